@@ -1,0 +1,139 @@
+#include "dsp/foundation/GestionFifo.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tolv {
+
+CSourceLogistique& CGestionFifo::SourceAleatoire() {
+  // r' = 4 x 0.999 in single precision; gives the taps their random clock phases.
+  static CSourceLogistique source(static_cast<double>(4.0f * 0.999f), 0.2, 1e-6, 0.999999);
+  return source;
+}
+
+int CGestionFifo::Init(float sampleRate, float delaiMaxMs) {
+  n_ = static_cast<int>(delaiMaxMs * 96.0f);
+  if (n_ < 4) n_ = 4;  // the spline reads need three samples and a margin
+  LiberationFifo();
+  AllocationFifo();
+  r_ = n_;
+  haut_ = n_;
+  bas_ = 0;
+  etatPasseTout_ = 0.0;
+  etages_ = 512;
+  mode_ = kSpline;
+  ChgtFreq(sampleRate);
+  return 0;
+}
+
+void CGestionFifo::ChgtFreq(float sampleRate) {
+  sampleRate_ = sampleRate;
+  echParMs_ = sampleRate * 0.001f;
+  invSampleRate_ = 1.0 / sampleRate;
+  SemeTaps();
+}
+
+void CGestionFifo::ReInitFifo() {
+  if (ring_) std::memset(ring_, 0, sizeof(double) * 2 * static_cast<size_t>(n_));
+  SemeTaps();
+}
+
+void CGestionFifo::AllocationFifo() {
+  if (!ring_ && n_ > 0) ring_ = new double[2 * static_cast<size_t>(n_)]();
+}
+
+void CGestionFifo::LiberationFifo() {
+  delete[] ring_;
+  ring_ = nullptr;
+}
+
+void CGestionFifo::SemeTaps() {
+  for (double& v : tapValeur_) v = 0.0;
+  tapHorloge_[0] = kParametreTap / sampleRate_;
+  CSourceLogistique& source = SourceAleatoire();
+  source.Tire();  // the first value is discarded
+  for (int k = 1; k < 4; ++k) tapHorloge_[k] = source.Tire() * (1.0 / sampleRate_);
+}
+
+void CGestionFifo::Decoupe(float delaiMs, int maxD, int& d, double& u) const {
+  const float ech = delaiMs * echParMs_;
+  if (!(ech > 0.0f)) {  // zero, negative or NaN: the newest sample
+    d = 0;
+    u = 0.0;
+    return;
+  }
+  if (ech >= static_cast<float>(maxD)) {
+    d = maxD;
+    u = 0.0;
+    return;
+  }
+  d = static_cast<int>(ech);
+  u = static_cast<double>(ech) - d;
+}
+
+double CGestionFifo::Spline(int d, double u) const {
+  const double v = 1.0 - u;
+  return 0.5 * v * v * b(d) + (0.5 + u - u * u) * b(d + 1) + 0.5 * u * u * b(d + 2);
+}
+
+double CGestionFifo::SortieFifo(float delaiMs) {
+  switch (mode_) {
+    case kPasseTout: return SortieFifoPasseTout(delaiMs);
+    case kSpline: return SortieFifoSpline(delaiMs);
+    case kSplineInverse: return SortieFifoSplineInverse(delaiMs);
+    case kTronc: return SortieFifoTronc(delaiMs);
+    default: return SortieFifoLineaire(delaiMs);
+  }
+}
+
+double CGestionFifo::SortieFifoLineaire(float delaiMs) {
+  int d;
+  double u;
+  Decoupe(delaiMs, n_ - 2, d, u);
+  return (1.0 - u) * b(d) + u * b(d + 1);
+}
+
+double CGestionFifo::SortieFifoPasseTout(float delaiMs) {
+  int d;
+  double u;
+  Decoupe(delaiMs, n_ - 2, d, u);
+  const double y = b(d + 1) + (1.0 - u) * (b(d) - etatPasseTout_);
+  etatPasseTout_ = y;
+  return y;
+}
+
+// Mode 3 returns the spline negated, so a line read in this mode inverts the signal.
+double CGestionFifo::SortieFifoSpline(float delaiMs) {
+  int d;
+  double u;
+  Decoupe(delaiMs, n_ - 4, d, u);
+  return -Spline(d, u);
+}
+
+double CGestionFifo::SortieFifoSplineInverse(float delaiMs) {
+  int d;
+  double u;
+  Decoupe(delaiMs, n_ - 4, d, u);
+  return Spline(d, u);
+}
+
+double CGestionFifo::SortieFifoTronc(float delaiMs) {
+  int d;
+  double u;
+  Decoupe(delaiMs, n_ - 1, d, u);
+  return b(d);
+}
+
+double CGestionFifo::Tap(int k, float delaiMs) {
+  const double periode = delaiMs / (etages_ * 1000.0);
+  tapHorloge_[k] += invSampleRate_;
+  if (tapHorloge_[k] < periode) return tapValeur_[k];
+  tapHorloge_[k] -= periode;
+  int d;
+  double u;
+  Decoupe(delaiMs, n_ - 4, d, u);
+  tapValeur_[k] = -Spline(d, u);
+  return tapValeur_[k];
+}
+
+}  // namespace tolv

@@ -1,0 +1,90 @@
+#pragma once
+// Delay line: a mirrored ring of doubles sized for a maximum delay at 96 kHz,
+// written one sample at a time and read at a fractional delay in milliseconds with
+// one of five interpolations, plus four bucket-brigade taps that follow the line
+// only at the ticks of a simulated BBD clock and hold their value in between.
+//
+// The ring holds every sample twice (ring[i] == ring[i + N]), so a read is a plain
+// index subtraction from the newest sample with no wrap test. Every read position
+// is clamped into the ring, so sample rates above 96 kHz (where the ring holds less
+// than the nominal maximum) can never read outside it.
+
+#include "dsp/foundation/EtatProcessus.h"
+
+namespace tolv {
+
+class CGestionFifo {
+ public:
+  enum : int { kLineaire = 1, kPasseTout = 2, kSpline = 3, kSplineInverse = 4, kTronc = 5 };
+
+  CGestionFifo() = default;
+  ~CGestionFifo() { Fin(); }
+  CGestionFifo(const CGestionFifo&) = delete;
+  CGestionFifo& operator=(const CGestionFifo&) = delete;
+
+  int Init(float sampleRate, float delaiMaxMs);
+  void ChgtFreq(float sampleRate);
+  void ReInitFifo();
+  void AllocationFifo();
+  void LiberationFifo();
+  void Fin() { LiberationFifo(); }
+
+  void SetTypeInterp(int mode) { mode_ = mode; }
+  void SetTaileBBD(int etages) { etages_ = etages; }
+
+  void EntreeFifo(double x) {
+    ring_[haut_] = x;
+    ring_[bas_] = x;
+    r_ = haut_;
+    if (++haut_ >= 2 * n_) {
+      haut_ = n_;
+      bas_ = 0;
+    } else {
+      ++bas_;
+    }
+  }
+
+  double SortieFifo(float delaiMs);
+  double SortieFifoLineaire(float delaiMs);
+  double SortieFifoPasseTout(float delaiMs);
+  double SortieFifoSpline(float delaiMs);
+  double SortieFifoSplineInverse(float delaiMs);
+  double SortieFifoTronc(float delaiMs);
+  double SortieFifoBBD1(float delaiMs) { return Tap(0, delaiMs); }
+  double SortieFifoBBD2(float delaiMs) { return Tap(1, delaiMs); }
+  double SortieFifoBBD3(float delaiMs) { return Tap(2, delaiMs); }
+  double SortieFifoBBD4(float delaiMs) { return Tap(3, delaiMs); }
+
+  int Taille() const { return n_; }           // N: samples the ring holds
+  const double* Ring() const { return ring_; }
+  int IndexHaut() const { return haut_; }
+  int IndexBas() const { return bas_; }
+
+  static CSourceLogistique& SourceAleatoire();
+
+ private:
+  // Delay in samples split into whole part D (clamped to 0..maxD) and fraction u.
+  void Decoupe(float delaiMs, int maxD, int& d, double& u) const;
+  double Spline(int d, double u) const;  // quadratic B-spline of b[d], b[d+1], b[d+2]
+  double b(int k) const { return ring_[r_ - k]; }
+  double Tap(int k, float delaiMs);
+  void SemeTaps();
+
+  double* ring_ = nullptr;
+  int n_ = 0;
+  int r_ = 0;
+  int haut_ = 0;
+  int bas_ = 0;
+  float sampleRate_ = 44100.0f;
+  float echParMs_ = 44.1f;
+  double invSampleRate_ = 1.0 / 44100.0;
+  int mode_ = kSpline;
+  double etatPasseTout_ = 0.0;
+  int etages_ = 512;
+  double tapValeur_[4] = {};
+  double tapHorloge_[4] = {};
+
+  static constexpr float kParametreTap = 0.999f;  // first tap starts p / sample rate seconds into its clock
+};
+
+}  // namespace tolv

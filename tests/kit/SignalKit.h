@@ -1,0 +1,44 @@
+#pragma once
+// Measurements on rendered signals, shared by tests, tools and benchmarks:
+// pitch from zero crossings, levels, the magnitude at one frequency and a WAV
+// writer so that a failing signal can be listened to and plotted.
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tolv::kit {
+
+// Frequency from the rising zero crossings (interpolated between samples),
+// averaged over all whole periods in x. Returns 0 with fewer than two crossings.
+double FrequenceParPassagesParZero(const float* x, size_t n, double sampleRate);
+// Number of rising zero crossings (sign change from < 0 to >= 0).
+int PassagesParZeroMontants(const float* x, size_t n);
+
+double Rms(const float* x, size_t n);
+double Crete(const float* x, size_t n);  // largest magnitude
+double Moyenne(const float* x, size_t n);
+
+// Amplitude of the component at `frequence` (Goertzel with a Hann window, scaled
+// so that a full-scale sine of that frequency gives 1).
+double MagnitudeA(const float* x, size_t n, double frequence, double sampleRate);
+
+inline double Db(double amplitude) { return 20.0 * std::log10(amplitude > 1e-30 ? amplitude : 1e-30); }
+
+// 32-bit float WAV, mono (right null) or stereo. Returns false on an I/O error.
+bool EcrireWav(const std::string& chemin, const float* gauche, const float* droite, size_t n, int sampleRate);
+
+// Where tests write their signals: $TOLV_TEST_OUT (created if needed), else /tmp.
+std::string CheminSortie(const std::string& nom);
+
+// Convenience overloads.
+inline double Rms(const std::vector<float>& x) { return Rms(x.data(), x.size()); }
+inline double Crete(const std::vector<float>& x) { return Crete(x.data(), x.size()); }
+inline double Moyenne(const std::vector<float>& x) { return Moyenne(x.data(), x.size()); }
+inline double FrequenceParPassagesParZero(const std::vector<float>& x, double sr) {
+  return FrequenceParPassagesParZero(x.data(), x.size(), sr);
+}
+inline double MagnitudeA(const std::vector<float>& x, double f, double sr) { return MagnitudeA(x.data(), x.size(), f, sr); }
+
+}  // namespace tolv::kit
