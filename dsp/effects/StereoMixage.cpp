@@ -1,0 +1,84 @@
+// Per-sample mixing of the stereo stage: one source sample enters its delay line
+// and is read back along every path of both microphones, with gains and delays
+// gliding towards the listed values; or, in pan mode, a plain pan law.
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/effects/Stereo.h"
+
+namespace tolv {
+namespace {
+
+// Sum of one microphone's paths for the newest sample of `fifo`, accumulated per
+// reflection order (order 0 is the direct path).
+inline void LitChemins(CGestionFifo& fifo, const Reflexion* liste, float* gains, float* delais, int nombre,
+                       float gainNorm, float decalage, bool saut, float coefGain, float coefDelai, double acc[4]) {
+  for (int i = 0; i < nombre; ++i) {
+    const Reflexion& r = liste[i];
+    const float g = r.gain * gainNorm;
+    float& gc = gains[i];
+    float& dc = delais[i];
+    if (g > 0.0f) {
+      const float d = std::max(0.0f, r.delai - decalage);
+      if (saut) {
+        gc = g;
+        dc = d;
+      } else {
+        gc += (g - gc) * coefGain;
+        dc += (d - dc) * coefDelai;
+        if (dc < 1e-20f) dc = 0.0f;
+      }
+    } else if (gc > 0.0f) {
+      // A path that vanished keeps sounding at its last delay while it fades out.
+      if (saut) {
+        gc = g;
+      } else {
+        gc += (g - gc) * coefGain;
+        if (gc > -1e-15f && gc < 1e-15f) gc = 0.0f;
+      }
+    } else {
+      continue;
+    }
+    acc[r.ordre & 3] += gc * fifo.SortieFifo(dc);
+  }
+}
+
+}  // namespace
+
+void CStereo::TraiteStereoSource(float x, int s, float* out1, float* out2, float* refl1, float* refl2) {
+  if (modePan_[s]) {
+    float& p = pan_[s];
+    const float t = panCible_[s];
+    if (std::fabs(p - t) >= 0.001f)
+      p += (t - p) * coefEch10_;
+    else
+      p = t;
+    *out1 += (1.0f - p) * x * 1.5f;
+    if (out2) *out2 += x * p * 1.5f;
+    return;
+  }
+  double xd = x;
+  if (xd > -1e-15 && xd < 1e-15) xd = 0.0;  // keeps denormals out of the line
+  fifo_[s].EntreeFifo(xd);
+  const float niveau = static_cast<float>(static_cast<double>(niveauCourant_[kNiveauA]) * niveauCourant_[kNiveauB]);
+  const double niveauReflexions = niveauCourant_[kNiveauReflexions];
+  const bool saut = saut_[s] != 0;
+  float* outs[2] = {out1, out2};
+  float* refls[2] = {refl1, refl2};
+  for (int m = 0; m < (out2 ? 2 : 1); ++m) {
+    double acc[4] = {0.0, 0.0, 0.0, 0.0};
+    LitChemins(fifo_[s], chemins_[m][s], gainCourant_[m][s], delaiCourant_[m][s], nbChemins_[m][s],
+               gainNormalisation_, decalageDelai_, saut, coefEch10_, coefDelai10_, acc);
+    const double reflexions = acc[1] + acc[2] + acc[3];
+    if (refls[m]) *refls[m] = static_cast<float>(*refls[m] + niveauReflexions * reflexions);
+    *outs[m] += static_cast<float>(niveau * (reflexions + acc[0]));
+  }
+}
+
+void CStereo::MelangeSource(const float* x, int s, float* out1, float* out2, float* refl1, float* refl2, int n) {
+  for (int k = 0; k < n; ++k)
+    TraiteStereoSource(x[k], s, out1 + k, out2 ? out2 + k : nullptr, refl1 ? refl1 + k : nullptr,
+                       refl2 && out2 ? refl2 + k : nullptr);
+}
+
+}  // namespace tolv
