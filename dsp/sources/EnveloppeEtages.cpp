@@ -149,7 +149,10 @@ void CEnveloppe::Etapes(int n) {
             EtageSlope(e);
             F = G = crete;
           } else if (Multi()) {
-            if (FinCreteMulti(e)) F = G = crete;
+            if (FinCreteMulti(e))
+              F = G = crete;
+            else
+              F = G;  // the release starts from the present value, not from F's overshoot
           } else {
             etat_ = kDecay;
             EtageDecay(e);
