@@ -317,6 +317,7 @@ TEST_F(EnveloppeEtages, MultiDeclenchementMonteEtSeTermine) {
     EXPECT_EQ(cretes[0], 0.5f);
     EXPECT_EQ(cretes[1], 0.75f);
     EXPECT_GT(cretes[2], 0.999f);
+    EXPECT_LT(cretes[2], 1.02f);  // the last peak releases from where it is, within one step
     EXPECT_EQ(v.back(), 0.0f);
   }
 }
