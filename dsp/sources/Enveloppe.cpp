@@ -79,7 +79,7 @@ int CEnveloppe::Init(float sampleRate, int longueurTrame) {
 
 void CEnveloppe::ChgtFreq(float sampleRate) {
   sampleRate_ = sampleRate;
-  fsMs_ = sampleRate * 0.001f;
+  fsMs_ = static_cast<float>(sampleRate * 0.001);  // the same rounding as Init's fs / 1000
   echParMs_ = fsMs_ * k_;
   CalculeCoefs();
   CalculeEchantillons();

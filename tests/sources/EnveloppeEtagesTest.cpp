@@ -134,6 +134,24 @@ TEST_F(EnveloppeEtages, DelaiSynchroniseSurLeTempo) {
   EXPECT_EQ(PremierAuDessus(v, 0.0), 11025 + 1);
 }
 
+TEST_F(EnveloppeEtages, NouvelleFrequenceRecalculeLesTemps) {
+  env->TempsAttaque(10.0f);
+  env->NiveauSustain(1.0f);
+  env->TempsDelay(5.0f, -2.0, 120.0f, 1);
+  env->ChgtFreq(48000.0f);
+  EXPECT_EQ(env->EchantillonsDelai(), 12000);
+  EXPECT_FLOAT_EQ(env->CoefBaseAttaque(), static_cast<float>(CoefMs(10.0, 48.0f)));
+
+  // Back at 44.1 kHz every value is as Init made it.
+  env->ChgtFreq(kFs);
+  EXPECT_EQ(env->EchantillonsParMs(), kFs / 1000.0f);
+  EXPECT_EQ(env->EchantillonsDelai(), 11025);
+  env->TempsDelay(0.0f, 1.0, 120.0f, 0);
+  env->NoteOn(0);
+  Rend(1);
+  EXPECT_EQ(PremierAuDessus(Rend(20), 0.999), 552);
+}
+
 TEST_F(EnveloppeEtages, NotePendantLaReleaseRepartDeLaValeurPresente) {
   env->NiveauSustain(0.5f);
   env->TempsRelease(100.0f);
