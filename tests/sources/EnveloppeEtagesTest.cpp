@@ -283,6 +283,26 @@ TEST_F(EnveloppeEtages, SortiesMiseALEchelleEtRepos) {
   }
 }
 
+TEST_F(EnveloppeEtages, RestartRevientAuReposEnUneTrame) {
+  stEchangeAudio* s25 = env->GetStructureEchangeSortie(E::kSortieNiveau);
+  stEchangeAudio* s26 = env->GetStructureEchangeSortie(E::kSortieBipolaire);
+  env->NiveauSustain(0.5f);
+  BranchePorte(1.0f);
+  RendJusqua(E::kSustain);
+  Rend(1);
+  env->Restart();
+  EXPECT_EQ(env->GetEtat(), E::kInactif);
+  EXPECT_EQ(env->Note(), 0);
+  EXPECT_EQ(s25->buffer[0], 0.0f);
+  EXPECT_EQ(sortie->buffer[0], 0.5f);  // the envelope buffer waits for the next frame
+
+  porte.Met(0.2f);  // between the thresholds: no new note
+  Rend(1);
+  EXPECT_EQ(env->GetEtat(), E::kInactif);
+  EXPECT_EQ(sortie->buffer[0], 0.0f);
+  EXPECT_EQ(s26->buffer[0], -1.0f);
+}
+
 TEST_F(EnveloppeEtages, SansLecteurLeRepos) {
   stEchangeAudio* s26 = env->GetStructureEchangeSortie(E::kSortieBipolaire);
   env->NiveauSustain(1.0f);
