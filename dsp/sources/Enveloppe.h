@@ -6,9 +6,10 @@
 // double precision) chasing a target set beyond the level the stage must reach:
 // the attack aims at 1.4 x the peak and ends 0.001 below it, the decay aims at
 // 0.8 x the sustain and ends 0.001 above it, the release aims 0.2 below the rest
-// level and ends 0.001 above it; a stage's end snaps the value onto its level.
-// Per stage either F is bypassed and G runs at the stage coefficient c, or F runs
-// at c and G at 0.75 c (rounder curve); SetOrdre chooses this per stage group.
+// level and ends 0.001 above it; the end of an attack or decay snaps the value
+// onto its level. Per stage either one smoother runs at the stage coefficient c
+// while the other passes its input through, or F runs at c and G at 0.75 c (a
+// rounder curve); SetOrdre chooses this for attack, decay/slope and release.
 //
 // Notes arrive as signals on the trigger inputs (20 trigger, 21 gate, 23 release
 // trigger), read once per frame with the 0.4 / 0.1 hysteresis; the modulation
