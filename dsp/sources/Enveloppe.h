@@ -6,8 +6,8 @@
 // double precision) chasing a target set beyond the level the stage must reach:
 // the attack aims at 1.4 x the peak and ends 0.001 below it, the decay aims at
 // 0.8 x the sustain and ends 0.001 above it, the release aims 0.2 below the rest
-// level and ends 0.001 above it; the end of an attack or decay snaps the value
-// onto its level. Per stage either one smoother runs at the stage coefficient c
+// level and ends 0.001 above it; the ends of attack, decay and release snap the value
+// onto the level. Per stage either one smoother runs at the stage coefficient c
 // while the other passes its input through, or F runs at c and G at 0.75 c (a
 // rounder curve); SetOrdre chooses this for attack, decay/slope and release.
 //
