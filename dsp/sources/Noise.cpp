@@ -193,8 +193,11 @@ float CNoise::SommeNiveau(int voie) const {
 }
 
 void CNoise::Generateur(double* sortie, int n) {
+  // Everything in locals: the output could alias members for the compiler.
   const double r1 = r_[0], r2 = r_[1], r3 = r_[2], r4 = r_[3];
   double x1 = x_[0], x2 = x_[1], x3 = x_[2], x4 = x_[3];
+  const double b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_, c = cDc_, unMoinsC = unMoinsCDc_;
+  double u1 = u1_, u2 = u2_, y1 = y1_, y2 = y2_, d = dc_;
   for (int i = 0; i < n; ++i) {
     double u;
     if (quatreCartes_) {
@@ -207,40 +210,52 @@ void CNoise::Generateur(double* sortie, int n) {
       x1 = 4.0 * r1 * x1 * (1.0 - x1);
       u = 2.0 * x1 - 1.0;
     }
-    const double y = b0_ * u + b1_ * u1_ + b2_ * u2_ - a1_ * y1_ - a2_ * y2_;
-    u2_ = u1_;
-    u1_ = u;
-    y2_ = y1_;
-    y1_ = y;
-    dc_ = cDc_ * dc_ + unMoinsCDc_ * y;
-    sortie[i] = y - dc_;
+    const double y = b0 * u + b1 * u1 + b2 * u2 - a1 * y1 - a2 * y2;
+    u2 = u1;
+    u1 = u;
+    y2 = y1;
+    y1 = y;
+    d = c * d + unMoinsC * y;
+    sortie[i] = y - d;
   }
   x_[0] = x1;
   x_[1] = x2;
   x_[2] = x3;
   x_[3] = x4;
+  u1_ = u1;
+  u2_ = u2;
+  y1_ = y1;
+  y2_ = y2;
+  dc_ = d;
 }
 
 // Refined pinking filter (seven one-pole terms); its input already carries the
 // gain g and the pink sample is scaled by g once more.
 void CNoise::Rose(int voie, float g) {
   const int n = longueurTrame_;
-  stVoie& v = voies_[voie];
-  float* s = v.rose;
+  float* etat = voies_[voie].rose;
+  float s0 = etat[0], s1 = etat[1], s2 = etat[2], s3 = etat[3], s4 = etat[4], s5 = etat[5], s6 = etat[6];
   const float* blanc = blanc_ + voie * n;
   float* rose = rose_ + voie * n;
   for (int i = 0; i < n; ++i) {
     const double F = blanc[i];
-    s[0] = static_cast<float>(0.99886 * s[0] + 0.0555179 * F);
-    s[1] = static_cast<float>(0.99332 * s[1] + 0.0750759 * F);
-    s[2] = static_cast<float>(0.969 * s[2] + 0.153852 * F);
-    s[3] = static_cast<float>(0.8665 * s[3] + 0.3104856 * F);
-    s[4] = static_cast<float>(0.55 * s[4] + 0.5329522 * F);
-    s[5] = static_cast<float>(-0.7616 * s[5] - 0.016898 * F);
-    const float somme = s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6];
+    s0 = static_cast<float>(0.99886 * s0 + 0.0555179 * F);
+    s1 = static_cast<float>(0.99332 * s1 + 0.0750759 * F);
+    s2 = static_cast<float>(0.969 * s2 + 0.153852 * F);
+    s3 = static_cast<float>(0.8665 * s3 + 0.3104856 * F);
+    s4 = static_cast<float>(0.55 * s4 + 0.5329522 * F);
+    s5 = static_cast<float>(-0.7616 * s5 - 0.016898 * F);
+    const float somme = s0 + s1 + s2 + s3 + s4 + s5 + s6;
     rose[i] = static_cast<float>((0.5362 * F + somme) * g);
-    s[6] = static_cast<float>(0.115926 * F);
+    s6 = static_cast<float>(0.115926 * F);
   }
+  etat[0] = s0;
+  etat[1] = s1;
+  etat[2] = s2;
+  etat[3] = s3;
+  etat[4] = s4;
+  etat[5] = s5;
+  etat[6] = s6;
 }
 
 void CNoise::Traitement() {
