@@ -121,7 +121,8 @@ void CNoise::SetType(int type, int voie) {
   if (!VoieValide(voie)) return;
   stVoie& v = voies_[voie];
   v.type = type;
-  v.sorties[kSortieSelection].buffer = (type == kRose ? rose_ : blanc_) + voie * longueurTrame_;
+  float* buffer = type == kRose ? rose_ : blanc_;
+  v.sorties[kSortieSelection].buffer = buffer ? buffer + voie * longueurTrame_ : nullptr;
   unRose_ = 0;
   for (const stVoie& w : voies_)
     if (w.type == kRose) unRose_ = 1;
