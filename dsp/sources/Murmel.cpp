@@ -201,21 +201,6 @@ void CMurmel::LibereStructureEchangeSortie(int type) {
   activation_.Rend();
 }
 
-// opt1 = 2: a bipolar source acting as a unipolar one.
-float CMurmel::SommeNiveau() const {
-  const stListeEntrees<N>& l = listes_[kEntreeLevel];
-  float somme = 0.0f;
-  for (int j = 0; j < l.nombre; ++j) {
-    const stEntree& e = l.slot[j];
-    const float v = e.source->Premier();
-    if (e.opt1 == 2)
-      somme += e.amountCible >= 0.0f ? e.amountCible * (v + 1.0f) * 0.5f : e.amountCible * (v - 1.0f) * 0.5f;
-    else
-      somme += e.amountCible * v;
-  }
-  return somme;
-}
-
 void CMurmel::Avance() {
   if (type_ < kLogistique || type_ > kLorenz) return;  // an unknown type takes no step
   ++pas_;
@@ -294,7 +279,7 @@ void CMurmel::Traitement() {
   if (listes_[kEntreeLevel].EstVide()) {
     L_ = 1.0f;
   } else {
-    L_ = L_ - (L_ - SommeNiveau()) * cL_;
+    L_ = L_ - (L_ - listes_[kEntreeLevel].SommeControleUnipolaire()) * cL_;
     if (!(L_ >= 1e-20f)) L_ = 0.0f;
   }
 

@@ -82,7 +82,6 @@ class CMurmel {
   static bool TypeSortieValide(int type) { return type >= kSortieX && type <= kSortieTroisieme; }
   static double Tirage();
   bool ParametreDe(float amount, double& p) const;
-  float SommeNiveau() const;
   void Avance();
   void Porte();
 
