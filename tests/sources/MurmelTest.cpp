@@ -7,22 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "tests/kit/SourceReglable.h"
+
 namespace tolv {
 namespace {
 
 constexpr float kFs = 44100.0f;
 constexpr int kN = 44;
 
-// A source whose value the test sets.
-struct SourceTest {
-  std::vector<float> buffer = std::vector<float>(kN, 0.0f);
-  stEchangeAudio rec;
-  explicit SourceTest(float v = 0.0f) {
-    RemplitEchange(rec, buffer.data(), kRythmeTrame, kBipolaire);
-    Fixe(v);
-  }
-  void Fixe(float v) { std::fill(buffer.begin(), buffer.end(), v); }
-};
+using SourceTest = kit::SourceReglable;
 
 class Murmel : public ::testing::Test {
  protected:
@@ -202,6 +195,26 @@ TEST_F(Murmel, NegativeLevelSumSilencesTheOutputs) {
   for (int t = 0; t < 5; ++t) m_->Traitement();
   EXPECT_EQ(m_->Niveau(), 0.0f);
   for (int i = 0; i < kN; ++i) EXPECT_EQ(x->buffer[i], 0.0f);
+}
+
+// opt1 = 2 takes a bipolar source as a unipolar one; a negative amount inverts it
+// and still contributes a positive level.
+TEST_F(Murmel, LevelInputMapsBipolarSourcesWhenAsked) {
+  struct Cas {
+    int opt1;
+    float valeur, amount, niveau;
+  };
+  const Cas cas[] = {{2, -1.0f, 1.0f, 0.0f}, {2, 1.0f, 1.0f, 1.0f},  {2, -1.0f, -1.0f, 1.0f},
+                     {2, 1.0f, -1.0f, 0.0f}, {2, 0.0f, 0.5f, 0.25f}, {0, 0.5f, 1.0f, 0.5f}};
+  for (const Cas& c : cas) {
+    SetUp();
+    m_->GetStructureEchangeSortie(CMurmel::kSortieX);
+    SourceTest niveau(c.valeur);
+    m_->ConnectionEntree(CMurmel::kEntreeLevel, &niveau.rec, 4, c.opt1);
+    m_->AmountConnectionEntree(4, CMurmel::kEntreeLevel, 0, c.amount);
+    for (int t = 0; t < 200; ++t) m_->Traitement();  // 8 ms smoothing, settled
+    EXPECT_NEAR(m_->Niveau(), c.niveau, 1e-6f) << "opt1 " << c.opt1 << " v " << c.valeur << " amount " << c.amount;
+  }
 }
 
 // A negative glide time is floored as on a new sample rate, so the glide converges.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/kit/SignalKit.h"
+#include "tests/kit/SourceReglable.h"
 
 namespace tolv {
 namespace {
@@ -16,16 +17,7 @@ namespace {
 constexpr float kFs = 44100.0f;
 constexpr int kN = 44;
 
-// A source whose first value the test sets.
-struct SourceTest {
-  std::vector<float> buffer = std::vector<float>(kN, 0.0f);
-  stEchangeAudio rec;
-  explicit SourceTest(int32_t polarite = kBipolaire, float v = 0.0f) {
-    RemplitEchange(rec, buffer.data(), kRythmeTrame, polarite);
-    Fixe(v);
-  }
-  void Fixe(float v) { std::fill(buffer.begin(), buffer.end(), v); }
-};
+using SourceTest = kit::SourceReglable;
 
 // A noise source as the engine sets it up. Process state is reset first, so
 // every source made this way starts from the same seeds.
@@ -192,7 +184,7 @@ TEST(Noise, LevelInputScalesTheChannel) {
   for (const Cas& c : cas) {
     auto b = NouveauBruit();
     auto reference = NouveauBruit();
-    SourceTest source(c.polarite, c.valeur);
+    SourceTest source(c.valeur, c.polarite);
     const stEchangeAudio* blanc = b->GetStructureEchangeSortie(CNoise::kSortieBlanc, 4);
     const stEchangeAudio* rose = b->GetStructureEchangeSortie(CNoise::kSortieRose, 4);
     const stEchangeAudio* attendu = reference->GetStructureEchangeSortie(CNoise::kSortieBlanc, 4);
@@ -223,7 +215,7 @@ TEST(Noise, ColourSumMovesTheFirstMapParameter) {
     b->GetStructureEchangeSortie(CNoise::kSortieSelection, 0);
     b->Traitement();
     EXPECT_EQ(b->ParametreCarte1(), base);
-    SourceTest source(kBipolaire, c.somme);
+    SourceTest source(c.somme);
     b->ConnectionEntree(CNoise::kEntreeCouleur, &source.rec, 5, 0);
     b->AmountConnectionEntree(5, CNoise::kEntreeCouleur, 0, 1.0f, 0);
     b->Traitement();

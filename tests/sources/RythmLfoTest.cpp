@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "tests/kit/SourceReglable.h"
+
 namespace tolv {
 namespace {
 
@@ -15,16 +17,7 @@ constexpr float kFs = 44100.0f;
 constexpr int kN = 44;
 constexpr int kOcto = 0, kHexa = 1, kTerna = 2, kHoover = 3, kStutter = 4;
 
-// A source whose value the test sets.
-struct SourceTest {
-  std::vector<float> buffer = std::vector<float>(kN, 0.0f);
-  stEchangeAudio rec;
-  explicit SourceTest(float v = 0.0f) {
-    RemplitEchange(rec, buffer.data(), kRythmeTrame, kBipolaire);
-    Fixe(v);
-  }
-  void Fixe(float v) { std::fill(buffer.begin(), buffer.end(), v); }
-};
+using SourceTest = kit::SourceReglable;
 
 struct Trame {
   std::array<float, 5> v;  // Octo, Hexa, Terna, Hoover, Stutter
