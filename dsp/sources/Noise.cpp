@@ -269,8 +269,8 @@ void CNoise::Traitement() {
     return;
   }
 
-  // Modulation: the colour moves the first map's parameter (a NaN sum falls to
-  // the floor rather than poisoning the generator for good).
+  // Modulation: the colour moves the first map's parameter, which stays within
+  // 0.1..0.999999999999999 whatever the sum (NaN included).
   if (listeCouleur_.EstVide()) {
     r_[0] = couleurBase_;
   } else {

@@ -48,7 +48,7 @@ int CRythmLfo::Init(float sampleRate, int longueurTrame) {
   std::fill(std::begin(valeurs_), std::end(valeurs_), 0.0f);
   etage_ = rampe_ = 0;
   rate_ = libre_ = 0.1f;
-  frequence_ = invFrequence_ = 0.0;
+  frequence_ = 0.0;
   synchro_ = 0;
   tempo_ = 120.0;
   ratio_ = 1.0;
@@ -204,28 +204,23 @@ void CRythmLfo::Traitement() {
   if (synchro_)
     base = Plancher(ratio_ >= 0.0 ? static_cast<float>(ratio_ * tempo_ / 60.0)
                                   : static_cast<float>(tempo_ / (-60.0 * ratio_)));
-  bool nouvelle = false;
   if (s0 != 0.0f) {
     frequence_ = std::min(kRateMaxModule, Plancher(static_cast<float>(base * std::pow(1.0594631f, s0))));
-    invFrequence_ = 1.0 / frequence_;
     enAttente_ = 1;
     rateModule_ = true;
-    nouvelle = true;
   } else if (enAttente_ || rateModule_) {
     // A modulation that has just ended asks for the base rate again, even when
     // its last new length was already taken.
     frequence_ = base;
-    invFrequence_ = 1.0 / frequence_;
     enAttente_ = 1;
     rateModule_ = false;
-    nouvelle = true;
   }
 
   accumulateur_ += n;
   if (accumulateur_ >= P_) {
     accumulateur_ -= P_;
     RemiseAZero();
-    if (nouvelle) {
+    if (enAttente_) {
       enAttente_ = 0;
       NouvelleLongueur();
     }

@@ -86,7 +86,7 @@ class CRythmLfo {
   // Rate.
   float rate_ = 0.1f;   // last rate argument
   float libre_ = 0.1f;  // free rate, cycles per second
-  double frequence_ = 0.0, invFrequence_ = 0.0;
+  double frequence_ = 0.0;  // cycles per second of the next cycle length
   double tempo_ = 120.0;
   double ratio_ = 1.0;
   int synchro_ = 0;
