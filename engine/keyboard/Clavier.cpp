@@ -156,8 +156,11 @@ void CClavier::LiberationSEM(int voix) {
     if (pointeur_ > p) --pointeur_;
     if (debutFenetre_ > p) --debutFenetre_;
   }
+  // The voice leaves as it started: released from key 60, so that it cannot
+  // come back to this keyboard as a sounding voice without a key.
   positionA_[voix] = positionB_[voix] = 60.0f;
   cleVoix_[voix] = 60;
+  sonne_[voix] = false;
   MajSuiviClavier(60.0f, 60.0f, voix);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/keyboard/SortiesVoix.h"
 
+#include "engine/keyboard/Note.h"
+
 namespace tolv {
 
 void stSortiesVoix::Init(int longueur) {
@@ -16,8 +18,8 @@ void stSortiesVoix::Init(int longueur) {
   for (int v = 0; v < kVoix; ++v) {
     pressionCible[v] = pressionCourante[v] = 0.0f;
     utilisateursPression[v] = pressionEcrite[v] = 0;
-    monoChangeNote[v] = -1;
-    nouvelleNote[v] = -1;
+    monoChangeNote[v] = kAucuneCle;
+    nouvelleNote[v] = kAucuneCle;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/keyboard/BancClavier.h"
 
@@ -235,6 +236,16 @@ TEST_F(Notes, LiberatingAVoiceReleasesIt) {
   g.LiberationSEM(0, 0);
   EXPECT_EQ(Gate(0), 0.0f);
   EXPECT_EQ(Lit(kSortiePitchOsc1, 0), 0.0f);  // tracking back at key 60
+}
+
+TEST_F(Notes, AVoiceTakenAwayWhileSoundingComesBackFree) {
+  Prepare(2, kPolyDerniere);
+  Appuie(60);
+  g.LiberationSEM(0, 0);
+  g.AffectationSEM(0, 0);
+  EXPECT_EQ(K().NumNoteTrig(0), kAucuneCle);
+  EXPECT_TRUE(Positions(60).empty());  // no voice claims a key with its gate closed
+  EXPECT_EQ(Gate(0), 0.0f);
 }
 
 }  // namespace
