@@ -70,7 +70,7 @@ class CClavier {
   CClavier(const CClavier&) = delete;
   CClavier& operator=(const CClavier&) = delete;
 
-  // ---- life cycle (ClavierGlide.cpp)
+  // ---- life cycle (Clavier.cpp)
   int Init(CGestionClaviers* gestion, const stLienVoix& voix, float sampleRate, int longueurTrame);
   void ChgtFreq(float sampleRate);
   void Fin();

@@ -1,6 +1,6 @@
-// Life cycle, glide, performance controllers and the keyboard's own outputs and
-// inputs. Once per frame LissageControles smooths the controllers that somebody
-// reads, then GestionPortamento moves every voice of the list along its glide
+// Glide, performance controllers and the keyboard's own outputs and inputs.
+// Once per frame LissageControles smooths the controllers that somebody reads,
+// then GestionPortamento moves every voice of the list along its glide
 // and writes its tracking, velocity and pressure values.
 
 #include <algorithm>
@@ -10,119 +10,12 @@
 #include "engine/keyboard/GestionClaviers.h"
 
 namespace tolv {
-namespace {
-
-constexpr int kTypesPropres[] = {9, 10, 11, 12, 13, 14, 15, 19, 20, 21, 22, 29, 30};
-
-float Coefficient(float ms, float echParMs) { return 1.0f - std::exp(-1.0f / (ms * echParMs)); }
-
-}  // namespace
 
 int CClavier::IndexSortie(int type) {
   if (type >= 9 && type <= 15) return type - 9;
   if (type >= 19 && type <= 22) return type - 12;
   if (type == 29 || type == 30) return type - 18;
   return -1;
-}
-
-// ---------------------------------------------------------------- life cycle
-
-int CClavier::Init(CGestionClaviers* gestion, const stLienVoix& voix, float sampleRate, int longueurTrame) {
-  variation_ = 1.0f;
-  voix_ = voix;
-  gestion_ = gestion;
-  sorties_ = gestion ? &gestion->Sorties() : nullptr;
-  longueurTrame_ = longueurTrame;
-  for (int v = 0; v < kVoix; ++v) tempsGlide_[v] = 1.0f;
-  ChgtFreq(sampleRate);
-
-  canal_ = kOmni;
-  cleHaute_ = 80;
-  cleBasse_ = 10;
-  cleReference_ = kAucuneCle;
-  valeurReference_ = 0.0f;
-  arpAutonome_ = arpActif_ = arpEnCours_ = arpPermis_ = 0;
-  touches_.Init();
-
-  nombreVoix_ = 0;
-  unisson_ = 1;
-  triphonique_ = 0;
-  pointeur_ = -1;
-  debutFenetre_ = 0;
-  trieParOrdre_ = true;
-  for (int v = 0; v < kVoix; ++v) {
-    listeVoix_[v] = 0;
-    ordre_[v] = v;
-    cleVoix_[v] = 60;  // every voice released from key 60
-    sonne_[v] = false;
-    velociteVoix_[v] = -1;
-    positionA_[v] = positionB_[v] = 60.0f;
-    courbe_[v] = portamento_[v] = pasAPas_[v] = glisse_[v] = 0;
-    tempsGlide_[v] = 1.0f;
-    glideDepuis_[v] = 0.0f;
-    glideDepuisOn_[v] = 0;
-    for (int k = 0; k < 4; ++k) cibleGlide_[k][v] = 1;
-  }
-  mode_ = kPolyCirculaire;
-  notesSonnantes_ = 0;
-  legato_ = bourdon_ = bourdonEnAttente_ = 0;
-  aleatoire_ = 0.1;
-  facteurAleatoire_ = 1.0f;
-  version_ = 0;
-  glideActive_ = 1;
-
-  plagePression_ = plageMolette_ = plageVelocite_ = 1.0f;
-  bendCible_ = bendCourant_ = moletteCourante_ = moletteCible_ = 0.0f;
-  expressionCourante_ = expressionCible_ = expression2Cible_ = expression2Courante_ = 0.0f;
-  pressionCanalCible_ = pressionCanalCourante_ = 0.0f;
-  for (int k = 0; k < 4; ++k) {
-    echelleSuivi_[k] = 0.25f;
-    centreSuivi_[k] = 60;
-  }
-  pedaleConnectee_ = 1;
-  pedaleBrute_ = pedale_ = differe_ = 0;
-
-  silence_.Init(longueurTrame);
-  for (int v = 0; v < kVoix; ++v) {
-    entreePitch_[v].Vide(&silence_.rec);
-    entreeTempsGlide_[v].Vide(&silence_.rec);
-  }
-  entreeGlideForce_ = nullptr;
-  for (int i = 0; i < kSortiesPropres; ++i) {
-    const int type = kTypesPropres[i];
-    const int32_t polarite = (type == 11 || type == 12 || type == 20)  ? kBipolaire
-                             : (type == 19 || type == 22)              ? 0
-                                                                       : kUnipolaire;
-    AlloueBuffer(buffersSortie_[i], longueurTrame);
-    RemplitEchange(sortie_[i], buffersSortie_[i], kRythmeTrame, polarite);
-    utilisateurs_[i] = ecrite_[i] = 0;
-  }
-  for (int v = 0; v < kVoix; ++v) SetPortamentoTime(v, tempsGlide_[v]);
-  return 0;
-}
-
-void CClavier::ChgtFreq(float sampleRate) {
-  sampleRate_ = sampleRate;
-  echParMs_ = sampleRate / 1000.0f;
-  periode_ = 1.0f / sampleRate;
-  c50_ = Coefficient(50.0f, echParMs_);
-  c10_ = Coefficient(10.0f, echParMs_);
-  c30_ = Coefficient(30.0f, echParMs_);
-  coefPression_ = c30_;
-  // (the arpeggiator's gate lengths in frames are recomputed here too)
-  for (int v = 0; v < kVoix; ++v) {
-    baseGlide_[v] = echParMs_ * variation_;
-    SetPortamentoTime(v, tempsGlide_[v]);
-  }
-}
-
-void CClavier::Fin() {
-  silence_.Fin();
-  for (int i = 0; i < kSortiesPropres; ++i) {
-    LibereBuffer(buffersSortie_[i]);
-    sortie_[i].buffer = nullptr;
-  }
-  sorties_ = nullptr;
 }
 
 // ---------------------------------------------------------------- outputs and inputs
