@@ -64,6 +64,12 @@ TEST_F(Affectation, SearchOrderOfThePolyphonicModes) {
   // 8 voices: a window of 7 positions sliding by one when the search runs past it
   EXPECT_EQ(Sequence(*this, 8, kPolyFenetre, 16), (V{0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 7, 0, 1}));
   Demarre(44100.0f);
+  EXPECT_EQ(Sequence(*this, 2, kPolyFenetre, 4), (V{0, 1, 0, 1}));
+  Demarre(44100.0f);
+  // 16 voices: a window of 13
+  const V seize = Sequence(*this, 16, kPolyFenetre, 16);
+  EXPECT_EQ(V(seize.begin() + 12, seize.end()), (V{12, 1, 2, 3}));
+  Demarre(44100.0f);
   // random: x goes 0.1 -> 0.36 -> 0.9216, giving indexes int(8x) = 2 then 7
   EXPECT_EQ(Sequence(*this, 8, kPolyAleatoire, 2), (V{2, 7}));
 }

@@ -141,12 +141,25 @@ TEST_F(Notes, AllNotesOffReleasesEverythingEvenUnderThePedal) {
   EXPECT_EQ(K().Touches().Nombre(), 0);
   EXPECT_EQ(Gate(0), 0.0f);
   EXPECT_EQ(Gate(1), 0.0f);
-  // The pedal's release afterwards has nothing left to release...
+  // 64 struck again after that: the pedal's release must not end it.
+  Appuie(64);
   g.SetFootSwitch(0, kOmni, 0);
-  EXPECT_EQ(K().NotesSonnantes(), 0);
-  // ... and the keyboard plays normally again.
-  Appuie(67);
+  EXPECT_TRUE(K().IsNoteMIDIActive(64));
+  EXPECT_EQ(Positions(64).size(), 1u);
   EXPECT_EQ(K().NotesSonnantes(), 1);
+}
+
+TEST_F(Notes, ASilentKeyStruckAgainUnderThePedalStaysHeld) {
+  Prepare(2, kMonoBasse);
+  Appuie(60);
+  Appuie(64);  // silent: 60 has priority
+  g.SetFootSwitch(1, kOmni, 0);
+  Relache(64);
+  Appuie(64);
+  g.SetFootSwitch(0, kOmni, 0);
+  EXPECT_TRUE(K().IsNoteMIDIActive(64));
+  Relache(60);
+  EXPECT_EQ(Positions(64), std::vector<int>{0});
 }
 
 TEST_F(Notes, NarrowingTheRangeReleasesTheKeysThatLeaveIt) {
