@@ -180,9 +180,11 @@ inline double ParametreButterworth(const stTrameCem3320& t, float m, double r, s
 
 // One sub-sample of the resonant loop: two identical low-pass sections, the
 // second closing the loop. Returns the first section's output h.
+// The history terms are summed first so that the loop's serial path through u,
+// h and y holds one multiply and one add per section.
 inline double Boucle(stEtatCem3320& e, const stCoefCem3320& c, double u) {
-  const double h = c.b0 * u + c.b1 * e.u1 + c.b2 * e.u2 - c.a1 * e.h1 - c.a2 * e.h2;
-  const double y = c.b0 * h + c.b1 * e.hp1 + c.b2 * e.hp2 - c.a1 * e.y1 - c.a2 * e.y2;
+  const double h = c.b0 * u + (c.b1 * e.u1 + c.b2 * e.u2 - c.a1 * e.h1 - c.a2 * e.h2);
+  const double y = c.b0 * h + (c.b1 * e.hp1 + c.b2 * e.hp2 - c.a1 * e.y1 - c.a2 * e.y2);
   e.u2 = e.u1;
   e.u1 = u;
   e.h2 = e.h1;
@@ -197,7 +199,7 @@ inline double Boucle(stEtatCem3320& e, const stCoefCem3320& c, double u) {
 // One sub-sample of the output section (numerator c0, c1, c2 over the loop's
 // poles) fed with v.
 inline double SectionSortie(stEtatCem3320& e, const stCoefCem3320& c, double v) {
-  const double o = c.c0 * v + c.c1 * e.op1 + c.c2 * e.op2 - c.a1 * e.o1 - c.a2 * e.o2;
+  const double o = c.c0 * v + (c.c1 * e.op1 + c.c2 * e.op2 - c.a1 * e.o1 - c.a2 * e.o2);
   e.op2 = e.op1;
   e.op1 = v;
   e.o2 = e.o1;
