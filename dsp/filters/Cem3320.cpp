@@ -72,9 +72,11 @@ void PreambuleCem3320(stTrameCem3320& t, double facteurGraine, double& rEff, dou
     if (!(d >= 0.1f)) d = 0.1f;
     t.driveEffectif = d;
   } else {
-    t.driveEffectif = t.driveAmount;
+    t.driveEffectif = t.driveAmount == t.driveAmount ? t.driveAmount : 0.1f;
   }
   t.driveLisse += (t.driveEffectif - t.driveLisse) * t.coef10msTrame;
+  if (!std::isfinite(t.driveLisse)) t.driveLisse = t.driveEffectif;
+  if (!std::isfinite(t.niveau)) t.niveau = t.niveauCible;
   invSatDrive = 1.0 / Sat(t.atan, t.driveLisse);
 
   rEff = ResonanceEffective(t.resonance, t.modResonance[0]);

@@ -108,7 +108,7 @@ inline double Sat(const double* T, double v) {
   const double p = 585.1428571428571 * v + 8192.0;
   const int e = static_cast<int>(p);
   const double f = p - e;
-  return (1.0 - f) * T[e] + f * T[e + 1];
+  return T[e] + f * (T[e + 1] - T[e]);  // the table step is off the serial path
 }
 
 // Clamp that sends NaN to the lower bound.

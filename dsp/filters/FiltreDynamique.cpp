@@ -304,7 +304,7 @@ void CFiltreDynamique::TraitementFiltre() {
   t.modDrive = modulation_[2];
   t.cutoff = cutoff_;
   t.resonance = resonance_;
-  t.niveauCible = niveauCible_;
+  t.niveauCible = std::isfinite(niveauCible_) ? niveauCible_ : 0.0f;  // a broken level mutes
   t.driveAmount = driveAmount_;
   t.drivePosition = positionDrive_;
   if (t.atan) {

@@ -22,6 +22,16 @@ namespace {
 using M = CFiltreDynamique;
 constexpr int kSansModele = 7;  // renders the DC-blocked input
 
+// A per-sample source holding one value.
+struct Source {
+  explicit Source(float v) {
+    for (float& x : buffer) x = v;
+    RemplitEchange(rec, buffer, kRythmeEchantillon, kBipolaire);
+  }
+  float buffer[kTrame];
+  stEchangeAudio rec;
+};
+
 class Cem3320Test : public ::testing::Test {
  protected:
   void SetUp() override { ReinitialiseEtatsProcessus(); }
@@ -179,13 +189,24 @@ TEST_F(Cem3320Test, NonFiniteSettingsGiveFiniteOutput) {
   r.cutoff = nan;
   r.resonance = nan;
   r.drive = nan;
+  r.niveau = nan;
   Banc b(tables, r);
+  Source mod(nan);
+  b.f.ConnectionEntree(M::kEntreeCutoff, &mod.rec, 5);
+  b.f.AmountConnectionEntree(5, M::kEntreeCutoff, 0, 1.0f);
+  b.f.ConnectionEntree(M::kEntreeDrive, &mod.rec, 5);
+  b.f.AmountConnectionEntree(5, M::kEntreeDrive, 0, 1.0f);
+  b.f.ConnectionEntree(M::kEntreeResonance, &mod.rec, 5);
+  b.f.AmountConnectionEntree(5, M::kEntreeResonance, 0, 1.0f);
   const std::vector<float> y = b.Rend(Sinus(100.0, 0.1, 0.1));
   for (float v : y) ASSERT_TRUE(std::isfinite(v));
-  // A sane setting afterwards is taken up.
+  // Sane settings afterwards are taken up.
+  for (int type : {M::kEntreeCutoff, M::kEntreeResonance, M::kEntreeDrive}) b.f.DeconnectionEntree(type, 5);
   b.f.SetFiltre(1000.0f, 0.0f, 0.0f, M::kModeleLP24, 1.0f, 0.0f, 1);
-  b.Rend(Sinus(100.0, 0.1, 1.0));
+  const std::vector<float> z = b.Rend(Sinus(100.0, 0.1, 1.0));
   EXPECT_NEAR(b.f.Cutoff(), 1000.0f, 1.0f);
+  EXPECT_NEAR(b.f.DriveLisse(), 0.1f, 1e-4f);
+  EXPECT_NEAR(kit::MagnitudeA(std::vector<float>(z.begin() + 22050, z.end()), 100.0, kFs), 0.2, 0.01);
 }
 
 // The calculators, on a frame at 44.1 kHz.
