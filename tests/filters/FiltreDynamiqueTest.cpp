@@ -130,6 +130,38 @@ TEST_F(FiltreDynamiqueTest, CutoffAndResonanceSmoothOver30Ms) {
   EXPECT_EQ(b.f.Resonance(), 3.0f);
 }
 
+TEST_F(FiltreDynamiqueTest, OutputLevelGlidesPerSampleOver10Ms) {
+  Banc b(tables);
+  b.f.SetFiltre(1000.0f, 0.0f, 0.0f, M::kModeleLP24, 0.5f, 0.0f, 1);
+  b.Rend(std::vector<float>(kTrame, 0.0f));
+  EXPECT_NEAR(b.f.NiveauSortie(), 0.5 + 0.5 * std::pow(1.0 - Coef(1.0, 10.0), kTrame), 1e-5);
+  // Restart jumps to the target and keeps the models' state.
+  Reglage r;
+  r.resonance = 4.5f;
+  Banc osc(tables, r, false);
+  osc.Rend(std::vector<float>(4410, 0.0f));
+  const double y1 = osc.f.Trame().etat.y1;
+  osc.f.SetFiltre(3000.0f, 4.5f, 0.0f, M::kModeleLP24, 0.5f, 0.0f, 1);
+  osc.f.Restart();
+  EXPECT_EQ(osc.f.NiveauSortie(), 0.5f);
+  EXPECT_EQ(osc.f.Cutoff(), 3000.0f);
+  EXPECT_EQ(osc.f.Trame().etat.y1, y1);
+  EXPECT_EQ(kit::Crete(osc.sortie->buffer, kTrame), 0.0);
+}
+
+TEST_F(FiltreDynamiqueTest, RendersOnlyWhenHeldActiveAndForcedOn) {
+  Banc b(tables);
+  EXPECT_EQ(b.f.OnOff(), 1);
+  b.f.ForceOnOf(0);
+  EXPECT_EQ(b.f.OnOff(), 0);
+  b.f.ForceOnOf(1);
+  EXPECT_EQ(b.f.GetStructureEchangeSortie(), b.sortie);
+  EXPECT_EQ(b.f.LibereStructureEchangeSortie(), 2);
+  EXPECT_EQ(b.f.OnOff(), 1);
+  const std::vector<float> y = b.Rend(Sinus(100.0, 0.3, 0.2));
+  EXPECT_GT(kit::Crete(y), 0.3);
+}
+
 TEST_F(FiltreDynamiqueTest, DriftStaysSmall) {
   Banc b(tables);
   for (int trame = 0; trame < 5000; ++trame) b.Rend(std::vector<float>(kTrame, 0.0f));
