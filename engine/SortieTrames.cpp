@@ -1,0 +1,48 @@
+#include "engine/SortieTrames.h"
+
+#include <cmath>
+
+#include "dsp/foundation/Echange.h"
+
+namespace tolv {
+
+void CSortieTrames::Init(float sampleRate, int longueurTrame) {
+  longueurTrame_ = longueurTrame;
+  for (float*& f : fifo_) AlloueBuffer(f, 3 * longueurTrame);
+  remplissage_ = lecture_ = 0;
+  etatDC_[0] = etatDC_[1] = 0.0f;
+  gain_ = gainCible_ = 0.0f;
+  ChgtFreq(sampleRate);
+}
+
+void CSortieTrames::ChgtFreq(float sampleRate) {
+  pole_ = static_cast<float>(std::pow(10.0, -48.0 / sampleRate));
+  unMoinsPole_ = 1.0f - pole_;
+  coefGain_ = static_cast<float>(1.0 - std::exp(-1.0 / (tempsGainMs_ * sampleRate / 1000.0)));
+}
+
+void CSortieTrames::Fin() {
+  for (float*& f : fifo_) LibereBuffer(f);
+  remplissage_ = lecture_ = 0;
+}
+
+void CSortieTrames::BloqueContinu(float* x, float& etat, int n) const {
+  float s = std::fabs(etat) < 1e-37f ? 0.0f : etat;
+  for (int i = 0; i < n; ++i) {
+    s = s * pole_ + x[i] * unMoinsPole_;
+    x[i] -= s;
+  }
+  etat = std::fabs(s) < 1e-37f ? 0.0f : s;
+}
+
+void CSortieTrames::Gain(float* outL, float* outR, int n) {
+  float g = gain_;
+  for (int i = 0; i < n; ++i) {
+    g -= (g - gainCible_) * coefGain_;
+    outL[i] *= g;
+    if (outR) outR[i] *= g;
+  }
+  gain_ = g;
+}
+
+}  // namespace tolv

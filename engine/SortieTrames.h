@@ -1,0 +1,67 @@
+#pragma once
+// The engine's output stage: it renders audio in fixed frames but serves host
+// blocks of any size. A FIFO of three frames per channel holds the rendered
+// samples; whenever fewer samples remain than a block asks for, the unread ones
+// move to the front and one more frame is rendered behind them, so a block is
+// always served whole (up to one frame) and the samples do not depend on how the
+// host cuts its blocks. Each served block then passes a DC blocker (pole
+// 10^(-48/fs), about 17.6 Hz at 44.1 kHz) and the output-gain glide (70 ms), which
+// starts from silence.
+
+#include <cstring>
+
+namespace tolv {
+
+class CSortieTrames {
+ public:
+  CSortieTrames() = default;
+  ~CSortieTrames() { Fin(); }
+  CSortieTrames(const CSortieTrames&) = delete;
+  CSortieTrames& operator=(const CSortieTrames&) = delete;
+
+  void Init(float sampleRate, int longueurTrame);  // empty FIFO, gain 0, DC states 0
+  void ChgtFreq(float sampleRate);
+  void Fin();
+
+  void SetGainOut(float cible) { gainCible_ = cible; }
+  float GainCourant() const { return gain_; }
+  void CoupeGain() { gain_ = gainCible_ = 0.0f; }
+  int Remplissage() const { return remplissage_; }
+
+  // Serves n samples (n <= one frame) into outL and outR (null for mono), calling
+  // synthese(left, right) to render one frame into the FIFO when it runs short;
+  // then the DC blocker. The gain glide is a separate step (Gain).
+  template <class Synthese>
+  void Traitement(float* outL, float* outR, int n, Synthese&& synthese) {
+    if (remplissage_ < n) {
+      const size_t reste = static_cast<size_t>(remplissage_);
+      std::memmove(fifo_[0], fifo_[0] + lecture_, sizeof(float) * reste);
+      std::memmove(fifo_[1], fifo_[1] + lecture_, sizeof(float) * reste);
+      synthese(fifo_[0] + remplissage_, fifo_[1] + remplissage_);
+      remplissage_ += longueurTrame_;
+      lecture_ = 0;
+    }
+    std::memcpy(outL, fifo_[0] + lecture_, sizeof(float) * static_cast<size_t>(n));
+    if (outR) std::memcpy(outR, fifo_[1] + lecture_, sizeof(float) * static_cast<size_t>(n));
+    lecture_ += n;
+    remplissage_ -= n;
+    BloqueContinu(outL, etatDC_[0], n);
+    if (outR) BloqueContinu(outR, etatDC_[1], n);
+  }
+  // The output-gain glide over n samples; the gain carries over to the next block.
+  void Gain(float* outL, float* outR, int n);
+
+ private:
+  void BloqueContinu(float* x, float& etat, int n) const;
+
+  float* fifo_[2] = {};
+  int longueurTrame_ = 44;
+  int remplissage_ = 0;
+  int lecture_ = 0;
+  float etatDC_[2] = {};
+  float pole_ = 0.0f, unMoinsPole_ = 1.0f;
+  float gain_ = 0.0f, gainCible_ = 0.0f, coefGain_ = 0.0f;
+  float tempsGainMs_ = 70.0f;
+};
+
+}  // namespace tolv
