@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dsp/foundation/Echange.h"
 
 namespace tolv {
@@ -166,7 +170,40 @@ void CCorrection12dB::Application(float* block, const float* x, int n, float k) 
     }
     fondu_ = b;
   } else {
-    for (int i = 0; i < n; ++i) {
+    // Four outputs at a time, each summed in its own order (j rising), so the
+    // result is that of the plain loop with four independent chains in flight.
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+      __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
+      const float* xi = x + i;
+      for (int j = 0; j < La; ++j) {
+        const __m128 p = _mm_mul_ps(_mm_set1_ps(F[j]), _mm_loadu_ps(xi - j));  // single-precision products
+        s01 = _mm_add_pd(s01, _mm_cvtps_pd(p));
+        s23 = _mm_add_pd(s23, _mm_cvtps_pd(_mm_movehl_ps(p, p)));
+      }
+      alignas(16) double s[4];
+      _mm_store_pd(s, s01);
+      _mm_store_pd(s + 2, s23);
+      for (int m = 0; m < 4; ++m) block[i + m] += static_cast<float>(s[m]);
+    }
+#endif
+    for (; i + 4 <= n; i += 4) {
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+      const float* xi = x + i;
+      for (int j = 0; j < La; ++j) {
+        const float f = F[j];
+        s0 += f * xi[-j];
+        s1 += f * xi[1 - j];
+        s2 += f * xi[2 - j];
+        s3 += f * xi[3 - j];
+      }
+      block[i] += static_cast<float>(s0);
+      block[i + 1] += static_cast<float>(s1);
+      block[i + 2] += static_cast<float>(s2);
+      block[i + 3] += static_cast<float>(s3);
+    }
+    for (; i < n; ++i) {
       double somme = 0.0;
       for (int j = 0; j < La; ++j) somme += F[j] * x[i - j];
       block[i] += static_cast<float>(somme);

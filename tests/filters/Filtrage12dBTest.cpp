@@ -234,14 +234,40 @@ TEST_F(Section, SweptShelfGainIsFollowed) {
   }
   EXPECT_GT(installations, 500);
   const int fenetre = 2048;
-  double ecartMax = 0.0;
+  double ecartMax = 0.0, plusBas = 1e9, plusHaut = -1e9;
   for (int debut = 4410; debut + fenetre <= total; debut += 5 * fenetre) {
     const double mesure = kit::Db(kit::MagnitudeA(x.data() + debut, fenetre, fSonde, kFs) / 0.5);
     reference.SetParamFiltre(10000, gain(debut + fenetre / 2), 0.7f);
     const double attendu = GainDb(reference, fSonde, 4096);
     ecartMax = std::max(ecartMax, std::fabs(mesure - attendu));
+    plusBas = std::min(plusBas, mesure);
+    plusHaut = std::max(plusHaut, mesure);
   }
-  EXPECT_LT(ecartMax, 0.35);
+  EXPECT_LT(ecartMax, 0.25);
+  EXPECT_GT(plusHaut - plusBas, 15.0);  // the sweep is heard
+}
+
+TEST_F(Section, TinySignalsAreFlushedFromTheTwentyFirstQuietBlock) {
+  // A 0 dB shelf: the first pair runs with identity coefficients.
+  CFiltrage12dB s;
+  Egaliseur(s, 10, 1000, 0, 0.7f);
+  std::vector<float> x(kBloc, 0.0f);
+  for (int bloc = 1; bloc <= 22; ++bloc) {
+    std::fill(x.begin(), x.end(), 0.0f);
+    x[0] = -0.5f;  // a negative first sample counts as quiet
+    x[1] = 1e-38f;
+    s.Filtrage12dB(x.data(), x.data(), kBloc);
+    EXPECT_EQ(x[0], -0.5f);
+    EXPECT_EQ(x[1], bloc <= 20 ? 1e-38f : 0.0f) << bloc;
+  }
+  // A loud first sample resets the count.
+  std::fill(x.begin(), x.end(), 0.0f);
+  x[0] = 0.5f;
+  s.Filtrage12dB(x.data(), x.data(), kBloc);
+  x[0] = -0.5f;
+  x[1] = 1e-38f;
+  s.Filtrage12dB(x.data(), x.data(), kBloc);
+  EXPECT_EQ(x[1], 1e-38f);
 }
 
 TEST_F(Section, LongBlocksAreFilteredInPieces) {
