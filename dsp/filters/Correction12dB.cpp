@@ -56,8 +56,10 @@ void CCorrection12dB::Fin() {
 }
 
 void CCorrection12dB::SinusCardinal(float position, int Ns) {
-  Ns = std::min(Ns, kSincMax);
-  const float c = (2.0f * position - 1.0f) * 0.5f + 0.375f;
+  SinusCardinalFenetre(sinus_, (2.0f * position - 1.0f) * 0.5f + 0.375f, std::min(Ns, kSincMax));
+}
+
+void CCorrection12dB::SinusCardinalFenetre(float* out, float c, int Ns) {
   const double m = (16.0 * c + (Ns - 7)) * 0.5;
   const double periode = Ns > 1 ? Ns - 1 : 1;
   for (int k = 0; k < Ns; ++k) {
@@ -65,7 +67,7 @@ void CCorrection12dB::SinusCardinal(float position, int Ns) {
     const double sinc = (k == m) ? 1.0 : std::sin(u) / u;
     const double d = static_cast<float>(static_cast<float>(k) - c);
     const double fenetre = 0.42 - 0.5 * std::cos(2.0 * kPi * d / periode) + 0.08 * std::cos(4.0 * kPi * d / periode);
-    sinus_[k] = static_cast<float>(fenetre * sinc);
+    out[k] = static_cast<float>(fenetre * sinc);
   }
 }
 

@@ -33,6 +33,9 @@ class CCorrection12dB {
   // Blackman-windowed sinc of Ns points (a low-pass at fs/2 of the 4 fs rate),
   // centred by the position (0.5: centred).
   void SinusCardinal(float position, int Ns);
+  // The same into out, with the window offset c given directly (centre
+  // (16 c + Ns - 7) / 2; the position p gives c = p - 0.125).
+  static void SinusCardinalFenetre(float* out, float c, int Ns);
   // Impulse response of the IIR over L points (through a2 as well when given).
   void ReponseImpulsion(const Coefficients12dB& a1, const Coefficients12dB* a2, int L);
   // Target: the sinc through o1, then through o2 / o3 / o4 when given, over

@@ -26,6 +26,17 @@
 
 namespace tolv {
 
+// Snapshot of a section's design (see GetCoefficients).
+struct stCoeffFiltre {
+  int type;
+  float correction;
+  int longueurFIR;
+  Coefficients12dB d1, d2, d3;  // d2 / d3: the identity when that section is not designed
+  float gainCible;
+  float arriere, second, iirEnService;
+  float fir[CCorrection12dB::kTapsMax];
+};
+
 class CFiltrage12dB {
  public:
   // Design machine states.
@@ -65,7 +76,20 @@ class CFiltrage12dB {
   void CalculCoefficientSurEch(float f, float res1, float res2, float gain, int code, Coefficients12dB* sortie);
   // Runs a whole design at once with the new request.
   void CalculFiltreDirecte();
-  void InitCoeff(Coefficients12dB* c) { *c = {0.0, 0.0, 0.0, 1.0, 0.0, 0.0}; }
+  // Designs sections directly, without the grids, then restarts the design machine.
+  // mode 0: running sections at fs; 1: impulse-response copies at fs; 2: correction
+  // targets at 4 fs. Extra sections (high pass, first- or second-order low pass
+  // with code 5) use resonance 1.
+  void SetParamFiltreSepare(int mode, float frequence, float gain, float res1, float res2, int code,
+                            float volumeDb, int passeHaut, int premierOrdre, int secondOrdre);
+  void CalculPonderationCorrection(float fraction) { correction_.Ponderation(fraction, grille_.longueur); }
+  static void CalculSinusCadinal(float* out, float c, int Ns) { CCorrection12dB::SinusCardinalFenetre(out, c, Ns); }
+  void GetCoefficients(stCoeffFiltre* s) const;
+  // Magnitude response over count points of the unit circle (x = i / count).
+  static void InitCurveCalculation(int, float* c1, float* c2, float* s1, float* s2, int count);
+  static void CurveCalculation(const Coefficients12dB* c, float* module, const float* c1, const float* c2,
+                               const float* s1, const float* s2, int count, int multiplie);
+  void InitCoeff(Coefficients12dB* c) { Identite(*c); }
 
   int RetourneLongueurImpulsion() const { return grille_.longueur; }
   int RetourneLongueurSinusCard() const { return grille_.longueurSinc; }

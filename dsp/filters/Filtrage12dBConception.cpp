@@ -5,6 +5,17 @@
 #include "dsp/filters/Filtrage12dB.h"
 
 namespace tolv {
+namespace {
+
+// Designs divide by the frequency and the resonances: whatever a grid or a caller
+// hands over, keep them away from 0 (a second resonance of 0 means "as the first").
+void Borne(float* f, float* res1, float* res2) {
+  if (!(*f >= 1.0f)) *f = 1.0f;
+  if (!(*res1 >= 0.01f)) *res1 = 0.01f;
+  if (*res2 != 0.0f && !(*res2 >= 0.01f)) *res2 = 0.01f;
+}
+
+}  // namespace
 
 stContexteGrille12dB CFiltrage12dB::Contexte() const { return {grilles_, fs_, echelle_, correctionOn_}; }
 
@@ -14,6 +25,7 @@ void CFiltrage12dB::CalculCoefficientIIR(float f, float res1, float res2, float 
     Identite(*sortie);
     return;
   }
+  Borne(&f, &res1, &res2);
   conception_.res1 = res1;
   conception_.res2 = res2;
   conception_.frequence = f;
@@ -27,6 +39,7 @@ void CFiltrage12dB::CalculCoefficientIIR(float f, float res1, float res2, float 
 
 void CFiltrage12dB::CalculCoefficientSurEch(float f, float res1, float res2, float gain, int code,
                                             Coefficients12dB* sortie) {
+  Borne(&f, &res1, &res2);
   conception_.res1 = res1;
   conception_.res2 = res2;
   conception_.frequence = f;

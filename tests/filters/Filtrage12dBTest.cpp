@@ -381,3 +381,43 @@ TEST_F(Section, HistoryWrapsAtItsEnd) {
 
 }  // namespace
 }  // namespace tolv
+
+namespace tolv {
+namespace {
+
+TEST_F(Section, DirectDesignRunsAllFourSections) {
+  // Low pass 1 kHz twice (code 5 with its second-order section), high pass 1 kHz
+  // twice behind the correction, -6 dB: the measured gain is the product of the
+  // four designs and the volume.
+  CFiltrage12dB s;
+  s.Init(kFs, kBloc);
+  s.SetTableOn(0);
+  s.SetCorrection(0);
+  s.SetIIR(1);
+  s.SetParamFiltreSepare(0, 1000, 0, 0.7f, 0.7f, 5, -6, 1, 0, 1);
+  stCoeffFiltre instantane;
+  s.GetCoefficients(&instantane);
+  EXPECT_EQ(instantane.second, 1.0f);
+  EXPECT_EQ(instantane.arriere, 1.0f);
+  for (double f : {300.0, 1000.0, 3000.0}) {
+    SCOPED_TRACE(f);
+    double attendu = kit::Db(std::pow(10.0, -6.0 / 20.0));
+    for (int i = 0; i < 4; ++i) attendu += kit::Db(test::Module(s.Conception(i), f, kFs));
+    EXPECT_NEAR(GainDb(s, f), attendu, 0.02);
+  }
+  EXPECT_EQ(s.SecondEnService(), 1);
+  EXPECT_EQ(s.ArriereEnService(), 1);
+  // The response curve helper agrees with the transfer function.
+  constexpr int n = 64;
+  float c1[n], c2[n], s1[n], s2[n], m[n];
+  CFiltrage12dB::InitCurveCalculation(0, c1, c2, s1, s2, n);
+  CFiltrage12dB::CurveCalculation(&s.Conception(0), m, c1, c2, s1, s2, n, 0);
+  CFiltrage12dB::CurveCalculation(&s.Conception(2), m, c1, c2, s1, s2, n, 1);
+  for (int i = 1; i < n / 2; ++i) {
+    const double f = kFs * i / n;
+    EXPECT_NEAR(m[i], test::Module(s.Conception(0), f, kFs) * test::Module(s.Conception(2), f, kFs), 1e-5);
+  }
+}
+
+}  // namespace
+}  // namespace tolv
