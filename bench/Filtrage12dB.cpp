@@ -1,12 +1,12 @@
 // Cost of one equaliser section per sample, 512-sample blocks, after its design
 // has installed: table lookup and correction on and off, and a grid point that
 // asks for a 40-tap correction (the longest of the engine's shelves).
+#include "dsp/filters/Filtrage12dB.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
-
-#include "dsp/filters/Filtrage12dB.h"
 
 namespace {
 
@@ -23,8 +23,19 @@ struct GrilleLongue {
                      zero = std::vector<float>(kPoints, 0.0f);
   stJeuGrilles12dB jeu = sGrillesNeutres12dB;
   GrilleLongue() {
-    jeu.shelf = {21,          6,           31,          longCorr.data(), decal.data(), indexSinc.data(), fraction.data(),
-                 code.data(), zero.data(), zero.data(), zero.data(),     zero.data(),  zero.data()};
+    jeu.shelf = {21,
+                 6,
+                 31,
+                 longCorr.data(),
+                 decal.data(),
+                 indexSinc.data(),
+                 fraction.data(),
+                 code.data(),
+                 zero.data(),
+                 zero.data(),
+                 zero.data(),
+                 zero.data(),
+                 zero.data()};
   }
 };
 
@@ -49,8 +60,9 @@ void Section(benchmark::State& state) {
     benchmark::DoNotOptimize(y.data());
   }
   // Seconds per sample (shown with an SI prefix: "n" is nanoseconds).
-  state.counters["per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBloc,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_sample"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kBloc,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   s.Fin();
 }
 

@@ -30,7 +30,8 @@ void Assemble(const PolynomeZ& num, const PolynomeZ& den, Coefficients12dB* s) {
   *s = {1.0, den.z1 / n, den.z2 / n, num.z0 / n, num.z1 / n, num.z2 / n};
 }
 
-void AssembleAnalogique(const Polynome& num, const Polynome& den, double r, bool echange, Coefficients12dB* s) {
+void AssembleAnalogique(const Polynome& num, const Polynome& den, double r, bool echange,
+                        Coefficients12dB* s) {
   const PolynomeZ zn = Bilineaire(num, r);
   const PolynomeZ zd = Bilineaire(den, r);
   if (echange)
@@ -76,7 +77,12 @@ void Orfanidis(double G, double GB, double w0, double dw, Coefficients12dB* s) {
   const double A = std::sqrt((C + D) / F);
   const double B = std::sqrt((G2 * C + GB2 * D) / F);
   const double n = 1.0 + W2 + A;
-  *s = {1.0, -2.0 * (1.0 - W2) / n, (1.0 + W2 - A) / n, (G1 + W2 + B) / n, -2.0 * (G1 - W2) / n, (G1 - B + W2) / n};
+  *s = {1.0,
+        -2.0 * (1.0 - W2) / n,
+        (1.0 + W2 - A) / n,
+        (G1 + W2 + B) / n,
+        -2.0 * (G1 - W2) / n,
+        (G1 - B + W2) / n};
 }
 
 }  // namespace
@@ -118,7 +124,8 @@ void PasseHaut6(const stConception& d, Coefficients12dB* s) {
     // Above half the design rate the pole stays where it is at fsd/2 and the gain
     // falls 1.2 dB per kHz.
     p = 0.3258084466825463;
-    c = 0.5973032165993636 * std::pow(10.0, (static_cast<double>(d.frequence) * 24.0 * (-5e-05) + 24.0) * 0.05);
+    c = 0.5973032165993636 *
+        std::pow(10.0, (static_cast<double>(d.frequence) * 24.0 * (-5e-05) + 24.0) * 0.05);
   }
   double b = c;
   if (d.compensation) b = b * kCompensation3dB * kCompensation1p5dB;
@@ -253,23 +260,54 @@ void FiltreBellQuenderby(const stConception& d, Coefficients12dB* s) {
   const double sw = std::sin(w0), cw = std::cos(w0);
   const double alpha = sw * std::sinh(kDemiLn2 * d.res1 * w0 / sw);
   const double n = 1.0 + alpha / A;
-  *s = {1.0, -2.0 * cw / n, (1.0 - alpha / A) / n, (1.0 + alpha * A) / n, -2.0 * cw / n, (1.0 - alpha * A) / n};
+  *s = {1.0,           -2.0 * cw / n,        (1.0 - alpha / A) / n, (1.0 + alpha * A) / n,
+        -2.0 * cw / n, (1.0 - alpha * A) / n};
 }
 
 void CalculConception(const stConception& d, Coefficients12dB* s) {
   switch (d.code) {
-    case 2: PasseHaut6(d, s); break;
-    case 3: PasseHaut(d, s); break;
-    case 4: PasseBas6(d, s); break;
-    case 5: PasseBas(d, s); break;
-    case 6: case 7: case 8: case 9: FiltrePlateau(d, s); break;
-    case 10: case 13: case 14: case 15: PasseBande(d, s); break;
-    case 11: BellOrfanidis(d, s); break;
-    case 12: BellOrfanidis2(d, s); break;
-    case 20: case 21: FiltrePlateauQuenderby(d, s); break;
-    case 22: FiltreLowPassQuenderby(d, s); break;
-    case 23: FiltreBellQuenderby(d, s); break;
-    default: break;  // no design: the record keeps what it held
+    case 2:
+      PasseHaut6(d, s);
+      break;
+    case 3:
+      PasseHaut(d, s);
+      break;
+    case 4:
+      PasseBas6(d, s);
+      break;
+    case 5:
+      PasseBas(d, s);
+      break;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+      FiltrePlateau(d, s);
+      break;
+    case 10:
+    case 13:
+    case 14:
+    case 15:
+      PasseBande(d, s);
+      break;
+    case 11:
+      BellOrfanidis(d, s);
+      break;
+    case 12:
+      BellOrfanidis2(d, s);
+      break;
+    case 20:
+    case 21:
+      FiltrePlateauQuenderby(d, s);
+      break;
+    case 22:
+      FiltreLowPassQuenderby(d, s);
+      break;
+    case 23:
+      FiltreBellQuenderby(d, s);
+      break;
+    default:
+      break;  // no design: the record keeps what it held
   }
 }
 

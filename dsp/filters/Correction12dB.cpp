@@ -66,7 +66,8 @@ void CCorrection12dB::SinusCardinalFenetre(float* out, float c, int Ns) {
     const double u = (k - m) * kPi * 0.25;
     const double sinc = (k == m) ? 1.0 : std::sin(u) / u;
     const double d = static_cast<float>(static_cast<float>(k) - c);
-    const double fenetre = 0.42 - 0.5 * std::cos(2.0 * kPi * d / periode) + 0.08 * std::cos(4.0 * kPi * d / periode);
+    const double fenetre =
+        0.42 - 0.5 * std::cos(2.0 * kPi * d / periode) + 0.08 * std::cos(4.0 * kPi * d / periode);
     out[k] = static_cast<float>(fenetre * sinc);
   }
 }
@@ -84,8 +85,8 @@ void CCorrection12dB::ReponseImpulsion(const Coefficients12dB& a1, const Coeffic
   if (a2 && L > 0) FiltreEnPlace(*a2, impulsion_, L);
 }
 
-void CCorrection12dB::Cible(const Coefficients12dB& o1, const Coefficients12dB* o2, const Coefficients12dB* o3,
-                            const Coefficients12dB* o4, int Ns, int L) {
+void CCorrection12dB::Cible(const Coefficients12dB& o1, const Coefficients12dB* o2,
+                            const Coefficients12dB* o3, const Coefficients12dB* o4, int Ns, int L) {
   Ns = std::min(Ns, kSincMax);
   L = BorneLongueurCorrection(L);
   const int Nt = std::min(std::max(Ns, 8 * L), kCibleMax);
@@ -111,7 +112,8 @@ void CCorrection12dB::Ponderation(float fraction, int L) {
       poids_[i] = 1.0f;
     } else {
       const double x = (i - e) / 2.0 + M / 2.0;
-      poids_[i] = static_cast<float>(0.42 - 0.5 * std::cos(2.0 * kPi * x / M) + 0.08 * std::cos(4.0 * kPi * x / M));
+      poids_[i] =
+          static_cast<float>(0.42 - 0.5 * std::cos(2.0 * kPi * x / M) + 0.08 * std::cos(4.0 * kPi * x / M));
     }
   }
 }

@@ -392,7 +392,8 @@ void CFiltrage12dB::FiltrageBlocT(float* sortie, const float* entree, int n) {
 
   if (arriereEnService_) {
     double d = std::fabs(S_[2].courant.b1 - S_[2].cible.b1);
-    if (second_) d += std::fabs(S_[3].courant.a1 - S_[3].cible.a1) + std::fabs(S_[3].courant.b1 - S_[3].cible.b1);
+    if (second_)
+      d += std::fabs(S_[3].courant.a1 - S_[3].cible.a1) + std::fabs(S_[3].courant.b1 - S_[3].cible.b1);
     Paire<Limite>(2, sortie, sortie, n, d, false);
   }
 

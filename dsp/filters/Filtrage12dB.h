@@ -73,7 +73,8 @@ class CFiltrage12dB {
 
   // Design of one section at fs (identity while the IIR is switched off) and at 4 fs.
   void CalculCoefficientIIR(float f, float res1, float res2, float gain, int code, Coefficients12dB* sortie);
-  void CalculCoefficientSurEch(float f, float res1, float res2, float gain, int code, Coefficients12dB* sortie);
+  void CalculCoefficientSurEch(float f, float res1, float res2, float gain, int code,
+                               Coefficients12dB* sortie);
   // Runs a whole design at once with the new request.
   void CalculFiltreDirecte();
   // Designs sections directly, without the grids, then restarts the design machine.
@@ -83,7 +84,9 @@ class CFiltrage12dB {
   void SetParamFiltreSepare(int mode, float frequence, float gain, float res1, float res2, int code,
                             float volumeDb, int passeHaut, int premierOrdre, int secondOrdre);
   void CalculPonderationCorrection(float fraction) { correction_.Ponderation(fraction, grille_.longueur); }
-  static void CalculSinusCadinal(float* out, float c, int Ns) { CCorrection12dB::SinusCardinalFenetre(out, c, Ns); }
+  static void CalculSinusCadinal(float* out, float c, int Ns) {
+    CCorrection12dB::SinusCardinalFenetre(out, c, Ns);
+  }
   void GetCoefficients(stCoeffFiltre* s) const;
   // Magnitude response over count points of the unit circle (x = i / count).
   static void InitCurveCalculation(int, float* c1, float* c2, float* s1, float* s2, int count);
@@ -103,7 +106,7 @@ class CFiltrage12dB {
   float GainSortieCible() const { return gainCible_; }
   float FonduCorrection() const { return correction_.Fondu(); }
   const stEtatGrille12dB& Grille() const { return grille_; }
-  const Coefficients12dB& Conception(int i) const { return D_[i]; }       // D1..D4 as 0..3
+  const Coefficients12dB& Conception(int i) const { return D_[i]; }  // D1..D4 as 0..3
   const Coefficients12dB& CibleSection(int i) const { return S_[i].cible; }
   const Coefficients12dB& CourantSection(int i) const { return S_[i].courant; }
   int SecondEnService() const { return secondEnService_; }

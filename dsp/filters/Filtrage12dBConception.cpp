@@ -53,13 +53,20 @@ void CFiltrage12dB::CalculCoefficientSurEch(float f, float res1, float res2, flo
 
 void CFiltrage12dB::CalculImpulsion() {
   switch (etat_) {
-    case kEtatConception: Etat0(); break;
-    case kEtatReponses: Etat2(); break;
+    case kEtatConception:
+      Etat0();
+      break;
+    case kEtatReponses:
+      Etat2();
+      break;
     case kEtatAttente:
       if (correction_.Fondu() > 0.99f) etat_ = kEtatFIR;
       break;
-    case kEtatFIR: Etat6(); break;
-    default: break;
+    case kEtatFIR:
+      Etat6();
+      break;
+    default:
+      break;
   }
 }
 
@@ -100,7 +107,9 @@ void CFiltrage12dB::Etat0() {
 void CFiltrage12dB::ConceptionParType(const stRequete12dB& r) {
   const stContexteGrille12dB c = Contexte();
   stJeuParametres12dB& iir = grille_.iir;
-  auto D1 = [&](int i) { CalculCoefficientIIR(iir.frequence, iir.res1, iir.res2, iir.gain, iir.code, &D_[i]); };
+  auto D1 = [&](int i) {
+    CalculCoefficientIIR(iir.frequence, iir.res1, iir.res2, iir.gain, iir.code, &D_[i]);
+  };
   const float rMin1 = std::min(r.resonance, 1.0f);
   conception_.compensation = 0;
   const int type = typeCourant_;

@@ -7,8 +7,9 @@
 
 namespace tolv {
 
-void CFiltrage12dB::SetParamFiltreSepare(int mode, float frequence, float gain, float res1, float res2, int code,
-                                         float volumeDb, int passeHaut, int premierOrdre, int secondOrdre) {
+void CFiltrage12dB::SetParamFiltreSepare(int mode, float frequence, float gain, float res1, float res2,
+                                         int code, float volumeDb, int passeHaut, int premierOrdre,
+                                         int secondOrdre) {
   conception_.compensation = 0;
   if (mode == 2) {
     CalculCoefficientSurEch(frequence, res1, res2, gain, code, &O_[0]);
@@ -81,8 +82,9 @@ void CFiltrage12dB::InitCurveCalculation(int, float* c1, float* c2, float* s1, f
   }
 }
 
-void CFiltrage12dB::CurveCalculation(const Coefficients12dB* c, float* module, const float* c1, const float* c2,
-                                     const float* s1, const float* s2, int count, int multiplie) {
+void CFiltrage12dB::CurveCalculation(const Coefficients12dB* c, float* module, const float* c1,
+                                     const float* c2, const float* s1, const float* s2, int count,
+                                     int multiplie) {
   for (int i = 0; i < count; ++i) {
     const double nr = c->b0 + c->b1 * c1[i] + c->b2 * c2[i], ni = c->b1 * s1[i] + c->b2 * s2[i];
     const double dr = c->a0 + c->a1 * c1[i] + c->a2 * c2[i], di = c->a1 * s1[i] + c->a2 * s2[i];

@@ -13,8 +13,8 @@ struct Coin {
 
 // Up to eight corners around the located point; an axis at its last point
 // contributes its point alone (fraction 0, nothing read past the axis).
-int Coins(const stGrilleFiltrage12dB& g, const stEtatGrille12dB& e, Coin* coins, bool* dernierF, bool* dernierR,
-          bool* dernierG) {
+int Coins(const stGrilleFiltrage12dB& g, const stEtatGrille12dB& e, Coin* coins, bool* dernierF,
+          bool* dernierR, bool* dernierG) {
   *dernierF = e.iFreq >= g.nFreq - 1;
   *dernierR = e.iRes >= g.nRes - 1;
   *dernierG = e.iGain >= g.nGain - 1;
@@ -74,7 +74,9 @@ void Localise(const float* axe, int n, float x, int* index, float* fraction) {
     *fraction = (x - axe[t]) / (axe[t + 1] - axe[t]);
 }
 
-void Preset(stJeuParametres12dB* p, float res1, float res2, float f, float g, int code) { *p = {res1, res2, f, g, code}; }
+void Preset(stJeuParametres12dB* p, float res1, float res2, float f, float g, int code) {
+  *p = {res1, res2, f, g, code};
+}
 
 }  // namespace
 
@@ -239,7 +241,8 @@ void RechercheInterpolation1D(const stGrilleFiltrage12dB& g, const stRequete12dB
     const bool marque = gainTable ? t[bas] <= -400.0f : t[bas] <= 0.0f;
     if (marque) return requete;
     if (n < 2) return t[bas];
-    const float suivant = gainTable ? GainOuRequete2D(t[coins[1].index], requete) : ResOuRequete(t[coins[1].index], requete);
+    const float suivant =
+        gainTable ? GainOuRequete2D(t[coins[1].index], requete) : ResOuRequete(t[coins[1].index], requete);
     return coins[0].poids * t[bas] + coins[1].poids * suivant;
   };
   e->iir.res1 = lineaire(g.res1IIR, false, r.resonance);
@@ -248,7 +251,8 @@ void RechercheInterpolation1D(const stGrilleFiltrage12dB& g, const stRequete12dB
   e->iir.gain = lineaire(g.gainIIR, true, r.gain);
 }
 
-void InitParamTableShelf(const stContexteGrille12dB& c, int kind, const stRequete12dB& r, stEtatGrille12dB* e) {
+void InitParamTableShelf(const stContexteGrille12dB& c, int kind, const stRequete12dB& r,
+                         stEtatGrille12dB* e) {
   const bool bas = kind == 11 || kind == 13;
   const int code = bas ? 8 : 6;
   Preset(&e->iir, r.resonance, r.resonance, r.frequence, r.gain, code);
@@ -278,7 +282,8 @@ void InitParamTableShelf(const stContexteGrille12dB& c, int kind, const stRequet
   }
 }
 
-void InitParamTableBell(const stContexteGrille12dB& c, int kind, const stRequete12dB& r, stEtatGrille12dB* e) {
+void InitParamTableBell(const stContexteGrille12dB& c, int kind, const stRequete12dB& r,
+                        stEtatGrille12dB* e) {
   const float res = kind == 19 ? r.resonance / 4.0f : r.resonance;
   const float gain = kind == 19 ? r.gain / 2.0f : r.gain;
   Preset(&e->iir, res, e->iir.res2, r.frequence, gain, 12);
@@ -332,7 +337,8 @@ void InitParamTableLp(const stContexteGrille12dB& c, const stRequete12dB& r, stE
   Preset(&e->surEch, r.resonance, r.resonance, r.frequence, r.gain, 5);
   e->iirOn = 1;
   e->longueur = 0;
-  if (!c.correction || !LocaliseFrequence(sTableFreqLp, 24, r.frequence, c.echelle, &e->iFreq, &e->fFreq)) return;
+  if (!c.correction || !LocaliseFrequence(sTableFreqLp, 24, r.frequence, c.echelle, &e->iFreq, &e->fFreq))
+    return;
   LocaliseResonance(sTableResLp, 15, r.resonance, &e->iRes, &e->fRes);
   e->iGain = 0;
   e->fGain = 0.0f;
@@ -341,7 +347,8 @@ void InitParamTableLp(const stContexteGrille12dB& c, const stRequete12dB& r, stE
 }
 
 namespace {
-void PremierOrdre(const stContexteGrille12dB& c, const stRequete12dB& r, stEtatGrille12dB* e, bool passeHaut) {
+void PremierOrdre(const stContexteGrille12dB& c, const stRequete12dB& r, stEtatGrille12dB* e,
+                  bool passeHaut) {
   const int code = passeHaut ? 2 : 4;
   Preset(&e->iir, r.resonance, r.resonance, r.frequence, r.gain, code);
   Preset(&e->surEch, r.resonance, r.resonance, r.frequence, r.gain, code);

@@ -57,9 +57,12 @@ constexpr int kLongueurCorrectionMax = 64;
 inline int BorneLongueurCorrection(int l) {
   return l < 0 ? 0 : (l > kLongueurCorrectionMax ? kLongueurCorrectionMax : l);
 }
-inline int BorneIndexSinc(int i) { return i < 0 ? 0 : (i >= kNombreTaillesSinCard ? kNombreTaillesSinCard - 1 : i); }
+inline int BorneIndexSinc(int i) {
+  return i < 0 ? 0 : (i >= kNombreTaillesSinCard ? kNombreTaillesSinCard - 1 : i);
+}
 
-void InitParamTableShelf(const stContexteGrille12dB& c, int kind, const stRequete12dB& r, stEtatGrille12dB* e);
+void InitParamTableShelf(const stContexteGrille12dB& c, int kind, const stRequete12dB& r,
+                         stEtatGrille12dB* e);
 void InitParamTableBell(const stContexteGrille12dB& c, int kind, const stRequete12dB& r, stEtatGrille12dB* e);
 void InitParamTableLp(const stContexteGrille12dB& c, const stRequete12dB& r, stEtatGrille12dB* e);
 void InitParamTableLp6(const stContexteGrille12dB& c, const stRequete12dB& r, stEtatGrille12dB* e);

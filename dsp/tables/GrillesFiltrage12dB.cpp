@@ -30,8 +30,19 @@ constexpr auto kCodeHp6 = Uniforme<int, 16>(2);
 
 constexpr stGrilleFiltrage12dB Neutre(int nFreq, int nRes, int nGain, const int* code, const float* gain,
                                       const float* vol) {
-  return {nFreq,       nRes,         nGain, kZeroEntier.data(), kCentre.data(), kZeroEntier.data(), kZero.data(),
-          code,        kZero.data(), gain,  kZero.data(),       kZero.data(),   vol};
+  return {nFreq,
+          nRes,
+          nGain,
+          kZeroEntier.data(),
+          kCentre.data(),
+          kZeroEntier.data(),
+          kZero.data(),
+          code,
+          kZero.data(),
+          gain,
+          kZero.data(),
+          kZero.data(),
+          vol};
 }
 
 }  // namespace
@@ -48,27 +59,36 @@ const stJeuGrilles12dB sGrillesNeutres12dB = {
 const int sTableTailleSinCard[kNombreTaillesSinCard] = {5,   11,  21,  31,  41,  51,  61,  71,  81,  91,
                                                         101, 201, 301, 401, 501, 601, 701, 801, 925, 1801};
 
-const float sTableFreqBell[24] = {20,    100,   200,   300,   500,   700,   1000,  1400,  2000, 3000, 4000, 5000,
-                                  7000,  10000, 12000, 14000, 16000, 17000, 18000, 19000, 20000, 0,    0,    0};
-const float sTableFreqShelf[24] = {20,    100,   200,   300,   500,   700,   1000,  1400,  2000, 3000, 4000, 5000,
-                                   7000,  10000, 12000, 14000, 16000, 17000, 18000, 19000, 20000, 0,    0,    0};
+const float sTableFreqBell[24] = {20,    100,   200,   300,   500,   700,   1000,  1400,
+                                  2000,  3000,  4000,  5000,  7000,  10000, 12000, 14000,
+                                  16000, 17000, 18000, 19000, 20000, 0,     0,     0};
+const float sTableFreqShelf[24] = {20,    100,   200,   300,   500,   700,   1000,  1400,
+                                   2000,  3000,  4000,  5000,  7000,  10000, 12000, 14000,
+                                   16000, 17000, 18000, 19000, 20000, 0,     0,     0};
 const float sTableResBell[12] = {0.05f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1.0f, 1.4f, 2.0f, 3.0f, 5.0f, 7.0f};
 const float sTableResShelf[6] = {0.3f, 0.5f, 0.7f, 1.0f, 1.4f, 2.0f};
-const float sTableFreqLp[24] = {20,    100,   200,   500,   1000,  2000,  3000,  4000,  5000,  6000,  7000,  8000,
-                                9000,  10000, 11000, 12000, 13000, 14000, 15000, 16000, 17000, 18000, 19000, 20000};
-const float sTableFreqLp6[24] = {20,    100,   200,   500,   1000,  2000,  3000,  4000,  5000,  6000,  7000,  8000,
-                                 9000,  10000, 11000, 12000, 13000, 14000, 15000, 16000, 17000, 18000, 19000, 20000};
-const float sTableResLp[15] = {0.01f, 0.05f, 0.1f, 0.3f, 0.5f, 0.7f, 1.0f, 2.0f, 4.0f, 6.0f, 9.0f, 12.0f, 20.0f, 30.0f, 40.0f};
+const float sTableFreqLp[24] = {20,    100,   200,   500,   1000,  2000,  3000,  4000,
+                                5000,  6000,  7000,  8000,  9000,  10000, 11000, 12000,
+                                13000, 14000, 15000, 16000, 17000, 18000, 19000, 20000};
+const float sTableFreqLp6[24] = {20,    100,   200,   500,   1000,  2000,  3000,  4000,
+                                 5000,  6000,  7000,  8000,  9000,  10000, 11000, 12000,
+                                 13000, 14000, 15000, 16000, 17000, 18000, 19000, 20000};
+const float sTableResLp[15] = {0.01f, 0.05f, 0.1f, 0.3f,  0.5f,  0.7f,  1.0f, 2.0f,
+                               4.0f,  6.0f,  9.0f, 12.0f, 20.0f, 30.0f, 40.0f};
 const float sTableFreqHp6[16] = {20,   40,   80,   160,  300,  500,  1000, 2000,
                                  3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
 
 const float sTableGainProgAir[kPointsAir] = {-15, -10, -5, -2, -0.01f, 0, 2, 5, 10, 15};
-const float sTableFreqAir[kPointsAir] = {25000, 30000, 30000, 25000, 30000, 50000, 50000, 45000, 40000, 30000};
+const float sTableFreqAir[kPointsAir] = {25000, 30000, 30000, 25000, 30000,
+                                         50000, 50000, 45000, 40000, 30000};
 const float sTableResAir[kPointsAir] = {5, 8, 10, 12, 10, 0.35f, 0.35f, 0.35f, 0.38f, 0.875f};
 const float sTableGainAir[kPointsAir] = {-40, -38, -31, -23, 0, 0, 10, 15, 20, 30};
-#define TOLV_DECAL_AIR {0.4442f, 0.3862f, 0.395f, 0.44695f, 0.499995f, 0.5f, 0.55115f, 0.5572f, 0.55545f, 0.5551f}
-#define TOLV_LONG_AIR {44, 44, 44, 44, 44, 24, 24, 24, 24, 24}
-#define TOLV_VOL_AIR {1.003275f, 1.008858f, 1.01697f, 1.017677f, 1, 1, 1, 1, 1, 1}
+#define TOLV_DECAL_AIR \
+  { 0.4442f, 0.3862f, 0.395f, 0.44695f, 0.499995f, 0.5f, 0.55115f, 0.5572f, 0.55545f, 0.5551f }
+#define TOLV_LONG_AIR \
+  { 44, 44, 44, 44, 44, 24, 24, 24, 24, 24 }
+#define TOLV_VOL_AIR \
+  { 1.003275f, 1.008858f, 1.01697f, 1.017677f, 1, 1, 1, 1, 1, 1 }
 // The four rate variants hold the same values.
 const float sTableDecalAir44[kPointsAir] = TOLV_DECAL_AIR, sTableDecalAir48[kPointsAir] = TOLV_DECAL_AIR,
             sTableDecalAir88[kPointsAir] = TOLV_DECAL_AIR, sTableDecalAir96[kPointsAir] = TOLV_DECAL_AIR;

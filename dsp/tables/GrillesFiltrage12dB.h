@@ -14,15 +14,15 @@
 namespace tolv {
 
 struct stGrilleFiltrage12dB {
-  int nFreq, nRes, nGain;  // 1 for an absent axis
-  const int* longCorr;       // correction length in taps; < 1: none
-  const float* decalSinCard; // sinc position 0..1
-  const int* longSinCard;    // index into sTableTailleSinCard
-  const float* tauxFenetre;  // unweighted share of the FIR
-  const int* typeIIR;        // design code, 1 = no IIR
-  const float* freqIIR;      // Hz; <= 0: the request
-  const float* gainIIR;      // dB; 3-D grids: 0, other grids: <= -400 stand for the request
-  const float* res1IIR;      // <= 0: the request
+  int nFreq, nRes, nGain;     // 1 for an absent axis
+  const int* longCorr;        // correction length in taps; < 1: none
+  const float* decalSinCard;  // sinc position 0..1
+  const int* longSinCard;     // index into sTableTailleSinCard
+  const float* tauxFenetre;   // unweighted share of the FIR
+  const int* typeIIR;         // design code, 1 = no IIR
+  const float* freqIIR;       // Hz; <= 0: the request
+  const float* gainIIR;       // dB; 3-D grids: 0, other grids: <= -400 stand for the request
+  const float* res1IIR;       // <= 0: the request
   const float* res2IIR;
   const float* vol;  // linear design volume
 };

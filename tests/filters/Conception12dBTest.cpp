@@ -58,8 +58,8 @@ TEST(Conception12dB, CutTimesBoostIsOneAtSixtyFourFrequencies) {
   struct Cas {
     int code;
     float gain, f, q;
-  } cas[] = {{6, 12, 2000, 0.7f},  {7, 12, 500, 1.4f},  {8, 12, 150, 0.7f}, {9, 3.5f, 8000, 0.5f},
-             {10, 6, 1000, 2.0f},  {10, 18, 12000, 0.7f}, {12, 9, 3000, 1.0f}, {12, 20, 300, 4.0f}};
+  } cas[] = {{6, 12, 2000, 0.7f}, {7, 12, 500, 1.4f},    {8, 12, 150, 0.7f},  {9, 3.5f, 8000, 0.5f},
+             {10, 6, 1000, 2.0f}, {10, 18, 12000, 0.7f}, {12, 9, 3000, 1.0f}, {12, 20, 300, 4.0f}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " gain " << c.gain);
     const Coefficients12dB boost = Conception(Record(c.code, c.f, c.gain, c.q, 44100.0f, 1));

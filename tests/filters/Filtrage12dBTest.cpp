@@ -20,7 +20,8 @@ constexpr int kBloc = 44;
 
 std::vector<float> Sinus(double f, int n, double amplitude = 0.5, double fs = kFs) {
   std::vector<float> x(n);
-  for (int i = 0; i < n; ++i) x[i] = static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979323846 * f * i / fs));
+  for (int i = 0; i < n; ++i)
+    x[i] = static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979323846 * f * i / fs));
   return x;
 }
 
@@ -53,7 +54,8 @@ class Section : public testing::Test {
  protected:
   void SetUp() override { ReinitialiseEtatsProcessus(); }
   // As the engine sets up each equaliser section.
-  void Egaliseur(CFiltrage12dB& s, int kind, float f, float g, float q, const stJeuGrilles12dB* grilles = nullptr) {
+  void Egaliseur(CFiltrage12dB& s, int kind, float f, float g, float q,
+                 const stJeuGrilles12dB* grilles = nullptr) {
     s.Init(kFs, kBloc);
     if (grilles) s.SetGrilles(grilles);
     s.SetTypeFiltre(kind);
@@ -70,7 +72,8 @@ TEST_F(Section, ProductShelvesFollowTheirDesign) {
   EXPECT_NEAR(GainDb(s, 15000), 12.0, 0.3);
   EXPECT_NEAR(GainDb(s, 40), 0.0, 0.05);
   // The sine measurements agree with the installed design's transfer function.
-  for (double f : {300.0, 1000.0, 3000.0}) EXPECT_NEAR(GainDb(s, f), kit::Db(test::Module(s.Conception(0), f, kFs)), 0.02);
+  for (double f : {300.0, 1000.0, 3000.0})
+    EXPECT_NEAR(GainDb(s, f), kit::Db(test::Module(s.Conception(0), f, kFs)), 0.02);
 
   CFiltrage12dB b;
   Egaliseur(b, 11, 200, -6, 0.7f);
@@ -134,7 +137,8 @@ TEST_F(Section, IdentityCorrectionTargetStaysWithinAHundredthOfADecibel) {
   const float* fir = s.GetCorrection(&longueur);
   for (double f : test::SoixanteQuatreFrequences(kFs)) {
     std::complex<double> h = 1.0;
-    for (int k = 0; k < longueur; ++k) h += static_cast<double>(fir[k]) * std::polar(1.0, -2.0 * 3.14159265358979323846 * f * k / kFs);
+    for (int k = 0; k < longueur; ++k)
+      h += static_cast<double>(fir[k]) * std::polar(1.0, -2.0 * 3.14159265358979323846 * f * k / kFs);
     EXPECT_NEAR(kit::Db(std::abs(h)), 0.0, 0.01) << f;
   }
   // ...and measured on sines.
@@ -285,7 +289,8 @@ TEST_F(Section, DegenerateRequestsStayFinite) {
   struct Cas {
     int kind;
     float f, g, q;
-  } cas[] = {{10, 0, 6, 0.7f}, {11, 1000, 6, 0}, {14, -5, 6, 1}, {7, 0, 0, 0}, {3, 0, 0, -1}, {10, NAN, NAN, NAN}};
+  } cas[] = {{10, 0, 6, 0.7f}, {11, 1000, 6, 0}, {14, -5, 6, 1},
+             {7, 0, 0, 0},     {3, 0, 0, -1},    {10, NAN, NAN, NAN}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.kind);
     CFiltrage12dB s;
@@ -375,7 +380,8 @@ TEST_F(Section, HistoryWrapsAtItsEnd) {
     a.Filtrage12dB(x.data() + i, x.data() + i, n);
     i += n;
   }
-  for (int j = 20 * kBloc; j < i; j += kBloc) b.Filtrage12dB(y.data() + j, y.data() + j, std::min(kBloc, i - j));
+  for (int j = 20 * kBloc; j < i; j += kBloc)
+    b.Filtrage12dB(y.data() + j, y.data() + j, std::min(kBloc, i - j));
   for (int j = 20 * kBloc; j < i; ++j) ASSERT_NEAR(x[j], y[j], 1e-6f) << j;
 }
 

@@ -56,7 +56,7 @@ TEST(Grilles12dB, GainAxisHasZeroDecibelsTwice) {
     float g;
     int index;
     float fraction;
-  } cas[] = {{-1, 14, 0.5f}, {1, 16, 0.5f}, {0, 16, 0.0f},  {-2, 14, 0.0f},
+  } cas[] = {{-1, 14, 0.5f}, {1, 16, 0.5f},  {0, 16, 0.0f},  {-2, 14, 0.0f},
              {-3, 13, 0.5f}, {29, 30, 0.0f}, {40, 30, 0.0f}, {-40, 0, 0.0f}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.g);

@@ -26,8 +26,18 @@ GrilleSynthetique::GrilleSynthetique(int f, int r, int g, int code, float volume
 }
 
 stGrilleFiltrage12dB GrilleSynthetique::Vue() const {
-  return {nFreq,          nRes,          nGain,          longCorr.data(), decalSinCard.data(), longSinCard.data(),
-          tauxFenetre.data(), typeIIR.data(), freqIIR.data(), gainIIR.data(),  resIIR.data(),       resIIR.data(),
+  return {nFreq,
+          nRes,
+          nGain,
+          longCorr.data(),
+          decalSinCard.data(),
+          longSinCard.data(),
+          tauxFenetre.data(),
+          typeIIR.data(),
+          freqIIR.data(),
+          gainIIR.data(),
+          resIIR.data(),
+          resIIR.data(),
           vol.data()};
 }
 
@@ -58,18 +68,23 @@ GrilleSynthetique ConstruitShelf() {
           g.longCorr[k] = 18;
           g.longSinCard[k] = 11;
           g.tauxFenetre[k] = 0.65f;
-          g.decalSinCard[k] = Lineaire({{-30, 0.431f}, {-10, 0.477f}, {-2, 0.494f}, {0, 0.5f}, {28, 0.569f}}, db);
+          g.decalSinCard[k] =
+              Lineaire({{-30, 0.431f}, {-10, 0.477f}, {-2, 0.494f}, {0, 0.5f}, {28, 0.569f}}, db);
         } else if (fi <= 15) {  // 10000 Hz (and its neighbours alike)
           g.typeIIR[k] = coupe ? 6 : 1;
-          g.longCorr[k] = static_cast<int>(Lineaire({{-30, 22}, {-10, 13}, {0, 13}, {10, 14}, {28, 22}}, db) + 0.5f);
+          g.longCorr[k] =
+              static_cast<int>(Lineaire({{-30, 22}, {-10, 13}, {0, 13}, {10, 14}, {28, 22}}, db) + 0.5f);
           g.longSinCard[k] = 11;
           g.tauxFenetre[k] = 0.8f;
-          g.decalSinCard[k] = Lineaire({{-30, 0.33f}, {-10, 0.453f}, {0, 0.5f}, {10, 0.565f}, {28, 0.67f}}, db);
+          g.decalSinCard[k] =
+              Lineaire({{-30, 0.33f}, {-10, 0.453f}, {0, 0.5f}, {10, 0.565f}, {28, 0.67f}}, db);
         } else {  // 16000 Hz and above: the correction alone
           g.typeIIR[k] = 1;
           g.longSinCard[k] = 10;
           g.tauxFenetre[k] = 0.8f;
-          g.longCorr[k] = gi == 15 || gi == 16 ? 0 : static_cast<int>(18.0f * std::fabs(db) / (coupe ? 30.0f : 28.0f) + 0.5f);
+          g.longCorr[k] = gi == 15 || gi == 16
+                              ? 0
+                              : static_cast<int>(18.0f * std::fabs(db) / (coupe ? 30.0f : 28.0f) + 0.5f);
         }
       }
   const int k = g.Index(9, 5, 0);  // 3000 Hz, resonance 2, -30 dB
