@@ -78,6 +78,26 @@ void Preset(stJeuParametres12dB* p, float res1, float res2, float f, float g, in
   *p = {res1, res2, f, g, code};
 }
 
+// IIR parameters weighted over the corners, each stored "request" value replaced
+// by the request.
+template <typename GainOuRequete>
+void InterpoleIIR(const stGrilleFiltrage12dB& g, const stRequete12dB& r, const Coin* coins, int n,
+                  GainOuRequete gainOuRequete, stEtatGrille12dB* e) {
+  float res1 = 0.0f, res2 = 0.0f, freq = 0.0f, gain = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const int k = coins[i].index;
+    const float p = coins[i].poids;
+    res1 += p * ResOuRequete(g.res1IIR[k], r.resonance);
+    res2 += p * ResOuRequete(g.res2IIR[k], r.resonance);
+    freq += p * ResOuRequete(g.freqIIR[k], r.frequence);
+    gain += p * gainOuRequete(g.gainIIR[k], r.gain);
+  }
+  e->iir.res1 = res1;
+  e->iir.res2 = res2;
+  e->iir.frequence = freq;
+  e->iir.gain = gain;
+}
+
 }  // namespace
 
 bool LocaliseFrequence(const float* axe, int n, float f, float echelle, int* index, float* fraction) {
@@ -178,19 +198,7 @@ void RechercheInterpolation3D(const stGrilleFiltrage12dB& g, const stRequete12dB
 
   // IIR parameters, with the stored "request" values replaced by the request (also
   // at the very last point, where a copied 0 would design at 0 Hz and Q 0).
-  float res1 = 0.0f, res2 = 0.0f, freq = 0.0f, gain = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    const int k = coins[i].index;
-    const float p = coins[i].poids;
-    res1 += p * ResOuRequete(g.res1IIR[k], r.resonance);
-    res2 += p * ResOuRequete(g.res2IIR[k], r.resonance);
-    freq += p * ResOuRequete(g.freqIIR[k], r.frequence);
-    gain += p * GainOuRequete3D(g.gainIIR[k], r.gain);
-  }
-  e->iir.res1 = res1;
-  e->iir.res2 = res2;
-  e->iir.frequence = freq;
-  e->iir.gain = gain;
+  InterpoleIIR(g, r, coins, n, GainOuRequete3D, e);
 }
 
 void RechercheInterpolation2D(const stGrilleFiltrage12dB& g, const stRequete12dB& r, stEtatGrille12dB* e) {
@@ -210,19 +218,7 @@ void RechercheInterpolation2D(const stGrilleFiltrage12dB& g, const stRequete12dB
   ReglagesCorrection(g, coins, n, e);
   if (g.typeIIR[bas] == 1 || (diagonale >= 0 && g.typeIIR[diagonale] == 1)) return;
   e->iirOn = 1;
-  float res1 = 0.0f, res2 = 0.0f, freq = 0.0f, gain = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    const int k = coins[i].index;
-    const float p = coins[i].poids;
-    res1 += p * ResOuRequete(g.res1IIR[k], r.resonance);
-    res2 += p * ResOuRequete(g.res2IIR[k], r.resonance);
-    freq += p * ResOuRequete(g.freqIIR[k], r.frequence);
-    gain += p * GainOuRequete2D(g.gainIIR[k], r.gain);
-  }
-  e->iir.res1 = res1;
-  e->iir.res2 = res2;
-  e->iir.frequence = freq;
-  e->iir.gain = gain;
+  InterpoleIIR(g, r, coins, n, GainOuRequete2D, e);
 }
 
 void RechercheInterpolation1D(const stGrilleFiltrage12dB& g, const stRequete12dB& r, stEtatGrille12dB* e) {
