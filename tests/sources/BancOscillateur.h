@@ -19,6 +19,7 @@ struct BancOscillateur {
     for (int k = 0; k < 2; ++k) {
       osc.SetFormeOnde(k, 1, 0, 0, 0, 0, 0);
       osc.SetWidth(k, 0.5f, 0, 0);
+      if (type != COscillateur::kSortieMix) osc.SetLevel(k, 1.0f, type);  // single-wave outputs at full level
       sortie[k] = osc.GetStructureEchangeSortie(k, type);
     }
     osc.Actif(0, 1);
