@@ -1,9 +1,33 @@
 #pragma once
 // State of one channel of the dual oscillator (see Oscillateur.h).
 
+#include <algorithm>
+#include <cmath>
+
 #include "dsp/foundation/Echange.h"
 
 namespace tolv {
+
+namespace osc {
+
+enum Fifo : int { kFifoScie = 0, kFifoPulse = 1, kFifoCarre = 2, kFifoTri = 3 };
+
+inline double Arrondi(double v) { return std::floor(v + 0.5); }
+
+// A position in table steps, kept within three samples either way.
+inline int PositionBornee(double pas, int P) {
+  if (!std::isfinite(pas)) return 0;
+  return static_cast<int>(std::min(3.0 * P, std::max(-3.0 * P, pas)));
+}
+
+// The same, but a position beyond three samples (or not finite: a zero division
+// upstream) is taken as the sample itself.
+inline int PositionOuZero(double pas, int P) {
+  if (!std::isfinite(pas) || pas < -3.0 * P || pas > 3.0 * P) return 0;
+  return static_cast<int>(pas);
+}
+
+}  // namespace osc
 
 struct stCanalOscillateur {
   static constexpr int kFifo = 256;
