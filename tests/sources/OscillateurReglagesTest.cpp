@@ -137,6 +137,28 @@ TEST_F(OscillateurReglages, EntreeDeHauteur) {
               440.0 * std::pow(1.059463094, 1.0), 0.05);
 }
 
+// A per-sample pitch source that rises 1.5 semitones or more above anything seen
+// before is followed sample by sample for that frame; the largest magnitude is
+// kept, so the same rise later is read once per frame, by its first sample.
+TEST_F(OscillateurReglages, HauteurAudioSeulementSurUneMonteeNouvelle) {
+  Source saut(0.0f, kRythmeEchantillon);
+  BancOscillateur b(44100.0f);
+  b.osc.SetFrequence(0, 440.0f);
+  b.osc.ConnectionEntree(0, COscillateur::kEntreePitch, &saut.rec, 7006);
+  b.osc.AmountConnectionEntree(0, 7006, COscillateur::kEntreePitch, 0, 1.0f);
+  auto trame = [&](float apres) {
+    for (int i = 0; i < COscillateur::kTrame; ++i) saut.buffer[i] = i < 22 ? 0.0f : apres;
+    b.Rend(1);
+    return b.osc.FrequenceJouee(0);
+  };
+  EXPECT_DOUBLE_EQ(trame(0.0f), 440.0);
+  EXPECT_NEAR(trame(12.0f), 880.0, 1e-3);  // followed within the frame
+  EXPECT_DOUBLE_EQ(trame(0.0f), 440.0);
+  EXPECT_DOUBLE_EQ(trame(12.0f), 440.0);   // steady now: its first sample is 0
+  EXPECT_DOUBLE_EQ(trame(13.0f), 440.0);   // less than 1.5 above the kept 12
+  EXPECT_NEAR(trame(15.0f), 440.0 * std::pow(1.059463094, 15.0), 1e-3);  // a new rise
+}
+
 TEST_F(OscillateurReglages, EntreeDeLargeurSelonLeMode) {
   Source ajout(0.2f, kRythmeEchantillon);
   for (int mode : {0, 1}) {

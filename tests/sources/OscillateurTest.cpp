@@ -256,5 +256,61 @@ TEST_F(Oscillateur, LargeurChangeeEnCoursDePeriodeNiDoubleNiPerdUnFront) {
   EXPECT_NEAR(descentes, periodes, 1.0);
 }
 
+// Instants (to a sample) where x jumps up by more than `seuil` within 3 samples.
+std::vector<size_t> Sauts(const std::vector<float>& x, float seuil, size_t debut) {
+  std::vector<size_t> t;
+  for (size_t i = debut; i + 3 < x.size(); ++i)
+    if (x[i + 3] - x[i] > seuil) {
+      t.push_back(i + 1);
+      i += 8;
+    }
+  return t;
+}
+
+// The triangle's corner follows the width with switch 2 (held within 0.2..0.8),
+// else it sits at the centre; switch 1 adds a second saw step at the pulse edge.
+TEST_F(Oscillateur, CoinDuTriangleEtSecondeMarcheDeLaScie) {
+  struct Cas { float largeur; int s1, s2; double coin; };
+  for (const Cas& c : {Cas{0.1f, 0, 1, 0.2}, Cas{0.1f, 0, 0, 0.5}, Cas{0.3f, 1, 1, 0.3}, Cas{0.3f, 0, 0, 0.5},
+                       Cas{0.7f, 1, 1, 0.7}, Cas{0.9f, 0, 1, 0.8}, Cas{0.9f, 0, 0, 0.5}}) {
+    ReinitialiseEtatsProcessus();
+    BancOscillateur b(44100.0f, COscillateur::kSortieScie);
+    b.osc.SetLevel(0, 1.0f, COscillateur::kSortieTriangle);
+    stEchangeAudio* tri = b.osc.GetStructureEchangeSortie(0, COscillateur::kSortieTriangle);
+    b.osc.SetWidth(0, c.largeur, c.s1, c.s2);
+    b.osc.SetFrequence(0, 100.0f);
+    std::vector<float> scie, triangle;
+    for (int t = 0; t < 120; ++t) {
+      b.osc.Traitement();
+      scie.insert(scie.end(), b.sortie[0]->buffer, b.sortie[0]->buffer + 44);
+      triangle.insert(triangle.end(), tri->buffer, tri->buffer + 44);
+    }
+    const std::vector<size_t> periodes = Sauts(scie, 0.7f, 100);
+    ASSERT_GE(periodes.size(), 10u);
+    for (size_t k = 0; k + 1 < periodes.size(); ++k) {
+      const size_t t0 = periodes[k];
+      const auto pic = std::max_element(triangle.begin() + t0, triangle.begin() + t0 + 441);
+      EXPECT_NEAR(double(pic - triangle.begin()) - t0, c.coin * 441.0, 2.5) << c.largeur << " " << c.s2;
+      EXPECT_NEAR(*pic, 0.5, 0.02);
+    }
+    // Steps of the saw per period: the period end, and the edge with switch 1.
+    size_t marches = 0;
+    for (size_t t : Sauts(scie, 0.3f, periodes[0])) marches += t < periodes.back();
+    EXPECT_EQ(marches, (c.s1 ? 2 : 1) * (periodes.size() - 1)) << c.largeur;
+  }
+}
+
+TEST_F(Oscillateur, CarreFixeResteAMoitie) {
+  for (float largeur : {0.1f, 0.7f}) {
+    ReinitialiseEtatsProcessus();
+    BancOscillateur b(44100.0f, COscillateur::kSortieCarreFixe);
+    b.osc.SetWidth(0, largeur, 0, 0);
+    b.osc.SetFrequence(0, 441.0f);
+    const std::vector<float> x = b.Rend(100);
+    EXPECT_NEAR(kit::Moyenne(x.data() + 400, 4000), 0.0, 0.005);
+    EXPECT_NEAR(kit::Crete(x.data() + 400, 4000), 0.5, 0.03);
+  }
+}
+
 }  // namespace
 }  // namespace tolv
