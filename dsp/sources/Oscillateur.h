@@ -68,6 +68,12 @@ class COscillateur {
   void SetFormeOnde(int canal, int scie, int pulse, int carreFixe, int triangle, int sinus, int extra);
   void SetLevel(int canal, float level, int type);
   void SetTest(int, int) {}
+  // Settings kept for callers of older versions: they change nothing.
+  void SetOscillateurTable(int) {}
+  void SetReTrigOsc(int) {}
+  void ForceOnOf(int) {}
+  void SetCompatibiliteOldVORN3(int) {}
+  int CalculFichier(float, int, int, int, float*, float*, float*, double*, char*, char*, char*) { return 0; }
   void SetQuality(int qualite);
   int getErreurPWM() const { return erreurs_; }
 

@@ -55,6 +55,24 @@ TEST_F(OscillateurReglages, BornesDeFrequence) {
   EXPECT_NEAR(kit::FrequenceParPassagesParZero(x.data() + 200, x.size() - 200, 44100.0), 7200.0, 1.0);
 }
 
+// A new sample rate or the short 44.1 kHz table set keep the pitch exact.
+TEST_F(OscillateurReglages, NouvelleFrequenceDEchantillonnageEtQualite) {
+  BancOscillateur b(44100.0f);
+  b.osc.SetFrequence(0, 441.0f);
+  b.Rend(10);
+  b.osc.ChgtFreq(96000.0f);
+  EXPECT_EQ(b.osc.JeuCourant().N, 81920);
+  std::vector<float> x = b.Rend(2200);
+  EXPECT_NEAR(kit::FrequenceParPassagesParZero(x.data() + 4400, x.size() - 4400, 96000.0), 441.0, 0.05);
+  b.osc.ChgtFreq(44100.0f);
+  b.osc.SetQuality(1);
+  EXPECT_EQ(b.osc.JeuCourant().N, 9740);
+  x = b.Rend(100);
+  double ecart = 0.0;
+  for (size_t i = 400; i + 100 < x.size(); ++i) ecart = std::max(ecart, std::fabs(double(x[i]) - x[i + 100]));
+  EXPECT_LT(ecart, 1e-5);
+}
+
 // At 192 kHz near 0.1 Hz a period holds almost 4e9 table steps, more than a
 // 32-bit count: it must still be exact and the output sane.
 TEST_F(OscillateurReglages, PeriodeTresLongueA192kHz) {

@@ -147,7 +147,8 @@ TEST_F(Oscillateur, ScieBandeLimiteeSansRepliement) {
   const double limitee = AliasSousFondamentale(x, f0, fs);
   const double brute = AliasSousFondamentale(naive, f0, fs);
   EXPECT_GE(limitee, 45.0);
-  EXPECT_GE(limitee - brute, 25.0) << "band-limited " << limitee << " dB, naive " << brute << " dB";
+  EXPECT_GE(limitee - brute, 25.0);
+  RecordProperty("repliement_dB", std::to_string(limitee) + " (naive " + std::to_string(brute) + ")");
 }
 
 // Every wave at a high pitch keeps its aliasing low.
