@@ -119,6 +119,22 @@ struct stListeEntrees {
     return somme;
   }
 
+  // Control sum in which a slot whose opt1 is 2 takes a bipolar source as a
+  // unipolar one: amount x (v + 1) / 2 for an amount >= 0, amount x (v - 1) / 2
+  // for a negative one (an inverted, still positive contribution).
+  float SommeControleUnipolaire() const {
+    float somme = 0.0f;
+    for (int j = 0; j < nombre; ++j) {
+      const stEntree& e = slot[j];
+      const float v = e.source->Premier();
+      if (e.opt1 == 2)
+        somme += e.amountCible >= 0.0f ? e.amountCible * (v + 1.0f) * 0.5f : e.amountCible * (v - 1.0f) * 0.5f;
+      else
+        somme += e.amountCible * v;
+    }
+    return somme;
+  }
+
   // Trigger sum: the plain sum of the sources' first values.
   float SommeTrigg() const {
     float somme = 0.0f;
@@ -207,6 +223,29 @@ inline void Efface(float* p, int n) {
 inline void Remplit(float* p, int n, float v) {
   for (int i = 0; i < n; ++i) p[i] = v;
 }
+
+// The K output records of a module, each owning a one-frame buffer.
+template <int K>
+struct stSortiesTrame {
+  stEchangeAudio rec[K];
+  float* buffer[K] = {};
+
+  void Init(int longueurTrame, int32_t rythme, int32_t polarite) {
+    for (int k = 0; k < K; ++k) {
+      AlloueBuffer(buffer[k], longueurTrame);
+      RemplitEchange(rec[k], buffer[k], rythme, polarite);
+    }
+  }
+  void Fin() {
+    for (int k = 0; k < K; ++k) {
+      LibereBuffer(buffer[k]);
+      rec[k].buffer = nullptr;
+    }
+  }
+  void Efface(int longueurTrame) {
+    for (float* b : buffer) tolv::Efface(b, longueurTrame);
+  }
+};
 
 // The silent record every free slot points at.
 struct stSilence {
