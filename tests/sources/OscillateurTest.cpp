@@ -46,6 +46,9 @@ TEST_F(Oscillateur, HauteurParPassagesParZero) {
     const std::vector<float> x = b.Rend(static_cast<int>(c.fs / 44));  // about 1 s
     EXPECT_NEAR(kit::FrequenceParPassagesParZero(x.data() + 200, x.size() - 200, c.fs), c.f, c.tolerance)
         << c.fs << " Hz, " << c.f << " Hz";
+    if (c.fs == 44100.0f && c.f == 440.0f) {
+      EXPECT_DOUBLE_EQ(b.osc.PeriodePas(0), 51316.0);  // round(51316.36)
+    }
   }
 }
 
