@@ -2,13 +2,14 @@
 // 44 samples: plain saws, OSC2 hard-synced to OSC1, and OSC1's pulse under cross
 // pulse-width modulation from OSC2. Counters: mean and worst frame, in ns per
 // sample for the pair and per channel.
+#include "dsp/sources/Oscillateur.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "dsp/foundation/EtatProcessus.h"
-#include "dsp/sources/Oscillateur.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ void BM_PaireOscillateurs(benchmark::State& state) {
   for (auto _ : state) {
     const auto debut = std::chrono::steady_clock::now();
     osc.Traitement();
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - debut).count();
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - debut).count();
     state.SetIterationTime(ns * 1e-9);
     pire = std::max(pire, ns);
     total += ns;

@@ -52,8 +52,10 @@ Reperes Mesure(const stFormeImpulsion& f) {
 }
 
 void Affiche(const char* nom, const Reperes& m) {
-  std::printf("%-7s leaves %.3f  cross %.3f  min %.9g at %.3f  max %.9g at %.3f  end %.9g  peak %.3f  rmin %.6g  rcross %.3f\n",
-              nom, m.tl, m.tc, m.mv, m.tm, m.Mv, m.tM, m.fin, m.tp, m.rMin, m.rCroise);
+  std::printf(
+      "%-7s leaves %.3f  cross %.3f  min %.9g at %.3f  max %.9g at %.3f  end %.9g  peak %.3f  rmin %.6g  "
+      "rcross %.3f\n",
+      nom, m.tl, m.tc, m.mv, m.tm, m.Mv, m.tM, m.fin, m.tp, m.rMin, m.rCroise);
 }
 
 // One landmark driven by one constant.
@@ -62,7 +64,7 @@ struct Cible {
   double Reperes::*repere;
   double valeur;
   double tolerance;
-  double pas;  // first trial step of the constant
+  double pas;       // first trial step of the constant
   double min, max;  // the constant stays within these
 };
 
@@ -117,8 +119,9 @@ int main(int argc, char** argv) {
           {&stFormeImpulsion::A, &Reperes::tc, o.tc, 0.002, 0.005, -0.2, 0.3},
           // The undershoot sits on the kernel's first zero, except where a deeper,
           // earlier undershoot of its own is asked for.
-          (k == kJeu96 || k == kJeu44LowQ) ? Cible{&stFormeImpulsion::tD, &Reperes::tm, o.tm, 0.003, 0.02, o.tm - 2.0, o.tm + 2.0}
-                      : Cible{&stFormeImpulsion::fc, &Reperes::tm, o.tm, 0.003, 0.002, 0.3, 0.5},
+          (k == kJeu96 || k == kJeu44LowQ)
+              ? Cible{&stFormeImpulsion::tD, &Reperes::tm, o.tm, 0.003, 0.02, o.tm - 2.0, o.tm + 2.0}
+              : Cible{&stFormeImpulsion::fc, &Reperes::tm, o.tm, 0.003, 0.002, 0.3, 0.5},
           {&stFormeImpulsion::d, &Reperes::mv, o.mv, std::fabs(o.mv) * 2e-7, 0.001, -0.05, 0.1},
           {&stFormeImpulsion::tS, &Reperes::tl, o.tl, 0.003, 0.02, o.tl - 3.0, o.tl + 0.5},
           {&stFormeImpulsion::tMax, &Reperes::tM, o.tM, 0.003, 0.02, o.tM - 3.0, o.tM + 3.0},
@@ -138,9 +141,11 @@ int main(int argc, char** argv) {
       }
       char s0Texte[32];
       std::snprintf(s0Texte, sizeof s0Texte, "%.17g", f.s0);
-      std::printf("{%d, %d, %d, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %s, %.17g, %.17g, %.17g, %.17g, %d},\n",
-                  f.N, f.P, f.O, f.fc, f.H, f.beta, f.t0, f.fin, f.A, f.tA, f.tMax, f.B, f.d, f.tS, f.tD, f.tE,
-                  std::signbit(f.s0) && f.s0 == 0.0 ? "-0.0" : s0Texte, f.t0r, f.dr, f.tDr, f.tEr, f.sommeVif);
+      std::printf(
+          "{%d, %d, %d, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, "
+          "%.17g, %s, %.17g, %.17g, %.17g, %.17g, %d},\n",
+          f.N, f.P, f.O, f.fc, f.H, f.beta, f.t0, f.fin, f.A, f.tA, f.tMax, f.B, f.d, f.tS, f.tD, f.tE,
+          std::signbit(f.s0) && f.s0 == 0.0 ? "-0.0" : s0Texte, f.t0r, f.dr, f.tDr, f.tEr, f.sommeVif);
     }
     Affiche(o.nom, Mesure(f));
   }

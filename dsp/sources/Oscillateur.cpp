@@ -10,7 +10,9 @@ namespace {
 constexpr int kTypesSortie[stCanalOscillateur::kSorties] = {0, 1, 2, 3, 4, 10, 5};
 constexpr int kIndexSynchro = 6;
 
-float Coef(double n, double ms, double echParMs) { return static_cast<float>(1.0 - std::exp(-n / (ms * echParMs))); }
+float Coef(double n, double ms, double echParMs) {
+  return static_cast<float>(1.0 - std::exp(-n / (ms * echParMs)));
+}
 
 }  // namespace
 
@@ -206,10 +208,14 @@ stListeEntrees<COscillateur::N>* COscillateur::Liste(int canal, int type) {
   if (canal < 0 || canal > 1) return nullptr;
   stCanal& c = canaux_[canal];
   switch (type) {
-    case kEntreePitch: return &c.pitch;
-    case kEntreeWidth: return &c.width;
-    case kEntreeAnneau: return &c.anneau;
-    default: return nullptr;
+    case kEntreePitch:
+      return &c.pitch;
+    case kEntreeWidth:
+      return &c.width;
+    case kEntreeAnneau:
+      return &c.anneau;
+    default:
+      return nullptr;
   }
 }
 
@@ -277,7 +283,9 @@ void COscillateur::SetFrequence(int canal, float hz) {
   if (canal >= 0 && canal <= 1) canaux_[canal].frequence = hz;
 }
 
-float COscillateur::GetFrequence(int canal) const { return canal >= 0 && canal <= 1 ? canaux_[canal].frequence : 0.0f; }
+float COscillateur::GetFrequence(int canal) const {
+  return canal >= 0 && canal <= 1 ? canaux_[canal].frequence : 0.0f;
+}
 
 void COscillateur::DeTuneFreq(int, float profondeur, float poids) {
   profondeur_ = profondeur;
@@ -325,6 +333,8 @@ double COscillateur::FrequenceJouee(int canal) const { return canaux_[canal & 1]
 double COscillateur::PeriodePas(int canal) const { return canaux_[canal & 1].T; }
 double COscillateur::LargeurEnUsage(int canal) const { return canaux_[canal & 1].largeurUsage; }
 float COscillateur::LargeurLissee(int canal) const { return canaux_[canal & 1].largeurLissee; }
-float COscillateur::GlissementOnde(int canal, int onde) const { return canaux_[canal & 1].ondeCourante[onde % kOndes]; }
+float COscillateur::GlissementOnde(int canal, int onde) const {
+  return canaux_[canal & 1].ondeCourante[onde % kOndes];
+}
 
 }  // namespace tolv

@@ -36,8 +36,13 @@ class COscillateur {
 
   enum Entree : int { kEntreeSynchro = 6, kEntreePitch = 7, kEntreeWidth = 8, kEntreeAnneau = 11 };
   enum Sortie : int {
-    kSortieMix = 0, kSortieSinus = 1, kSortiePulse = 2, kSortieScie = 3, kSortieTriangle = 4,
-    kSortieSynchro = 5, kSortieCarreFixe = 10,
+    kSortieMix = 0,
+    kSortieSinus = 1,
+    kSortiePulse = 2,
+    kSortieScie = 3,
+    kSortieTriangle = 4,
+    kSortieSynchro = 5,
+    kSortieCarreFixe = 10,
   };
 
   COscillateur();
@@ -82,7 +87,8 @@ class COscillateur {
   double PeriodePas(int canal) const;      // period in table steps
   double LargeurEnUsage(int canal) const;
   float LargeurLissee(int canal) const;
-  float GlissementOnde(int canal, int onde) const;  // onde: 0 saw, 1 pulse, 2 fixed square, 3 triangle, 4 sine
+  float GlissementOnde(int canal,
+                       int onde) const;  // onde: 0 saw, 1 pulse, 2 fixed square, 3 triangle, 4 sine
   const stJeuImpulsion& JeuCourant() const { return *jeu_; }
 
   static CSourceLogistique& SourceAleatoire();  // shared by every oscillator: drift and start phases
@@ -104,13 +110,15 @@ class COscillateur {
   bool Controle(int k, int n);
   void Parametres(stCanal& c, bool premier);
   void EtatDepart(stCanal& c);
-  void SegmentsValeurs(const stCanal& c, int etat, double phi, double& scie, double& tri, double& penteTri) const;
+  void SegmentsValeurs(const stCanal& c, int etat, double phi, double& scie, double& tri,
+                       double& penteTri) const;
   void Evenements(int k, double avant);
   void FinEtat(int k, int position);
   void Synchro(int position);
   void AppliqueLargeur(stCanal& c);
   void FrontsPulse(int k);
-  void Correction(stCanal& c, int fifo, int position, double h, double bas = -1e9, double haut = 1e9, bool compte = false);
+  void Correction(stCanal& c, int fifo, int position, double h, double bas = -1e9, double haut = 1e9,
+                  bool compte = false);
   void CorrectionRampe(stCanal& c, int position, double g);
   void InsereFront(stCanal& c, int position, double h, double bas, double haut, bool compte);
   void Rendu(stCanal& c);

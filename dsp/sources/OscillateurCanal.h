@@ -52,7 +52,7 @@ struct stCanalOscillateur {
 
   // Pitch and width control.
   float freqUsage = 1.0f, freqLissee = 1.0f, derive = 0.0f;
-  double f = 1.0;           // clamped frequency in use
+  double f = 1.0;  // clamped frequency in use
   float largeurLissee = 0.1f, largeurTotale = 0.1f;
   double centre = 0.5, centreUsage = 0.5, aleat = 0.5;
   int synchroUsage = 0, switch2Usage = 1, largeurChangee = 1, relance = 1, depart = 1;

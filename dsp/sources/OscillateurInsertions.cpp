@@ -12,7 +12,8 @@ using namespace osc;
 // Adds a band-limited step of height h whose instant lies `position` table steps
 // before the sample about to be written: the part before the instant to the
 // samples already written, the residual after it to the ones that follow.
-void COscillateur::Correction(stCanal& c, int fifo, int position, double h, double bas, double haut, bool compte) {
+void COscillateur::Correction(stCanal& c, int fifo, int position, double h, double bas, double haut,
+                              bool compte) {
   if (h == 0.0) return;
   const stJeuImpulsion& j = *jeu_;
   double* F = c.fifo[fifo];
@@ -69,7 +70,7 @@ void COscillateur::FrontsPulse(int k) {
     return;
   }
   const double psi = o.phi;
-  double r = o.formePrincipale == 2 ? (psi <= 0.0 ? -0.5 : 0.5)
+  double r = o.formePrincipale == 2   ? (psi <= 0.0 ? -0.5 : 0.5)
              : o.formePrincipale == 1 ? psi
                                       : (psi < 0.0 ? 0.5 + 2.0 * psi : 2.0 * (0.5 - psi) - 0.5);
   if (r > 0.6) r -= 1.0;
@@ -111,7 +112,8 @@ void COscillateur::FrontsPulse(int k) {
       double front = E + jpas * 0.99 * o.invT;
       while (front >= 0.5) front -= 1.0;
       const bool bas = front >= phase;  // where the pulse should be low
-      const bool etat = premier == 0 ? bas == static_cast<bool>(c.pulseHaut) : bas != static_cast<bool>(c.pulseHaut);
+      const bool etat =
+          premier == 0 ? bas == static_cast<bool>(c.pulseHaut) : bas != static_cast<bool>(c.pulseHaut);
       if (etat) {
         if (premier == 0)
           premier = jpas;

@@ -83,11 +83,13 @@ void COscillateur::GenereTrame() {
   // drifted setting.
   for (stCanal& c : canaux_) {
     const double x = Tire(1e-16, 0.99999999999999989);
-    c.derive = Plancher(static_cast<float>(c.derive - cTrame5ms_ * c.derive - poids_ * (c.derive - (1.0 - 2.0 * x))));
+    c.derive = Plancher(
+        static_cast<float>(c.derive - cTrame5ms_ * c.derive - poids_ * (c.derive - (1.0 - 2.0 * x))));
     if (c.premiereTrame) {
       c.freqLissee = c.frequence;
     } else {
-      c.freqLissee = Plancher(c.freqLissee + (c.frequence * (1.0f + c.derive * profondeur_) - c.freqLissee) * cTrame5ms_);
+      c.freqLissee = Plancher(c.freqLissee +
+                              (c.frequence * (1.0f + c.derive * profondeur_) - c.freqLissee) * cTrame5ms_);
     }
     c.freqUsage = c.freqLissee;
     Modulation(c);
@@ -143,7 +145,8 @@ void COscillateur::Rendu(stCanal& c) {
       mixEcrit = false;
     }
     if (c.utilisateurs[sortie] > 0)
-      Glisse(valeurs, c.buffers[sortie], true, c.niveauCourant[sortie], c.niveauCible[sortie], cEch50ms_, kTrame);
+      Glisse(valeurs, c.buffers[sortie], true, c.niveauCourant[sortie], c.niveauCible[sortie], cEch50ms_,
+             kTrame);
   }
   if (c.utilisateurs[kIndexSynchro] > 0) {
     // The pair generator writes no sync events: the stream carries 0 while held.
@@ -165,9 +168,11 @@ void COscillateur::Rendu(stCanal& c) {
 void COscillateur::Anneau(stCanal& c) {
   for (int i = 0; i < kTrame; ++i) {
     const double x = c.mix[i], m = c.anneauEch[i];
-    const double yn = bn_[0] * x + bn_[1] * c.xMix[0] + bn_[2] * c.xMix[1] - an_[1] * c.yNotch[0] - an_[2] * c.yNotch[1];
+    const double yn =
+        bn_[0] * x + bn_[1] * c.xMix[0] + bn_[2] * c.xMix[1] - an_[1] * c.yNotch[0] - an_[2] * c.yNotch[1];
     const double yb = bb_[0] * x + bb_[2] * c.xMix[1] - an_[1] * c.yBande[0] - an_[2] * c.yBande[1];
-    const double yl = bl_[0] * m + bl_[1] * c.xAnneau[0] + bl_[2] * c.xAnneau[1] - al_[1] * c.yBas[0] - al_[2] * c.yBas[1];
+    const double yl =
+        bl_[0] * m + bl_[1] * c.xAnneau[0] + bl_[2] * c.xAnneau[1] - al_[1] * c.yBas[0] - al_[2] * c.yBas[1];
     c.xMix[1] = c.xMix[0], c.xMix[0] = x;
     c.yNotch[1] = c.yNotch[0], c.yNotch[0] = yn;
     c.yBande[1] = c.yBande[0], c.yBande[0] = yb;

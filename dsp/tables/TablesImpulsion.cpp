@@ -72,7 +72,8 @@ void GenereImpulsions(const stFormeImpulsion& f, float* scie, float* rampe) {
     // even when tMax is a fraction of a sample before the end.
     const double montee = f.sommeVif ? (u >= 1.0 ? 1.0 : 2.0 * Lisse(0.5 * u)) : Lisse(u);
     const double post = f.A * montee + f.B * Lisse((t - f.tMax) / (fin - f.tMax));
-    scie[i] = static_cast<float>(g * m[static_cast<size_t>(i)] + post - f.d * Bosse(t, f.tS, f.tD, f.tD + f.tE));
+    scie[i] =
+        static_cast<float>(g * m[static_cast<size_t>(i)] + post - f.d * Bosse(t, f.tS, f.tD, f.tD + f.tE));
   }
   scie[0] = static_cast<float>(f.s0);
 

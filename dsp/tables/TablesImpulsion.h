@@ -23,22 +23,22 @@ enum JeuImpulsion : int { kJeu44 = 0, kJeu44LowQ = 1, kJeu48 = 2, kJeu96 = 3, kJ
 // The formula constants of one set (times in samples from the instant O).
 struct stFormeImpulsion {
   int N, P, O;
-  double fc, H, beta;          // kernel: cutoff (cycles per sample), window half-length, Kaiser beta
-  double t0;                   // kernel centre
-  double fin;                  // last value of S
-  double A, tA, tMax, B;       // top: rises by A over tA..tMax, then by B up to the end
-  double d, tS, tD, tE;        // undershoot: depth d, from tS, deepest at tD, gone tE after it
-  double s0;                   // stored first entry of S
-  double t0r, dr, tDr, tEr;    // ramp: kernel centre, undershoot depth, deepest at, gone after (from tS)
-  int sommeVif;                // 1: the top still rises at tMax (a sharp top)
+  double fc, H, beta;        // kernel: cutoff (cycles per sample), window half-length, Kaiser beta
+  double t0;                 // kernel centre
+  double fin;                // last value of S
+  double A, tA, tMax, B;     // top: rises by A over tA..tMax, then by B up to the end
+  double d, tS, tD, tE;      // undershoot: depth d, from tS, deepest at tD, gone tE after it
+  double s0;                 // stored first entry of S
+  double t0r, dr, tDr, tEr;  // ramp: kernel centre, undershoot depth, deepest at, gone after (from tS)
+  int sommeVif;              // 1: the top still rises at tMax (a sharp top)
 };
 
 struct stJeuImpulsion {
-  int N = 0;              // entries of each table
-  int P = 0;              // table steps per sample
-  int O = 0;              // index of the ideal instant
-  int L = 0;              // insertion delay in samples
-  int longueurEch = 0;    // N / P, whole samples
+  int N = 0;            // entries of each table
+  int P = 0;            // table steps per sample
+  int O = 0;            // index of the ideal instant
+  int L = 0;            // insertion delay in samples
+  int longueurEch = 0;  // N / P, whole samples
   double invP = 0.0;
   const float* scie = nullptr;       // band-limited unit step S
   const float* rampe = nullptr;      // band-limited unit ramp R

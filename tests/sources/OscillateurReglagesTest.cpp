@@ -35,11 +35,15 @@ bool Fini(const std::vector<float>& x) {
 }
 
 TEST_F(OscillateurReglages, BornesDeFrequence) {
-  struct Cas { float fs, f; int synchro; double jouee; };
+  struct Cas {
+    float fs, f;
+    int synchro;
+    double jouee;
+  };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (const Cas& c : {Cas{44100, 20000, 0, 7200}, Cas{96000, 20000, 0, 14000}, Cas{96000, 20000, 1, 10000},
-                       Cas{44100, 9000, 1, 7200}, Cas{44100, 0, 0, 0.1}, Cas{44100, -3, 0, 0.1}, Cas{44100, nan, 0, 0.1},
-                       Cas{87999, 10000, 0, 7200}, Cas{88000, 10000, 0, 10000}}) {
+                       Cas{44100, 9000, 1, 7200}, Cas{44100, 0, 0, 0.1}, Cas{44100, -3, 0, 0.1},
+                       Cas{44100, nan, 0, 0.1}, Cas{87999, 10000, 0, 7200}, Cas{88000, 10000, 0, 10000}}) {
     ReinitialiseEtatsProcessus();
     BancOscillateur b(c.fs);
     b.osc.SetFrequence(1, c.f);
@@ -120,7 +124,8 @@ TEST_F(OscillateurReglages, NiveauPrisSansGlissementPuisGlisse) {
   b.Rend(1);
   EXPECT_GT(std::fabs(scie->buffer[43]), 0.5f * std::fabs(b.sortie[0]->buffer[43]) + 1e-4f);
   b.Rend(300);
-  for (int i = 0; i < COscillateur::kTrame; ++i) EXPECT_FLOAT_EQ(scie->buffer[i], 0.5f * b.sortie[0]->buffer[i]);
+  for (int i = 0; i < COscillateur::kTrame; ++i)
+    EXPECT_FLOAT_EQ(scie->buffer[i], 0.5f * b.sortie[0]->buffer[i]);
 }
 
 TEST_F(OscillateurReglages, LargeurGlisseEnVingtTroisMillisecondes) {
@@ -172,8 +177,8 @@ TEST_F(OscillateurReglages, HauteurAudioSeulementSurUneMonteeNouvelle) {
   EXPECT_DOUBLE_EQ(trame(0.0f), 440.0);
   EXPECT_NEAR(trame(12.0f), 880.0, 1e-3);  // followed within the frame
   EXPECT_DOUBLE_EQ(trame(0.0f), 440.0);
-  EXPECT_DOUBLE_EQ(trame(12.0f), 440.0);   // steady now: its first sample is 0
-  EXPECT_DOUBLE_EQ(trame(13.0f), 440.0);   // less than 1.5 above the kept 12
+  EXPECT_DOUBLE_EQ(trame(12.0f), 440.0);                                 // steady now: its first sample is 0
+  EXPECT_DOUBLE_EQ(trame(13.0f), 440.0);                                 // less than 1.5 above the kept 12
   EXPECT_NEAR(trame(15.0f), 440.0 * std::pow(1.059463094, 15.0), 1e-3);  // a new rise
 }
 
@@ -196,7 +201,8 @@ TEST_F(OscillateurReglages, EntreeDeLargeurSelonLeMode) {
 TEST_F(OscillateurReglages, ListesPleinesEtTypesInconnus) {
   BancOscillateur b(44100.0f);
   Source s(0.0f);
-  for (int k = 0; k < COscillateur::N; ++k) EXPECT_EQ(b.osc.ConnectionEntree(0, COscillateur::kEntreePitch, &s.rec, k), 0);
+  for (int k = 0; k < COscillateur::N; ++k)
+    EXPECT_EQ(b.osc.ConnectionEntree(0, COscillateur::kEntreePitch, &s.rec, k), 0);
   EXPECT_EQ(b.osc.ConnectionEntree(0, COscillateur::kEntreePitch, &s.rec, 99), 1);
   EXPECT_EQ(b.osc.ConnectionEntree(0, 9, &s.rec, 1), 0);
   EXPECT_EQ(b.osc.ConnectionEntree(0, 10, &s.rec, 1), 0);
@@ -278,7 +284,9 @@ TEST_F(OscillateurReglages, ModulationEnAnneau) {
   double ecart = 0.0;
   for (size_t i = 4400; i < seul.size(); ++i) ecart = std::max(ecart, std::fabs(double(seul[i]) - un[i]));
   EXPECT_LT(ecart, 1e-4);
-  auto a = [](const std::vector<float>& x, double f) { return kit::MagnitudeA(x.data() + 4400, 4400, f, 44100.0); };
+  auto a = [](const std::vector<float>& x, double f) {
+    return kit::MagnitudeA(x.data() + 4400, 4400, f, 44100.0);
+  };
   EXPECT_LT(a(zero, 220.0), 0.25 * a(seul, 220.0));
   EXPECT_NEAR(a(zero, 2420.0) / a(seul, 2420.0), 1.0, 0.15);
 }
@@ -314,7 +322,8 @@ TEST_F(OscillateurReglages, DeriveLente) {
   b.osc.DeTuneFreq(0, 0.5f, 0.0005f);  // the voice's start-up values
   b.osc.SetFrequence(0, 440.0f);
   const std::vector<float> x = b.Rend(2000);
-  EXPECT_NEAR(kit::FrequenceParPassagesParZero(x.data() + 2000, x.size() - 2000, 44100.0), 440.0, 440.0 * 0.003);
+  EXPECT_NEAR(kit::FrequenceParPassagesParZero(x.data() + 2000, x.size() - 2000, 44100.0), 440.0,
+              440.0 * 0.003);
 }
 
 // The shared random source is drawn by every oscillator; instances rendering on

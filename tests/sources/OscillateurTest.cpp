@@ -37,9 +37,12 @@ TEST_F(Oscillateur, Scie441EstPeriodiqueDeCentEchantillons) {
 }
 
 TEST_F(Oscillateur, HauteurParPassagesParZero) {
-  struct Cas { float fs, f; double tolerance; };
-  for (const Cas& c : {Cas{44100, 440, 0.05}, Cas{48000, 440, 0.05}, Cas{96000, 440, 0.05}, Cas{44100, 55, 0.05},
-                       Cas{192000, 1000, 0.05}, Cas{44100, 5000, 0.5}}) {
+  struct Cas {
+    float fs, f;
+    double tolerance;
+  };
+  for (const Cas& c : {Cas{44100, 440, 0.05}, Cas{48000, 440, 0.05}, Cas{96000, 440, 0.05},
+                       Cas{44100, 55, 0.05}, Cas{192000, 1000, 0.05}, Cas{44100, 5000, 0.5}}) {
     ReinitialiseEtatsProcessus();
     BancOscillateur b(c.fs);
     b.osc.SetFrequence(0, c.f);
@@ -156,7 +159,11 @@ TEST_F(Oscillateur, ScieBandeLimiteeSansRepliement) {
 
 // Every wave at a high pitch keeps its aliasing low.
 TEST_F(Oscillateur, OndesBandeLimitees) {
-  struct Cas { int type; float largeur; int s2; };
+  struct Cas {
+    int type;
+    float largeur;
+    int s2;
+  };
   for (const Cas& c : {Cas{COscillateur::kSortiePulse, 0.3f, 0}, Cas{COscillateur::kSortieCarreFixe, 0.5f, 0},
                        Cas{COscillateur::kSortieTriangle, 0.5f, 0}}) {
     ReinitialiseEtatsProcessus();
@@ -274,7 +281,11 @@ std::vector<size_t> Sauts(const std::vector<float>& x, float seuil, size_t debut
 // The triangle's corner follows the width with switch 2 (held within 0.2..0.8),
 // else it sits at the centre; switch 1 adds a second saw step at the pulse edge.
 TEST_F(Oscillateur, CoinDuTriangleEtSecondeMarcheDeLaScie) {
-  struct Cas { float largeur; int s1, s2; double coin; };
+  struct Cas {
+    float largeur;
+    int s1, s2;
+    double coin;
+  };
   for (const Cas& c : {Cas{0.1f, 0, 1, 0.2}, Cas{0.1f, 0, 0, 0.5}, Cas{0.3f, 1, 1, 0.3}, Cas{0.3f, 0, 0, 0.5},
                        Cas{0.7f, 1, 1, 0.7}, Cas{0.9f, 0, 1, 0.8}, Cas{0.9f, 0, 0, 0.5}}) {
     ReinitialiseEtatsProcessus();
