@@ -1,13 +1,14 @@
 // Cost of one oscillator pair (both channels rendering their mix), per frame of
 // 44 samples: plain saws, OSC2 hard-synced to OSC1, and OSC1's pulse under cross
-// pulse-width modulation from OSC2. Counters: mean and worst frame, in ns per
-// sample for the pair and per channel.
+// pulse-width modulation from OSC2. Counters: mean, 99.9th percentile and worst
+// frame, in ns per sample for the pair, and the mean per channel.
 #include "dsp/sources/Oscillateur.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "dsp/foundation/EtatProcessus.h"
 
@@ -43,6 +44,8 @@ void BM_PaireOscillateurs(benchmark::State& state) {
 
   double pire = 0.0, total = 0.0;
   int64_t trames = 0;
+  std::vector<double> durees;
+  durees.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     const auto debut = std::chrono::steady_clock::now();
     osc.Traitement();
@@ -51,12 +54,18 @@ void BM_PaireOscillateurs(benchmark::State& state) {
     state.SetIterationTime(ns * 1e-9);
     pire = std::max(pire, ns);
     total += ns;
+    durees.push_back(ns);
     ++trames;
   }
+  // The very worst frame on a shared machine is mostly a preemption; the 99.9th
+  // percentile shows the dearest frames of the oscillator itself.
+  std::sort(durees.begin(), durees.end());
+  const double p999 = durees[static_cast<size_t>(0.999 * (durees.size() - 1))];
   const double ech = COscillateur::kTrame;
   state.counters["paire_ns_ech"] = total / trames / ech;
   state.counters["canal_ns_ech"] = total / trames / ech / 2.0;
   state.counters["pire_trame_paire_ns_ech"] = pire / ech;
+  state.counters["p999_trame_paire_ns_ech"] = p999 / ech;
   osc.Fin();
 }
 
@@ -64,6 +73,8 @@ BENCHMARK(BM_PaireOscillateurs)
     ->ArgNames({"hz", "cas"})
     ->ArgsProduct({{55, 440, 3520, 7000}, {kSimple, kSynchro, kCroise}})
     ->UseManualTime()
-    ->Iterations(20000);
+    ->Iterations(20000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
