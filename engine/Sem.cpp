@@ -1,0 +1,269 @@
+#include "engine/Sem.h"
+
+namespace tolv {
+
+namespace {
+// States of envelope 1 in which it no longer holds the voice.
+constexpr int kEtatEnveloppeArret = 5;
+constexpr int kEtatEnveloppeRepos = 6;
+}  // namespace
+
+CSourceLogistique& CSem::SourceAleatoire() {
+  // Values stay within 1e-13 .. 0.9999999999999: with 3.99996 the map never
+  // reaches either bound from inside, so only exact 0 and 1 need a guard.
+  static CSourceLogistique source(3.99996, 0.2, 1e-13, 0.9999999999999);
+  return source;
+}
+
+CCompteurInstances& CSem::Instances() {
+  static CCompteurInstances compteur;
+  return compteur;
+}
+
+CSem::CSem() { Instances().Incremente(); }
+
+CSem::~CSem() { Instances().Decremente(); }
+
+int CSem::Init(float sampleRate, float position, stTable* sinus, stTable* saturation, stTable* exponentielle,
+               stTable* /*quatrieme*/) {
+  position_ = position;
+  modeEchOsc_ = 0;
+  longueurTrame_ = 44;
+  qualite_ = 0;
+#if TOLV_SEM_OSCILLATEUR
+  osc_.Init(sampleRate, 1, sinus);
+#endif
+  for (int i = 0; i < 2; ++i) {
+    ranges_[i] = 3;
+    coarse_[i] = 0.5f;
+    fine_[i] = 1.0f;
+  }
+#if TOLV_SEM_OSCILLATEUR
+  longueurTrame_ = osc_.GetNbrEchTraitement();
+#endif
+  const int n = longueurTrame_;
+#if TOLV_SEM_ENVELOPPE
+  for (CEnveloppe& e : env_) e.Init(sampleRate, n);
+#endif
+#if TOLV_SEM_FILTRE
+  filtre_.Init(sampleRate, n, saturation, exponentielle);
+#else
+  (void)saturation;
+  (void)exponentielle;
+#endif
+  for (CVca1& a : vca1_) a.Init(sampleRate, n);
+  vca3_.Init(sampleRate, n);
+  for (CLfo& l : lfo_) l.Init(sampleRate, sinus, n, 1, 1, 0, 0);
+#if TOLV_SEM_MURMEL
+  murmel_.Init(sampleRate, n);
+  rythm_.Init(sampleRate, n);
+#endif
+  SourceAleatoire().Tire();
+  calibration_ = tuneGeneral_ = tuneLayer_ = 1.0f;
+  frequenceBase_ = kFrequenceBase;
+  tuneFiltre_ = 1.0f;
+  actif_ = actifTrame_ = permanent_ = verrouPermanent_ = enveloppesEnCours_ = 0;
+  return 0;
+}
+
+void CSem::ChgtFreq(float sampleRate) {
+#if TOLV_SEM_OSCILLATEUR
+  osc_.ChgtFreq(sampleRate);
+#endif
+#if TOLV_SEM_ENVELOPPE
+  for (CEnveloppe& e : env_) e.ChgtFreq(sampleRate);
+#endif
+#if TOLV_SEM_FILTRE
+  filtre_.ChgtFreq(sampleRate);
+#endif
+  for (CVca1& a : vca1_) a.ChgtFreq(sampleRate);
+  vca3_.ChgtFreq(sampleRate);
+  for (CLfo& l : lfo_) l.ChgtFreq(sampleRate);
+#if TOLV_SEM_MURMEL
+  murmel_.ChgtFreq(sampleRate);
+  rythm_.ChgtFreq(sampleRate);
+#endif
+}
+
+void CSem::Fin() {
+#if TOLV_SEM_OSCILLATEUR
+  osc_.Fin();
+#endif
+#if TOLV_SEM_FILTRE
+  filtre_.Fin();
+#endif
+#if TOLV_SEM_ENVELOPPE
+  for (CEnveloppe& e : env_) e.Fin();
+#endif
+  for (CVca1& a : vca1_) a.Fin();
+  vca3_.Fin();
+  for (CLfo& l : lfo_) l.Fin();
+#if TOLV_SEM_MURMEL
+  murmel_.Fin();
+  rythm_.Fin();
+#endif
+}
+
+void CSem::Restart() {
+#if TOLV_SEM_FILTRE
+  filtre_.Restart();
+#endif
+#if TOLV_SEM_ENVELOPPE
+  for (CEnveloppe& e : env_) e.Restart();
+#endif
+  if (permanent_ == 0) ActivationSEM(0);
+}
+
+void CSem::ActivationSEM(int on) {
+  if (on) {
+    if (actif_ == 0) {
+#if TOLV_SEM_OSCILLATEUR
+      osc_.Actif(0, 1);
+      osc_.Actif(1, 1);
+#endif
+#if TOLV_SEM_FILTRE
+      filtre_.Actif(1);
+#endif
+      for (CVca1& a : vca1_) a.Actif(1);
+      vca3_.Actif(1);
+    }
+    actif_ = 1;
+    actifTrame_ = 1;  // the audio path runs in the frame being rendered
+  } else {
+    if (actif_ == 1) {
+#if TOLV_SEM_OSCILLATEUR
+      osc_.Actif(0, 0);
+      osc_.Actif(1, 0);
+#endif
+#if TOLV_SEM_FILTRE
+      filtre_.Actif(0);
+#endif
+      for (CVca1& a : vca1_) a.Actif(0);
+      vca3_.Actif(0);
+    }
+    actif_ = 0;  // the frame-active flag drops at the end of the frame
+  }
+}
+
+int CSem::TraitementEnveloppes() {
+  enveloppesEnCours_ = 0;
+#if TOLV_SEM_ENVELOPPE
+  const int etat = env_[0].Traitement();
+  if (etat != kEtatEnveloppeArret && etat != kEtatEnveloppeRepos) enveloppesEnCours_ = 1;
+  for (int k = 1; k < kEnveloppes; ++k) env_[k].Traitement();
+#else
+  (void)kEtatEnveloppeArret;
+  (void)kEtatEnveloppeRepos;
+#endif
+  if (permanent_ != 0) return enveloppesEnCours_;
+  if (enveloppesEnCours_ == 1) {
+    ActivationSEM(1);
+  } else if (actif_ == 1) {
+    // Envelope 1 has ended: the voice stops, and the others end with it.
+#if TOLV_SEM_ENVELOPPE
+    for (CEnveloppe& e : env_) e.SetInActif(1);
+#endif
+    ActivationSEM(0);
+  }
+  return enveloppesEnCours_;
+}
+
+void CSem::Traitement() {
+  for (CLfo& l : lfo_) l.Traitement();
+  TraitementSansLFO();
+}
+
+void CSem::TraitementLFO(int n) {
+  if (n >= 0 && n < kLfos) lfo_[n].Traitement();
+}
+
+void CSem::TraitementSansLFO() {
+#if TOLV_SEM_MURMEL
+  murmel_.Traitement();
+  rythm_.Traitement();
+#endif
+  if (actifTrame_ == 1) {
+    // The filter runs before the mixer: it hears the mixer's previous frame.
+#if TOLV_SEM_OSCILLATEUR
+    if (osc_.OnOff()) osc_.Traitement();
+#endif
+#if TOLV_SEM_FILTRE
+    if (filtre_.OnOff()) filtre_.Traitement();
+#endif
+    if (vca3_.OnOff()) vca3_.Traitement();
+    for (CVca1& a : vca1_)
+      if (a.OnOff()) a.Traitement();
+  }
+  actifTrame_ = actif_;
+}
+
+void CSem::ActivitePermanente(int on) {
+  if (verrouPermanent_ != 0) return;
+  permanent_ = on;
+  ActivationSEM(on);
+}
+
+void CSem::InitActivitePermanente(int on) {
+  verrouPermanent_ = on;
+  permanent_ = on;
+  ActivationSEM(on);
+}
+
+void CSem::StopEnveloppes() {
+#if TOLV_SEM_ENVELOPPE
+  for (CEnveloppe& e : env_) e.NoteOff();
+#endif
+}
+
+void CSem::ForceReleaseEnveloppesOff() {
+#if TOLV_SEM_ENVELOPPE
+  for (CEnveloppe& e : env_) e.ForceOff();
+#endif
+}
+
+void CSem::ReleaseOn(int on) {
+#if TOLV_SEM_ENVELOPPE
+  for (CEnveloppe& e : env_) e.ReleaseOn(on);
+#else
+  (void)on;
+#endif
+}
+
+void CSem::SetQuality(int qualite) {
+  qualite_ = qualite;
+#if TOLV_SEM_OSCILLATEUR
+  osc_.SetQuality(qualite);
+#endif
+#if TOLV_SEM_FILTRE
+  filtre_.SetQuality(qualite);
+#endif
+}
+
+void CSem::SetFiltreSurEch(int facteur) {
+#if TOLV_SEM_FILTRE
+  filtre_.SetSurEch(facteur);
+#else
+  (void)facteur;
+#endif
+}
+
+void CSem::CompatibiliteOldVorn3(int flag) {
+#if TOLV_SEM_FILTRE
+  filtre_.SetCompatibiliteOldVORN3(flag);
+#else
+  (void)flag;
+#endif
+}
+
+void CSem::SetCompatibiliteV111(int index, int flag) {
+  // Below 0: every filter kind; 0: filter slot 0 of each kind. The voice filter is
+  // the only one built; the 12 dB filter takes the flag when it is.
+  if (index > 0) return;
+#if TOLV_SEM_FILTRE
+  filtre_.SetCompatibiliteV111(flag);
+#else
+  (void)flag;
+#endif
+}
+
+}  // namespace tolv

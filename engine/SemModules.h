@@ -1,0 +1,36 @@
+#pragma once
+// The source and filter modules a voice holds, one switch each. A module whose
+// switch is 0 is left out of the voice: its member, its place in the processing
+// order, its patch ids and its setters compile to nothing (the ids then name no
+// module), so the rest of the voice builds and runs without it.
+
+#ifndef TOLV_SEM_OSCILLATEUR
+#define TOLV_SEM_OSCILLATEUR 0  // COscillateur: the dual oscillator
+#endif
+#ifndef TOLV_SEM_ENVELOPPE
+#define TOLV_SEM_ENVELOPPE 0  // CEnveloppe: envelopes 1..4
+#endif
+#ifndef TOLV_SEM_MURMEL
+#define TOLV_SEM_MURMEL 0  // CMurmel and CRythmLfo: the MURMEL and RHYTHM modulators
+#endif
+#ifndef TOLV_SEM_FILTRE
+#define TOLV_SEM_FILTRE 0  // CFiltreDynamique: the voice filter
+#endif
+
+#include "dsp/sources/Lfo.h"
+#include "engine/Vca1.h"
+#include "engine/Vca2.h"
+#include "engine/VcaMixeur.h"
+#if TOLV_SEM_OSCILLATEUR
+#include "dsp/sources/Oscillateur.h"
+#endif
+#if TOLV_SEM_ENVELOPPE
+#include "dsp/sources/Enveloppe.h"
+#endif
+#if TOLV_SEM_MURMEL
+#include "dsp/sources/Murmel.h"
+#include "dsp/sources/RythmLfo.h"
+#endif
+#if TOLV_SEM_FILTRE
+#include "dsp/filters/FiltreDynamique.h"
+#endif
