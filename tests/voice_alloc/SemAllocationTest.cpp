@@ -15,6 +15,10 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// The replacements below pair malloc with free; the compiler cannot see that the
+// replaced operator new is the one that allocated.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
