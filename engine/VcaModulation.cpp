@@ -1,6 +1,28 @@
 #include "engine/VcaModulation.h"
 
 namespace tolv {
+namespace {
+
+enum Combinaison { kEcrit, kAjoute, kMultiplie };
+
+// Combines the term of every sample of x into the frame; one loop per case so
+// that each stays a plain vectorisable loop.
+template <class F>
+inline void Combine(float* trame, const float* x, int n, Combinaison c, F terme) {
+  switch (c) {
+    case kEcrit:
+      for (int i = 0; i < n; ++i) trame[i] = terme(x[i]);
+      break;
+    case kAjoute:
+      for (int i = 0; i < n; ++i) trame[i] += terme(x[i]);
+      break;
+    default:
+      for (int i = 0; i < n; ++i) trame[i] *= terme(x[i]);
+      break;
+  }
+}
+
+}  // namespace
 
 void EvalueModulation(const stListeVca& liste, const stRegleModulation& r, stModulationListe& m, int n, float c2,
                       int32_t* relance) {
@@ -23,30 +45,31 @@ void EvalueModulation(const stListeVca& liste, const stRegleModulation& r, stMod
     if (r.optionAdditive && s.opt2 == 1) terme = stRegleModulation::kAdditif;
     const bool somme = terme == stRegleModulation::kAdditif;
 
-    auto valeur = [&](float x) {
-      switch (terme) {
-        case stRegleModulation::kAdditif: return TermeAdditif(a, x, unipolaire);
-        case stRegleModulation::kProfondeur: return TermeProfondeur(a, x, unipolaire);
-        default: return a * x;
-      }
-    };
-
     // An event stream carries no values: it reads as a frame-rate 0.
     if (src->rythme == kRythmeTrame || src->buffer == nullptr) {
-      const float t = valeur(src->Premier());
+      const float x = src->Premier();
+      const float t = terme == stRegleModulation::kAdditif     ? TermeAdditif(a, x, unipolaire)
+                      : terme == stRegleModulation::kProfondeur ? TermeProfondeur(a, x, unipolaire)
+                                                                : a * x;
       if (!termeTrame)
         v = t;
       else
         v = somme ? v + t : v * t;
       termeTrame = true;
     } else {
+      const Combinaison c = !termeEchantillon ? kEcrit : (somme ? kAjoute : kMultiplie);
       const float* x = src->buffer;
-      if (!termeEchantillon) {
-        for (int i = 0; i < n; ++i) trame[i] = valeur(x[i]);
-      } else if (somme) {
-        for (int i = 0; i < n; ++i) trame[i] += valeur(x[i]);
-      } else {
-        for (int i = 0; i < n; ++i) trame[i] *= valeur(x[i]);
+      switch (terme) {
+        case stRegleModulation::kAdditif:
+          if (unipolaire)
+            Combine(trame, x, n, c, [a](float y) { return a * (2.0f * y - 1.0f); });
+          else
+            Combine(trame, x, n, c, [a](float y) { return a * y; });
+          break;
+        case stRegleModulation::kProfondeur:
+          Combine(trame, x, n, c, [a, unipolaire](float y) { return TermeProfondeur(a, y, unipolaire); });
+          break;
+        default: Combine(trame, x, n, c, [a](float y) { return a * y; }); break;
       }
       termeEchantillon = true;
     }
