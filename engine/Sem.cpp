@@ -2,12 +2,6 @@
 
 namespace tolv {
 
-namespace {
-// States of envelope 1 in which it no longer holds the voice.
-constexpr int kEtatEnveloppeArret = 5;
-constexpr int kEtatEnveloppeRepos = 6;
-}  // namespace
-
 CSourceLogistique& CSem::SourceAleatoire() {
   // Values stay within 1e-13 .. 0.9999999999999: with 3.99996 the map never
   // reaches either bound from inside, so only exact 0 and 1 need a guard.
@@ -42,9 +36,7 @@ int CSem::Init(float sampleRate, float position, stTable* sinus, stTable* satura
   longueurTrame_ = osc_.GetNbrEchTraitement();
 #endif
   const int n = longueurTrame_;
-#if TOLV_SEM_ENVELOPPE
   for (CEnveloppe& e : env_) e.Init(sampleRate, n);
-#endif
 #if TOLV_SEM_FILTRE
   filtre_.Init(sampleRate, n, saturation, exponentielle);
 #else
@@ -70,9 +62,7 @@ void CSem::ChgtFreq(float sampleRate) {
 #if TOLV_SEM_OSCILLATEUR
   osc_.ChgtFreq(sampleRate);
 #endif
-#if TOLV_SEM_ENVELOPPE
   for (CEnveloppe& e : env_) e.ChgtFreq(sampleRate);
-#endif
 #if TOLV_SEM_FILTRE
   filtre_.ChgtFreq(sampleRate);
 #endif
@@ -92,9 +82,7 @@ void CSem::Fin() {
 #if TOLV_SEM_FILTRE
   filtre_.Fin();
 #endif
-#if TOLV_SEM_ENVELOPPE
   for (CEnveloppe& e : env_) e.Fin();
-#endif
   for (CVca1& a : vca1_) a.Fin();
   vca3_.Fin();
   for (CLfo& l : lfo_) l.Fin();
@@ -108,9 +96,7 @@ void CSem::Restart() {
 #if TOLV_SEM_FILTRE
   filtre_.Restart();
 #endif
-#if TOLV_SEM_ENVELOPPE
   for (CEnveloppe& e : env_) e.Restart();
-#endif
   if (permanent_ == 0) ActivationSEM(0);
 }
 
@@ -147,22 +133,15 @@ void CSem::ActivationSEM(int on) {
 
 int CSem::TraitementEnveloppes() {
   enveloppesEnCours_ = 0;
-#if TOLV_SEM_ENVELOPPE
   const int etat = env_[0].Traitement();
-  if (etat != kEtatEnveloppeArret && etat != kEtatEnveloppeRepos) enveloppesEnCours_ = 1;
+  if (etat != CEnveloppe::kArrete && etat != CEnveloppe::kInactif) enveloppesEnCours_ = 1;
   for (int k = 1; k < kEnveloppes; ++k) env_[k].Traitement();
-#else
-  (void)kEtatEnveloppeArret;
-  (void)kEtatEnveloppeRepos;
-#endif
   if (permanent_ != 0) return enveloppesEnCours_;
   if (enveloppesEnCours_ == 1) {
     ActivationSEM(1);
   } else if (actif_ == 1) {
     // Envelope 1 has ended: the voice stops, and the others end with it.
-#if TOLV_SEM_ENVELOPPE
     for (CEnveloppe& e : env_) e.SetInActif(1);
-#endif
     ActivationSEM(0);
   }
   return enveloppesEnCours_;
@@ -210,23 +189,15 @@ void CSem::InitActivitePermanente(int on) {
 }
 
 void CSem::StopEnveloppes() {
-#if TOLV_SEM_ENVELOPPE
   for (CEnveloppe& e : env_) e.NoteOff();
-#endif
 }
 
 void CSem::ForceReleaseEnveloppesOff() {
-#if TOLV_SEM_ENVELOPPE
   for (CEnveloppe& e : env_) e.ForceOff();
-#endif
 }
 
 void CSem::ReleaseOn(int on) {
-#if TOLV_SEM_ENVELOPPE
   for (CEnveloppe& e : env_) e.ReleaseOn(on);
-#else
-  (void)on;
-#endif
 }
 
 void CSem::SetQuality(int qualite) {

@@ -193,9 +193,7 @@ class CSem {
 #if TOLV_SEM_OSCILLATEUR
   COscillateur& Oscillateur() { return osc_; }
 #endif
-#if TOLV_SEM_ENVELOPPE
   CEnveloppe& Enveloppe(int k) { return env_[k]; }
-#endif
 #if TOLV_SEM_FILTRE
   CFiltreDynamique& Filtre() { return filtre_; }
 #endif
@@ -205,6 +203,7 @@ class CSem {
 
  private:
   CVca1* Ampli(int k) { return (k >= 0 && k < kAmplis) ? &vca1_[k] : nullptr; }
+  CEnveloppe* Env(int k) { return (k >= 0 && k < kEnveloppes) ? &env_[k] : nullptr; }
   CLfo* LfoSlot(int k) { return (k >= 0 && k < kLfos) ? &lfo_[k] : nullptr; }
   static bool Unique(int k) { return k == 0; }
   static bool Canal(int i) { return i == 0 || i == 1; }
@@ -233,9 +232,7 @@ class CSem {
   CVca3 vca3_;
   CVca4 vca4_;
   CVca6 vca6_;
-#if TOLV_SEM_ENVELOPPE
   CEnveloppe env_[kEnveloppes];
-#endif
   int32_t modeEchOsc_ = 0;
 #if TOLV_SEM_OSCILLATEUR
   COscillateur osc_;

@@ -105,9 +105,7 @@ void CSem::VariationReglageSEM(float x) {
   const float v = static_cast<float>(-2.0 * r2) * x;
   const float quart = 0.25f * v;
   const int entier = static_cast<int>(quart);  // amplifiers take whole steps, toward zero
-#if TOLV_SEM_ENVELOPPE
   for (CEnveloppe& e : env_) e.SetReglage(quart);
-#endif
   for (CVca1& a : vca1_) a.SetReglage(entier);
   vca3_.SetReglage(entier);
   for (CLfo& l : lfo_) l.SetReglage(quart);

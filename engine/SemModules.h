@@ -7,9 +7,6 @@
 #ifndef TOLV_SEM_OSCILLATEUR
 #define TOLV_SEM_OSCILLATEUR 0  // COscillateur: the dual oscillator
 #endif
-#ifndef TOLV_SEM_ENVELOPPE
-#define TOLV_SEM_ENVELOPPE 0  // CEnveloppe: envelopes 1..4
-#endif
 #ifndef TOLV_SEM_MURMEL
 #define TOLV_SEM_MURMEL 0  // CMurmel and CRythmLfo: the MURMEL and RHYTHM modulators
 #endif
@@ -17,15 +14,13 @@
 #define TOLV_SEM_FILTRE 0  // CFiltreDynamique: the voice filter
 #endif
 
+#include "dsp/sources/Enveloppe.h"
 #include "dsp/sources/Lfo.h"
 #include "engine/Vca1.h"
 #include "engine/Vca2.h"
 #include "engine/VcaMixeur.h"
 #if TOLV_SEM_OSCILLATEUR
 #include "dsp/sources/Oscillateur.h"
-#endif
-#if TOLV_SEM_ENVELOPPE
-#include "dsp/sources/Enveloppe.h"
 #endif
 #if TOLV_SEM_MURMEL
 #include "dsp/sources/Murmel.h"

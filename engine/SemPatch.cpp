@@ -20,9 +20,7 @@ stEchangeAudio* CSem::RechercheStructureEchange(int source) {
     case M::kVca3: return vca3_.GetStructureEchangeSortie();
     case M::kVca4: return vca4_.GetStructureEchangeSortie();
     case M::kVca6: return vca6_.GetStructureEchangeSortie();
-#if TOLV_SEM_ENVELOPPE
     case M::kEnveloppe: return env_[r.slot].GetStructureEchangeSortie(r.port);
-#endif
     case M::kLfo: return lfo_[r.slot].GetStructureEchangeSortie(r.port);
 #if TOLV_SEM_MURMEL
     case M::kMurmel: return murmel_.GetStructureEchangeSortie(r.port);
@@ -46,9 +44,7 @@ void CSem::LibereStructureEchangeSortie(int source) {
     case M::kVca3: vca3_.LibereStructureEchangeSortie(); break;
     case M::kVca4: vca4_.LibereStructureEchangeSortie(); break;
     case M::kVca6: vca6_.LibereStructureEchangeSortie(); break;
-#if TOLV_SEM_ENVELOPPE
     case M::kEnveloppe: env_[r.slot].LibereStructureEchangeSortie(r.port); break;
-#endif
     case M::kLfo: lfo_[r.slot].LibereStructureEchangeSortie(r.port); break;
 #if TOLV_SEM_MURMEL
     case M::kMurmel: murmel_.LibereStructureEchangeSortie(r.port); break;
@@ -74,11 +70,12 @@ int CSem::InitStructureEchange(int destination, int cle, stEchangeAudio* source,
     case M::kVca3: return vca3_.ConnectionEntree(r.port, source, cle, opt1, opt2);
     case M::kVca4: return vca4_.ConnectionEntree(r.port, source, cle, opt1, opt2);
     case M::kVca6: return vca6_.ConnectionEntree(r.port, source, cle, opt1, opt2);
-#if TOLV_SEM_ENVELOPPE
     case M::kEnveloppe:
-      if (r.genre == GenreEntree::kTriggCle) return env_[r.slot].ConnectionTrigg(r.port, source, cle);
+      if (r.genre == GenreEntree::kTriggCle) {
+        env_[r.slot].ConnectionTrigg(r.port, source, cle);
+        return 0;
+      }
       return env_[r.slot].ConnectionEntree(r.port, source, cle, opt1, opt2);
-#endif
     case M::kLfo:
       if (r.genre == GenreEntree::kTriggCle) return lfo_[r.slot].ConnectionTrigg(r.port, source, cle);
       return lfo_[r.slot].ConnectionEntree(r.port, source, cle, opt1, opt2);
@@ -114,14 +111,12 @@ void CSem::LibereStructureEchangeEntree(int destination, int cle) {
     case M::kVca3: vca3_.DeconnectionEntree(r.port, cle); break;
     case M::kVca4: vca4_.DeconnectionEntree(r.port, cle); break;
     case M::kVca6: vca6_.DeconnectionEntree(r.port, cle); break;
-#if TOLV_SEM_ENVELOPPE
     case M::kEnveloppe:
       if (r.genre == GenreEntree::kTriggCle)
         env_[r.slot].DeconnectionTrigg(r.port, cle);
       else
         env_[r.slot].DeconnectionEntree(r.port, cle);
       break;
-#endif
     case M::kLfo:
       if (r.genre == GenreEntree::kTriggCle)
         lfo_[r.slot].DeconnectionTrigg(r.port, cle);
@@ -163,9 +158,7 @@ void CSem::InitAmountStructureEchange(int destination, int source, int base, flo
     case M::kVca3: vca3_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kVca4: vca4_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kVca6: vca6_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
-#if TOLV_SEM_ENVELOPPE
     case M::kEnveloppe: env_[r.slot].AmountConnectionEntree(cle, r.port, reserve2, amount); break;
-#endif
     case M::kLfo: lfo_[r.slot].AmountConnectionEntree(cle, r.port, reserve2, amount); break;
 #if TOLV_SEM_MURMEL
     case M::kMurmel: murmel_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;

@@ -3,66 +3,71 @@
 
 namespace tolv {
 
-#if TOLV_SEM_ENVELOPPE
-#define TOLV_ENV(k, appel) \
-  do {                     \
-    if ((k) >= 0 && (k) < kEnveloppes) env_[(k)].appel; \
-  } while (0)
-#else
-#define TOLV_ENV(k, appel) ((void)(k))
-#endif
-
 void CSem::AdsrTempsDelay(int k, float temps, double ratio, float tempo, int synchro) {
-  TOLV_ENV(k, TempsDelay(temps, ratio, tempo, synchro));
-  (void)temps, (void)ratio, (void)tempo, (void)synchro;
+  if (CEnveloppe* e = Env(k)) e->TempsDelay(temps, ratio, tempo, synchro);
 }
-void CSem::AdsrTempsAttaque(int k, float ms) { TOLV_ENV(k, TempsAttaque(ms)); (void)ms; }
-void CSem::AdsrTempsDecay(int k, float ms) { TOLV_ENV(k, TempsDecay(ms)); (void)ms; }
-void CSem::AdsrTempsRelease(int k, float ms) { TOLV_ENV(k, TempsRelease(ms)); (void)ms; }
-void CSem::AdsrNiveauSustain(int k, float niveau) { TOLV_ENV(k, NiveauSustain(niveau)); (void)niveau; }
-void CSem::AdsrOrdre(int k, int a, int b, int c, int d, int e) {
-  TOLV_ENV(k, SetOrdre(a, b, c, d, e));
-  (void)a, (void)b, (void)c, (void)d, (void)e;
+void CSem::AdsrTempsAttaque(int k, float ms) {
+  if (CEnveloppe* e = Env(k)) e->TempsAttaque(ms);
 }
-void CSem::EnveloppeVersion(int k, int version) { TOLV_ENV(k, SetVersion(version)); (void)version; }
+void CSem::AdsrTempsDecay(int k, float ms) {
+  if (CEnveloppe* e = Env(k)) e->TempsDecay(ms);
+}
+void CSem::AdsrTempsRelease(int k, float ms) {
+  if (CEnveloppe* e = Env(k)) e->TempsRelease(ms);
+}
+void CSem::AdsrNiveauSustain(int k, float niveau) {
+  if (CEnveloppe* e = Env(k)) e->NiveauSustain(niveau);
+}
+void CSem::AdsrOrdre(int k, int a, int b, int c, int d, int f) {
+  if (CEnveloppe* e = Env(k)) e->SetOrdre(a, b, c, d, f);
+}
+void CSem::EnveloppeVersion(int k, int version) {
+  if (CEnveloppe* e = Env(k)) e->SetVersion(version);
+}
 void CSem::AdsrTrig(int k, int on) {
+  CEnveloppe* e = Env(k);
+  if (!e) return;
   if (on)
-    TOLV_ENV(k, NoteOn(0));
+    e->NoteOn(0);
   else
-    TOLV_ENV(k, NoteOff());
+    e->NoteOff();
 }
-void CSem::AdsrTempsSlop(int k, float ms) { TOLV_ENV(k, TempsSlop(ms)); (void)ms; }
-void CSem::AdsrTempsOff(int k, float ms) { TOLV_ENV(k, TempsOff(ms)); (void)ms; }
-void CSem::AdsrTempsOn(int k, float ms) { TOLV_ENV(k, TempsOn(ms)); (void)ms; }
-void CSem::AdsrNiveauAttaque(int k, float niveau) { TOLV_ENV(k, NiveauAttaque(niveau)); (void)niveau; }
-void CSem::AdsrNiveauSlop(int k, float niveau) { TOLV_ENV(k, NiveauSlop(niveau)); (void)niveau; }
-void CSem::AdsrNiveauDebut(int k, float niveau) { TOLV_ENV(k, NiveauDebut(niveau)); (void)niveau; }
-void CSem::AdsrOutLevel(int k, float niveau) { TOLV_ENV(k, SetOutLevel(niveau)); (void)niveau; }
-void CSem::AdsrLoop(int k, int on) { TOLV_ENV(k, SetLoop(on)); (void)on; }
+void CSem::AdsrTempsSlop(int k, float ms) {
+  if (CEnveloppe* e = Env(k)) e->TempsSlop(ms);
+}
+void CSem::AdsrTempsOff(int k, float ms) {
+  if (CEnveloppe* e = Env(k)) e->TempsOff(ms);
+}
+void CSem::AdsrTempsOn(int k, float ms) {
+  if (CEnveloppe* e = Env(k)) e->TempsOn(ms);
+}
+void CSem::AdsrNiveauAttaque(int k, float niveau) {
+  if (CEnveloppe* e = Env(k)) e->NiveauAttaque(niveau);
+}
+void CSem::AdsrNiveauSlop(int k, float niveau) {
+  if (CEnveloppe* e = Env(k)) e->NiveauSlop(niveau);
+}
+void CSem::AdsrNiveauDebut(int k, float niveau) {
+  if (CEnveloppe* e = Env(k)) e->NiveauDebut(niveau);
+}
+void CSem::AdsrOutLevel(int k, float niveau) {
+  if (CEnveloppe* e = Env(k)) e->SetOutLevel(niveau);
+}
+void CSem::AdsrLoop(int k, int on) {
+  if (CEnveloppe* e = Env(k)) e->SetLoop(on);
+}
 void CSem::AdsrTypeMulti(int k, int mode, int nombre) {
-  TOLV_ENV(k, TypeMulti(mode, nombre));
-  (void)mode, (void)nombre;
+  if (CEnveloppe* e = Env(k)) e->TypeMulti(mode, nombre);
 }
-
 int CSem::AdsrGetTrigged(int k) {
-#if TOLV_SEM_ENVELOPPE
-  if (k >= 0 && k < kEnveloppes) return env_[k].GetTrigged();
-#else
-  (void)k;
-#endif
-  return 0;
+  CEnveloppe* e = Env(k);
+  return e ? e->GetTrigged() : 0;
 }
-
 int CSem::AdsrGetEtat(int k) {
-#if TOLV_SEM_ENVELOPPE
-  if (k >= 0 && k < kEnveloppes) return env_[k].GetEtat();
-#else
-  (void)k;
-#endif
-  return 0;
+  CEnveloppe* e = Env(k);
+  return e ? e->GetEtat() : 0;
 }
 
-#undef TOLV_ENV
 
 #if TOLV_SEM_MURMEL
 #define TOLV_MOD(k, module, appel) \
