@@ -119,6 +119,22 @@ struct stListeEntrees {
     return somme;
   }
 
+  // Control sum in which a slot whose opt1 is 2 takes a bipolar source as a
+  // unipolar one: amount x (v + 1) / 2 for an amount >= 0, amount x (v - 1) / 2
+  // for a negative one (an inverted, still positive contribution).
+  float SommeControleUnipolaire() const {
+    float somme = 0.0f;
+    for (int j = 0; j < nombre; ++j) {
+      const stEntree& e = slot[j];
+      const float v = e.source->Premier();
+      if (e.opt1 == 2)
+        somme += e.amountCible >= 0.0f ? e.amountCible * (v + 1.0f) * 0.5f : e.amountCible * (v - 1.0f) * 0.5f;
+      else
+        somme += e.amountCible * v;
+    }
+    return somme;
+  }
+
   // Trigger sum: the plain sum of the sources' first values.
   float SommeTrigg() const {
     float somme = 0.0f;

@@ -225,20 +225,7 @@ void CLfo::LibereStructureEchangeSortie(int type) {
   activation_.Rend();
 }
 
-float CLfo::SommeNiveau() const {
-  // opt1 = 2: a bipolar source acting as a unipolar one.
-  const stListeEntrees<N>& l = listes_[kEntreeLevel];
-  float somme = 0.0f;
-  for (int j = 0; j < l.nombre; ++j) {
-    const stEntree& e = l.slot[j];
-    const float v = e.source->Premier();
-    if (e.opt1 == 2)
-      somme += e.amountCible >= 0.0f ? e.amountCible * (v + 1.0f) * 0.5f : e.amountCible * (v - 1.0f) * 0.5f;
-    else
-      somme += e.amountCible * v;
-  }
-  return somme;
-}
+float CLfo::SommeNiveau() const { return listes_[kEntreeLevel].SommeControleUnipolaire(); }
 
 void CLfo::CalculeDerives() {
   const double w = widthEffective_;

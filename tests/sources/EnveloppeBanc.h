@@ -13,17 +13,17 @@
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/sources/Enveloppe.h"
 
+#include "tests/kit/SourceReglable.h"
+
 namespace tolv::test {
 
 constexpr float kFs = 44100.0f;
 constexpr int kTrame = 44;
 
 // An output record whose frame holds one value: a trigger, a gate or a modulator.
-struct SourceTest {
-  float buffer[kTrame] = {};
-  stEchangeAudio rec;
-  explicit SourceTest(int polarite = kUnipolaire) { RemplitEchange(rec, buffer, kRythmeTrame, polarite); }
-  void Met(float v) { std::fill(std::begin(buffer), std::end(buffer), v); }
+struct SourceTest : kit::SourceReglable {
+  explicit SourceTest(int polarite = kUnipolaire) : kit::SourceReglable(0.0f, polarite, kTrame) {}
+  void Met(float v) { Fixe(v); }
 };
 
 // Coefficient of a one-pole smoother for a time in ms at spms samples per ms.

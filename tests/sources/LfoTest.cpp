@@ -7,22 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "tests/kit/SourceReglable.h"
+
 namespace tolv {
 namespace {
 
 constexpr float kRate = 44100.0f;
 constexpr int kTrame = 44;
 
-// A per-frame control source whose value the test sets.
-struct Constante {
-  float buffer[kTrame] = {};
-  stEchangeAudio rec;
-  explicit Constante(float v = 0.0f) {
-    RemplitEchange(rec, buffer, kRythmeTrame, kBipolaire);
-    Fixe(v);
-  }
-  void Fixe(float v) { Remplit(buffer, kTrame, v); }
-};
+using Constante = kit::SourceReglable;
 
 class LfoTest : public ::testing::Test {
  protected:
