@@ -46,10 +46,8 @@ int CSem::Init(float sampleRate, float position, stTable* sinus, stTable* satura
   for (CVca1& a : vca1_) a.Init(sampleRate, n);
   vca3_.Init(sampleRate, n);
   for (CLfo& l : lfo_) l.Init(sampleRate, sinus, n, 1, 1, 0, 0);
-#if TOLV_SEM_MURMEL
   murmel_.Init(sampleRate, n);
   rythm_.Init(sampleRate, n);
-#endif
   SourceAleatoire().Tire();
   calibration_ = tuneGeneral_ = tuneLayer_ = 1.0f;
   frequenceBase_ = kFrequenceBase;
@@ -69,10 +67,8 @@ void CSem::ChgtFreq(float sampleRate) {
   for (CVca1& a : vca1_) a.ChgtFreq(sampleRate);
   vca3_.ChgtFreq(sampleRate);
   for (CLfo& l : lfo_) l.ChgtFreq(sampleRate);
-#if TOLV_SEM_MURMEL
   murmel_.ChgtFreq(sampleRate);
   rythm_.ChgtFreq(sampleRate);
-#endif
 }
 
 void CSem::Fin() {
@@ -86,10 +82,8 @@ void CSem::Fin() {
   for (CVca1& a : vca1_) a.Fin();
   vca3_.Fin();
   for (CLfo& l : lfo_) l.Fin();
-#if TOLV_SEM_MURMEL
   murmel_.Fin();
   rythm_.Fin();
-#endif
 }
 
 void CSem::Restart() {
@@ -157,10 +151,8 @@ void CSem::TraitementLFO(int n) {
 }
 
 void CSem::TraitementSansLFO() {
-#if TOLV_SEM_MURMEL
   murmel_.Traitement();
   rythm_.Traitement();
-#endif
   if (actifTrame_ == 1) {
     // The filter runs before the mixer: it hears the mixer's previous frame.
 #if TOLV_SEM_OSCILLATEUR

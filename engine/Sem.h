@@ -190,6 +190,8 @@ class CSem {
   CVca1& Vca1(int k) { return vca1_[k]; }
   CVca3& Mixeur() { return vca3_; }
   CLfo& Lfo(int k) { return lfo_[k]; }
+  CMurmel& Murmel() { return murmel_; }
+  CRythmLfo& Rythm() { return rythm_; }
 #if TOLV_SEM_OSCILLATEUR
   COscillateur& Oscillateur() { return osc_; }
 #endif
@@ -239,10 +241,8 @@ class CSem {
 #endif
   // Place of the sample player, the chaotic oscillator and the FM oscillator.
   CLfo lfo_[kLfos];
-#if TOLV_SEM_MURMEL
   CMurmel murmel_;
   CRythmLfo rythm_;
-#endif
   // Place of the voltage processor, the sample-and-hold, the ring modulator and
   // the static filter.
 #if TOLV_SEM_FILTRE

@@ -109,9 +109,7 @@ void CSem::VariationReglageSEM(float x) {
   for (CVca1& a : vca1_) a.SetReglage(entier);
   vca3_.SetReglage(entier);
   for (CLfo& l : lfo_) l.SetReglage(quart);
-#if TOLV_SEM_MURMEL
   murmel_.SetReglage(quart);
-#endif
 }
 
 void CSem::DetuneVoie(float x) {

@@ -7,24 +7,19 @@
 #ifndef TOLV_SEM_OSCILLATEUR
 #define TOLV_SEM_OSCILLATEUR 0  // COscillateur: the dual oscillator
 #endif
-#ifndef TOLV_SEM_MURMEL
-#define TOLV_SEM_MURMEL 0  // CMurmel and CRythmLfo: the MURMEL and RHYTHM modulators
-#endif
 #ifndef TOLV_SEM_FILTRE
 #define TOLV_SEM_FILTRE 0  // CFiltreDynamique: the voice filter
 #endif
 
 #include "dsp/sources/Enveloppe.h"
 #include "dsp/sources/Lfo.h"
+#include "dsp/sources/Murmel.h"
+#include "dsp/sources/RythmLfo.h"
 #include "engine/Vca1.h"
 #include "engine/Vca2.h"
 #include "engine/VcaMixeur.h"
 #if TOLV_SEM_OSCILLATEUR
 #include "dsp/sources/Oscillateur.h"
-#endif
-#if TOLV_SEM_MURMEL
-#include "dsp/sources/Murmel.h"
-#include "dsp/sources/RythmLfo.h"
 #endif
 #if TOLV_SEM_FILTRE
 #include "dsp/filters/FiltreDynamique.h"

@@ -22,10 +22,8 @@ stEchangeAudio* CSem::RechercheStructureEchange(int source) {
     case M::kVca6: return vca6_.GetStructureEchangeSortie();
     case M::kEnveloppe: return env_[r.slot].GetStructureEchangeSortie(r.port);
     case M::kLfo: return lfo_[r.slot].GetStructureEchangeSortie(r.port);
-#if TOLV_SEM_MURMEL
     case M::kMurmel: return murmel_.GetStructureEchangeSortie(r.port);
     case M::kRythm: return rythm_.GetStructureEchangeSortie(r.port);
-#endif
 #if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: return filtre_.GetStructureEchangeSortie();
 #endif
@@ -46,10 +44,8 @@ void CSem::LibereStructureEchangeSortie(int source) {
     case M::kVca6: vca6_.LibereStructureEchangeSortie(); break;
     case M::kEnveloppe: env_[r.slot].LibereStructureEchangeSortie(r.port); break;
     case M::kLfo: lfo_[r.slot].LibereStructureEchangeSortie(r.port); break;
-#if TOLV_SEM_MURMEL
     case M::kMurmel: murmel_.LibereStructureEchangeSortie(r.port); break;
     case M::kRythm: rythm_.LibereStructureEchangeSortie(r.port); break;
-#endif
 #if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: filtre_.LibereStructureEchangeSortie(); break;
 #endif
@@ -79,7 +75,6 @@ int CSem::InitStructureEchange(int destination, int cle, stEchangeAudio* source,
     case M::kLfo:
       if (r.genre == GenreEntree::kTriggCle) return lfo_[r.slot].ConnectionTrigg(r.port, source, cle);
       return lfo_[r.slot].ConnectionEntree(r.port, source, cle, opt1, opt2);
-#if TOLV_SEM_MURMEL
     case M::kMurmel:
       if (r.genre == GenreEntree::kTriggUnique) {
         murmel_.ConnectionTrigg(r.port, source);
@@ -92,7 +87,6 @@ int CSem::InitStructureEchange(int destination, int cle, stEchangeAudio* source,
         return 0;
       }
       return rythm_.ConnectionEntree(r.port, source, cle, opt1, opt2);
-#endif
 #if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: return filtre_.ConnectionEntree(r.port, source, cle, opt1, opt2);
 #endif
@@ -123,7 +117,6 @@ void CSem::LibereStructureEchangeEntree(int destination, int cle) {
       else
         lfo_[r.slot].DeconnectionEntree(r.port, cle);
       break;
-#if TOLV_SEM_MURMEL
     case M::kMurmel:
       if (r.genre == GenreEntree::kTriggUnique)
         murmel_.DeconnectionTrigg(r.port);  // the single source goes, whatever the key
@@ -136,7 +129,6 @@ void CSem::LibereStructureEchangeEntree(int destination, int cle) {
       else
         rythm_.DeconnectionEntree(r.port, cle);
       break;
-#endif
 #if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: filtre_.DeconnectionEntree(r.port, cle); break;
 #endif
@@ -160,10 +152,8 @@ void CSem::InitAmountStructureEchange(int destination, int source, int base, flo
     case M::kVca6: vca6_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kEnveloppe: env_[r.slot].AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kLfo: lfo_[r.slot].AmountConnectionEntree(cle, r.port, reserve2, amount); break;
-#if TOLV_SEM_MURMEL
     case M::kMurmel: murmel_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kRythm: rythm_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
-#endif
 #if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: filtre_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
 #endif

@@ -69,54 +69,37 @@ int CSem::AdsrGetEtat(int k) {
 }
 
 
-#if TOLV_SEM_MURMEL
-#define TOLV_MOD(k, module, appel) \
-  do {                             \
-    if ((k) == 0) module.appel;    \
-  } while (0)
-#else
-#define TOLV_MOD(k, module, appel) ((void)(k))
-#endif
-
+// MURMEL and RHYTHM: slot 0 only.
 void CSem::MurmelFrequenceSynchro(int k, int synchro, float tempo) {
-  TOLV_MOD(k, murmel_, FrequenceSynchro(synchro, tempo));
-  (void)synchro, (void)tempo;
+  if (Unique(k)) murmel_.FrequenceSynchro(synchro, tempo);
 }
 void CSem::MurmelFrequence(int k, float rate, double ratio) {
-  TOLV_MOD(k, murmel_, Frequence(rate, ratio));
-  (void)rate, (void)ratio;
+  if (Unique(k)) murmel_.Frequence(rate, ratio);
 }
 void CSem::MurmelDelay(int k, float delai, float fade) {
-  TOLV_MOD(k, murmel_, Delay(delai, fade));
-  (void)delai, (void)fade;
+  if (Unique(k)) murmel_.Delay(delai, fade);
 }
 void CSem::MurmelType(int k, int systeme, float amount, float glide, float level) {
-  TOLV_MOD(k, murmel_, Type(systeme, amount, glide));
-  TOLV_MOD(k, murmel_, OutLevel(level));
-  (void)systeme, (void)amount, (void)glide, (void)level;
+  if (!Unique(k)) return;
+  murmel_.Type(systeme, amount, glide);
+  murmel_.OutLevel(level);
 }
 void CSem::GetMurmel(int k, float* x, float* y) {
-  TOLV_MOD(k, murmel_, GetMurmel(x, y));
-  (void)x, (void)y;
+  if (Unique(k)) murmel_.GetMurmel(x, y);
 }
 void CSem::RythmLfoFrequenceSynchro(int k, int synchro, float tempo) {
-  TOLV_MOD(k, rythm_, SetFrequenceSynchro(synchro, tempo));
-  (void)synchro, (void)tempo;
+  if (Unique(k)) rythm_.SetFrequenceSynchro(synchro, tempo);
 }
 void CSem::RythmLfoFrequence(int k, float phase, float rate, double ratio) {
-  TOLV_MOD(k, rythm_, SetPhase(phase));
-  TOLV_MOD(k, rythm_, SetFrequence(rate, ratio));
-  (void)phase, (void)rate, (void)ratio;
+  if (!Unique(k)) return;
+  rythm_.SetPhase(phase);
+  rythm_.SetFrequence(rate, ratio);
 }
 void CSem::RythmLfoDelay(int k, float delai, float fade) {
-  TOLV_MOD(k, rythm_, SetDelay(delai, fade));
-  (void)delai, (void)fade;
+  if (Unique(k)) rythm_.SetDelay(delai, fade);
 }
 void CSem::RythmLfoType(int k, float a, float b) {
-  TOLV_MOD(k, rythm_, SetOutLevel(b, a));  // the two levels go in the opposite order
-  (void)a, (void)b;
+  if (Unique(k)) rythm_.SetOutLevel(b, a);  // the two levels go in the opposite order
 }
-
-#undef TOLV_MOD
 
 }  // namespace tolv

@@ -1,6 +1,7 @@
 // Patch-bay ids of the voice: every source and destination row, and the dispatch
 // of the ids onto the modules.
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "tests/voice/SemFixture.h"
@@ -159,6 +160,41 @@ TEST_F(SemTest, SourceIdsGiveTheModulesRecords) {
       sem->Lfo(l).LibereStructureEchangeSortie(port);
       EXPECT_EQ(sem->Lfo(l).OnOff(), 0);
     }
+}
+
+TEST_F(SemTest, ModulatorSourceIdsGiveTheirOutputs) {
+  for (int id = 0; id < kNombreIdsSource; ++id) {
+    const stIdSource& r = kIdsSource[id];
+    stEchangeAudio* attendu = nullptr;
+    switch (r.module) {
+      case M::kEnveloppe: attendu = sem->Enveloppe(r.slot).GetStructureEchangeSortie(r.port); break;
+      case M::kMurmel: attendu = sem->Murmel().GetStructureEchangeSortie(r.port); break;
+      case M::kRythm: attendu = sem->Rythm().GetStructureEchangeSortie(r.port); break;
+      default: continue;
+    }
+    ASSERT_NE(attendu, nullptr) << id;
+    EXPECT_EQ(sem->RechercheStructureEchange(id), attendu) << id;
+    sem->LibereStructureEchangeSortie(id);
+    sem->LibereStructureEchangeSortie(id);
+  }
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(sem->Enveloppe(k).OnOff(), 0);
+  EXPECT_EQ(sem->Murmel().OnOff(), 0);
+  EXPECT_EQ(sem->Rythm().OnOff(), 0);
+}
+
+TEST_F(SemTest, SingleSourceTriggersAnswerZeroAndClearWithAnyKey) {
+  std::vector<float> haut(44, 1.0f);
+  stEchangeAudio src;
+  RemplitEchange(src, haut.data(), kRythmeTrame, kUnipolaire);
+  for (int id : {288, 289, 297, 298}) {
+    EXPECT_EQ(sem->InitStructureEchange(id, 5, &src, 0, 0), 0) << id;
+    sem->InitAmountStructureEchange(id, 5, 0, 1.0f, 0, 0);
+    sem->LibereStructureEchangeEntree(id, 12345);
+  }
+  for (int id : {273, 274}) {  // LFO triggers: keyed, no amount
+    EXPECT_EQ(sem->InitStructureEchange(id, 5, &src, 0, 0), 0) << id;
+    sem->LibereStructureEchangeEntree(id, 5);
+  }
 }
 
 TEST_F(SemTest, ConnectionModuleTakesAReaderAndDeconnectionGivesItBack) {
