@@ -1,0 +1,123 @@
+#pragma once
+// The keyboard manager: the engine's single entry for note events and
+// performance controls. It owns the LOWER (0) and UPPER (1) keyboards and the
+// per-voice output records (SortiesVoix.h) that whatever drives a voice writes
+// and the voice reads. Every note event goes to keyboard 0, then keyboard 1
+// (then the channel-per-voice router, which joins at the marked places); each
+// applies its own channel and key filters.
+//
+// Keyboard index of the operations: 0 LOWER, 1 UPPER, negative both (keyboard 0
+// first). Operations whose rule also reaches the router take "above 1" for the
+// router alone; until the router exists those calls reach nobody.
+//
+// Per frame the engine calls, in this order: TraitementNote for each queued
+// event, LissageControles, GetModuleNoteBasse, (the voices render), ReInitTrigg;
+// so a trigger lasts exactly one frame.
+
+#include "engine/keyboard/Clavier.h"
+#include "engine/keyboard/LienVoix.h"
+#include "engine/keyboard/Note.h"
+#include "engine/keyboard/SortiesVoix.h"
+
+namespace tolv {
+
+class CGestionClaviers {
+ public:
+  static constexpr int kClaviers = 2;
+
+  CGestionClaviers() = default;
+  ~CGestionClaviers() { Fin(); }
+  CGestionClaviers(const CGestionClaviers&) = delete;
+  CGestionClaviers& operator=(const CGestionClaviers&) = delete;
+
+  int Init(float sampleRate, int longueurTrame, const stLienVoix& voix);
+  void ChgtFreq(float sampleRate);
+  void Fin();
+
+  // ---- notes
+  void TraitementNote(const stNote& note);
+
+  // ---- voice assignment and keyboard programming
+  void AffectationSEM(int clavier, int voix);
+  void LiberationSEM(int clavier, int voix);
+  int IsAlreadyAffected(int clavier, int voix) const;
+  // (the router's voice binding by channel and by sequencer track joins here)
+  void ReInitCircular();
+  void SetOrdreSEM(int clavier, const char* ordre);
+  void ProgrammationClavier(int clavier, int cleBasse, int cleHaute, int canal);
+  void TypeClavier(int clavier, int mode, int unisson);
+  void SetVersion(int version);
+  void SetReglage(int voix, float amount);
+
+  // ---- glide (index: negative both keyboards and the router, 0/1 that keyboard, above 1 the router)
+  void SetPortamentoOnOff(int on, int index, int voix);
+  void SetSelectPortamento(int osc1, int osc2, int filtre, int quatrieme, int index, int voix);
+  void SetPortamentoTime(float temps, int index, int voix);
+  void SetGlideAmount(int on, float amount, int index, int voix);
+  void SetGlide(float temps, int on, int legato, int pasAPas, int bourdon, int index, int voix);
+  void SetNewPortamentoLogarithm(int voix, int index, int courbe);
+  void EnablePortamento(int on);
+  void SetLegato(int valeur, int index);
+  void SetModeTriphonique(int index, int valeur);
+  void SetArpActif(int index, int valeur);
+  void SetArpegiatorAutonome(int autonome);
+  int IsArpegiatorRunning() const;
+
+  // ---- controllers
+  void SetFootSwitch(int etat, int canal, int index);
+  void SetPitchBend(float valeur, int canal);
+  void SetMolette(float valeur, int canal);
+  void SetFootExp(float valeur, int canal);
+  void SetModExp(float valeur, int canal);
+  void SetPressure(float valeur, int canal);
+  void SetAfterTouch(float valeur, int cle, int canal);
+  void SetControllerRange(float molette, float velocite, float pression, float s1, float s2, float s3, float s4);
+  void SetAfterTouchRange(float pression);
+
+  // ---- queries and direct triggers
+  int IsNoteMIDIActive(int cle, int index) const;
+  int NumNoteTrig(int voix, int clavier) const;
+  void TriggOnOff(int clavier, int voix, int on);
+  void GenereTriggClavier(int clavier);
+  float GetModuleNoteBasse(int clavier) const;
+  int IsSemTRiggered(int voix) const { return sorties_.Buffer(kSortieTrigger, voix)[0] > 0.0f ? 1 : 0; }
+  int IsSemNewNote(int voix) const { return sorties_.nouvelleNote[voix]; }
+  int IsSemMonoChangeNote(int voix) const { return sorties_.monoChangeNote[voix]; }
+  void ReInitSuivi();
+
+  // ---- per frame
+  void LissageControles(int pulsation, int efface);
+  void ReInitTrigg();
+
+  // ---- output records: types 0..8 per voice, others the keyboards' own
+  stEchangeAudio* GetStructureEchangeSortie(int type, int clavier, int voix);
+  void LibereStructureEchangeSortie(int type, int clavier, int voix);
+
+  CClavier& Clavier(int i) { return claviers_[i]; }
+  const CClavier& Clavier(int i) const { return claviers_[i]; }
+  stSortiesVoix& Sorties() { return sorties_; }
+  const stSortiesVoix& Sorties() const { return sorties_; }
+
+ private:
+  // Calls f on the keyboards an index names: negative both, 0/1 one, else none.
+  template <class F>
+  void PourClaviers(int index, F f) {
+    if (index < 0) {
+      f(claviers_[0]);
+      f(claviers_[1]);
+    } else if (index < kClaviers) {
+      f(claviers_[index]);
+    }
+  }
+  static bool VoixValide(int v) { return v >= 0 && v < kVoix; }
+
+  CClavier claviers_[kClaviers];
+  // (the channel-per-voice router is held here, after the keyboards)
+  stSortiesVoix sorties_;
+  float sampleRate_ = 44100.0f;
+  float echParMs_ = 44.1f;
+  float periode_ = 1.0f / 44100.0f;
+  int longueurTrame_ = 44;
+};
+
+}  // namespace tolv

@@ -1,0 +1,34 @@
+#include "engine/keyboard/SortiesVoix.h"
+
+#include "engine/keyboard/Note.h"
+
+namespace tolv {
+
+void stSortiesVoix::Init(int longueur) {
+  longueurTrame = longueur;
+  for (int type = 0; type < kTypesSortieVoix; ++type) {
+    // Pitches are bipolar, pressure, the reserved record and velocity unipolar;
+    // trigger and gate carry no polarity.
+    const int32_t polarite = type >= kSortiePitchOsc1 ? kBipolaire : type <= kSortieVelocite ? kUnipolaire : 0;
+    for (int v = 0; v < kVoix; ++v) {
+      AlloueBuffer(buffer[type][v], longueur);
+      RemplitEchange(record[type][v], buffer[type][v], kRythmeTrame, polarite);
+    }
+  }
+  for (int v = 0; v < kVoix; ++v) {
+    pressionCible[v] = pressionCourante[v] = 0.0f;
+    utilisateursPression[v] = pressionEcrite[v] = 0;
+    monoChangeNote[v] = kAucuneCle;
+    nouvelleNote[v] = kAucuneCle;
+  }
+}
+
+void stSortiesVoix::Fin() {
+  for (int type = 0; type < kTypesSortieVoix; ++type)
+    for (int v = 0; v < kVoix; ++v) {
+      LibereBuffer(buffer[type][v]);
+      record[type][v].buffer = nullptr;
+    }
+}
+
+}  // namespace tolv
