@@ -37,12 +37,7 @@ int CSem::Init(float sampleRate, float position, stTable* sinus, stTable* satura
 #endif
   const int n = longueurTrame_;
   for (CEnveloppe& e : env_) e.Init(sampleRate, n);
-#if TOLV_SEM_FILTRE
   filtre_.Init(sampleRate, n, saturation, exponentielle);
-#else
-  (void)saturation;
-  (void)exponentielle;
-#endif
   for (CVca1& a : vca1_) a.Init(sampleRate, n);
   vca3_.Init(sampleRate, n);
   for (CLfo& l : lfo_) l.Init(sampleRate, sinus, n, 1, 1, 0, 0);
@@ -61,9 +56,7 @@ void CSem::ChgtFreq(float sampleRate) {
   osc_.ChgtFreq(sampleRate);
 #endif
   for (CEnveloppe& e : env_) e.ChgtFreq(sampleRate);
-#if TOLV_SEM_FILTRE
   filtre_.ChgtFreq(sampleRate);
-#endif
   for (CVca1& a : vca1_) a.ChgtFreq(sampleRate);
   vca3_.ChgtFreq(sampleRate);
   for (CLfo& l : lfo_) l.ChgtFreq(sampleRate);
@@ -75,9 +68,7 @@ void CSem::Fin() {
 #if TOLV_SEM_OSCILLATEUR
   osc_.Fin();
 #endif
-#if TOLV_SEM_FILTRE
   filtre_.Fin();
-#endif
   for (CEnveloppe& e : env_) e.Fin();
   for (CVca1& a : vca1_) a.Fin();
   vca3_.Fin();
@@ -87,9 +78,7 @@ void CSem::Fin() {
 }
 
 void CSem::Restart() {
-#if TOLV_SEM_FILTRE
   filtre_.Restart();
-#endif
   for (CEnveloppe& e : env_) e.Restart();
   if (permanent_ == 0) ActivationSEM(0);
 }
@@ -101,9 +90,7 @@ void CSem::ActivationSEM(int on) {
       osc_.Actif(0, 1);
       osc_.Actif(1, 1);
 #endif
-#if TOLV_SEM_FILTRE
       filtre_.Actif(1);
-#endif
       for (CVca1& a : vca1_) a.Actif(1);
       vca3_.Actif(1);
     }
@@ -115,9 +102,7 @@ void CSem::ActivationSEM(int on) {
       osc_.Actif(0, 0);
       osc_.Actif(1, 0);
 #endif
-#if TOLV_SEM_FILTRE
       filtre_.Actif(0);
-#endif
       for (CVca1& a : vca1_) a.Actif(0);
       vca3_.Actif(0);
     }
@@ -158,9 +143,7 @@ void CSem::TraitementSansLFO() {
 #if TOLV_SEM_OSCILLATEUR
     if (osc_.OnOff()) osc_.Traitement();
 #endif
-#if TOLV_SEM_FILTRE
     if (filtre_.OnOff()) filtre_.Traitement();
-#endif
     if (vca3_.OnOff()) vca3_.Traitement();
     for (CVca1& a : vca1_)
       if (a.OnOff()) a.Traitement();
@@ -197,36 +180,22 @@ void CSem::SetQuality(int qualite) {
 #if TOLV_SEM_OSCILLATEUR
   osc_.SetQuality(qualite);
 #endif
-#if TOLV_SEM_FILTRE
   filtre_.SetQuality(qualite);
-#endif
 }
 
 void CSem::SetFiltreSurEch(int facteur) {
-#if TOLV_SEM_FILTRE
   filtre_.SetSurEch(facteur);
-#else
-  (void)facteur;
-#endif
 }
 
 void CSem::CompatibiliteOldVorn3(int flag) {
-#if TOLV_SEM_FILTRE
   filtre_.SetCompatibiliteOldVORN3(flag);
-#else
-  (void)flag;
-#endif
 }
 
 void CSem::SetCompatibiliteV111(int index, int flag) {
   // Below 0: every filter kind; 0: filter slot 0 of each kind. The voice filter is
   // the only one built; the 12 dB filter takes the flag when it is.
   if (index > 0) return;
-#if TOLV_SEM_FILTRE
   filtre_.SetCompatibiliteV111(flag);
-#else
-  (void)flag;
-#endif
 }
 
 }  // namespace tolv

@@ -196,9 +196,7 @@ class CSem {
   COscillateur& Oscillateur() { return osc_; }
 #endif
   CEnveloppe& Enveloppe(int k) { return env_[k]; }
-#if TOLV_SEM_FILTRE
   CFiltreDynamique& Filtre() { return filtre_; }
-#endif
 
   static CSourceLogistique& SourceAleatoire();  // the voices' sValeurAleat
   static CCompteurInstances& Instances();
@@ -245,9 +243,7 @@ class CSem {
   CRythmLfo rythm_;
   // Place of the voltage processor, the sample-and-hold, the ring modulator and
   // the static filter.
-#if TOLV_SEM_FILTRE
   CFiltreDynamique filtre_;
-#endif
   // Place of the 12 dB filter and the formant filter.
   int32_t longueurTrame_ = 44;
   int32_t qualite_ = 0;

@@ -72,9 +72,7 @@ float CSem::GetOscillateurFreq(int i) {
 
 void CSem::ProgrammeFiltreTune() {
   tuneFiltre_ = tuneGeneral_ * tuneLayer_ * calibration_;
-#if TOLV_SEM_FILTRE
   filtre_.SetTune(tuneFiltre_);
-#endif
 }
 
 void CSem::TuneGeneral(float general, float ecartLa) {

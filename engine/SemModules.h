@@ -7,10 +7,8 @@
 #ifndef TOLV_SEM_OSCILLATEUR
 #define TOLV_SEM_OSCILLATEUR 0  // COscillateur: the dual oscillator
 #endif
-#ifndef TOLV_SEM_FILTRE
-#define TOLV_SEM_FILTRE 0  // CFiltreDynamique: the voice filter
-#endif
 
+#include "dsp/filters/FiltreDynamique.h"
 #include "dsp/sources/Enveloppe.h"
 #include "dsp/sources/Lfo.h"
 #include "dsp/sources/Murmel.h"
@@ -20,7 +18,4 @@
 #include "engine/VcaMixeur.h"
 #if TOLV_SEM_OSCILLATEUR
 #include "dsp/sources/Oscillateur.h"
-#endif
-#if TOLV_SEM_FILTRE
-#include "dsp/filters/FiltreDynamique.h"
 #endif

@@ -24,9 +24,7 @@ stEchangeAudio* CSem::RechercheStructureEchange(int source) {
     case M::kLfo: return lfo_[r.slot].GetStructureEchangeSortie(r.port);
     case M::kMurmel: return murmel_.GetStructureEchangeSortie(r.port);
     case M::kRythm: return rythm_.GetStructureEchangeSortie(r.port);
-#if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: return filtre_.GetStructureEchangeSortie();
-#endif
     default: return nullptr;  // reserved ids, the engine's ids, the further modules
   }
 }
@@ -46,9 +44,7 @@ void CSem::LibereStructureEchangeSortie(int source) {
     case M::kLfo: lfo_[r.slot].LibereStructureEchangeSortie(r.port); break;
     case M::kMurmel: murmel_.LibereStructureEchangeSortie(r.port); break;
     case M::kRythm: rythm_.LibereStructureEchangeSortie(r.port); break;
-#if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: filtre_.LibereStructureEchangeSortie(); break;
-#endif
     default: break;
   }
 }
@@ -87,9 +83,7 @@ int CSem::InitStructureEchange(int destination, int cle, stEchangeAudio* source,
         return 0;
       }
       return rythm_.ConnectionEntree(r.port, source, cle, opt1, opt2);
-#if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: return filtre_.ConnectionEntree(r.port, source, cle, opt1, opt2);
-#endif
     default: return 0;
   }
 }
@@ -129,9 +123,7 @@ void CSem::LibereStructureEchangeEntree(int destination, int cle) {
       else
         rythm_.DeconnectionEntree(r.port, cle);
       break;
-#if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: filtre_.DeconnectionEntree(r.port, cle); break;
-#endif
     default: break;
   }
 }
@@ -154,9 +146,7 @@ void CSem::InitAmountStructureEchange(int destination, int source, int base, flo
     case M::kLfo: lfo_[r.slot].AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kMurmel: murmel_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kRythm: rythm_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
-#if TOLV_SEM_FILTRE
     case M::kFiltreDynamique: filtre_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
-#endif
     default: break;
   }
 }

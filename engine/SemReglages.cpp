@@ -166,19 +166,11 @@ void CSem::LfoChangeVersion(int k, int a, int b, int c, int d) {
 
 // Voice filter.
 void CSem::SetFiltreDynamique(int k, float cutoff, float resonance, float c, int modele, float e, float f, int g) {
-#if TOLV_SEM_FILTRE
   if (Unique(k)) filtre_.SetFiltre(cutoff, resonance, c, modele, e, f, g);
-#else
-  (void)k, (void)cutoff, (void)resonance, (void)c, (void)modele, (void)e, (void)f, (void)g;
-#endif
 }
 
 void CSem::FiltreOn(int k, int on) {
-#if TOLV_SEM_FILTRE
   if (Unique(k)) filtre_.ForceOnOf(on);
-#else
-  (void)k, (void)on;
-#endif
 }
 
 }  // namespace tolv
