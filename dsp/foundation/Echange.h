@@ -224,6 +224,29 @@ inline void Remplit(float* p, int n, float v) {
   for (int i = 0; i < n; ++i) p[i] = v;
 }
 
+// The K output records of a module, each owning a one-frame buffer.
+template <int K>
+struct stSortiesTrame {
+  stEchangeAudio rec[K];
+  float* buffer[K] = {};
+
+  void Init(int longueurTrame, int32_t rythme, int32_t polarite) {
+    for (int k = 0; k < K; ++k) {
+      AlloueBuffer(buffer[k], longueurTrame);
+      RemplitEchange(rec[k], buffer[k], rythme, polarite);
+    }
+  }
+  void Fin() {
+    for (int k = 0; k < K; ++k) {
+      LibereBuffer(buffer[k]);
+      rec[k].buffer = nullptr;
+    }
+  }
+  void Efface(int longueurTrame) {
+    for (float* b : buffer) tolv::Efface(b, longueurTrame);
+  }
+};
+
 // The silent record every free slot points at.
 struct stSilence {
   stEchangeAudio rec;

@@ -76,10 +76,7 @@ int CLfo::Init(float sampleRate, stTable* tableSinus, int longueurTrame, int s1,
   ChgtFreq(sampleRate);
   coefFade_ = 1.0f;  // instant until LfoDelay or a new sample rate sets a fade
 
-  for (int k = 0; k < kSorties; ++k) {
-    AlloueBuffer(buffers_[k], longueurTrame);
-    RemplitEchange(sorties_[k], buffers_[k], kRythmeTrame, kBipolaire);
-  }
+  sorties_.Init(longueurTrame, kRythmeTrame, kBipolaire);
   silence_.Init(longueurTrame);
   for (auto& liste : listes_) liste.Vide(&silence_.rec);
   return 0;
@@ -95,8 +92,7 @@ void CLfo::ChgtFreq(float sampleRate) {
 }
 
 void CLfo::Fin() {
-  for (float*& b : buffers_) LibereBuffer(b);
-  for (stEchangeAudio& s : sorties_) s.buffer = nullptr;
+  sorties_.Fin();
   silence_.Fin();
 }
 
@@ -211,7 +207,7 @@ stEchangeAudio* CLfo::GetStructureEchangeSortie(int type) {
   for (int o = 0; o < kOndes; ++o) prises_[o] += ondes[o];
   prisesRampes_ += rampes;
   activation_.Prend();
-  return &sorties_[type - kSortieMix];
+  return &sorties_.rec[type - kSortieMix];
 }
 
 void CLfo::LibereStructureEchangeSortie(int type) {
@@ -239,7 +235,7 @@ void CLfo::Traitement() {
   const int n = longueurTrame_;
   if (!activation_.actif) {
     if (activation_.EffacementDu())
-      for (float* b : buffers_) Efface(b, n);
+      sorties_.Efface(n);
     return;
   }
   const float dt = static_cast<float>(n) * invSampleRate_;

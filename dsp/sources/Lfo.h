@@ -89,7 +89,7 @@ class CLfo {
   float SommeNiveau() const;
   void CalculeDerives();
   void Porte(float g);
-  float* Buffer(int type) { return buffers_[type - kSortieMix]; }
+  float* Buffer(int type) { return sorties_.buffer[type - kSortieMix]; }
 
   stActivation activation_;
   int utilisateursGroupe_[kGroupes] = {};
@@ -102,8 +102,7 @@ class CLfo {
 
   stListeEntrees<N> listes_[5];
   stSilence silence_;
-  stEchangeAudio sorties_[kSorties];
-  float* buffers_[kSorties] = {};
+  stSortiesTrame<kSorties> sorties_;
 
   const stTable* table_ = nullptr;
   float sampleRate_ = 44100.0f;

@@ -87,10 +87,7 @@ int CMurmel::Init(float sampleRate, int longueurTrame) {
   cF_ = 1.0f;
   delaiTrames_ = 0;
   porteOuverte_ = compteur_ = 0;
-  for (int k = 0; k < kSorties; ++k) {
-    AlloueBuffer(buffers_[k], longueurTrame);
-    RemplitEchange(sorties_[k], buffers_[k], kRythmeTrame, kBipolaire);
-  }
+  sorties_.Init(longueurTrame, kRythmeTrame, kBipolaire);
   silence_.Init(longueurTrame);
   for (auto& liste : listes_) liste.Vide(&silence_.rec);
   return 0;
@@ -109,8 +106,7 @@ void CMurmel::ChgtFreq(float sampleRate) {
 }
 
 void CMurmel::Fin() {
-  for (float*& b : buffers_) LibereBuffer(b);
-  for (stEchangeAudio& s : sorties_) s.buffer = nullptr;
+  sorties_.Fin();
   silence_.Fin();
 }
 
@@ -192,7 +188,7 @@ stEchangeAudio* CMurmel::GetStructureEchangeSortie(int type) {
   if (!TypeSortieValide(type)) return nullptr;
   ++utilisateurs_[type - kSortieX];
   activation_.Prend();
-  return &sorties_[type - kSortieX];
+  return &sorties_.rec[type - kSortieX];
 }
 
 void CMurmel::LibereStructureEchangeSortie(int type) {
@@ -266,7 +262,7 @@ void CMurmel::Traitement() {
   if (!activation_.actif) {
     if (activation_.EffacementDu()) {
       X_ = Y_ = 0.0;
-      for (float* b : buffers_) Efface(b, n);
+      sorties_.Efface(n);
     }
     return;
   }
@@ -313,7 +309,7 @@ void CMurmel::Traitement() {
     if (!utilisateurs_[k]) continue;
     const float cible = static_cast<float>(static_cast<double>(L_) * F_ * valeurs[k]);
     lisse_[k] += (cible - lisse_[k]) * cG_;
-    Remplit(buffers_[k], n, lisse_[k]);
+    Remplit(sorties_.buffer[k], n, lisse_[k]);
   }
 
   Porte();

@@ -90,8 +90,7 @@ class CMurmel {
   stListeEntrees<N> listes_[3];
   stEchangeAudio* trigg_[2] = {};  // step reset, gate
   stSilence silence_;
-  stEchangeAudio sorties_[kSorties];
-  float* buffers_[kSorties] = {};
+  stSortiesTrame<kSorties> sorties_;
 
   float sampleRate_ = 44100.0f;
   float invSampleRate_ = 1.0f / 44100.0f;

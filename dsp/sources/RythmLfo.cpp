@@ -58,10 +58,7 @@ int CRythmLfo::Init(float sampleRate, int longueurTrame) {
   activation_.Reinitialise();
   std::fill(std::begin(utilisateurs_), std::end(utilisateurs_), 0);
   niveauSortie_ = 1.0f;
-  for (int k = 0; k < kSorties; ++k) {
-    AlloueBuffer(buffers_[k], longueurTrame);
-    RemplitEchange(sorties_[k], buffers_[k], kRythmeTrame, kUnipolaire);
-  }
+  sorties_.Init(longueurTrame, kRythmeTrame, kUnipolaire);
   silence_.Init(longueurTrame);
   for (auto& liste : listes_) liste.Vide(&silence_.rec);
   return 0;
@@ -75,8 +72,7 @@ void CRythmLfo::ChgtFreq(float sampleRate) {
 }
 
 void CRythmLfo::Fin() {
-  for (float*& b : buffers_) LibereBuffer(b);
-  for (stEchangeAudio& s : sorties_) s.buffer = nullptr;
+  sorties_.Fin();
   silence_.Fin();
 }
 
@@ -130,7 +126,7 @@ stEchangeAudio* CRythmLfo::GetStructureEchangeSortie(int type) {
   if (!TypeSortieValide(type)) return nullptr;
   ++utilisateurs_[type - kSortieOcto];
   activation_.Prend();
-  return &sorties_[type - kSortieOcto];
+  return &sorties_.rec[type - kSortieOcto];
 }
 
 void CRythmLfo::LibereStructureEchangeSortie(int type) {
@@ -188,7 +184,7 @@ void CRythmLfo::Traitement() {
   const int n = longueurTrame_;
   if (!activation_.actif) {
     if (activation_.EffacementDu())
-      for (float* b : buffers_) Efface(b, n);
+      sorties_.Efface(n);
     return;
   }
 
@@ -229,7 +225,7 @@ void CRythmLfo::Traitement() {
   Motifs();
 
   for (int k = 0; k < kSorties; ++k)
-    if (utilisateurs_[k]) Remplit(buffers_[k], n, valeurs_[k]);
+    if (utilisateurs_[k]) Remplit(sorties_.buffer[k], n, valeurs_[k]);
 }
 
 }  // namespace tolv

@@ -75,8 +75,7 @@ class CRythmLfo {
   stListeEntrees<N> listes_[2];
   stEchangeAudio* trigg_[2] = {};  // cycle reset, gate
   stSilence silence_;
-  stEchangeAudio sorties_[kSorties];
-  float* buffers_[kSorties] = {};
+  stSortiesTrame<kSorties> sorties_;
 
   float sampleRate_ = 44100.0f;
   float invSampleRate_ = 1.0f / 44100.0f;
