@@ -1,0 +1,145 @@
+#pragma once
+// The voice's pair of audio oscillators (OSC1 = channel 0, OSC2 = channel 1).
+//
+// Each channel runs a phase automaton: the phase falls from +0.5 to -0.5 over a
+// period, and a few boundaries (the pulse-edge point, 0.2, the centre, 0.8, the
+// period end) cut the period into straight segments. Every sample adds the naive
+// segment values of saw, pulse, fixed square and triangle into per-wave FIFOs;
+// at each jump or bend a band-limited correction from the step and ramp tables
+// is added around the exact sub-sample instant, both to samples already written
+// and to the ones that follow. The outputs read the FIFOs one lead (two frames)
+// behind the generator, which leaves room for the part of a correction that
+// precedes its instant. OSC2 can restart at OSC1's period ends (hard sync), the
+// pulse edge of a channel can follow the other channel's waveform (cross pulse
+// width), and each channel's mix can be ring-modulated by an audio input.
+//
+// Inputs per channel: 6 sync source, 7 pitch (semitones), 8 pulse width,
+// 11 ring modulation (lists of 15; 9 and 10 accepted and ignored).
+// Outputs per channel: 0 mix, 1 sine (silent), 2 pulse, 3 saw, 4 triangle,
+// 10 fixed square, 5 sync events.
+
+#include "dsp/foundation/Echange.h"
+#include "dsp/foundation/EtatProcessus.h"
+#include "dsp/foundation/TablesStatiques.h"
+#include "dsp/sources/OscillateurCanal.h"
+#include "dsp/tables/TablesImpulsion.h"
+
+namespace tolv {
+
+class COscillateur {
+ public:
+  static constexpr int N = 15;
+  static constexpr int kTrame = 44;
+  static constexpr int kTailleFifo = 256;
+  static constexpr int kMasqueFifo = kTailleFifo - 1;
+  static constexpr int kAvance = 2 * kTrame;  // FIFO lead of the outputs behind the generator
+
+  enum Entree : int { kEntreeSynchro = 6, kEntreePitch = 7, kEntreeWidth = 8, kEntreeAnneau = 11 };
+  enum Sortie : int {
+    kSortieMix = 0,
+    kSortieSinus = 1,
+    kSortiePulse = 2,
+    kSortieScie = 3,
+    kSortieTriangle = 4,
+    kSortieSynchro = 5,
+    kSortieCarreFixe = 10,
+  };
+
+  COscillateur();
+  ~COscillateur();
+  COscillateur(const COscillateur&) = delete;
+  COscillateur& operator=(const COscillateur&) = delete;
+
+  int Init(float sampleRate, int inutilise, stTable* tableSinus);
+  void ChgtFreq(float sampleRate);
+  void Fin();
+  void Traitement();
+  int OnOff() const { return activation_.actif; }
+  int GetNbrEchTraitement() const { return kTrame; }
+  void Actif(int canal, int on);
+
+  int ConnectionEntree(int canal, int type, stEchangeAudio* source, int cle, int opt1 = 0, int opt2 = 0);
+  void DeconnectionEntree(int canal, int type, int cle);
+  void AmountConnectionEntree(int canal, int cle, int type, int inutilise, float amount);
+  stEchangeAudio* GetStructureEchangeSortie(int canal, int type);
+  void LibereStructureEchangeSortie(int canal, int type);
+
+  void SetFrequence(int canal, float hz);
+  float GetFrequence(int canal) const;
+  void DeTuneFreq(int canal, float profondeur, float poids);
+  void SetWidth(int canal, float width, int switch1, int switch2);
+  void SetMode(int canal, int mode);
+  void SetSynchro(int canal, int on);
+  void SetFormeOnde(int canal, int scie, int pulse, int carreFixe, int triangle, int sinus, int extra);
+  void SetLevel(int canal, float level, int type);
+  void SetTest(int, int) {}
+  // Settings kept for callers of older versions: they change nothing.
+  void SetOscillateurTable(int) {}
+  void SetReTrigOsc(int) {}
+  void ForceOnOf(int) {}
+  void SetCompatibiliteOldVORN3(int) {}
+  int CalculFichier(float, int, int, int, float*, float*, float*, double*, char*, char*, char*) { return 0; }
+  void SetQuality(int qualite);
+  int getErreurPWM() const { return erreurs_; }
+
+  // Read-only views for tests.
+  double FrequenceJouee(int canal) const;  // the clamped frequency in use
+  double PeriodePas(int canal) const;      // period in table steps
+  double LargeurEnUsage(int canal) const;
+  float LargeurLissee(int canal) const;
+  float GlissementOnde(int canal,
+                       int onde) const;  // onde: 0 saw, 1 pulse, 2 fixed square, 3 triangle, 4 sine
+  const stJeuImpulsion& JeuCourant() const { return *jeu_; }
+
+  static CSourceLogistique& SourceAleatoire();  // shared by every oscillator: drift and start phases
+  static CCompteurInstances& Instances();
+
+ private:
+  using stCanal = stCanalOscillateur;
+  enum Onde : int { kScie = 0, kPulse = 1, kCarre = 2, kTri = 3, kSinus = 4, kOndes = 5 };
+
+  static int IndexSortie(int type);  // 0..6, -1 when the kind has no output
+  stListeEntrees<N>* Liste(int canal, int type);
+  void ReInitialisation();
+  void ReInitialiseCanal(stCanal& c);
+  double Tire(double bas, double haut);
+
+  // Generator (OscillateurGenerateur.cpp).
+  void GenereTrame();
+  void Modulation(stCanal& c);
+  bool Controle(int k, int n);
+  void Parametres(stCanal& c, bool premier);
+  void EtatDepart(stCanal& c);
+  void SegmentsValeurs(const stCanal& c, int etat, double phi, double& scie, double& tri,
+                       double& penteTri) const;
+  void Evenements(int k, double avant);
+  void FinEtat(int k, int position);
+  void Synchro(int position);
+  void AppliqueLargeur(stCanal& c);
+  void FrontsPulse(int k);
+  void Correction(stCanal& c, int fifo, int position, double h, double bas = -1e9, double haut = 1e9,
+                  bool compte = false);
+  void CorrectionRampe(stCanal& c, int position, double g);
+  void InsereFront(stCanal& c, int position, double h, double bas, double haut, bool compte);
+  void Rendu(stCanal& c);
+  void Anneau(stCanal& c);
+
+  stCanal canaux_[2];
+  stActivation activation_;
+  stSilence silence_;
+  const stTable* tableSinus_ = nullptr;
+  const stJeuImpulsion* jeu_ = nullptr;
+  int qualite_ = 0;
+  int erreurs_ = 0;
+  int initialise_ = 0;
+  int amorce_ = 0;  // the generator has run one lead ahead of the outputs
+  int instance_ = 0;
+
+  float fs_ = 44100.0f;
+  double K_ = 0.5 / 44100.0;
+  float cEch1ms_ = 0, cTrame1ms_ = 0, cTrame1000ms_ = 0, cTrame5ms_ = 0, cEch50ms_ = 0;
+  float profondeur_ = 0.002f, poids_ = 0.01f;
+  double an_[3] = {}, bn_[3] = {}, bb_[3] = {}, al_[3] = {}, bl_[3] = {};  // ring filters (a: 1, a1, a2)
+};
+
+}  // namespace tolv

@@ -1,0 +1,134 @@
+// Band-limited insertions of the dual oscillator: steps and slope changes from
+// the tables, and the pulse edges with their cross pulse-width search.
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/sources/Oscillateur.h"
+
+namespace tolv {
+
+using namespace osc;
+
+// Adds a band-limited step of height h whose instant lies `position` table steps
+// before the sample about to be written: the part before the instant to the
+// samples already written, the residual after it to the ones that follow.
+void COscillateur::Correction(stCanal& c, int fifo, int position, double h, double bas, double haut,
+                              bool compte) {
+  if (h == 0.0) return;
+  const stJeuImpulsion& j = *jeu_;
+  double* F = c.fifo[fifo];
+  const int w = c.ecriture;
+  int i = position + j.O - j.P;
+  for (int k = 1; i > 0; ++k, i -= j.P) {
+    double& v = F[(w - k) & kMasqueFifo];
+    v += h * j.scie[i];
+    if (v > haut || v < bas) {
+      v = v > haut ? haut : bas;
+      if (compte) ++erreurs_;
+    }
+  }
+  i = position + j.O;
+  for (int k = 0; i < j.N; ++k, i += j.P) F[(w + k) & kMasqueFifo] += h * (j.scie[i] - 1.0);
+}
+
+// A band-limited change of slope of the triangle; g is the slope change per
+// table step times the length of the ramp table after its instant.
+void COscillateur::CorrectionRampe(stCanal& c, int position, double g) {
+  if (g == 0.0) return;
+  const stJeuImpulsion& j = *jeu_;
+  double* F = c.fifo[kFifoTri];
+  const int w = c.ecriture;
+  const double inv = 1.0 / (j.N - j.O);
+  int i = position + j.O - j.P;
+  for (int k = 1; i > 0; ++k, i -= j.P) F[(w - k) & kMasqueFifo] += g * j.rampe[i];
+  i = position + j.O;
+  for (int k = 0; i < j.N; ++k, i += j.P)
+    F[(w + k) & kMasqueFifo] += g * (j.rampe[i] - std::max(0, i - j.O) * inv);
+}
+
+void COscillateur::InsereFront(stCanal& c, int position, double h, double bas, double haut, bool compte) {
+  Correction(c, kFifoPulse, position, h, bas, haut, compte);
+}
+
+// The variable pulse: its falling edge follows the width or, under cross pulse
+// width, the other channel's waveform (the pulse may then switch several times
+// per period); it rises at the period end or where the edge falls back below
+// the phase.
+void COscillateur::FrontsPulse(int k) {
+  stCanal& c = canaux_[k];
+  const stCanal& o = canaux_[1 - k];
+  const int P = jeu_->P;
+  if (c.croisement == 0.0f) {
+    const double candidat = 0.5 - c.largeurTotale;
+    if (candidat < c.phaseFront) c.phaseFront = candidat;
+    c.phaseFront = std::min(0.45, std::max(-0.45, c.phaseFront));
+    if (c.pulseHaut && c.phaseFront >= c.phi) {
+      InsereFront(c, PositionBornee(Arrondi((c.phaseFront - c.phi) * c.T), P), -0.5, -0.32, 0.82, true);
+      c.niveauPulse -= 0.5;
+      c.pulseHaut = 0;
+    }
+    return;
+  }
+  const double psi = o.phi;
+  double r = o.formePrincipale == 2   ? (psi <= 0.0 ? -0.5 : 0.5)
+             : o.formePrincipale == 1 ? psi
+                                      : (psi < 0.0 ? 0.5 + 2.0 * psi : 2.0 * (0.5 - psi) - 0.5);
+  if (r > 0.6) r -= 1.0;
+  if (r < -0.6) r += 1.0;
+  if (o.T < 16.0 * P) {
+    const double a = o.T / P * 0.0625;
+    r *= a * a * a;
+  }
+  const double E = std::min(0.43, std::max(-0.43, 0.5 - c.largeurTotale + 0.5 * r));
+  c.phaseFront = E;
+  if (c.pulseHaut && E >= c.phi) {
+    double pas = (E - c.phi) * c.T;
+    if (c.interpole && c.phaseInterpole - c.phi < 0.0) pas = (c.phaseInterpole - c.phi) * c.T;
+    InsereFront(c, PositionOuZero(Arrondi(pas), P), -0.5, -0.32, 0.82, true);
+    c.niveauPulse -= 0.5;
+    c.pulseHaut = 0;
+    c.interpole = 0;
+  } else if (!c.pulseHaut && c.phi >= E) {
+    const double a = c.phi - E, b = (E + 0.99 * o.D) - (c.phi + c.D);
+    double pas;
+    if (a > b)
+      pas = std::trunc(P - P * b / a);
+    else if (a == b)
+      pas = P / 2;
+    else
+      pas = Arrondi(P * a / b);
+    c.phaseInterpole = c.phi;
+    c.interpole = 1;
+    InsereFront(c, PositionOuZero(pas, P), 0.5, -0.32, 0.82, true);
+    c.niveauPulse += 0.5;
+    c.pulseHaut = 1;
+  } else if (E + (P - 1) * 0.99 * o.invT >= 0.5) {
+    // The edge wraps within this sample, so the phase may cross it twice. The
+    // sub-step search only runs then: without the wrap the distance between
+    // edge and phase is linear in the sub-step and cannot change sign twice.
+    int premier = 0, second = 0;
+    for (int jpas = P - 1; jpas >= 1; --jpas) {  // from the previous sample forward in time
+      const double phase = c.phi + jpas * c.invT;
+      double front = E + jpas * 0.99 * o.invT;
+      while (front >= 0.5) front -= 1.0;
+      const bool bas = front >= phase;  // where the pulse should be low
+      const bool etat =
+          premier == 0 ? bas == static_cast<bool>(c.pulseHaut) : bas != static_cast<bool>(c.pulseHaut);
+      if (etat) {
+        if (premier == 0)
+          premier = jpas;
+        else {
+          second = jpas;
+          break;
+        }
+      }
+    }
+    if (premier && second) {
+      const double h = c.pulseHaut ? -0.5 : 0.5;
+      InsereFront(c, premier, h, -0.32, 0.82, true);
+      InsereFront(c, second, -h, -0.02, 0.52, false);
+    }
+  }
+}
+
+}  // namespace tolv
