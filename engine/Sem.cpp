@@ -24,17 +24,13 @@ int CSem::Init(float sampleRate, float position, stTable* sinus, stTable* satura
   modeEchOsc_ = 0;
   longueurTrame_ = 44;
   qualite_ = 0;
-#if TOLV_SEM_OSCILLATEUR
   osc_.Init(sampleRate, 1, sinus);
-#endif
   for (int i = 0; i < 2; ++i) {
     ranges_[i] = 3;
     coarse_[i] = 0.5f;
     fine_[i] = 1.0f;
   }
-#if TOLV_SEM_OSCILLATEUR
   longueurTrame_ = osc_.GetNbrEchTraitement();
-#endif
   const int n = longueurTrame_;
   for (CEnveloppe& e : env_) e.Init(sampleRate, n);
   filtre_.Init(sampleRate, n, saturation, exponentielle);
@@ -52,9 +48,7 @@ int CSem::Init(float sampleRate, float position, stTable* sinus, stTable* satura
 }
 
 void CSem::ChgtFreq(float sampleRate) {
-#if TOLV_SEM_OSCILLATEUR
   osc_.ChgtFreq(sampleRate);
-#endif
   for (CEnveloppe& e : env_) e.ChgtFreq(sampleRate);
   filtre_.ChgtFreq(sampleRate);
   for (CVca1& a : vca1_) a.ChgtFreq(sampleRate);
@@ -65,9 +59,7 @@ void CSem::ChgtFreq(float sampleRate) {
 }
 
 void CSem::Fin() {
-#if TOLV_SEM_OSCILLATEUR
   osc_.Fin();
-#endif
   filtre_.Fin();
   for (CEnveloppe& e : env_) e.Fin();
   for (CVca1& a : vca1_) a.Fin();
@@ -86,10 +78,8 @@ void CSem::Restart() {
 void CSem::ActivationSEM(int on) {
   if (on) {
     if (actif_ == 0) {
-#if TOLV_SEM_OSCILLATEUR
       osc_.Actif(0, 1);
       osc_.Actif(1, 1);
-#endif
       filtre_.Actif(1);
       for (CVca1& a : vca1_) a.Actif(1);
       vca3_.Actif(1);
@@ -98,10 +88,8 @@ void CSem::ActivationSEM(int on) {
     actifTrame_ = 1;  // the audio path runs in the frame being rendered
   } else {
     if (actif_ == 1) {
-#if TOLV_SEM_OSCILLATEUR
       osc_.Actif(0, 0);
       osc_.Actif(1, 0);
-#endif
       filtre_.Actif(0);
       for (CVca1& a : vca1_) a.Actif(0);
       vca3_.Actif(0);
@@ -140,9 +128,7 @@ void CSem::TraitementSansLFO() {
   rythm_.Traitement();
   if (actifTrame_ == 1) {
     // The filter runs before the mixer: it hears the mixer's previous frame.
-#if TOLV_SEM_OSCILLATEUR
     if (osc_.OnOff()) osc_.Traitement();
-#endif
     if (filtre_.OnOff()) filtre_.Traitement();
     if (vca3_.OnOff()) vca3_.Traitement();
     for (CVca1& a : vca1_)
@@ -177,9 +163,7 @@ void CSem::ReleaseOn(int on) {
 
 void CSem::SetQuality(int qualite) {
   qualite_ = qualite;
-#if TOLV_SEM_OSCILLATEUR
   osc_.SetQuality(qualite);
-#endif
   filtre_.SetQuality(qualite);
 }
 

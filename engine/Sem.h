@@ -29,7 +29,15 @@
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/foundation/TablesStatiques.h"
 #include "engine/SemIds.h"
-#include "engine/SemModules.h"
+#include "dsp/filters/FiltreDynamique.h"
+#include "dsp/sources/Enveloppe.h"
+#include "dsp/sources/Lfo.h"
+#include "dsp/sources/Murmel.h"
+#include "dsp/sources/Oscillateur.h"
+#include "dsp/sources/RythmLfo.h"
+#include "engine/Vca1.h"
+#include "engine/Vca2.h"
+#include "engine/VcaMixeur.h"
 
 namespace tolv {
 
@@ -77,7 +85,7 @@ class CSem {
   void OscillateurCoarseTune(int i, float coarse);
   void OscillateurFineTune(int i, float fine);
   void ProgrammeOscillateurFreq(int i);
-  float GetOscillateurFreq(int i);
+  float GetOscillateurFreq(int i) const;
   void TuneGeneral(float general, float ecartLa);
   void TuneLayer(float layer);
   void VariationReglageSEM(float x);
@@ -192,9 +200,7 @@ class CSem {
   CLfo& Lfo(int k) { return lfo_[k]; }
   CMurmel& Murmel() { return murmel_; }
   CRythmLfo& Rythm() { return rythm_; }
-#if TOLV_SEM_OSCILLATEUR
   COscillateur& Oscillateur() { return osc_; }
-#endif
   CEnveloppe& Enveloppe(int k) { return env_[k]; }
   CFiltreDynamique& Filtre() { return filtre_; }
 
@@ -234,9 +240,7 @@ class CSem {
   CVca6 vca6_;
   CEnveloppe env_[kEnveloppes];
   int32_t modeEchOsc_ = 0;
-#if TOLV_SEM_OSCILLATEUR
   COscillateur osc_;
-#endif
   // Place of the sample player, the chaotic oscillator and the FM oscillator.
   CLfo lfo_[kLfos];
   CMurmel murmel_;

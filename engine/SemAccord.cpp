@@ -38,9 +38,7 @@ float CSem::CalculFreqOsc(int range, float fine, float coarse) const {
 void CSem::ProgrammeOscillateurFreq(int i) {
   if (!Canal(i)) return;
   frequences_[i] = CalculFreqOsc(ranges_[i], fine_[i], coarse_[i]) * calibration_ * tuneGeneral_ * tuneLayer_;
-#if TOLV_SEM_OSCILLATEUR
   osc_.SetFrequence(i, frequences_[i]);
-#endif
 }
 
 void CSem::OscillateurRange(int i, int range) {
@@ -61,13 +59,9 @@ void CSem::OscillateurFineTune(int i, float fine) {
   ProgrammeOscillateurFreq(i);
 }
 
-float CSem::GetOscillateurFreq(int i) {
+float CSem::GetOscillateurFreq(int i) const {
   if (!Canal(i)) return 0.0f;
-#if TOLV_SEM_OSCILLATEUR
   return osc_.GetFrequence(i);
-#else
-  return frequences_[i];
-#endif
 }
 
 void CSem::ProgrammeFiltreTune() {
@@ -111,12 +105,8 @@ void CSem::VariationReglageSEM(float x) {
 }
 
 void CSem::DetuneVoie(float x) {
-#if TOLV_SEM_OSCILLATEUR
   osc_.DeTuneFreq(0, x, 0.001f * x);
   osc_.DeTuneFreq(1, x, 0.001f * x);
-#else
-  (void)x;
-#endif
 }
 
 // The sample player and the chaotic oscillator follow the same law; the voice

@@ -10,11 +10,7 @@ stEchangeAudio* CSem::RechercheStructureEchange(int source) {
   const stIdSource& r = IdSource(source);
   switch (r.module) {
     case M::kOscillateur:
-#if TOLV_SEM_OSCILLATEUR
       return osc_.GetStructureEchangeSortie(r.slot, r.port);
-#else
-      return nullptr;
-#endif
     case M::kVca1: return vca1_[r.slot].GetStructureEchangeSortie();
     case M::kVca2: return vca2_.GetStructureEchangeSortie();
     case M::kVca3: return vca3_.GetStructureEchangeSortie();
@@ -32,9 +28,7 @@ stEchangeAudio* CSem::RechercheStructureEchange(int source) {
 void CSem::LibereStructureEchangeSortie(int source) {
   const stIdSource& r = IdSource(source);
   switch (r.module) {
-#if TOLV_SEM_OSCILLATEUR
     case M::kOscillateur: osc_.LibereStructureEchangeSortie(r.slot, r.port); break;
-#endif
     case M::kVca1: vca1_[r.slot].LibereStructureEchangeSortie(); break;
     case M::kVca2: vca2_.LibereStructureEchangeSortie(); break;
     case M::kVca3: vca3_.LibereStructureEchangeSortie(); break;
@@ -54,9 +48,7 @@ int CSem::InitStructureEchange(int destination, int cle, stEchangeAudio* source,
   if (!source) return 0;
   const stIdDestination& r = IdDestination(destination);
   switch (r.module) {
-#if TOLV_SEM_OSCILLATEUR
     case M::kOscillateur: return osc_.ConnectionEntree(r.slot, r.port, source, cle, opt1, opt2);
-#endif
     case M::kVca1: return vca1_[r.slot].ConnectionEntree(r.port, source, cle, opt1, opt2);
     case M::kVca2: return vca2_.ConnectionEntree(r.port, source, cle, opt1, opt2);
     case M::kVca3: return vca3_.ConnectionEntree(r.port, source, cle, opt1, opt2);
@@ -91,9 +83,7 @@ int CSem::InitStructureEchange(int destination, int cle, stEchangeAudio* source,
 void CSem::LibereStructureEchangeEntree(int destination, int cle) {
   const stIdDestination& r = IdDestination(destination);
   switch (r.module) {
-#if TOLV_SEM_OSCILLATEUR
     case M::kOscillateur: osc_.DeconnectionEntree(r.slot, r.port, cle); break;
-#endif
     case M::kVca1: vca1_[r.slot].DeconnectionEntree(r.port, cle); break;
     case M::kVca2: vca2_.DeconnectionEntree(r.port, cle); break;
     case M::kVca3: vca3_.DeconnectionEntree(r.port, cle); break;
@@ -134,9 +124,7 @@ void CSem::InitAmountStructureEchange(int destination, int source, int base, flo
   if (!r.amount) return;  // triggers, sync and the other inputs without amounts
   const int cle = source + base;
   switch (r.module) {
-#if TOLV_SEM_OSCILLATEUR
     case M::kOscillateur: osc_.AmountConnectionEntree(r.slot, cle, r.port, reserve2, amount); break;
-#endif
     case M::kVca1: vca1_[r.slot].AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kVca2: vca2_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kVca3: vca3_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;

@@ -7,83 +7,43 @@ namespace tolv {
 
 // Oscillator.
 void CSem::OscillateurWidth(int i, float width, int a, int b) {
-#if TOLV_SEM_OSCILLATEUR
   if (Canal(i)) osc_.SetWidth(i, width, a, b);
-#else
-  (void)i, (void)width, (void)a, (void)b;
-#endif
 }
 
 void CSem::OscillateurSynchro(int i, int on) {
-#if TOLV_SEM_OSCILLATEUR
   if (Canal(i)) osc_.SetSynchro(i, on);
-#else
-  (void)i, (void)on;
-#endif
 }
 
 void CSem::OscillateurFormeOnde(int i, int a, int b, int c, int d, int e, int f) {
-#if TOLV_SEM_OSCILLATEUR
   if (Canal(i)) osc_.SetFormeOnde(i, a, b, c, d, e, f);
-#else
-  (void)i, (void)a, (void)b, (void)c, (void)d, (void)e, (void)f;
-#endif
 }
 
 void CSem::OscillateurLevel(int i, float level, int genre) {
-#if TOLV_SEM_OSCILLATEUR
   if (Canal(i)) osc_.SetLevel(i, level, genre);
-#else
-  (void)i, (void)level, (void)genre;
-#endif
 }
 
 void CSem::SetModeOscilateur(int i, int mode) {
-#if TOLV_SEM_OSCILLATEUR
   if (Canal(i)) osc_.SetMode(i, mode);
-#else
-  (void)i, (void)mode;
-#endif
 }
 
 int CSem::getErreurPWM() {
-#if TOLV_SEM_OSCILLATEUR
   return osc_.getErreurPWM();
-#else
-  return 0;
-#endif
 }
 
 void CSem::OscillateurOn(int k, int on) {
-#if TOLV_SEM_OSCILLATEUR
   if (Unique(k)) osc_.ForceOnOf(on);
-#else
-  (void)k, (void)on;
-#endif
 }
 
 void CSem::SetOscilateurTable(int k, int table) {
-#if TOLV_SEM_OSCILLATEUR
   if (Unique(k)) osc_.SetOscillateurTable(table);
-#else
-  (void)k, (void)table;
-#endif
 }
 
 void CSem::SetReTrigOsc(int k, int on) {
-#if TOLV_SEM_OSCILLATEUR
   if (Unique(k)) osc_.SetReTrigOsc(on);
-#else
-  (void)k, (void)on;
-#endif
 }
 
 void CSem::OscillateurTest(int k, int valeur) {
-#if TOLV_SEM_OSCILLATEUR
   if (Unique(k)) osc_.SetTest(k, valeur);  // the slot goes on as the test's first argument
-#else
-  (void)k, (void)valeur;
-#endif
 }
 
 // Amplifiers and mixers.
@@ -155,10 +115,8 @@ void CSem::LfoWidth(int k, float width, float level) {
     l->LfoOutLevel(level);
   }
 }
-void CSem::LfoShot(int k, int on) {
-  // The LFO keeps no one-shot mode of its own; the slot is still checked.
-  (void)LfoSlot(k);
-  (void)on;
+void CSem::LfoShot(int, int) {
+  // The LFO has no one-shot mode to set.
 }
 void CSem::LfoChangeVersion(int k, int a, int b, int c, int d) {
   if (CLfo* l = LfoSlot(k)) l->ChangeVersion(a, b, c, d);
