@@ -32,6 +32,7 @@ TEST_F(SemTest, RangeLawPoints) {
     sem->OscillateurRange(1, c.range);
     EXPECT_NEAR(sem->FrequenceCalculee(1), c.hz, 1e-4 * c.hz) << "range " << c.range;
     EXPECT_EQ(sem->CalculFreqOsc(c.range, c.fine, c.coarse), sem->FrequenceCalculee(1));
+    EXPECT_EQ(sem->GetOscillateurFreq(1), sem->FrequenceCalculee(1));  // what the oscillator holds
   }
 }
 
