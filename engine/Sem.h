@@ -1,0 +1,261 @@
+#pragma once
+// One voice of the instrument.
+//
+// A voice holds its modules by value and runs them once per engine frame in a
+// fixed order: envelopes 1..4 (TraitementEnveloppes), LFOs 1..3, MURMEL, RHYTHM,
+// then, while the voice is active, the oscillator, the voice filter, the source
+// mixer and amplifiers 1..3. A module that reads the output of a module later in
+// that order reads its previous frame: with the usual patch the filter hears the
+// mixer one frame (44 samples) late, while amplifier 1 hears the filter's current
+// frame.
+//
+// Envelope 1 decides activity: the audio path is switched on when it starts and
+// off, with the other envelopes forced idle, once it has ended; monophonic play
+// can hold a voice on permanently instead. An inactive voice costs the envelope
+// and modulator calls only, and those idle while nobody reads them.
+//
+// Pitch: each oscillator's frequency is its range law (range code, coarse and
+// fine factors, the base frequency) times the calibration, general and layer
+// tunes (SemAccord.cpp). Patch ids name module outputs and inputs (SemIds.h,
+// dispatched in SemPatch.cpp). Setters forward to one module each
+// (SemReglages.cpp).
+//
+// The further synthesis modules (sample player, chaotic and FM oscillators,
+// voltage processor, sample-and-hold, ring modulator and the static, 12 dB and
+// formant filters) belong to every voice but are never run; they take their place
+// in the member list, the patch dispatch and the setters when they are built.
+
+#include "dsp/foundation/Echange.h"
+#include "dsp/foundation/EtatProcessus.h"
+#include "dsp/foundation/TablesStatiques.h"
+#include "engine/SemIds.h"
+#include "dsp/filters/FiltreDynamique.h"
+#include "dsp/sources/Enveloppe.h"
+#include "dsp/sources/Lfo.h"
+#include "dsp/sources/Murmel.h"
+#include "dsp/sources/Oscillateur.h"
+#include "dsp/sources/RythmLfo.h"
+#include "engine/Vca1.h"
+#include "engine/Vca2.h"
+#include "engine/VcaMixeur.h"
+
+namespace tolv {
+
+class CSem {
+ public:
+  static constexpr int kAmplis = 3;
+  static constexpr int kEnveloppes = 4;
+  static constexpr int kLfos = 3;
+  static constexpr float kFrequenceBase = 261.62f;
+
+  CSem();
+  ~CSem();
+  CSem(const CSem&) = delete;
+  CSem& operator=(const CSem&) = delete;
+
+  // Lifecycle and processing.
+  int Init(float sampleRate, float position, stTable* sinus, stTable* saturation, stTable* exponentielle,
+           stTable* quatrieme);
+  void Fin();
+  void ChgtFreq(float sampleRate);
+  void Restart();
+  int GetNbrEchTraitement() const { return longueurTrame_; }
+  int TraitementEnveloppes();
+  void Traitement();
+  void TraitementSansLFO();
+  void TraitementLFO(int n);
+  void ActivationSEM(int on);
+  void ActivitePermanente(int on);
+  void InitActivitePermanente(int on);
+  void StopEnveloppes();
+  void ForceReleaseEnveloppesOff();
+  void ReleaseOn(int on);
+  void SetQuality(int qualite);
+  void SetFiltreSurEch(int facteur);
+  void SetOscModEch(int mode) { modeEchOsc_ = mode; }
+  void CompatibiliteOldVorn3(int flag);
+  void SetCompatibiliteV111(int index, int flag);
+  void FltFactor4(int) {}
+  int Actif() const { return actif_; }
+  int ActifTrame() const { return actifTrame_; }
+
+  // Pitch and tuning.
+  float CalculFreqOsc(int range, float fine, float coarse) const;
+  void OscillateurRange(int i, int range);
+  void OscillateurCoarseTune(int i, float coarse);
+  void OscillateurFineTune(int i, float fine);
+  void ProgrammeOscillateurFreq(int i);
+  float GetOscillateurFreq(int i) const;
+  void TuneGeneral(float general, float ecartLa);
+  void TuneLayer(float layer);
+  void VariationReglageSEM(float x);
+  void DetuneVoie(float x);
+  void SampleReaderRange(int s, int range);
+  void SampleReaderCoarseTune(int s, float coarse);
+  void SampleReaderFineTune(int s, float fine);
+  void ProgrammeOscillateurSampleFreq(int s);
+  void OscChaosRange(int s, int range);
+  void OscChaosCoarseTune(int s, float coarse);
+  void OscChaosFineTune(int s, float fine);
+  void ProgrammeOscillateurChaosFreq(int s);
+  void OscFMRange(int s, int range);
+  void OscFMFineTune(int s, float fine);
+  void OscFMCoarseTune(int, float, int) {}
+  void ProgrammeOscillateurFMFreq(int) {}
+  // The frequency last computed for oscillator i, and the filter's tuning factor.
+  float FrequenceCalculee(int i) const { return (i == 0 || i == 1) ? frequences_[i] : 0.0f; }
+  float TuneFiltre() const { return tuneFiltre_; }
+  float FrequenceBase() const { return frequenceBase_; }
+  float Calibration() const { return calibration_; }
+
+  // Patch bay.
+  stEchangeAudio* RechercheStructureEchange(int source);
+  void LibereStructureEchangeSortie(int source);
+  int InitStructureEchange(int destination, int cle, stEchangeAudio* source, int opt1, int opt2);
+  void LibereStructureEchangeEntree(int destination, int cle);
+  void InitAmountStructureEchange(int destination, int source, int base, float amount, int reserve1, int reserve2);
+  int ConnectionModule(int destination, int source, int base, int opt1, int opt2);
+  void DeconnectionModule(int destination, int source, int base);
+
+  // Oscillator setters.
+  void OscillateurWidth(int i, float width, int a, int b);
+  void OscillateurSynchro(int i, int on);
+  void OscillateurFormeOnde(int i, int a, int b, int c, int d, int e, int f);
+  void OscillateurLevel(int i, float level, int genre);
+  void SetModeOscilateur(int i, int mode);
+  int getErreurPWM();
+  void OscillateurOn(int k, int on);
+  void SetOscilateurTable(int k, int table);
+  void SetReTrigOsc(int k, int on);
+  void OscillateurTest(int k, int valeur);
+
+  // Amplifier and mixer setters.
+  void VCA1Level(int k, float level, int type);
+  void VCA2Level(int k, float level, int type);
+  void VCA3Level(int k, float level, int type);
+  void VCA4Level(int k, float level, int type);
+  void VCA6Level(int k, float level, int type);
+  void VCA1Version(int k, int version, int mode);
+  void VCA2Version(int k, int version, int mode);
+  void VCA3Version(int k, int version, int mode);
+  void VCA4Version(int k, int version);
+  void VCA6Version(int k, int version);
+  void VCA1On(int k, int on);
+  void VCA2On(int k, int on);
+  void VCA3On(int k, int on);
+  void VCA4On(int k, int on);
+  void VCA6On(int k, int on);
+  void Vca1ReinitLissage(int k);
+
+  // Envelope setters.
+  void AdsrTempsDelay(int k, float temps, double ratio, float tempo, int synchro);
+  void AdsrTempsAttaque(int k, float ms);
+  void AdsrTempsDecay(int k, float ms);
+  void AdsrTempsRelease(int k, float ms);
+  void AdsrNiveauSustain(int k, float niveau);
+  void AdsrOrdre(int k, int a, int b, int c, int d, int e);
+  void EnveloppeVersion(int k, int version);
+  void AdsrTrig(int k, int on);
+  void AdsrTempsSlop(int k, float ms);
+  void AdsrTempsOff(int k, float ms);
+  void AdsrTempsOn(int k, float ms);
+  void AdsrNiveauAttaque(int k, float niveau);
+  void AdsrNiveauSlop(int k, float niveau);
+  void AdsrNiveauDebut(int k, float niveau);
+  void AdsrOutLevel(int k, float niveau);
+  void AdsrLoop(int k, int on);
+  void AdsrTypeMulti(int k, int mode, int nombre);
+  int AdsrGetTrigged(int k);
+  int AdsrGetEtat(int k);
+  void AdsrPresenceSustain(int, int) {}
+
+  // LFO setters.
+  void LfoFrequenceSynchro(int k, int synchro, float tempo);
+  void LfoFrequence(int k, float rate, double ratio);
+  void LfoDelay(int k, float delai, float fade);
+  void LfoWave(int k, int a, int b, int c, int d, int e, int f);
+  void LfoWidth(int k, float width, float level);
+  void LfoShot(int k, int on);
+  void LfoChangeVersion(int k, int a, int b, int c, int d);
+
+  // MURMEL and RHYTHM setters.
+  void MurmelFrequenceSynchro(int k, int synchro, float tempo);
+  void MurmelFrequence(int k, float rate, double ratio);
+  void MurmelDelay(int k, float delai, float fade);
+  void MurmelType(int k, int systeme, float amount, float glide, float level);
+  void GetMurmel(int k, float* x, float* y);
+  void RythmLfoFrequenceSynchro(int k, int synchro, float tempo);
+  void RythmLfoFrequence(int k, float phase, float rate, double ratio);
+  void RythmLfoDelay(int k, float delai, float fade);
+  void RythmLfoType(int k, float a, float b);
+
+  // Filter setters.
+  void SetFiltreDynamique(int k, float cutoff, float resonance, float c, int modele, float e, float f, int g);
+  void FiltreOn(int k, int on);
+  void SetMode(int) {}
+
+  // Member modules, for tests and the engine's own wiring.
+  CVca1& Vca1(int k) { return vca1_[k]; }
+  CVca3& Mixeur() { return vca3_; }
+  CLfo& Lfo(int k) { return lfo_[k]; }
+  CMurmel& Murmel() { return murmel_; }
+  CRythmLfo& Rythm() { return rythm_; }
+  COscillateur& Oscillateur() { return osc_; }
+  CEnveloppe& Enveloppe(int k) { return env_[k]; }
+  CFiltreDynamique& Filtre() { return filtre_; }
+
+  static CSourceLogistique& SourceAleatoire();  // the voices' sValeurAleat
+  static CCompteurInstances& Instances();
+
+ private:
+  CVca1* Ampli(int k) { return (k >= 0 && k < kAmplis) ? &vca1_[k] : nullptr; }
+  CEnveloppe* Env(int k) { return (k >= 0 && k < kEnveloppes) ? &env_[k] : nullptr; }
+  CLfo* LfoSlot(int k) { return (k >= 0 && k < kLfos) ? &lfo_[k] : nullptr; }
+  static bool Unique(int k) { return k == 0; }
+  static bool Canal(int i) { return i == 0 || i == 1; }
+  void ProgrammeFiltreTune();
+
+  int32_t actif_ = 0;
+  int32_t actifTrame_ = 0;
+  int32_t permanent_ = 0;
+  int32_t verrouPermanent_ = 0;
+  int32_t enveloppesEnCours_ = 0;
+  int32_t ranges_[2] = {3, 3};
+  float coarse_[2] = {0.5f, 0.5f};
+  float fine_[2] = {1.0f, 1.0f};
+  float calibration_ = 1.0f;
+  float tuneGeneral_ = 1.0f;
+  float tuneLayer_ = 1.0f;
+  int32_t rangeLecteur_ = 11;
+  float coarseLecteur_ = 1.0f, fineLecteur_ = 1.0f;
+  int32_t rangeChaos_ = 11;
+  float coarseChaos_ = 1.0f, fineChaos_ = 1.0f;
+  int32_t rangesFM_[2] = {11, 11};
+  float finesFM_[2] = {1.0f, 1.0f};
+
+  CVca1 vca1_[kAmplis];
+  CVca2 vca2_;
+  CVca3 vca3_;
+  CVca4 vca4_;
+  CVca6 vca6_;
+  CEnveloppe env_[kEnveloppes];
+  int32_t modeEchOsc_ = 0;
+  COscillateur osc_;
+  // Place of the sample player, the chaotic oscillator and the FM oscillator.
+  CLfo lfo_[kLfos];
+  CMurmel murmel_;
+  CRythmLfo rythm_;
+  // Place of the voltage processor, the sample-and-hold, the ring modulator and
+  // the static filter.
+  CFiltreDynamique filtre_;
+  // Place of the 12 dB filter and the formant filter.
+  int32_t longueurTrame_ = 44;
+  int32_t qualite_ = 0;
+  float frequenceBase_ = kFrequenceBase;
+  float position_ = 0.0f;
+
+  float frequences_[2] = {0.0f, 0.0f};  // as handed to the oscillator
+  float tuneFiltre_ = 1.0f;             // as handed to the voice filter
+};
+
+}  // namespace tolv

@@ -1,0 +1,234 @@
+#include "engine/Vca1.h"
+
+#include <initializer_list>
+
+namespace tolv {
+
+CCompteurInstances& CVca1::Instances() {
+  static CCompteurInstances compteur;
+  return compteur;
+}
+
+CVca1::CVca1() { Instances().Incremente(); }
+
+CVca1::~CVca1() {
+  Fin();
+  Instances().Decremente();
+}
+
+int CVca1::Init(float sampleRate, int longueurTrame) {
+  n_ = longueurTrame;
+  trim_ = 1.0f;
+  version_ = mode_ = 0;
+  entree_ = general_ = sortie_ = stNiveauVca{};
+  sommeTrame_ = 0.0f;
+  modEntree_.connecte = modGeneral_.connecte = 0;
+  modEntree_.etat = modGeneral_.etat = 0.0f;
+  ChgtFreq(sampleRate);
+  AlloueBuffer(sortieBuf_, n_);
+  AlloueBuffer(modEntree_.trame, n_);
+  AlloueBuffer(modGeneral_.trame, n_);
+  silence_.Init(n_);
+  RemplitEchange(sortieRec_, sortieBuf_, kRythmeEchantillon, kBipolaire);
+  for (stListeVca& l : listes_) l.Vide(&silence_.rec);
+  force_ = 1;
+  actif_ = 0;
+  activation_.Reinitialise();
+  relanceLente_ = 0;
+  return 0;
+}
+
+void CVca1::ChgtFreq(float sampleRate) {
+  sampleRate_ = sampleRate;
+  echParMs_ = sampleRate / 1000.0f;
+  coefs_.Calcule(sampleRate, n_);
+}
+
+void CVca1::Fin() {
+  LibereBuffer(sortieBuf_);
+  LibereBuffer(modEntree_.trame);
+  LibereBuffer(modGeneral_.trame);
+  silence_.Fin();
+  sortieRec_.buffer = nullptr;
+}
+
+int CVca1::ConnectionEntree(int type, stEchangeAudio* source, int cle, int opt1, int opt2) {
+  if (type < 0 || type > kAudio || !source) return 0;
+  return listes_[type].Connection(source, cle, opt1, opt2);
+}
+
+void CVca1::DeconnectionEntree(int type, int cle) {
+  if (type < 0 || type > kAudio) return;
+  listes_[type].Deconnection(cle);
+}
+
+void CVca1::AmountConnectionEntree(int cle, int type, int, float amount) {
+  if (type < 0 || type > kAudio) return;
+  listes_[type].InitAmount(cle, amount);
+}
+
+stEchangeAudio* CVca1::GetStructureEchangeSortie() {
+  activation_.Prend();
+  return &sortieRec_;
+}
+
+void CVca1::LibereStructureEchangeSortie() { activation_.Rend(); }
+
+void CVca1::Actif(int etat) {
+  if (!actif_ && etat) {
+    // Switched on: nothing glides in from a stale value.
+    for (int t : {kModulation, kAudio}) {
+      stListeVca& l = listes_[t];
+      for (int j = 0; j < l.nombre; ++j) l.slot[j].amountCourant = l.slot[j].amountCible;
+    }
+    entree_.courant = trim_ * entree_.cible;
+    general_.courant = trim_ * general_.cible;
+    sortie_.courant = sortie_.cible;
+    relanceLente_ = 1;
+  } else if (actif_ && !etat) {
+    Efface(sortieBuf_, n_);
+  }
+  actif_ = etat;
+}
+
+void CVca1::ForceOnOf(int etat) {
+  Actif(etat);
+  force_ = etat;
+}
+
+void CVca1::SetVolume(float niveau, int type) {
+  switch (type) {
+    case kNiveauEntree: entree_.cible = niveau; break;
+    case kNiveauGeneral: general_.cible = niveau; break;
+    case kNiveauSortie: sortie_.cible = niveau; break;
+    default: break;
+  }
+}
+
+void CVca1::SetVersion(int version, int mode) {
+  version_ = version;
+  mode_ = mode;
+}
+
+float CVca1::NiveauCourant(int type) const {
+  switch (type) {
+    case kNiveauEntree: return entree_.courant;
+    case kNiveauGeneral: return general_.courant;
+    case kNiveauSortie: return sortie_.courant;
+    default: return 0.0f;
+  }
+}
+
+void CVca1::EvalueListe(const stListeVca& liste, stModulationListe& m) {
+  const stRegleModulation& r =
+      (version_ >= 2 && mode_ != 0) ? regle::kVca1Profondeur : regle::kVca1Produit;
+  EvalueModulation(liste, r, m, n_, coefs_.c2, &relanceLente_);
+}
+
+void CVca1::EffaceTrames() {
+  Efface(sortieBuf_, n_);
+  Efface(modEntree_.trame, n_);
+  Efface(modGeneral_.trame, n_);
+}
+
+void CVca1::Traitement() {
+  const int n = n_;
+  if (!(activation_.actif && actif_ && force_)) {
+    if (activation_.EffacementDu()) EffaceTrames();
+    return;
+  }
+  float* out = sortieBuf_;
+  EvalueListe(listes_[kModulation], modEntree_);
+  EvalueListe(listes_[kGeneral], modGeneral_);
+
+  stListeVca& audio = listes_[kAudio];
+  if (audio.nombre == 0) {
+    Efface(out, n);
+    return;
+  }
+
+  // Audio sum: per-frame sources into S, per-sample sources into the frame.
+  float S = 0.0f;
+  bool parTrame = false, parEchantillon = false;
+  for (int j = 0; j < audio.nombre; ++j) {
+    stEntree& s = audio.slot[j];
+    const float a = GlisseAmount(s, coefs_.cF);
+    const stEchangeAudio* src = s.source;
+    if (src->rythme == kRythmeTrame || src->buffer == nullptr) {
+      S += a * src->Premier();
+      parTrame = true;
+    } else {
+      const float* x = src->buffer;
+      if (!parEchantillon)
+        for (int i = 0; i < n; ++i) out[i] = a * x[i];
+      else
+        for (int i = 0; i < n; ++i) out[i] += a * x[i];
+      parEchantillon = true;
+    }
+  }
+  int m;  // samples that carry the signal: the whole frame, or the frame's one value
+  if (parEchantillon) {
+    if (parTrame) {
+      float s = sommeTrame_;
+      for (int i = 0; i < n; ++i) {
+        s += (S - s) * coefs_.cF;
+        out[i] += s;
+      }
+      sommeTrame_ = s;
+    }
+    sortieRec_.rythme = kRythmeEchantillon;
+    m = n;
+  } else {
+    sortieRec_.rythme = kRythmeTrame;
+    out[0] = S;
+    sommeTrame_ = S;
+    m = 1;
+  }
+
+  // Input level and its modulation.
+  entree_.courant = Aplanit(entree_.courant + (trim_ * entree_.cible - entree_.courant) * coefs_.cF);
+  const float L0 = entree_.courant;
+  const float* m0 = modEntree_.trame;
+  if (modEntree_.connecte) {
+    if (version_ == 1)
+      for (int i = 0; i < m; ++i) out[i] *= (m0[i] + 1.0f) * L0;
+    else if (mode_ == 0)
+      for (int i = 0; i < m; ++i) out[i] *= m0[i] + L0;
+    else
+      for (int i = 0; i < m; ++i) out[i] *= m0[i] * L0;
+  } else {
+    for (int i = 0; i < m; ++i) out[i] *= L0;
+  }
+
+  // General level and the general list.
+  general_.courant = Aplanit(general_.courant + (trim_ * general_.cible - general_.courant) * coefs_.cF);
+  const float L6 = general_.courant;
+  const float* m1 = modGeneral_.trame;
+  if (modGeneral_.connecte)
+    for (int i = 0; i < m; ++i) out[i] *= m1[i] + L6;
+  else
+    for (int i = 0; i < m; ++i) out[i] *= L6;
+
+  // Output level, untrimmed: ramped per sample, jumped per frame.
+  if (std::fabs(sortie_.courant - sortie_.cible) <= 1e-4f) {
+    sortie_.courant = sortie_.cible;
+    if (sortie_.cible != 1.0f)
+      for (int i = 0; i < m; ++i) out[i] *= sortie_.cible;
+  } else if (m == n) {
+    float c = sortie_.courant;
+    for (int i = 0; i < n; ++i) {
+      c += (sortie_.cible - c) * coefs_.c10;
+      out[i] *= c;
+    }
+    sortie_.courant = c;
+  } else {
+    sortie_.courant = sortie_.cible;
+    out[0] *= sortie_.cible;
+  }
+
+  // A per-frame output fills its frame, so a reader that takes every sample
+  // still sees the frame's value.
+  if (m == 1) Remplit(out + 1, n - 1, out[0]);
+}
+
+}  // namespace tolv
