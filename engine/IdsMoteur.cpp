@@ -4,7 +4,7 @@ namespace tolv {
 namespace {
 
 // Engine source ids 86..121: {genre, module, output}.
-constexpr stIdSource kSources86[] = {
+constexpr stIdSourceMoteur kSources86[] = {
     {kSourceClavier, 0, 10}, {kSourceClavier, 0, 11}, {kSourceClavier, 0, 12},  // 86 modulation wheel, 87, 88
     {kSourceClavier, 0, 13}, {kSourceAucune, 0, 0},   {kSourceClavier, 0, 15},  // 89, 90, 91
     {kSourceClavier, 1, 10}, {kSourceClavier, 1, 11}, {kSourceClavier, 1, 12},  // 92..94
@@ -25,7 +25,7 @@ constexpr stIdSource kSources86[] = {
 static_assert(sizeof(kSources86) / sizeof(kSources86[0]) == 36, "ids 86..121");
 
 // Engine source ids 164..185.
-constexpr stIdSource kSources164[] = {
+constexpr stIdSourceMoteur kSources164[] = {
     {kSourceBruit, 0, 2}, {kSourceBruit, 0, 1}, {kSourceBruit, 0, 0},  // 164 pink, 165 white, 166 selected
     {kSourceSequenceurVoix, 0, 10}, {kSourceSequenceurVoix, 0, 11},     // 167 pitch, 168 velocity
     {kSourceSequenceurVoix, 0, 9},  {kSourceSequenceurVoix, 0, 8},      // 169 gate, 170 step trigger
@@ -40,7 +40,7 @@ constexpr stIdSource kSources164[] = {
 static_assert(sizeof(kSources164) / sizeof(kSources164[0]) == 22, "ids 164..185");
 
 // Engine destination ids 339..367: {genre, input, fan-out}.
-constexpr stIdDestination kDestinations339[] = {
+constexpr stIdDestinationMoteur kDestinations339[] = {
     {kDestinationBruit, 4, 0, {}},       {kDestinationBruit, 3, 0, {}},       // 339 level, 340 colour
     {kDestinationSequenceur, 3, 0, {}},  {kDestinationSequenceur, 1, 0, {}},  // 341 record trigger, 342 pitch
     {kDestinationSequenceur, 2, 0, {}},  {kDestinationSequenceur, 4, 0, {}},  // 343 velocity, 344 start
@@ -62,20 +62,20 @@ static_assert(sizeof(kDestinations339) / sizeof(kDestinations339[0]) == 29, "ids
 
 }  // namespace
 
-stIdSource SourceMoteur(int id) {
-  if ((id >= 0 && id <= 85) || (id >= 122 && id <= 163)) return stIdSource{kSourceVoix, 0, id};
+stIdSourceMoteur SourceMoteur(int id) {
+  if ((id >= 0 && id <= 85) || (id >= 122 && id <= 163)) return stIdSourceMoteur{kSourceVoix, 0, id};
   if (id >= 86 && id <= 121) return kSources86[id - 86];
   if (id >= 164 && id <= 185) return kSources164[id - 164];
-  return stIdSource{};
+  return stIdSourceMoteur{};
 }
 
-stIdDestination DestinationMoteur(int id) {
-  if (id >= 0 && id <= 338) return stIdDestination{kDestinationVoix, id, 0, {}};
+stIdDestinationMoteur DestinationMoteur(int id) {
+  if (id >= 0 && id <= 338) return stIdDestinationMoteur{kDestinationVoix, id, 0, {}};
   if (id >= 339 && id <= 367) return kDestinations339[id - 339];
-  return stIdDestination{};
+  return stIdDestinationMoteur{};
 }
 
-bool EstListePartagee(const stIdDestination& d) {
+bool EstListePartagee(const stIdDestinationMoteur& d) {
   switch (d.genre) {
     case kDestinationBruit: return d.entree == 3;
     case kDestinationSequenceur:

@@ -42,27 +42,27 @@ enum GenreDestination : int32_t {
   kDestinationBalance,      // the engine's own balance input of the voice
 };
 
-struct stIdSource {
+struct stIdSourceMoteur {
   int32_t genre = kSourceAucune;
   int32_t module = 0;
   int32_t sortie = 0;
 };
 
-struct stIdDestination {
+struct stIdDestinationMoteur {
   int32_t genre = kDestinationAucune;
   int32_t entree = 0;
   int32_t nombre = 0;               // kDestinationFrequences: how many voice ids
   int32_t destinations[3] = {};     // kDestinationFrequences: the voice ids, in order
 };
 
-stIdSource SourceMoteur(int id);
-stIdDestination DestinationMoteur(int id);
+stIdSourceMoteur SourceMoteur(int id);
+stIdDestinationMoteur DestinationMoteur(int id);
 
 // One list shared by all voices (noise colour, sequencer and effect inputs).
 // Several voices may wire the same source id into it with the same slot type, so
 // the key it holds also names the voice that owns the connection; switching one
 // voice's slot off, or re-weighting it, then never touches another voice's.
-bool EstListePartagee(const stIdDestination& d);
+bool EstListePartagee(const stIdDestinationMoteur& d);
 constexpr int32_t kPasClePartagee = 100000;
 inline int32_t ClePartagee(int32_t cle, int32_t voix) { return cle + kPasClePartagee * (voix + 1); }
 

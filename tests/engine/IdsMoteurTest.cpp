@@ -25,7 +25,7 @@ TEST(IdsMoteur, EngineSourceTable) {
       {183, kSourceJoystick, 0, 1},    {184, kSourceJoystick, 0, 2},     {185, kSourceLfoGlobal, 0, 5},
   };
   for (const Cas& c : cas) {
-    const stIdSource s = SourceMoteur(c.id);
+    const stIdSourceMoteur s = SourceMoteur(c.id);
     EXPECT_EQ(s.genre, c.genre) << c.id;
     EXPECT_EQ(s.module, c.module) << c.id;
     EXPECT_EQ(s.sortie, c.sortie) << c.id;
@@ -52,17 +52,17 @@ TEST(IdsMoteur, EngineDestinationTable) {
       {359, kDestinationGuitare, 24, false},    {367, kDestinationBalance, 0, false},
   };
   for (const Cas& c : cas) {
-    const stIdDestination d = DestinationMoteur(c.id);
+    const stIdDestinationMoteur d = DestinationMoteur(c.id);
     EXPECT_EQ(d.genre, c.genre) << c.id;
     EXPECT_EQ(d.entree, c.entree) << c.id;
     EXPECT_EQ(EstListePartagee(d), c.partagee) << c.id;
   }
-  const stIdDestination global = DestinationMoteur(360);
+  const stIdDestinationMoteur global = DestinationMoteur(360);
   ASSERT_EQ(global.nombre, 3);
   EXPECT_EQ(global.destinations[0], 307);
   EXPECT_EQ(global.destinations[1], 0);
   EXPECT_EQ(global.destinations[2], 8);
-  const stIdDestination pitches = DestinationMoteur(361);
+  const stIdDestinationMoteur pitches = DestinationMoteur(361);
   ASSERT_EQ(pitches.nombre, 2);
   EXPECT_EQ(pitches.destinations[0], 0);
   EXPECT_EQ(pitches.destinations[1], 8);

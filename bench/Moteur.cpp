@@ -1,0 +1,104 @@
+// Whole-engine cost: the real-time factor and the worst 44-sample frame for 1, 4,
+// 8 and 16 sustained voices at 44.1, 48 and 96 kHz with host blocks of 32, 128 and
+// 512 samples; and the cost of a resonant note's decaying tail, which must not
+// rise when the signal sinks into the denormal range.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/AlgoSyntheVorn.h"
+#include "tools/ProgrammationDemo.h"
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+std::unique_ptr<tolv::CAlgoSyntheVorn> Moteur(float rate, const tolv::stProgrammeDemo& p) {
+  auto m = std::make_unique<tolv::CAlgoSyntheVorn>();
+  m->Init(44100.0f);
+  m->ChgtFreq(rate);
+  tolv::ProgrammationDemo(*m, p);
+  tolv::LaisseReposer(*m);
+  return m;
+}
+
+// Renders `echantillons` in host blocks; returns the slowest Replace call (one
+// frame at most) in seconds.
+double Rend(tolv::CAlgoSyntheVorn& m, long echantillons, int bloc, std::vector<float>& l, std::vector<float>& r) {
+  double pire = 0.0;
+  for (long pos = 0; pos < echantillons;) {
+    const int b = static_cast<int>(std::min<long>(bloc, echantillons - pos));
+    for (int k = 0; k < b;) {
+      const int n = std::min(b - k, m.RetourneLongueurTrame());
+      const auto t0 = Horloge::now();
+      k += m.Replace(nullptr, nullptr, l.data() + k, r.data() + k, n, 0, 2);
+      pire = std::max(pire, std::chrono::duration<double>(Horloge::now() - t0).count());
+    }
+    pos += b;
+  }
+  return pire;
+}
+
+void BM_Moteur(benchmark::State& state) {
+  const float rate = static_cast<float>(state.range(0));
+  const int bloc = static_cast<int>(state.range(1));
+  const int voix = static_cast<int>(state.range(2));
+  tolv::stProgrammeDemo p;
+  p.niveauOsc2 = 1.0f;
+  auto m = Moteur(rate, p);
+  for (int k = 0; k < voix; ++k) m->TraitementNoteMidi(36 + 3 * k, 1, 100, 0);
+  std::vector<float> l(static_cast<size_t>(bloc)), r(static_cast<size_t>(bloc));
+  Rend(*m, static_cast<long>(rate / 2), bloc, l, r);  // past the attacks and the start-up fades
+  const long parIteration = static_cast<long>(rate / 4);
+  double pire = 0.0, secondes = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Horloge::now();
+    pire = std::max(pire, Rend(*m, parIteration, bloc, l, r));
+    secondes += std::chrono::duration<double>(Horloge::now() - t0).count();
+    benchmark::DoNotOptimize(l.data());
+  }
+  const double audio = static_cast<double>(parIteration) * state.iterations() / rate;
+  state.counters["rt_factor"] = audio / secondes;
+  state.counters["worst_frame_us"] = pire * 1e6;
+  state.counters["frame_budget_us"] = 44.0 / rate * 1e6;
+  state.counters["ns_per_sample"] = secondes * 1e9 / (static_cast<double>(parIteration) * state.iterations());
+  m->Fin();
+}
+BENCHMARK(BM_Moteur)
+    ->ArgNames({"rate", "block", "voices"})
+    ->ArgsProduct({{44100, 48000, 96000}, {32, 128, 512}, {1, 4, 8, 16}})
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A resonant low note held for half a second, then released: the release tail
+// (arg 1) costs the same per sample as the held note (arg 0).
+void BM_QueueResonante(benchmark::State& state) {
+  const float rate = 48000.0f;
+  tolv::stProgrammeDemo p;
+  p.resonance = 3.8f;
+  p.release = 4000.0f;
+  auto m = Moteur(rate, p);
+  std::vector<float> l(512), r(512);
+  m->TraitementNoteMidi(36, 1, 100, 0);
+  Rend(*m, static_cast<long>(rate / 2), 512, l, r);
+  if (state.range(0) == 1) {
+    m->TraitementNoteMidi(36, 0, 0, 0);
+    Rend(*m, static_cast<long>(rate * 2), 512, l, r);  // deep into the tail
+  }
+  const long parIteration = static_cast<long>(rate / 4);
+  double secondes = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Horloge::now();
+    Rend(*m, parIteration, 512, l, r);
+    secondes += std::chrono::duration<double>(Horloge::now() - t0).count();
+  }
+  state.counters["ns_per_sample"] = secondes * 1e9 / (static_cast<double>(parIteration) * state.iterations());
+  m->Fin();
+}
+BENCHMARK(BM_QueueResonante)->ArgName("tail")->Arg(0)->Arg(1)->Iterations(16)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "engine/AlgoSyntheVorn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+namespace tolv {
+namespace {
+
+void Copie(float* destination, const float* source, int n) {
+  std::memcpy(destination, source, sizeof(float) * static_cast<size_t>(n));
+}
+
+// Flushes denormals on the rendering thread for the scope of one block: FTZ and
+// DAZ in the SSE control register, restored on exit.
+class CPasDeDenormaux {
+ public:
+  CPasDeDenormaux() {
+#if defined(__SSE2__)
+    ancien_ = _mm_getcsr();
+    _mm_setcsr(ancien_ | 0x8040u);  // flush-to-zero (bit 15) and denormals-are-zero (bit 6)
+#endif
+  }
+  ~CPasDeDenormaux() {
+#if defined(__SSE2__)
+    _mm_setcsr(ancien_);
+#endif
+  }
+  CPasDeDenormaux(const CPasDeDenormaux&) = delete;
+  CPasDeDenormaux& operator=(const CPasDeDenormaux&) = delete;
+
+ private:
+  unsigned ancien_ = 0;
+};
+
+}  // namespace
+
+CAlgoSyntheVorn::CAlgoSyntheVorn() {
+  initialise_ = 0;
+  demandeRestart_ = demandeRestartReverbe_ = 0;
+}
+
+CAlgoSyntheVorn::~CAlgoSyntheVorn() = default;
+
+int CAlgoSyntheVorn::Init(float sampleRate) {
+  qualite_ = 0;
+  dawJoue_ = tempoChange_ = 0;
+  tempo_ = 120.0;
+  sampleRate_ = sampleRate;
+  echParMs_ = sampleRate / 1000.0f;
+  periode_ = 1.0f / sampleRate;
+  anneau_.Vide();
+  clavierChange_ = 0;
+
+  stTable* sinus = tables_.GetPtrTable(kTableSinus8192);
+  stTable* atan = tables_.GetPtrTable(kTableAtan14);
+  stTable* pow192 = tables_.GetPtrTable(kTablePuissance192);
+  stTable* pow96 = tables_.GetPtrTable(kTablePuissance96);
+  for (int v = 0; v < kVoix; ++v) sem_[v].Init(sampleRate, static_cast<float>(v) / 16.0f, sinus, atan, pow192, pow96);
+  longueurTrame_ = sem_[0].GetNbrEchTraitement();
+
+  joystick_.Init(sampleRate, longueurTrame_);
+  claviers_.Init(sampleRate, longueurTrame_, LienVoix(sem_));
+  arpegiateurAutonome_ = 0;
+  declenchementSequenceur_ = 0;
+
+  bruit_.Init(sampleRate, longueurTrame_);
+  bruit_.SetNewFilter(1, 1);
+  lfo_.Init(sampleRate, sinus, longueurTrame_, 1, 1, 0, 0);
+  lfo_.LfoWave(1, 0, 0, 0, 0, 0);
+  // (the step sequencer is initialised here)
+  modeJeux_[0] = 4, modeJeux_[1] = 4, modeJeux_[2] = 1;
+  for (auto& p : programmeClavier_) p[0] = -1, p[1] = 0, p[2] = 127;
+  voixAffectees_ = 0;
+  for (int v = 0; v < kVoix; ++v) {
+    route_[v] = 0;
+    voieActive_[v] = 0;
+    reglage_[v] = 1.0f;
+    suiviClavier_[0][v] = suiviClavier_[1][v] = 0;
+    voixMeneuse_[v] = -1;
+    for (int& s : voixSource_[v]) s = -1;
+  }
+
+  // (the equaliser sections and the master effects are initialised here)
+  for (float*& b : scratch_) AlloueBuffer(b, longueurTrame_);
+  for (auto& m : mix_)
+    for (float*& b : m) AlloueBuffer(b, longueurTrame_);
+
+  stereo_.Init(sampleRate, longueurTrame_);
+  stereo_.SetByPass(0);
+  stereo_.SetByPassDiffusion(1);
+  stereo_.SetLeveldB(1.0f, 1.0f, 0);
+  stereo_.SetPositionMicro(0.55f, 0.5f, 0.45f, 0.5f, 2.5132741f);  // an opening of 0.8 pi
+  stereo_.SetRoom(0, 990.0f, 0, 2.5f, 1);
+
+  silence_.Init(longueurTrame_);
+  balance_.Init(&silence_.rec);
+  balance_.PlaceDepart(stereo_);
+
+  bypass_ = 0;
+  sortie_.Init(sampleRate, longueurTrame_);
+  amountBend_ = 48.0f;
+
+  PatchDefaut();
+
+  initialise_ = 1;
+  ChgtFreq(sampleRate);
+  return 0;
+}
+
+void CAlgoSyntheVorn::ChgtFreq(float sampleRate) {
+  sampleRate_ = sampleRate;
+  echParMs_ = sampleRate / 1000.0f;
+  periode_ = 1.0f / sampleRate;
+  sortie_.ChgtFreq(sampleRate);
+  balance_.ChgtFreq(sampleRate, longueurTrame_);
+  joystick_.ChgtFreq(sampleRate);
+  for (CSem& s : sem_) s.ChgtFreq(sampleRate);
+  claviers_.ChgtFreq(sampleRate);
+  // (the sequencer and the master effects follow the rate here)
+  bruit_.ChgtFreq(sampleRate);
+  lfo_.ChgtFreq(sampleRate);
+  stereo_.ChgtFreq(sampleRate);
+}
+
+void CAlgoSyntheVorn::Restart() {
+  if (!initialise_) return;
+  for (CSem& s : sem_) s.Restart();
+  // (the sequencer, the master effects and the equaliser restart here)
+  stereo_.ReStart();
+  claviers_.ReInitCircular();
+  demandeRestart_ = 0;
+}
+
+void CAlgoSyntheVorn::Fin() {
+  initialise_ = 0;
+  sortie_.Fin();
+  for (float*& b : scratch_) LibereBuffer(b);
+  for (auto& m : mix_)
+    for (float*& b : m) LibereBuffer(b);
+  for (CSem& s : sem_) s.Fin();
+  joystick_.Fin();
+  claviers_.Fin();
+  bruit_.Fin();
+  lfo_.Fin();
+  stereo_.Fin();
+  silence_.Fin();
+}
+
+void CAlgoSyntheVorn::InitialisationCoefficients() {
+  bypass_ = 0;
+  sortie_.CoupeGain();
+}
+
+void CAlgoSyntheVorn::SetQuality(int q) {
+  qualite_ = q;
+  for (CSem& s : sem_) {
+    s.SetQuality(q);
+    s.SetOscilateurTable(0, q == 2);
+    s.SetOscilateurTable(1, q == 2);
+  }
+}
+
+void CAlgoSyntheVorn::SetFiltreSurEch(int choix) {
+  for (CSem& s : sem_) s.SetFiltreSurEch(choix);
+}
+
+void CAlgoSyntheVorn::KeybHold(int a, int b) {
+  clavierChange_ = 1;
+  claviers_.SetFootSwitch(a, -1, b);
+}
+
+void CAlgoSyntheVorn::Mixage(float* destination, const float* source, float*, float*, int n) {
+  Copie(destination, source, n);
+}
+
+// ---- rendering
+
+int CAlgoSyntheVorn::Replace(float* inL, float* inR, float* outL, float* outR, int n, int, int sorties) {
+  if (!initialise_ || bypass_) {
+    if (outL) std::memset(outL, 0, sizeof(float) * static_cast<size_t>(n));
+    if (outR && (!initialise_ || sorties == 2)) std::memset(outR, 0, sizeof(float) * static_cast<size_t>(n));
+    return n;
+  }
+  n = std::min(n, longueurTrame_);
+  float* droite = sorties == 2 ? outR : nullptr;
+  CPasDeDenormaux pasDeDenormaux;
+  Traitement(inL, inR, outL, droite, n);
+  sortie_.Gain(outL, droite, n);
+  return n;
+}
+
+void CAlgoSyntheVorn::Traitement(float*, float*, float* outL, float* outR, int n) {
+  sortie_.Traitement(outL, outR, n, [this](float* l, float* r) { Synthese(l, r); });
+}
+
+void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
+  const int n = longueurTrame_;
+  stEvenementNote e;
+  while (anneau_.Lit(e)) {
+    claviers_.TraitementNote(stNote{e.note, e.on, e.velocite, e.canal});
+    clavierChange_ = 1;
+  }
+  if (demandeRestart_) Restart();
+  if (demandeRestartReverbe_) demandeRestartReverbe_ = 0;  // (the reverb restarts here)
+  claviers_.SetArpegiatorAutonome(declenchementSequenceur_ ? (arpegiateurAutonome_ ? 1 : 0) : 1);
+  // (the sequencer's clock runs here; its next-step flag drives the arpeggiators)
+  claviers_.LissageControles(0, 0);
+  joystick_.LissageControles();
+  // (the sequencer plays and records here, from the keyboards' lowest notes)
+  bruit_.Traitement();
+  lfo_.Traitement();
+  TraitementBalance();
+
+  for (int v = 0; v < kVoix; ++v) {
+    CSem& s = sem_[v];
+    s.TraitementEnveloppes();
+    DeclenchementCroise(v);
+    const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
+    bruit_.ActiveVoie(v, on);
+    stereo_.ActivationSource(v, on);
+    s.Traitement();
+  }
+  claviers_.ReInitTrigg();
+
+  const float* voix[kVoix];
+  int selectionA[kVoix], selectionB[kVoix];
+  for (int v = 0; v < kVoix; ++v) {
+    voix[v] = sem_[v].Actif() ? sortieVoix_[v] : nullptr;
+    selectionA[v] = (route_[v] == 1 || route_[v] == 3) ? 1 : 0;
+    selectionB[v] = route_[v] == 2 ? 1 : 0;
+  }
+  // Both mixes are rendered in stereo whatever the output; a mono output takes
+  // the left channels.
+  const int* selections[2] = {selectionA, selectionB};
+  for (int m = 0; m < 2; ++m) {
+    stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1], scratch_[0], scratch_[1], n,
+                       selections[m]);
+    Copie(mix_[m][0], outL, n);
+    if (outR) Copie(mix_[m][1], outR, n);
+  }
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < n; ++i) mix_[2][c][i] = mix_[0][c][i] + mix_[1][c][i];
+  // (the master effects and their routing run here; with every effect off the
+  // output is mix A + mix B)
+  Copie(outL, mix_[2][0], n);
+  if (outR) Copie(outR, mix_[2][1], n);
+}
+
+// A voice whose output feeds another voice's free modulation slot must run even
+// when nobody plays it: the listener's trigger starts it silently, and it is
+// released when its driving voice stops (unless it is played itself).
+void CAlgoSyntheVorn::DeclenchementCroise(int v) {
+  int liste[kVoix];
+  int nombre = 0;
+  for (int s = 0; s < kVoix; ++s)
+    for (int k = 0; k < 6; ++k)
+      if (voixSource_[s][k] == v) {
+        liste[nombre++] = s;
+        break;
+      }
+  if (nombre == 0) return;
+  const stSortiesVoix& sorties = claviers_.Sorties();
+  auto trigger = [&sorties](int s) { return sorties.Buffer(kSortieTrigger, s)[0]; };
+  auto gate = [&sorties](int s) { return sorties.Buffer(kSortieGate, s)[0]; };
+  CSem& voix = sem_[v];
+  if (voixMeneuse_[v] < 0 && (trigger(v) != 0.0f || voix.Actif())) {
+    voix.VCA1Level(0, 1.0f, 0);
+    return;
+  }
+  for (int k = 0; k < nombre; ++k) {
+    const int s = liste[k];
+    const bool dernier = trigger(s) != 0.0f;
+    if (dernier) {
+      voix.VCA1Level(0, 0.0f, 0);  // its own audio stays muted
+      for (int e = 0; e < 4; ++e) voix.AdsrTrig(e, 1);
+      voixMeneuse_[v] = s;
+      voix.ActivationSEM(1);
+    }
+    if (gate(s) != 0.0f) {
+      voix.ActivationSEM(1);
+    } else if (voixMeneuse_[v] >= 0 && !sem_[voixMeneuse_[v]].Actif()) {
+      voixMeneuse_[v] = -1;
+      voix.VCA1Level(0, 1.0f, 0);
+      if (gate(v) == 0.0f) {
+        voix.ForceReleaseEnveloppesOff();
+        voix.ActivationSEM(0);
+      }
+    }
+    if (dernier) break;
+  }
+}
+
+void CAlgoSyntheVorn::TraitementBalance() {
+  int32_t sonne[kVoix];
+  for (int v = 0; v < kVoix; ++v) sonne[v] = sem_[v].Actif() ? 1 : 0;
+  balance_.TraitementBalance(stereo_, sonne);
+}
+
+// ---- notes and host time
+
+void CAlgoSyntheVorn::TraitementNoteMidi(int note, int on, int velocite, int canal) {
+  anneau_.Ecrit(note, on, velocite, canal);
+}
+
+void CAlgoSyntheVorn::TraitementTimeInfo(int joue, double tempo, double, double, double, double, double, int, int) {
+  tempo = std::clamp(tempo, 1.0, 350.0);
+  if (tempo != tempo_) {
+    tempo_ = tempo;
+    tempoChange_ = 1;
+  }
+  dawJoue_ = joue ? 1 : 0;
+}
+
+int CAlgoSyntheVorn::IsTempoChanged() {
+  const int r = tempoChange_;
+  tempoChange_ = 0;
+  return r;
+}
+
+int CAlgoSyntheVorn::IsDawPlaying() {
+  const int r = dawJoue_;
+  dawJoue_ = 0;
+  return r;
+}
+
+// ---- keyboards and voices
+
+void CAlgoSyntheVorn::ActivationVoie(int voix, int on) {
+  if (VoixValide(voix)) voieActive_[voix] = on;
+}
+
+void CAlgoSyntheVorn::SetAffectSEM(int clavier, int voix, int on) {
+  if (!VoixValide(voix)) return;
+  const int route = clavier ? 2 : 1;
+  const int index = clavier ? 1 : 0;
+  if (on) {
+    if (claviers_.IsAlreadyAffected(index, voix)) return;
+    ++voixAffectees_;
+    claviers_.AffectationSEM(index, voix);
+    route_[voix] = route;
+  } else {
+    voixAffectees_ = std::max(0, voixAffectees_ - 1);
+    claviers_.LiberationSEM(index, voix);
+    if (route_[voix] == route) route_[voix] = 0;
+  }
+}
+
+void CAlgoSyntheVorn::SetProgClavier(int clavier, int canal, int cleBasse, int cleHaute) {
+  claviers_.ProgrammationClavier(clavier, cleBasse, cleHaute, canal);
+  int32_t* p = programmeClavier_[clavier ? 1 : 0];
+  p[0] = canal, p[1] = cleBasse, p[2] = cleHaute;
+}
+
+void CAlgoSyntheVorn::SelectModeJeux(int mode, int clavier, int unisson) {
+  if (mode == modeJeux_[0] && clavier == modeJeux_[1] && unisson == modeJeux_[2]) return;
+  modeJeux_[0] = mode, modeJeux_[1] = clavier, modeJeux_[2] = unisson;
+  ProgModeJeux();
+}
+
+void CAlgoSyntheVorn::ProgModeJeux() {
+  claviers_.TraitementNote(stNote{kToutesNotes, 0, 0, kOmni});
+  for (CSem& s : sem_) s.StopEnveloppes();
+  claviers_.TypeClavier(modeJeux_[1], modeJeux_[0], modeJeux_[2]);
+}
+
+void CAlgoSyntheVorn::StopEnveloppes(int voix) {
+  if (VoixValide(voix)) sem_[voix].StopEnveloppes();
+}
+
+int CAlgoSyntheVorn::IsGUIClavierChanged() {
+  const int r = clavierChange_;
+  clavierChange_ = 0;
+  return r;
+}
+
+int CAlgoSyntheVorn::IsSEMTrigg(int voix) const {
+  if (!VoixValide(voix) || !initialise_) return 0;
+  return claviers_.Sorties().Buffer(kSortieGate, voix)[0] > 0.5f ? 1 : 0;
+}
+
+}  // namespace tolv

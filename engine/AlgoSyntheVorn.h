@@ -1,0 +1,244 @@
+#pragma once
+// The synthesis engine: 16 voices, the keyboards, the global noise source and
+// monophonic LFO, the joystick and the stereo placement, rendered in frames of 44
+// samples and handed to the host in blocks of any size.
+//
+// Data flow of one frame (Synthese): the note ring drains into the keyboard
+// manager; the keyboards and the joystick smooth their controls; the noise source,
+// the global LFO and the balance pass run; then each voice runs its envelopes,
+// is switched in the noise source and the stereo stage, and renders; the stereo
+// stage places the voices of the LOWER keyboard (and the sequencer) into mix A and
+// those of the UPPER keyboard into mix B, and the output is mix A + mix B. The
+// output stage (CSortieTrames) serves host blocks from a three-frame FIFO through
+// a DC blocker and a 70 ms output-gain glide that starts from silence.
+//
+// Every module output has a source id and every module input a destination id;
+// the patch bay (GestionConnection and the operations below it) wires them by
+// connection key. The engine answers its own ids (IdsMoteur.h) and hands every
+// other id to the voice. Init wires a default patch into every voice.
+//
+// Not part of this build yet, with their places kept in the frame pass: the step
+// sequencer, the channel-per-voice router, the master effects and their routing
+// (all effects are off: the output is mix A + mix B), the modulation matrix, and
+// most of the keyboard and sequencer interface.
+//
+// Threads: Replace and everything under it run on the audio thread; Init,
+// ChgtFreq and Fin on the main thread while nothing renders. Setters store or
+// forward at once and take effect at the next frame. Notes may be written from
+// another thread than the renderer through the note ring (AnneauNotes.h).
+
+#include <cstdint>
+
+#include "dsp/effects/Stereo.h"
+#include "dsp/foundation/Echange.h"
+#include "dsp/foundation/TablesStatiques.h"
+#include "dsp/sources/Lfo.h"
+#include "dsp/sources/Noise.h"
+#include "engine/AnneauNotes.h"
+#include "engine/BalanceVoix.h"
+#include "engine/IdsMoteur.h"
+#include "engine/Joystick.h"
+#include "engine/Sem.h"
+#include "engine/SortieTrames.h"
+#include "engine/keyboard/GestionClaviers.h"
+
+namespace tolv {
+
+class CAlgoSyntheVorn {
+ public:
+  static constexpr int kVoix = 16;
+
+  CAlgoSyntheVorn();
+  ~CAlgoSyntheVorn();
+  CAlgoSyntheVorn(const CAlgoSyntheVorn&) = delete;
+  CAlgoSyntheVorn& operator=(const CAlgoSyntheVorn&) = delete;
+
+  // ---- lifecycle and rendering
+  int Init(float sampleRate);
+  void ChgtFreq(float sampleRate);
+  void Fin();
+  void Restart();
+  void DemandeRestart() { demandeRestart_ = 1; }
+  void DemandeRestartReverb() { demandeRestartReverbe_ = 1; }
+  void InitialisationCoefficients();
+  // Renders at most one frame; returns the samples written (the caller goes on
+  // with the rest). Silence before Init, after Fin and while bypassed.
+  int Replace(float* inL, float* inR, float* outL, float* outR, int n, int entrees, int sorties);
+  void Traitement(float* inL, float* inR, float* outL, float* outR, int n);
+  void Synthese(float* outL, float* outR);
+  void Mixage(float* destination, const float* source, float*, float*, int n);
+  int RetourneLongueurTrame() const { return longueurTrame_; }
+  float GetDelay() const { return static_cast<float>(longueurTrame_) / echParMs_; }
+  float SampleRate() const { return sampleRate_; }
+  void IdleFonction() {}
+  void SetByPass(int on) { bypass_ = on; }
+  void SetGainOut(float cible, float, float) { sortie_.SetGainOut(cible); }
+  void SetQuality(int q);
+  void SetFiltreSurEch(int choix);
+  void KeybHold(int a, int b);
+
+  // ---- notes and host time
+  void TraitementNoteMidi(int note, int on, int velocite, int canal);
+  void TraitementTimeInfo(int joue, double tempo, double, double, double, double, double, int, int);
+  double GetTempo() const { return tempo_; }
+  int IsTempoChanged();
+  int IsDawPlaying();
+  int NotesRefusees() const { return anneau_.Refuses(); }
+
+  // ---- control smoothing and balance
+  void LissageControles() { joystick_.LissageControles(); }
+  void TraitementBalance();
+  void SetPanSynthese(int modePan, float balance, int voix) { balance_.SetPanSynthese(modePan, balance, voix); }
+
+  // ---- patch bay
+  void GestionConnection(int operation, int source, int destination, float amount, int base, int voixSource,
+                         int voixDestination, int opt1, int opt2);
+  int ConnectionModule(int destination, int source, int base, int voixDestination, int voixSource, int opt1,
+                       int opt2);
+  void DeconnectionModule(int destination, int source, int base, int voixDestination, int voixSource);
+  stEchangeAudio* RechercheStructureEchange(int source, int voix);
+  void LibereStructureEchangeSortie(int source, int voix);
+  void InitStructureEchange(int destination, int cle, stEchangeAudio* source, int voix, int opt1, int opt2);
+  void InitAmountStructureEchange(int destination, int source, int base, float amount, int s1, int s2, int voix);
+  void LibereStructureEchangeEntree(int destination, int cle, int voix);
+  stEchangeAudio* GetStructureSortie(int genre, int);
+  void LibereStructureSortie(int genre) { joystick_.Rend(genre); }
+  int ConnectionEntree(int genre, int cle, stEchangeAudio* source, int voix, int opt1, int opt2);
+  void AmountConnectionEntree(int genre, int cle, float amount, int, int, int voix);
+  void DeconnectionEntree(int genre, int cle, int voix);
+  // Slot operations on a list of 7 usable slots and a spare.
+  static int Connection(const stEntree& valeur, stEntree* liste, int* nombre, int);
+  static void InitAmount(float amount, stEntree* liste, int cle);
+  static void Deconnection(stEntree* liste, int* nombre, int cle);
+
+  // ---- voice parameters
+  void VariationReglage(float x);
+  void VariationDrift(int voix, float amount);
+  void SetDetune(float amount);
+  void SetGeneralTune(float a, float b);
+  void SetTuneLayer(int voix, float tune);
+  void SetVolumeLayer(int voix, float volume);
+  void SetEnveloppeDelay(int voix, int env, float delai, float ratio, float tempo, int synchro);
+  void SetEnveloppeAttaque(int voix, int env, float temps);
+  void SetEnveloppeDecay(int voix, int env, float temps);
+  void SetEnveloppeSustain(int voix, int env, float niveau);
+  void SetEnveloppeRelease(int voix, int env, float temps);
+  void SetEnveloppeLevel(int voix, int env, float niveau);
+  void SetEnveloppeType(int voix, int a, int b, int c, int d, int e, int f);
+  void SetTypeNoise(int voix, int type);
+  void SetLevelNoise(int voix, float niveau);
+  void SetOscillateurLevel(int voix, int osc, float niveau);
+  void SetOscillateurWidth(int voix, int osc, float largeur, int a, int b);
+  void SetOscillateurRange(int voix, int osc, int range);
+  void SetOscillateurCoarseTune(int voix, int osc, float tune);
+  void SetOscillateurFineTune(int voix, int osc, float tune);
+  void SetOscillateurWave(int voix, int osc, int w1, int w2, int w3, int w4);
+  void SetOscillateurTest(int voix, int a, int b);
+  void SetSynchroOscillateur2(int voix, int on);
+  void SetModeOscillateurVelmar(int voix, int osc, int flag);
+  void SetModeVelmar(int, int) {}
+  void SetMonoStereo(int, int) {}
+  void SetFiltreDynamique(int voix, int modele, float coupure, float resonance, float enveloppe, float clavier,
+                          float drive, int commutateur);
+  void SetLfoFreq(int voix, int lfo, float rate, int ratio, float tempo, int synchro);
+  void SetLfoDelay(int voix, int lfo, float p, float q);
+  void SetLfoWave(int voix, int lfo, int i1, int i2, int i3, int i4, int i5, int i6, float f1, float f2, float f3,
+                  float f4);
+  void SetLfoMonoFreq(float rate, int ratio, float tempo, int synchro);
+  void SetLfoMonoToOscFilt(int cible, int voix, float profondeur);
+  void SetMurmelFreq(int voix, int index, float rate, int ratio, float tempo, int synchro);
+  void SetMurmelDelay(int voix, int index, float p, float q);
+  void SetMurmel(int voix, int index, int type, float a, float b, float c);
+  void GetMurmel(int voix, int index, float* x, float* y);
+  void SetRythmLfoFreq(int voix, int index, float r1, float r2, int ratio, float tempo, int synchro);
+  void SetRythmLfoDelay(int voix, int index, float p, float q);
+  void SetRythmLfo(int voix, int index, float p, float q);
+  int getErreurPWM();
+
+  // ---- keyboards and voices (the part of the keyboard interface this build has)
+  void SetStick(float x, float y) { joystick_.SetStick(x, y); }
+  void ActivationVoie(int voix, int on);
+  void SetAffectSEM(int clavier, int voix, int on);
+  void SetProgClavier(int clavier, int canal, int cleBasse, int cleHaute);
+  void SelectModeJeux(int mode, int clavier, int unisson);
+  void ProgModeJeux();
+  void StopEnveloppes(int voix);
+  int IsGUIClavierChanged();
+  int IsSEMTrigg(int voix) const;
+
+  // ---- read-only views for tests, tools and displays
+  CSem& Voix(int v) { return sem_[v]; }
+  CGestionClaviers& Claviers() { return claviers_; }
+  CLfo& LfoGlobal() { return lfo_; }
+  CNoise& Bruit() { return bruit_; }
+  CStereo& Stereo() { return stereo_; }
+  CJoystick& Joystick() { return joystick_; }
+  const CBalanceVoix& Balance() const { return balance_; }
+  float FacteurReglage(int v) const { return reglage_[v]; }
+  int Route(int v) const { return route_[v]; }
+  int EstInitialise() const { return initialise_; }
+  const float* MixA(int canal) const { return mix_[0][canal]; }
+  const float* MixB(int canal) const { return mix_[1][canal]; }
+  float GainSortie() const { return sortie_.GainCourant(); }
+
+  static CSourceLogistique& SourceReglage();
+
+ private:
+  void PatchDefaut();
+  void ConnecteDefaut(int voix, stEchangeAudio* source, int cleSource, int destination, float amount, bool avecAmount);
+  void DeclenchementCroise(int v);
+  static bool VoixValide(int v) { return v >= 0 && v < kVoix; }
+  CSem* Sem(int v) { return VoixValide(v) ? &sem_[v] : nullptr; }
+
+  // Note ring and host time.
+  CAnneauNotes anneau_;
+  int32_t clavierChange_ = 0;
+  double tempo_ = 120.0;
+  int32_t tempoChange_ = 0;
+  int32_t dawJoue_ = 0;
+
+  int32_t qualite_ = 0;
+  float sampleRate_ = 44100.0f;
+  float echParMs_ = 44.1f;
+  float periode_ = 1.0f / 44100.0f;
+  int32_t bypass_ = 0;
+  int32_t longueurTrame_ = 44;
+  int32_t initialise_ = 0;
+  int32_t demandeRestart_ = 0;
+  int32_t demandeRestartReverbe_ = 0;
+  float amountBend_ = 48.0f;
+  float reglage_[kVoix] = {};  // calibration factors of the filter amounts
+
+  // Play-mode state (mode, keyboard, unison) and the keyboard programs.
+  int32_t modeJeux_[3] = {};
+  int32_t programmeClavier_[2][3] = {};
+  int32_t voixAffectees_ = 0;
+  int32_t route_[kVoix] = {};  // 0 none, 1 LOWER, 2 UPPER, 3 sequencer track
+  int32_t voieActive_[kVoix] = {};
+  int32_t arpegiateurAutonome_ = 0;
+  int32_t declenchementSequenceur_ = 0;
+  // Fixed routes of the keyboard tracking, set by the default patch.
+  int32_t suiviClavier_[2][kVoix] = {};
+  // Cross-voice sources: for voice v and free slot k, the voice whose output the
+  // slot reads, or -1; and for each voice, the voice that drives it, or -1.
+  int32_t voixSource_[kVoix][6] = {};
+  int32_t voixMeneuse_[kVoix] = {};
+
+  CTablesStatiques tables_;
+  CGestionClaviers claviers_;
+  CSem sem_[kVoix];
+  CLfo lfo_;
+  const float* sortieVoix_[kVoix] = {};
+  CNoise bruit_;
+  CStereo stereo_;
+  CJoystick joystick_;
+  CBalanceVoix balance_;
+  stSilence silence_;
+  CSortieTrames sortie_;
+
+  // One-frame buffers: stereo scratch, mix A, mix B, mix A + B (left, right).
+  float* scratch_[2] = {};
+  float* mix_[3][2] = {};
+};
+
+}  // namespace tolv

@@ -1,0 +1,154 @@
+// The whole engine with its default patch: pitch, release, host block sizes,
+// output gain, sample-rate change and stereo balance.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dsp/foundation/EtatProcessus.h"
+#include "engine/AlgoSyntheVorn.h"
+#include "tests/kit/SignalKit.h"
+#include "tools/ProgrammationDemo.h"
+
+namespace tolv {
+namespace {
+
+struct Rendu {
+  std::vector<float> l, r;
+};
+
+class MoteurTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Nouveau(44100.0f); }
+  void TearDown() override {
+    if (moteur) moteur->Fin();
+    moteur.reset();
+  }
+  void Nouveau(float rate, bool programme = true, const stProgrammeDemo& p = stProgrammeDemo{}) {
+    if (moteur) moteur->Fin();
+    moteur.reset();
+    ReinitialiseEtatsProcessus();
+    moteur = std::make_unique<CAlgoSyntheVorn>();
+    moteur->Init(44100.0f);
+    if (rate != 44100.0f) moteur->ChgtFreq(rate);
+    rate_ = rate;
+    if (programme) {
+      ProgrammationDemo(*moteur, p);
+      LaisseReposer(*moteur);
+    }
+  }
+  // Renders `secondes` in host blocks of `bloc`; a note-off of `cle` is handed
+  // over at the first sub-block starting at or after `off` seconds (never if < 0).
+  Rendu Rend(double secondes, int bloc, int cle = -1, double off = -1.0) {
+    const long total = static_cast<long>(secondes * rate_);
+    const long finNote = off < 0.0 ? -1 : static_cast<long>(off * rate_);
+    Rendu out{std::vector<float>(static_cast<size_t>(total)), std::vector<float>(static_cast<size_t>(total))};
+    bool relache = false;
+    for (long pos = 0; pos < total;) {
+      const long finBloc = std::min(total, pos + bloc);
+      while (pos < finBloc) {
+        if (!relache && finNote >= 0 && pos >= finNote) {
+          moteur->TraitementNoteMidi(cle, 0, 0, 0);
+          relache = true;
+        }
+        const int n = static_cast<int>(std::min<long>(finBloc - pos, moteur->RetourneLongueurTrame()));
+        pos += moteur->Replace(nullptr, nullptr, out.l.data() + pos, out.r.data() + pos, n, 0, 2);
+      }
+    }
+    return out;
+  }
+  static std::vector<float> Tranche(const std::vector<float>& x, double de, double a, float rate) {
+    return std::vector<float>(x.begin() + static_cast<long>(de * rate), x.begin() + static_cast<long>(a * rate));
+  }
+
+  std::unique_ptr<CAlgoSyntheVorn> moteur;
+  float rate_ = 44100.0f;
+};
+
+TEST_F(MoteurTest, KeySixtyPlaysMiddleCAndFallsSilentAfterItsRelease) {
+  Nouveau(48000.0f);
+  moteur->TraitementNoteMidi(60, 1, 100, 0);
+  const Rendu r = Rend(0.9, 256, 60, 0.5);
+  kit::EcrireWav(kit::CheminSortie("moteur_cle60.wav"), r.l.data(), r.r.data(), r.l.size(), 48000);
+  const std::vector<float> tenue = Tranche(r.l, 0.1, 0.5, rate_);
+  EXPECT_GT(kit::Rms(tenue), 0.01);
+  EXPECT_NEAR(kit::FrequenceParPassagesParZero(tenue, rate_), 261.6, 0.3);
+  EXPECT_LT(kit::Db(kit::Crete(Tranche(r.l, 0.8, 0.9, rate_))), -90.0);
+  EXPECT_LT(kit::Db(kit::Crete(Tranche(r.r, 0.8, 0.9, rate_))), -90.0);
+}
+
+TEST_F(MoteurTest, OutputDoesNotDependOnTheHostBlockSize) {
+  std::vector<Rendu> rendus;
+  for (int bloc : {44, 1, 17, 30, 512}) {
+    Nouveau(48000.0f);
+    moteur->TraitementNoteMidi(64, 1, 100, 0);
+    moteur->TraitementNoteMidi(67, 1, 80, 0);
+    rendus.push_back(Rend(0.25, bloc));
+    ASSERT_GT(kit::Rms(rendus.back().l), 0.001);
+  }
+  for (size_t k = 1; k < rendus.size(); ++k) {
+    EXPECT_EQ(rendus[k].l, rendus[0].l) << k;
+    EXPECT_EQ(rendus[k].r, rendus[0].r) << k;
+  }
+}
+
+TEST_F(MoteurTest, SilentUntilAnOutputGainIsGivenThenGlidesIn) {
+  stProgrammeDemo p;
+  p.gain = 0.0f;
+  Nouveau(48000.0f, true, p);
+  moteur->TraitementNoteMidi(60, 1, 100, 0);
+  const Rendu muet = Rend(0.2, 128);
+  EXPECT_EQ(kit::Crete(muet.l), 0.0);
+  EXPECT_EQ(kit::Crete(muet.r), 0.0);
+  moteur->SetGainOut(1.0f, 0.0f, 0.0f);
+  Rend(0.07, 128);
+  const double c = 1.0 - std::exp(-1.0 / (70.0 * 48.0));
+  EXPECT_NEAR(moteur->GainSortie(), 1.0 - std::pow(1.0 - c, std::floor(0.07 * 48000)), 1e-4);
+}
+
+TEST_F(MoteurTest, ReplaceServesAtMostOneFrameAndSilenceWhenBypassed) {
+  std::vector<float> l(100, 1.0f), r(100, 1.0f);
+  moteur->TraitementNoteMidi(60, 1, 100, 0);
+  EXPECT_EQ(moteur->Replace(nullptr, nullptr, l.data(), r.data(), 100, 0, 2), 44);
+  moteur->SetByPass(1);
+  std::fill(l.begin(), l.end(), 1.0f);
+  std::fill(r.begin(), r.end(), 1.0f);
+  EXPECT_EQ(moteur->Replace(nullptr, nullptr, l.data(), r.data(), 100, 0, 2), 100);
+  EXPECT_EQ(kit::Crete(l), 0.0);
+  EXPECT_EQ(kit::Crete(r), 0.0);
+  CAlgoSyntheVorn jamaisInitialise;
+  std::fill(l.begin(), l.end(), 1.0f);
+  EXPECT_EQ(jamaisInitialise.Replace(nullptr, nullptr, l.data(), nullptr, 100, 0, 1), 100);
+  EXPECT_EQ(kit::Crete(l), 0.0);
+}
+
+TEST_F(MoteurTest, SampleRateChangeKeepsThePatchAndThePitch) {
+  moteur->ChgtFreq(96000.0f);
+  rate_ = 96000.0f;
+  moteur->TraitementNoteMidi(60, 1, 100, 0);
+  const Rendu r = Rend(0.5, 512);
+  EXPECT_NEAR(kit::FrequenceParPassagesParZero(Tranche(r.l, 0.1, 0.5, rate_), rate_), 261.6, 0.3);
+}
+
+// The path rules place balance 0 and balance 1 as mirror images, so the two
+// channels swap their levels.
+TEST_F(MoteurTest, BalanceMovesAVoiceBetweenTheChannels) {
+  double niveaux[2][2];
+  const float balances[2] = {0.0f, 1.0f};
+  for (int k = 0; k < 2; ++k) {
+    Nouveau(48000.0f);
+    for (int v = 0; v < CAlgoSyntheVorn::kVoix; ++v) moteur->SetPanSynthese(0, balances[k], v);
+    moteur->TraitementNoteMidi(60, 1, 100, 0);
+    const Rendu r = Rend(0.5, 256);
+    niveaux[k][0] = kit::Rms(Tranche(r.l, 0.25, 0.5, rate_));
+    niveaux[k][1] = kit::Rms(Tranche(r.r, 0.25, 0.5, rate_));
+  }
+  EXPECT_NEAR(kit::Db(niveaux[0][0] / niveaux[1][1]), 0.0, 0.05);
+  EXPECT_NEAR(kit::Db(niveaux[0][1] / niveaux[1][0]), 0.0, 0.05);
+  EXPECT_GT(std::fabs(kit::Db(niveaux[0][0] / niveaux[0][1])), 3.0);
+}
+
+}  // namespace
+}  // namespace tolv
