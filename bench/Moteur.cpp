@@ -26,8 +26,10 @@ std::unique_ptr<tolv::CAlgoSyntheVorn> Moteur(float rate, const tolv::stProgramm
 }
 
 // Renders `echantillons` in host blocks; returns the slowest Replace call (one
-// frame at most) in seconds.
-double Rend(tolv::CAlgoSyntheVorn& m, long echantillons, int bloc, std::vector<float>& l, std::vector<float>& r) {
+// frame at most) in seconds and, when `durees` is given, appends every call's
+// duration (its capacity is reserved beforehand, so timing allocates nothing).
+double Rend(tolv::CAlgoSyntheVorn& m, long echantillons, int bloc, std::vector<float>& l,
+            std::vector<float>& r, std::vector<double>* durees = nullptr) {
   double pire = 0.0;
   for (long pos = 0; pos < echantillons;) {
     const int b = static_cast<int>(std::min<long>(bloc, echantillons - pos));
@@ -35,7 +37,9 @@ double Rend(tolv::CAlgoSyntheVorn& m, long echantillons, int bloc, std::vector<f
       const int n = std::min(b - k, m.RetourneLongueurTrame());
       const auto t0 = Horloge::now();
       k += m.Replace(nullptr, nullptr, l.data() + k, r.data() + k, n, 0, 2);
-      pire = std::max(pire, std::chrono::duration<double>(Horloge::now() - t0).count());
+      const double d = std::chrono::duration<double>(Horloge::now() - t0).count();
+      pire = std::max(pire, d);
+      if (durees && durees->size() < durees->capacity()) durees->push_back(d);
     }
     pos += b;
   }
@@ -54,15 +58,21 @@ void BM_Moteur(benchmark::State& state) {
   Rend(*m, static_cast<long>(rate / 2), bloc, l, r);  // past the attacks and the start-up fades
   const long parIteration = static_cast<long>(rate / 4);
   double pire = 0.0, secondes = 0.0;
+  std::vector<double> durees;
+  durees.reserve(static_cast<size_t>(parIteration) * 8);
   for (auto _ : state) {
     const auto t0 = Horloge::now();
-    pire = std::max(pire, Rend(*m, parIteration, bloc, l, r));
+    pire = std::max(pire, Rend(*m, parIteration, bloc, l, r, &durees));
     secondes += std::chrono::duration<double>(Horloge::now() - t0).count();
     benchmark::DoNotOptimize(l.data());
   }
   const double audio = static_cast<double>(parIteration) * state.iterations() / rate;
   state.counters["rt_factor"] = audio / secondes;
-  state.counters["worst_frame_us"] = pire * 1e6;
+  state.counters["worst_frame_us"] = pire * 1e6;  // includes the machine's own hiccups
+  if (!durees.empty()) {
+    std::sort(durees.begin(), durees.end());
+    state.counters["p999_frame_us"] = durees[durees.size() * 999 / 1000] * 1e6;
+  }
   state.counters["frame_budget_us"] = 44.0 / rate * 1e6;
   state.counters["ns_per_sample"] = secondes * 1e9 / (static_cast<double>(parIteration) * state.iterations());
   m->Fin();

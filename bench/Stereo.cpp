@@ -1,6 +1,8 @@
 // Stereo placement stage: cost per output sample of placing 1, 8 or 16 sounding
 // sources, in the engine's room 0 (direct paths only) and in room 3 (three walls,
 // reflections up to the second order), and the worst frame.
+#include "dsp/effects/Stereo.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-#include "dsp/effects/Stereo.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ void BM_Stereo(benchmark::State& state) {
     tampons[s] = signaux[s].data();
   }
   float l[kTrame], r[kTrame], ml[kTrame], mr[kTrame];
-  for (int k = 0; k < 400; ++k) st->Traitement(tampons, l, r, ml, mr, ml, mr, kTrame, nullptr);  // past the fade
+  for (int k = 0; k < 400; ++k)
+    st->Traitement(tampons, l, r, ml, mr, ml, mr, kTrame, nullptr);  // past the fade
   double pire = 0.0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -43,8 +44,8 @@ void BM_Stereo(benchmark::State& state) {
     benchmark::DoNotOptimize(l);
   }
   state.counters["ns_per_sample"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kTrame, benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(state.iterations()) * kTrame,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["worst_frame_us"] = pire * 1e6;
   st->Fin();
 }

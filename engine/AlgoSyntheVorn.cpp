@@ -59,7 +59,8 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
   stTable* atan = tables_.GetPtrTable(kTableAtan14);
   stTable* pow192 = tables_.GetPtrTable(kTablePuissance192);
   stTable* pow96 = tables_.GetPtrTable(kTablePuissance96);
-  for (int v = 0; v < kVoix; ++v) sem_[v].Init(sampleRate, static_cast<float>(v) / 16.0f, sinus, atan, pow192, pow96);
+  for (int v = 0; v < kVoix; ++v)
+    sem_[v].Init(sampleRate, static_cast<float>(v) / 16.0f, sinus, atan, pow192, pow96);
   longueurTrame_ = sem_[0].GetNbrEchTraitement();
 
   joystick_.Init(sampleRate, longueurTrame_);
@@ -237,8 +238,8 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
   // the left channels.
   const int* selections[2] = {selectionA, selectionB};
   for (int m = 0; m < 2; ++m) {
-    stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1], scratch_[0], scratch_[1], n,
-                       selections[m]);
+    stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1], scratch_[0],
+                       scratch_[1], n, selections[m]);
     Copie(mix_[m][0], outL, n);
     if (outR) Copie(mix_[m][1], outR, n);
   }
@@ -306,7 +307,8 @@ void CAlgoSyntheVorn::TraitementNoteMidi(int note, int on, int velocite, int can
   anneau_.Ecrit(note, on, velocite, canal);
 }
 
-void CAlgoSyntheVorn::TraitementTimeInfo(int joue, double tempo, double, double, double, double, double, int, int) {
+void CAlgoSyntheVorn::TraitementTimeInfo(int joue, double tempo, double, double, double, double, double, int,
+                                         int) {
   tempo = std::clamp(tempo, 1.0, 350.0);
   if (tempo != tempo_) {
     tempo_ = tempo;

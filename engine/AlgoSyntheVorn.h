@@ -88,7 +88,9 @@ class CAlgoSyntheVorn {
   // ---- control smoothing and balance
   void LissageControles() { joystick_.LissageControles(); }
   void TraitementBalance();
-  void SetPanSynthese(int modePan, float balance, int voix) { balance_.SetPanSynthese(modePan, balance, voix); }
+  void SetPanSynthese(int modePan, float balance, int voix) {
+    balance_.SetPanSynthese(modePan, balance, voix);
+  }
 
   // ---- patch bay
   void GestionConnection(int operation, int source, int destination, float amount, int base, int voixSource,
@@ -99,7 +101,8 @@ class CAlgoSyntheVorn {
   stEchangeAudio* RechercheStructureEchange(int source, int voix);
   void LibereStructureEchangeSortie(int source, int voix);
   void InitStructureEchange(int destination, int cle, stEchangeAudio* source, int voix, int opt1, int opt2);
-  void InitAmountStructureEchange(int destination, int source, int base, float amount, int s1, int s2, int voix);
+  void InitAmountStructureEchange(int destination, int source, int base, float amount, int s1, int s2,
+                                  int voix);
   void LibereStructureEchangeEntree(int destination, int cle, int voix);
   stEchangeAudio* GetStructureSortie(int genre, int);
   void LibereStructureSortie(int genre) { joystick_.Rend(genre); }
@@ -138,12 +141,12 @@ class CAlgoSyntheVorn {
   void SetModeOscillateurVelmar(int voix, int osc, int flag);
   void SetModeVelmar(int, int) {}
   void SetMonoStereo(int, int) {}
-  void SetFiltreDynamique(int voix, int modele, float coupure, float resonance, float enveloppe, float clavier,
-                          float drive, int commutateur);
+  void SetFiltreDynamique(int voix, int modele, float coupure, float resonance, float enveloppe,
+                          float clavier, float drive, int commutateur);
   void SetLfoFreq(int voix, int lfo, float rate, int ratio, float tempo, int synchro);
   void SetLfoDelay(int voix, int lfo, float p, float q);
-  void SetLfoWave(int voix, int lfo, int i1, int i2, int i3, int i4, int i5, int i6, float f1, float f2, float f3,
-                  float f4);
+  void SetLfoWave(int voix, int lfo, int i1, int i2, int i3, int i4, int i5, int i6, float f1, float f2,
+                  float f3, float f4);
   void SetLfoMonoFreq(float rate, int ratio, float tempo, int synchro);
   void SetLfoMonoToOscFilt(int cible, int voix, float profondeur);
   void SetMurmelFreq(int voix, int index, float rate, int ratio, float tempo, int synchro);
@@ -185,7 +188,8 @@ class CAlgoSyntheVorn {
 
  private:
   void PatchDefaut();
-  void ConnecteDefaut(int voix, stEchangeAudio* source, int cleSource, int destination, float amount, bool avecAmount);
+  void ConnecteDefaut(int voix, stEchangeAudio* source, int cleSource, int destination, float amount,
+                      bool avecAmount);
   void DeclenchementCroise(int v);
   static bool VoixValide(int v) { return v >= 0 && v < kVoix; }
   CSem* Sem(int v) { return VoixValide(v) ? &sem_[v] : nullptr; }

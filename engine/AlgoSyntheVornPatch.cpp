@@ -9,14 +9,20 @@ namespace tolv {
 stEchangeAudio* CAlgoSyntheVorn::RechercheStructureEchange(int source, int voix) {
   const stIdSourceMoteur id = SourceMoteur(source);
   switch (id.genre) {
-    case kSourceVoix: return VoixValide(voix) ? sem_[voix].RechercheStructureEchange(source) : nullptr;
-    case kSourceClavier: return claviers_.Clavier(id.module).GetStructureEchangeSortie(id.sortie);
+    case kSourceVoix:
+      return VoixValide(voix) ? sem_[voix].RechercheStructureEchange(source) : nullptr;
+    case kSourceClavier:
+      return claviers_.Clavier(id.module).GetStructureEchangeSortie(id.sortie);
     case kSourceGestionnaire:
       return VoixValide(voix) ? claviers_.GetStructureEchangeSortie(id.sortie, -1, voix) : nullptr;
-    case kSourceBruit: return VoixValide(voix) ? bruit_.GetStructureEchangeSortie(id.sortie, voix) : nullptr;
-    case kSourceJoystick: return joystick_.Prend(id.sortie);
-    case kSourceLfoGlobal: return lfo_.GetStructureEchangeSortie(id.sortie);
-    default: return nullptr;  // (the sequencer's and the router's outputs join here)
+    case kSourceBruit:
+      return VoixValide(voix) ? bruit_.GetStructureEchangeSortie(id.sortie, voix) : nullptr;
+    case kSourceJoystick:
+      return joystick_.Prend(id.sortie);
+    case kSourceLfoGlobal:
+      return lfo_.GetStructureEchangeSortie(id.sortie);
+    default:
+      return nullptr;  // (the sequencer's and the router's outputs join here)
   }
 }
 
@@ -26,16 +32,23 @@ void CAlgoSyntheVorn::LibereStructureEchangeSortie(int source, int voix) {
     case kSourceVoix:
       if (VoixValide(voix)) sem_[voix].LibereStructureEchangeSortie(source);
       break;
-    case kSourceClavier: claviers_.Clavier(id.module).LibereStructureEchangeSortie(id.sortie, voix); break;
+    case kSourceClavier:
+      claviers_.Clavier(id.module).LibereStructureEchangeSortie(id.sortie, voix);
+      break;
     case kSourceGestionnaire:
       if (VoixValide(voix)) claviers_.LibereStructureEchangeSortie(id.sortie, -1, voix);
       break;
     case kSourceBruit:
       if (VoixValide(voix)) bruit_.LibereStructureEchangeSortie(id.sortie, voix);
       break;
-    case kSourceJoystick: joystick_.Rend(id.sortie); break;
-    case kSourceLfoGlobal: lfo_.LibereStructureEchangeSortie(id.sortie); break;
-    default: break;
+    case kSourceJoystick:
+      joystick_.Rend(id.sortie);
+      break;
+    case kSourceLfoGlobal:
+      lfo_.LibereStructureEchangeSortie(id.sortie);
+      break;
+    default:
+      break;
   }
 }
 
@@ -43,20 +56,30 @@ stEchangeAudio* CAlgoSyntheVorn::GetStructureSortie(int genre, int) { return joy
 
 // ---- destinations
 
-void CAlgoSyntheVorn::InitStructureEchange(int destination, int cle, stEchangeAudio* source, int voix, int opt1,
-                                           int opt2) {
+void CAlgoSyntheVorn::InitStructureEchange(int destination, int cle, stEchangeAudio* source, int voix,
+                                           int opt1, int opt2) {
   const stIdDestinationMoteur d = DestinationMoteur(destination);
   if (!source || !VoixValide(voix)) return;  // a slot never points to a missing source
   if (EstListePartagee(d)) cle = ClePartagee(cle, voix);
   switch (d.genre) {
-    case kDestinationVoix: sem_[voix].InitStructureEchange(destination, cle, source, opt1, opt2); break;
-    case kDestinationBruit: bruit_.ConnectionEntree(d.entree, source, cle, voix, opt1, opt2); break;
-    case kDestinationClavierBas: claviers_.Clavier(0).ConnectionEntree(d.entree, source, cle, voix, opt1, opt2); break;
-    case kDestinationFrequences:
-      for (int k = 0; k < d.nombre; ++k) sem_[voix].InitStructureEchange(d.destinations[k], cle, source, opt1, opt2);
+    case kDestinationVoix:
+      sem_[voix].InitStructureEchange(destination, cle, source, opt1, opt2);
       break;
-    case kDestinationBalance: balance_.Connection(voix, source, cle, opt1, opt2); break;
-    default: break;  // (the sequencer's, the router's and the effects' inputs join here)
+    case kDestinationBruit:
+      bruit_.ConnectionEntree(d.entree, source, cle, voix, opt1, opt2);
+      break;
+    case kDestinationClavierBas:
+      claviers_.Clavier(0).ConnectionEntree(d.entree, source, cle, voix, opt1, opt2);
+      break;
+    case kDestinationFrequences:
+      for (int k = 0; k < d.nombre; ++k)
+        sem_[voix].InitStructureEchange(d.destinations[k], cle, source, opt1, opt2);
+      break;
+    case kDestinationBalance:
+      balance_.Connection(voix, source, cle, opt1, opt2);
+      break;
+    default:
+      break;  // (the sequencer's, the router's and the effects' inputs join here)
   }
 }
 
@@ -67,15 +90,24 @@ void CAlgoSyntheVorn::InitAmountStructureEchange(int destination, int source, in
   int cle = base + source;
   if (EstListePartagee(d)) cle = ClePartagee(cle, voix);
   switch (d.genre) {
-    case kDestinationVoix: sem_[voix].InitAmountStructureEchange(destination, source, base, amount, s1, s2); break;
-    case kDestinationBruit: bruit_.AmountConnectionEntree(cle, d.entree, s2, amount, voix); break;
-    case kDestinationClavierBas: claviers_.Clavier(0).AmountConnectionEntree(cle, d.entree, s2, amount, voix); break;
+    case kDestinationVoix:
+      sem_[voix].InitAmountStructureEchange(destination, source, base, amount, s1, s2);
+      break;
+    case kDestinationBruit:
+      bruit_.AmountConnectionEntree(cle, d.entree, s2, amount, voix);
+      break;
+    case kDestinationClavierBas:
+      claviers_.Clavier(0).AmountConnectionEntree(cle, d.entree, s2, amount, voix);
+      break;
     case kDestinationFrequences:
       for (int k = 0; k < d.nombre; ++k)
         sem_[voix].InitAmountStructureEchange(d.destinations[k], source, base, amount, s1, s2);
       break;
-    case kDestinationBalance: balance_.InitAmount(voix, cle, amount); break;
-    default: break;
+    case kDestinationBalance:
+      balance_.InitAmount(voix, cle, amount);
+      break;
+    default:
+      break;
   }
 }
 
@@ -84,14 +116,23 @@ void CAlgoSyntheVorn::LibereStructureEchangeEntree(int destination, int cle, int
   if (!VoixValide(voix)) return;
   if (EstListePartagee(d)) cle = ClePartagee(cle, voix);
   switch (d.genre) {
-    case kDestinationVoix: sem_[voix].LibereStructureEchangeEntree(destination, cle); break;
-    case kDestinationBruit: bruit_.DeconnectionEntree(d.entree, cle, voix); break;
-    case kDestinationClavierBas: claviers_.Clavier(0).DeconnectionEntree(d.entree, cle, voix); break;
+    case kDestinationVoix:
+      sem_[voix].LibereStructureEchangeEntree(destination, cle);
+      break;
+    case kDestinationBruit:
+      bruit_.DeconnectionEntree(d.entree, cle, voix);
+      break;
+    case kDestinationClavierBas:
+      claviers_.Clavier(0).DeconnectionEntree(d.entree, cle, voix);
+      break;
     case kDestinationFrequences:
       for (int k = 0; k < d.nombre; ++k) sem_[voix].LibereStructureEchangeEntree(d.destinations[k], cle);
       break;
-    case kDestinationBalance: balance_.Deconnection(voix, cle); break;
-    default: break;
+    case kDestinationBalance:
+      balance_.Deconnection(voix, cle);
+      break;
+    default:
+      break;
   }
 }
 
@@ -130,12 +171,13 @@ void CAlgoSyntheVorn::GestionConnection(int operation, int source, int destinati
         LibereStructureEchangeSortie(source, vs);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-int CAlgoSyntheVorn::ConnectionModule(int destination, int source, int base, int voixDestination, int voixSource,
-                                      int opt1, int opt2) {
+int CAlgoSyntheVorn::ConnectionModule(int destination, int source, int base, int voixDestination,
+                                      int voixSource, int opt1, int opt2) {
   if (!VoixValide(voixDestination) || DestinationMoteur(destination).genre == kDestinationAucune) return 0;
   stEchangeAudio* record = RechercheStructureEchange(source, voixSource);
   if (record) InitStructureEchange(destination, source + base, record, voixDestination, opt1, opt2);
@@ -152,7 +194,8 @@ void CAlgoSyntheVorn::DeconnectionModule(int destination, int source, int base, 
 
 // ---- the engine's own module interface: the balance input (kind 3)
 
-int CAlgoSyntheVorn::ConnectionEntree(int genre, int cle, stEchangeAudio* source, int voix, int opt1, int opt2) {
+int CAlgoSyntheVorn::ConnectionEntree(int genre, int cle, stEchangeAudio* source, int voix, int opt1,
+                                      int opt2) {
   if (genre != 3) return 0;
   return balance_.Connection(voix, source, cle, opt1, opt2);
 }
@@ -190,8 +233,8 @@ void CAlgoSyntheVorn::Deconnection(stEntree* liste, int* nombre, int cle) {
 
 // ---- default patch
 
-void CAlgoSyntheVorn::ConnecteDefaut(int v, stEchangeAudio* source, int cleSource, int destination, float amount,
-                                     bool avecAmount) {
+void CAlgoSyntheVorn::ConnecteDefaut(int v, stEchangeAudio* source, int cleSource, int destination,
+                                     float amount, bool avecAmount) {
   if (!source) return;
   sem_[v].InitStructureEchange(destination, cleSource, source, 0, 0);
   if (avecAmount) sem_[v].InitAmountStructureEchange(destination, cleSource, 0, amount, 0, 0);
@@ -208,24 +251,24 @@ void CAlgoSyntheVorn::PatchDefaut() {
     auto relieSansAmount = [this, v](stEchangeAudio* src, int id, int dest) {
       ConnecteDefaut(v, src, id, dest, 0.0f, false);
     };
-    relie(voixSrc(63), 63, 69, 1.0f);                    // envelope 1 drives the output amplifier
-    relieSansAmount(clavier(kSortieGate), 104, 195);     // gate and trigger into envelope 1
+    relie(voixSrc(63), 63, 69, 1.0f);                 // envelope 1 drives the output amplifier
+    relieSansAmount(clavier(kSortieGate), 104, 195);  // gate and trigger into envelope 1
     relieSansAmount(clavier(kSortieTrigger), 103, 196);
-    relie(voixSrc(67), 67, 307, 96.0f);                  // envelope 2 into the cutoff
+    relie(voixSrc(67), 67, 307, 96.0f);  // envelope 2 into the cutoff
     relieSansAmount(clavier(kSortieGate), 104, 207);
     relieSansAmount(clavier(kSortieTrigger), 103, 208);
-    relie(clavier(kSortieSuiviFiltre), 109, 307, 96.0f); // key tracking of the cutoff
-    relieSansAmount(clavier(kSortieGate), 104, 219);     // envelopes 3 and 4
+    relie(clavier(kSortieSuiviFiltre), 109, 307, 96.0f);  // key tracking of the cutoff
+    relieSansAmount(clavier(kSortieGate), 104, 219);      // envelopes 3 and 4
     relieSansAmount(clavier(kSortieTrigger), 103, 220);
     relieSansAmount(clavier(kSortieGate), 104, 231);
     relieSansAmount(clavier(kSortieTrigger), 103, 232);
-    relie(voixSrc(153), 153, 68, 1.0f);                  // filter -> output amplifier
-    relie(voixSrc(52), 52, 306, 1.0f);                   // source mixer -> filter
-    relie(voixSrc(0), 0, 110, 1.0f);                     // oscillators and noise -> source mixer
+    relie(voixSrc(153), 153, 68, 1.0f);  // filter -> output amplifier
+    relie(voixSrc(52), 52, 306, 1.0f);   // source mixer -> filter
+    relie(voixSrc(0), 0, 110, 1.0f);     // oscillators and noise -> source mixer
     relie(voixSrc(6), 6, 112, 1.0f);
     relie(bruit_.GetStructureEchangeSortie(CNoise::kSortieSelection, v), 166, 114, 1.0f);
-    relieSansAmount(voixSrc(5), 5, 14);                  // oscillator 1 syncs oscillator 2
-    relie(clavier(kSortiePitchOsc1), 107, 0, 48.0f);     // key pitch, (key - 60) / 48 back to semitones
+    relieSansAmount(voixSrc(5), 5, 14);               // oscillator 1 syncs oscillator 2
+    relie(clavier(kSortiePitchOsc1), 107, 0, 48.0f);  // key pitch, (key - 60) / 48 back to semitones
     relie(clavier(kSortiePitchOsc2), 108, 8, 48.0f);
     suiviClavier_[0][v] = suiviClavier_[1][v] = 1;
     stEchangeAudio* gate = clavier(kSortieGate);
@@ -233,7 +276,7 @@ void CAlgoSyntheVorn::PatchDefaut() {
     stEchangeAudio* bend = joystick_.Prend(CJoystick::kBend);
     for (int dest : {0, 8, 307}) relie(bend, 182, dest, 48.0f);
     stEchangeAudio* lfo = lfo_.GetStructureEchangeSortie(CLfo::kSortieMix);
-    for (int dest : {71, 74}) relie(lfo, 185, dest, 1.0f);  // the global LFO into amplifiers 2 and 3
+    for (int dest : {71, 74}) relie(lfo, 185, dest, 1.0f);      // the global LFO into amplifiers 2 and 3
     relie(joystick_.Prend(CJoystick::kGauche), 183, 70, 1.0f);  // whose levels the joystick halves set
     relie(joystick_.Prend(CJoystick::kDroite), 184, 73, 1.0f);
     stEchangeAudio* ampli2 = voixSrc(43);

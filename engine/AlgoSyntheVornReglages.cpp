@@ -46,7 +46,8 @@ void CAlgoSyntheVorn::SetVolumeLayer(int voix, float volume) {
   s->VCA1Level(0, volume, 7);
 }
 
-void CAlgoSyntheVorn::SetEnveloppeDelay(int voix, int env, float delai, float ratio, float tempo, int synchro) {
+void CAlgoSyntheVorn::SetEnveloppeDelay(int voix, int env, float delai, float ratio, float tempo,
+                                        int synchro) {
   CSem* s = Sem(voix);
   if (!s) return;
   s->AdsrTempsDelay(env, delai, static_cast<double>(ratio), tempo, synchro);
@@ -156,8 +157,8 @@ void CAlgoSyntheVorn::SetModeOscillateurVelmar(int voix, int osc, int flag) {
 // The engine passes neutral amounts to the voice and sets the filter's envelope
 // and key-tracking depths itself, as the amounts of the default patch's cutoff
 // connections, scaled by the voice's calibration factor.
-void CAlgoSyntheVorn::SetFiltreDynamique(int voix, int modele, float coupure, float resonance, float enveloppe,
-                                         float clavier, float drive, int commutateur) {
+void CAlgoSyntheVorn::SetFiltreDynamique(int voix, int modele, float coupure, float resonance,
+                                         float enveloppe, float clavier, float drive, int commutateur) {
   CSem* s = Sem(voix);
   if (!s) return;
   s->SetFiltreDynamique(0, coupure, resonance, 0.0f, modele, 1.0f, drive, commutateur);

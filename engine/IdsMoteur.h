@@ -15,31 +15,31 @@
 namespace tolv {
 
 enum GenreSource : int32_t {
-  kSourceAucune,        // no module answers this id
-  kSourceVoix,          // the voice's own output of that id
-  kSourceClavier,       // module = keyboard 0 (LOWER) or 1 (UPPER), sortie = its output
-  kSourceGestionnaire,  // keyboard manager's per-voice record, sortie = type 0..8
-  kSourceBruit,         // noise source, the voice's channel, sortie = output 0..2
+  kSourceAucune,           // no module answers this id
+  kSourceVoix,             // the voice's own output of that id
+  kSourceClavier,          // module = keyboard 0 (LOWER) or 1 (UPPER), sortie = its output
+  kSourceGestionnaire,     // keyboard manager's per-voice record, sortie = type 0..8
+  kSourceBruit,            // noise source, the voice's channel, sortie = output 0..2
   kSourceSequenceurVoix,   // sequencer, track = the voice argument
   kSourceSequenceurPiste,  // sequencer, module = track
-  kSourceGuitare,       // channel-per-voice router
-  kSourceJoystick,      // sortie = CJoystick::Sortie
-  kSourceLfoGlobal,     // global monophonic LFO, output 5
+  kSourceGuitare,          // channel-per-voice router
+  kSourceJoystick,         // sortie = CJoystick::Sortie
+  kSourceLfoGlobal,        // global monophonic LFO, output 5
 };
 
 enum GenreDestination : int32_t {
   kDestinationAucune,
-  kDestinationVoix,         // the voice's own input of that id
-  kDestinationBruit,        // entree 4: the voice's channel level; 3: colour (shared)
-  kDestinationSequenceur,   // shared
-  kDestinationDelai,        // shared
-  kDestinationChorus,       // shared
-  kDestinationPhaser,       // shared
-  kDestinationReverbe,      // shared
-  kDestinationClavierBas,   // LOWER keyboard input 18 of the voice
-  kDestinationGuitare,      // router input of the voice
-  kDestinationFrequences,   // fans out to the voice destinations listed
-  kDestinationBalance,      // the engine's own balance input of the voice
+  kDestinationVoix,        // the voice's own input of that id
+  kDestinationBruit,       // entree 4: the voice's channel level; 3: colour (shared)
+  kDestinationSequenceur,  // shared
+  kDestinationDelai,       // shared
+  kDestinationChorus,      // shared
+  kDestinationPhaser,      // shared
+  kDestinationReverbe,     // shared
+  kDestinationClavierBas,  // LOWER keyboard input 18 of the voice
+  kDestinationGuitare,     // router input of the voice
+  kDestinationFrequences,  // fans out to the voice destinations listed
+  kDestinationBalance,     // the engine's own balance input of the voice
 };
 
 struct stIdSourceMoteur {
@@ -51,8 +51,8 @@ struct stIdSourceMoteur {
 struct stIdDestinationMoteur {
   int32_t genre = kDestinationAucune;
   int32_t entree = 0;
-  int32_t nombre = 0;               // kDestinationFrequences: how many voice ids
-  int32_t destinations[3] = {};     // kDestinationFrequences: the voice ids, in order
+  int32_t nombre = 0;            // kDestinationFrequences: how many voice ids
+  int32_t destinations[3] = {};  // kDestinationFrequences: the voice ids, in order
 };
 
 stIdSourceMoteur SourceMoteur(int id);

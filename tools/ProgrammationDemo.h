@@ -18,7 +18,7 @@ struct stProgrammeDemo {
   float suiviClavier = 0.5f;  // -1..1: 0.5 follows the keys one semitone per key
   float drive = 0.1f;
   float niveauOsc2 = 0.0f;
-  float release = 120.0f;     // ms, envelope 1
+  float release = 120.0f;  // ms, envelope 1
 };
 
 inline void ProgrammationDemo(CAlgoSyntheVorn& moteur, const stProgrammeDemo& p = stProgrammeDemo{}) {
@@ -31,8 +31,8 @@ inline void ProgrammationDemo(CAlgoSyntheVorn& moteur, const stProgrammeDemo& p 
     moteur.SetOscillateurLevel(v, 0, 1.0f);
     moteur.SetOscillateurLevel(v, 1, p.niveauOsc2);
     moteur.SetLevelNoise(v, 0.0f);
-    moteur.SetFiltreDynamique(v, CFiltreDynamique::kModeleLP24, p.coupure, p.resonance, p.enveloppe, p.suiviClavier,
-                              p.drive, 1);
+    moteur.SetFiltreDynamique(v, CFiltreDynamique::kModeleLP24, p.coupure, p.resonance, p.enveloppe,
+                              p.suiviClavier, p.drive, 1);
     moteur.SetEnveloppeRelease(v, 0, p.release);
   }
   moteur.SetStick(0.0f, 0.0f);

@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
       pos += moteur->Replace(nullptr, nullptr, gauche.data() + pos, droite.data() + pos, n, 0, 2);
     }
   }
-  if (!tolv::kit::EcrireWav(sortie, gauche.data(), droite.data(), static_cast<size_t>(total), static_cast<int>(rate))) {
+  if (!tolv::kit::EcrireWav(sortie, gauche.data(), droite.data(), static_cast<size_t>(total),
+                            static_cast<int>(rate))) {
     std::fprintf(stderr, "cannot write %s\n", sortie.c_str());
     return 1;
   }

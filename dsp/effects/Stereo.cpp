@@ -284,8 +284,8 @@ void CStereo::LissagePosition() {
 }
 
 // The plain sum of the selected, sounding sources, scaled, into every channel.
-void CStereo::AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR,
-                        int n) const {
+void CStereo::AjouteSec(const float* const* sources, const int* selection, float gain, float* outL,
+                        float* outR, int n) const {
   for (int s = 0; s < kSources; ++s) {
     if (!actif_[s] || !sources[s] || (selection && !selection[s])) continue;
     const float* x = sources[s];

@@ -65,7 +65,8 @@ class CStereo {
   int GetValideSource(int source) const { return actif_[source]; }
   void CalculPointsImage(int source);
   void CalculPosition();
-  int CalculPoints(const Coord& source, const Coord& micro, float axe, int nbMurs, int ordre, Reflexion* liste);
+  int CalculPoints(const Coord& source, const Coord& micro, float axe, int nbMurs, int ordre,
+                   Reflexion* liste);
   float GetMicroSourceAttenuation(int source);
 
   // Levels, bypass and diffusion settings.
@@ -126,25 +127,27 @@ class CStereo {
   void AppliqueChangement(int source, bool toujoursChemins);
   void RecalculeChemins(int source);
   void CalculTrajet(const Coord& q, const Coord& micro, float axe, float* delai, float* gain) const;
-  int VerificationValidite(PointImage* image, const Coord* depuis, Coord* impact, Droite* droite, int mur) const;
+  int VerificationValidite(PointImage* image, const Coord* depuis, Coord* impact, Droite* droite,
+                           int mur) const;
   int VerificationObstruction(const Droite* d, const Coord* a, const Coord* b, int murExclu) const;
   int VerificationVisibilite(PointImage* image, const Coord& depuis, int niveau);
   void Glisse(Coord& courant, const Coord& cible) const;
   void MelangeSource(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2, int n);
-  void AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR, int n) const;
+  void AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR,
+                 int n) const;
 
   // Rate and coefficients.
   float sampleRate_ = 44100.0f;
   double periode_ = 1.0 / 44100.0;
   float echParMs_ = 44.1f;
   int longueurTrame_ = 44;
-  float coefEch10_ = 0.0f;      // per sample, 10 ms: gains and pans
-  float coefTrame80_ = 0.0f;    // per frame: bypass fade, axes, speed of sound
-  float coefTrame10_ = 0.0f;    // per frame: levels, long position moves
-  float coefTrame1_ = 0.0f;     // per frame: short position moves
-  float coefDelai10_ = 0.0f;    // per sample, 10 ms: path delays
-  float coefTrame60_ = 0.0f;    // per frame: diffusion changes
-  float coefTrame30_ = 0.0f;    // per frame: room fade
+  float coefEch10_ = 0.0f;    // per sample, 10 ms: gains and pans
+  float coefTrame80_ = 0.0f;  // per frame: bypass fade, axes, speed of sound
+  float coefTrame10_ = 0.0f;  // per frame: levels, long position moves
+  float coefTrame1_ = 0.0f;   // per frame: short position moves
+  float coefDelai10_ = 0.0f;  // per sample, 10 ms: path delays
+  float coefTrame60_ = 0.0f;  // per frame: diffusion changes
+  float coefTrame30_ = 0.0f;  // per frame: room fade
 
   // Rooms.
   int32_t modePolaire_ = 0;

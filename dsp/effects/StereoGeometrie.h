@@ -30,14 +30,14 @@ struct Mur {
   Coord p1, p2;
   float interceptX = 0.0f;  // x where the line crosses y = 0
   Droite droite;
-  float angle = 0.0f;       // atan of the slope: pi/2 vertical, 0 horizontal
-  int32_t cote = 0;         // which side of the line reflects (see CoteReflechissant)
+  float angle = 0.0f;  // atan of the slope: pi/2 vertical, 0 horizontal
+  int32_t cote = 0;    // which side of the line reflects (see CoteReflechissant)
 };
 
 struct PointImage {
   int32_t index = 0;
-  int32_t mur = -1;      // wall of the last reflection; -1 for the source itself
-  int32_t parent = -1;   // index in the previous level
+  int32_t mur = -1;     // wall of the last reflection; -1 for the source itself
+  int32_t parent = -1;  // index in the previous level
   int32_t murPrecedent = -1;
   Coord position;
   int32_t valide = 0;

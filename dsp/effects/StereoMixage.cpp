@@ -12,7 +12,8 @@ namespace {
 // Sum of one microphone's paths for the newest sample of `fifo`, accumulated per
 // reflection order (order 0 is the direct path).
 inline void LitChemins(CGestionFifo& fifo, const Reflexion* liste, float* gains, float* delais, int nombre,
-                       float gainNorm, float decalage, bool saut, float coefGain, float coefDelai, double acc[4]) {
+                       float gainNorm, float decalage, bool saut, float coefGain, float coefDelai,
+                       double acc[4]) {
   for (int i = 0; i < nombre; ++i) {
     const Reflexion& r = liste[i];
     const float g = r.gain * gainNorm;
@@ -60,7 +61,8 @@ void CStereo::TraiteStereoSource(float x, int s, float* out1, float* out2, float
   double xd = x;
   if (xd > -1e-15 && xd < 1e-15) xd = 0.0;  // keeps denormals out of the line
   fifo_[s].EntreeFifo(xd);
-  const float niveau = static_cast<float>(static_cast<double>(niveauCourant_[kNiveauA]) * niveauCourant_[kNiveauB]);
+  const float niveau =
+      static_cast<float>(static_cast<double>(niveauCourant_[kNiveauA]) * niveauCourant_[kNiveauB]);
   const double niveauReflexions = niveauCourant_[kNiveauReflexions];
   const bool saut = saut_[s] != 0;
   float* outs[2] = {out1, out2};
@@ -75,7 +77,8 @@ void CStereo::TraiteStereoSource(float x, int s, float* out1, float* out2, float
   }
 }
 
-void CStereo::MelangeSource(const float* x, int s, float* out1, float* out2, float* refl1, float* refl2, int n) {
+void CStereo::MelangeSource(const float* x, int s, float* out1, float* out2, float* refl1, float* refl2,
+                            int n) {
   for (int k = 0; k < n; ++k)
     TraiteStereoSource(x[k], s, out1 + k, out2 ? out2 + k : nullptr, refl1 ? refl1 + k : nullptr,
                        refl2 && out2 ? refl2 + k : nullptr);

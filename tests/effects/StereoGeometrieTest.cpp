@@ -1,8 +1,8 @@
-#include "dsp/effects/StereoGeometrie.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "dsp/effects/StereoGeometrie.h"
 
 namespace tolv {
 namespace {

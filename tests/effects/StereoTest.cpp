@@ -1,11 +1,10 @@
-#include "dsp/effects/Stereo.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "dsp/effects/Stereo.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "tests/kit/SignalKit.h"
 

@@ -1,9 +1,9 @@
-#include "engine/AnneauNotes.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+#include "engine/AnneauNotes.h"
 
 namespace tolv {
 namespace {
@@ -17,7 +17,8 @@ TEST(AnneauNotes, EventsLeaveInTheOrderReceivedWithNoteOnsClamped) {
   a.Ecrit(-1, 0, 0, -1);  // all notes off
   a.Ecrit(-5, 1, 10, 0);
   EXPECT_EQ(a.EnAttente(), 5);
-  const stEvenementNote attendus[] = {{2, 0, 1, 100}, {3, 127, 1, 90}, {2, 0, 0, 0}, {-1, -1, 0, 0}, {0, 0, 1, 10}};
+  const stEvenementNote attendus[] = {
+      {2, 0, 1, 100}, {3, 127, 1, 90}, {2, 0, 0, 0}, {-1, -1, 0, 0}, {0, 0, 1, 10}};
   for (const stEvenementNote& att : attendus) {
     stEvenementNote e;
     ASSERT_TRUE(a.Lit(e));

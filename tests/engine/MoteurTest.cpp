@@ -60,7 +60,8 @@ class MoteurTest : public ::testing::Test {
     return out;
   }
   static std::vector<float> Tranche(const std::vector<float>& x, double de, double a, float rate) {
-    return std::vector<float>(x.begin() + static_cast<long>(de * rate), x.begin() + static_cast<long>(a * rate));
+    return std::vector<float>(x.begin() + static_cast<long>(de * rate),
+                              x.begin() + static_cast<long>(a * rate));
   }
 
   std::unique_ptr<CAlgoSyntheVorn> moteur;

@@ -38,8 +38,9 @@ class PatchMoteurTest : public ::testing::Test {
     moteur->TraitementNoteMidi(cle, 1, 100, 0);
     std::vector<float> l(static_cast<size_t>(secondes * rate)), r(l.size());
     for (size_t pos = 0; pos < l.size();)
-      pos += static_cast<size_t>(moteur->Replace(nullptr, nullptr, l.data() + pos, r.data() + pos,
-                                                 static_cast<int>(std::min<size_t>(44, l.size() - pos)), 0, 2));
+      pos +=
+          static_cast<size_t>(moteur->Replace(nullptr, nullptr, l.data() + pos, r.data() + pos,
+                                              static_cast<int>(std::min<size_t>(44, l.size() - pos)), 0, 2));
     moteur->TraitementNoteMidi(cle, 0, 0, 0);
     return kit::FrequenceParPassagesParZero(std::vector<float>(l.begin() + l.size() / 4, l.end()), rate);
   }
@@ -65,15 +66,15 @@ TEST_F(PatchMoteurTest, AmplifierAndMixerListsOfVoiceZeroHoldExactlyTheDefaultPa
     std::vector<Slot> slots;
   };
   const std::vector<Liste> attendu = {
-      {0, CVca1::kGeneral, {{63, 1.0f}}},     // 69: envelope 1
-      {0, CVca1::kAudio, {{153, 1.0f}}},      // 68: the voice filter
-      {1, CVca1::kModulation, {{183, 1.0f}}}, // 70: joystick left half
-      {1, CVca1::kAudio, {{185, 1.0f}}},      // 71: global LFO
-      {2, CVca1::kModulation, {{184, 1.0f}}}, // 73: joystick right half
-      {2, CVca1::kAudio, {{185, 1.0f}}},      // 74: global LFO
-      {3, 4, {{0, 1.0f}}},                    // 110: oscillator 1
-      {3, 5, {{6, 1.0f}}},                    // 112: oscillator 2
-      {3, 6, {{166, 1.0f}}},                  // 114: noise
+      {0, CVca1::kGeneral, {{63, 1.0f}}},      // 69: envelope 1
+      {0, CVca1::kAudio, {{153, 1.0f}}},       // 68: the voice filter
+      {1, CVca1::kModulation, {{183, 1.0f}}},  // 70: joystick left half
+      {1, CVca1::kAudio, {{185, 1.0f}}},       // 71: global LFO
+      {2, CVca1::kModulation, {{184, 1.0f}}},  // 73: joystick right half
+      {2, CVca1::kAudio, {{185, 1.0f}}},       // 74: global LFO
+      {3, 4, {{0, 1.0f}}},                     // 110: oscillator 1
+      {3, 5, {{6, 1.0f}}},                     // 112: oscillator 2
+      {3, 6, {{166, 1.0f}}},                   // 114: noise
   };
   CSem& s = moteur->Voix(0);
   auto liste = [&s](int module, int type) -> const stListeVca& {
@@ -172,11 +173,11 @@ TEST_F(PatchMoteurTest, UnknownIdsBadVoicesAndUnknownOperationsConnectNothing) {
   struct Cas {
     int operation, source, destination, voixSource, voixDestination;
   };
-  const Cas cas[] = {{1, 90, 307, 0, 0},  {1, 500, 307, 0, 0}, {1, 122, 355, 0, 0}, {1, 122, 307, 0, 16},
+  const Cas cas[] = {{1, 90, 307, 0, 0},    {1, 500, 307, 0, 0},  {1, 122, 355, 0, 0}, {1, 122, 307, 0, 16},
                      {1, 122, 307, 0, -17}, {1, 122, 307, 20, 0}, {3, 122, 307, 0, 0}, {1, -1, 307, 0, 0}};
   for (const Cas& c : cas) {
-    moteur->GestionConnection(c.operation, c.source, c.destination, 1.0f, 7000, c.voixSource, c.voixDestination, 0,
-                              0);
+    moteur->GestionConnection(c.operation, c.source, c.destination, 1.0f, 7000, c.voixSource,
+                              c.voixDestination, 0, 0);
     EXPECT_EQ(Connexions(0, 307, 15), 4) << c.source << " " << c.destination;
     EXPECT_EQ(moteur->Voix(0).Lfo(0).OnOff(), 0);
   }

@@ -1,10 +1,9 @@
-#include "engine/SortieTrames.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "engine/SortieTrames.h"
 #include "tests/kit/SignalKit.h"
 
 namespace tolv {
@@ -82,8 +81,9 @@ TEST(SortieTrames, DcBlockerCornerAndConstantInput) {
   const std::vector<float> fin(y.begin() + total / 2, y.end());
   EXPECT_NEAR(kit::Db(kit::MagnitudeA(fin, 17.6, rate)), -3.0, 0.2);
   const std::vector<float> aigu = Rend(512, total, nullptr, 1000.0f, rate);
-  EXPECT_NEAR(kit::Db(kit::MagnitudeA(std::vector<float>(aigu.begin() + total / 2, aigu.end()), 1000.0, rate)), 0.0,
-              0.05);
+  EXPECT_NEAR(
+      kit::Db(kit::MagnitudeA(std::vector<float>(aigu.begin() + total / 2, aigu.end()), 1000.0, rate)), 0.0,
+      0.05);
   // A constant decays to nothing.
   CSortieTrames s;
   s.Init(rate, kTrame);
