@@ -249,6 +249,49 @@ TEST_F(StereoTest, ReflectionListsOfRoomThree) {
   EXPECT_NEAR(liste[0].gain, 0.99f / 3.0f, 1e-6f);
 }
 
+TEST_F(StereoTest, RoomTable) {
+  struct Mur4 {
+    float x1, y1, x2, y2;
+    int cote;
+  };
+  struct Salle {
+    int index;
+    float taille;
+    std::vector<Mur4> murs;
+  };
+  const Salle salles[] = {
+      {0, 0.0f, {}},
+      {1, 0.5f, {{-20, 12.5f, 20, 12.5f, 0}}},
+      {2, 0.5f, {{-23, -7, 0, 15, 1}, {0, 15, 23.5f, 7, 0}}},
+      {3, 0.0f, {{-20, -10, -7, 10, 1}, {-7, 10, 7, 10, 0}, {7, 10, 20, -10, 0}}},
+      {4, 0.5f, {{-25, -10, -12, 15, 1}, {-12, 15, 12, 15, 0}, {12, 15, 25, -10, 0}, {-25, -10, 25, -10, 0}}},
+      {5, 0.0f, {{-3, 3, 3, 3, 0}, {3, 3, 3, -1, 0}}},
+      {6, 0.0f, {{-3, 3, 3, 3, 0}, {3, 3, 2, -3, 0}, {-3, 3, -2, -3, 1}}},
+      {7, 0.0f, {{-3, 3, 3, 3, 0}, {3, 3, 3, -1, 0}, {-3, 1, 0, 1, 1}, {-3, 1, 0, 1, 0}}},
+  };
+  for (const Salle& sa : salles) {
+    st->SetStudioSize(sa.taille);
+    st->SetRoom(sa.index, 330.0f, 0, 0.0f, 0);
+    ASSERT_EQ(st->RetourneNbrMurs(), static_cast<int>(sa.murs.size())) << sa.index;
+    for (size_t w = 0; w < sa.murs.size(); ++w) {
+      const Mur& m = st->MursCourants()[w];
+      EXPECT_FLOAT_EQ(m.p1.x, sa.murs[w].x1) << sa.index << "/" << w;
+      EXPECT_FLOAT_EQ(m.p1.y, sa.murs[w].y1) << sa.index << "/" << w;
+      EXPECT_FLOAT_EQ(m.p2.x, sa.murs[w].x2) << sa.index << "/" << w;
+      EXPECT_FLOAT_EQ(m.p2.y, sa.murs[w].y2) << sa.index << "/" << w;
+      EXPECT_EQ(m.cote, sa.murs[w].cote) << sa.index << "/" << w;
+    }
+  }
+  // The room display queries: metres at the room's speed of sound, walls' lines.
+  EXPECT_FLOAT_EQ(st->MetreToPosition(st->PositionToMetre(3.0f)), 3.0f);
+  EXPECT_EQ(st->Verification(0.0f, 2.95f), 1);  // within 0.1 of room 7's top wall line
+  EXPECT_EQ(st->Verification(0.0f, 2.5f), 0);
+  EXPECT_EQ(st->Verification(0.5f, 0.0f), 0);
+  Coord a, b;
+  EXPECT_EQ(st->RetournePointsMur(4, &a, &b), 1);
+  EXPECT_EQ(st->RetournePointsMur(0, &a, &b), 0);
+}
+
 TEST_F(StereoTest, PartitionOfRoomSevenHidesTheDirectPath) {
   st->SetRoom(7, 330.0f, 0, 0.0f, 0);
   Reflexion liste[CStereo::kCheminsMax];
