@@ -111,6 +111,18 @@ TEST_F(PatchMoteurTest, AmplifierAndMixerListsOfVoiceZeroHoldExactlyTheDefaultPa
   EXPECT_EQ(Connexions(0, 278, 4), 1);
 }
 
+TEST_F(PatchMoteurTest, SampleRateChangeKeepsEveryConnection) {
+  moteur->GestionConnection(1, 122, 307, 0.0f, 0, -1, -1, 2, 0);
+  moteur->ChgtFreq(96000.0f);
+  for (int v : {0, 7, 15}) {
+    EXPECT_EQ(Connexions(v, 307, 15), 5) << v;
+    EXPECT_EQ(Connexions(v, 0, 15), 3) << v;
+    EXPECT_EQ(moteur->Voix(v).Vca1(0).Liste(CVca1::kGeneral).nombre, 1) << v;
+    EXPECT_EQ(moteur->Voix(v).Mixeur().Liste(6).slot[0].cle, 166) << v;
+    EXPECT_EQ(moteur->Voix(v).Lfo(0).OnOff(), 1) << v;
+  }
+}
+
 TEST_F(PatchMoteurTest, GlobalLfoHasOneReaderPerVoice) {
   CLfo& lfo = moteur->LfoGlobal();
   for (int k = 0; k < 15; ++k) lfo.LibereStructureEchangeSortie(CLfo::kSortieMix);
