@@ -109,6 +109,42 @@ TEST_F(MoteurTest, SilentUntilAnOutputGainIsGivenThenGlidesIn) {
   EXPECT_NEAR(moteur->GainSortie(), 1.0 - std::pow(1.0 - c, std::floor(0.07 * 48000)), 1e-4);
 }
 
+TEST_F(MoteurTest, MonoOutputIsTheLeftChannel) {
+  std::vector<float> gauches[2];
+  for (int sorties : {2, 1}) {
+    Nouveau(48000.0f);
+    moteur->SetPanSynthese(0, 0.2f, 0);
+    moteur->TraitementNoteMidi(57, 1, 100, 0);
+    std::vector<float> l(9680), r(9680, 7.0f);  // 220 frames
+    for (size_t pos = 0; pos < l.size();)
+      pos += static_cast<size_t>(moteur->Replace(nullptr, nullptr, l.data() + pos, r.data() + pos, 44, 0, sorties));
+    gauches[sorties - 1] = l;
+    if (sorties == 1) {
+      EXPECT_EQ(r[100], 7.0f);  // a mono output leaves the right buffer alone
+    }
+  }
+  EXPECT_GT(kit::Rms(gauches[1]), 0.01);
+  EXPECT_EQ(gauches[0], gauches[1]);
+}
+
+// Every key at full and minimal velocity, in chords that steal voices, with the
+// joystick thrown about: the output stays finite and bounded.
+TEST_F(MoteurTest, ManyNotesAndControlsStayFinite) {
+  Nouveau(48000.0f);
+  for (int cle = 0; cle < 128; cle += 3) {
+    moteur->TraitementNoteMidi(cle, 1, cle % 2 ? 127 : 1, 0);
+    if (cle % 12 == 0) moteur->SetStick(cle % 24 ? -1.0f : 1.0f, cle % 36 ? 1.0f : -1.0f);
+    const Rendu r = Rend(0.02, 64);
+    for (size_t i = 0; i < r.l.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(r.l[i]) && std::isfinite(r.r[i])) << cle;
+      ASSERT_LT(std::fabs(r.l[i]), 100.0f) << cle;
+    }
+  }
+  moteur->TraitementNoteMidi(-1, 0, 0, -1);  // all notes off
+  const Rendu fin = Rend(1.0, 512);
+  EXPECT_LT(kit::Db(kit::Crete(Tranche(fin.l, 0.9, 1.0, rate_))), -90.0);
+}
+
 TEST_F(MoteurTest, ReplaceServesAtMostOneFrameAndSilenceWhenBypassed) {
   std::vector<float> l(100, 1.0f), r(100, 1.0f);
   moteur->TraitementNoteMidi(60, 1, 100, 0);
