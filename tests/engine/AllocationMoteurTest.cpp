@@ -1,0 +1,54 @@
+// Rendering never allocates: every operator new of this test program is counted,
+// and a second of playing (notes, controls, balance, patch changes) adds none.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "dsp/foundation/EtatProcessus.h"
+#include "engine/AlgoSyntheVorn.h"
+#include "tools/ProgrammationDemo.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tolv {
+namespace {
+
+TEST(AllocationMoteur, PlayingAllocatesNothing) {
+  ReinitialiseEtatsProcessus();
+  auto moteur = std::make_unique<CAlgoSyntheVorn>();
+  moteur->Init(44100.0f);
+  moteur->ChgtFreq(48000.0f);
+  ProgrammationDemo(*moteur);
+  LaisseReposer(*moteur, 0.1);
+  float l[44], r[44];
+  const long avant = gAllocations.load();
+  ASSERT_GT(avant, 0);  // the counter sees the set-up's allocations
+  for (int trame = 0; trame < 1100; ++trame) {
+    if (trame % 50 == 0) moteur->TraitementNoteMidi(40 + trame / 50, 1, 100, 0);
+    if (trame % 50 == 30) moteur->TraitementNoteMidi(40 + trame / 50, 0, 0, 0);
+    if (trame % 200 == 10) moteur->SetStick(trame % 400 ? 0.7f : -0.7f, 0.3f);
+    if (trame % 100 == 5) moteur->SetPanSynthese(trame % 200 ? 1 : 0, (trame % 300) / 300.0f, (trame / 100) % 16);
+    if (trame == 500) moteur->GestionConnection(1, 122, 307, 0.0f, 7000, -1, -1, 2, 0);
+    if (trame == 510) moteur->GestionConnection(2, 122, 307, 12.0f, 7000, -1, -1, 2, 0);
+    if (trame == 900) moteur->GestionConnection(0, 122, 307, 0.0f, 7000, -1, -1, 2, 0);
+    moteur->Replace(nullptr, nullptr, l, r, 44, 0, 2);
+  }
+  EXPECT_EQ(gAllocations.load(), avant);
+  moteur->Fin();
+}
+
+}  // namespace
+}  // namespace tolv
