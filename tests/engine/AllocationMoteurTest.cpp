@@ -15,13 +15,15 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
-void* operator new(std::size_t n) {
+// None of the three is inlined, so every call site pairs operator new with
+// operator delete and never sees the malloc and free behind them.
+[[gnu::noinline]] void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tolv {
 namespace {
