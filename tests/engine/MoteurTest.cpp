@@ -145,6 +145,32 @@ TEST_F(MoteurTest, ManyNotesAndControlsStayFinite) {
   EXPECT_LT(kit::Db(kit::Crete(Tranche(fin.l, 0.9, 1.0, rate_))), -90.0);
 }
 
+// Voices of the UPPER keyboard reach mix B only, also while the stereo stage
+// still cross-fades in from its start-up bypass.
+TEST_F(MoteurTest, UpperVoicesStayOutOfTheLowerMix) {
+  Nouveau(48000.0f, false);
+  ProgrammationDemo(*moteur);
+  moteur->SetProgClavier(1, -1, 0, 127);
+  for (int v = 0; v < CAlgoSyntheVorn::kVoix; ++v) {
+    moteur->SetAffectSEM(0, v, 0);
+    moteur->SetAffectSEM(1, v, 1);
+    EXPECT_EQ(moteur->Route(v), 2);
+  }
+  moteur->TraitementNoteMidi(60, 1, 100, 0);
+  double mixA = 0.0, mixB = 0.0;
+  float l[44], r[44];
+  for (int trame = 0; trame < 200; ++trame) {
+    moteur->Replace(nullptr, nullptr, l, r, 44, 0, 2);
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < 44; ++i) {
+        mixA = std::max(mixA, static_cast<double>(std::fabs(moteur->MixA(c)[i])));
+        mixB = std::max(mixB, static_cast<double>(std::fabs(moteur->MixB(c)[i])));
+      }
+  }
+  EXPECT_EQ(mixA, 0.0);
+  EXPECT_GT(mixB, 0.01);
+}
+
 TEST_F(MoteurTest, ReplaceServesAtMostOneFrameAndSilenceWhenBypassed) {
   std::vector<float> l(100, 1.0f), r(100, 1.0f);
   moteur->TraitementNoteMidi(60, 1, 100, 0);
