@@ -223,6 +223,16 @@ void CClavier::ProgrammationClavier(int cleBasse, int cleHaute, int canal) {
     n.note = k;
     TraitementNote(n);
   }
+  // So are keys struck on a channel the new one refuses: their note-offs could
+  // never arrive, and they would sound until an all-notes-off.
+  if (canal != kOmni)
+    for (int k = 0; k < kCles; ++k) {
+      const int c = touches_.Canal(k);
+      if (!touches_.EstTenue(k) || c == kOmni || c == canal) continue;
+      stNote n = base;
+      n.note = k;
+      TraitementNote(n);
+    }
   canal_ = canal;
   cleHaute_ = cleHaute;
   cleBasse_ = cleBasse;

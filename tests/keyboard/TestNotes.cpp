@@ -177,6 +177,26 @@ TEST_F(Notes, NarrowingTheRangeReleasesTheKeysThatLeaveIt) {
   EXPECT_TRUE(K().IsNoteMIDIActive(50));
 }
 
+// A key whose note-off the new channel would refuse is released with the change,
+// as a key leaving the range is; keys the new channel still hears stay held.
+TEST_F(Notes, ChangingTheChannelReleasesTheKeysItWouldStrand) {
+  Prepare(8, kPolyCirculaire);
+  g.ProgrammationClavier(0, 0, 127, 3);
+  Note(60, 1, 100, 3);
+  Note(64, 1, 100, kOmni);
+  g.ProgrammationClavier(0, 0, 127, 5);
+  Note(60, 0, 0, 3);  // its note-off on the old channel no longer passes
+  EXPECT_FALSE(K().IsNoteMIDIActive(60));
+  EXPECT_TRUE(K().IsNoteMIDIActive(64));
+  EXPECT_EQ(Positions(60), std::vector<int>{});
+  EXPECT_EQ(K().NotesSonnantes(), 1);
+
+  Note(67, 1, 100, 5);
+  g.ProgrammationClavier(0, 0, 127, kOmni);  // omni hears every channel: nothing goes
+  EXPECT_TRUE(K().IsNoteMIDIActive(67));
+  EXPECT_TRUE(K().IsNoteMIDIActive(64));
+}
+
 TEST_F(Notes, ReferenceNoteFollowsTheMode) {
   struct Cas {
     int mode;
