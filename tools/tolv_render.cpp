@@ -126,11 +126,16 @@ int main(int argc, char** argv) {
   };
   std::vector<Evenement> evenements;
   for (const Note& n : notes) {
-    evenements.push_back({static_cast<long>(n.debut * rate), n.cle, 1, n.velocite});
-    evenements.push_back({static_cast<long>((n.debut + n.duree) * rate), n.cle, 0, 0});
+    const long debut = static_cast<long>(n.debut * rate);
+    evenements.push_back({debut, n.cle, 1, n.velocite});
+    // A note lasts at least one sample, so that its own note-off never comes first.
+    evenements.push_back({std::max(debut + 1, static_cast<long>((n.debut + n.duree) * rate)), n.cle, 0, 0});
   }
-  std::stable_sort(evenements.begin(), evenements.end(),
-                   [](const Evenement& a, const Evenement& b) { return a.echantillon < b.echantillon; });
+  // Note-offs before note-ons of the same sample, whatever the order the notes were
+  // given in: a key that ends as it starts again is played again, not dropped.
+  std::stable_sort(evenements.begin(), evenements.end(), [](const Evenement& a, const Evenement& b) {
+    return a.echantillon != b.echantillon ? a.echantillon < b.echantillon : a.on < b.on;
+  });
 
   const long total = static_cast<long>(duree * rate);
   std::vector<float> gauche(static_cast<size_t>(total)), droite(static_cast<size_t>(total));
