@@ -278,6 +278,10 @@ void CClavier::LiberationSEM(int voix) {
     --nombreVoix_;
     if (pointeur_ > p) --pointeur_;
     if (debutFenetre_ > p) --debutFenetre_;
+    // Permanent activity belongs to the voices of a monophonic list; a voice
+    // leaving it would otherwise run for ever, since mode changes only reach
+    // the voices of the list.
+    if (EstMonophonique(mode_)) voix_.ActivitePermanente(voix, 0);
   }
   // The voice leaves as it started: released from key 60, so that it cannot
   // come back to this keyboard as a sounding voice without a key.

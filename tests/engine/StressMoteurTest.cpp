@@ -109,6 +109,10 @@ TEST(StressMoteur, RandomPlayEndsReleasedSilentAndWithTheReadersItStartedWith) {
     }
     EXPECT_LT(kit::Db(kit::Crete(std::vector<float>(fin.end() - 4410, fin.end()))), -90.0);
     EXPECT_TRUE(Lit(*moteur) == depart);
+    // Back in a polyphonic mode nothing holds a silent voice on: every voice stops.
+    moteur->SelectModeJeux(0, 0, 1);
+    for (int k = 0; k < 100; ++k) moteur->Replace(nullptr, nullptr, l.data(), r.data(), 44, 0, 2);
+    for (int v = 0; v < CAlgoSyntheVorn::kVoix; ++v) EXPECT_EQ(moteur->Voix(v).Actif(), 0) << "voice " << v;
     moteur->Fin();
   }
 }

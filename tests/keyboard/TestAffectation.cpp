@@ -204,6 +204,18 @@ TEST_F(Affectation, ChangingModeReleasesEverythingAndEndsPermanentActivity) {
   EXPECT_EQ(K().getTypeAffectation(), kPolyCirculaire);
 }
 
+// A voice that leaves a monophonic keyboard is no longer one of its silent
+// running voices: it must not go on running for ever, whatever plays it next.
+TEST_F(Affectation, AVoiceLeavingAMonophonicKeyboardEndsItsPermanentActivity) {
+  Prepare(4, kMonoBasse, 2);
+  ASSERT_EQ(voix[0].permanente, 1);
+  g.LiberationSEM(0, 0);
+  EXPECT_EQ(voix[0].permanente, 0);
+  EXPECT_EQ(voix[1].permanente, 1);  // the others keep theirs
+  g.TypeClavier(0, kPolyCirculaire, 1);
+  for (int v = 0; v < 4; ++v) EXPECT_EQ(voix[v].permanente, 0) << v;
+}
+
 TEST_F(Affectation, KeysWithoutVoicesStillRaiseTheKeyboardOutputs) {
   g.TypeClavier(0, kPolyCirculaire, 1);  // no voice assigned
   stEchangeAudio* trig = g.GetStructureEchangeSortie(CClavier::kSortieTriggerClavier, 0, 0);
