@@ -6,9 +6,10 @@
 // reads every frame; nothing on the rendering path calls the voice. The single
 // call a keyboard makes on a voice is ActivitePermanente (on), when a change of
 // assignment mode or unison count makes a voice monophonic (it must keep running
-// while silent) or polyphonic again. That call goes through a plain function
-// pointer bound at Init to the voice type, so the keyboards need neither the
-// voice's header nor virtual functions: any type with a member
+// while silent) or polyphonic again, and when a voice leaves a monophonic list.
+// That call goes through a plain function pointer bound at Init to the voice
+// type, so the keyboards need neither the voice's header nor virtual functions:
+// any type with a member
 // `void ActivitePermanente(int)` plugs in with LienVoix(voices, secondVoices).
 
 namespace tolv {
