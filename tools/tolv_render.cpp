@@ -23,6 +23,9 @@
 
 namespace {
 
+// Longest render; it keeps every sample position well within a long.
+constexpr double kSecondesMax = 3600.0;
+
 struct Note {
   int cle = 60;
   double debut = 0.0, duree = 0.5;
@@ -35,7 +38,7 @@ bool LitNote(const std::string& texte, char separateur, Note& n) {
   std::istringstream in(t);
   if (!(in >> n.cle >> n.debut >> n.duree)) return false;
   if (!(in >> n.velocite)) n.velocite = 100;
-  return n.cle >= 0 && n.cle <= 127 && n.debut >= 0.0 && n.duree > 0.0;
+  return n.cle >= 0 && n.cle <= 127 && n.debut >= 0.0 && n.duree > 0.0 && n.debut + n.duree <= kSecondesMax;
 }
 
 void Usage() {
@@ -110,7 +113,11 @@ int main(int argc, char** argv) {
   }
   double fin = 0.0;
   for (const Note& n : notes) fin = std::max(fin, n.debut + n.duree);
-  if (duree <= 0.0) duree = fin + 1.0;
+  if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
+  if (!(duree <= kSecondesMax)) {  // also refuses a duration that is not a number
+    Usage();
+    return 2;
+  }
 
   auto moteur = std::make_unique<tolv::CAlgoSyntheVorn>();
   moteur->Init(44100.0f);  // the engine starts at 44.1 kHz and follows the host's rate
