@@ -329,6 +329,9 @@ void CLfo::Traitement() {
         wrap = true;
       }
     }
+    // At fast rates and extreme widths one frame's step exceeds the ramp's span;
+    // the triangle restarts its rise from -1 instead of from far below it.
+    R_ = std::max(-1.0, std::min(1.0, R_));
     // 9. Saw/ramp: above width 0.5 the rising segment takes W under -1; the
     // output stays within -1..1 like every bipolar record.
     if (OndeActive(kOndeScie)) {

@@ -148,6 +148,27 @@ TEST_F(LfoTest, SawStaysBipolarAtWideWidths) {
   for (float v : scie) ASSERT_TRUE(v >= -1.0f && v <= 1.0f) << v;
 }
 
+// A fast ramp moves by more than its whole span in one frame; the triangle must
+// still stay a bipolar signal, as the saw does.
+TEST_F(LfoTest, TriangleStaysBipolarAtFastRatesAndExtremeWidths) {
+  struct Cas {
+    float a, width;
+  } cas[] = {{100.0f, 0.99f}, {100.0f, 0.01f}, {100.0f, 0.9f}, {60.0f, 0.5f}, {2.0f, 0.99f}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "rate argument " << c.a << " width " << c.width);
+    CLfo l;
+    l.Init(kRate, tables->GetPtrTable(kTableSinus8192), kTrame, 1, 1, 0, 0);
+    l.LfoWave(0, 1, 0, 0, 0, 0);
+    l.LfoFrequence(c.a, 1.0);
+    l.LfoWidth(c.width);
+    const stEchangeAudio* tri = l.GetStructureEchangeSortie(CLfo::kSortieTriangle);
+    for (int t = 0; t < 2000; ++t) {
+      l.Traitement();
+      ASSERT_TRUE(tri->buffer[0] >= -1.0f && tri->buffer[0] <= 1.0f) << tri->buffer[0] << " at frame " << t;
+    }
+  }
+}
+
 TEST_F(LfoTest, ResetTriggerThreshold) {
   lfo->LfoWave(1, 0, 0, 0, 0, 0);
   lfo->LfoFrequence(2.0f, 1.0);
