@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -166,6 +167,39 @@ TEST_F(LfoTest, TriangleStaysBipolarAtFastRatesAndExtremeWidths) {
       l.Traitement();
       ASSERT_TRUE(tri->buffer[0] >= -1.0f && tri->buffer[0] <= 1.0f) << tri->buffer[0] << " at frame " << t;
     }
+  }
+}
+
+// Broken settings (an infinite rate, delays no frame count can hold) leave every
+// output finite and the LFO working again once the settings are sane.
+TEST_F(LfoTest, BrokenRateAndDelaySettingsRecover) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Cas {
+    float a, delai;
+    int trames;  // the delay in frames it must give
+  } cas[] = {{inf, 0.0f, 0}, {2.0f, 1e30f, 1 << 30}, {2.0f, inf, 1 << 30}, {2.0f, nan, 0}, {2.0f, -1e30f, 0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "rate argument " << c.a << " delay " << c.delai);
+    CLfo l;
+    l.Init(kRate, tables->GetPtrTable(kTableSinus8192), kTrame, 1, 1, 0, 0);
+    l.LfoWave(1, 0, 0, 0, 0, 0);
+    l.LfoFrequence(c.a, 1.0);
+    l.LfoDelay(c.delai, 1.0f);
+    EXPECT_EQ(l.DelaiTrames(), c.trames);
+    const stEchangeAudio* sinus = l.GetStructureEchangeSortie(CLfo::kSortieSinusBrut);
+    for (int t = 0; t < 20; ++t) {
+      l.Traitement();
+      ASSERT_TRUE(std::isfinite(sinus->buffer[0]));
+    }
+    l.LfoFrequence(2.0f, 1.0);  // 1 Hz
+    std::vector<float> v;
+    for (int t = 0; t < 2505; ++t) {  // 2.5 periods
+      l.Traitement();
+      v.push_back(sinus->buffer[0]);
+    }
+    EXPECT_GE(ChangementsDeSigne(v), 4);
+    EXPECT_LE(ChangementsDeSigne(v), 5);
   }
 }
 
