@@ -1,5 +1,6 @@
 #include "dsp/filters/Grilles12dB.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolv {
@@ -119,7 +120,14 @@ void LocaliseResonance(const float* axe, int n, float r, int* index, float* frac
   *fraction = v >= n - 1 ? 0.0f : (r - axe[v]) / (axe[v + 1] - axe[v]);
 }
 
+// Both gain axes end within +-32 dB; a gain held within +-100 dB lands on the same
+// end points and keeps the index conversion within an int.
+namespace {
+float GainBorne(float g) { return std::min(100.0f, std::max(-100.0f, g)); }
+}  // namespace
+
 void LocaliseGainBell(float g, int* index, float* fraction) {
+  g = GainBorne(g);
   int w = static_cast<int>(g / 2.0f + 0.0001f + 15.0f);
   float f = g / 2.0f - static_cast<float>(w) + 15.0f;
   if (w < 0) w = 0, f = 0.0f;
@@ -130,6 +138,7 @@ void LocaliseGainBell(float g, int* index, float* fraction) {
 
 // Gain axis of the shelves: -30..0 dB at points 0..15, 0..+28 dB at points 16..30.
 void LocaliseGainShelf(float g, int* index, float* fraction) {
+  g = GainBorne(g);
   const int v = static_cast<int>(g / 2.0f + 0.001f);
   int w;
   float f;

@@ -172,6 +172,14 @@ struct stListeEntrees {
 // Counts that never go below 0.
 inline void Decremente(int32_t& n) { n = n > 0 ? n - 1 : 0; }
 
+// A count of samples or frames from a float: truncated, 0 for a negative or NaN
+// value, and saturating at 2^30 (hours at any rate) so that no out-of-range value
+// reaches an integer conversion and counters built on it cannot overflow.
+inline int32_t CompteBorne(float v) {
+  if (!(v > 0.0f)) return 0;
+  return v < 1073741824.0f ? static_cast<int32_t>(v) : 1073741824;
+}
+
 // Demand-driven activation: on while at least one reader holds an output; the
 // output buffers are cleared once after the last reader lets go.
 struct stActivation {

@@ -11,8 +11,6 @@ namespace {
 // or less turns every time into 0 or a negative count of samples).
 constexpr float kReglageMin = 0.01f;
 
-inline int Tronque(float ms, float spms) { return static_cast<int>(ms * spms); }
-
 }  // namespace
 
 CCompteurInstances& CEnveloppe::Instances() {
@@ -107,9 +105,9 @@ void CEnveloppe::CalculeCoefs() {
 }
 
 void CEnveloppe::CalculeEchantillons() {
-  echDelai_ = Tronque(delaiMs_, echParMs_);
-  echHold_ = Tronque(holdMs_, echParMs_);
-  echPause_ = Tronque(pauseMs_, echParMs_);
+  echDelai_ = Echantillons(delaiMs_, echParMs_);
+  echHold_ = Echantillons(holdMs_, echParMs_);
+  echPause_ = Echantillons(pauseMs_, echParMs_);
 }
 
 void CEnveloppe::Restart() {
@@ -157,17 +155,17 @@ void CEnveloppe::TempsDelay(float ms, double ratio, float bpm, int synchro) {
   } else {
     delaiMs_ = ms;
   }
-  echDelai_ = Tronque(delaiMs_, echParMs_);
+  echDelai_ = Echantillons(delaiMs_, echParMs_);
 }
 
 void CEnveloppe::TempsOn(float ms) {
   holdMs_ = ms;
-  echHold_ = Tronque(ms, echParMs_);
+  echHold_ = Echantillons(ms, echParMs_);
 }
 
 void CEnveloppe::TempsOff(float ms) {
   pauseMs_ = ms;
-  echPause_ = Tronque(ms, echParMs_);
+  echPause_ = Echantillons(ms, echParMs_);
 }
 
 void CEnveloppe::SetOrdre(int attaque2, int decay2, int release2, int freeRun, int loop) {

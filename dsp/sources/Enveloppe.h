@@ -163,6 +163,14 @@ class CEnveloppe {
   Liste& ListeEntree(int type) { return entrees_[type - kEntreeSustain]; }
   Liste& ListeTrigg(int type) { return triggs_[type - kTrigg]; }
 
+  // Samples in `ms` (truncated). Negative and NaN times count 0 samples, and
+  // counts saturate at 2^30 (hours at any rate), so the counters that start
+  // from them can never overflow.
+  static int Echantillons(float ms, float spms) {
+    const float e = ms * spms;
+    if (!(e > 0.0f)) return 0;
+    return e < 1073741824.0f ? static_cast<int>(e) : 1073741824;
+  }
   float Coef(float ms) const;  // 1 - exp(-1 / (ms x spms))
   void CalculeCoefs();
   void CalculeEchantillons();

@@ -154,7 +154,7 @@ void CEnveloppe::ModulationTemps(bool version1) {
   auto decale = [this](const Liste& l, float base) {
     const float s = Somme(l);
     const float t = s != 0.0f ? std::max(0.0f, 1000.0f * s + base) : base;
-    return static_cast<int>(t * echParMs_);
+    return Echantillons(t, echParMs_);
   };
   echHoldEffectif_ = decale(ListeEntree(kEntreeHold), holdMs_);
   echPauseEffectif_ = decale(ListeEntree(kEntreePause), pauseMs_);

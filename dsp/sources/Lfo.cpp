@@ -129,7 +129,7 @@ void CLfo::LfoDelay(float delaiMs, float fadeMs) {
   delaiMs_ = delaiMs;
   fadeMs_ = std::max(0.01f, fadeMs);
   coefFade_ = static_cast<float>(1.0 - std::exp(-1.0 / (fadeMs_ * echParMs_ / longueurTrame_)));
-  delaiTrames_ = static_cast<int>(echParMs_ * delaiMs_ / longueurTrame_);
+  delaiTrames_ = CompteBorne(echParMs_ * delaiMs_ / longueurTrame_);
 }
 
 void CLfo::ChangeVersion(int s1, int s2, int s3, int s4) {
@@ -300,6 +300,7 @@ void CLfo::Traitement() {
     if (s2_ == 0) increment *= 2.0f;
     p_ += increment;
     p_ -= 8192.0f * std::trunc(p_ / 8192.0f);
+    if (!std::isfinite(p_)) p_ = 0.0f;  // an infinite rate must not leave the phase NaN
     const float brut = static_cast<float>(LecturePeriodique(*table_, p_));
     const float echelle = gain * brut;
     cible += echelle;
@@ -329,6 +330,9 @@ void CLfo::Traitement() {
         wrap = true;
       }
     }
+    // At fast rates and extreme widths one frame's step exceeds the ramp's span;
+    // the triangle restarts its rise from -1 instead of from far below it.
+    R_ = std::max(-1.0, std::min(1.0, R_));
     // 9. Saw/ramp: above width 0.5 the rising segment takes W under -1; the
     // output stays within -1..1 like every bipolar record.
     if (OndeActive(kOndeScie)) {

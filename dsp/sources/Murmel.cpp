@@ -100,7 +100,7 @@ void CMurmel::ChgtFreq(float sampleRate) {
   const int n = longueurTrame_;
   cL_ = static_cast<float>(1.0 - std::exp(-n / (8.0 * echParMs_)));
   cF_ = static_cast<float>(1.0 - std::exp(-n / (fadeMs_ * echParMs_)));
-  delaiTrames_ = static_cast<int>(delaiMs_ * echParMs_ / n);
+  delaiTrames_ = CompteBorne(delaiMs_ * echParMs_ / n);
   glisseMs_ = std::max(kGlisseMinMs, glisseMs_);
   cG_ = static_cast<float>(1.0 - std::exp(-n / (glisseMs_ * echParMs_)));
 }
@@ -149,7 +149,7 @@ void CMurmel::Delay(float delaiMs, float fadeMs) {
   delaiMs_ = delaiMs;
   fadeMs_ = std::max(kFadeMinMs, fadeMs);
   cF_ = static_cast<float>(1.0 - std::exp(-longueurTrame_ / (fadeMs_ * echParMs_)));
-  delaiTrames_ = static_cast<int>(delaiMs_ * echParMs_ / longueurTrame_);
+  delaiTrames_ = CompteBorne(delaiMs_ * echParMs_ / longueurTrame_);
 }
 
 void CMurmel::SetReglage(float amount) {

@@ -90,6 +90,9 @@ void CRythmLfo::SetFrequenceSynchro(int synchro, float bpm) {
 }
 
 void CRythmLfo::SetPhase(float x) {
+  // The setting spans 0..1; outside it (or NaN) it is held at the nearest end, so
+  // the conversion below always has an integer to give.
+  x = x > 0.0f ? std::min(x, 1.0f) : 0.0f;
   phase_ = static_cast<float>(static_cast<int>(96.0f * x + 0.5f)) / 100.0f;
   enAttente_ = 1;
 }

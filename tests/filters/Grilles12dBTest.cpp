@@ -2,6 +2,8 @@
 // shelf grid, and on the product's neutral grids.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "dsp/filters/Grilles12dB.h"
 #include "tests/filters/Reponse12dB.h"
 
@@ -85,6 +87,28 @@ TEST(Grilles12dB, BellGainAxisExtrapolatesJustBelowItsFirstPoint) {
   LocaliseGainBell(3, &i, &f);
   EXPECT_EQ(i, 16);
   EXPECT_FLOAT_EQ(f, 0.5f);
+}
+
+// Gains no integer index can hold land on the axis ends like any gain past them.
+TEST(Grilles12dB, GainsFarOutsideTheAxesLandOnTheirEnds) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Cas {
+    float g;
+    int index;
+  } cas[] = {{1e30f, 30}, {inf, 30}, {-1e30f, 0}, {-inf, 0}, {1e9f, 30}, {-1e9f, 0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.g);
+    int i = -1;
+    float f = -1.0f;
+    LocaliseGainShelf(c.g, &i, &f);
+    EXPECT_EQ(i, c.index);
+    EXPECT_EQ(f, 0.0f);
+    i = -1;
+    f = -1.0f;
+    LocaliseGainBell(c.g, &i, &f);
+    EXPECT_EQ(i, c.index);
+    EXPECT_EQ(f, 0.0f);
+  }
 }
 
 TEST(Grilles12dB, ResonanceBelowTheAxisExtrapolates) {

@@ -1,5 +1,7 @@
 // The envelope's modulation inputs (levels and times, both versions) and its
 // trigger, gate and release-trigger inputs.
+#include <limits>
+
 #include "tests/sources/EnveloppeBanc.h"
 
 namespace tolv::test {
@@ -145,6 +147,40 @@ TEST_F(EnveloppeEntrees, HoldEtPauseDecalesDUneSecondeParUnite) {
   int plateau = 0;
   while (v[crete + plateau] == 1.0f) ++plateau;
   EXPECT_EQ(plateau, hold + 1);
+}
+
+// Times too long (or not numbers) for a sample count, set or modulated, saturate:
+// the looping envelope keeps running with finite counts and a bounded output.
+TEST_F(EnveloppeEntrees, TempsHorsDePorteeSaturent) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Cas {
+    float ms, amount;
+  } cas[] = {{1e30f, 0.0f}, {inf, 0.0f}, {nan, 0.0f}, {-1e30f, 0.0f}, {1.0f, 1e30f}, {1.0f, -1e30f}, {1.0f, nan}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "ms " << c.ms << " amount " << c.amount);
+    E e;
+    e.Init(kFs, kTrame);
+    const stEchangeAudio* s = e.GetStructureEchangeSortie(E::kSortieEnveloppe);
+    SourceTest src;
+    src.Met(1.0f);
+    Module(e, E::kEntreeHold, src, 1, c.amount);
+    Module(e, E::kEntreePause, src, 1, c.amount, kCle + 1);
+    e.TempsDelay(c.ms, 1.0, 120.0f, 0);
+    e.TempsOn(c.ms);
+    e.TempsOff(c.ms);
+    e.TempsAttaque(1.0f);
+    e.TempsDecay(1.0f);
+    e.SetLoop(1);
+    e.NoteOn(0);
+    for (int t = 0; t < 200; ++t) {
+      e.Traitement();
+      EXPECT_GE(e.EchantillonsDelai(), 0);
+      EXPECT_GE(e.EchantillonsHold(), 0);
+      EXPECT_GE(e.EchantillonsPause(), 0);
+      for (int i = 0; i < kTrame; ++i) ASSERT_TRUE(s->buffer[i] >= 0.0f && s->buffer[i] <= 1.0f) << s->buffer[i];
+    }
+  }
 }
 
 TEST_F(EnveloppeEntrees, HystereseDeLaPorte) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,60 @@ TEST_F(LfoTest, SawStaysBipolarAtWideWidths) {
   lfo->LfoWidth(0.99f);
   const auto scie = Rend(lfo->GetStructureEchangeSortie(CLfo::kSortieScieBrute), 2.0);
   for (float v : scie) ASSERT_TRUE(v >= -1.0f && v <= 1.0f) << v;
+}
+
+// A fast ramp moves by more than its whole span in one frame; the triangle must
+// still stay a bipolar signal, as the saw does.
+TEST_F(LfoTest, TriangleStaysBipolarAtFastRatesAndExtremeWidths) {
+  struct Cas {
+    float a, width;
+  } cas[] = {{100.0f, 0.99f}, {100.0f, 0.01f}, {100.0f, 0.9f}, {60.0f, 0.5f}, {2.0f, 0.99f}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "rate argument " << c.a << " width " << c.width);
+    CLfo l;
+    l.Init(kRate, tables->GetPtrTable(kTableSinus8192), kTrame, 1, 1, 0, 0);
+    l.LfoWave(0, 1, 0, 0, 0, 0);
+    l.LfoFrequence(c.a, 1.0);
+    l.LfoWidth(c.width);
+    const stEchangeAudio* tri = l.GetStructureEchangeSortie(CLfo::kSortieTriangle);
+    for (int t = 0; t < 2000; ++t) {
+      l.Traitement();
+      ASSERT_TRUE(tri->buffer[0] >= -1.0f && tri->buffer[0] <= 1.0f) << tri->buffer[0] << " at frame " << t;
+    }
+  }
+}
+
+// Broken settings (an infinite rate, delays no frame count can hold) leave every
+// output finite and the LFO working again once the settings are sane.
+TEST_F(LfoTest, BrokenRateAndDelaySettingsRecover) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Cas {
+    float a, delai;
+    int trames;  // the delay in frames it must give
+  } cas[] = {{inf, 0.0f, 0}, {2.0f, 1e30f, 1 << 30}, {2.0f, inf, 1 << 30}, {2.0f, nan, 0}, {2.0f, -1e30f, 0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "rate argument " << c.a << " delay " << c.delai);
+    CLfo l;
+    l.Init(kRate, tables->GetPtrTable(kTableSinus8192), kTrame, 1, 1, 0, 0);
+    l.LfoWave(1, 0, 0, 0, 0, 0);
+    l.LfoFrequence(c.a, 1.0);
+    l.LfoDelay(c.delai, 1.0f);
+    EXPECT_EQ(l.DelaiTrames(), c.trames);
+    const stEchangeAudio* sinus = l.GetStructureEchangeSortie(CLfo::kSortieSinusBrut);
+    for (int t = 0; t < 20; ++t) {
+      l.Traitement();
+      ASSERT_TRUE(std::isfinite(sinus->buffer[0]));
+    }
+    l.LfoFrequence(2.0f, 1.0);  // 1 Hz
+    std::vector<float> v;
+    for (int t = 0; t < 2505; ++t) {  // 2.5 periods
+      l.Traitement();
+      v.push_back(sinus->buffer[0]);
+    }
+    EXPECT_GE(ChangementsDeSigne(v), 4);
+    EXPECT_LE(ChangementsDeSigne(v), 5);
+  }
 }
 
 TEST_F(LfoTest, ResetTriggerThreshold) {

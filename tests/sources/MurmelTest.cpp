@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,24 @@ TEST_F(Murmel, LogisticPairStaysInsideItsClampsAtTheLargestAmount) {
 
 // With a delay of d frames the fade-in drops to 0 in the frame the gate opens and
 // rises d frames later; the outputs show it one frame after that.
+// Delays that no frame count can hold saturate (or count 0), before and after a
+// sample-rate change.
+TEST_F(Murmel, DelayBeyondAnyFrameCountSaturates) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Cas {
+    float delai;
+    int trames;
+  } cas[] = {{1e30f, 1 << 30}, {inf, 1 << 30}, {std::numeric_limits<float>::quiet_NaN(), 0}, {-1e30f, 0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.delai);
+    m_->Delay(c.delai, 1.0f);
+    EXPECT_EQ(m_->DelaiTrames(), c.trames);
+    m_->ChgtFreq(48000.0f);
+    EXPECT_EQ(m_->DelaiTrames(), c.trames);
+    m_->ChgtFreq(kFs);
+  }
+}
+
 TEST_F(Murmel, GateDelaysTheFadeIn) {
   m_->Type(CMurmel::kLogistique, 0.5f, 0.001f);  // no glide: an output shows L x F x V
   m_->Delay(3.5f * kN / (kFs / 1000.0f), 1.0f);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,21 @@ class RythmLfo : public ::testing::Test {
   std::unique_ptr<CRythmLfo> r_;
   stEchangeAudio* sorties_[5] = {};
 };
+
+// The phase is a hundredth-step of 96 x; a value no integer holds gives a finite
+// phase instead of an undefined conversion.
+TEST_F(RythmLfo, PhaseFromOutOfRangeSettingsStaysFinite) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Cas {
+    float x, phase;
+  } cas[] = {{0.0f, 0.0f}, {1.0f, 0.96f}, {0.5f, 0.48f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+             {1e30f, 0.96f}, {inf, 0.96f}, {-1e30f, 0.0f}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.x);
+    r_->SetPhase(c.x);
+    EXPECT_FLOAT_EQ(r_->Phase(), c.phase);
+  }
+}
 
 TEST_F(RythmLfo, BeforeTheFirstRateRequestEveryFrameWraps) {
   const std::vector<Trame> t = Joue(3);
