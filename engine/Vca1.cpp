@@ -28,9 +28,8 @@ int CVca1::Init(float sampleRate, int longueurTrame) {
   AlloueBuffer(sortieBuf_, n_);
   AlloueBuffer(modEntree_.trame, n_);
   AlloueBuffer(modGeneral_.trame, n_);
-  silence_.Init(n_);
+  entrees_.Init(n_);
   RemplitEchange(sortieRec_, sortieBuf_, kRythmeEchantillon, kBipolaire);
-  for (stListeVca& l : listes_) l.Vide(&silence_.rec);
   force_ = 1;
   actif_ = 0;
   activation_.Reinitialise();
@@ -48,23 +47,20 @@ void CVca1::Fin() {
   LibereBuffer(sortieBuf_);
   LibereBuffer(modEntree_.trame);
   LibereBuffer(modGeneral_.trame);
-  silence_.Fin();
+  entrees_.Fin();
   sortieRec_.buffer = nullptr;
 }
 
 int CVca1::ConnectionEntree(int type, stEchangeAudio* source, int cle, int opt1, int opt2) {
-  if (type < 0 || type > kAudio || !source) return 0;
-  return listes_[type].Connection(source, cle, opt1, opt2);
+  return entrees_.Connection(type, source, cle, opt1, opt2);
 }
 
 void CVca1::DeconnectionEntree(int type, int cle) {
-  if (type < 0 || type > kAudio) return;
-  listes_[type].Deconnection(cle);
+  entrees_.Deconnection(type, cle);
 }
 
 void CVca1::AmountConnectionEntree(int cle, int type, int, float amount) {
-  if (type < 0 || type > kAudio) return;
-  listes_[type].InitAmount(cle, amount);
+  entrees_.InitAmount(type, cle, amount);
 }
 
 stEchangeAudio* CVca1::GetStructureEchangeSortie() {
@@ -77,10 +73,7 @@ void CVca1::LibereStructureEchangeSortie() { activation_.Rend(); }
 void CVca1::Actif(int etat) {
   if (!actif_ && etat) {
     // Switched on: nothing glides in from a stale value.
-    for (int t : {kModulation, kAudio}) {
-      stListeVca& l = listes_[t];
-      for (int j = 0; j < l.nombre; ++j) l.slot[j].amountCourant = l.slot[j].amountCible;
-    }
+    for (int t : {kModulation, kAudio}) entrees_[t].FigeAmounts();
     entree_.courant = trim_ * entree_.cible;
     general_.courant = trim_ * general_.cible;
     sortie_.courant = sortie_.cible;
@@ -138,10 +131,10 @@ void CVca1::Traitement() {
     return;
   }
   float* out = sortieBuf_;
-  EvalueListe(listes_[kModulation], modEntree_);
-  EvalueListe(listes_[kGeneral], modGeneral_);
+  EvalueListe(entrees_[kModulation], modEntree_);
+  EvalueListe(entrees_[kGeneral], modGeneral_);
 
-  stListeVca& audio = listes_[kAudio];
+  stListeVca& audio = entrees_[kAudio];
   if (audio.nombre == 0) {
     Efface(out, n);
     return;

@@ -54,7 +54,7 @@ class CVca1 {
   void ReinitLissageLent() { relanceLente_ = 1; }
 
   // Read-only views for tests.
-  const stListeVca& Liste(int type) const { return listes_[type]; }
+  const stListeVca& Liste(int type) const { return entrees_[type]; }
   const stModulationListe& Modulation(int type) const { return type == kGeneral ? modGeneral_ : modEntree_; }
   float NiveauCourant(int type) const;
   float Trim() const { return trim_; }
@@ -70,8 +70,7 @@ class CVca1 {
   float sampleRate_ = 44100.0f;
   int n_ = 44;
   float trim_ = 1.0f;
-  stListeVca listes_[3];  // by input type
-  stSilence silence_;
+  stBancEntrees<kCapaciteListeVca, 3> entrees_;  // by input type
   stModulationListe modEntree_, modGeneral_;
   stNiveauVca entree_, general_, sortie_;
   float sommeTrame_ = 0.0f;  // glided per-frame sum when per-sample sources are present

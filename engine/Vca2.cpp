@@ -31,9 +31,8 @@ int CVca2::Init(float sampleRate, int longueurTrame) {
     m.connecte = 0;
     m.etat = 0.0f;
   }
-  silence_.Init(n_);
+  entrees_.Init(n_);
   RemplitEchange(sortieRec_, sortieBuf_, kRythmeEchantillon, kBipolaire);
-  for (stListeVca& l : listes_) l.Vide(&silence_.rec);
   ecrit_[0] = ecrit_[1] = 0;
   generalActif_ = 1;
   force_ = 1;
@@ -52,23 +51,20 @@ void CVca2::Fin() {
   LibereBuffer(sortieBuf_);
   for (float*& w : travail_) LibereBuffer(w);
   for (stModulationListe& m : mod_) LibereBuffer(m.trame);
-  silence_.Fin();
+  entrees_.Fin();
   sortieRec_.buffer = nullptr;
 }
 
 int CVca2::ConnectionEntree(int type, stEchangeAudio* source, int cle, int opt1, int opt2) {
-  if (type < 0 || type >= kListes || !source) return 0;
-  return listes_[type].Connection(source, cle, opt1, opt2);
+  return entrees_.Connection(type, source, cle, opt1, opt2);
 }
 
 void CVca2::DeconnectionEntree(int type, int cle) {
-  if (type < 0 || type >= kListes) return;
-  listes_[type].Deconnection(cle);
+  entrees_.Deconnection(type, cle);
 }
 
 void CVca2::AmountConnectionEntree(int cle, int type, int, float amount) {
-  if (type < 0 || type >= kListes) return;
-  listes_[type].InitAmount(cle, amount);
+  entrees_.InitAmount(type, cle, amount);
 }
 
 stEchangeAudio* CVca2::GetStructureEchangeSortie() {
@@ -82,8 +78,7 @@ void CVca2::Actif(int etat) {
   if (!actif_ && etat) {
     for (int t = 0; t < kListes; ++t) {
       if (t == kGeneral) continue;
-      stListeVca& l = listes_[t];
-      for (int j = 0; j < l.nombre; ++j) l.slot[j].amountCourant = l.slot[j].amountCible;
+      entrees_[t].FigeAmounts();
     }
     for (stNiveauVca& l : niveaux_) l.courant = trim_ * l.cible;
     general_.courant = trim_ * general_.cible;
@@ -135,7 +130,7 @@ float CVca2::Facteur(float m, float L) const {
 bool CVca2::TraitementUneVoie(int k, float& valeur) {
   const int n = n_;
   float* w = travail_[k];
-  stListeVca& audio = listes_[3 + k];
+  stListeVca& audio = entrees_[3 + k];
   float P = 0.0f;
   bool parTrame = false, parEchantillon = false;
   for (int j = 0; j < audio.nombre; ++j) {
@@ -183,8 +178,8 @@ void CVca2::Traitement() {
     return;
   }
   const stRegleModulation& r = mode_ != 0 ? regle::kVca2Profondeur : regle::kVca2Produit;
-  for (int k = 0; k < kEntrees; ++k) EvalueModulation(listes_[k], r, mod_[k], n, coefs_.c2, nullptr);
-  if (generalActif_) EvalueModulation(listes_[kGeneral], r, mod_[2], n, coefs_.c2, nullptr);
+  for (int k = 0; k < kEntrees; ++k) EvalueModulation(entrees_[k], r, mod_[k], n, coefs_.c2, nullptr);
+  if (generalActif_) EvalueModulation(entrees_[kGeneral], r, mod_[2], n, coefs_.c2, nullptr);
 
   const float cF = coefs_.cF;
   for (stNiveauVca& l : niveaux_) l.courant = Aplanit(l.courant + (trim_ * l.cible - l.courant) * cF);
@@ -195,7 +190,7 @@ void CVca2::Traitement() {
   bool connecte = false, echantillons = false;
   float* out = sortieBuf_;
   for (int k = 0; k < kEntrees; ++k) {
-    if (listes_[3 + k].nombre == 0) {
+    if (entrees_[3 + k].nombre == 0) {
       if (ecrit_[k]) {
         ecrit_[k] = 0;
         Efface(travail_[k], n);

@@ -48,7 +48,7 @@ class CVca2 {
   void SetReglage(int reglage) { trim_ = 1.0f - 0.1f * static_cast<float>(reglage); }
   void SetGeneral(int actif) { generalActif_ = actif; }
 
-  const stListeVca& Liste(int type) const { return listes_[type]; }
+  const stListeVca& Liste(int type) const { return entrees_[type]; }
   int Version() const { return version_; }
   int Borne() const { return borne_; }
 
@@ -66,8 +66,7 @@ class CVca2 {
   float sampleRate_ = 44100.0f;
   int n_ = 44;
   float trim_ = 1.0f;
-  stListeVca listes_[kListes];
-  stSilence silence_;
+  stBancEntrees<kCapaciteListeVca, kListes> entrees_;  // by input type
   stModulationListe mod_[3];
   stNiveauVca niveaux_[2];
   stNiveauVca general_, sortie_;

@@ -37,9 +37,8 @@ int CVcaMixeur<N, M>::Init(float sampleRate, int longueurTrame) {
     m.connecte = 0;
     m.etat = 0.0f;
   }
-  silence_.Init(n_);
+  entrees_.Init(n_);
   RemplitEchange(sortieRec_, sortieBuf_, kRythmeEchantillon, 0);
-  for (stListeVca& l : listes_) l.Vide(&silence_.rec);
   std::fill(std::begin(ecrit_), std::end(ecrit_), 0);
   generalActif_ = 1;
   force_ = 1;
@@ -60,26 +59,23 @@ void CVcaMixeur<N, M>::Fin() {
   LibereBuffer(sortieBuf_);
   for (float*& w : travail_) LibereBuffer(w);
   for (stModulationListe& m : mod_) LibereBuffer(m.trame);
-  silence_.Fin();
+  entrees_.Fin();
   sortieRec_.buffer = nullptr;
 }
 
 template <int N, bool M>
 int CVcaMixeur<N, M>::ConnectionEntree(int type, stEchangeAudio* source, int cle, int opt1, int opt2) {
-  if (type < 0 || type >= kListes || !source) return 0;
-  return listes_[type].Connection(source, cle, opt1, opt2);
+  return entrees_.Connection(type, source, cle, opt1, opt2);
 }
 
 template <int N, bool M>
 void CVcaMixeur<N, M>::DeconnectionEntree(int type, int cle) {
-  if (type < 0 || type >= kListes) return;
-  listes_[type].Deconnection(cle);
+  entrees_.Deconnection(type, cle);
 }
 
 template <int N, bool M>
 void CVcaMixeur<N, M>::AmountConnectionEntree(int cle, int type, int, float amount) {
-  if (type < 0 || type >= kListes) return;
-  listes_[type].InitAmount(cle, amount);
+  entrees_.InitAmount(type, cle, amount);
 }
 
 template <int N, bool M>
@@ -99,8 +95,7 @@ void CVcaMixeur<N, M>::Actif(int etat) {
     // Every list but the general one snaps its amounts; every level snaps.
     for (int t = 0; t < kListes; ++t) {
       if (t == kGeneral) continue;
-      stListeVca& l = listes_[t];
-      for (int j = 0; j < l.nombre; ++j) l.slot[j].amountCourant = l.slot[j].amountCible;
+      entrees_[t].FigeAmounts();
     }
     for (stNiveauVca& l : niveaux_) l.courant = trim_ * l.cible;
     general_.courant = trim_ * general_.cible;
@@ -160,7 +155,7 @@ template <int N, bool M>
 void CVcaMixeur<N, M>::TraitementUneVoie(int k) {
   const int n = n_;
   float* w = travail_[k];
-  stListeVca& audio = listes_[N + 1 + k];
+  stListeVca& audio = entrees_[N + 1 + k];
   for (int j = 0; j < audio.nombre; ++j) {
     stEntree& s = audio.slot[j];
     const float a = GlisseAmount(s, coefs_.cF);
@@ -197,8 +192,8 @@ void CVcaMixeur<N, M>::Traitement() {
     return;
   }
   const stRegleModulation& r = Regle();
-  for (int k = 0; k < N; ++k) EvalueModulation(listes_[k], r, mod_[k], n, coefs_.c2, nullptr);
-  if (generalActif_) EvalueModulation(listes_[kGeneral], r, mod_[N], n, coefs_.c2, nullptr);
+  for (int k = 0; k < N; ++k) EvalueModulation(entrees_[k], r, mod_[k], n, coefs_.c2, nullptr);
+  if (generalActif_) EvalueModulation(entrees_[kGeneral], r, mod_[N], n, coefs_.c2, nullptr);
 
   const float cF = coefs_.cF;
   for (stNiveauVca& l : niveaux_) l.courant = Aplanit(l.courant + (trim_ * l.cible - l.courant) * cF);
@@ -208,7 +203,7 @@ void CVcaMixeur<N, M>::Traitement() {
   float* out = sortieBuf_;
   bool premier = true;
   for (int k = 0; k < N; ++k) {
-    if (listes_[N + 1 + k].nombre == 0) {
+    if (entrees_[N + 1 + k].nombre == 0) {
       if (ecrit_[k]) {
         ecrit_[k] = 0;
         Efface(travail_[k], n);

@@ -55,7 +55,7 @@ class CVcaMixeur {
   void SetGeneral(int actif) { generalActif_ = actif; }
 
   // Read-only views for tests.
-  const stListeVca& Liste(int type) const { return listes_[type]; }
+  const stListeVca& Liste(int type) const { return entrees_[type]; }
   const stModulationListe& Modulation(int type) const { return mod_[type]; }
   float NiveauCourant(int type) const;
   float Trim() const { return trim_; }
@@ -73,8 +73,7 @@ class CVcaMixeur {
   float sampleRate_ = 44100.0f;
   int n_ = 44;
   float trim_ = 1.0f;
-  stListeVca listes_[kListes];
-  stSilence silence_;
+  stBancEntrees<kCapaciteListeVca, kListes> entrees_;  // by input type
   stModulationListe mod_[N + 1];  // inputs 0..N-1, then the general list
   stNiveauVca niveaux_[N];
   stNiveauVca general_, sortie_;

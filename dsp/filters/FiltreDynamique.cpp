@@ -146,8 +146,7 @@ void CFiltreDynamique::ForceOnOf(int f) {
 }
 
 void CFiltreDynamique::SaisitAmounts() {
-  for (auto& liste : listes_)
-    for (int j = 0; j < liste.nombre; ++j) liste.slot[j].amountCourant = liste.slot[j].amountCible;
+  for (auto& liste : listes_) liste.FigeAmounts();
 }
 
 void CFiltreDynamique::InitActifOnOf(int ancien, int nouveau) {

@@ -112,6 +112,11 @@ struct stListeEntrees {
 
   bool EstVide() const { return nombre == 0; }
 
+  // Live slots take their target amounts at once (nothing glides in from a stale value).
+  void FigeAmounts() {
+    for (int j = 0; j < nombre; ++j) slot[j].amountCourant = slot[j].amountCible;
+  }
+
   // Control sum: amount x the source's first value, over the live slots.
   float SommeControle() const {
     float somme = 0.0f;
@@ -268,6 +273,34 @@ struct stSilence {
     LibereBuffer(buffer);
     rec.buffer = nullptr;
   }
+};
+
+// K input lists of capacity N addressed by input kind 0..K-1, with the silent
+// record their free slots point at. Unknown kinds and null sources change nothing.
+template <int N, int K>
+struct stBancEntrees {
+  stListeEntrees<N> liste[K];
+  stSilence silence;
+
+  void Init(int longueurTrame) {
+    silence.Init(longueurTrame);
+    for (stListeEntrees<N>& l : liste) l.Vide(&silence.rec);
+  }
+  void Fin() { silence.Fin(); }
+
+  static bool Valide(int type) { return type >= 0 && type < K; }
+  int Connection(int type, stEchangeAudio* source, int cle, int opt1, int opt2) {
+    return Valide(type) && source ? liste[type].Connection(source, cle, opt1, opt2) : 0;
+  }
+  void Deconnection(int type, int cle) {
+    if (Valide(type)) liste[type].Deconnection(cle);
+  }
+  void InitAmount(int type, int cle, float amount) {
+    if (Valide(type)) liste[type].InitAmount(cle, amount);
+  }
+
+  stListeEntrees<N>& operator[](int type) { return liste[type]; }
+  const stListeEntrees<N>& operator[](int type) const { return liste[type]; }
 };
 
 }  // namespace tolv
