@@ -60,6 +60,8 @@ class CControl : public CView {
 
   bool isDirty() const override;
   void setDirty(bool s = true) override;
+  // The value differs from the one last drawn.
+  bool valeurChangee() const { return value != oldValue; }
 
  protected:
   float value = 0, oldValue = 0, vmin = 0, vmax = 1, defaut = 0.5f;

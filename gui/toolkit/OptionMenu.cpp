@@ -248,7 +248,7 @@ CMouseEventResult CMenuPopup::onMouseUp(CPoint& where, const CButtonState&) {
   if (!trouve(where, &n, &i) || i < 0) return kMouseEventHandled;
   COptionMenu* menu = niveaux[n].menu;
   CMenuItem* e = menu->getEntry(i);
-  if (!e->isEnabled() || e->isSeparator() || e->isTitle() || e->getSubmenu()) return kMouseEventHandled;
+  if (!e->isEnabled() || e->isSeparator() || e->getSubmenu()) return kMouseEventHandled;
   COptionMenu* r = racine;
   r->remember();
   menu->remember();
@@ -335,7 +335,7 @@ void CMenuPopup::draw(CDrawContext* context) {
         context->drawLine(CPoint(r.left + 4, y), CPoint(r.right - 4, y));
         continue;
       }
-      bool survole = i == n.survol && e->isEnabled() && !e->isTitle();
+      bool survole = i == n.survol && e->isEnabled();
       if (survole) {
         context->setFillColor(kSurvol);
         context->drawRect(r, kDrawFilled);
