@@ -4,6 +4,7 @@
 
 #include "gui/InterfaceEffetVst.h"
 #include "gui/MiseAJourComposant.h"
+#include "gui/toolkit/DrawContext.h"
 #include "gui/toolkit/View.h"
 
 namespace tolv {
