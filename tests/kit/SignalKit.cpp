@@ -1,12 +1,11 @@
 #include "tests/kit/SignalKit.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace tolv::kit {
 
@@ -70,8 +69,7 @@ double MagnitudeA(const float* x, size_t n, double frequence, double sampleRate)
   return 2.0 * std::sqrt(re * re + im * im) / somme;
 }
 
-bool EcrireWav(const std::string& chemin, const float* gauche, const float* droite, size_t n,
-               int sampleRate) {
+bool EcrireWav(const std::string& chemin, const float* gauche, const float* droite, size_t n, int sampleRate) {
   FILE* f = std::fopen(chemin.c_str(), "wb");
   if (!f) return false;
   const uint16_t canaux = droite ? 2 : 1;

@@ -39,8 +39,6 @@ inline double Moyenne(const std::vector<float>& x) { return Moyenne(x.data(), x.
 inline double FrequenceParPassagesParZero(const std::vector<float>& x, double sr) {
   return FrequenceParPassagesParZero(x.data(), x.size(), sr);
 }
-inline double MagnitudeA(const std::vector<float>& x, double f, double sr) {
-  return MagnitudeA(x.data(), x.size(), f, sr);
-}
+inline double MagnitudeA(const std::vector<float>& x, double f, double sr) { return MagnitudeA(x.data(), x.size(), f, sr); }
 
 }  // namespace tolv::kit
