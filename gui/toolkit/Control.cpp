@@ -227,7 +227,8 @@ CTextEdit::CTextEdit(const CRect& size, IControlListener* l, int32 t, const char
 
 void CTextEdit::setText(const char* t) {
   texte = t ? t : "";
-  if (!edite) saisie = texte;
+  saisie = texte;  // while editing, the field shows the new text too
+  curseur = saisie.size();
   setDirty(true);
 }
 

@@ -189,10 +189,6 @@ CMouseEventResult CDialogueFichier::onMouseDown(CPoint& where, const CButtonStat
     } else {
       selection = i;
       champ->setText(e.c_str());
-      if (champ->enEdition()) {
-        champ->looseFocus();
-        champ->takeFocus();
-      }
       if (buttons.isDoubleClick()) valide();
       invalid();
     }
