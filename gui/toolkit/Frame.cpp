@@ -96,8 +96,9 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
     if (r == kMouseEventHandled && modale) vueCapture = modale;
     return r;
   }
-  // A press outside the focus view takes the focus away (a text field commits).
-  if (focus) {
+  // A press outside a focus view that asked for the focus (a text field)
+  // takes the focus away from it, and the text field commits.
+  if (focus && focus->wantsFocus()) {
     CPoint coin = focus->getViewSize().getTopLeft();
     focus->localToFrame(coin);
     CRect r(coin.x, coin.y, coin.x + focus->getWidth(), coin.y + focus->getHeight());
