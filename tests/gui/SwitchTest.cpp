@@ -120,6 +120,7 @@ TEST(SwitchXPos, InverseFramesHiddenHitTestAndANarrowBox) {
   EXPECT_EQ(b.rendu(105, 105).red, 0);  // the last position shows the first frame
   s->AddRemoveComposant(7, 0);
   EXPECT_EQ(s->GetIndexVST(105, 105), 7);
+  s->AddRemoveComposant(7, 1);  // back into the frame, which releases it
   // Three pixels for four positions: no cells, the press is ignored.
   BancSwitch etroit;
   etroit.creeXPos(3, 20, 4, 0, 1, 0, 0.125f);
