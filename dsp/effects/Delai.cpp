@@ -35,7 +35,8 @@ int CDelai::Init(float sampleRate, int longueurTrame) {
   float n[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   BorneNiveaux(n);
   for (int k = 0; k < 4; ++k) niveau_[k] = niveauCible_[k] = n[k];
-  tempsLisse_[0] = tempsLisse_[1] = temps_[0] = temps_[1] = 1000.0f;
+  tempsLisse_[0] = tempsLisse_[1] = 1000.0;
+  temps_[0] = temps_[1] = 1000.0f;
   offset_ = 0.0f;
   entrees_.Init(longueurTrame);
   for (stModulation& m : modulation_) {
@@ -196,13 +197,13 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
     if (o < 0.0f) t[0] += o;
     for (int c = 0; c < 2; ++c) {
       t[c] = std::clamp(t[c], 1.0f, kTempsMax);
-      tempsLisse_[c] -= (tempsLisse_[c] - t[c]) * coefTemps_;
+      tempsLisse_[c] -= (tempsLisse_[c] - t[c]) * static_cast<double>(coefTemps_);
     }
     for (float& x : niveau_) x = Flush37(x);
     wet_ = Flush37(wet_);
 
-    const double yL = ligne_[0].SortieFifo(tempsLisse_[0]);  // inverted reads
-    const double yR = ligne_[1].SortieFifo(tempsLisse_[1]);
+    const double yL = ligne_[0].SortieFifo(static_cast<float>(tempsLisse_[0]));  // inverted reads
+    const double yR = ligne_[1].SortieFifo(static_cast<float>(tempsLisse_[1]));
     float xL = inL[i], xR = inR[i];
     if (m[5].actif) {
       xL *= m[5].buffer[i];

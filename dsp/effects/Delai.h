@@ -82,7 +82,7 @@ class CDelai {
   float Niveau(int k) const { return niveau_[k]; }
   float NiveauCible(int k) const { return niveauCible_[k]; }
   float Temps(int canal) const { return temps_[canal]; }
-  float TempsLisse(int canal) const { return tempsLisse_[canal]; }
+  double TempsLisse(int canal) const { return tempsLisse_[canal]; }
   float Offset() const { return offset_; }
   float DryWet() const { return wet_; }
   const stListeEntrees<kSlots>& Liste(int entree) const { return entrees_[entree]; }
@@ -111,7 +111,11 @@ class CDelai {
   float cibleFondu_ = 1.0f, fondu_ = 1.0f;
   int32_t enFondu_ = 0, on_ = 0;
   float niveau_[4] = {}, niveauCible_[4] = {};
-  float tempsLisse_[2] = {1000.0f, 1000.0f}, temps_[2] = {1000.0f, 1000.0f};
+  // The smoothed times glide in double precision: in single precision the glide
+  // stalls up to a few milliseconds short of a long time (the step falls below
+  // the last bit), and an echo would come that much late.
+  double tempsLisse_[2] = {1000.0, 1000.0};
+  float temps_[2] = {1000.0f, 1000.0f};
   float offset_ = 0.0f;
   stBancEntrees<kSlots, kEntrees> entrees_;
   stModulation modulation_[kEntrees];

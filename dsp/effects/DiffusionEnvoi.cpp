@@ -1,5 +1,6 @@
 #include "dsp/effects/DiffusionEnvoi.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolv {
@@ -46,7 +47,12 @@ void CEnvoiDiffusion::Coefficients() {
   }
   if (passeBasChange_ && avecPasseBas_) {
     passeBasChange_ = 0;
-    qBas_ = 1.0 - sampleRate_ / (kPi * passeBas_);
+    // A bilinear one-pole with K = fs / (pi fc), not pre-warped: its true corner
+    // is (fs / pi) atan(pi fc / fs). The design takes the corner it has at
+    // 44.1 kHz and keeps it at every rate, so the tail's colour does not change.
+    const double coin = 44100.0 / kPi * std::atan(kPi * passeBas_ / 44100.0);
+    const double K = 1.0 / std::tan(kPi * std::min(coin, 0.49 * sampleRate_) / sampleRate_);
+    qBas_ = 1.0 - K;
     hBas_ = 1.0 / (2.0 - qBas_);
   }
 }

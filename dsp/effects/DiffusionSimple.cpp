@@ -96,14 +96,18 @@ void CDiffusionSimple::ParametrageGains(int canal, float lectureMs, float insert
 }
 
 // b1 = 2r, a2 = r^2 and a target gain of (1 - r)^2 min(g, 0.99999): a DC gain of g.
-// The pole is given for 44.1 kHz; at another rate it becomes r^(44100 / fs), so
-// the filter keeps its time constant and a tail decays alike at every rate.
+// The pole is given for 44.1 kHz. Near DC the filter is 1 / (1 + j w r / (1 - r))^2
+// (w in radians per sample), so at another rate the pole becomes the one with the
+// same r / (1 - r) in seconds: the loop loses as much per second at every rate
+// and a tail lasts as long.
 void CDiffusionSimple::CalculFiltreRetour(float r, float g) {
   rRetour_ = r;
   gRetour_ = g;
   float p = r;
-  if (r > 0.0f && r < 1.0f && sampleRate_ != 44100.0f)
-    p = static_cast<float>(std::pow(static_cast<double>(r), 44100.0 / sampleRate_));
+  if (r > 0.0f && r < 1.0f && sampleRate_ != 44100.0f) {
+    const double a = static_cast<double>(r) / (1.0 - r) * (sampleRate_ / 44100.0);
+    p = static_cast<float>(a / (1.0 + a));
+  }
   b1_ = 2.0 * p;
   a2_ = static_cast<double>(p) * p;
   gainCible_ = (p * p + (1.0f - 2.0f * p)) * std::min(g, 0.99999f);

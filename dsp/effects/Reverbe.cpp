@@ -51,7 +51,8 @@ int CReverbe::Init(float sampleRate, int longueurTrame) {
   ligne_.Init(sampleRate, kPreDelaiMax);
   ligne_.SetTypeInterp(CGestionFifo::kSpline);
   ligne_.AllocationFifo();
-  preDelai_ = preDelaiCible_ = preDelaiReglage_ = 50.0f;
+  preDelai_ = 50.0;
+  preDelaiReglage_ = 50.0f;
   diffusion_.Init(sampleRate, longueurTrame);
   typeSalle_ = typeEnAttente_ = CDiffusion::kLarge;  // as the network
   niveauReverbe_ = 0.05f;
@@ -327,7 +328,7 @@ void CReverbe::Trame(const float* controle, const float* inL, const float* inR, 
       const double m = preDelaiReglage_ * COptimFunction::PowDouziemeDeux(-48.0 * pre.buffer[i]);
       T = static_cast<float>(std::clamp(m, 1.0, static_cast<double>(kPreDelaiMax)));
     }
-    preDelai_ -= (preDelai_ - T) * coefPreDelai_;
+    preDelai_ -= (preDelai_ - T) * static_cast<double>(coefPreDelai_);
     double L = 0.0, R = 0.0;
     for (int k = 0; k < 5; ++k) {
       const float dG = static_cast<float>(kTapsG[k] * preDelai_);

@@ -69,7 +69,7 @@ class CReverbe {
   int TypeSalle() const { return typeSalle_; }
   const CDiffusion& Diffusion() const { return diffusion_; }
   const CEnvoiDiffusion& Envoi() const { return envoi_; }
-  float PreDelai() const { return preDelai_; }
+  double PreDelai() const { return preDelai_; }
   float PreDelaiCible() const { return preDelaiReglage_; }
   float Wet() const { return wet_; }
   float NiveauReverbe() const { return niveauReverbe_; }
@@ -103,7 +103,10 @@ class CReverbe {
   CDiffusion diffusion_;
   CEnvoiDiffusion envoi_;
   float niveauReverbe_ = 0.05f, niveauDiffusion_ = 1.0f;
-  float preDelai_ = 50.0f, preDelaiCible_ = 50.0f, preDelaiReglage_ = 50.0f;
+  // The glided pre-delay is kept in double precision so the glide reaches its
+  // target (in single precision it stalls short of it).
+  double preDelai_ = 50.0;
+  float preDelaiReglage_ = 50.0f;
 
   float diffusionX_ = 0.1f, diffusionY_ = 0.1f;
   int32_t typeEnAttente_ = 0, typeSalle_ = CDiffusion::kLarge;
