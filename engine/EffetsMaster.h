@@ -51,6 +51,7 @@ class CEffetsMaster {
   enum : int { kTypeDelai = 0, kTypeChorus = 1, kTypePhaser = 2, kTypeReverbe = 3, kTypeEgaliseur = 4 };
 
   CEffetsMaster() = default;
+  ~CEffetsMaster() { Fin(); }
   CEffetsMaster(const CEffetsMaster&) = delete;
   CEffetsMaster& operator=(const CEffetsMaster&) = delete;
 
