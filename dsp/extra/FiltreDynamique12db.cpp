@@ -225,7 +225,7 @@ void CFiltreDynamique12db::TraitementFiltre() {
 // Per-frame parameters: the slow drift of the cutoff (a logistic map smoothed
 // over minutes), the 30 ms glides of cutoff and resonance, the modulation sums.
 void CFiltreDynamique12db::Parametres() {
-  xDerive_ = Borne(4.0 * kDerive_ * xDerive_ * (1.0 - xDerive_), 1e-16, 0.9999999999999999);
+  xDerive_ = Encadre(4.0 * kDerive_ * xDerive_ * (1.0 - xDerive_), 1e-16, 0.9999999999999999);
   derive_ = Plancher(derive_ - (derive_ - static_cast<float>(1.0 - 2.0 * xDerive_)) * cDerive_, 1e-37f);
   res_ = Plancher(res_ + (resCible_ - res_) * cParam_, 1e-37f);
   cutoff_ = Plancher(

@@ -32,8 +32,8 @@ float CFiltreDynamique12db::Ratio(float m) const {
 int CFiltreDynamique12db::CalculCoeffIIR(int i) {
   const float m2 = mod2_.buffer ? mod2_.buffer[i] : 0.0f;
   const float m3 = mod3_.buffer ? mod3_.buffer[i] : 0.0f;
-  fcEffectif_ = Borne(cutoff_ * Ratio(m2), 20.0f, 20000.0f);
-  qEffectif_ = Borne(res_ + 40.0f * m3, 0.5f, 40.0f);
+  fcEffectif_ = Encadre(cutoff_ * Ratio(m2), 20.0f, 20000.0f);
+  qEffectif_ = Encadre(res_ + 40.0f * m3, 0.5f, 40.0f);
   switch (type_) {
     case kPasseBande:
       CalculCoefficientIIR(fcEffectif_, qEffectif_, qEffectif_, gainRepli_, 15, &cible_);
@@ -64,12 +64,12 @@ void CFiltreDynamique12db::InitParamTableLp() {
   while (i + 1 < kLignesLp && fc >= s * sTableFreqLp[i + 1]) ++i;
   const float u =
       i + 1 < kLignesLp
-          ? Borne((fc - s * sTableFreqLp[i]) / (s * (sTableFreqLp[i + 1] - sTableFreqLp[i])), 0.0f, 1.0f)
+          ? Encadre((fc - s * sTableFreqLp[i]) / (s * (sTableFreqLp[i + 1] - sTableFreqLp[i])), 0.0f, 1.0f)
           : 0.0f;
   int j = 0;
   while (j + 1 < kColonnesLp && q >= sTableResLp[j + 1]) ++j;
   const float v = j + 1 < kColonnesLp
-                      ? Borne((q - sTableResLp[j]) / (sTableResLp[j + 1] - sTableResLp[j]), 0.0f, 1.0f)
+                      ? Encadre((q - sTableResLp[j]) / (sTableResLp[j + 1] - sTableResLp[j]), 0.0f, 1.0f)
                       : 0.0f;
   iFreq_ = i;
   iRes_ = j;

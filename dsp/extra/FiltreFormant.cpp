@@ -82,9 +82,9 @@ void CFiltreFormant::SetFormant(float voyelle, float articulation) {
 }
 
 void CFiltreFormant::GestionVoyelle() {
-  const float v = Borne(voyelle_ + somme2_, 0.0f, 1.0f);
+  const float v = Encadre(voyelle_ + somme2_, 0.0f, 1.0f);
   zone_ = v < 0.2f ? 0 : v < 0.4f ? 1 : v < 0.6f ? 2 : v < 0.8f ? 3 : 4;
-  const float a = Borne(articulation_ + somme3_, 0.0f, 1.0f);
+  const float a = Encadre(articulation_ + somme3_, 0.0f, 1.0f);
   for (int k = 0; k < kFormants; ++k) {
     stFormant& f = formants_[k];
     f.fCible = static_cast<double>(sFormantF[k][zone_]) * variation_;
@@ -104,7 +104,7 @@ CFiltreFormant::stSection CFiltreFormant::CalculCoefficient(double f, double gai
   if (gainDb == 0.0) return {0.0, 0.0, 1.0, 0.0, 0.0};
   // The corner stays below Nyquist whatever the variation factor, so the
   // pre-warped frequency stays finite and positive.
-  const float fc = Borne(static_cast<float>(f), 1.0f, 0.45f * fs_);
+  const float fc = Encadre(static_cast<float>(f), 1.0f, 0.45f * fs_);
   const double W = 2.0 * fs_ * std::tan(static_cast<float>(kPi) * fc / fs_);
   // A cut uses the boost of the same size inverted, so both are built from
   // 10^(|g| / 20) and cancel exactly in series.

@@ -36,11 +36,11 @@ inline float Plancher(float v, float seuil) { return std::fabs(v) < seuil ? 0.0f
 inline double Plancher(double v, double seuil) { return std::fabs(v) < seuil ? 0.0 : v; }
 
 // Clamp in which NaN takes the lower bound.
-inline float Borne(float v, float bas, float haut) {
+inline float Encadre(float v, float bas, float haut) {
   if (!(v > bas)) return bas;
   return v > haut ? haut : v;
 }
-inline double Borne(double v, double bas, double haut) {
+inline double Encadre(double v, double bas, double haut) {
   if (!(v > bas)) return bas;
   return v > haut ? haut : v;
 }

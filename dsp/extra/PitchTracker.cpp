@@ -318,7 +318,7 @@ void CPitchTracker::Analyse() {
       if (f < 500.0f && q > 0.9f && q < 1.1f) f = fs_ / Pmoyen_;
       if (q > 1.9f && q < 2.1f) f = fs_ / Pmoyen_;
     }
-    f = Borne(f, fMin_, fMax_);
+    f = Encadre(f, fMin_, fMax_);
     c_ += (f - c_) * kGlisse_;
     fBas_ = kQuinteBas * c_;
     fHaut_ = 2.0f * c_ - fBas_;

@@ -70,7 +70,7 @@ void CSampleAndHold::SetSampleAndHold(float rate, double ratio, int synchro, flo
     R = 2.0f * bpm / 60.0f;
     R = ratio >= 0.0 ? static_cast<float>(R * ratio) : static_cast<float>(R / -ratio);
   }
-  R_ = Borne(R, 0.0001f, 1000.0f);
+  R_ = Encadre(R, 0.0001f, 1000.0f);
 }
 
 int CSampleAndHold::ConnectionEntree(int id, stEchangeAudio* source, int cle, int opt1, int opt2) {
@@ -122,7 +122,7 @@ void CSampleAndHold::Bruit() {
     y = (2.0 * x - 1.0) * unMoinsPole_ + y * pole_;
     somme_[i] = static_cast<float>(y);
   }
-  x_ = Borne(x, 1e-16, 0.9999999999999999);
+  x_ = Encadre(x, 1e-16, 0.9999999999999999);
   y_ = y;
 }
 

@@ -195,9 +195,9 @@ void CTransientTracker::TraitementInterne(int nombre) {
     float d = 0.0f;
     if (f > 1e-10f && l > 1e-10f) {
       if (mode_ == 1)
-        d = Borne((std::max((f - l) / f, 0.0f) - seuil_) * 100.0f, 0.0f, 1.0f);
+        d = Encadre((std::max((f - l) / f, 0.0f) - seuil_) * 100.0f, 0.0f, 1.0f);
       else if (S_ > 0.0f)
-        d = Borne((f - l * R_) / (l * S_), 0.0f, 1.0f);
+        d = Encadre((f - l * R_) / (l * S_), 0.0f, 1.0f);
     }
     D[i] = d;
   }
