@@ -42,9 +42,9 @@ CGestionPreset::CGestionPreset(CClassePresetCallback* proprietaire, int type)
     : proprietaire_(proprietaire), type_(type) {}
 
 CGestionPreset::~CGestionPreset() {
-  // A library that never built its index knows no favourite: writing then
-  // would wipe the ones on disk.
-  if (indexConstruit_) EcriturePresetFavori();
+  // A library whose index is empty (never scanned, or its folders could not be
+  // read) knows no favourite: writing then would wipe the ones on disk.
+  if (!index_.empty()) EcriturePresetFavori();
 }
 
 void CGestionPreset::SetPtInstall(const char* dossierUsine, const char* dossierUtilisateur) {

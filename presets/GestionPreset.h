@@ -46,7 +46,7 @@ class CGestionPreset {
   static constexpr int kToleranceTrous = 100;
 
   CGestionPreset(CClassePresetCallback* proprietaire, int type);
-  // Writes the favourites file once more (when a scan has built the index).
+  // Writes the favourites file once more (when the index holds items).
   ~CGestionPreset();
   CGestionPreset(const CGestionPreset&) = delete;
   CGestionPreset& operator=(const CGestionPreset&) = delete;
@@ -250,7 +250,6 @@ class CGestionPreset {
   int auteurChoisi_ = 0;
   int projetChoisi_ = 0;
   int doublonsVerifies_ = 0;
-  bool indexConstruit_ = false;
   bool numeroDifferent_ = false;  // the last tag file read stated another number
   std::string dossierUsine_;
   std::string dossierUtilisateur_;

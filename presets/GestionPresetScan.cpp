@@ -56,7 +56,6 @@ void CGestionPreset::InitImageDisquePresets() {
     index_[n] = info;
   }
   nbrPresetTotal_ = static_cast<int>(index_.size());
-  indexConstruit_ = true;
   if (index_.empty()) {
     ViderListes();
     return;
