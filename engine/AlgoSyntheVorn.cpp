@@ -84,6 +84,8 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
     voixMeneuse_[v] = -1;
     for (int& s : voixSource_[v]) s = -1;
   }
+  matrice_.Init();
+  clip_ = 0;
 
   effets_.Init(sampleRate, longueurTrame_, sinus);
   for (float*& b : scratch_) AlloueBuffer(b, longueurTrame_);
@@ -333,61 +335,6 @@ int CAlgoSyntheVorn::IsDawPlaying() {
   const int r = dawJoue_;
   dawJoue_ = 0;
   return r;
-}
-
-// ---- keyboards and voices
-
-void CAlgoSyntheVorn::ActivationVoie(int voix, int on) {
-  if (VoixValide(voix)) voieActive_[voix] = on;
-}
-
-void CAlgoSyntheVorn::SetAffectSEM(int clavier, int voix, int on) {
-  if (!VoixValide(voix)) return;
-  const int route = clavier ? 2 : 1;
-  const int index = clavier ? 1 : 0;
-  if (on) {
-    if (claviers_.IsAlreadyAffected(index, voix)) return;
-    ++voixAffectees_;
-    claviers_.AffectationSEM(index, voix);
-    route_[voix] = route;
-  } else {
-    voixAffectees_ = std::max(0, voixAffectees_ - 1);
-    claviers_.LiberationSEM(index, voix);
-    if (route_[voix] == route) route_[voix] = 0;
-  }
-}
-
-void CAlgoSyntheVorn::SetProgClavier(int clavier, int canal, int cleBasse, int cleHaute) {
-  claviers_.ProgrammationClavier(clavier, cleBasse, cleHaute, canal);
-  int32_t* p = programmeClavier_[clavier ? 1 : 0];
-  p[0] = canal, p[1] = cleBasse, p[2] = cleHaute;
-}
-
-void CAlgoSyntheVorn::SelectModeJeux(int mode, int clavier, int unisson) {
-  if (mode == modeJeux_[0] && clavier == modeJeux_[1] && unisson == modeJeux_[2]) return;
-  modeJeux_[0] = mode, modeJeux_[1] = clavier, modeJeux_[2] = unisson;
-  ProgModeJeux();
-}
-
-void CAlgoSyntheVorn::ProgModeJeux() {
-  claviers_.TraitementNote(stNote{kToutesNotes, 0, 0, kOmni});
-  for (CSem& s : sem_) s.StopEnveloppes();
-  claviers_.TypeClavier(modeJeux_[1], modeJeux_[0], modeJeux_[2]);
-}
-
-void CAlgoSyntheVorn::StopEnveloppes(int voix) {
-  if (VoixValide(voix)) sem_[voix].StopEnveloppes();
-}
-
-int CAlgoSyntheVorn::IsGUIClavierChanged() {
-  const int r = clavierChange_;
-  clavierChange_ = 0;
-  return r;
-}
-
-int CAlgoSyntheVorn::IsSEMTrigg(int voix) const {
-  if (!VoixValide(voix) || !initialise_) return 0;
-  return claviers_.Sorties().Buffer(kSortieGate, voix)[0] > 0.5f ? 1 : 0;
 }
 
 }  // namespace tolv

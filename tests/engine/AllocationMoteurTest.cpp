@@ -1,5 +1,6 @@
 // Rendering never allocates: every operator new of this test program is counted,
-// and a second of playing (notes, controls, balance, patch changes) adds none.
+// and a second of playing (notes, controls, balance, patch changes, arpeggios,
+// modulation slots) adds none.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -47,6 +48,14 @@ TEST(AllocationMoteur, PlayingAllocatesNothing) {
     if (trame == 500) moteur->GestionConnection(1, 122, 307, 0.0f, 7000, -1, -1, 2, 0);
     if (trame == 510) moteur->GestionConnection(2, 122, 307, 12.0f, 7000, -1, -1, 2, 0);
     if (trame == 900) moteur->GestionConnection(0, 122, 307, 0.0f, 7000, -1, -1, 2, 0);
+    if (trame == 300) {
+      moteur->SetArpeggiator(0, 1, 1, kArpMonteDescend, 2, 0, kArpLibre);
+      moteur->SetArpeggiatorRate(0, 20.0f, 0.0, 120.0f, 0, 0.3f, 0.5f);
+      moteur->SetArpeggiatorChordSequence(0, "047");
+    }
+    if (trame == 700) moteur->SetArpeggiator(0, 0, 1, kArpMonteDescend, 2, 0, kArpLibre);
+    if (trame == 600) moteur->SetModulationMenu(-1, 1, 33, 10, 0.5f, 1);
+    if (trame == 800) moteur->SetModulationMenu(-1, 1, 33, 10, 0.5f, 0);
     moteur->Replace(nullptr, nullptr, l, r, 44, 0, 2);
   }
   EXPECT_EQ(gAllocations.load(), avant);
