@@ -18,15 +18,15 @@ struct BancSwitch : Banc {
     image1 = garde(Bande(30, 20, frames));
     fabrique->tableSwitch.push_back(
         CTypeSwitch(garde(Bande(30, 20, frames)), image1, frames, 0, 0, nullptr, nullptr, nullptr));
-    return fabrique->InitSwitch(50, 50, 6, static_cast<long>(fabrique->tableSwitch.size() - 1), 0, 0, &ecouteur,
-                                nullptr);
+    return fabrique->InitSwitch(50, 50, 6, static_cast<long>(fabrique->tableSwitch.size() - 1), 0, 0,
+                                &ecouteur, nullptr);
   }
   CSwitchXPos* creeXPos(int l, int h, int frames, int direct, int horizontal, int toujours, float valeur) {
     fonctions.valeurs[7] = valeur;
-    fabrique->tableSwitchXPos.push_back(
-        CTypeSwitchXPos(garde(Bande(l, h, frames)), nullptr, frames, 0, 0, -1, -1, direct, horizontal, toujours));
-    return fabrique->InitSwitchXPos(100, 100, 7, static_cast<long>(fabrique->tableSwitchXPos.size() - 1), 0, 0,
-                                    &ecouteur, nullptr);
+    fabrique->tableSwitchXPos.push_back(CTypeSwitchXPos(garde(Bande(l, h, frames)), nullptr, frames, 0, 0, -1,
+                                                        -1, direct, horizontal, toujours));
+    return fabrique->InitSwitchXPos(100, 100, 7, static_cast<long>(fabrique->tableSwitchXPos.size() - 1), 0,
+                                    0, &ecouteur, nullptr);
   }
   void clic(double x, double y, int boutons = kLButton) {
     presse(x, y, boutons);
