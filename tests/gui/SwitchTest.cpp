@@ -136,5 +136,23 @@ TEST(SwitchXPos, SchemeZeroControlClickRecallsTheDefaultThenThePositionDecides) 
   EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{0.625f, 0.875f}));
 }
 
+TEST(SwitchXPos, TheDormantLineAndThumbWheelStyles) {
+  // Eight positions on two lines of a 80 x 40 box: four 20-pixel cells per line.
+  BancSwitch lignes;
+  CSwitchXPos* s = lignes.creeXPos(80, 40, 8, 0, 1, 0, 1.f / 16);
+  s->SetLineNumber(2);
+  lignes.clic(145, 130);  // cell 2 of the second line: position 2 + 0.5
+  EXPECT_FLOAT_EQ(lignes.ecouteur.valeurs.back(), 5.f / 16 + 0.5f);
+  // Thumb-wheel of a direct horizontal switch: margins of 5 pixels.
+  BancSwitch molette;
+  CSwitchXPos* m = molette.creeXPos(80, 20, 4, 1, 1, 0, 0.375f);
+  m->SetThumbWheel(1, 5);
+  molette.clic(150, 102);  // above: one step down
+  molette.clic(150, 118);  // below: one step up
+  molette.clic(150, 118);
+  molette.clic(150, 110);  // between: unchanged
+  EXPECT_EQ(molette.ecouteur.valeurs, (std::vector<float>{0.125f, 0.375f, 0.625f, 0.625f}));
+}
+
 }  // namespace
 }  // namespace tolv
