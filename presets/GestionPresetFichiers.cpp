@@ -119,6 +119,14 @@ int CGestionPreset::LectureInformationPreset(int numero, InfoPreset* info, const
   return proprietaire_ ? proprietaire_->FinLectureInfo(info) : 0;
 }
 
+bool CGestionPreset::LitInfo(int numero, InfoPreset* info, const std::string& dossier) {
+  *info = InfoPreset{};
+  info->numero = -1;
+  LectureInformationPreset(numero, info, dossier.c_str());
+  // The number is set only once the file was found sound and read.
+  return info->numero == numero && numero >= 0;
+}
+
 bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres) {
   const std::string chemin = CheminItem(dossierUtilisateur_, info->numero, ".inf");
   if (chemin.empty() || info->numero < 1000) return false;
