@@ -48,6 +48,16 @@ bool CopieJusquaFin(FILE* source, FILE* cible, bool* ecrit) {
   }
 }
 
+// Whether the file holds anything but line ends and field marks from `debut` on.
+bool ResteContenu(FILE* f, long debut) {
+  if (debut < 0 || fseek(f, debut, SEEK_SET) != 0) return false;
+  int c;
+  while ((c = fgetc(f)) != EOF) {
+    if (c != '\n' && c != '\r' && c != '!' && c != '#') return true;
+  }
+  return false;
+}
+
 bool Parmi(const char* texte, const char* a, const char* b, const char* c, const char* d) {
   for (const char* t : {a, b, c, d})
     if (t != nullptr && strcmp(texte, t) == 0) return true;
@@ -116,6 +126,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
     if (proprietaire_ != nullptr) proprietaire_->InitLectureInfo();
     int reponse;
     bool commence = false;
+    const long debutItem = ftell(f);
     for (;;) {
       const long avant = ftell(f);
       reponse =
@@ -129,7 +140,8 @@ int CGestionPreset::ImporteItems(FILE* f) {
     }
     const int special = proprietaire_ ? proprietaire_->FinLectureInfo(&r) : 0;
     if (reponse == -1) {
-      if (commence) resultat = kImportTronque;
+      // The end of the file: after the last item, or inside one.
+      if (commence || ResteContenu(f, debutItem)) resultat = kImportTronque;
       break;
     }
     NettoieTextes(&r);
@@ -189,13 +201,14 @@ int CGestionPreset::ImporteItems(FILE* f) {
       break;
     }
     if (passe) continue;
+    // A number whose files cannot be written is not tried again.
+    premierLibre = numero + 1;
     char date[16];
     if (lot.Echec() || !AjouteInfo(lot, &r, 1, date) || !lot.Valide()) {
       if (resultat == kImportOk) resultat = kImportEcriture;
       continue;
     }
     ++ajoutes;
-    premierLibre = numero + 1;
     if (!specialExistant) {
       if (index_.count(numero) == 0) index_[numero] = r;
       tries_.push_back(r);

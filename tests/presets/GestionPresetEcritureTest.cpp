@@ -174,9 +174,14 @@ TEST(Saving, NumbersAndIdentifiers) {
 }
 
 TEST(Saving, NoNumberLeftAbove20000) {
-  banc::DossierTemporaire dossiers;
+  banc::DossierTemporaire dossiers(true);
   const std::string d = dossiers.Utilisateur();
-  for (int n = 1001; n <= 20000; ++n) banc::Ecrit(Chemin(d, n, ".inf"), "!NOM_PRESET#x#");
+  for (int n = 1001; n <= 20000; ++n) {
+    FILE* f = fopen(Chemin(d, n, ".inf").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("!NOM_PRESET#x#", f);
+    fclose(f);
+  }
   banc::Bibliotheque b(dossiers);
   Tape(b.gestion, "Late", "B", "T");
   EXPECT_EQ(b.gestion.EcriturePreset(0, 1, 0), CGestionPreset::kSauvePlein);
