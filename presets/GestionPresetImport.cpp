@@ -114,6 +114,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
   int ajoutes = 0;
   int premierLibre = 1001;
   std::string banqueImport;
+  bool banqueFixee = false;
   EtatLectureInfo etat;
   for (;;) {
     // A fresh record for every item: a line its block lacks never carries the
@@ -157,7 +158,10 @@ int CGestionPreset::ImporteItems(FILE* f) {
         }
       }
     }
-    if (banqueImport.empty()) banqueImport = BanqueImport(r.banque);
+    if (!banqueFixee) {
+      banqueImport = BanqueImport(r.banque);
+      banqueFixee = true;
+    }
     CopieChamp(r.banque, sizeof r.banque, banqueImport.c_str());
     r.usine = 0;
     r.favori = 0;
