@@ -1,9 +1,7 @@
-// The core's links to the parts the runtime layer connects: engine
-// programming, editor refresh and commands, preset libraries, MIDI controller
-// maps and the default-settings file. A core built alone has none of them, so
-// each hook answers as "not connected": no engine, no editor, no library
-// (tag texts read "-", as for a library without a current item), no controller
-// map (-1). The runtime layer replaces these bodies with the real calls.
+// The core's links to the parts not connected yet: engine programming, editor
+// refresh and commands, the preset libraries' core commands. Each hook answers
+// as "not connected": no programming, no editor, no library (tag texts read
+// "-", as for a library without a current item).
 #include <cstring>
 
 #include "core/FormatC.h"
@@ -35,21 +33,10 @@ int CSyntheVorn::RetourneIndexListeChamp(int, int, const char*) { return 0; }
 int CSyntheVorn::VerifBouclageEffet(int, int, int, int, int) { return 1; }
 void CSyntheVorn::EnvoieRoutage() {}
 
-void CSyntheVorn::SetControlMidi(int, int, int) {}
-int CSyntheVorn::GetControlMidi(int, int) { return -1; }
-void CSyntheVorn::SetControlChannelMidi(int, int) {}
-int CSyntheVorn::GetChannellMidi(int) { return 0; }
-void CSyntheVorn::LiberationControlMidi(int, int) {}
-void CSyntheVorn::DeAllocationControlMIDI() {}
-void CSyntheVorn::ApprentissageControlMIDI(int, int) {}
-void CSyntheVorn::ArretApprentissageControlMIDI() {}
 void CSyntheVorn::AfficheApprentissage(int, int) {}
 
 // Sends the selected sequencer track's curves to the editor.
 void CSyntheVorn::EnvoieCourbesSequenceur(int) {}
-
-// Writes the default-value table to the default-settings file.
-void CSyntheVorn::EcritureFichierDefaut() {}
 
 // The tag records the libraries edit live in the current program.
 void CSyntheVorn::PointeBibliotheques() {

@@ -1,0 +1,61 @@
+// Hooks the runtime calls into parts still to be connected: full and
+// per-index engine reprogramming and the sequencer programming, the
+// editor-side selection and display, the preset libraries' core commands and
+// the parameter-file body of the default-settings file. Until those parts are
+// built each one does the least its callers rely on.
+#include "core/SyntheVorn.h"
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+
+// Programs the whole engine from the current program.
+void CSyntheVorn::ReprogrammationSynchrone() {}
+
+// Re-stores one index and programs it (after a tempo change).
+void CSyntheVorn::ReProgramationParameter(int index) {
+  MemorisationParametre(index, getParameter(index));
+  moitie_ = 0;
+  if (programmationMoteur_) ProgLibrairieParametre(index);
+}
+
+void CSyntheVorn::ProgramSequencer() {}
+void CSyntheVorn::SetTrackToProcessor(int, const float*) {}
+
+// The editor's layer selection and edited layer.
+void CSyntheVorn::SetVoiceEditSelect(const int* selection, int layer) {
+  for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selection[k] != 0;
+  if (layer >= 0 && layer < kNbrLayers) layerCourant_ = layer;
+  etatPublie_.layerEdite.store(layerCourant_, std::memory_order_relaxed);
+  PointeBibliotheques();
+}
+
+// The three libraries scan their folders.
+void CSyntheVorn::InitImageDisquePresets() {
+  for (auto& b : bibliotheques_)
+    if (b) b->InitImageDisquePresets();
+}
+
+// Loads a program-library item into programs A and B.
+void CSyntheVorn::LecturePreset(int) {}
+
+void CSyntheVorn::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
+  if (!bibliotheques_[0]) return;
+  const int numero = bibliotheques_[0]->SelectionPreset(sousGroupe, groupe, position);
+  if (numero >= 0) LecturePreset(numero);
+  sousGroupeBanque_.store(sousGroupe, std::memory_order_relaxed);
+  groupeBanque_.store(groupe, std::memory_order_relaxed);
+}
+
+void CSyntheVorn::MiseAJourMidiCCMapping(int, int) {}
+void CSyntheVorn::InformHostMidiCCMapping() {}
+void CSyntheVorn::MiseAjourComposantGraphique(int, float) {}
+void CSyntheVorn::EnvoieChunk() {}
+
+// The parameter-file body of the default-value table.
+void CSyntheVorn::LectureParametreDefaut(FILE*) {}
+void CSyntheVorn::EcritureParametresDefaut(FILE*) {}
+
+// Loads a state block from the host.
+int CSyntheVorn::setChunk(const void*, int, bool) { return 0; }
+
+}  // namespace tolv
