@@ -535,7 +535,8 @@ bool CSyntheVorn::LitSpecial(int index, float* v) {
     case 504:
     case 508:
     case 512:
-      *v = static_cast<float>(GetControlMidi(getIndexMidi(cibleApprentissage_), kCartesMidi[(index - 504) / 4]));
+      *v = static_cast<float>(
+          GetControlMidi(getIndexMidi(cibleApprentissage_), kCartesMidi[(index - 504) / 4]));
       return true;
     case 505:
     case 509:

@@ -10,7 +10,8 @@ namespace tolv {
 // The process locale is left as the host set it: every text the core writes or
 // reads goes through the "C" helpers of FormatC.h instead.
 CSyntheVorn::CSyntheVorn(int avecMoteur) : cartes_(new stCartesMidi()), zone_(new ZoneChunk_2_0()) {
-  if (avecMoteur) moteur_ = new CAlgoSyntheVorn();  // the first engine of the process builds the shared tables
+  if (avecMoteur)
+    moteur_ = new CAlgoSyntheVorn();  // the first engine of the process builds the shared tables
   // Records start zero-filled: bytes that no default writes are 0, not garbage.
   memset(&defaut_, 0, sizeof defaut_);
   memset(&programmeEnAttente_, 0, sizeof programmeEnAttente_);

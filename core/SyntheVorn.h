@@ -98,8 +98,7 @@ struct VornPinProperties {
 // The host's transport for one block.
 struct stTempsHote {
   int joue = 0;
-  double tempo = 120.0, numerateur = 4.0, denominateur = 4.0, position = 0.0, echantillon = 0.0,
-         autre = 0.0;
+  double tempo = 120.0, numerateur = 4.0, denominateur = 4.0, position = 0.0, echantillon = 0.0, autre = 0.0;
   int longueur = 0, drapeau = 0;
 };
 
@@ -179,13 +178,13 @@ class CSyntheVorn : public CClassePresetCallback {
   // Audio thread: the last value of a host parameter queue (0..243) in this block.
   void ParametreHote(int index, float valeur);
   // Main thread: the processor's messages, as commands (run at the next block).
-  void ParametreEditeur(int index, float valeur);                                  // "UpdateParameter"
+  void ParametreEditeur(int index, float valeur);                                      // "UpdateParameter"
   void EvenementEditeur(int note, int velocite, int canal, int pedale, int drapeaux);  // "TraitEvenement"
-  void SelectionEditeur(int layer, const int selection[kNbrLayers]);               // "MajCurrentVoiceSelect"
-  void ProgrammeRecu(const ParamProgramme_2_0* programme);                         // "ChunkPreset"
-  void DemandeFondu();                                                             // "Reprogrammation" 3
-  void LayerRecu(const Layer_1_0* layer);                                          // "ChunkLayer"
-  void SequenceRecue(const ParamProgramme_2_0* programme);                         // "ChunkPresetSequenceur"
+  void SelectionEditeur(int layer, const int selection[kNbrLayers]);  // "MajCurrentVoiceSelect"
+  void ProgrammeRecu(const ParamProgramme_2_0* programme);            // "ChunkPreset"
+  void DemandeFondu();                                                // "Reprogrammation" 3
+  void LayerRecu(const Layer_1_0* layer);                             // "ChunkLayer"
+  void SequenceRecue(const ParamProgramme_2_0* programme);            // "ChunkPresetSequenceur"
   void PisteRecue(int genre, const float* valeurs);  // 512 floats ("MiseAJourAlgoSequenceur...")
   // Main thread: the host state. ChargeEtat loads a state block (setChunk)
   // under the engine lock; CopieEtat copies the state record (46,128 bytes)
