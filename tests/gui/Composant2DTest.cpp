@@ -65,7 +65,7 @@ TEST(Composant2D, ASquareSelectsAndTakesTheFocusWhichReturnsAfterTheNextDrag) {
   CView* autre = new CView(CRect(300, 300, 310, 310));
   b.frame->addView(autre);
   b.frame->setFocusView(autre);
-  b.presse(55, 55);  // nothing under the pointer
+  b.presse(55, 55);   // nothing under the pointer
   b.relache(55, 55);  // a square of no width selects nothing, yet the pad takes the focus
   EXPECT_EQ(b.pad->nombreSelection(), 0);
   EXPECT_EQ(b.frame->getFocusView(), b.pad);

@@ -42,7 +42,8 @@ class FenetreX11 : public ::testing::Test {
       }
       for (int k = 0; k < 100 && stat(prise.c_str(), &s) != 0; ++k) usleep(30000);
       xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-      bool ok = c && !xcb_connection_has_error(c) && waitpid(pid, nullptr, WNOHANG) == 0;  // ours, still running
+      bool ok =
+          c && !xcb_connection_has_error(c) && waitpid(pid, nullptr, WNOHANG) == 0;  // ours, still running
       if (c) xcb_disconnect(c);
       if (!ok) {
         kill(pid, SIGTERM);
@@ -78,7 +79,8 @@ class FenetreX11 : public ::testing::Test {
     synchronise(f);
   }
   void bouton(CFrame* f, bool presse) {
-    xcb_test_fake_input(test, presse ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, racine, 0, 0, 0);
+    xcb_test_fake_input(test, presse ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, racine, 0,
+                        0, 0);
     synchronise(f);
   }
   static pid_t pid;
@@ -95,7 +97,8 @@ TEST_F(FenetreX11, SyntheticPointerEventsDriveTheWidgetsAndTheWindowShowsTheOffs
   b.fonctions.valeurs[5] = 0.5f;
   b.fabrique->tableBoutonRotatif.push_back(
       CTypeBoutonRotatif(b.garde(Bande(40, 40, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
-  b.fabrique->tableSwitch.push_back(CTypeSwitch(b.garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
+  b.fabrique->tableSwitch.push_back(
+      CTypeSwitch(b.garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
   b.fabrique->InitBoutonRotatif(20, 20, 5, 0, 0, 0, &b.ecouteur, nullptr);
   b.fabrique->InitSwitch(100, 30, 6, 0, 0, 0, &b.ecouteur, nullptr);
   auto* menu = new COptionMenu(CRect(160, 30, 300, 52), &b.ecouteur, 7);
@@ -156,15 +159,16 @@ TEST_F(FenetreX11, SyntheticPointerEventsDriveTheWidgetsAndTheWindowShowsTheOffs
 
 TEST_F(FenetreX11, TheFrameEmbedsInAParentWindowAndRefusesAMissingParent) {
   xcb_window_t parent = xcb_generate_id(test);
-  xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
   xcb_map_window(test, parent);
   xcb_flush(test);
   Banc b(200, 100);
   ASSERT_TRUE(b.frame->open(parent, display.c_str()));
   EXPECT_GT(b.frame->getFileDescriptor(), 0);
   synchronise(b.frame);
-  xcb_query_tree_reply_t* arbre = xcb_query_tree_reply(test, xcb_query_tree(test, b.frame->getWindowId()), nullptr);
+  xcb_query_tree_reply_t* arbre =
+      xcb_query_tree_reply(test, xcb_query_tree(test, b.frame->getWindowId()), nullptr);
   ASSERT_NE(arbre, nullptr);
   EXPECT_EQ(arbre->parent, parent);
   std::free(arbre);
