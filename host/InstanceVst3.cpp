@@ -81,7 +81,7 @@ bool CInstanceVst3::Echec(const std::string& message) {
   return false;
 }
 
-bool CInstanceVst3::Cree(const stClasse* classe, bool relais) {
+bool CInstanceVst3::Cree(const stClasse* classe, eConnexion mode) {
   Termine();
   erreur.clear();
   if (!classe) classe = module.PremiereClasse(kVstAudioEffectClass);
@@ -113,17 +113,25 @@ bool CInstanceVst3::Cree(const stClasse* classe, bool relais) {
         kResultOk)
       pointControleur = nullptr;
     if (pointComposant && pointControleur && controleurSepare) {
-      if (relais) {
-        versControleur.Relie(pointControleur);
-        versProcesseur.Relie(pointComposant);
-        pointComposant->connect(&versControleur);
-        pointControleur->connect(&versProcesseur);
-      } else {
-        pointComposant->connect(pointControleur);
-        pointControleur->connect(pointComposant);
+      connexion = mode;
+      switch (mode) {
+        case eConnexion::kRelais:
+          versControleur.Relie(pointControleur);
+          versProcesseur.Relie(pointComposant);
+          pointComposant->connect(&versControleur);
+          pointControleur->connect(&versProcesseur);
+          break;
+        case eConnexion::kDirecte:
+          pointComposant->connect(pointControleur);
+          pointControleur->connect(pointComposant);
+          break;
+        case eConnexion::kDiffusion:
+          diffusion.Relie(pointComposant, pointControleur);
+          pointComposant->connect(&diffusion);
+          pointControleur->connect(&diffusion);
+          break;
       }
       relie = true;
-      relaisUtilises = relais;
     }
     gestionnaire.Relaie(EditionVersProcesseur, this);
     controleur->setComponentHandler(&gestionnaire);
@@ -137,10 +145,23 @@ bool CInstanceVst3::Cree(const stClasse* classe, bool relais) {
 void CInstanceVst3::Termine() {
   if (actif) Arrete();
   if (relie) {
-    pointComposant->disconnect(relaisUtilises ? &versControleur : pointControleur);
-    pointControleur->disconnect(relaisUtilises ? &versProcesseur : pointComposant);
+    switch (connexion) {
+      case eConnexion::kRelais:
+        pointComposant->disconnect(&versControleur);
+        pointControleur->disconnect(&versProcesseur);
+        break;
+      case eConnexion::kDirecte:
+        pointComposant->disconnect(pointControleur);
+        pointControleur->disconnect(pointComposant);
+        break;
+      case eConnexion::kDiffusion:
+        pointComposant->disconnect(&diffusion);
+        pointControleur->disconnect(&diffusion);
+        break;
+    }
     versControleur.Relie(nullptr);
     versProcesseur.Relie(nullptr);
+    diffusion.Relie(nullptr);
     relie = false;
   }
   if (pointComposant) pointComposant->release();
@@ -393,12 +414,20 @@ IMessage* CInstanceVst3::NouveauMessage(const char* id) {
 }
 
 tresult CInstanceVst3::EnvoieAuProcesseur(IMessage* message) {
-  if (relie && relaisUtilises) return versProcesseur.notify(message);
+  if (relie && connexion == eConnexion::kRelais) return versProcesseur.notify(message);
+  if (relie && connexion == eConnexion::kDiffusion) return diffusion.notify(message);
   return pointComposant ? pointComposant->notify(message) : kNotInitialized;
 }
 
 tresult CInstanceVst3::EnvoieAuControleur(IMessage* message) {
-  if (relie && relaisUtilises) return versControleur.notify(message);
+  if (relie && connexion == eConnexion::kRelais) return versControleur.notify(message);
+  if (relie && connexion == eConnexion::kDiffusion) {
+    // Delivered to the controller first, as the one it is meant for.
+    diffusion.Relie(pointControleur, pointComposant);
+    const tresult r = diffusion.notify(message);
+    diffusion.Relie(pointComposant, pointControleur);
+    return r;
+  }
   return pointControleur ? pointControleur->notify(message) : kNotInitialized;
 }
 

@@ -45,6 +45,13 @@ struct stTransport {
   std::int64_t echantillon = 0;  // project time in samples
 };
 
+// How the host connects processor and controller.
+enum class eConnexion {
+  kRelais,    // each through a recording relay to the other (as most DAWs do)
+  kDirecte,   // directly to each other
+  kDiffusion  // both to one host connection point that hands every message to both sides
+};
+
 class CInstanceVst3 {
  public:
   CInstanceVst3(CModuleVst3& module, CApplicationHote& hote, bool filAudioSepare = true);
@@ -53,9 +60,8 @@ class CInstanceVst3 {
   CInstanceVst3& operator=(const CInstanceVst3&) = delete;
 
   // Creates and sets up processor and controller. `classe`: the processor's
-  // class, by default the module's first "Audio Module Class". `relais`: connect
-  // the two through recording relays (else directly to each other).
-  bool Cree(const stClasse* classe = nullptr, bool relais = true);
+  // class, by default the module's first "Audio Module Class".
+  bool Cree(const stClasse* classe = nullptr, eConnexion connexion = eConnexion::kRelais);
   // Deactivates, disconnects, terminates and releases both (also done by the destructor).
   void Termine();
   const std::string& Erreur() const { return erreur; }
@@ -109,7 +115,8 @@ class CInstanceVst3 {
   CApplicationHote& Hote() { return hote; }
   // A message made by the host (one reference, for the caller), with `id` set.
   Steinberg::Vst::IMessage* NouveauMessage(const char* id);
-  // Delivered through the relay when there is one (and so noted), else directly.
+  // Delivered through the relay when there is one (and so noted), else
+  // directly; with kDiffusion both components receive it.
   Steinberg::tresult EnvoieAuProcesseur(Steinberg::Vst::IMessage* message);
   Steinberg::tresult EnvoieAuControleur(Steinberg::Vst::IMessage* message);
 
@@ -128,11 +135,12 @@ class CInstanceVst3 {
   Steinberg::Vst::IEditController* controleur = nullptr;
   Steinberg::Vst::IConnectionPoint* pointComposant = nullptr;
   Steinberg::Vst::IConnectionPoint* pointControleur = nullptr;
-  bool controleurSepare = false, relie = false, relaisUtilises = false, actif = false;
+  bool controleurSepare = false, relie = false, actif = false;
+  eConnexion connexion = eConnexion::kRelais;
 
   CGestionnaireComposant gestionnaire;
   CJournalMessages journal;
-  CConnexionRelais versControleur{journal, true}, versProcesseur{journal, false};
+  CConnexionRelais versControleur{journal, true}, versProcesseur{journal, false}, diffusion{journal, true};
 
   double frequence = 44100.0;
   Steinberg::int32 blocMax = 0;

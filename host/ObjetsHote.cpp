@@ -1,7 +1,7 @@
 #include "host/ObjetsHote.h"
 
 #include "base/source/fstring.h"
-#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "host/MessageHote.h"
 
 namespace tolv::hote {
 
@@ -24,11 +24,11 @@ tresult PLUGIN_API CApplicationHote::createInstance(TUID cid, TUID iid, void** o
   if (!obj) return kInvalidArgument;
   const FUID classe = FUID::fromTUID(cid), interface = FUID::fromTUID(iid);
   if (classe == IMessage::iid && interface == IMessage::iid) {
-    *obj = static_cast<IMessage*>(new HostMessage);
+    *obj = static_cast<IMessage*>(new CMessageHote);
     return kResultOk;
   }
   if (classe == IAttributeList::iid && interface == IAttributeList::iid) {
-    *obj = static_cast<IAttributeList*>(new HostAttributeList);
+    *obj = static_cast<IAttributeList*>(new CListeAttributs);
     return kResultOk;
   }
   *obj = nullptr;
@@ -127,11 +127,12 @@ tresult PLUGIN_API CConnexionRelais::notify(IMessage* message) {
   if (!message) return kInvalidArgument;
   stMessageVu vu;
   vu.versControleur = versControleur;
+  vu.diffuse = secondeDestination != nullptr;
   const char* id = message->getMessageID();
   vu.id = id ? id : "";
   if (IAttributeList* attributs = message->getAttributes(); attributs && id) {
     int64 entier = 0;
-    if (attributs->getInt(id, entier) == kResultOk) {
+    if (attributs->getInt(id, entier) == kResultOk) {  // typed: only an integer answers
       vu.aEntier = true;
       vu.entier = entier;
     }
@@ -152,6 +153,7 @@ tresult PLUGIN_API CConnexionRelais::notify(IMessage* message) {
   // notify comes after it in the journal.
   const size_t place = journal.Ajoute(std::move(vu));
   const tresult resultat = destination ? destination->notify(message) : kResultFalse;
+  if (secondeDestination) secondeDestination->notify(message);
   journal.FixeResultat(place, resultat);
   return resultat;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The objects a host gives its plug-ins: the host context (IHostApplication,
-// which makes messages and attribute lists and may offer the Linux run loop),
+// which makes messages and attribute lists, MessageHote.h, and may offer the
+// Linux run loop),
 // the component handler that the controller reports edits to, and the
 // connection points through which processor and controller reach each other.
 // They record what passes through them, for tests to read.
@@ -84,6 +85,7 @@ class CGestionnaireComposant : public Steinberg::Vst::IComponentHandler {
 // message under "Text".
 struct stMessageVu {
   bool versControleur = false;
+  bool diffuse = false;  // handed to both components (CConnexionRelais with two destinations)
   std::string id;
   bool aEntier = false;
   std::int64_t entier = 0;
@@ -109,13 +111,18 @@ class CJournalMessages {
 };
 
 // Stands between the two components as DAWs do: each side is connected to a
-// relay, which notes the message and passes it on to the other side.
+// relay, which notes the message and passes it on to the other side. With two
+// destinations the relay hands every message to both, the sender included, as
+// some hosts do (one host connection point for both components).
 class CConnexionRelais : public Steinberg::Vst::IConnectionPoint {
  public:
   CConnexionRelais(CJournalMessages& journal, bool versControleur)
       : journal(journal), versControleur(versControleur) {}
   virtual ~CConnexionRelais() = default;
-  void Relie(Steinberg::Vst::IConnectionPoint* d) { destination = d; }
+  void Relie(Steinberg::Vst::IConnectionPoint* d, Steinberg::Vst::IConnectionPoint* seconde = nullptr) {
+    destination = d;
+    secondeDestination = seconde;
+  }
 
   Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
   Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
@@ -128,6 +135,7 @@ class CConnexionRelais : public Steinberg::Vst::IConnectionPoint {
   CJournalMessages& journal;
   bool versControleur;
   Steinberg::Vst::IConnectionPoint* destination = nullptr;
+  Steinberg::Vst::IConnectionPoint* secondeDestination = nullptr;
 };
 
 // A UTF-16 VST text as UTF-8.

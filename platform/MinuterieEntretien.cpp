@@ -83,7 +83,7 @@ void CMinuterieEntretien::Arrete() {
 }
 
 void CMinuterieEntretien::Tic() {
-  std::lock_guard<std::mutex> garde(verrou);
+  std::lock_guard<std::recursive_mutex> garde(verrou);
   if (rappel) rappel(donnees);
 }
 

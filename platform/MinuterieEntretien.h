@@ -10,9 +10,11 @@
 // Hand-over: every tick runs with Verrou() held, in both modes, and the owner
 // takes the same lock in its main-thread entry points (messages, state) so that
 // a tick on the module's thread never overlaps them. The audio thread never
-// takes it. In thread mode a tick must not call into the host or the peer
-// component (those calls belong to the main thread): SurBoucleHote() tells the
-// owner which mode the running tick is in.
+// takes it. The lock is recursive: some hosts hand every message to both
+// components, so a message sent from notify comes straight back into the
+// sender's own notify on the same thread. In thread mode a tick must not call
+// into the host or the peer component (those calls belong to the main thread):
+// SurBoucleHote() tells the owner which mode the running tick is in.
 
 #include <atomic>
 #include <condition_variable>
@@ -47,7 +49,7 @@ class CMinuterieEntretien {
 
   bool Active() const { return rappel != nullptr; }
   bool SurBoucleHote() const { return boucle != nullptr; }
-  std::mutex& Verrou() { return verrou; }
+  std::recursive_mutex& Verrou() { return verrou; }
 
  private:
   class CRelais;  // the ITimerHandler the host's run loop calls
@@ -60,7 +62,7 @@ class CMinuterieEntretien {
   Rappel rappel = nullptr;
   void* donnees = nullptr;
   Steinberg::uint32 periodeMs = 0;
-  std::mutex verrou;
+  std::recursive_mutex verrou;
 
   // Thread mode.
   std::thread fil;

@@ -32,9 +32,7 @@ add_library(tolv_vst3sdk STATIC
   ${sdk}/public.sdk/source/vst/vsteditcontroller.cpp
   ${sdk}/public.sdk/source/vst/vstinitiids.cpp
   ${sdk}/public.sdk/source/vst/vstparameters.cpp
-  ${sdk}/public.sdk/source/vst/vstpresetfile.cpp
-  ${sdk}/public.sdk/source/vst/hosting/hostclasses.cpp
-  ${sdk}/public.sdk/source/vst/hosting/pluginterfacesupport.cpp)
+  ${sdk}/public.sdk/source/vst/vstpresetfile.cpp)
 # Third-party sources compiled unchanged: their few warnings are not ours to fix.
 target_compile_options(tolv_vst3sdk PRIVATE -w)
 # SYSTEM: the SDK's own headers do not take part in our warning checks.

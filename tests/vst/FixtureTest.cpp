@@ -297,6 +297,24 @@ TEST_F(Fixture, MessagesFlowOnlyOnceConnected) {
   EXPECT_EQ(messages[2].entier, 42);
 }
 
+TEST_F(Fixture, AHostThatHandsMessagesToBothSidesCausesNoDeadlock) {
+  // The reply sent from the processor's notify comes back into that notify,
+  // on the same thread, while it holds its lock.
+  CInstanceVst3 i(module, hote);
+  ASSERT_TRUE(i.Cree(nullptr, eConnexion::kDiffusion));
+  IMessage* m = i.NouveauMessage("Ping");
+  m->getAttributes()->setInt("Ping", 1);
+  EXPECT_EQ(i.EnvoieAuProcesseur(m), kResultOk);
+  m->release();
+  const auto messages = i.Messages().Copie();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0].id, "Bonjour");
+  EXPECT_EQ(messages[1].id, "Ping");
+  EXPECT_EQ(messages[2].id, "Pong");
+  EXPECT_TRUE(messages[2].diffuse);
+  EXPECT_EQ(messages[2].entier, 2);
+}
+
 TEST_F(Fixture, TimerRunsOnTheHostRunLoopWhenOffered) {
   auto i = Instance();
   EXPECT_EQ(hote.Boucle().NombreMinuteries(), 1);
