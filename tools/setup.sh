@@ -3,7 +3,7 @@
 # Checks first, so a machine that has everything loses no time.
 # With --daw also what the real-DAW check needs (Ardour and sox, tools/daw_check.sh).
 set -euo pipefail
-paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config juce-modules-source-data)
+paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config locales juce-modules-source-data)
 if [ "${1:-}" = "--daw" ]; then
   paquets+=(ardour sox)
 fi
