@@ -195,6 +195,9 @@ class CSyntheVorn : public CClassePresetCallback {
   const stEtatPublie& EtatPublie() const { return etatPublie_; }
   stEtatPublie& EtatPublie() { return etatPublie_; }
   uint32_t BlocsRendus() const { return blocsRendus_.load(std::memory_order_acquire); }
+  // The engine lock, for the processor's own whole-program operations (main
+  // thread; a block that finds it taken renders silence).
+  CVerrouMoteur& VerrouMoteur() { return verrou_; }
 
   // ---- MIDI controller maps, learn, smoothing (ControleMidi.cpp, ControleMidiFichier.cpp) ----
   // Operations taking a map index use map index + 1 (-1: map 0, 0: map 1, 7: map 8).
