@@ -101,8 +101,14 @@ void CAlgoSyntheVorn::InitStructureEchange(int destination, int cle, stEchangeAu
     case kDestinationGuitare:
       claviers_.Guitare().ConnectionEntree(d.entree, source, cle, voix, opt1, opt2);
       break;
+    case kDestinationDelai:
+    case kDestinationChorus:
+    case kDestinationPhaser:
+    case kDestinationReverbe:
+      effets_.ConnectionEntree(d.genre, d.entree, source, cle, opt1, opt2);
+      break;
     default:
-      break;  // (the effects' inputs join here)
+      break;
   }
 }
 
@@ -135,6 +141,12 @@ void CAlgoSyntheVorn::InitAmountStructureEchange(int destination, int source, in
     case kDestinationGuitare:
       claviers_.Guitare().AmountConnectionEntree(cle, d.entree, s2, amount, voix);
       break;
+    case kDestinationDelai:
+    case kDestinationChorus:
+    case kDestinationPhaser:
+    case kDestinationReverbe:
+      effets_.AmountConnectionEntree(d.genre, cle, d.entree, amount);
+      break;
     default:
       break;
   }
@@ -165,6 +177,12 @@ void CAlgoSyntheVorn::LibereStructureEchangeEntree(int destination, int cle, int
       break;
     case kDestinationGuitare:
       claviers_.Guitare().DeconnectionEntree(d.entree, cle, voix);
+      break;
+    case kDestinationDelai:
+    case kDestinationChorus:
+    case kDestinationPhaser:
+    case kDestinationReverbe:
+      effets_.DeconnectionEntree(d.genre, d.entree, cle);
       break;
     default:
       break;

@@ -2,7 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks to build and test the project.
 # Checks first, so a machine that has everything loses no time.
 set -euo pipefail
-paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config)
+paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config locales)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
