@@ -8,9 +8,10 @@
 // the global LFO and the balance pass run; then each voice runs its envelopes,
 // is switched in the noise source and the stereo stage, and renders; the stereo
 // stage places the voices of the LOWER keyboard (and the sequencer) into mix A and
-// those of the UPPER keyboard into mix B, and the output is mix A + mix B. The
-// output stage (CSortieTrames) serves host blocks from a three-frame FIFO through
-// a DC blocker and a 70 ms output-gain glide that starts from silence.
+// those of the UPPER keyboard into mix B, and the master section (EffetsMaster.h)
+// routes them through its effects to the output. The output stage (CSortieTrames)
+// serves host blocks from a three-frame FIFO through a DC blocker and a 70 ms
+// output-gain glide that starts from silence.
 //
 // Every module output has a source id and every module input a destination id;
 // the patch bay (GestionConnection and the operations below it) wires them by
@@ -22,8 +23,7 @@
 // arpeggiator interface is in AlgoSyntheVornClaviers.cpp.
 //
 // Not part of this build yet, with their places kept in the frame pass: the step
-// sequencer, the channel-per-voice router and the master effects with their
-// routing (all effects are off: the output is mix A + mix B).
+// sequencer and the channel-per-voice router.
 //
 // Threads: Replace and everything under it run on the audio thread; Init,
 // ChgtFreq and Fin on the main thread while nothing renders. Setters store or
@@ -39,6 +39,7 @@
 #include "dsp/sources/Noise.h"
 #include "engine/AnneauNotes.h"
 #include "engine/BalanceVoix.h"
+#include "engine/EffetsMaster.h"
 #include "engine/IdsMoteur.h"
 #include "engine/Joystick.h"
 #include "engine/MatriceModulation.h"
@@ -162,6 +163,25 @@ class CAlgoSyntheVorn {
   void SetRythmLfo(int voix, int index, float p, float q);
   int getErreurPWM();
 
+  // ---- master effects and the stereo stage (AlgoSyntheVornEffets.cpp)
+  void SetFXRoute(int type, int route) { effets_.SetFXRoute(type, route); }
+  void SetEQ(int on) { effets_.SetEQ(on); }
+  void SetFiltre(int bande, float frequence, float resonance, float gain, int on);
+  void ByPassEffect(int on) { effets_.ByPassEffect(on); }
+  void SetTempsDelai(float tempsG, float tempsD, float facteurG, float facteurD, float tempo, int synchro);
+  void SetLevelDelai(float retourG, float retourD) { effets_.SetLevelDelai(retourG, retourD); }
+  void SetDryWetDelai(float dryWet, int on) { effets_.SetDryWetDelai(dryWet, on); }
+  void SetReverbeTemps(float ms) { effets_.SetReverbeTemps(ms); }
+  void SetReverbeLevel(float a, float b, float c, float dryWet, float e);
+  void SetReverbeTypeDiffusion(int type) { effets_.SetReverbeTypeDiffusion(type); }
+  void SetReverbOn(int on) { effets_.SetReverbOn(on); }
+  int VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
+  int VerifBouclagePhaser(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
+  void SetSourceStereoSim(float x, float y, int voix);
+  void SetSourcePolaireStereoSim(int modePan, float balance, float rayon, float angle, int voix);
+  void SetMicroStereoSim(float x1, float y1, float x2, float y2, float ouverture);
+  void SetRoomStereoSim(float vitesse, int salle, float offset);
+
   // ---- modulation matrix (AlgoSyntheVornMatrice.cpp, tables in MatriceModulation.h)
   // Slot type 0..12, source and destination menu indices; the slot connects or
   // disconnects when `on` changes, and while on its amount is set.
@@ -223,6 +243,7 @@ class CAlgoSyntheVorn {
   CLfo& LfoGlobal() { return lfo_; }
   CNoise& Bruit() { return bruit_; }
   CStereo& Stereo() { return stereo_; }
+  CEffetsMaster& Effets() { return effets_; }
   CJoystick& Joystick() { return joystick_; }
   const CBalanceVoix& Balance() const { return balance_; }
   float FacteurReglage(int v) const { return reglage_[v]; }
@@ -290,13 +311,16 @@ class CAlgoSyntheVorn {
   const float* sortieVoix_[kVoix] = {};
   CNoise bruit_;
   CStereo stereo_;
+  CEffetsMaster effets_;
   CJoystick joystick_;
   CBalanceVoix balance_;
   stSilence silence_;
   CSortieTrames sortie_;
 
-  // One-frame buffers: stereo scratch, mix A, mix B, mix A + B (left, right).
+  // One-frame buffers: stereo scratch, the stage's reflection sums, mix A, mix B,
+  // mix A + B (left, right).
   float* scratch_[2] = {};
+  float* reflexions_[2] = {};
   float* mix_[3][2] = {};
 };
 

@@ -1,5 +1,7 @@
 #include "presets/EcritureSure.h"
 
+#include <sys/stat.h>
+
 namespace tolv {
 
 namespace {
@@ -30,11 +32,23 @@ bool CEcritureSure::Valide() {
     Abandonne();
     return false;
   }
+  // Files the batch brings into being are taken back when a later rename
+  // fails, so a failed batch adds no file.
+  std::vector<std::string> nouveaux;
   bool ok = true;
   for (const std::string& chemin : chemins_) {
-    if (rename(Temporaire(chemin).c_str(), chemin.c_str()) != 0) ok = false;
+    struct stat s;
+    const bool existait = stat(chemin.c_str(), &s) == 0;
+    if (rename(Temporaire(chemin).c_str(), chemin.c_str()) != 0) {
+      ok = false;
+      break;
+    }
+    if (!existait) nouveaux.push_back(chemin);
   }
-  if (!ok) Abandonne();
+  if (!ok) {
+    for (const std::string& chemin : nouveaux) remove(chemin.c_str());
+    Abandonne();
+  }
   chemins_.clear();
   return ok;
 }

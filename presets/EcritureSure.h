@@ -30,8 +30,8 @@ class CEcritureSure {
   // created or written; the batch has then failed and Valide will refuse it.
   bool Ajoute(const std::string& chemin, const Ecrivain& ecrivain);
   // Renames every temporary file into place. False (and nothing renamed) when
-  // an Ajoute failed; false also when a rename failed, after which the
-  // temporary files left are removed.
+  // an Ajoute failed; false also when a rename failed, after which the files
+  // the batch had newly brought in and the temporary files left are removed.
   bool Valide();
   // Removes the temporary files of the batch.
   void Abandonne();

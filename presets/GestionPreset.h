@@ -25,9 +25,13 @@
 // GestionPresetTri.cpp (sorting and grouping), GestionPresetSelection.cpp
 // (choosing and loading), GestionPresetRequetes.cpp (queries and the column
 // filter), GestionPresetRecherche.cpp (re-finding the current item),
-// GestionPresetEcriture.cpp (saving).
+// GestionPresetEcriture.cpp (saving, duplicating), GestionPresetEffacement.cpp
+// (deleting), GestionPresetEdition.cpp (tag edits, browser options, name
+// checks), GestionPresetHasard.cpp (random picks), GestionPresetExport.cpp and
+// GestionPresetImport.cpp (exchange files).
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -180,6 +184,57 @@ class CGestionPreset {
   static constexpr int kSauveEchec = 2;
   int EcriturePreset(int garderIdent, int toujoursNouveau, int sansParametres);
   int NouveauPreset(int garderIdent);
+  // Copies an item to the first free user number: the new number, or -1 when
+  // the source's files cannot be read or the copy cannot be written.
+  int DuplicatePreset(int numero);
+
+  // ---- deleting user items (a tombstone "!removed#" and no parameter file);
+  // factory items are never deleted. 0 when something was deleted.
+  int EffacePreset(int sousGroupe, int groupe, int position);
+  int EffaceChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
+                  const int* feeling, const int* projet, const char* texte, int numero);
+  int EffaceBanque(int niveau, int index);
+
+  // ---- editing tags of user items: 0 done, 1 a tag file could not be read or
+  // written (nothing changed then). A null bank sets the favourite value.
+  int ChangeNomChamp(const char* banque, const char* auteur, const char* type, const char* genre,
+                     const char* feeling, const char* projet, const char* nom, int favori, int numero);
+  int RenameChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
+                  const int* feeling, const int* projet, const char* ancien, const char* nouveau, int numero);
+  int ChangeAllNomGroupe(int niveau, const char* nouveau);
+  // Toggles browser option 11 (factory items shown), 12 or 13.
+  void ChangementUsine(int option);
+  static bool checkName(const char* texte, int taille);
+  static bool checkNameBanque(const char* texte, int taille);
+
+  // ---- random and similar picks: a number to load, or -1 for an empty library.
+  int LoadPatchRandom();
+  int LoadPatchSmart();
+  // The source of draws (the C library's rand unless a test sets another).
+  void SetTirage(int (*tirage)()) { tirage_ = tirage ? tirage : rand; }
+
+  // ---- exchange files. An export answers -1 when the file cannot be
+  // written, else the number of items it had to leave out.
+  int ExportPreset(const char* chemin, const char* banque, const char* typeTexte);
+  int ExportBanque(const char* chemin, const char* banque, const char* typeTexte, int groupe, int sousGroupe);
+  int ExportSelectedItem(const char* chemin, const char* banque, const char* typeTexte, int code,
+                         const int* selBanque, const int* selAuteur, const int* selType, const int* selGenre,
+                         const int* selFeeling, const int* selProjet, const int* numeros, int nombre);
+  int ExportUser(const char* chemin, const char* banque, const char* typeTexte);
+  // Writes one item block: 0 written, 1 left out (files missing or unreadable).
+  int ExportContenuPreset(int numero, FILE* fichier, const char* banque);
+  static constexpr int kImportOk = 0;
+  static constexpr int kImportAutreType = 1;
+  static constexpr int kImportAutreProduit = 2;
+  static constexpr int kImportPasEchange = 3;
+  static constexpr int kImportIllisible = 4;  // the file cannot be opened
+  static constexpr int kImportEcriture = 5;   // items left out: their files could not be written
+  static constexpr int kImportTronque = 6;    // the file ends inside an item: the items before it came in
+  int ImportBanque(const char* chemin, const char* typeTexte, int nonLu, const char* produit,
+                   const char* autre1, const char* autre2, const char* autre3);
+  int ReadImportFile(const char* typeTexte, int nonLu, const char* produit, const char* autre1,
+                     const char* autre2, const char* autre3, FILE* fichier);
+  int BanqueExiste(const char* banque) const;
 
   // ---- current tag values (what a save writes)
   void ChangeNomPreset(const char* texte) { ChangeValeurCourante(kChampNom, texte); }
@@ -208,6 +263,21 @@ class CGestionPreset {
   // modification date for the file in `dateApres`); false when it cannot.
   bool AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres);
   void ChangeValeurCourante(int code, const char* texte);
+  // Reads the tag file of `numero` in `dossier` into a fresh record; false when
+  // there is none to read (missing, tombstone, damaged).
+  bool LitInfo(int numero, InfoPreset* info, const std::string& dossier);
+  // Turns a user item into a tombstone and removes its parameter file.
+  bool Tombe(int numero);
+  // Favourites written, folders rescanned, the item at (0, 0, 0) made current and loaded.
+  void ApresEffacement(bool chargePremier);
+  // Writes the tag files of a batch of records whole or not at all.
+  bool EcritInfos(std::vector<InfoPreset>& infos);
+  float Tirage();
+  int Exporte(const char* chemin, const char* banque, const char* typeTexte, const std::vector<int>& numeros,
+              bool autreType);
+  std::vector<int> NumerosUtilisateur(int groupe, int sousGroupe) const;
+  int ImporteItems(FILE* fichier);
+  std::string BanqueImport(const char* base) const;
   std::string CheminItem(const std::string& dossier, int numero, const char* extension) const;
   const std::string& DossierDe(int numero) const {
     return numero < 1000 ? dossierUsine_ : dossierUtilisateur_;
@@ -254,6 +324,7 @@ class CGestionPreset {
   std::string dossierUsine_;
   std::string dossierUtilisateur_;
   char champCourant_[10][64] = {};  // current tag values by field code (9: the name)
+  int (*tirage_)() = rand;
 };
 
 }  // namespace tolv

@@ -119,4 +119,47 @@ int CGestionPreset::NouveauPreset(int garderIdent) {
   return resultat;
 }
 
+int CGestionPreset::DuplicatePreset(int numero) {
+  // Both source files first: a copy of half an item is no copy.
+  const std::string& dossier = DossierDe(numero);
+  InfoPreset r;
+  if (!LitInfo(numero, &r, dossier)) return -1;
+  const std::string source = CheminItem(dossier, numero, ".prt");
+  FILE* parametres = source.empty() ? nullptr : fopen(source.c_str(), "rb");
+  if (parametres == nullptr) return -1;
+
+  const int nouveau = RechercheNumeroLibre();
+  r.numero = nouveau;
+  r.usine = 0;
+  r.favori = 0;
+  // The name keeps its " copy" whole: the name itself is cut to make room.
+  char nom[64];
+  snprintf(nom, sizeof nom, "%.58s copy", r.nom);
+  CopieChamp(r.nom, sizeof r.nom, nom);
+  if (BanqueUsine(r.banque)) CopieChamp(r.banque, sizeof r.banque, "User");
+  if (ProjetUsine(r.projet)) CopieChamp(r.projet, sizeof r.projet, "Any");
+  r.identificateur = CreateIdent();
+
+  CEcritureSure lot;
+  lot.Ajoute(CheminItem(dossierUtilisateur_, nouveau, ".prt"), [parametres](FILE* f) {
+    char bloc[1024];
+    size_t n;
+    bool ok = true;
+    while ((n = fread(bloc, 1, sizeof bloc, parametres)) > 0) ok = fwrite(bloc, 1, n, f) == n && ok;
+    return ok && !ferror(parametres);
+  });
+  fclose(parametres);
+  char dateApres[16];
+  if (lot.Echec() || !AjouteInfo(lot, &r, 0, dateApres) || !lot.Valide()) return -1;
+  CopieChamp(r.dateModification, sizeof r.dateModification, dateApres);
+  IndiqueModificationDisque();
+
+  index_[nouveau] = r;
+  nbrPresetTotal_ = static_cast<int>(index_.size());
+  InitVecteurPresetTries();
+  // The current item keeps its place in the rebuilt tree.
+  MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
+  return nouveau;
+}
+
 }  // namespace tolv

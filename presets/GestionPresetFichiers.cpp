@@ -6,6 +6,9 @@
 // deleted here. Tag files and the favourites file are written whole or not at
 // all (EcritureSure.h); factory items are never written.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "presets/EcritureSure.h"
@@ -83,11 +86,27 @@ int CGestionPreset::LectureChaine(FILE* fichier, char* sortie, int taille) {
 int CGestionPreset::ExisteInformationPreset(int inf, int numero, const char* dossier) const {
   const std::string chemin = CheminItem(dossier ? dossier : "", numero, inf ? ".inf" : ".init");
   if (chemin.empty()) return 1;
-  FILE* f = fopen(chemin.c_str(), "rb");
-  if (f == nullptr) return 1;
-  int etat = EtatPremierJeton(f);
-  fclose(f);
-  return etat;
+  // The scan and the free-number search ask this for every number: the first
+  // bytes are read without a stdio buffer.
+  const int fd = open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 1;
+  char debut[512];
+  const ssize_t lus = read(fd, debut, sizeof debut);
+  close(fd);
+  const size_t n = lus > 0 ? static_cast<size_t>(lus) : 0;
+  size_t position = 0;
+  char jeton[128];
+  const int fin = LectureJetonTexte(debut, n, &position, jeton, sizeof jeton);
+  if (fin && n == sizeof debut) {
+    // The first token runs past what was read: read it from the file.
+    FILE* f = fopen(chemin.c_str(), "rb");
+    if (f == nullptr) return 1;
+    const int etat = EtatPremierJeton(f);
+    fclose(f);
+    return etat;
+  }
+  if (strcmp(jeton, "removed") == 0) return 2;
+  return CleInfoConnue(jeton) ? 0 : 2;
 }
 
 int CGestionPreset::LectureInformationPreset(int numero, InfoPreset* info, const char* dossier) {
@@ -117,6 +136,14 @@ int CGestionPreset::LectureInformationPreset(int numero, InfoPreset* info, const
   info->numero = numero;
   NettoieTextes(info);
   return proprietaire_ ? proprietaire_->FinLectureInfo(info) : 0;
+}
+
+bool CGestionPreset::LitInfo(int numero, InfoPreset* info, const std::string& dossier) {
+  *info = InfoPreset{};
+  info->numero = -1;
+  LectureInformationPreset(numero, info, dossier.c_str());
+  // The number is set only once the file was found sound and read.
+  return info->numero == numero && numero >= 0;
 }
 
 bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres) {

@@ -68,20 +68,23 @@ constexpr const char* kAutresCles[] = {
 
 }  // namespace
 
-int LectureJeton(FILE* fichier, char* sortie, int taille) {
+namespace {
+
+// The token rules over any byte source (`lire` answers the next byte or EOF).
+template <class Lire>
+int JetonDe(Lire lire, char* sortie, int taille) {
   if (sortie == nullptr || taille <= 0) return 1;
   sortie[0] = '\0';
-  if (fichier == nullptr) return 1;
   int c;
   do {
-    c = fgetc(fichier);
+    c = lire();
     if (c == EOF || c == 0) return 1;
   } while (Separateur(c) || c == '!');
   int n = 0;
   for (;;) {
     if (c >= 32 && c != '!' && n < taille - 1) sortie[n++] = static_cast<char>(c);
     if (n >= taille - 1) break;
-    c = fgetc(fichier);
+    c = lire();
     if (c == EOF || c == 0) {
       sortie[n] = '\0';
       return 1;
@@ -90,6 +93,24 @@ int LectureJeton(FILE* fichier, char* sortie, int taille) {
   }
   sortie[n] = '\0';
   return 0;
+}
+
+}  // namespace
+
+int LectureJeton(FILE* fichier, char* sortie, int taille) {
+  if (fichier == nullptr) {
+    if (sortie != nullptr && taille > 0) sortie[0] = '\0';
+    return 1;
+  }
+  return JetonDe([fichier] { return fgetc(fichier); }, sortie, taille);
+}
+
+int LectureJetonTexte(const char* texte, size_t longueur, size_t* position, char* sortie, int taille) {
+  size_t p = position ? *position : 0;
+  const int resultat = JetonDe(
+      [&]() -> int { return p < longueur ? static_cast<unsigned char>(texte[p++]) : EOF; }, sortie, taille);
+  if (position) *position = p;
+  return resultat;
 }
 
 int LectureLigneInfo(FILE* fichier, InfoPreset* info, EtatLectureInfo* etat) {

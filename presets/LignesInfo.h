@@ -23,6 +23,8 @@ namespace tolv {
 // NUL byte or the end of the file (result 1). Inside it, '!' and control
 // characters below 32 are dropped. The text is NUL-terminated in every case.
 int LectureJeton(FILE* fichier, char* sortie, int taille);
+// The same over `longueur` bytes of memory from *position, which moves on.
+int LectureJetonTexte(const char* texte, size_t longueur, size_t* position, char* sortie, int taille);
 
 // Longest token of the owner's tag-line parser.
 constexpr int kTailleJetonInfo = 251;

@@ -40,8 +40,10 @@ bool PeutEcrire(const std::string& dossier) {
 
 }  // namespace
 
-DossierTemporaire::DossierTemporaire() {
-  std::string modele = (std::filesystem::temp_directory_path() / "tolv-presets-XXXXXX").string();
+DossierTemporaire::DossierTemporaire(bool enMemoire) {
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  if (enMemoire && access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+  std::string modele = (base / "tolv-presets-XXXXXX").string();
   std::vector<char> tampon(modele.begin(), modele.end());
   tampon.push_back('\0');
   const char* cree = mkdtemp(tampon.data());

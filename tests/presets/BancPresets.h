@@ -15,7 +15,9 @@ namespace tolv::banc {
 // "User/" inside; removed with everything in it at the end of the test.
 class DossierTemporaire {
  public:
-  DossierTemporaire();
+  // `enMemoire`: in the memory file system (/dev/shm) when there is one, for
+  // tests that make thousands of files.
+  explicit DossierTemporaire(bool enMemoire = false);
   ~DossierTemporaire();
   DossierTemporaire(const DossierTemporaire&) = delete;
   DossierTemporaire& operator=(const DossierTemporaire&) = delete;
