@@ -32,9 +32,12 @@
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/foundation/TablesStatiques.h"
 #include "engine/SemIds.h"
+#include "dsp/extra/Chaos.h"
 #include "dsp/extra/FiltreDynamique12db.h"
 #include "dsp/extra/FiltreFormant.h"
 #include "dsp/extra/FiltreStatique.h"
+#include "dsp/extra/Lecteur.h"
+#include "dsp/extra/OscFM.h"
 #include "dsp/extra/SampleAndHold.h"
 #include "dsp/extra/VoltageProcessor.h"
 #include "dsp/filters/FiltreDynamique.h"
@@ -209,6 +212,44 @@ class CSem {
   void SetVoltageProcessor(int k, float attaque, float release, float level, int mode, int inutilise);
   void SetVoltageProcessorDelay(int k, float ms);
   void SetSampleAndHold(int k, float rate, double ratio, int synchro, float bpm, float level);
+  void SampleReaderLevel(int k, float level);
+  void SampleReaderPosRevers(int k, float position, int reverse);
+  void SampleReaderWave(int k, const float* donnees, int nombre, int stereo, float frequenceEch, float racine,
+                        int oneShot, int statut);
+  int getSampleReaderState(int k);
+  float getSampleReaderFreqEch(int k);
+  void OscChaosOn(int k, int on);
+  void OscChaosType(int k, int algo);
+  void OscChaosParameter(int k, float p0, float p1, float p2, float p, int mode);
+  void OscFMOn(int k, int on);
+  void OscFMParameter(int k, float valeur);
+  void OscFMDeTune(int k, float x);
+  void OscFMKeyScaleNumMidi(int k, int note);
+  void OscFMLevelOperator(int k, int source, int destination, float niveau);
+  void OscFMMuteOperator(int k, int op, int on);
+  void OscFMRatioOperator(int k, int op, float v);
+  void OscFMOffsetOperator(int k, int op, float v);
+  void OscFMFreqFixedOperator(int k, int op, float v);
+  void OscFMDetuneOperator(int k, int op, float v);
+  void OscFMModeFreqFixedOperator(int k, int op, int on);
+  void OscFMModVeloOperator(int k, int op, float profondeur);
+  void OscFMModWheelOperator(int k, int op, float profondeur);
+  void OscFMModKeybOperator(int k, int op, float profondeur);
+  void OscFMModExtOperator(int k, int op, int laquelle, float profondeur);
+  void OscFMEnvAmountOperator(int k, int op, float amount, int laquelle);
+  void OscFMResOperator(int k, int op, float resonance);
+  void OscFMCutoffRatioOperator(int k, int op, float ratio, int on);
+  void OscFMKeybSyncOperator(int k, int op, int on);
+  void OscFMDelayOperator(int k, int op, float v);
+  void OscFMAttackOperator(int k, int op, float v);
+  void OscFMInitLevOperator(int k, int op, float v);
+  void OscFMSustainTimeOperator(int k, int op, float v);
+  void OscFMDecayOperator(int k, int op, float v);
+  void OscFMSustainOperator(int k, int op, float v);
+  void OscFMReleaseOperator(int k, int op, float v);
+  void OscFMKeybScaleOperator(int k, int op, int nombre, const float* valeurs, int on);
+  void OscFMOldKeybScaleOperator(int k, int op, float a, float b, float c, float d, float e, float f, int on);
+  const float* GetKeybScaleOperator(int k, int op, int* nombre);
 
   // Member modules, for tests and the engine's own wiring.
   CVca1& Vca1(int k) { return vca1_[k]; }
@@ -219,6 +260,9 @@ class CSem {
   COscillateur& Oscillateur() { return osc_; }
   CEnveloppe& Enveloppe(int k) { return env_[k]; }
   CFiltreDynamique& Filtre() { return filtre_; }
+  CLecteur& Lecteur() { return lecteur_; }
+  CChaos& Chaos() { return chaos_; }
+  COscFM& OscFM() { return fm_; }
   CVoltageProcessor& VoltageProcessor() { return voltage_; }
   CSampleAndHold& SampleAndHold() { return sampleAndHold_; }
   CFiltreStatique& FiltreStatique() { return filtreStatique_; }
@@ -262,7 +306,9 @@ class CSem {
   CEnveloppe env_[kEnveloppes];
   int32_t modeEchOsc_ = 0;
   COscillateur osc_;
-  // Place of the sample player, the chaotic oscillator and the FM oscillator.
+  CLecteur lecteur_;
+  CChaos chaos_;
+  COscFM fm_;
   CLfo lfo_[kLfos];
   CMurmel murmel_;
   CRythmLfo rythm_;

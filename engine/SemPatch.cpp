@@ -22,6 +22,9 @@ stEchangeAudio* CSem::RechercheStructureEchange(int source) {
     case M::kRythm: return rythm_.GetStructureEchangeSortie(r.port);
     case M::kFiltreDynamique: return filtre_.GetStructureEchangeSortie();
     // The further modules are never initialised here: they hand out no output.
+    case M::kLecteur: return lecteur_.GetStructureEchangeSortie(r.port);
+    case M::kChaos: return chaos_.GetStructureEchangeSortie(r.port);
+    case M::kOscFM: return fm_.GetStructureEchangeSortie(r.port);
     case M::kVoltageProcessor: return voltage_.GetStructureEchangeSortie();
     case M::kSampleAndHold: return sampleAndHold_.GetStructureEchangeSortie();
     case M::kFiltreStatique: return filtreStatique_.GetStructureEchangeSortie();
@@ -45,6 +48,9 @@ void CSem::LibereStructureEchangeSortie(int source) {
     case M::kMurmel: murmel_.LibereStructureEchangeSortie(r.port); break;
     case M::kRythm: rythm_.LibereStructureEchangeSortie(r.port); break;
     case M::kFiltreDynamique: filtre_.LibereStructureEchangeSortie(); break;
+    case M::kLecteur: lecteur_.LibereStructureEchangeSortie(r.port); break;
+    case M::kChaos: chaos_.LibereStructureEchangeSortie(r.port); break;
+    case M::kOscFM: fm_.LibereStructureEchangeSortie(r.port); break;
     case M::kVoltageProcessor: voltage_.LibereStructureEchangeSortie(); break;
     case M::kSampleAndHold: sampleAndHold_.LibereStructureEchangeSortie(); break;
     case M::kFiltreStatique: filtreStatique_.LibereStructureEchangeSortie(); break;
@@ -87,6 +93,9 @@ int CSem::InitStructureEchange(int destination, int cle, stEchangeAudio* source,
       }
       return rythm_.ConnectionEntree(r.port, source, cle, opt1, opt2);
     case M::kFiltreDynamique: return filtre_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kLecteur: return lecteur_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kChaos: return chaos_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kOscFM: return fm_.ConnectionEntree(r.port, source, cle, opt1, opt2);
     case M::kVoltageProcessor: return voltage_.ConnectionEntree(r.port, source, cle, opt1, opt2);
     case M::kSampleAndHold: return sampleAndHold_.ConnectionEntree(r.port, source, cle, opt1, opt2);
     case M::kFiltreStatique: return filtreStatique_.ConnectionEntree(r.port, source, cle, opt1, opt2);
@@ -130,6 +139,9 @@ void CSem::LibereStructureEchangeEntree(int destination, int cle) {
         rythm_.DeconnectionEntree(r.port, cle);
       break;
     case M::kFiltreDynamique: filtre_.DeconnectionEntree(r.port, cle); break;
+    case M::kLecteur: lecteur_.DeconnectionEntree(r.port, cle); break;
+    case M::kChaos: chaos_.DeconnectionEntree(r.port, cle); break;
+    case M::kOscFM: fm_.DeconnectionEntree(r.port, cle); break;
     case M::kVoltageProcessor: voltage_.DeconnectionEntree(r.port, cle); break;
     case M::kSampleAndHold: sampleAndHold_.DeconnectionEntree(r.port, cle); break;
     case M::kFiltreStatique: filtreStatique_.DeconnectionEntree(r.port, cle); break;
@@ -156,6 +168,9 @@ void CSem::InitAmountStructureEchange(int destination, int source, int base, flo
     case M::kMurmel: murmel_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kRythm: rythm_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kFiltreDynamique: filtre_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kLecteur: lecteur_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kChaos: chaos_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kOscFM: fm_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kVoltageProcessor: voltage_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kSampleAndHold: sampleAndHold_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kFiltreStatique: filtreStatique_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;

@@ -214,6 +214,49 @@ CBitmap* CComposant2D::imageDe(int i) const {
   return e.imageNormale;
 }
 
+void CComposant2D::EnregistrerTrajectoire(const CPoint& point, int i) {
+  if (i < 0 || i >= nombre) return;
+  stElement& e = elements[i];
+  float largeurUtile = static_cast<float>(largeur - 2 * demiLargeurMax);
+  float hauteurUtile = static_cast<float>(hauteur - 2 * demiHauteurMax);
+  for (int k = 0; k < e.nbrPoints; ++k) {
+    float px = demiLargeurMax + (e.trajX[k] + e.origineX) * largeurUtile;
+    float py = demiHauteurMax + (1 - (e.trajY[k] + e.origineY)) * hauteurUtile;
+    if (std::fabs(courant.x - px) > 10 || std::fabs(courant.y - py) > 10) continue;
+    courant = point;
+    float vx = valeur(e.tagH), vy = valeur(e.tagV);
+    CalculNewXY(courant, i);
+    e.saisieX = vx - X;
+    e.saisieY = Y - (1 - vy);
+    return;
+  }
+}
+
+void CComposant2D::ModifTrajectoire(const CPoint& point) {
+  if (elementCourant < 0 || elementCourant >= nombre) return;
+  stElement& courante = elements[elementCourant];
+  int mode = courante.modePlage;
+  courante.modePlage = 1;  // the left-half mapping
+  CalculNewXY(point, elementCourant);
+  courante.modePlage = mode;
+  float vx = X, vy = 1 - Y;
+  for (int i = 0; i < nombre; ++i) {
+    stElement& e = elements[i];
+    for (int k = 0; k < e.nbrPoints; ++k) {
+      float dx = e.trajX[k] + e.origineX - vx, dy = e.trajY[k] + e.origineY - vy;
+      float d = std::sqrt(dx * dx + dy * dy);
+      if (d >= 0.03f || d == 0.f) continue;
+      e.trajX[k] = vx + dx / d * 0.1f - e.origineX;
+      e.trajY[k] = vy + dy / d * 0.1f - e.origineY;
+    }
+  }
+}
+
+float CComposant2D::pointTrajectoire(int i, int k, int y) const {
+  if (i < 0 || i >= nombre || k < 0 || k >= elements[i].nbrPoints) return 0.f;
+  return y ? elements[i].trajY[k] : elements[i].trajX[k];
+}
+
 void CComposant2D::DrawStringCross(CDrawContext* context, const char* texte, const CRect& r) {
   context->drawString(texte, r, kCenterText);
 }

@@ -54,6 +54,13 @@ class CComposant2D : public ui::CControl, public CReceptionMiseAJourComposant {
   // Position mapping of the pad-relative `pointeur` for element `e` (sets X and Y).
   void CalculNewXY(const ui::CPoint& pointeur, int e);
   void DrawStringCross(ui::CDrawContext* context, const char* texte, const ui::CRect& r);
+  // When the pointer lies within 10 pixels of one of the element's recorded
+  // points, takes `point` as the pointer and grabs the element from there.
+  void EnregistrerTrajectoire(const ui::CPoint& point, int element);
+  // Pushes every recorded point closer than 0.03 to the pointer's value
+  // position out to 0.1 from it, in the same direction.
+  void ModifTrajectoire(const ui::CPoint& point);
+  float pointTrajectoire(int element, int k, int y) const;
 
   void draw(ui::CDrawContext* context) override;
   ui::CMouseEventResult onMouseDown(ui::CPoint& where, const ui::CButtonState& buttons) override;

@@ -150,12 +150,17 @@ void CSwitchXPos::draw(CDrawContext* context) {
   setDirty(false);
 }
 
-bool CSwitchXPos::indexSous(const CPoint& where, bool depuisBas, int* index) const {
+bool CSwitchXPos::indexSous(const CPoint& where, bool depuisBas, int* index, float* ajoutLigne) const {
   int n = positions.n;
+  *ajoutLigne = 0;
   if (horizontal) {
-    int cellule = static_cast<int>(boiteLocale.getWidth() / n);
-    if (cellule <= 0) return false;
+    // Several lines: each row holds n / lines cells and adds row / lines to the value.
+    int l = multiLigne ? lignes : 1;
+    int cellule = static_cast<int>(boiteLocale.getWidth() * l / n);
+    int hauteurLigne = static_cast<int>(boiteLocale.getHeight() / l);
+    if (cellule <= 0 || hauteurLigne <= 0) return false;
     *index = static_cast<int>(where.x - boiteLocale.left) / cellule;
+    if (multiLigne) *ajoutLigne = (static_cast<int>(where.y - boiteLocale.top) / hauteurLigne) * (1.f / l);
   } else {
     int cellule = static_cast<int>(boiteLocale.getHeight() / n);
     if (cellule <= 0) return false;
@@ -168,8 +173,10 @@ bool CSwitchXPos::indexSous(const CPoint& where, bool depuisBas, int* index) con
 CMouseEventResult CSwitchXPos::onMouseDown(CPoint& where, const CButtonState& buttons) {
   if (!boiteLocale.pointInside(where)) return kMouseEventNotHandled;
   int index;
+  float ajoutLigne;
   // A box narrower (or lower) than its positions has no cells: the press is ignored.
-  if (!indexSous(where, autreBout != 0, &index)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+  if (!indexSous(where, autreBout != 0, &index, &ajoutLigne))
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   int b = buttons.getButtonState();
   if (interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
   schema = interfaceEffet ? interfaceEffet->GetTypeRaccourcis() : 0;
@@ -205,6 +212,13 @@ CMouseEventResult CSwitchXPos::onMouseDown(CPoint& where, const CButtonState& bu
     nouvelle = autreBout ? demi + index * pas : haut - index * pas;
   else
     nouvelle = haut - index * pas;
+  if (!direct || autreBout) nouvelle += ajoutLigne;
+  if (molette && direct && horizontal && !autreBout) {
+    // Thumb-wheel: above the upper line one step down, below the lower line one step up.
+    nouvelle = valeurDepart;
+    if (where.y < ligneHaute) nouvelle -= pas;
+    if (where.y > ligneBasse) nouvelle += pas;
+  }
   if (!direct && !autreBout) {
     float ecart = nouvelle - valeurDepart;
     if (toujoursPas || (ecart < 0.75f * pas && -ecart < 0.75f * pas)) {
@@ -231,10 +245,12 @@ CMouseEventResult CSwitchXPos::onMouseMoved(CPoint& where, const CButtonState& b
     return kMouseEventHandled;
   }
   int index;
-  if (!indexSous(where, false, &index)) return kMouseEventHandled;
+  float ajoutLigne;
+  if (!indexSous(where, false, &index, &ajoutLigne)) return kMouseEventHandled;
   float nouvelle = horizontal ? (autreBout ? positions.haut() - index * positions.pas()
                                            : positions.demi() + index * positions.pas())
                               : positions.haut() - index * positions.pas();
+  nouvelle += ajoutLigne;
   ancre = where;
   value = borne01(nouvelle);
   valueChanged();

@@ -94,9 +94,9 @@ class CSwitchXPos : public ui::CVerticalSwitch, public CReceptionMiseAJourCompos
   void setNewPosition(int x, int y);
 
  private:
-  // Value of the cell under `where` by the direct-mode mapping; false when the
-  // box is too small to hold one pixel per position.
-  bool indexSous(const ui::CPoint& where, bool depuisBas, int* index) const;
+  // The cell under `where` (and, with several lines, what its row adds to the
+  // value); false when the box is too small to hold one pixel per position.
+  bool indexSous(const ui::CPoint& where, bool depuisBas, int* index, float* ajoutLigne) const;
   stPositions positions;
   CInterfaceEffetVst* interfaceEffet;
   ui::CViewContainer* container;

@@ -82,4 +82,6 @@ CColor Banc::rendu(int x, int y) {
 
 // cairo and fontconfig keep a few allocations for the whole process (library
 // behaviour, once per process): not ours to report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libcairo\nleak:libpixman\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libcairo\nleak:libpixman\n";
+}

@@ -18,8 +18,9 @@ struct BancFader : Banc {
   explicit BancFader(float valeur = 0.5f, bool poignee = true, int hauteurPiste = 200) {
     fonctions.valeurs[4] = valeur;
     fonctions.defauts[4] = 0.25f;
-    fabrique->tableBoutonLineaire.push_back(CTypeBoutonLineaire(
-        poignee ? garde(Bande(20, 20)) : nullptr, garde(Bande(20, hauteurPiste)), 0, 0, poignee ? 2 : 0, 0, 20.f, 0));
+    fabrique->tableBoutonLineaire.push_back(CTypeBoutonLineaire(poignee ? garde(Bande(20, 20)) : nullptr,
+                                                                garde(Bande(20, hauteurPiste)), 0, 0,
+                                                                poignee ? 2 : 0, 0, 20.f, 0));
     f = fabrique->InitBoutonLineaire(100, 100, 4, 0, 0, 0, &ecouteur, nullptr);
   }
 };
@@ -62,7 +63,7 @@ TEST(BoutonLineaire, WithoutTheJumpEveryClickGrabsAndADrawnFaderAlwaysJumps) {
   b.presse(110, 130);
   EXPECT_EQ(b.f->getValue(), 0.5f);
   BancFader dessine(0.5f, false);  // no handle picture: travel 0..200
-  dessine.rendu(0, 0);  // drawn: the value is no longer new
+  dessine.rendu(0, 0);             // drawn: the value is no longer new
   dessine.presse(110, 200);
   EXPECT_FLOAT_EQ(dessine.f->getValue(), 0.5f);  // a jump onto the same value reports nothing
   EXPECT_EQ(dessine.ecouteur.valeurs.size(), 0u);

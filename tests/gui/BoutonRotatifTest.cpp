@@ -27,7 +27,7 @@ struct BancBouton : Banc {
 TEST(BoutonRotatif, OnlyTheCircleTakesPresses) {
   BancBouton b;
   EXPECT_EQ(b.presse(101, 101), kMouseEventNotHandled);  // a corner of the picture
-  EXPECT_EQ(b.presse(100, 132.9), kMouseEventHandled);  // distance 32.01 truncates to the radius
+  EXPECT_EQ(b.presse(100, 132.9), kMouseEventHandled);   // distance 32.01 truncates to the radius
   b.relache(100, 132);
   EXPECT_EQ(b.presse(132, 99.5), kMouseEventNotHandled);
 }
@@ -85,7 +85,8 @@ TEST(BoutonRotatif, SchemeZeroShortcuts) {
     BancBouton b;
     b.presse(132, 132, kLButton | kControl | kShift);
     b.relache(132, 132, kLButton);
-    EXPECT_EQ(b.fonctions.appels("SetValeurDefaut"), (std::vector<std::string>(2, "SetValeurDefaut(5,0.300)")));
+    EXPECT_EQ(b.fonctions.appels("SetValeurDefaut"),
+              (std::vector<std::string>(2, "SetValeurDefaut(5,0.300)")));
     EXPECT_TRUE(b.ecouteur.journal.empty());
   }
 }

@@ -16,16 +16,16 @@ struct BancClavier : Banc {
   CElementClavierNouveau* k;
   BancClavier() : Banc(800, 300) {
     auto g = [this](int fr, int h, int w, int dx, float av, int lw, int lh, int rw, int rh) {
-      return stGroupeTouche{garde(Bande(w, h, fr)), fr, h, w, dx, av, 0.f, 0, static_cast<float>(lw), lh, rw, rh};
+      return stGroupeTouche{garde(Bande(w, h, fr)), fr, h,  w, dx, av, 0.f, 0,
+                            static_cast<float>(lw), lh, rw, rh};
     };
-    stGroupeTouche groupes[13] = {
-        g(3, 189, 25, 1, 16, 0, 0, 10, 115),   g(2, 115, 16, 0, 16, 0, 0, 0, 0),
-        g(8, 189, 25, 5, 16, 5, 115, 5, 115),  g(2, 115, 16, 0, 16, 0, 0, 0, 0),
-        g(8, 189, 25, 13, 12, 13, 115, 0, 0),  g(3, 189, 25, 0, 16, 0, 0, 13, 115),
-        g(2, 115, 14, 0, 14, 0, 0, 0, 0),      g(8, 189, 25, 4, 14, 4, 115, 7, 115),
-        g(2, 115, 14, 0, 14, 0, 0, 0, 0),      g(8, 189, 25, 7, 16, 7, 115, 4, 115),
-        g(2, 115, 14, 0, 14, 0, 0, 0, 0),      g(8, 189, 25, 12, 14, 12, 115, 0, 0),
-        g(3, 189, 25, 0, 25, 0, 0, 0, 0)};
+    stGroupeTouche groupes[13] = {g(3, 189, 25, 1, 16, 0, 0, 10, 115),  g(2, 115, 16, 0, 16, 0, 0, 0, 0),
+                                  g(8, 189, 25, 5, 16, 5, 115, 5, 115), g(2, 115, 16, 0, 16, 0, 0, 0, 0),
+                                  g(8, 189, 25, 13, 12, 13, 115, 0, 0), g(3, 189, 25, 0, 16, 0, 0, 13, 115),
+                                  g(2, 115, 14, 0, 14, 0, 0, 0, 0),     g(8, 189, 25, 4, 14, 4, 115, 7, 115),
+                                  g(2, 115, 14, 0, 14, 0, 0, 0, 0),     g(8, 189, 25, 7, 16, 7, 115, 4, 115),
+                                  g(2, 115, 14, 0, 14, 0, 0, 0, 0),     g(8, 189, 25, 12, 14, 12, 115, 0, 0),
+                                  g(3, 189, 25, 0, 25, 0, 0, 0, 0)};
     fabrique->tableClavierNouveau.push_back(
         CTypeClavierNouveau(garde(Bande(737, 189)), groupes, 0, 0, 3, 7, 0, 0, true));
     k = fabrique->InitClavierNouveau(0, 0, 483, 0, &ecouteur, nullptr);
@@ -58,8 +58,9 @@ TEST(ClavierNouveau, SlidingReleasesTheOldKeyBeforePlayingTheNew) {
   b.bouge(45, 150);  // same key: nothing more
   b.bouge(40, 150);
   b.relache(40, 150);
-  EXPECT_EQ(b.notes(), (std::vector<std::string>{"TraitEvenement(36,60,-1,-1,2)", "TraitEvenement(36,0,-1,-1,2)",
-                                                 "TraitEvenement(38,60,-1,-1,2)", "TraitEvenement(38,0,-1,-1,2)"}));
+  EXPECT_EQ(b.notes(),
+            (std::vector<std::string>{"TraitEvenement(36,60,-1,-1,2)", "TraitEvenement(36,0,-1,-1,2)",
+                                      "TraitEvenement(38,60,-1,-1,2)", "TraitEvenement(38,0,-1,-1,2)"}));
   BancClavier dehors;
   dehors.presse(5, 250);
   dehors.relache(5, 250);
@@ -74,9 +75,10 @@ TEST(ClavierNouveau, TheRightButtonLatchesAKeyThatOnlyItsOwnLeftPlayReleases) {
   b.relache(40, 150);
   b.presse(5, 150);
   b.relache(5, 150);
-  EXPECT_EQ(b.notes(), (std::vector<std::string>{"TraitEvenement(36,60,-1,-1,8)", "TraitEvenement(38,60,-1,-1,2)",
-                                                 "TraitEvenement(38,0,-1,-1,2)", "TraitEvenement(36,60,-1,-1,2)",
-                                                 "TraitEvenement(36,0,-1,-1,2)"}));
+  EXPECT_EQ(b.notes(),
+            (std::vector<std::string>{"TraitEvenement(36,60,-1,-1,8)", "TraitEvenement(38,60,-1,-1,2)",
+                                      "TraitEvenement(38,0,-1,-1,2)", "TraitEvenement(36,60,-1,-1,2)",
+                                      "TraitEvenement(36,0,-1,-1,2)"}));
 }
 
 TEST(ClavierNouveau, HeldKeysChooseTheFramesOfTheirNeighbours) {

@@ -65,7 +65,7 @@ TEST(Composant2D, ASquareSelectsAndTakesTheFocusWhichReturnsAfterTheNextDrag) {
   CView* autre = new CView(CRect(300, 300, 310, 310));
   b.frame->addView(autre);
   b.frame->setFocusView(autre);
-  b.presse(55, 55);  // nothing under the pointer
+  b.presse(55, 55);   // nothing under the pointer
   b.relache(55, 55);  // a square of no width selects nothing, yet the pad takes the focus
   EXPECT_EQ(b.pad->nombreSelection(), 0);
   EXPECT_EQ(b.frame->getFocusView(), b.pad);
@@ -100,6 +100,22 @@ TEST(Composant2D, RecordingSkipsClosePointsAndKeepsOverwritingTheLastSlot) {
   b.relache(150, 110, kRButton);
   EXPECT_EQ(b.fonctions.appels("SetMatriceFloat"),
             (std::vector<std::string>{"SetMatriceFloat(45,3)", "SetMatriceFloat(44,3)"}));
+}
+
+TEST(Composant2D, EditingARecordedPathPushesClosePointsAway) {
+  BancPad b;
+  b.pad->SetTailleTraject(4);
+  float x[2] = {0.f, 0.02f}, y[2] = {0.f, 0.f};
+  b.pad->SetTrajectoire(0, x, y, 2);
+  b.pad->SetTrajectoireInit(0, 0.5f, 0.5f);
+  b.presse(150, 150);
+  b.relache(150, 150);
+  // The left-half mapping puts the pointer's value position at (0.5, 0.5): the
+  // point at 0.52 moves out to 0.6; the one exactly there has no direction and stays.
+  b.pad->ModifTrajectoire(CPoint(40, 90));  // 40 / (100 - 20), 1 - 90 / 180
+  EXPECT_NEAR(b.pad->pointTrajectoire(0, 1, 0), 0.1f, 1e-5);
+  EXPECT_NEAR(b.pad->pointTrajectoire(0, 1, 1), 0.f, 1e-5);
+  EXPECT_EQ(b.pad->pointTrajectoire(0, 0, 0), 0.f);
 }
 
 }  // namespace

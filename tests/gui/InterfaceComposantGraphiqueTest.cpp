@@ -71,9 +71,12 @@ struct BancFabrique : Banc {
   BancFabrique() {
     fabrique->tableBoutonRotatif.push_back(
         CTypeBoutonRotatif(garde(Bande(64, 64, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
-    fabrique->tableSwitch.push_back(CTypeSwitch(garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
-    fabrique->tableKick.push_back(CTypeKick(garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
-    fabrique->tableChoix.push_back(CTypeChoix(kNormalFont, 10, 512, kBlackCColor, kWhiteCColor, nullptr, nullptr, nullptr));
+    fabrique->tableSwitch.push_back(
+        CTypeSwitch(garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
+    fabrique->tableKick.push_back(
+        CTypeKick(garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
+    fabrique->tableChoix.push_back(
+        CTypeChoix(kNormalFont, 10, 512, kBlackCColor, kWhiteCColor, nullptr, nullptr, nullptr));
   }
 };
 

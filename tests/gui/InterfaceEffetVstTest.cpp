@@ -36,9 +36,10 @@ TEST(InterfaceEffetVst, ForwardsToTheTableAndRearrangesTheNotedRows) {
   ie.SetMatriceFloat(4, matrice, 2);
   ie.ArretApprentissageControlMIDI();
   ie.setMIDI_Index(3);
-  EXPECT_EQ(f.journal, (std::vector<std::string>{"TraitEvenement(60,1,100,-1,2)", "setParameterAutomated(45,0.500)",
-                                                 "SetValeurDefaut(3,0.250)", "SetMatriceFloat(4,2)",
-                                                 "ArretApprentissageControlMIDI", "setMIDI_Index"}));
+  EXPECT_EQ(f.journal,
+            (std::vector<std::string>{"TraitEvenement(60,1,100,-1,2)", "setParameterAutomated(45,0.500)",
+                                      "SetValeurDefaut(3,0.250)", "SetMatriceFloat(4,2)",
+                                      "ArretApprentissageControlMIDI", "setMIDI_Index"}));
   EXPECT_EQ(ie.GetValeurDefaut(3), 0.25f);
 }
 

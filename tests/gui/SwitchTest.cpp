@@ -18,15 +18,15 @@ struct BancSwitch : Banc {
     image1 = garde(Bande(30, 20, frames));
     fabrique->tableSwitch.push_back(
         CTypeSwitch(garde(Bande(30, 20, frames)), image1, frames, 0, 0, nullptr, nullptr, nullptr));
-    return fabrique->InitSwitch(50, 50, 6, static_cast<long>(fabrique->tableSwitch.size() - 1), 0, 0, &ecouteur,
-                                nullptr);
+    return fabrique->InitSwitch(50, 50, 6, static_cast<long>(fabrique->tableSwitch.size() - 1), 0, 0,
+                                &ecouteur, nullptr);
   }
   CSwitchXPos* creeXPos(int l, int h, int frames, int direct, int horizontal, int toujours, float valeur) {
     fonctions.valeurs[7] = valeur;
-    fabrique->tableSwitchXPos.push_back(
-        CTypeSwitchXPos(garde(Bande(l, h, frames)), nullptr, frames, 0, 0, -1, -1, direct, horizontal, toujours));
-    return fabrique->InitSwitchXPos(100, 100, 7, static_cast<long>(fabrique->tableSwitchXPos.size() - 1), 0, 0,
-                                    &ecouteur, nullptr);
+    fabrique->tableSwitchXPos.push_back(CTypeSwitchXPos(garde(Bande(l, h, frames)), nullptr, frames, 0, 0, -1,
+                                                        -1, direct, horizontal, toujours));
+    return fabrique->InitSwitchXPos(100, 100, 7, static_cast<long>(fabrique->tableSwitchXPos.size() - 1), 0,
+                                    0, &ecouteur, nullptr);
   }
   void clic(double x, double y, int boutons = kLButton) {
     presse(x, y, boutons);
@@ -134,6 +134,24 @@ TEST(SwitchXPos, SchemeZeroControlClickRecallsTheDefaultThenThePositionDecides) 
   b.creeXPos(80, 20, 4, 0, 1, 0, 0.125f);
   b.clic(145, 110, kLButton | kControl);  // cell 2 = the default's position: it steps on
   EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{0.625f, 0.875f}));
+}
+
+TEST(SwitchXPos, TheDormantLineAndThumbWheelStyles) {
+  // Eight positions on two lines of a 80 x 40 box: four 20-pixel cells per line.
+  BancSwitch lignes;
+  CSwitchXPos* s = lignes.creeXPos(80, 40, 8, 0, 1, 0, 1.f / 16);
+  s->SetLineNumber(2);
+  lignes.clic(145, 130);  // cell 2 of the second line: position 2 + 0.5
+  EXPECT_FLOAT_EQ(lignes.ecouteur.valeurs.back(), 5.f / 16 + 0.5f);
+  // Thumb-wheel of a direct horizontal switch: margins of 5 pixels.
+  BancSwitch molette;
+  CSwitchXPos* m = molette.creeXPos(80, 20, 4, 1, 1, 0, 0.375f);
+  m->SetThumbWheel(1, 5);
+  molette.clic(150, 102);  // above: one step down
+  molette.clic(150, 118);  // below: one step up
+  molette.clic(150, 118);
+  molette.clic(150, 110);  // between: unchanged
+  EXPECT_EQ(molette.ecouteur.valeurs, (std::vector<float>{0.125f, 0.375f, 0.625f, 0.625f}));
 }
 
 }  // namespace

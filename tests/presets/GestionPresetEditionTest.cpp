@@ -242,9 +242,9 @@ TEST(NameChecks, LengthAndCharacterSet) {
     int taille;
     bool attendu;
   };
-  const Cas cas[] = {{"abc", 4, true},           {"abc", 3, false},      {"", 4, false},
-                     {"abc", 0, false},          {"Fact.Seq", 64, true}, {"a*b", 64, false},
-                     {"Lead [2], #1", 64, true}, {nullptr, 64, false}};
+  const Cas cas[] = {{"abc", 4, true},          {"abc", 3, false},      {"", 4, false},
+                     {"abc", 0, false},         {"Fact.Seq", 64, true}, {"a*b", 64, false},
+                     {"Lead [2], 1", 64, true}, {"Lead #1", 64, false}, {nullptr, 64, false}};
   for (const Cas& c : cas) {
     EXPECT_EQ(CGestionPreset::checkName(c.texte, c.taille), c.attendu) << (c.texte ? c.texte : "null");
     EXPECT_EQ(CGestionPreset::checkNameBanque(c.texte, c.taille), c.attendu) << (c.texte ? c.texte : "null");

@@ -42,7 +42,8 @@ class FenetreX11 : public ::testing::Test {
       }
       for (int k = 0; k < 100 && stat(prise.c_str(), &s) != 0; ++k) usleep(30000);
       xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-      bool ok = c && !xcb_connection_has_error(c) && waitpid(pid, nullptr, WNOHANG) == 0;  // ours, still running
+      bool ok =
+          c && !xcb_connection_has_error(c) && waitpid(pid, nullptr, WNOHANG) == 0;  // ours, still running
       if (c) xcb_disconnect(c);
       if (!ok) {
         kill(pid, SIGTERM);
@@ -78,7 +79,24 @@ class FenetreX11 : public ::testing::Test {
     synchronise(f);
   }
   void bouton(CFrame* f, bool presse) {
-    xcb_test_fake_input(test, presse ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, racine, 0, 0, 0);
+    xcb_test_fake_input(test, presse ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, racine, 0,
+                        0, 0);
+    synchronise(f);
+  }
+  void touche(CFrame* f, uint32_t keysym, bool presse) {
+    const xcb_setup_t* setup = xcb_get_setup(test);
+    auto ck = xcb_get_keyboard_mapping(test, setup->min_keycode,
+                                       static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1));
+    xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(test, ck, nullptr);
+    ASSERT_NE(r, nullptr);
+    xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+    int n = xcb_get_keyboard_mapping_keysyms_length(r), code = 0;
+    for (int i = 0; i < n && !code; i += r->keysyms_per_keycode)
+      if (syms[i] == keysym) code = setup->min_keycode + i / r->keysyms_per_keycode;
+    std::free(r);
+    ASSERT_NE(code, 0) << keysym;
+    xcb_test_fake_input(test, presse ? XCB_KEY_PRESS : XCB_KEY_RELEASE, static_cast<uint8_t>(code),
+                        XCB_CURRENT_TIME, racine, 0, 0, 0);
     synchronise(f);
   }
   static pid_t pid;
@@ -95,7 +113,8 @@ TEST_F(FenetreX11, SyntheticPointerEventsDriveTheWidgetsAndTheWindowShowsTheOffs
   b.fonctions.valeurs[5] = 0.5f;
   b.fabrique->tableBoutonRotatif.push_back(
       CTypeBoutonRotatif(b.garde(Bande(40, 40, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
-  b.fabrique->tableSwitch.push_back(CTypeSwitch(b.garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
+  b.fabrique->tableSwitch.push_back(
+      CTypeSwitch(b.garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
   b.fabrique->InitBoutonRotatif(20, 20, 5, 0, 0, 0, &b.ecouteur, nullptr);
   b.fabrique->InitSwitch(100, 30, 6, 0, 0, 0, &b.ecouteur, nullptr);
   auto* menu = new COptionMenu(CRect(160, 30, 300, 52), &b.ecouteur, 7);
@@ -154,17 +173,60 @@ TEST_F(FenetreX11, SyntheticPointerEventsDriveTheWidgetsAndTheWindowShowsTheOffs
   b.frame->close();
 }
 
+TEST_F(FenetreX11, KeysModifiersAndDoubleClicksArriveAsTheWidgetsExpect) {
+  Banc b(320, 200);
+  b.fonctions.valeurs[5] = 0.3f;
+  b.fonctions.defauts[5] = 0.8f;
+  b.fabrique->tableBoutonRotatif.push_back(
+      CTypeBoutonRotatif(b.garde(Bande(40, 40, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
+  CBoutonRotatif* k = b.fabrique->InitBoutonRotatif(20, 20, 5, 0, 0, 0, &b.ecouteur, nullptr);
+  auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
+  b.frame->addView(champ);
+  ASSERT_TRUE(b.frame->open(0, display.c_str()));
+  synchronise(b.frame);
+  // A double click on the knob recalls its default (scheme 0).
+  vers(b.frame, 40, 40);
+  for (int i = 0; i < 2; ++i) {
+    bouton(b.frame, true);
+    bouton(b.frame, false);
+  }
+  EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{0.8f}));
+  // Control with a click does too: Control is the command modifier.
+  k->MiseAJourComposant(5, 0.3f);
+  b.ecouteur.valeurs.clear();
+  vers(b.frame, 50, 40);          // more than 4 pixels away: not a double click
+  touche(b.frame, 0xffe3, true);  // Control_L
+  bouton(b.frame, true);
+  bouton(b.frame, false);
+  touche(b.frame, 0xffe3, false);
+  EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{0.8f}));
+  // Typing into the text field, committed by Return.
+  vers(b.frame, 60, 130);
+  bouton(b.frame, true);
+  bouton(b.frame, false);
+  for (uint32_t sym : {0x61u, 0x62u}) {
+    touche(b.frame, sym, true);
+    touche(b.frame, sym, false);
+  }
+  touche(b.frame, 0xff0d, true);
+  touche(b.frame, 0xff0d, false);
+  EXPECT_STREQ(champ->getText(), "ab");
+  EXPECT_EQ(b.ecouteur.journal.back(), "valueChanged(9,0.000)");
+  b.frame->close();
+}
+
 TEST_F(FenetreX11, TheFrameEmbedsInAParentWindowAndRefusesAMissingParent) {
   xcb_window_t parent = xcb_generate_id(test);
-  xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
   xcb_map_window(test, parent);
   xcb_flush(test);
   Banc b(200, 100);
   ASSERT_TRUE(b.frame->open(parent, display.c_str()));
   EXPECT_GT(b.frame->getFileDescriptor(), 0);
   synchronise(b.frame);
-  xcb_query_tree_reply_t* arbre = xcb_query_tree_reply(test, xcb_query_tree(test, b.frame->getWindowId()), nullptr);
+  xcb_query_tree_reply_t* arbre =
+      xcb_query_tree_reply(test, xcb_query_tree(test, b.frame->getWindowId()), nullptr);
   ASSERT_NE(arbre, nullptr);
   EXPECT_EQ(arbre->parent, parent);
   std::free(arbre);
