@@ -38,6 +38,21 @@ void CSyntheVorn::AfficheApprentissage(int, int) {}
 // Sends the selected sequencer track's curves to the editor.
 void CSyntheVorn::EnvoieCourbesSequenceur(int) {}
 
+// Reprograms the whole engine from the current program at once; the engine
+// then no longer waits for its reprogramming.
+void CSyntheVorn::ReprogrammationSynchrone() {
+  if (demarrage_) return;
+  chargementEnCours_ = 0;
+  attenteReprogrammation_.store(0, std::memory_order_release);
+}
+
+// The program library re-finds its current item after a state load.
+void CSyntheVorn::MajNomChunk() {}
+void CSyntheVorn::RechercheNumeroEnCours() {}
+void CSyntheVorn::MiseAJourIndexCourant(int) {}
+// Loads a program-library preset into programs A and B.
+void CSyntheVorn::LecturePreset(int) {}
+
 // The tag records the libraries edit live in the current program.
 void CSyntheVorn::PointeBibliotheques() {
   ParamProgramme_2_0& p = ProgrammeCourant();

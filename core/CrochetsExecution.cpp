@@ -8,9 +8,6 @@
 
 namespace tolv {
 
-// Programs the whole engine from the current program.
-void CSyntheVorn::ReprogrammationSynchrone() {}
-
 // Re-stores one index and programs it (after a tempo change).
 void CSyntheVorn::ReProgramationParameter(int index) {
   MemorisationParametre(index, getParameter(index));
@@ -35,9 +32,6 @@ void CSyntheVorn::InitImageDisquePresets() {
     if (b) b->InitImageDisquePresets();
 }
 
-// Loads a program-library item into programs A and B.
-void CSyntheVorn::LecturePreset(int) {}
-
 void CSyntheVorn::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
   if (!bibliotheques_[0]) return;
   const int numero = bibliotheques_[0]->SelectionPreset(sousGroupe, groupe, position);
@@ -52,10 +46,7 @@ void CSyntheVorn::MiseAjourComposantGraphique(int, float) {}
 void CSyntheVorn::EnvoieChunk() {}
 
 // The parameter-file body of the default-value table.
-void CSyntheVorn::LectureParametreDefaut(FILE*) {}
-void CSyntheVorn::EcritureParametresDefaut(FILE*) {}
-
-// Loads a state block from the host.
-int CSyntheVorn::setChunk(const void*, int, bool) { return 0; }
+void CSyntheVorn::LectureParametreDefaut(FILE* fichier) { LectureParametreGen(fichier, 1); }
+void CSyntheVorn::EcritureParametresDefaut(FILE* fichier) { EcritureParametresGen(fichier, 1); }
 
 }  // namespace tolv

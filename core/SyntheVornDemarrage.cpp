@@ -79,7 +79,9 @@ int CSyntheVorn::GetNumInstance() {
 }
 
 bool CSyntheVorn::SyntheVornInitConst(CMiseAJourGraphisme* gui, CMiseAJourController* controleur) {
-  // 1-2. Links and the three libraries.
+  // 1-2. Links and the three libraries. Until the first preset is loaded the
+  // core is starting: a state load and the full reprogramming wait.
+  demarrage_ = 1;
   gui_ = gui;
   controleur_ = controleur;
   for (int k = 0; k < 3; ++k) bibliotheques_[k].reset(new CGestionPreset(this, kGenres[k]));
@@ -140,6 +142,7 @@ bool CSyntheVorn::SyntheVornInitConst(CMiseAJourGraphisme* gui, CMiseAJourContro
 
   // 13-14. Scan, then preset 0 into A and B.
   InitImageDisquePresets();
+  demarrage_ = 0;
   SetPtrZoneChunk(0.0f);
   DonneRecordsBibliotheques();
   bibliotheques_[0]->MiseAJourIndexCourant(0);
