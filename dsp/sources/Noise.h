@@ -64,6 +64,7 @@ class CNoise {
   int Utilisateurs(int type) const { return TypeSortieValide(type) ? utilisateurs_[type] : 0; }
   int UtilisateursTotal() const { return activation_.utilisateurs; }
   int NombreConnexions(int type, int voie) const;
+  int Type(int voie) const { return VoieValide(voie) ? voies_[voie].type : 0; }
 
   static CCompteurInstances& Instances();
 
