@@ -191,6 +191,7 @@ class CAlgoSyntheVorn {
   void ConnecteDefaut(int voix, stEchangeAudio* source, int cleSource, int destination, float amount,
                       bool avecAmount);
   void DeclenchementCroise(int v);
+  void MuetteBruit();
   static bool VoixValide(int v) { return v >= 0 && v < kVoix; }
   CSem* Sem(int v) { return VoixValide(v) ? &sem_[v] : nullptr; }
 
