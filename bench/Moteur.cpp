@@ -1,7 +1,8 @@
 // Whole-engine cost: the real-time factor and the worst 44-sample frame for 1, 4,
 // 8 and 16 sustained voices at 44.1, 48 and 96 kHz with host blocks of 32, 128 and
-// 512 samples; and the cost of a resonant note's decaying tail, which must not
-// rise when the signal sinks into the denormal range.
+// 512 samples; 16 voices through the master effects; and the cost of a resonant
+// note's decaying tail, which must not rise when the signal sinks into the
+// denormal range.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,6 +81,48 @@ void BM_Moteur(benchmark::State& state) {
 BENCHMARK(BM_Moteur)
     ->ArgNames({"rate", "block", "voices"})
     ->ArgsProduct({{44100, 48000, 96000}, {32, 128, 512}, {1, 4, 8, 16}})
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// 16 sustained voices through the master section as a program sets it
+// (delay, reverb and both equaliser shelves on, default routes).
+void BM_MoteurEffets(benchmark::State& state) {
+  const float rate = static_cast<float>(state.range(0));
+  tolv::stProgrammeDemo p;
+  p.niveauOsc2 = 1.0f;
+  auto m = Moteur(rate, p);
+  tolv::EffetsDemo(*m);
+  for (int k = 0; k < 16; ++k) m->TraitementNoteMidi(36 + 3 * k, 1, 100, 0);
+  const int bloc = 128;
+  std::vector<float> l(bloc), r(bloc);
+  Rend(*m, static_cast<long>(rate / 2), bloc, l, r);
+  const long parIteration = static_cast<long>(rate / 4);
+  double pire = 0.0, secondes = 0.0;
+  std::vector<double> durees;
+  durees.reserve(static_cast<size_t>(parIteration) * 8);
+  for (auto _ : state) {
+    const auto t0 = Horloge::now();
+    pire = std::max(pire, Rend(*m, parIteration, bloc, l, r, &durees));
+    secondes += std::chrono::duration<double>(Horloge::now() - t0).count();
+    benchmark::DoNotOptimize(l.data());
+  }
+  const double audio = static_cast<double>(parIteration) * state.iterations() / rate;
+  state.counters["rt_factor"] = audio / secondes;
+  state.counters["worst_frame_us"] = pire * 1e6;
+  if (!durees.empty()) {
+    std::sort(durees.begin(), durees.end());
+    state.counters["p999_frame_us"] = durees[durees.size() * 999 / 1000] * 1e6;
+  }
+  state.counters["frame_budget_us"] = 44.0 / rate * 1e6;
+  state.counters["ns_per_sample"] = secondes * 1e9 / (static_cast<double>(parIteration) * state.iterations());
+  m->Fin();
+}
+BENCHMARK(BM_MoteurEffets)
+    ->ArgName("rate")
+    ->Arg(44100)
+    ->Arg(48000)
+    ->Arg(96000)
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

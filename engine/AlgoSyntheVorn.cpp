@@ -84,9 +84,12 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
     voixMeneuse_[v] = -1;
     for (int& s : voixSource_[v]) s = -1;
   }
+  matrice_.Init();
+  clip_ = 0;
 
-  // (the equaliser sections and the master effects are initialised here)
+  effets_.Init(sampleRate, longueurTrame_, sinus);
   for (float*& b : scratch_) AlloueBuffer(b, longueurTrame_);
+  for (float*& b : reflexions_) AlloueBuffer(b, longueurTrame_);
   for (auto& m : mix_)
     for (float*& b : m) AlloueBuffer(b, longueurTrame_);
 
@@ -121,7 +124,8 @@ void CAlgoSyntheVorn::ChgtFreq(float sampleRate) {
   joystick_.ChgtFreq(sampleRate);
   for (CSem& s : sem_) s.ChgtFreq(sampleRate);
   claviers_.ChgtFreq(sampleRate);
-  // (the sequencer and the master effects follow the rate here)
+  // (the sequencer follows the rate here)
+  effets_.ChgtFreq(sampleRate);
   bruit_.ChgtFreq(sampleRate);
   lfo_.ChgtFreq(sampleRate);
   stereo_.ChgtFreq(sampleRate);
@@ -130,7 +134,8 @@ void CAlgoSyntheVorn::ChgtFreq(float sampleRate) {
 void CAlgoSyntheVorn::Restart() {
   if (!initialise_) return;
   for (CSem& s : sem_) s.Restart();
-  // (the sequencer, the master effects and the equaliser restart here)
+  // (the sequencer restarts here)
+  effets_.Restart();
   stereo_.ReStart();
   claviers_.ReInitCircular();
   demandeRestart_ = 0;
@@ -140,6 +145,7 @@ void CAlgoSyntheVorn::Fin() {
   initialise_ = 0;
   sortie_.Fin();
   for (float*& b : scratch_) LibereBuffer(b);
+  for (float*& b : reflexions_) LibereBuffer(b);
   for (auto& m : mix_)
     for (float*& b : m) LibereBuffer(b);
   for (CSem& s : sem_) s.Fin();
@@ -148,6 +154,7 @@ void CAlgoSyntheVorn::Fin() {
   bruit_.Fin();
   lfo_.Fin();
   stereo_.Fin();
+  effets_.Fin();
   silence_.Fin();
 }
 
@@ -206,7 +213,10 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
     clavierChange_ = 1;
   }
   if (demandeRestart_) Restart();
-  if (demandeRestartReverbe_) demandeRestartReverbe_ = 0;  // (the reverb restarts here)
+  if (demandeRestartReverbe_) {
+    effets_.RestartReverbe();
+    demandeRestartReverbe_ = 0;
+  }
   claviers_.SetArpegiatorAutonome(declenchementSequenceur_ ? (arpegiateurAutonome_ ? 1 : 0) : 1);
   // (the sequencer's clock runs here; its next-step flag drives the arpeggiators)
   claviers_.LissageControles(0, 0);
@@ -235,21 +245,19 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
     selectionA[v] = (route_[v] == 1 || route_[v] == 3) ? 1 : 0;
     selectionB[v] = route_[v] == 2 ? 1 : 0;
   }
-  // Both mixes are rendered in stereo whatever the output; a mono output takes
-  // the left channels.
+  // Both mixes and the master effects run in stereo whatever the output; a mono
+  // output takes the left channel. The reflection sums have buffers of their own
+  // (the diffusion send reads them), so reflections reach a mix once.
   const int* selections[2] = {selectionA, selectionB};
   for (int m = 0; m < 2; ++m) {
-    stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1], scratch_[0],
-                       scratch_[1], n, selections[m]);
+    stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1], reflexions_[0],
+                       reflexions_[1], n, selections[m]);
     Copie(mix_[m][0], outL, n);
-    if (outR) Copie(mix_[m][1], outR, n);
+    Copie(mix_[m][1], outR ? outR : scratch_[1], n);
   }
   for (int c = 0; c < 2; ++c)
     for (int i = 0; i < n; ++i) mix_[2][c][i] = mix_[0][c][i] + mix_[1][c][i];
-  // (the master effects and their routing run here; with every effect off the
-  // output is mix A + mix B)
-  Copie(outL, mix_[2][0], n);
-  if (outR) Copie(outR, mix_[2][1], n);
+  effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n);
 }
 
 // A voice whose output feeds another voice's free modulation slot must run even
@@ -339,61 +347,6 @@ int CAlgoSyntheVorn::IsDawPlaying() {
   const int r = dawJoue_;
   dawJoue_ = 0;
   return r;
-}
-
-// ---- keyboards and voices
-
-void CAlgoSyntheVorn::ActivationVoie(int voix, int on) {
-  if (VoixValide(voix)) voieActive_[voix] = on;
-}
-
-void CAlgoSyntheVorn::SetAffectSEM(int clavier, int voix, int on) {
-  if (!VoixValide(voix)) return;
-  const int route = clavier ? 2 : 1;
-  const int index = clavier ? 1 : 0;
-  if (on) {
-    if (claviers_.IsAlreadyAffected(index, voix)) return;
-    ++voixAffectees_;
-    claviers_.AffectationSEM(index, voix);
-    route_[voix] = route;
-  } else {
-    voixAffectees_ = std::max(0, voixAffectees_ - 1);
-    claviers_.LiberationSEM(index, voix);
-    if (route_[voix] == route) route_[voix] = 0;
-  }
-}
-
-void CAlgoSyntheVorn::SetProgClavier(int clavier, int canal, int cleBasse, int cleHaute) {
-  claviers_.ProgrammationClavier(clavier, cleBasse, cleHaute, canal);
-  int32_t* p = programmeClavier_[clavier ? 1 : 0];
-  p[0] = canal, p[1] = cleBasse, p[2] = cleHaute;
-}
-
-void CAlgoSyntheVorn::SelectModeJeux(int mode, int clavier, int unisson) {
-  if (mode == modeJeux_[0] && clavier == modeJeux_[1] && unisson == modeJeux_[2]) return;
-  modeJeux_[0] = mode, modeJeux_[1] = clavier, modeJeux_[2] = unisson;
-  ProgModeJeux();
-}
-
-void CAlgoSyntheVorn::ProgModeJeux() {
-  claviers_.TraitementNote(stNote{kToutesNotes, 0, 0, kOmni});
-  for (CSem& s : sem_) s.StopEnveloppes();
-  claviers_.TypeClavier(modeJeux_[1], modeJeux_[0], modeJeux_[2]);
-}
-
-void CAlgoSyntheVorn::StopEnveloppes(int voix) {
-  if (VoixValide(voix)) sem_[voix].StopEnveloppes();
-}
-
-int CAlgoSyntheVorn::IsGUIClavierChanged() {
-  const int r = clavierChange_;
-  clavierChange_ = 0;
-  return r;
-}
-
-int CAlgoSyntheVorn::IsSEMTrigg(int voix) const {
-  if (!VoixValide(voix) || !initialise_) return 0;
-  return claviers_.Sorties().Buffer(kSortieGate, voix)[0] > 0.5f ? 1 : 0;
 }
 
 }  // namespace tolv

@@ -8,19 +8,22 @@
 // the global LFO and the balance pass run; then each voice runs its envelopes,
 // is switched in the noise source and the stereo stage, and renders; the stereo
 // stage places the voices of the LOWER keyboard (and the sequencer) into mix A and
-// those of the UPPER keyboard into mix B, and the output is mix A + mix B. The
-// output stage (CSortieTrames) serves host blocks from a three-frame FIFO through
-// a DC blocker and a 70 ms output-gain glide that starts from silence.
+// those of the UPPER keyboard into mix B, and the master section (EffetsMaster.h)
+// routes them through its effects to the output. The output stage (CSortieTrames)
+// serves host blocks from a three-frame FIFO through a DC blocker and a 70 ms
+// output-gain glide that starts from silence.
 //
 // Every module output has a source id and every module input a destination id;
 // the patch bay (GestionConnection and the operations below it) wires them by
 // connection key. The engine answers its own ids (IdsMoteur.h) and hands every
 // other id to the voice. Init wires a default patch into every voice.
 //
+// The modulation matrix (AlgoSyntheVornMatrice.cpp) makes and removes its
+// connections through the same patch bay; the keyboard, controller and
+// arpeggiator interface is in AlgoSyntheVornClaviers.cpp.
+//
 // Not part of this build yet, with their places kept in the frame pass: the step
-// sequencer, the channel-per-voice router, the master effects and their routing
-// (all effects are off: the output is mix A + mix B), the modulation matrix, and
-// most of the keyboard and sequencer interface.
+// sequencer and the channel-per-voice router.
 //
 // Threads: Replace and everything under it run on the audio thread; Init,
 // ChgtFreq and Fin on the main thread while nothing renders. Setters store or
@@ -36,8 +39,10 @@
 #include "dsp/sources/Noise.h"
 #include "engine/AnneauNotes.h"
 #include "engine/BalanceVoix.h"
+#include "engine/EffetsMaster.h"
 #include "engine/IdsMoteur.h"
 #include "engine/Joystick.h"
+#include "engine/MatriceModulation.h"
 #include "engine/Sem.h"
 #include "engine/SortieTrames.h"
 #include "engine/keyboard/GestionClaviers.h"
@@ -158,16 +163,79 @@ class CAlgoSyntheVorn {
   void SetRythmLfo(int voix, int index, float p, float q);
   int getErreurPWM();
 
-  // ---- keyboards and voices (the part of the keyboard interface this build has)
-  void SetStick(float x, float y) { joystick_.SetStick(x, y); }
+  // ---- master effects and the stereo stage (AlgoSyntheVornEffets.cpp)
+  void SetFXRoute(int type, int route) { effets_.SetFXRoute(type, route); }
+  void SetEQ(int on) { effets_.SetEQ(on); }
+  void SetFiltre(int bande, float frequence, float resonance, float gain, int on);
+  void ByPassEffect(int on) { effets_.ByPassEffect(on); }
+  void SetTempsDelai(float tempsG, float tempsD, float facteurG, float facteurD, float tempo, int synchro);
+  void SetLevelDelai(float retourG, float retourD) { effets_.SetLevelDelai(retourG, retourD); }
+  void SetDryWetDelai(float dryWet, int on) { effets_.SetDryWetDelai(dryWet, on); }
+  void SetReverbeTemps(float ms) { effets_.SetReverbeTemps(ms); }
+  void SetReverbeLevel(float a, float b, float c, float dryWet, float e);
+  void SetReverbeTypeDiffusion(int type) { effets_.SetReverbeTypeDiffusion(type); }
+  void SetReverbOn(int on) { effets_.SetReverbOn(on); }
+  int VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
+  int VerifBouclagePhaser(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
+  void SetSourceStereoSim(float x, float y, int voix);
+  void SetSourcePolaireStereoSim(int modePan, float balance, float rayon, float angle, int voix);
+  void SetMicroStereoSim(float x1, float y1, float x2, float y2, float ouverture);
+  void SetRoomStereoSim(float vitesse, int salle, float offset);
+
+  // ---- modulation matrix (AlgoSyntheVornMatrice.cpp, tables in MatriceModulation.h)
+  // Slot type 0..12, source and destination menu indices; the slot connects or
+  // disconnects when `on` changes, and while on its amount is set.
+  void SetModulationMenu(int voix, int type, int source, int destination, float amount, int on);
+  void SetModulationMenu2(int voix, int type, int source, int destination, float amount, int on);
+  void SetModulationAmount(int voix, int type, int source, int destination, float amount);
+  void SetModulationLFO(int voix, int lfo, int route, float amount, int on);
+  void SetModulationAmountLFO(int voix, int lfo, float profondeurA, float profondeurB);
+  void SetOscillateurPwm(int voix, int osc, int on);
+  void SetOscillateurRingMod(int voix, int osc, int on);
+  void SetKeybOscillateur1(int voix, int on);
+  void SetKeybOscillateur2(int voix, int on);
+  void SetTriggLFO(int voix, int lfo, int on);
+  void SetTriggRythmLfo(int voix, int, int on);
+  static int TransformationIndices(int code, int destination);
+
+  // ---- keyboards, controllers and arpeggiators (AlgoSyntheVornClaviers.cpp)
   void ActivationVoie(int voix, int on);
   void SetAffectSEM(int clavier, int voix, int on);
   void SetProgClavier(int clavier, int canal, int cleBasse, int cleHaute);
+  void SetVoicesOrderTab(int clavier, const char* ordre);
+  void ReInitCircular() { claviers_.ReInitCircular(); }
   void SelectModeJeux(int mode, int clavier, int unisson);
   void ProgModeJeux();
   void StopEnveloppes(int voix);
+  void SetTempsGlide(int voix, int on, float temps, float amount);
+  void SetNewPortamentoLogarithm(int voix, int clavier, int courbe);
+  void SetSelectPortamento(int voix, int osc1, int osc2, int filtre);
+  void SetPortamentoOn(int voix, int clavier, int on);
+  void SetPitchBend(float valeur, int canal);
+  void SetMolette(float valeur, int canal);
+  void SetModExp(float valeur, int canal);
+  void SetAfterTouch(float valeur, int cle, int canal);
+  void SetFootSwitch(int a, int b, int clavier);
+  void SetStick(float x, float y) { joystick_.SetStick(x, y); }
+  void SetPitchBendRange(int versFiltre, int voix, float plage);
+  void SetControllerRange(float molette, float velocite, float pression, float s1, float s2);
+  void SetAfterTouchRange(float pression);
+  // (keyboard, on, polyphonic, direction, octaves, repeats, play type)
+  void SetArpeggiator(int clavier, int on, int polyphonique, int direction, int octaves, int repetitions,
+                      int typeJeu);
+  void SetArpeggiatorRate(int clavier, float rate, double ratio, float tempo, int synchro, float swing,
+                          float gate);
+  void SetArpeggiatorChordSequence(int clavier, const char* texte);
+  void SetArpeggiatorAutonome(int autonome) { arpegiateurAutonome_ = autonome; }
+  int IsNoteActive(int cle) const;
   int IsGUIClavierChanged();
   int IsSEMTrigg(int voix) const;
+  int IsClip();
+  int NumNoteTrig(int voix, int clavier) const { return claviers_.NumNoteTrig(voix, clavier); }
+  void GenereTriggClavier() { claviers_.GenereTriggClavier(0); }
+  int WhichKeybAffected(int cle) const;
+  int IsSEMAffected(int voix) const;
+  float PlageBend() const { return amountBend_; }
 
   // ---- read-only views for tests, tools and displays
   CSem& Voix(int v) { return sem_[v]; }
@@ -175,10 +243,13 @@ class CAlgoSyntheVorn {
   CLfo& LfoGlobal() { return lfo_; }
   CNoise& Bruit() { return bruit_; }
   CStereo& Stereo() { return stereo_; }
+  CEffetsMaster& Effets() { return effets_; }
   CJoystick& Joystick() { return joystick_; }
   const CBalanceVoix& Balance() const { return balance_; }
   float FacteurReglage(int v) const { return reglage_[v]; }
   int Route(int v) const { return route_[v]; }
+  int VoixSource(int v, int slot) const { return voixSource_[v][slot]; }
+  const stEtatMatrice& Matrice() const { return matrice_; }
   int EstInitialise() const { return initialise_; }
   const float* MixA(int canal) const { return mix_[0][canal]; }
   const float* MixB(int canal) const { return mix_[1][canal]; }
@@ -192,6 +263,9 @@ class CAlgoSyntheVorn {
                       bool avecAmount);
   void DeclenchementCroise(int v);
   void MuetteBruit();
+  void SlotMatrice(int voix, int type, int source, int destination, float amount, int on, bool menu2);
+  void RouteFixe(int voix, int32_t* interrupteurs, int on, int source, int destination, float amount,
+                 bool avecAmount);
   static bool VoixValide(int v) { return v >= 0 && v < kVoix; }
   CSem* Sem(int v) { return VoixValide(v) ? &sem_[v] : nullptr; }
 
@@ -220,14 +294,16 @@ class CAlgoSyntheVorn {
   int32_t voixAffectees_ = 0;
   int32_t route_[kVoix] = {};  // 0 none, 1 LOWER, 2 UPPER, 3 sequencer track
   int32_t voieActive_[kVoix] = {};
-  int32_t arpegiateurAutonome_ = 0;
-  int32_t declenchementSequenceur_ = 0;
+  int32_t arpegiateurAutonome_ = 0;      // free-run setting used while key-triggered play is on
+  int32_t declenchementSequenceur_ = 0;  // key-triggered play state
+  int32_t clip_ = 0;
   // Fixed routes of the keyboard tracking, set by the default patch.
   int32_t suiviClavier_[2][kVoix] = {};
   // Cross-voice sources: for voice v and free slot k, the voice whose output the
   // slot reads, or -1; and for each voice, the voice that drives it, or -1.
   int32_t voixSource_[kVoix][6] = {};
   int32_t voixMeneuse_[kVoix] = {};
+  stEtatMatrice matrice_;
 
   CTablesStatiques tables_;
   CGestionClaviers claviers_;
@@ -236,13 +312,16 @@ class CAlgoSyntheVorn {
   const float* sortieVoix_[kVoix] = {};
   CNoise bruit_;
   CStereo stereo_;
+  CEffetsMaster effets_;
   CJoystick joystick_;
   CBalanceVoix balance_;
   stSilence silence_;
   CSortieTrames sortie_;
 
-  // One-frame buffers: stereo scratch, mix A, mix B, mix A + B (left, right).
+  // One-frame buffers: stereo scratch, the stage's reflection sums, mix A, mix B,
+  // mix A + B (left, right).
   float* scratch_[2] = {};
+  float* reflexions_[2] = {};
   float* mix_[3][2] = {};
 };
 

@@ -78,8 +78,14 @@ void CAlgoSyntheVorn::InitStructureEchange(int destination, int cle, stEchangeAu
     case kDestinationBalance:
       balance_.Connection(voix, source, cle, opt1, opt2);
       break;
+    case kDestinationDelai:
+    case kDestinationChorus:
+    case kDestinationPhaser:
+    case kDestinationReverbe:
+      effets_.ConnectionEntree(d.genre, d.entree, source, cle, opt1, opt2);
+      break;
     default:
-      break;  // (the sequencer's, the router's and the effects' inputs join here)
+      break;  // (the sequencer's and the router's inputs join here)
   }
 }
 
@@ -106,6 +112,12 @@ void CAlgoSyntheVorn::InitAmountStructureEchange(int destination, int source, in
     case kDestinationBalance:
       balance_.InitAmount(voix, cle, amount);
       break;
+    case kDestinationDelai:
+    case kDestinationChorus:
+    case kDestinationPhaser:
+    case kDestinationReverbe:
+      effets_.AmountConnectionEntree(d.genre, cle, d.entree, amount);
+      break;
     default:
       break;
   }
@@ -130,6 +142,12 @@ void CAlgoSyntheVorn::LibereStructureEchangeEntree(int destination, int cle, int
       break;
     case kDestinationBalance:
       balance_.Deconnection(voix, cle);
+      break;
+    case kDestinationDelai:
+    case kDestinationChorus:
+    case kDestinationPhaser:
+    case kDestinationReverbe:
+      effets_.DeconnectionEntree(d.genre, d.entree, cle);
       break;
     default:
       break;

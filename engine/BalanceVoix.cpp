@@ -7,7 +7,9 @@
 namespace tolv {
 namespace {
 constexpr float kPi = 3.14159265358979323846f;
-inline float Angle(float b) { return (0.7f * b + 0.15f) * kPi; }
+// Balance 0 lies to the left (x < 0, the first microphone's side), 1 to the
+// right, as in the plain pan mode.
+inline float Angle(float b) { return (0.85f - 0.7f * b) * kPi; }
 }  // namespace
 
 void CBalanceVoix::Init(stEchangeAudio* silence) {

@@ -2,7 +2,7 @@
 // Stereo balance of the 16 voices. Each voice has a target balance (0 left .. 1
 // right) and a pan mode set by the programming, and a modulation input of 7 slots
 // (destination 367). Once per frame the pass places every voice in the stereo
-// stage at half the stage's radius, at the angle (0.15 + 0.7 b) pi: a sounding
+// stage at half the stage's radius, at the angle (0.85 - 0.7 b) pi: a sounding
 // voice glides there with a 1 ms time constant applied per frame (its modulated
 // balance being (1 + m) b, clamped to 0..1), a silent voice jumps to its target.
 // A new pan mode reaches the stage only once the balance has settled.

@@ -176,10 +176,10 @@ void CSem::CompatibiliteOldVorn3(int flag) {
 }
 
 void CSem::SetCompatibiliteV111(int index, int flag) {
-  // Below 0: every filter kind; 0: filter slot 0 of each kind. The voice filter is
-  // the only one built; the 12 dB filter takes the flag when it is.
+  // Below 0: every filter kind; 0: filter slot 0 of each kind.
   if (index > 0) return;
   filtre_.SetCompatibiliteV111(flag);
+  filtre12dB_.SetCompatibiliteV111(flag);
 }
 
 }  // namespace tolv

@@ -21,14 +21,25 @@
 // (SemReglages.cpp).
 //
 // The further synthesis modules (sample player, chaotic and FM oscillators,
-// voltage processor, sample-and-hold, ring modulator and the static, 12 dB and
-// formant filters) belong to every voice but are never run; they take their place
-// in the member list, the patch dispatch and the setters when they are built.
+// voltage processor, sample-and-hold and the static, 12 dB and formant filters)
+// belong to every voice but are never initialised or run: the voice only
+// constructs them, forwards connections and setters (SemReglagesExtra.cpp), and
+// a module that was never initialised hands out no output and only stores its
+// settings, so they cost no memory beyond their members and read nothing.
+// The ring modulator takes its place when it is built.
 
 #include "dsp/foundation/Echange.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/foundation/TablesStatiques.h"
 #include "engine/SemIds.h"
+#include "dsp/extra/Chaos.h"
+#include "dsp/extra/FiltreDynamique12db.h"
+#include "dsp/extra/FiltreFormant.h"
+#include "dsp/extra/FiltreStatique.h"
+#include "dsp/extra/Lecteur.h"
+#include "dsp/extra/OscFM.h"
+#include "dsp/extra/SampleAndHold.h"
+#include "dsp/extra/VoltageProcessor.h"
 #include "dsp/filters/FiltreDynamique.h"
 #include "dsp/sources/Enveloppe.h"
 #include "dsp/sources/Lfo.h"
@@ -194,6 +205,52 @@ class CSem {
   void FiltreOn(int k, int on);
   void SetMode(int) {}
 
+  // Setters of the further modules (never run by this instrument).
+  void SetFiltreDynamique12(int k, float cutoff, float resonance, float c, int type);
+  void SetFiltreStatique(int k, float frequence, float resonance, float gain, int type);
+  void SetFiltreFormant(float voyelle, float articulation);
+  void SetVoltageProcessor(int k, float attaque, float release, float level, int mode, int inutilise);
+  void SetVoltageProcessorDelay(int k, float ms);
+  void SetSampleAndHold(int k, float rate, double ratio, int synchro, float bpm, float level);
+  void SampleReaderLevel(int k, float level);
+  void SampleReaderPosRevers(int k, float position, int reverse);
+  void SampleReaderWave(int k, const float* donnees, int nombre, int stereo, float frequenceEch, float racine,
+                        int oneShot, int statut);
+  int getSampleReaderState(int k);
+  float getSampleReaderFreqEch(int k);
+  void OscChaosOn(int k, int on);
+  void OscChaosType(int k, int algo);
+  void OscChaosParameter(int k, float p0, float p1, float p2, float p, int mode);
+  void OscFMOn(int k, int on);
+  void OscFMParameter(int k, float valeur);
+  void OscFMDeTune(int k, float x);
+  void OscFMKeyScaleNumMidi(int k, int note);
+  void OscFMLevelOperator(int k, int source, int destination, float niveau);
+  void OscFMMuteOperator(int k, int op, int on);
+  void OscFMRatioOperator(int k, int op, float v);
+  void OscFMOffsetOperator(int k, int op, float v);
+  void OscFMFreqFixedOperator(int k, int op, float v);
+  void OscFMDetuneOperator(int k, int op, float v);
+  void OscFMModeFreqFixedOperator(int k, int op, int on);
+  void OscFMModVeloOperator(int k, int op, float profondeur);
+  void OscFMModWheelOperator(int k, int op, float profondeur);
+  void OscFMModKeybOperator(int k, int op, float profondeur);
+  void OscFMModExtOperator(int k, int op, int laquelle, float profondeur);
+  void OscFMEnvAmountOperator(int k, int op, float amount, int laquelle);
+  void OscFMResOperator(int k, int op, float resonance);
+  void OscFMCutoffRatioOperator(int k, int op, float ratio, int on);
+  void OscFMKeybSyncOperator(int k, int op, int on);
+  void OscFMDelayOperator(int k, int op, float v);
+  void OscFMAttackOperator(int k, int op, float v);
+  void OscFMInitLevOperator(int k, int op, float v);
+  void OscFMSustainTimeOperator(int k, int op, float v);
+  void OscFMDecayOperator(int k, int op, float v);
+  void OscFMSustainOperator(int k, int op, float v);
+  void OscFMReleaseOperator(int k, int op, float v);
+  void OscFMKeybScaleOperator(int k, int op, int nombre, const float* valeurs, int on);
+  void OscFMOldKeybScaleOperator(int k, int op, float a, float b, float c, float d, float e, float f, int on);
+  const float* GetKeybScaleOperator(int k, int op, int* nombre);
+
   // Member modules, for tests and the engine's own wiring.
   CVca1& Vca1(int k) { return vca1_[k]; }
   CVca3& Mixeur() { return vca3_; }
@@ -203,6 +260,14 @@ class CSem {
   COscillateur& Oscillateur() { return osc_; }
   CEnveloppe& Enveloppe(int k) { return env_[k]; }
   CFiltreDynamique& Filtre() { return filtre_; }
+  CLecteur& Lecteur() { return lecteur_; }
+  CChaos& Chaos() { return chaos_; }
+  COscFM& OscFM() { return fm_; }
+  CVoltageProcessor& VoltageProcessor() { return voltage_; }
+  CSampleAndHold& SampleAndHold() { return sampleAndHold_; }
+  CFiltreStatique& FiltreStatique() { return filtreStatique_; }
+  CFiltreDynamique12db& Filtre12dB() { return filtre12dB_; }
+  CFiltreFormant& FiltreFormant() { return formant_; }
 
   static CSourceLogistique& SourceAleatoire();  // the voices' sValeurAleat
   static CCompteurInstances& Instances();
@@ -241,14 +306,19 @@ class CSem {
   CEnveloppe env_[kEnveloppes];
   int32_t modeEchOsc_ = 0;
   COscillateur osc_;
-  // Place of the sample player, the chaotic oscillator and the FM oscillator.
+  CLecteur lecteur_;
+  CChaos chaos_;
+  COscFM fm_;
   CLfo lfo_[kLfos];
   CMurmel murmel_;
   CRythmLfo rythm_;
-  // Place of the voltage processor, the sample-and-hold, the ring modulator and
-  // the static filter.
+  CVoltageProcessor voltage_;
+  CSampleAndHold sampleAndHold_;
+  // Place of the ring modulator.
+  CFiltreStatique filtreStatique_;
   CFiltreDynamique filtre_;
-  // Place of the 12 dB filter and the formant filter.
+  CFiltreDynamique12db filtre12dB_;
+  CFiltreFormant formant_;
   int32_t longueurTrame_ = 44;
   int32_t qualite_ = 0;
   float frequenceBase_ = kFrequenceBase;

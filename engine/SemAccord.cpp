@@ -109,9 +109,9 @@ void CSem::DetuneVoie(float x) {
   osc_.DeTuneFreq(1, x, 0.001f * x);
 }
 
-// The sample player and the chaotic oscillator follow the same law; the voice
-// keeps their tuning so that they are tuned the moment they are built. Until then
-// the computed frequency has no module to go to.
+// The sample player and the chaotic oscillator follow the same law; they take
+// the general, layer and calibration tunes at their next range, coarse, fine
+// or programme call.
 void CSem::SampleReaderRange(int s, int range) {
   if (!Unique(s)) return;
   rangeLecteur_ = range;
@@ -132,7 +132,8 @@ void CSem::SampleReaderFineTune(int s, float fine) {
 
 void CSem::ProgrammeOscillateurSampleFreq(int s) {
   if (!Unique(s)) return;
-  // Sample player: SetFrequence (CalculFreqOsc (range, fine, coarse) k g l).
+  lecteur_.SetFrequence(CalculFreqOsc(rangeLecteur_, fineLecteur_, coarseLecteur_) * calibration_ * tuneGeneral_ *
+                        tuneLayer_);
 }
 
 void CSem::OscChaosRange(int s, int range) {
@@ -155,7 +156,7 @@ void CSem::OscChaosFineTune(int s, float fine) {
 
 void CSem::ProgrammeOscillateurChaosFreq(int s) {
   if (!Unique(s)) return;
-  // Chaotic oscillator: SetFrequence (CalculFreqOsc (range, fine, coarse) k g l).
+  chaos_.SetFrequence(CalculFreqOsc(rangeChaos_, fineChaos_, coarseChaos_) * calibration_ * tuneGeneral_ * tuneLayer_);
 }
 
 void CSem::OscFMRange(int s, int range) {

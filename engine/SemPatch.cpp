@@ -21,7 +21,16 @@ stEchangeAudio* CSem::RechercheStructureEchange(int source) {
     case M::kMurmel: return murmel_.GetStructureEchangeSortie(r.port);
     case M::kRythm: return rythm_.GetStructureEchangeSortie(r.port);
     case M::kFiltreDynamique: return filtre_.GetStructureEchangeSortie();
-    default: return nullptr;  // reserved ids, the engine's ids, the further modules
+    // The further modules are never initialised here: they hand out no output.
+    case M::kLecteur: return lecteur_.GetStructureEchangeSortie(r.port);
+    case M::kChaos: return chaos_.GetStructureEchangeSortie(r.port);
+    case M::kOscFM: return fm_.GetStructureEchangeSortie(r.port);
+    case M::kVoltageProcessor: return voltage_.GetStructureEchangeSortie();
+    case M::kSampleAndHold: return sampleAndHold_.GetStructureEchangeSortie();
+    case M::kFiltreStatique: return filtreStatique_.GetStructureEchangeSortie();
+    case M::kFiltre12dB: return filtre12dB_.GetStructureEchangeSortie();
+    case M::kFiltreFormant: return formant_.GetStructureEchangeSortie();
+    default: return nullptr;  // reserved ids, the engine's ids
   }
 }
 
@@ -39,6 +48,14 @@ void CSem::LibereStructureEchangeSortie(int source) {
     case M::kMurmel: murmel_.LibereStructureEchangeSortie(r.port); break;
     case M::kRythm: rythm_.LibereStructureEchangeSortie(r.port); break;
     case M::kFiltreDynamique: filtre_.LibereStructureEchangeSortie(); break;
+    case M::kLecteur: lecteur_.LibereStructureEchangeSortie(r.port); break;
+    case M::kChaos: chaos_.LibereStructureEchangeSortie(r.port); break;
+    case M::kOscFM: fm_.LibereStructureEchangeSortie(r.port); break;
+    case M::kVoltageProcessor: voltage_.LibereStructureEchangeSortie(); break;
+    case M::kSampleAndHold: sampleAndHold_.LibereStructureEchangeSortie(); break;
+    case M::kFiltreStatique: filtreStatique_.LibereStructureEchangeSortie(); break;
+    case M::kFiltre12dB: filtre12dB_.LibereStructureEchangeSortie(); break;
+    case M::kFiltreFormant: formant_.LibereStructureEchangeSortie(); break;
     default: break;
   }
 }
@@ -76,6 +93,14 @@ int CSem::InitStructureEchange(int destination, int cle, stEchangeAudio* source,
       }
       return rythm_.ConnectionEntree(r.port, source, cle, opt1, opt2);
     case M::kFiltreDynamique: return filtre_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kLecteur: return lecteur_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kChaos: return chaos_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kOscFM: return fm_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kVoltageProcessor: return voltage_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kSampleAndHold: return sampleAndHold_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kFiltreStatique: return filtreStatique_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kFiltre12dB: return filtre12dB_.ConnectionEntree(r.port, source, cle, opt1, opt2);
+    case M::kFiltreFormant: return formant_.ConnectionEntree(r.port, source, cle, opt1, opt2);
     default: return 0;
   }
 }
@@ -114,6 +139,14 @@ void CSem::LibereStructureEchangeEntree(int destination, int cle) {
         rythm_.DeconnectionEntree(r.port, cle);
       break;
     case M::kFiltreDynamique: filtre_.DeconnectionEntree(r.port, cle); break;
+    case M::kLecteur: lecteur_.DeconnectionEntree(r.port, cle); break;
+    case M::kChaos: chaos_.DeconnectionEntree(r.port, cle); break;
+    case M::kOscFM: fm_.DeconnectionEntree(r.port, cle); break;
+    case M::kVoltageProcessor: voltage_.DeconnectionEntree(r.port, cle); break;
+    case M::kSampleAndHold: sampleAndHold_.DeconnectionEntree(r.port, cle); break;
+    case M::kFiltreStatique: filtreStatique_.DeconnectionEntree(r.port, cle); break;
+    case M::kFiltre12dB: filtre12dB_.DeconnectionEntree(r.port, cle); break;
+    case M::kFiltreFormant: formant_.DeconnectionEntree(r.port, cle); break;
     default: break;
   }
 }
@@ -135,6 +168,14 @@ void CSem::InitAmountStructureEchange(int destination, int source, int base, flo
     case M::kMurmel: murmel_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kRythm: rythm_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     case M::kFiltreDynamique: filtre_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kLecteur: lecteur_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kChaos: chaos_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kOscFM: fm_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kVoltageProcessor: voltage_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kSampleAndHold: sampleAndHold_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kFiltreStatique: filtreStatique_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kFiltre12dB: filtre12dB_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
+    case M::kFiltreFormant: formant_.AmountConnectionEntree(cle, r.port, reserve2, amount); break;
     default: break;
   }
 }

@@ -8,7 +8,6 @@ bool CaractereAutorise(char c) {
   if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
   switch (c) {
     case ' ':
-    case '#':
     case '&':
     case '\'':
     case '(':

@@ -67,7 +67,9 @@ enum CodeChamp : int {
 };
 
 // The one character set allowed in names and tags everywhere (typed text, tag
-// files, imports, state load): digits, ASCII letters, space and # & ' ( ) + , - . / [ ] _.
+// files, imports, state load): digits, ASCII letters, space and & ' ( ) + , - . / [ ] _.
+// "#" is left out: it closes every value in the text files, so a name holding
+// one would come back cut short.
 bool CaractereAutorise(char c);
 
 // Cleans `texte` in place over at most `longueur` characters (stopping at its NUL):

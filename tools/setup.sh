@@ -2,7 +2,8 @@
 # Installs what a fresh Debian 12 machine lacks to build and test the project.
 # Checks first, so a machine that has everything loses no time.
 set -euo pipefail
-paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config)
+paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config locales
+  libcairo2-dev libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-dejavu-core xvfb)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

@@ -1,12 +1,23 @@
 // Headless render: plays timed notes through an engine and writes a WAV file.
 //
-//   tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt] [note ...]
+//   tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]
+//               [--arp direction:octaves:rate[:swing[:gate[:chord]]]]
+//               [--slot type:source:destination:amount ...] [--release ms] [--onsets]
+//               [note ...]
 //
 // A note is key:start:length[:velocity] (seconds; velocity 1..127, 100 if left
 // out), on the command line or one per line of the notes file as
 // "key start length [velocity]" ("#" starts a comment). With no note at all the
 // tool plays a short demo phrase. The length of the render defaults to the end of
 // the last note plus one second.
+//
+// --arp switches the LOWER keyboard's arpeggiator on: direction up, down,
+// updown or random, octaves 1.., rate in Hz, swing 0..1, gate 0..1 of a step;
+// a chord text (intervals 0..9, a..c) makes it polyphonic. --slot sets a
+// modulation slot of every voice: slot type 0..12, source and destination menu
+// indices and a bipolar amount -1..1. --release sets the release of the
+// amplitude envelope (120 ms by default). --onsets prints the onset time and
+// the key of every separated note of the render.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,8 +54,48 @@ bool LitNote(const std::string& texte, char separateur, Note& n) {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt] "
-               "[key:start:length[:velocity] ...]\n");
+               "usage: tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
+               "                   [--arp direction:octaves:rate[:swing[:gate[:chord]]]]\n"
+               "                   [--slot type:source:destination:amount ...] [--release ms] [--onsets]\n"
+               "                   [key:start:length[:velocity] ...]\n");
+}
+
+struct Arpege {
+  bool on = false;
+  int direction = tolv::kArpMonte, octaves = 1;
+  float rate = 4.0f, swing = 0.0f, gate = 0.5f;
+  std::string accord;  // empty: monophonic
+};
+
+bool LitArpege(const std::string& texte, Arpege& a) {
+  std::string t = texte;
+  std::replace(t.begin(), t.end(), ':', ' ');
+  std::istringstream in(t);
+  std::string direction;
+  if (!(in >> direction >> a.octaves >> a.rate)) return false;
+  const char* const noms[] = {"up", "down", "updown", "random"};
+  a.direction = -1;
+  for (int k = 0; k < 4; ++k)
+    if (direction == noms[k]) a.direction = k;
+  if (in >> a.swing && in >> a.gate) in >> a.accord;
+  a.on = true;
+  return a.direction >= 0 && a.octaves >= 1 && a.octaves <= 10 && a.rate > 0.0f && a.rate <= 100.0f &&
+         a.swing >= 0.0f && a.swing <= 1.0f && a.gate >= 0.0f && a.gate <= 1.0f;
+}
+
+struct Slot {
+  int type = 0, source = 0, destination = 0;
+  float amount = 0.0f;
+};
+
+bool LitSlot(const std::string& texte, Slot& s) {
+  std::string t = texte;
+  std::replace(t.begin(), t.end(), ':', ' ');
+  std::istringstream in(t);
+  if (!(in >> s.type >> s.source >> s.destination >> s.amount)) return false;
+  return s.type >= 0 && s.type < tolv::kTypesSlot && s.source >= 0 && s.source < 16 * 30 &&
+         s.destination >= 0 && s.destination < tolv::kEntreesMenuDestination && s.amount >= -1.0f &&
+         s.amount <= 1.0f;
 }
 
 }  // namespace
@@ -55,6 +106,10 @@ int main(int argc, char** argv) {
   double duree = -1.0;
   std::string sortie = "tolv_render.wav";
   std::vector<Note> notes;
+  Arpege arpege;
+  std::vector<Slot> slots;
+  bool attaques = false;
+  float release = 120.0f;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto valeur = [&](const char* nom) -> const char* {
@@ -89,6 +144,28 @@ int main(int argc, char** argv) {
         }
         notes.push_back(n);
       }
+    } else if (a == "--arp") {
+      if (!LitArpege(valeur("--arp"), arpege)) {
+        std::fprintf(stderr, "bad arpeggio: %s\n", argv[i]);
+        Usage();
+        return 2;
+      }
+    } else if (a == "--slot") {
+      Slot slot;
+      if (!LitSlot(valeur("--slot"), slot)) {
+        std::fprintf(stderr, "bad slot: %s\n", argv[i]);
+        Usage();
+        return 2;
+      }
+      slots.push_back(slot);
+    } else if (a == "--release") {
+      release = static_cast<float>(std::atof(valeur("--release")));
+      if (!(release >= 1.0f && release <= 10000.0f)) {
+        Usage();
+        return 2;
+      }
+    } else if (a == "--onsets") {
+      attaques = true;
     } else if (a == "-h" || a == "--help") {
       Usage();
       return 0;
@@ -124,8 +201,20 @@ int main(int argc, char** argv) {
   moteur->ChgtFreq(rate);
   tolv::stProgrammeDemo programme;
   programme.gain = 0.25f;  // room for a few notes at once
+  programme.release = release;
   tolv::ProgrammationDemo(*moteur, programme);
-  tolv::LaisseReposer(*moteur);
+  for (const Slot& sl : slots) {
+    // As the plug-in core programs a slot: on with the amount as 0..1, then the bipolar amount.
+    moteur->SetModulationMenu(-1, sl.type, sl.source, sl.destination, (sl.amount + 1.0f) * 0.5f, 1);
+    moteur->SetModulationAmount(-1, sl.type, sl.source, sl.destination, sl.amount);
+  }
+  if (arpege.on) {
+    moteur->SetArpeggiator(0, 1, arpege.accord.empty() ? 0 : 1, arpege.direction, arpege.octaves, 0,
+                           tolv::kArpLibre);
+    moteur->SetArpeggiatorRate(0, arpege.rate, 0.0, 120.0f, 0, arpege.swing, arpege.gate);
+    if (!arpege.accord.empty()) moteur->SetArpeggiatorChordSequence(0, arpege.accord.c_str());
+  }
+  tolv::LaisseReposer(*moteur);  // the arpeggiator is running before the first note
 
   struct Evenement {
     long echantillon;
@@ -167,6 +256,18 @@ int main(int argc, char** argv) {
   }
   std::printf("%s: %.2f s at %.0f Hz, %zu notes, peak %.1f dBFS\n", sortie.c_str(), duree, rate, notes.size(),
               tolv::kit::Db(std::max(tolv::kit::Crete(gauche), tolv::kit::Crete(droite))));
+  if (attaques) {
+    // Onsets in 1 ms blocks; the pitch from the zero crossings of the 150 ms that follow.
+    const size_t bloc = static_cast<size_t>(rate / 1000.0f);
+    for (size_t k : tolv::kit::Attaques(gauche, bloc)) {
+      const size_t debut = k * bloc + static_cast<size_t>(0.02 * rate);
+      const size_t n =
+          std::min(static_cast<size_t>(0.15 * rate), gauche.size() - std::min(debut, gauche.size()));
+      const double f = tolv::kit::FrequenceParPassagesParZero(gauche.data() + debut, n, rate);
+      std::printf("onset %8.1f ms  key %3d  (%.1f Hz)\n", 1000.0 * static_cast<double>(k * bloc) / rate,
+                  tolv::kit::CleDeFrequence(f), f);
+    }
+  }
   moteur->Fin();
   return 0;
 }

@@ -31,15 +31,18 @@ int CStereo::Init(float sampleRate, int longueurTrame) {
     f.SetTypeInterp(CGestionFifo::kSplineInverse);
   }
   InitialisationCoefficients();
+  diffusion_.Init(sampleRate, longueurTrame);
+  typeDiffusion_ = CDiffusion::kLarge;  // as the network
   niveauDiffusion_ = 0.5f;
-  coupurePasseHaut_ = 80.0f;
-  passeHautChange_ = 1;
+  envoi_.Init(sampleRate, longueurTrame, false, 1e-15);
+  valeursDiffusion_[0] = valeursDiffusion_[1] = 0.1f;
   initialise_ = 1;
   return 0;
 }
 
 void CStereo::Fin() {
   for (CGestionFifo& f : fifo_) f.Fin();
+  diffusion_.Fin();
   initialise_ = 0;
 }
 
@@ -61,11 +64,15 @@ void CStereo::ChgtFreq(float sampleRate) {
   for (CGestionFifo& f : fifo_) f.ChgtFreq(sampleRate);
   CalculCoefficients();
   CalculPosition();
+  diffusion_.ChgtFreq(sampleRate);
+  envoi_.ChgtFreq(sampleRate);
 }
 
 // Clears what follows the reflection sums; positions, paths and delay lines stay.
-// (The diffusion network that would be restarted here is not part of this build.)
-void CStereo::ReStart() {}
+void CStereo::ReStart() {
+  envoi_.ReStartPasseHaut();
+  diffusion_.ReStart();
+}
 
 void CStereo::InitialisationCoefficients() {
   CalculCoefficients();
@@ -330,8 +337,7 @@ void CStereo::Traitement(const float* const* sources, float* outL, float* outR, 
     MelangeSource(sources[s], s, micL, micR, sendL, sendR, n);
     saut_[s] = 0;
   }
-  // (The diffusion network would follow the reflection sums here; it is kept
-  // bypassed and is not part of this build.)
+  if (!diffusionBypass_) TraitementDiffusion(sendL, sendR, micL, micR, n);
   if (!fondu_) {
     if (outL != micL) std::memcpy(outL, micL, sizeof(float) * static_cast<size_t>(n));
     if (outR && outR != micR) std::memcpy(outR, micR, sizeof(float) * static_cast<size_t>(n));

@@ -13,12 +13,14 @@
 //
 // Paths are recomputed only when something moved (LissagePosition, once per
 // frame), when a source is switched on or while it is silent; never per sample.
-// The diffusion network that can follow the reflection sums is not part of this
-// build: the stage keeps it bypassed.
+// The reflection sums can feed a diffusion network (send stage with an 80 Hz
+// high-pass) whose output joins the microphone sums; the engine keeps it bypassed.
 //
 // Thread: everything runs on the rendering thread; Init, ChgtFreq and Fin while
 // nothing renders.
 
+#include "dsp/effects/Diffusion.h"
+#include "dsp/effects/DiffusionEnvoi.h"
 #include "dsp/effects/StereoGeometrie.h"
 #include "dsp/foundation/GestionFifo.h"
 
@@ -75,10 +77,13 @@ class CStereo {
   void SetByPass(int on);
   void SetByPassDiffusion(int on) { diffusionBypass_ = on; }
   void SetLevelDiffusion(float niveau) { niveauDiffusion_ = niveau; }
-  void SetHighPassDiffusion(float hz) {
-    coupurePasseHaut_ = hz;
-    passeHautChange_ = 1;
-  }
+  void SetHighPassDiffusion(float hz) { envoi_.SetPasseHaut(hz); }
+  // Damping (x) and feedback (y) values of the network, through its tables.
+  void SetDiffusion(float x, float y);
+  void SetTypeDiffusion(int type);
+  // The diffusion send of one frame: the reflection sums into the network, its
+  // output into the microphone sums (the right ones may be null).
+  void TraitementDiffusion(float* sendL, float* sendR, float* outL, float* outR, int n);
 
   // Room display queries.
   int Verification(float x, float y) const;
@@ -109,6 +114,9 @@ class CStereo {
   int SalleCourante() const { return indexSalle_; }
   const Mur* MursCourants() const { return murs_; }
   float Niveau(int k) const { return niveauCourant_[k]; }
+  const CDiffusion& Diffusion() const { return diffusion_; }
+  const CEnvoiDiffusion& Envoi() const { return envoi_; }
+  int TypeDiffusion() const { return typeDiffusion_; }
 
  private:
   struct Salle {
@@ -195,8 +203,10 @@ class CStereo {
   float niveauCourant_[3] = {1.0f, 1.0f, 1.0f};
   float gainFondu_ = 0.0f, cibleFondu_ = 0.0f;
   float niveauDiffusion_ = 0.5f;
-  int32_t passeHautChange_ = 1;
-  float coupurePasseHaut_ = 80.0f;
+  CDiffusion diffusion_;
+  CEnvoiDiffusion envoi_;
+  float valeursDiffusion_[2] = {0.1f, 0.1f};  // as last given to SetDiffusion
+  int32_t typeDiffusion_ = CDiffusion::kLarge;
   int32_t initialise_ = 0;
 };
 

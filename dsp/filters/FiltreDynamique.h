@@ -104,6 +104,7 @@ class CFiltreDynamique {
   float GlisseModulation(int type) const;
   int ModulationParEchantillon() const { return modParEchantillon_[0]; }
   const stTrameCem3320& Trame() const { return cem_; }
+  const stListeEntrees<N>& ListeEntree(int type) const { return listes_[type - 1]; }
 
   static CCompteurInstances& Instances();
 

@@ -57,6 +57,9 @@ class CRythmLfo {
   double LongueurCycle() const { return P_; }
   double FrequenceCourante() const { return frequence_; }
   float Phase() const { return phase_; }
+  const stEchangeAudio* SourceTrigg(int type) const {
+    return (type == kTriggReset || type == kTriggGate) ? trigg_[type - kTriggReset] : nullptr;
+  }
   float Valeur(int type) const { return TypeSortieValide(type) ? valeurs_[type - kSortieOcto] : 0.0f; }
   int UtilisateursTotal() const { return activation_.utilisateurs; }
 
@@ -83,15 +86,15 @@ class CRythmLfo {
   int longueurTrame_ = 44;
 
   // Rate.
-  float rate_ = 0.1f;   // last rate argument
-  float libre_ = 0.1f;  // free rate, cycles per second
+  float rate_ = 0.1f;       // last rate argument
+  float libre_ = 0.1f;      // free rate, cycles per second
   double frequence_ = 0.0;  // cycles per second of the next cycle length
   double tempo_ = 120.0;
   double ratio_ = 1.0;
   int synchro_ = 0;
-  int enAttente_ = 0;     // a new cycle length is asked for
+  int enAttente_ = 0;  // a new cycle length is asked for
   bool rateModule_ = false;
-  float m_ = 1.0f;        // micro-variation factor
+  float m_ = 1.0f;  // micro-variation factor
   float niveauSortie_ = 1.0f;
 
   // Cycle, in samples.

@@ -34,7 +34,7 @@ int CClavier::Init(CGestionClaviers* gestion, const stLienVoix& voix, float samp
   cleBasse_ = 10;
   cleReference_ = kAucuneCle;
   valeurReference_ = 0.0f;
-  arpAutonome_ = arpActif_ = arpEnCours_ = arpPermis_ = 0;
+  InitArpegiateur();
   touches_.Init();
 
   nombreVoix_ = 0;
@@ -102,7 +102,7 @@ void CClavier::ChgtFreq(float sampleRate) {
   c10_ = Coefficient(10.0f, echParMs_);
   c30_ = Coefficient(30.0f, echParMs_);
   coefPression_ = c30_;
-  // (the arpeggiator's gate lengths in frames are recomputed here too)
+  ChgtFreqArpegiateur();
   for (int v = 0; v < kVoix; ++v) {
     baseGlide_[v] = echParMs_ * variation_;
     SetPortamentoTime(v, tempsGlide_[v]);

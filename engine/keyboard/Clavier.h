@@ -11,9 +11,9 @@
 // controllers into the keyboard's own outputs, moves every voice along its
 // glide and writes its pitch, velocity and pressure values.
 //
-// The arpeggiator, when it runs, plays the held keys instead of the note entry;
-// its flags live here already (it never runs until it is built) and its step
-// goes at the start of LissageControles.
+// The arpeggiator (Arpegiateur.h, ClavierArpegiateur.cpp), when it runs, plays
+// the held keys instead of the note entry; its step goes at the start of
+// LissageControles.
 //
 // Voice keys: a voice remembers the key it plays and whether it still sounds;
 // a released voice keeps its last key (the "last assign" mode and the glide of a
@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "dsp/foundation/Echange.h"
+#include "engine/keyboard/Arpegiateur.h"
 #include "engine/keyboard/LienVoix.h"
 #include "engine/keyboard/Note.h"
 #include "engine/keyboard/SortiesVoix.h"
@@ -32,14 +33,14 @@ namespace tolv {
 class CGestionClaviers;
 
 enum ModeAffectation : int {
-  kPolyCirculaire = 0,    // "Polyphonic, circular mode"
-  kPolyFenetre = 1,       // "Polyphonic Circular"
-  kPolyReset = 2,         // "Polyphonic, reset mode"
-  kPolyDerniere = 3,      // "Polyphonic Last assign"
-  kMonoBasse = 4,         // "Monophonic Low priority"
-  kMonoHaute = 5,         // "Monophonic High priority"
-  kMonoDerniere = 6,      // "Monophonic Last priority"
-  kPolyAleatoire = 7,     // "Polyphonic Random assign"
+  kPolyCirculaire = 0,  // "Polyphonic, circular mode"
+  kPolyFenetre = 1,     // "Polyphonic Circular"
+  kPolyReset = 2,       // "Polyphonic, reset mode"
+  kPolyDerniere = 3,    // "Polyphonic Last assign"
+  kMonoBasse = 4,       // "Monophonic Low priority"
+  kMonoHaute = 5,       // "Monophonic High priority"
+  kMonoDerniere = 6,    // "Monophonic Last priority"
+  kPolyAleatoire = 7,   // "Polyphonic Random assign"
 };
 inline bool EstMonophonique(int mode) { return mode >= kMonoBasse && mode <= kMonoDerniere; }
 
@@ -109,7 +110,6 @@ class CClavier {
   void SetLegato(int on) { legato_ = on; }
   void SetArpActif(int permis) { arpPermis_ = permis; }
   void SetArpegiatorAutonome(int autonome) { arpAutonome_ = autonome; }
-  int IsArpegiatorRunning() const { return arpEnCours_; }
   void GenereTriggClavier();
   void TriggAllOnOff(int on);
   void ReInitTrigg();
@@ -121,6 +121,25 @@ class CClavier {
   int CleVoix(int voix) const { return cleVoix_[voix]; }
   bool VoixSonne(int voix) const { return sonne_[voix]; }
   int VelociteVoix(int voix) const { return velociteVoix_[voix]; }
+
+  // ---- arpeggiator (ClavierArpegiateur.cpp)
+  void SetArpeggiator(int on, int polyphonique, int ordreAge, int fenetre, int direction, int octaves,
+                      int repetitions, int typeJeu);
+  // Rate in Hz, or tempo x ratio when synced (a negative ratio divides); swing
+  // lengthens every second step; gate is the fraction of a step a key sounds.
+  void SetArpeggiatorRate(double rate, double ratio, double tempo, int synchro, float swing, float gate);
+  void SetArpeggiatorChordSequence(const char* texte);
+  void SetArpeggiatorNbrStep(int n) { arp_.limitePas = n; }
+  void SetStepArp(const float* valeurs, int nombre, int quelle);
+  void SetNbrStepArp(int n);
+  int GetStepArpCurrent() const { return arp_.pasAffiche; }
+  int GetNbrStepArpActif() const { return arp_.nombrePas > 0 ? arp_.nombrePas : arp_.nombre; }
+  // Whether any key is held (whatever the arpeggiator's state).
+  int IsArpegiatorRunning() const { return touches_.NombreListe() > 0 ? 1 : 0; }
+  int ArpEnCours() const { return arpEnCours_; }
+  void GestionArpMono(int muet);
+  void GestionArpPoly(int muet);
+  const stArpegiateur& Arpegiateur() const { return arp_; }
 
   // ---- glide, controllers, outputs (ClavierGlide.cpp)
   void LissageControles(int pulsation, int efface);
@@ -140,7 +159,8 @@ class CClavier {
   void SetModExp(float valeur, int canal);
   void SetPressure(float valeur, int canal);
   void SetAfterTouch(float valeur, int cle, int canal);
-  void SetControllerRange(float molette, float velocite, float pression, float s1, float s2, float s3, float s4);
+  void SetControllerRange(float molette, float velocite, float pression, float s1, float s2, float s3,
+                          float s4);
   void SetAfterTouchRange(float pression) { plagePression_ = pression; }
   float GetMoletteCourante() const { return moletteCourante_; }
   float PositionGlide(int voix) const { return positionA_[voix]; }
@@ -181,6 +201,17 @@ class CClavier {
   bool ClePossedeVoix(int cle) const;
   void Bourdon(int on);
 
+  // ClavierArpegiateur.cpp
+  void InitArpegiateur();
+  void ChgtFreqArpegiateur();
+  void PasseArpegiateur(int pulsation, int efface);
+  void RepriseListe();
+  void RepartArpegiateur();
+  void LibereJouees();
+  void LibereMono();
+  void FinCycle(int sens);
+  void SortiesPasArp(bool ecrire);
+
   // ClavierGlide.cpp
   void LisseControleur(int type, float& courant, float cible, float gain);
   void LissePitchBend();
@@ -207,8 +238,9 @@ class CClavier {
   int cleReference_ = kAucuneCle;
   float valeurReference_ = 0.0f;
 
-  // arpeggiator flags (the arpeggiator itself comes later)
+  // arpeggiator: free run, switched on, running (follows "on" at the next pass), permitted
   int arpAutonome_ = 0, arpActif_ = 0, arpEnCours_ = 0, arpPermis_ = 0;
+  stArpegiateur arp_;
 
   CTouchesTenues touches_;
 

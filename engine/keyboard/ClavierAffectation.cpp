@@ -293,7 +293,10 @@ void CClavier::GestionNoteOff(int cle, int velocite) {
     if (touches_.Nombre() == 0) Efface(BufferSortie(kSortieGateClavier), longueurTrame_);
     return;
   }
-  if (notesSonnantes_ == 0) return;
+  // The arpeggiator releases each key it started, one by one; a monophonic
+  // mode may count those keys as one note, so its releases never stop at a
+  // count of 0 (a voice would be left sounding).
+  if (notesSonnantes_ == 0 && !arpEnCours_) return;
 
   if (cle == kToutesNotes) {
     for (int i = 0; i < nombreVoix_; ++i) {
@@ -308,7 +311,7 @@ void CClavier::GestionNoteOff(int cle, int velocite) {
     Efface(BufferSortie(kSortieTriggerClavier), longueurTrame_);
     if (touches_.Nombre() == 0) Efface(BufferSortie(kSortieGateClavier), longueurTrame_);
   } else if (touches_.Nombre() < notesSonnantes_ || arpEnCours_) {
-    --notesSonnantes_;
+    if (notesSonnantes_ > 0) --notesSonnantes_;
     for (int i = 0; i < nombreVoix_; ++i) {
       const int v = listeVoix_[i];
       if (sonne_[v] && cleVoix_[v] == cle) RelacheEtMarque(v);

@@ -158,9 +158,9 @@ void CClavier::SetControllerRange(float molette, float velocite, float pression,
 
 // ---------------------------------------------------------------- per-frame pass
 
-void CClavier::LissageControles(int /*pulsation*/, int /*efface*/) {
+void CClavier::LissageControles(int pulsation, int efface) {
   if (!sorties_) return;
-  // (the arpeggiator's step runs here, before the controllers)
+  PasseArpegiateur(pulsation, efface);
   LissePitchBend();
   LisseMolette();
   LisseControleur(kSortieExpression, expressionCourante_, expressionCible_, 1.0f);

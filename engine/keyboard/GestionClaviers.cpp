@@ -80,7 +80,8 @@ void CGestionClaviers::SetPortamentoOnOff(int on, int index, int voix) {
   PourClaviers(index, [=](CClavier& c) { c.SetPortamentoOnOff(voix, on); });
 }
 
-void CGestionClaviers::SetSelectPortamento(int osc1, int osc2, int filtre, int quatrieme, int index, int voix) {
+void CGestionClaviers::SetSelectPortamento(int osc1, int osc2, int filtre, int quatrieme, int index,
+                                           int voix) {
   PourClaviers(index, [=](CClavier& c) { c.SetSelectPortamento(voix, osc1, osc2, filtre, quatrieme); });
 }
 
@@ -92,7 +93,8 @@ void CGestionClaviers::SetGlideAmount(int on, float amount, int index, int voix)
   PourClaviers(index, [=](CClavier& c) { c.SetGlideAmount(voix, on, amount); });
 }
 
-void CGestionClaviers::SetGlide(float temps, int on, int legato, int pasAPas, int bourdon, int index, int voix) {
+void CGestionClaviers::SetGlide(float temps, int on, int legato, int pasAPas, int bourdon, int index,
+                                int voix) {
   PourClaviers(index, [=](CClavier& c) { c.SetPortamento(voix, temps, on, legato, pasAPas, bourdon); });
 }
 
@@ -122,6 +124,44 @@ void CGestionClaviers::SetArpegiatorAutonome(int autonome) {
 
 int CGestionClaviers::IsArpegiatorRunning() const {
   return claviers_[0].IsArpegiatorRunning() || claviers_[1].IsArpegiatorRunning() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- arpeggiators
+
+void CGestionClaviers::SetArpeggiator(int index, int on, int polyphonique, int ordreAge, int fenetre,
+                                      int direction, int octaves, int repetitions, int typeJeu) {
+  PourClaviers(index, [=](CClavier& c) {
+    c.SetArpeggiator(on, polyphonique, ordreAge, fenetre, direction, octaves, repetitions, typeJeu);
+  });
+}
+
+void CGestionClaviers::SetArpeggiatorRate(int index, double rate, double ratio, double tempo, int synchro,
+                                          float swing, float gate) {
+  PourClaviers(index, [=](CClavier& c) { c.SetArpeggiatorRate(rate, ratio, tempo, synchro, swing, gate); });
+}
+
+void CGestionClaviers::SetArpeggiatorChordSequence(int index, const char* texte) {
+  PourClaviers(index, [texte](CClavier& c) { c.SetArpeggiatorChordSequence(texte); });
+}
+
+void CGestionClaviers::SetArpeggiatorNbrStep(int index, int n) {
+  PourClaviers(index, [n](CClavier& c) { c.SetArpeggiatorNbrStep(n); });
+}
+
+void CGestionClaviers::SetStepArp(const float* valeurs, int nombre, int quelle, int clavier) {
+  if (clavier >= 0 && clavier < kClaviers) claviers_[clavier].SetStepArp(valeurs, nombre, quelle);
+}
+
+void CGestionClaviers::SetNbrStepArp(int n, int clavier) {
+  if (clavier >= 0 && clavier < kClaviers) claviers_[clavier].SetNbrStepArp(n);
+}
+
+int CGestionClaviers::GetStepArpCurrent(int clavier) const {
+  return (clavier >= 0 && clavier < kClaviers) ? claviers_[clavier].GetStepArpCurrent() : 0;
+}
+
+int CGestionClaviers::GetNbrStepArpActif(int clavier) const {
+  return (clavier >= 0 && clavier < kClaviers) ? claviers_[clavier].GetNbrStepArpActif() : 0;
 }
 
 // ---------------------------------------------------------------- controllers

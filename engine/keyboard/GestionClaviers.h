@@ -63,6 +63,18 @@ class CGestionClaviers {
   void SetArpegiatorAutonome(int autonome);
   int IsArpegiatorRunning() const;
 
+  // ---- arpeggiators (index: negative both, 0/1 that keyboard)
+  void SetArpeggiator(int index, int on, int polyphonique, int ordreAge, int fenetre, int direction,
+                      int octaves, int repetitions, int typeJeu);
+  void SetArpeggiatorRate(int index, double rate, double ratio, double tempo, int synchro, float swing,
+                          float gate);
+  void SetArpeggiatorChordSequence(int index, const char* texte);
+  void SetArpeggiatorNbrStep(int index, int n);
+  void SetStepArp(const float* valeurs, int nombre, int quelle, int clavier);
+  void SetNbrStepArp(int n, int clavier);
+  int GetStepArpCurrent(int clavier) const;
+  int GetNbrStepArpActif(int clavier) const;
+
   // ---- controllers
   void SetFootSwitch(int etat, int canal, int index);
   void SetPitchBend(float valeur, int canal);
@@ -71,7 +83,8 @@ class CGestionClaviers {
   void SetModExp(float valeur, int canal);
   void SetPressure(float valeur, int canal);
   void SetAfterTouch(float valeur, int cle, int canal);
-  void SetControllerRange(float molette, float velocite, float pression, float s1, float s2, float s3, float s4);
+  void SetControllerRange(float molette, float velocite, float pression, float s1, float s2, float s3,
+                          float s4);
   void SetAfterTouchRange(float pression);
 
   // ---- queries and direct triggers

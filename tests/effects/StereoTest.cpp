@@ -315,5 +315,34 @@ TEST_F(StereoTest, SpeedOfSoundGlidesOnlyWhileSomethingSounds) {
   for (const float v : l) ASSERT_TRUE(std::isfinite(v));
 }
 
+// The reflection sums have their own accumulators: the microphone sums hold
+// the direct path and the reflections once. Unless the diffusion is bypassed,
+// the send feeds the network, whose tail joins the microphone sums.
+TEST_F(StereoTest, DiffusionSendAddsTheNetworkTailToTheMix) {
+  double queue[2] = {};
+  for (int diffusion : {0, 1}) {
+    SetUp();
+    st->SetRoom(3, 990.0f, 0, 2.5f, 1);  // a room with reflections
+    st->SetByPassDiffusion(diffusion ? 0 : 1);
+    st->SetDiffusion(0.5f, 1.0f);
+    FinDuFondu();
+    st->ActivationSource(0, 1);
+    std::vector<float> x(200 * kTrame, 0.0f), l(x.size()), r(x.size());
+    x[0] = 1.0f;
+    float micL[kTrame], micR[kTrame], envoiL[kTrame], envoiR[kTrame];
+    double reflexions = 0.0;
+    for (int t = 0; t < 200; ++t) {
+      sources[0] = x.data() + t * kTrame;
+      st->Traitement(sources, l.data() + t * kTrame, r.data() + t * kTrame, micL, micR, envoiL, envoiR,
+                     kTrame, nullptr);
+      for (int i = 0; i < kTrame; ++i) reflexions += std::fabs(envoiL[i]);
+    }
+    EXPECT_GT(reflexions, 0.0);
+    queue[diffusion] = kit::Rms(l.data() + 100 * kTrame, 100 * kTrame);  // after 100 ms
+  }
+  EXPECT_LT(queue[0], 1e-6);  // the room alone is over by then
+  EXPECT_GT(queue[1], 1e-4);
+}
+
 }  // namespace
 }  // namespace tolv

@@ -1,5 +1,6 @@
 // Rendering never allocates: every operator new of this test program is counted,
-// and a second of playing (notes, controls, balance, patch changes) adds none.
+// and a second of playing (notes, controls, balance, patch changes, arpeggios,
+// modulation slots) adds none.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -42,10 +43,46 @@ TEST(AllocationMoteur, PlayingAllocatesNothing) {
     if (trame % 50 == 0) moteur->TraitementNoteMidi(40 + trame / 50, 1, 100, 0);
     if (trame % 50 == 30) moteur->TraitementNoteMidi(40 + trame / 50, 0, 0, 0);
     if (trame % 200 == 10) moteur->SetStick(trame % 400 ? 0.7f : -0.7f, 0.3f);
-    if (trame % 100 == 5) moteur->SetPanSynthese(trame % 200 ? 1 : 0, (trame % 300) / 300.0f, (trame / 100) % 16);
+    if (trame % 100 == 5)
+      moteur->SetPanSynthese(trame % 200 ? 1 : 0, (trame % 300) / 300.0f, (trame / 100) % 16);
     if (trame == 500) moteur->GestionConnection(1, 122, 307, 0.0f, 7000, -1, -1, 2, 0);
     if (trame == 510) moteur->GestionConnection(2, 122, 307, 12.0f, 7000, -1, -1, 2, 0);
     if (trame == 900) moteur->GestionConnection(0, 122, 307, 0.0f, 7000, -1, -1, 2, 0);
+    if (trame == 300) {
+      moteur->SetArpeggiator(0, 1, 1, kArpMonteDescend, 2, 0, kArpLibre);
+      moteur->SetArpeggiatorRate(0, 20.0f, 0.0, 120.0f, 0, 0.3f, 0.5f);
+      moteur->SetArpeggiatorChordSequence(0, "047");
+    }
+    if (trame == 700) moteur->SetArpeggiator(0, 0, 1, kArpMonteDescend, 2, 0, kArpLibre);
+    if (trame == 600) moteur->SetModulationMenu(-1, 1, 33, 10, 0.5f, 1);
+    if (trame == 800) moteur->SetModulationMenu(-1, 1, 33, 10, 0.5f, 0);
+    moteur->Replace(nullptr, nullptr, l, r, 44, 0, 2);
+  }
+  EXPECT_EQ(gAllocations.load(), avant);
+  moteur->Fin();
+}
+
+// With the master effects on and their settings changing while 16 voices play.
+TEST(AllocationMoteur, PlayingThroughTheEffectsAllocatesNothing) {
+  ReinitialiseEtatsProcessus();
+  auto moteur = std::make_unique<CAlgoSyntheVorn>();
+  moteur->Init(44100.0f);
+  ProgrammationDemo(*moteur);
+  EffetsDemo(*moteur);
+  LaisseReposer(*moteur, 0.1);
+  float l[44], r[44];
+  const long avant = gAllocations.load();
+  for (int k = 0; k < 16; ++k) moteur->TraitementNoteMidi(36 + 3 * k, 1, 100, 0);
+  for (int trame = 0; trame < 1100; ++trame) {
+    if (trame == 100) moteur->SetReverbeTypeDiffusion(3);
+    if (trame == 200) moteur->SetFiltre(1, 3000.0f, 1.0f, 6.0f, 1);
+    if (trame == 300) moteur->SetFXRoute(0, 2);
+    if (trame == 400) moteur->SetDryWetDelai(0.5f, 0);
+    if (trame == 500) moteur->GestionConnection(1, 122, 349, 0.0f, 7000, -1, -1, 2, 0);
+    if (trame == 510) moteur->GestionConnection(2, 122, 349, 0.3f, 7000, -1, -1, 2, 0);
+    if (trame == 600) moteur->SetDryWetDelai(0.5f, 1);
+    if (trame == 700) moteur->DemandeRestartReverb();
+    if (trame == 900) moteur->GestionConnection(0, 122, 349, 0.0f, 7000, -1, -1, 2, 0);
     moteur->Replace(nullptr, nullptr, l, r, 44, 0, 2);
   }
   EXPECT_EQ(gAllocations.load(), avant);

@@ -119,7 +119,7 @@ TEST_F(BalanceTest, ModulationScalesTheBalanceAndIsClamped) {
     Remplit(valeur, kTrame, c.m);
     for (int k = 0; k < 200; ++k) balance.TraitementBalance(*stereo, sonne);
     EXPECT_FLOAT_EQ(balance.Lissee(2), c.attendu);
-    EXPECT_NEAR(AngleDe(2), (0.7f * c.attendu + 0.15f) * kPi, 1e-6f);
+    EXPECT_NEAR(AngleDe(2), (0.85f - 0.7f * c.attendu) * kPi, 1e-6f);
     EXPECT_FLOAT_EQ(stereo->PositionCible(2).r, 3.5f);
   }
   // A unipolar source (option 1) counts from -1 to 1: 0.75 reads as 0.5.

@@ -195,22 +195,29 @@ TEST_F(MoteurTest, SampleRateChangeKeepsThePatchAndThePitch) {
   EXPECT_NEAR(kit::FrequenceParPassagesParZero(Tranche(r.l, 0.1, 0.5, rate_), rate_), 261.6, 0.3);
 }
 
-// The path rules place balance 0 and balance 1 as mirror images, so the two
-// channels swap their levels.
+// Balance 0 sounds on the left and 1 on the right, in the room (pan mode 0) and
+// in the plain pan (mode 1); the path rules place the two ends as mirror images,
+// so the two channels swap their levels.
 TEST_F(MoteurTest, BalanceMovesAVoiceBetweenTheChannels) {
-  double niveaux[2][2];
-  const float balances[2] = {0.0f, 1.0f};
-  for (int k = 0; k < 2; ++k) {
-    Nouveau(48000.0f);
-    for (int v = 0; v < CAlgoSyntheVorn::kVoix; ++v) moteur->SetPanSynthese(0, balances[k], v);
-    moteur->TraitementNoteMidi(60, 1, 100, 0);
-    const Rendu r = Rend(0.5, 256);
-    niveaux[k][0] = kit::Rms(Tranche(r.l, 0.25, 0.5, rate_));
-    niveaux[k][1] = kit::Rms(Tranche(r.r, 0.25, 0.5, rate_));
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    double niveaux[2][2];
+    const float balances[2] = {0.0f, 1.0f};
+    for (int k = 0; k < 2; ++k) {
+      Nouveau(48000.0f);
+      for (int v = 0; v < CAlgoSyntheVorn::kVoix; ++v) moteur->SetPanSynthese(mode, balances[k], v);
+      moteur->TraitementNoteMidi(60, 1, 100, 0);
+      const Rendu r = Rend(0.5, 256);
+      niveaux[k][0] = kit::Rms(Tranche(r.l, 0.25, 0.5, rate_));
+      niveaux[k][1] = kit::Rms(Tranche(r.r, 0.25, 0.5, rate_));
+    }
+    // Within 0.05 dB of each other (the plain pan leaves the far channel silent).
+    auto memeNiveau = [](double a, double b) { EXPECT_NEAR(a, b, 0.0058 * std::max(a, b)); };
+    memeNiveau(niveaux[0][0], niveaux[1][1]);
+    memeNiveau(niveaux[0][1], niveaux[1][0]);
+    EXPECT_GT(kit::Db(niveaux[0][0] / niveaux[0][1]), 3.0);  // balance 0: left
+    EXPECT_GT(kit::Db(niveaux[1][1] / niveaux[1][0]), 3.0);  // balance 1: right
   }
-  EXPECT_NEAR(kit::Db(niveaux[0][0] / niveaux[1][1]), 0.0, 0.05);
-  EXPECT_NEAR(kit::Db(niveaux[0][1] / niveaux[1][0]), 0.0, 0.05);
-  EXPECT_GT(std::fabs(kit::Db(niveaux[0][0] / niveaux[0][1])), 3.0);
 }
 
 }  // namespace

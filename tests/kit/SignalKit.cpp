@@ -1,11 +1,12 @@
 #include "tests/kit/SignalKit.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace tolv::kit {
 
@@ -51,6 +52,35 @@ double Moyenne(const float* x, size_t n) {
   return s / n;
 }
 
+std::vector<size_t> Attaques(const float* x, size_t n, size_t bloc) {
+  std::vector<double> niveau(bloc ? n / bloc : 0);
+  for (size_t k = 0; k < niveau.size(); ++k) niveau[k] = Rms(x + k * bloc, bloc);
+  std::vector<size_t> attaques;
+  if (niveau.empty()) return attaques;
+  const double crete = *std::max_element(niveau.begin(), niveau.end());
+  int silence = 5;
+  long depart = -1;
+  for (size_t k = 0; k < niveau.size(); ++k) {
+    if (niveau[k] < 0.02 * crete) {
+      ++silence;
+      depart = -1;
+      continue;
+    }
+    if (silence >= 5) depart = static_cast<long>(k);
+    silence = 0;
+    if (depart >= 0 && niveau[k] > 0.1 * crete) {
+      attaques.push_back(static_cast<size_t>(depart));
+      depart = -1;
+    }
+  }
+  return attaques;
+}
+
+int CleDeFrequence(double frequence) {
+  if (!(frequence > 0.0)) return -1;
+  return static_cast<int>(std::lround(60.0 + 12.0 * std::log2(frequence / 261.62)));
+}
+
 double MagnitudeA(const float* x, size_t n, double frequence, double sampleRate) {
   if (n < 2) return 0.0;
   const double pi = std::acos(-1.0);
@@ -69,7 +99,8 @@ double MagnitudeA(const float* x, size_t n, double frequence, double sampleRate)
   return 2.0 * std::sqrt(re * re + im * im) / somme;
 }
 
-bool EcrireWav(const std::string& chemin, const float* gauche, const float* droite, size_t n, int sampleRate) {
+bool EcrireWav(const std::string& chemin, const float* gauche, const float* droite, size_t n,
+               int sampleRate) {
   FILE* f = std::fopen(chemin.c_str(), "wb");
   if (!f) return false;
   const uint16_t canaux = droite ? 2 : 1;

@@ -24,6 +24,18 @@ double Moyenne(const float* x, size_t n);
 // so that a full-scale sine of that frequency gives 1).
 double MagnitudeA(const float* x, size_t n, double frequence, double sampleRate);
 
+// Note onsets in a signal of separated notes: the first block (of `bloc`
+// samples) where the level leaves silence (a fiftieth of the loudest block)
+// after at least 5 silent blocks, counted once the level reaches a tenth of the
+// loudest block. Returns block indices.
+std::vector<size_t> Attaques(const float* x, size_t n, size_t bloc);
+inline std::vector<size_t> Attaques(const std::vector<float>& x, size_t bloc) {
+  return Attaques(x.data(), x.size(), bloc);
+}
+
+// Nearest MIDI key of a frequency (key 60 = 261.62 Hz, equal temperament).
+int CleDeFrequence(double frequence);
+
 inline double Db(double amplitude) { return 20.0 * std::log10(amplitude > 1e-30 ? amplitude : 1e-30); }
 
 // 32-bit float WAV, mono (right null) or stereo. Returns false on an I/O error.
@@ -39,6 +51,8 @@ inline double Moyenne(const std::vector<float>& x) { return Moyenne(x.data(), x.
 inline double FrequenceParPassagesParZero(const std::vector<float>& x, double sr) {
   return FrequenceParPassagesParZero(x.data(), x.size(), sr);
 }
-inline double MagnitudeA(const std::vector<float>& x, double f, double sr) { return MagnitudeA(x.data(), x.size(), f, sr); }
+inline double MagnitudeA(const std::vector<float>& x, double f, double sr) {
+  return MagnitudeA(x.data(), x.size(), f, sr);
+}
 
 }  // namespace tolv::kit

@@ -72,5 +72,15 @@ TEST(SemAllocation, RenderingAllocatesNothing) {
   sem->Fin();
 }
 
+// A voice holds every module by value, the further modules included; building
+// and destroying one allocates nothing but the voice itself.
+TEST(SemAllocation, ConstructionAllocatesNothingButTheVoice) {
+  const long avant = gAllocations.load();
+  auto sem = std::make_unique<CSem>();
+  EXPECT_EQ(gAllocations.load() - avant, 1);
+  sem.reset();
+  EXPECT_EQ(gAllocations.load() - avant, 1);
+}
+
 }  // namespace
 }  // namespace tolv

@@ -1,0 +1,101 @@
+// Cost of a folder scan of a preset library of 5,000 items (1,000 factory,
+// 4,000 user; tag files as the writer leaves them, read through the tag-line
+// parser), and of a regrouping of the same library. The goal for the scan is
+// well under a second.
+
+#include "presets/GestionPreset.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "presets/LignesInfo.h"
+
+namespace {
+
+using tolv::CGestionPreset;
+using tolv::InfoPreset;
+
+class Proprietaire : public tolv::CClassePresetCallback {
+ public:
+  void EcritureParametres(FILE*) override {}
+  void LectureParametre(FILE*) override {}
+  int CreateIdent() override { return ++ident_; }
+  void InitLectureInfo() override {}
+  int FinLectureInfo(InfoPreset*) override { return 0; }
+  int LectureParametresInformation(FILE* f, InfoPreset* info) override {
+    return tolv::LectureLigneInfo(f, info, &etat_);
+  }
+  int EcritureParametresInformationSpecial(FILE*, InfoPreset*) override { return 0; }
+  void AnalyseBufferExport(int, char*, int) override {}
+  void DebutExport(int) override {}
+  void FinExport(int) override {}
+  void ExportOtherTypeGestion(int, FILE*, char*) override {}
+  void ImportOtherTypeGestion(int, int, char*, char*, char*, FILE*) override {}
+
+ private:
+  int ident_ = 1000000;
+  tolv::EtatLectureInfo etat_;
+};
+
+// A library of `usine` factory and `utilisateur` user items in a temporary folder.
+struct Bibliotheque {
+  Bibliotheque(int usine, int utilisateur) {
+    char modele[] = "/tmp/tolv-bench-presets-XXXXXX";
+    racine = std::string(mkdtemp(modele)) + "/";
+    std::filesystem::create_directories(racine + "Factory");
+    std::filesystem::create_directories(racine + "User");
+    const char* types[] = {"Pad", "Bass", "Lead", "Keys", "Brass", "FX", "Pluck", "Arp"};
+    for (int i = 0; i < usine + utilisateur; ++i) {
+      const int n = i < usine ? i : 1000 + (i - usine);
+      char chemin[512];
+      snprintf(chemin, sizeof chemin, "%s%spreset%.4d.inf", racine.c_str(), n < 1000 ? "Factory/" : "User/",
+               n);
+      FILE* f = fopen(chemin, "wb");
+      fprintf(f,
+              "!NOM_PRESET#Item %d#\n!NOM_BANQUE#Bank %d#\n!NOM_AUTEUR#Author %d#\n!NOM_PROJET#Project %d#\n"
+              "!NOM_GENRE#Genre %d#\n!NOM_TYPE#%s#\n!NOM_FEELING#Feel %d#\n!DATE_CREATION# 01/02/2020#\n"
+              "!DATE_MODIFICATION# 01/02/2020#\n!STEREO#00#\n!FREQECH#0#\n!NBRSAMPLETOTAL#0#\n"
+              "!PITCH#0.000000e+00#\n!IDENTIFICATEUR#%d#\n!DATE_MODIFICATION# 01/02/2020#\n!USINE#%.2d#\n"
+              "!NUMERO_PRESET#%.4d#\n",
+              (i * 7919) % 10007, i % 40, i % 13, i % 9, i % 11, types[i % 8], i % 5, 100 + i, n < 1000, n);
+      fclose(f);
+    }
+    gestion.SetPtInstall((racine + "Factory/").c_str(), (racine + "User/").c_str());
+    gestion.SetPtrZoneChunk(&courant);
+  }
+  ~Bibliotheque() { std::filesystem::remove_all(racine); }
+  std::string racine;
+  Proprietaire proprietaire;
+  InfoPreset courant{};
+  CGestionPreset gestion{&proprietaire, tolv::kTypeProgrammes};
+};
+
+void BM_ScanPresets5000(benchmark::State& state) {
+  Bibliotheque b(1000, 4000);
+  b.gestion.ChangementTriGroupe(tolv::kNiveauGroupe, 0);
+  b.gestion.ChangementTriGroupe(tolv::kNiveauSousGroupe, 3);
+  for (auto _ : state) {
+    b.gestion.InitImageDisquePresets();
+    benchmark::DoNotOptimize(b.gestion.RetourneNombrePresetTotal());
+  }
+  state.counters["items"] = b.gestion.RetourneNombrePresetTotal();
+}
+
+void BM_RegroupePresets5000(benchmark::State& state) {
+  Bibliotheque b(1000, 4000);
+  b.gestion.InitImageDisquePresets();
+  int menu = 0;
+  for (auto _ : state) {
+    b.gestion.ChangementTriGroupe(tolv::kNiveauGroupe, menu);
+    menu = (menu + 1) % 7;
+  }
+}
+
+BENCHMARK(BM_ScanPresets5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegroupePresets5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The core's links to the parts the runtime layer connects: engine
+// programming, editor refresh and commands, preset libraries, MIDI controller
+// maps and the default-settings file. A core built alone has none of them, so
+// each hook answers as "not connected": no engine, no editor, no library
+// (tag texts read "-", as for a library without a current item), no controller
+// map (-1). The runtime layer replaces these bodies with the real calls.
+#include <cstring>
+
+#include "core/FormatC.h"
+#include "core/SyntheVorn.h"
+
+namespace tolv {
+
+// Engine programming of one index from its stored value.
+void CSyntheVorn::ProgLibrairieParametre(int) {}
+
+// Commands run by editor edits (preset steps, layer copies, A/B, zoom...).
+void CSyntheVorn::ActionParticuliereGUIParametre(int, float) {}
+
+// Immediate editor refresh of an index changed in the editor.
+void CSyntheVorn::MajGUIParametre(int, float) {}
+
+// Tells the editor the layer selection and the current layer.
+void CSyntheVorn::MessageMiseAjourCurrentVoiceEdit() {}
+
+// Layer library follows the current layer.
+void CSyntheVorn::ChangeChunkLayer(int) { PointeBibliotheques(); }
+void CSyntheVorn::MiseAJourAffichePresetLayer(int) {}
+
+void CSyntheVorn::ChangementTriGroupe(int, int, int) {}
+void CSyntheVorn::setListeChamp(int, int, int) {}
+int CSyntheVorn::RetourneIndexListeChamp(int, int, const char*) { return 0; }
+
+// Loop check of the effect routing; only asked in a core with an engine.
+int CSyntheVorn::VerifBouclageEffet(int, int, int, int, int) { return 1; }
+void CSyntheVorn::EnvoieRoutage() {}
+
+void CSyntheVorn::SetControlMidi(int, int, int) {}
+int CSyntheVorn::GetControlMidi(int, int) { return -1; }
+void CSyntheVorn::SetControlChannelMidi(int, int) {}
+int CSyntheVorn::GetChannellMidi(int) { return 0; }
+void CSyntheVorn::LiberationControlMidi(int, int) {}
+void CSyntheVorn::DeAllocationControlMIDI() {}
+void CSyntheVorn::ApprentissageControlMIDI(int, int) {}
+void CSyntheVorn::ArretApprentissageControlMIDI() {}
+void CSyntheVorn::AfficheApprentissage(int, int) {}
+
+// Sends the selected sequencer track's curves to the editor.
+void CSyntheVorn::EnvoieCourbesSequenceur(int) {}
+
+// Writes the default-value table to the default-settings file.
+void CSyntheVorn::EcritureFichierDefaut() {}
+
+// The tag records the libraries edit live in the current program.
+void CSyntheVorn::PointeBibliotheques() {
+  ParamProgramme_2_0& p = ProgrammeCourant();
+  infoBibliotheques_[0] = &p.infoProgramme;
+  infoBibliotheques_[1] = &p.infoSequenceur;
+  infoBibliotheques_[2] = &p.infoLayers[layerCourant_];
+}
+
+void CSyntheVorn::RetourneNomCourant(int, int, char* texte) { FormatC(texte, 64, "-"); }
+const char* CSyntheVorn::RetourneNomChampCourant(int) { return nullptr; }
+const char* CSyntheVorn::RetourneNomGroupe(int, int) { return nullptr; }
+void CSyntheVorn::RetourneNomPresetNavigation(char* texte) { texte[0] = '\0'; }
+void CSyntheVorn::RetourneInfoFichierCourant(int, char* texte) { FormatC(texte, 64, "-"); }
+
+}  // namespace tolv

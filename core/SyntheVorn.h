@@ -1,0 +1,305 @@
+#pragma once
+// The plug-in core: everything the instrument knows apart from the sound engine.
+//
+// It owns the state record (programs A and B, the A/B selector, the options),
+// the parameter model over it (599 indices: store, read, defaults, names,
+// units, value texts, conversions) and the edit state that decides where a
+// store goes (current layer and keyboard, layer selection, relative edits).
+// The audio processor and the edit controller each hold one core; the
+// processor's core drives the engine from the stored values, the controller's
+// serves texts, the editor and the preset libraries.
+//
+// Data flow of a parameter change: setParameter -> MemorisationParametre
+// (the value lands in the current program or the state record) -> the command
+// hook of editor edits -> ProgLibrairieParametre (engine programming) -> the
+// editor is refreshed at once (editor edits) or the index is marked dirty for
+// its next idle refresh (host, MIDI).
+//
+// Threads: the store and the read are allocation-free and lock-free, so the
+// processor may call them on the audio thread for host automation; everything
+// else here (defaults, texts, state record operations, file formats) runs on
+// the main thread. The core itself takes no lock and holds no atomic: the
+// processor layer hands program swaps and state loads over to the audio thread
+// (it owns that hand-over), so two threads never write the record at once.
+//
+// Operations that reach the engine, the editor, the preset libraries, the MIDI
+// controller maps or the settings files are hooks (Crochets.cpp) that do
+// nothing until the runtime layer connects those parts.
+
+#include <memory>
+
+#include "core/ParametresIndex.h"
+#include "core/ZoneChunk.h"
+#include "presets/PresetCallback.h"
+
+namespace tolv {
+
+class CAlgoSyntheVorn;
+class CMiseAJourGraphisme;
+class CMiseAJourController;
+
+// A host parameter description filled by getParameterProperties; the core
+// writes only the two labels.
+struct VornParameterProperties {
+  char label[64];
+  char shortLabel[8];
+  int32_t flags;
+  int32_t reserve[15];
+};
+
+constexpr int kTailleTexteCoeur = 128;    // the core's shared text buffer
+constexpr int kNbrLignesCommentaire = 9;  // summary + one line per layer
+constexpr int kTailleLigneCommentaire = 513;
+constexpr const char* kNomProduit = "Varnolt";  // product file name (default program names)
+
+class CSyntheVorn : public CClassePresetCallback {
+ public:
+  CSyntheVorn();
+  virtual ~CSyntheVorn();
+  CSyntheVorn(const CSyntheVorn&) = delete;
+  CSyntheVorn& operator=(const CSyntheVorn&) = delete;
+
+  // ---- Parameter store and read-back (ParametresStockage.cpp) ----
+  // The common entry: store, command hook, engine programming, editor refresh or dirty mark.
+  virtual void setParameter(int index, float value);
+  // The value of an index in the current program or the state record; 0 outside 0..598.
+  virtual float getParameter(int index);
+  // The store alone (layer rule, exclusive groups, side effects); nothing outside 0..598.
+  void MemorisationParametre(int index, float value);
+  // 0 when an edit of this layer index would go to a layer that is not selected.
+  int TestCurrentVoiceEdit(int index) const;
+  // Re-stores one index from its own value and programs it.
+  void ReprogrammationLib(int index);
+
+  // ---- Defaults (ParametresDefauts.cpp) ----
+  void InitValeurDefaut();
+  void InitValeurDefautLayer(int layer);
+  void InitValeurDefautKeyboard(int clavier);
+  void PresetDefaultZone(ParamProgramme_2_0* programme);
+  void PresetDefaultLayer(Layer_1_0* layer, int k);
+  void PresetDefault();
+  void DefaultSequencer();
+  void MiseAJourTableValeurDefaut(int ecriture);
+  float GetValeurDefaut(int index);
+  void SetValeurDefaut(int index, float valeur);
+  void InitTotalePresetDefault(int complet);
+  void InitDefautInfo(int programme);
+
+  // ---- Names, units, properties (ParametresNoms.cpp) ----
+  const char* ParamName(int index, int inutilise = 0);
+  void getParameterName(int index, char* texte);  // short name, at most 10 characters
+  const char* ParamToUnit(int index);
+  bool getParameterProperties(int index, VornParameterProperties* proprietes);
+  static bool IsParameterSwitch(int index) { return index >= 52 && index <= 127; }
+
+  // ---- Value texts (ParametresTextes.cpp) ----
+  const char* ConvertParamToValue(int index, float valeur);
+  const char* ParamToValue(int index);
+  float ConvertValueToParam(int, float) { return 0.0f; }  // converts nothing, by design of the host surface
+  // A typed value read back through the inverse curves: true and *valeur set
+  // when the index has an inverse and the text is a number (with or without its unit).
+  bool TexteVersParam(int index, const char* texte, float* valeur);
+  void getParameterDisplay(int index, char* texte);  // at most 8 characters
+  const char* DisplayFloatPositif(float x);
+  const char* DisplayFloatSym(float x);
+  const char* DisplayAmount(float x, float plage);
+  void AffichTemp(float t, int synchro, char* texte);              // texte: kTailleTexteCoeur bytes
+  static void AffichePan(float x, char* texte);                    // texte: 32 bytes
+  static void AfficheFreqNotes(float f, int enNote, char* texte);  // texte: 32 bytes
+
+  // ---- Conversions that read the core's options and latches (ParametresConversions.cpp) ----
+  float ParamVersFineTune(float x, char* texte);
+  float ParamVersTuneOsc(int lent, float* x, char* texte, int exact, int basseFrequence, int reecriture);
+  float ParamVersFreqLfo(float* x, int exact, char* texte);  // text into the shared buffer
+  float ParamVersClkRate(float* x, int exact, char* texte);  // text into the shared buffer
+
+  // ---- Program description (DescriptionProgramme.cpp) ----
+  void CreationCommentaireLigne(const ParamProgramme_2_0* programme);
+  void CopieCommentaireLigne(const char* texte);
+  void CommentaireLigneSourceDest(int layer, const ParamProgramme_2_0* programme, char* liste, int genre);
+  void MajLigneCommentaire(int layer, char* ligne, const char* sources, const char* destinations);
+  static void CheckSourceModulation(char* liste, float v);
+  static void CheckDestinationModulation(char* liste, float v);
+  void CheckSource(int layer, const ParamProgramme_2_0* programme, char* liste, int slot);
+  void CheckDestination(int layer, const ParamProgramme_2_0* programme, char* liste, int slot);
+  const char* LigneCommentaire(int ligne) const { return lignesCommentaire_[ligne]; }
+
+  // ---- State record (SyntheVorn.cpp) ----
+  static int GetSizeChunk() { return static_cast<int>(sizeof(ZoneChunk_2_0)); }
+  // The record itself (not a copy), valid while the core lives.
+  virtual int getChunk(void** donnees, bool preset);
+  void MemoChunkPreset(const ParamProgramme_2_0* programme);
+  void CopyChunkPresetSequenceur(const ParamProgramme_2_0* programme);
+  ParamProgramme_2_0* getChunkPreset() { return &ProgrammeCourant(); }
+  Layer_1_0* getChunkLayer() { return &layerTransfert_; }
+  void MemoChunkLayer(const Layer_1_0* layer);
+  void SetPtrZoneChunk(float selecteur);
+
+  // ---- Preset library owner interface (filled with the preset libraries) ----
+  void EcritureParametres(FILE*) override {}
+  void LectureParametre(FILE*) override {}
+  int CreateIdent() override { return 1; }
+  void InitLectureInfo() override {}
+  int FinLectureInfo(InfoPreset*) override { return 0; }
+  int LectureParametresInformation(FILE*, InfoPreset*) override { return -1; }
+  int EcritureParametresInformationSpecial(FILE*, InfoPreset*) override { return 0; }
+  void AnalyseBufferExport(int, char*, int) override {}
+  void DebutExport(int) override {}
+  void FinExport(int) override {}
+  void ExportOtherTypeGestion(int, FILE*, char*) override {}
+  void ImportOtherTypeGestion(int, int, char*, char*, char*, FILE*) override {}
+
+  // ---- Plain access for the layers above and for tests ----
+  ZoneChunk_2_0& Zone() { return *zone_; }
+  ParamProgramme_2_0& ProgrammeCourant() { return zone_->programmes[zone_->selecteurAB < 0.5f ? 0 : 1]; }
+  ParamProgramme_2_0& TableDefaut() { return defaut_; }
+  const ParamProgramme_2_0& ProgrammeEnAttente() const { return programmeEnAttente_; }
+  int NumInstance() const { return numInstance_; }
+  void ChangeNumInstance(int numero) { numInstance_ = numero; }
+  int LayerCourant() const { return layerCourant_; }
+  int ClavierCourant() const { return clavierCourant_; }
+  int LayerSelectionne(int k) const { return selectionLayers_[k]; }
+  int NbrPas() const { return nbrPas_; }
+  int Marque(int index) const { return marques_[index]; }
+  int MarqueGlobale() const { return marqueGlobale_; }
+  int DemandePasPreset(int pas) const { return pasPresetDemande_[pas]; }
+  int TuneSousMoins10() const { return tuneSousMoins10_; }
+  // The tag records the three libraries edit: 0 program, 1 sequencer pattern, 2 current layer.
+  InfoPreset* InfoBibliotheque(int genre) const { return infoBibliotheques_[genre]; }
+
+  // Edit state that the editor and the MIDI paths set (their operations come with them).
+  void SetOrigineGUI(int on) { origineGUI_ = on; }
+  void SetChangementProgramme(int on) { changementProgramme_ = on; }
+  void SetTousLayers(int on) { tousLayers_ = on; }
+  void SetGroupeClavierForce(int groupe) { groupeClavierForce_ = groupe; }
+  void SelectionneLayer(int k, int on) {
+    if (k >= 0 && k < kNbrLayers) selectionLayers_[k] = on != 0;
+  }
+  // Modifier latches of the mouse gesture: Alt/Command, Shift, Control, right button.
+  void SetModificateurs(int alt, int shift, int control, int droit) {
+    latchAlt_ = alt;
+    latchShift_ = shift;
+    latchControl_ = control;
+    latchDroit_ = droit;
+  }
+  void SetPisteEnregistree(int piste, int on) { pisteEnregistree_[piste] = on; }
+  void SetSequenceurEcriture(int on) { sequenceurEcriture_ = on; }
+
+ private:
+  const ParamProgramme_2_0& ProgrammeCourant() const {
+    return zone_->programmes[zone_->selecteurAB < 0.5f ? 0 : 1];
+  }
+  // Store helpers (ParametresStockage.cpp).
+  void StockeLayer(int index, int position, float v, bool relatif);
+  bool StockeSpecial(int index, float v);
+  bool LitSpecial(int index, float* v);
+  void ChoisitLayers(int index, int choisis[kNbrLayers]) const;
+  void SelectionClavier(int index, float v);
+  void SelectionVoix(float v);
+  void MarqueIndex(int index);
+  // Value texts (ParametresTextes.cpp).
+  void TexteTemps(float ms);
+  void TexteTune(float v);
+  void TexteFrequence(float f);
+  void TexteClavierCode(const char* source, char derniere);
+
+  // ---- Hooks to the parts the runtime layer connects (Crochets.cpp) ----
+  void ProgLibrairieParametre(int index);
+  void ActionParticuliereGUIParametre(int index, float valeur);
+  void MajGUIParametre(int index, float valeur);
+  void MessageMiseAjourCurrentVoiceEdit();
+  void ChangeChunkLayer(int layer);
+  void MiseAJourAffichePresetLayer(int demande);
+  void ChangementTriGroupe(int genre, int niveau, int choix);
+  void setListeChamp(int genre, int champ, int position);
+  int RetourneIndexListeChamp(int genre, int champ, const char* texte);
+  int VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe);
+  void EnvoieRoutage();
+  void SetControlMidi(int cible, int controleur, int carte);
+  int GetControlMidi(int cible, int carte);
+  void SetControlChannelMidi(int canal, int carte);
+  int GetChannellMidi(int carte);
+  void LiberationControlMidi(int controleur, int carte);
+  void DeAllocationControlMIDI();
+  void ApprentissageControlMIDI(int cible, int carte);
+  void ArretApprentissageControlMIDI();
+  void AfficheApprentissage(int on, int carte);
+  void EnvoieCourbesSequenceur(int piste);
+  void EcritureFichierDefaut();
+  void PointeBibliotheques();
+  void RetourneNomCourant(int genre, int champ, char* texte);
+  const char* RetourneNomChampCourant(int champ);
+  const char* RetourneNomGroupe(int genre, int numero);
+  void RetourneNomPresetNavigation(char* texte);
+  void RetourneInfoFichierCourant(int quoi, char* texte);
+
+  // Links (set by the runtime layer; null in a core built alone).
+  CAlgoSyntheVorn* moteur_ = nullptr;
+  CMiseAJourGraphisme* gui_ = nullptr;
+  CMiseAJourController* controleur_ = nullptr;
+
+  std::unique_ptr<ZoneChunk_2_0> zone_;
+  ParamProgramme_2_0 defaut_;              // default-value table, shaped like a program
+  ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade
+  Layer_1_0 layerTransfert_;
+  int layerPret_ = 0;
+  int numInstance_ = 0;
+  InfoPreset* infoBibliotheques_[3] = {nullptr, nullptr, nullptr};
+  int genreCourant_ = 1;  // library kind that is calling back: 1, 24 or 41
+
+  // Edit state.
+  int layerCourant_ = 0;
+  int clavierCourant_ = 0;
+  int selectionLayers_[kNbrLayers];
+  int selectionSauvee_[kNbrLayers];
+  int tousLayers_ = 0;
+  int groupeClavierForce_ = -1;
+  int lien_ = 0;
+  int editionExterne_ = 0;
+  int origineGUI_ = 0;
+  int changementProgramme_ = 0;
+  int profondeurEdition_ = 0;
+  int decompteFinEdition_ = 0;
+  int programmationMoteur_ = 0;
+  int moitie_ = 0;
+  int reentrance_ = 0;
+  int marques_[kNbrMarques];
+  int marqueGlobale_ = 0;
+  int demandeRafraichissement_ = 0;
+  int pasPresetArme_[2] = {0, 0};
+  int pasPresetDemande_[2] = {0, 0};
+  int latchAlt_ = 0, latchShift_ = 0, latchControl_ = 0, latchDroit_ = 0;
+  int selectSequenceur_[kNbrPistesSequenceur] = {0, 0, 0, 0};
+  int pisteSelectionnee_ = -1;
+  int sequenceurEcriture_ = 0;
+  int nbrPas_ = 2;
+  int pagePreset_ = 0;
+  int selecteurProgrammation_ = 0;
+  int apprentissageMidi_[3] = {0, 0, 0};  // maps -1, 0, 7
+  int cibleApprentissage_ = -1;
+
+  // Mirror of the processor's live state, for the editor.
+  int pisteEnregistree_[kNbrPistesSequenceur] = {0, 0, 0, 0};
+  float murmelAffiche_[2] = {0.0f, 0.0f};
+  int nbrClockAffiche_ = 2;
+  int groupeNavigation_ = 0, sousGroupeNavigation_ = 0;
+
+  // Copies of user options.
+  int guiFollowPreset_ = 0;
+  int expressionAsAfter_ = 0;
+  int freqAsBpm_ = 0;
+  int downsizeAuLancement_ = 1;
+  int popUpActive_ = 0;
+  int popUpSwitchActive_ = 0;
+  int nomPopUpActive_ = 0;
+
+  // Display flags of the value texts.
+  int tuneSousMoins10_ = 0;
+  int texteAvecUnite_ = 0;
+  double rapportDemiTon_ = 1.0594630943592953;  // 2^(1/12)
+
+  char texte_[kTailleTexteCoeur];
+  char lignesCommentaire_[kNbrLignesCommentaire][kTailleLigneCommentaire];
+};
+
+}  // namespace tolv

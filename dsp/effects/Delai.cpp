@@ -1,0 +1,283 @@
+#include "dsp/effects/Delai.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "dsp/foundation/OptimFunction.h"
+
+namespace tolv {
+namespace {
+
+float Coefficient(double n, double ms, double echParMs) {
+  return static_cast<float>(1.0 - std::exp(-n / (ms * echParMs)));
+}
+inline float Flush37(float x) { return (x > -1e-37f && x < 1e-37f) ? 0.0f : x; }
+
+}  // namespace
+
+int CDelai::Init(float sampleRate, int longueurTrame) {
+  Fin();
+  longueurTrame_ = longueurTrame;
+  dryWetCible_ = wet_ = 1.0f;
+  balanceSplit_ = 0.5f;
+  gainSplit_ = 2.0f;
+  for (CGestionFifo& l : ligne_) {
+    l.Init(sampleRate, kTempsMax);
+    l.SetTypeInterp(CGestionFifo::kSpline);
+    l.AllocationFifo();
+  }
+  cibleFondu_ = fondu_ = 1.0f;
+  enFondu_ = on_ = 0;
+  // Every level starts at 1 as set, held to the loop-gain bound: feedback 0.99,
+  // cross 0.
+  float n[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  BorneNiveaux(n);
+  for (int k = 0; k < 4; ++k) niveau_[k] = niveauCible_[k] = n[k];
+  tempsLisse_[0] = tempsLisse_[1] = 1000.0;
+  temps_[0] = temps_[1] = 1000.0f;
+  offset_ = 0.0f;
+  entrees_.Init(longueurTrame);
+  for (stModulation& m : modulation_) {
+    m.derniere = 0.0f;
+    m.actif = 0;
+    AlloueBuffer(m.buffer, longueurTrame + 1);
+  }
+  amort_[0] = amort_[1] = 0.0f;
+  amort_[2] = 1.0f;
+  for (float& e : etatAmort_) e = 0.0f;
+  wetSeul_ = 0;
+  ChgtFreq(sampleRate);
+  return 0;
+}
+
+void CDelai::ChgtFreq(float sampleRate) {
+  sampleRate_ = sampleRate;
+  echParMs_ = sampleRate / 1000.0f;
+  coefFondu_ = Coefficient(longueurTrame_, 100.0, echParMs_);
+  coefRapide_ = Coefficient(1.0, 30.0, echParMs_);
+  coefTemps_ = Coefficient(1.0, 100.0, echParMs_);
+  for (CGestionFifo& l : ligne_) l.ChgtFreq(sampleRate);
+}
+
+void CDelai::Restart() {
+  for (CGestionFifo& l : ligne_) l.ReInitFifo();
+  for (stModulation& m : modulation_) {
+    if (m.buffer) std::memset(m.buffer, 0, sizeof(float) * static_cast<size_t>(longueurTrame_ + 1));
+    m.derniere = 0.0f;
+  }
+  for (float& e : etatAmort_) e = 0.0f;
+}
+
+void CDelai::Fin() {
+  for (CGestionFifo& l : ligne_) l.Fin();
+  entrees_.Fin();
+  for (stModulation& m : modulation_) LibereBuffer(m.buffer);
+}
+
+void CDelai::SetTemps(float tempsG, float tempsD, float tempsOffset, double facteurG, double facteurD,
+                      double facteurOffset, double tempo, int synchro, int synchroOffset) {
+  temps_[0] = tempsG;
+  temps_[1] = tempsD;
+  offset_ = tempsOffset;
+  const float battement = tempo != 0.0 ? static_cast<float>(60000.0 / tempo) : 0.0f;
+  auto enBattements = [battement](double f) {
+    return static_cast<float>(f >= 0.0 ? battement * f : -battement / f);
+  };
+  if (synchro && tempo != 0.0) {
+    temps_[0] = enBattements(facteurG);
+    temps_[1] = enBattements(facteurD);
+  }
+  for (float& t : temps_) t = std::min(t, kTempsMax);
+  if (synchroOffset && tempo != 0.0) offset_ = enBattements(facteurOffset);
+}
+
+// n: left feedback, right feedback, right-to-left cross (into the left line),
+// left-to-right cross (into the right line). Each line's feedback is held within
+// +-0.99 and its incoming cross level to what remains of 0.99.
+void CDelai::BorneNiveaux(float* n) const {
+  for (int c = 0; c < 2; ++c) {
+    float& retour = n[c];
+    float& croise = n[c == 0 ? kCroiseDG : kCroiseGD];
+    retour = std::clamp(retour, -kBoucleMax, kBoucleMax);
+    if (static_cast<double>(std::fabs(retour)) + std::fabs(croise) > static_cast<double>(kBoucleMax))
+      croise = std::copysign(kBoucleMax - std::fabs(retour), croise);
+  }
+}
+
+void CDelai::SetLevel(float retourG, float retourD, float croiseGD, float croiseDG) {
+  float n[4] = {retourG, retourD, croiseDG, croiseGD};
+  BorneNiveaux(n);
+  for (int k = 0; k < 4; ++k) niveauCible_[k] = n[k];
+}
+
+void CDelai::SetDamp(float x) {
+  x = std::clamp(x, 0.0f, 1.0f);  // a negative pole would raise high frequencies in the loop
+  const float d = x < 0.8f ? x : 0.8f + 0.8f * (x - 0.8f);
+  amort_[0] = 2.0f * d;
+  amort_[1] = d * d;
+  amort_[2] = (1.0f - d) * (1.0f - d);
+}
+
+void CDelai::SetSplitBalance(float b) {
+  balanceSplit_ = b;
+  gainSplit_ = 1.0f + 2.0f * (b < 0.5f ? b : 1.0f - b);
+}
+
+void CDelai::SetDelaiOn(int on) {
+  on = on ? 1 : 0;
+  if (on == on_ || enFondu_) return;
+  cibleFondu_ = on ? 1.1f : -0.1f;
+  fondu_ = on ? 0.0f : 1.0f;
+  enFondu_ = 1;
+}
+
+int CDelai::ConnectionEntree(int entree, stEchangeAudio* source, int cle, int opt1, int opt2) {
+  return entrees_.Connection(entree, source, cle, opt1, opt2);
+}
+
+void CDelai::AmountConnectionEntree(int cle, int entree, int, float amount) {
+  entrees_.InitAmount(entree, cle, amount);
+}
+
+void CDelai::DeconnectionEntree(int entree, int cle) { entrees_.Deconnection(entree, cle); }
+
+void CDelai::TraitementStereo(const float* modL, const float* modR, const float* inL, const float* inR,
+                              float* outL, float* outR, float* wetL, float* wetR, int n, int echelle) {
+  if (!modulation_[0].buffer) return;
+  if (!inR) inR = inL;
+  while (n > 0) {
+    const int k = std::min(n, static_cast<int>(longueurTrame_));
+    Trame(modL, modR, inL, inR, outL, outR, wetL, wetR, k, echelle);
+    if (modL) modL += k;
+    if (modR) modR += k;
+    inL += k, inR += k, outL += k;
+    if (outR) outR += k;
+    if (wetL) wetL += k;
+    if (wetR) wetR += k;
+    n -= k;
+  }
+}
+
+void CDelai::Trame(const float* modL, const float* modR, const float* inL, const float* inR, float* outL,
+                   float* outR, float* wetL, float* wetR, int n, int echelle) {
+  const int L = longueurTrame_;
+  const float* mods[2] = {modL, modR};
+  for (int c = 0; c < 2; ++c) {
+    stModulation& m = modulation_[c];
+    std::memset(m.buffer, 0, sizeof(float) * static_cast<size_t>(L));
+    m.actif = mods[c] ? 1 : 0;
+    if (mods[c]) std::memcpy(m.buffer, mods[c], sizeof(float) * static_cast<size_t>(n));
+  }
+  for (int e : {0, 1, 2, 3}) Evalue(e);
+  EvalueProduit();
+  Evalue(4);
+  const stModulation* m = modulation_;
+
+  const bool wetSepare = wetL && wetR;
+  for (int i = 0; i < n; ++i) {
+    float wCible = dryWetCible_;
+    if (m[2].actif) wCible = std::clamp(dryWetCible_ + m[2].buffer[i], 0.0f, 1.0f);
+    float cible[4] = {niveauCible_[0], niveauCible_[1], niveauCible_[2], niveauCible_[3]};
+    if (m[3].actif) {
+      cible[kRetourG] = std::clamp(cible[kRetourG] + m[3].buffer[i], 0.0f, 1.0f);
+      cible[kRetourD] = std::clamp(cible[kRetourD] + m[3].buffer[i], 0.0f, 1.0f);
+      BorneNiveaux(cible);
+    }
+    wet_ -= (wet_ - wCible) * coefRapide_;
+    for (int k = 0; k < 4; ++k) niveau_[k] -= (niveau_[k] - cible[k]) * coefRapide_;
+
+    float t[2] = {temps_[0], temps_[1]};
+    for (int c = 0; c < 2; ++c)
+      if (m[c].actif) t[c] *= static_cast<float>(COptimFunction::PowDouziemeDeux(-24.0 * m[c].buffer[i]));
+    float o = offset_;
+    if (m[4].actif) o += 3000.0f * m[4].buffer[i];
+    if (o > 0.0f) t[1] += o;
+    if (o < 0.0f) t[0] += o;
+    for (int c = 0; c < 2; ++c) {
+      t[c] = std::clamp(t[c], 1.0f, kTempsMax);
+      tempsLisse_[c] -= (tempsLisse_[c] - t[c]) * static_cast<double>(coefTemps_);
+    }
+    for (float& x : niveau_) x = Flush37(x);
+    wet_ = Flush37(wet_);
+
+    const double yL = ligne_[0].SortieFifo(static_cast<float>(tempsLisse_[0]));  // inverted reads
+    const double yR = ligne_[1].SortieFifo(static_cast<float>(tempsLisse_[1]));
+    float xL = inL[i], xR = inR[i];
+    if (m[5].actif) {
+      xL *= m[5].buffer[i];
+      xR *= m[5].buffer[i];
+    }
+    double a[2] = {xL + niveau_[kRetourG] * yL, xR + niveau_[kRetourD] * yR};
+    float v[2];
+    for (int c = 0; c < 2; ++c) {
+      if (a[c] > -1e-38 && a[c] < 1e-38) a[c] = 0.0;
+      float* e = etatAmort_ + 2 * c;
+      v[c] = static_cast<float>(amort_[2] * a[c] + amort_[0] * e[0] - amort_[1] * e[1]);
+      e[1] = e[0];
+      e[0] = v[c];
+    }
+    ligne_[0].EntreeFifo(v[0] + niveau_[kCroiseDG] * yR);
+    ligne_[1].EntreeFifo(v[1] + niveau_[kCroiseGD] * yL);
+
+    float eL = static_cast<float>(yL), eR = static_cast<float>(yR);
+    if (echelle) {
+      eL *= niveau_[kRetourG];
+      eR *= niveau_[kRetourD];
+    }
+    const float dryL = inL[i], dryR = inR[i];
+    if (wetSeul_) {
+      outL[i] = eL * wet_;
+      if (outR) outR[i] = eR * wet_;
+    } else if (wetSepare) {
+      wetL[i] = eL * wet_;
+      wetR[i] = eR * wet_;
+      outL[i] = (1.0f - wet_) * dryL + wetL[i];
+      if (outR) outR[i] = (1.0f - wet_) * dryR + wetR[i];
+    } else {
+      outL[i] = eL * wet_ + (1.0f - wet_) * dryL;
+      if (outR) outR[i] = eR * wet_ + (1.0f - wet_) * dryR;
+    }
+  }
+  for (float& e : etatAmort_) e = Flush37(e);
+}
+
+void CDelai::TraitementStereoByPass(const float* modL, const float* modR, const float* inL, const float* inR,
+                                    float* outL, float* outR, float* wetL, float* wetR, int n, int echelle) {
+  if (!enFondu_) {
+    if (on_) {
+      TraitementStereo(modL, modR, inL, inR, outL, outR, wetL, wetR, n, echelle);
+    } else {
+      if (outL != inL) std::memmove(outL, inL, sizeof(float) * static_cast<size_t>(n));
+      if (outR && outR != inR) std::memmove(outR, inR ? inR : inL, sizeof(float) * static_cast<size_t>(n));
+    }
+    return;
+  }
+  // The crossfade mixes the dry input back in, so it must be read before the
+  // outputs are written: keep a copy when they share a buffer.
+  float secL[256], secR[256];
+  for (int debut = 0; debut < n; debut += 256) {
+    const int k = std::min(256, n - debut);
+    std::memcpy(secL, inL + debut, sizeof(float) * static_cast<size_t>(k));
+    std::memcpy(secR, (inR ? inR : inL) + debut, sizeof(float) * static_cast<size_t>(k));
+    TraitementStereo(modL ? modL + debut : nullptr, modR ? modR + debut : nullptr, secL, secR, outL + debut,
+                     outR ? outR + debut : nullptr, wetL ? wetL + debut : nullptr,
+                     wetR ? wetR + debut : nullptr, k, echelle);
+    for (int i = 0; i < k; ++i) {
+      outL[debut + i] = outL[debut + i] * fondu_ + secL[i] * (1.0f - fondu_);
+      if (outR) outR[debut + i] = outR[debut + i] * fondu_ + secR[i] * (1.0f - fondu_);
+    }
+  }
+  fondu_ += (cibleFondu_ - fondu_) * coefFondu_;
+  if (fondu_ < 0.0f) {
+    enFondu_ = 0;
+    on_ = 0;
+    for (CGestionFifo& l : ligne_) l.ReInitFifo();
+  } else if (fondu_ > 1.0f) {
+    enFondu_ = 0;
+    on_ = 1;
+  }
+}
+
+}  // namespace tolv

@@ -1,0 +1,142 @@
+#include "dsp/effects/Diffusion.h"
+
+namespace tolv {
+namespace {
+
+// clang-format off
+// Feedback coupling: [type][channel][into A, B, C][from A, B, C].
+constexpr float kCouplage[4][2][3][3] = {
+    {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},                    // 0 Test
+     {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+    {{{0.2f, 0.2f, 0.05f}, {1, 1, 0.05f}, {0, 0, 0}},        // 1 Medium, left
+     {{0.2f, 0.195f, 0.055f}, {1, 0.95f, 0.055f}, {0, 0, 0}}},  //          right
+    {{{0.0205f, 0.1f, 0.2f}, {1, 0.1f, 0.5f}, {0.45f, 1, 0.5f}},     // 2 Large, left
+     {{0.0205f, 0.11f, 0.19f}, {1, 0.11f, 0.49f}, {0.45f, 1, 0.5f}}},  //         right
+    {{{1, 0.1f, 0}, {0, 0, 0}, {0, 0, 0}},                  // 3 Small, left
+     {{1, 0.11f, 0}, {0, 0, 0}, {0, 0, 0}}},                 //          right
+};
+
+struct stTap { float ms, gain; };
+struct stPasseTout { float debut, fin, g; };
+struct stReseauSalle {
+  int sorties, sections;
+  stTap tapsG[3], tapsD[3];
+  stPasseTout passeToutG[8], passeToutD[8];
+  float retourG, retourD;  // feedback read delay, ms; the insert delay is 0
+};
+
+// The room set-up shared by Medium, Large and Small.
+constexpr stReseauSalle kSalle[3] = {
+    {2, 6,  // A
+     {{9.1f, 0.7f}, {81.3f, 0.1f}}, {{9.3f, 0.7f}, {85.1f, 0.1f}},
+     {{0.6f, 8.3f, 0.1f}, {1.3f, 4.1f, 0.4f}, {5.1f, 7.3f, 0.3f}, {16.1f, 71.1f, 0.1f}, {19.7f, 31.5f, 0.7f}, {41.8f, 59.5f, 0.5f}},
+     {{0.7f, 8.1f, 0.1f}, {1.1f, 4.7f, 0.4f}, {5.5f, 7.1f, 0.3f}, {17.1f, 71.1f, 0.3f}, {18.7f, 30.7f, 0.7f}, {42.3f, 59.9f, 0.5f}},
+     101.3f, 105.7f},
+    {3, 6,  // B
+     {{36.1f, 0.34f}, {137.1f, 0.3f}, {192.1f, 0.28f}}, {{37.1f, 0.34f}, {137.9f, 0.3f}, {191.2f, 0.28f}},
+     {{1, 35.1f, 0.3f}, {2, 10.3f, 0.7f}, {11.3f, 33.3f, 0.5f}, {40, 70.1f, 0.5f}, {152.1f, 191.1f, 0.3f}, {153.5f, 162.8f, 0.6f}},
+     {{1.1f, 34.1f, 0.3f}, {2.3f, 9.7f, 0.7f}, {10.5f, 32.7f, 0.5f}, {40.1f, 89.6f, 0.5f}, {150.7f, 189.1f, 0.3f}, {154.1f, 160.9f, 0.6f}},
+     299.1f, 305.1f},
+    {3, 8,  // C
+     {{28.1f, 0.34f}, {163.7f, 0.14f}, {288.9f, 0.14f}}, {{28.1f, 0.34f}, {160.7f, 0.14f}, {295.1f, 0.14f}},
+     {{1, 9.1f, 0.3f}, {10.1f, 22.3f, 0.3f}, {45.1f, 132.1f, 0.5f}, {50.3f, 112.5f, 0.25f}, {166.9f, 286.1f, 0.5f}, {170.1f, 246.7f, 0.25f}, {250.7f, 280.3f, 0.25f}, {0.7f, 26.5f, 0.1f}},
+     {{1, 9.1f, 0.3f}, {10.1f, 22.3f, 0.3f}, {46.7f, 133.3f, 0.5f}, {50.1f, 115.1f, 0.25f}, {167.3f, 285.3f, 0.5f}, {170.3f, 243.2f, 0.25f}, {250.7f, 282.5f, 0.25f}, {0.7f, 26.4f, 0.1f}},
+     287.1f, 301.5f},
+};
+// clang-format on
+
+}  // namespace
+
+int CDiffusion::Init(float sampleRate, int longueurTrame) {
+  sampleRate_ = sampleRate;
+  echParMs_ = sampleRate / 1000.0f;
+  for (CDiffusionSimple& r : reseau_) r.Init(sampleRate, longueurTrame);
+  type_ = kLarge;
+  ParametrageLarge();
+  return 0;
+}
+
+void CDiffusion::Fin() {
+  for (CDiffusionSimple& r : reseau_) r.Fin();
+}
+
+void CDiffusion::ReStart() {
+  for (CDiffusionSimple& r : reseau_) r.ReStart();
+}
+
+void CDiffusion::ChgtFreq(float sampleRate) {
+  sampleRate_ = sampleRate;
+  echParMs_ = sampleRate / 1000.0f;
+  for (CDiffusionSimple& r : reseau_) r.ChgtFreq(sampleRate);
+}
+
+void CDiffusion::SetType(int type) {
+  if (type == type_) return;
+  type_ = type;
+  switch (type) {
+    case kTest:
+      ParametrageTest();
+      break;
+    case kMedium:
+      ParametrageMedium();
+      break;
+    case kLarge:
+      ParametrageLarge();
+      break;
+    case kSmall:
+      ParametrageSmall();
+      break;
+    default:
+      break;
+  }
+}
+
+void CDiffusion::SetRetour(float amortissement, float retour) {
+  for (CDiffusionSimple& r : reseau_) r.SetRetour(amortissement, retour);
+}
+
+void CDiffusion::Parametrage(bool avecC) {
+  for (int k = 0; k < kReseaux; ++k) reseau_[k].SetByPass(k == 2 && !avecC ? 1 : 0);
+  for (int k = 0; k < kReseaux; ++k) {
+    const stReseauSalle& s = kSalle[k];
+    CDiffusionSimple& r = reseau_[k];
+    r.ParametrageDiffusion(s.sorties, s.sections);
+    for (int t = 0; t < s.sorties; ++t) r.ParametrageSortie(0, t, s.tapsG[t].ms, s.tapsG[t].gain);
+    for (int t = 0; t < s.sorties; ++t) r.ParametrageSortie(1, t, s.tapsD[t].ms, s.tapsD[t].gain);
+    for (int p = 0; p < s.sections; ++p)
+      r.ParametragePasseTout(0, p, s.passeToutG[p].debut, s.passeToutG[p].fin, s.passeToutG[p].g);
+    r.ParametrageGains(0, s.retourG, 0.0f);
+    for (int p = 0; p < s.sections; ++p)
+      r.ParametragePasseTout(1, p, s.passeToutD[p].debut, s.passeToutD[p].fin, s.passeToutD[p].g);
+    r.ParametrageGains(1, s.retourD, 0.0f);
+  }
+}
+
+// Bypass flags stay as they are: after Small, network C stays off.
+void CDiffusion::ParametrageTest() {
+  for (CDiffusionSimple& r : reseau_) {
+    r.ParametrageDiffusion(1, 0);
+    for (int c = 0; c < 2; ++c) {
+      r.ParametrageSortie(c, 0, 100.0f, 0.5f);
+      r.ParametrageGains(c, 80.0f, 0.0f);
+    }
+  }
+}
+
+void CDiffusion::Entree(int c, float x) {
+  if (x > -1e-15f && x < 1e-15f) x = 0.0f;
+  float f[kReseaux];
+  for (int k = 0; k < kReseaux; ++k) {
+    reseau_[k].EntreeFifo(c, x);
+    f[k] = static_cast<float>(reseau_[k].GetEchRetour(c));
+  }
+  const int type = (type_ >= 0 && type_ <= 3) ? type_ : kTest;
+  const float(*m)[3] = kCouplage[type][c];
+  for (int k = 0; k < kReseaux; ++k) {
+    const float insertion = m[k][0] * f[0] + m[k][1] * f[1] + m[k][2] * f[2];
+    reseau_[k].InsertEchRetour(c, insertion);
+    reseau_[k].MiseAJourIndice(c);
+  }
+}
+
+}  // namespace tolv

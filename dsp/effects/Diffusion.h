@@ -1,0 +1,68 @@
+#pragma once
+// Late-reverberation network: three two-channel diffusion networks (A, B, C) that
+// receive the same input sample and whose feedback paths are cross-coupled: what
+// each reads at its feedback tap is mixed, with weights of the room type, into
+// the feedback inserted into the networks. The output of a channel is the sum of
+// the three networks' taps.
+//
+// Room types: 0 Test (one 100 ms tap of gain 0.5 per network, nothing coupled),
+// 1 Medium, 2 Large and 3 Small (the same taps and sections; Small switches
+// network C off). A set-up changes taps and sections at once without clearing
+// the lines; owners restart the network where they need a clean start.
+//
+// Per sample the owner calls EntreeFifo0 then SortieDiffusion0, then EntreeFifo1
+// then SortieDiffusion1. Held by the master reverb and by the stereo stage.
+
+#include <cstdint>
+
+#include "dsp/effects/DiffusionSimple.h"
+
+namespace tolv {
+
+class CDiffusion {
+ public:
+  enum : int { kTest = 0, kMedium = 1, kLarge = 2, kSmall = 3 };
+  static constexpr int kReseaux = 3;
+
+  CDiffusion() = default;
+  CDiffusion(const CDiffusion&) = delete;
+  CDiffusion& operator=(const CDiffusion&) = delete;
+
+  // Allocates the three networks and sets up room type Large.
+  int Init(float sampleRate, int longueurTrame);
+  void Fin();
+  void ReStart();
+  void ChgtFreq(float sampleRate);
+
+  // Runs the set-up of a new type (0..3); any other value is stored only, which
+  // keeps the set-up and couples nothing. The current type again does nothing.
+  void SetType(int type);
+  int Type() const { return type_; }
+  void SetRetour(float amortissement, float retour);
+
+  void EntreeFifo0(float x) { Entree(0, x); }
+  void EntreeFifo1(float x) { Entree(1, x); }
+  float SortieDiffusion0() const { return Sortie(0); }
+  float SortieDiffusion1() const { return Sortie(1); }
+
+  void ParametrageTest();
+  void ParametrageMedium() { Parametrage(true); }
+  void ParametrageLarge() { Parametrage(true); }
+  void ParametrageSmall() { Parametrage(false); }
+
+  const CDiffusionSimple& Reseau(int k) const { return reseau_[k]; }
+
+ private:
+  void Parametrage(bool avecC);
+  void Entree(int c, float x);
+  float Sortie(int c) const {
+    return reseau_[0].SortieDiffusion(c) + reseau_[1].SortieDiffusion(c) + reseau_[2].SortieDiffusion(c);
+  }
+
+  int32_t type_ = kLarge;
+  float sampleRate_ = 44100.0f;
+  float echParMs_ = 44.1f;
+  CDiffusionSimple reseau_[kReseaux];
+};
+
+}  // namespace tolv

@@ -1,0 +1,121 @@
+#include "dsp/effects/DiffusionEnvoi.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolv {
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+void CEnvoiDiffusion::Init(float sampleRate, int longueurTrame, bool passeBas, double seuil) {
+  longueurTrame_ = longueurTrame;
+  avecPasseBas_ = passeBas;
+  seuil_ = seuil;
+  passeHaut_ = 80.0f;
+  passeBas_ = 18000.0f;
+  passeHautChange_ = passeBasChange_ = 1;
+  amortissementCible_ = amortissement_ = 0.1f;
+  retourCible_ = retour_ = 0.1f;
+  retourChange_ = 0;
+  silence_ = 0;
+  ReStart();
+  ChgtFreq(sampleRate);
+}
+
+void CEnvoiDiffusion::ChgtFreq(float sampleRate) {
+  sampleRate_ = sampleRate;
+  coefRetour_ = static_cast<float>(1.0 - std::exp(-longueurTrame_ / (60.0 * sampleRate / 1000.0)));
+  passeHautChange_ = passeBasChange_ = 1;
+}
+
+void CEnvoiDiffusion::ReStart() {
+  ReStartPasseHaut();
+  for (int c = 0; c < 2; ++c) yBas1_[c] = z1_[c] = 0.0;
+}
+
+void CEnvoiDiffusion::ReStartPasseHaut() {
+  for (int c = 0; c < 2; ++c) x1_[c] = y1_[c] = 0.0;
+}
+
+void CEnvoiDiffusion::Coefficients() {
+  if (passeHautChange_) {
+    passeHautChange_ = 0;
+    const double w = kPi * passeHaut_ / sampleRate_;
+    pHaut_ = (w - 1.0) * (w - 1.0);
+    gHaut_ = 1.0 / (2.0 - pHaut_);
+  }
+  if (passeBasChange_ && avecPasseBas_) {
+    passeBasChange_ = 0;
+    // A bilinear one-pole with K = fs / (pi fc), not pre-warped: its true corner
+    // is (fs / pi) atan(pi fc / fs). The design takes the corner it has at
+    // 44.1 kHz and keeps it at every rate, so the tail's colour does not change.
+    const double coin = 44100.0 / kPi * std::atan(kPi * passeBas_ / 44100.0);
+    const double K = 1.0 / std::tan(kPi * std::min(coin, 0.49 * sampleRate_) / sampleRate_);
+    qBas_ = 1.0 - K;
+    hBas_ = 1.0 / (2.0 - qBas_);
+  }
+}
+
+double CEnvoiDiffusion::Filtre(int c, double x) {
+  double y = gHaut_ * (x - x1_[c]) + pHaut_ * y1_[c];
+  if (std::fabs(y) < seuil_) y = 0.0;
+  x1_[c] = x;
+  y1_[c] = y;
+  if (!avecPasseBas_) return y;
+  double z = hBas_ * (y + yBas1_[c]) - hBas_ * qBas_ * z1_[c];
+  if (std::fabs(z) < seuil_) z = 0.0;
+  yBas1_[c] = y;
+  z1_[c] = z;
+  return z;
+}
+
+void CEnvoiDiffusion::Traitement(CDiffusion& reseau, float* sendL, float* sendR, float* outL, float* outR,
+                                 int n, float niveau, float gainChangement) {
+  Coefficients();
+  for (int k = 0; k < n; ++k) sendL[k] = static_cast<float>(Filtre(0, sendL[k]));
+  if (sendR)
+    for (int k = 0; k < n; ++k) sendR[k] = static_cast<float>(Filtre(1, sendR[k]));
+
+  if (retourChange_) {
+    const bool amortissementArrive = std::fabs(amortissementCible_ - amortissement_) < 0.01f;
+    const bool retourArrive = std::fabs(retourCible_ - retour_) < 0.01f;
+    if (amortissementArrive) amortissement_ = amortissementCible_;
+    if (retourArrive) retour_ = retourCible_;
+    amortissement_ += (amortissementCible_ - amortissement_) * coefRetour_;
+    retour_ += (retourCible_ - retour_) * coefRetour_;
+    if (amortissementArrive && retourArrive) retourChange_ = 0;
+    reseau.SetRetour(amortissement_, retour_);
+  }
+
+  const float c = gainChangement;
+  const float* droite = sendR ? sendR : sendL;
+  double somme = 0.0;
+  float dL = 0.0f, dR = 0.0f;
+  for (int k = 0; k < n; ++k) {
+    const float eL = c * sendL[k];
+    somme += eL;
+    reseau.EntreeFifo0(eL);
+    dL = c * reseau.SortieDiffusion0();
+    outL[k] += niveau * dL;
+    const float eR = c * droite[k];
+    somme += eR;
+    reseau.EntreeFifo1(eR);
+    dR = c * reseau.SortieDiffusion1();
+    if (outR) outR[k] += niveau * dR;
+  }
+
+  // Cleared once on the 11th consecutive frame of silent output; the count then
+  // rests at 12 until sound comes back.
+  if (std::fabs(somme) > 1e-20) silence_ = 0;
+  if (std::fabs(static_cast<double>(dL) + dR) < 1e-20) {
+    if (silence_ < 11 && ++silence_ == 11) {
+      reseau.ReStart();
+      silence_ = 12;
+    }
+  } else {
+    silence_ = 0;
+  }
+}
+
+}  // namespace tolv

@@ -1,0 +1,116 @@
+#include "dsp/effects/DiffusionSimple.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tolv {
+
+int CDiffusionSimple::Init(float sampleRate, int) {
+  Fin();
+  for (Canal& k : canal_) {
+    k = Canal{};
+    k.ligne = new double[kLongueurLigne]();
+    k.gainSortie[0] = 1.0f;
+  }
+  bypass_ = 1;
+  nbSections_ = 0;
+  nbSorties_ = 1;
+  rRetour_ = 0.8f;
+  gRetour_ = 0.5f;
+  ChgtFreq(sampleRate);
+  return 0;
+}
+
+void CDiffusionSimple::Fin() {
+  for (Canal& k : canal_) {
+    delete[] k.ligne;
+    k.ligne = nullptr;
+  }
+}
+
+void CDiffusionSimple::ReStart() {
+  for (Canal& k : canal_) {
+    if (k.ligne) std::memset(k.ligne, 0, sizeof(double) * kLongueurLigne);
+    k.y1 = k.y2 = 0.0;
+  }
+}
+
+void CDiffusionSimple::ChgtFreq(float sampleRate) {
+  sampleRate_ = sampleRate;
+  echParMs_ = sampleRate / 1000.0f;
+  coefGlisse_ = static_cast<float>(1.0 - std::exp(-1.0 / (20.0 * echParMs_)));
+  Convertit();
+  CalculFiltreRetour(rRetour_, gRetour_);
+}
+
+int32_t CDiffusionSimple::Echantillons(float ms) const {
+  const float e = ms * echParMs_ + 0.5f;
+  if (!(e > 0.0f)) return 0;  // negative or NaN
+  return e < static_cast<float>(kDelaiMax) ? static_cast<int32_t>(e) : kDelaiMax;
+}
+
+void CDiffusionSimple::Convertit() {
+  for (Canal& k : canal_) {
+    for (Section& s : k.sections) {
+      if (s.debutMs == 0.0f && s.finMs == 0.0f) continue;  // never programmed: keeps 0 / 1 sample
+      s.debut = Echantillons(s.debutMs);
+      s.fin = Echantillons(s.finMs);
+    }
+    for (int t = 0; t < kSortiesMax; ++t) k.sortie[t] = Echantillons(k.sortieMs[t]);
+    k.lecture = Echantillons(k.lectureMs);
+    k.insertion = Echantillons(k.insertionMs);
+  }
+}
+
+void CDiffusionSimple::ParametrageDiffusion(int sorties, int sections) {
+  nbSorties_ = std::clamp(sorties, 0, kSortiesMax);
+  nbSections_ = std::clamp(sections, 0, kSectionsMax);
+}
+
+void CDiffusionSimple::ParametrageSortie(int canal, int index, float ms, float gain) {
+  if (index < 0 || index >= nbSorties_) return;
+  Canal& k = CanalDe(canal);
+  k.sortieMs[index] = ms;
+  k.sortie[index] = Echantillons(ms);
+  k.gainSortie[index] = gain;
+}
+
+void CDiffusionSimple::ParametragePasseTout(int canal, int index, float debutMs, float finMs,
+                                            float coefficient) {
+  if (index < 0 || index >= nbSections_) return;
+  Section& s = CanalDe(canal).sections[index];
+  s.debutMs = debutMs;
+  s.finMs = finMs;
+  s.debut = Echantillons(debutMs);
+  s.fin = Echantillons(finMs);
+  s.coefficient = coefficient;
+}
+
+void CDiffusionSimple::ParametrageGains(int canal, float lectureMs, float insertionMs) {
+  Canal& k = CanalDe(canal);
+  k.lectureMs = lectureMs;
+  k.insertionMs = insertionMs;
+  k.lecture = Echantillons(lectureMs);
+  k.insertion = Echantillons(insertionMs);
+}
+
+// b1 = 2r, a2 = r^2 and a target gain of (1 - r)^2 min(g, 0.99999): a DC gain of g.
+// The pole is given for 44.1 kHz. Near DC the filter is 1 / (1 + j w r / (1 - r))^2
+// (w in radians per sample), so at another rate the pole becomes the one with the
+// same r / (1 - r) in seconds: the loop loses as much per second at every rate
+// and a tail lasts as long.
+void CDiffusionSimple::CalculFiltreRetour(float r, float g) {
+  rRetour_ = r;
+  gRetour_ = g;
+  float p = r;
+  if (r > 0.0f && r < 1.0f && sampleRate_ != 44100.0f) {
+    const double a = static_cast<double>(r) / (1.0 - r) * (sampleRate_ / 44100.0);
+    p = static_cast<float>(a / (1.0 + a));
+  }
+  b1_ = 2.0 * p;
+  a2_ = static_cast<double>(p) * p;
+  gainCible_ = (p * p + (1.0f - 2.0f * p)) * std::min(g, 0.99999f);
+}
+
+}  // namespace tolv

@@ -1,0 +1,163 @@
+#pragma once
+// Two-channel diffusion network: per channel one circular line of 65,536 doubles
+// in which up to 128 allpass sections are embedded (each works in place on the
+// stretch of line between its two delays), up to 16 output taps summed with
+// gains, and a feedback path that reads the line at one delay, passes the sample
+// through a gliding gain and a two-pole low-pass and adds it back at another.
+//
+// Per sample the owner calls, for each channel: EntreeFifo (write and run the
+// sections), GetEchRetour (the feedback sample), InsertEchRetour (the processed
+// feedback back into the line), MiseAJourIndice (advance), then SortieDiffusion.
+// A tap of delay D thus reads the sample written D samples before the newest.
+//
+// Every delay is kept in milliseconds and converted to samples again by ChgtFreq,
+// so a network sounds the same at any rate; no delay reaches the line's length
+// (the index mask would turn a full-length delay into 0). The feedback low-pass
+// keeps its time constant across rates too (its pole is given for 44.1 kHz).
+// Nothing allocates after Init; every index wraps by the mask.
+
+#include <cstdint>
+
+namespace tolv {
+
+class CDiffusionSimple {
+ public:
+  static constexpr int kLongueurLigne = 65536;
+  static constexpr int kMasque = kLongueurLigne - 1;
+  static constexpr int kDelaiMax = kLongueurLigne - 1;  // samples
+  static constexpr int kSectionsMax = 128;
+  static constexpr int kSortiesMax = 16;
+
+  CDiffusionSimple() = default;
+  ~CDiffusionSimple() { Fin(); }
+  CDiffusionSimple(const CDiffusionSimple&) = delete;
+  CDiffusionSimple& operator=(const CDiffusionSimple&) = delete;
+
+  // Allocates both lines, one tap (delay 0, gain 1) per channel, no section,
+  // feedback filter r = 0.8, g = 0.5; leaves the network bypassed.
+  int Init(float sampleRate, int longueurTrame);
+  void Fin();
+  void ReStart();  // zeroes the lines and the feedback filter states
+  void ChgtFreq(float sampleRate);
+  void SetByPass(int on) { bypass_ = on; }
+
+  // Programming; channel 0 is the left one, any other value the right one.
+  void ParametrageDiffusion(int sorties, int sections);
+  void ParametrageSortie(int canal, int index, float ms, float gain);
+  void ParametragePasseTout(int canal, int index, float debutMs, float finMs, float coefficient);
+  void ParametrageGains(int canal, float lectureMs, float insertionMs);
+  // Feedback filter with a double pole at r and a DC gain of min(g, 0.99999).
+  void SetRetour(float r, float g) { CalculFiltreRetour(r, g); }
+  void CalculFiltreRetour(float r, float g);
+
+  // Per sample, channel c (0 or 1); all do nothing and read 0 while bypassed.
+  void EntreeFifo(int c, float x) {
+    if (bypass_) return;
+    Canal& k = canal_[c];
+    double* l = k.ligne;
+    const int w = k.ecriture;
+    l[w] = x;
+    for (int s = 0; s < nbSections_; ++s) {
+      const Section& p = k.sections[s];
+      const int i1 = (w - p.debut) & kMasque;
+      const int i2 = (w - p.fin) & kMasque;
+      const double g = p.coefficient;
+      const double a = l[i1];
+      const double e = l[i2] - a * g;
+      l[i1] = a + g * e;
+      l[i2] = e;
+    }
+  }
+  double GetEchRetour(int c) const {
+    if (bypass_) return 0.0;
+    const Canal& k = canal_[c];
+    return k.ligne[(k.ecriture - k.lecture) & kMasque];
+  }
+  void InsertEchRetour(int c, double f) {
+    if (bypass_) return;
+    Canal& k = canal_[c];
+    k.gain += (gainCible_ - k.gain) * coefGlisse_;
+    const double y = b1_ * k.y1 + k.gain * f - a2_ * k.y2;
+    k.y2 = k.y1;
+    k.y1 = y;
+    k.ligne[(k.ecriture - k.insertion) & kMasque] += y;
+  }
+  void MiseAJourIndice(int c) {
+    if (bypass_) return;
+    canal_[c].ecriture = (canal_[c].ecriture + 1) & kMasque;
+  }
+  float SortieDiffusion(int c) const {
+    if (bypass_) return 0.0f;
+    const Canal& k = canal_[c];
+    double somme = 0.0;
+    for (int t = 0; t < nbSorties_; ++t)
+      somme += k.gainSortie[t] * k.ligne[(k.ecriture - k.sortie[t] - 1) & kMasque];
+    return static_cast<float>(somme);
+  }
+  void EntreeFifo0(float x) { EntreeFifo(0, x); }
+  void EntreeFifo1(float x) { EntreeFifo(1, x); }
+  double GetEchRetour0() const { return GetEchRetour(0); }
+  double GetEchRetour1() const { return GetEchRetour(1); }
+  void InsertEchRetour0(double f) { InsertEchRetour(0, f); }
+  void InsertEchRetour1(double f) { InsertEchRetour(1, f); }
+  void MiseAJourIndice0() { MiseAJourIndice(0); }
+  void MiseAJourIndice1() { MiseAJourIndice(1); }
+  float SortieDiffusion0() const { return SortieDiffusion(0); }
+  float SortieDiffusion1() const { return SortieDiffusion(1); }
+
+  // Read-only views for tests.
+  int ByPass() const { return bypass_; }
+  int NombreSorties() const { return nbSorties_; }
+  int NombreSections() const { return nbSections_; }
+  int DelaiSortie(int c, int t) const { return canal_[c].sortie[t]; }
+  float GainSortie(int c, int t) const { return canal_[c].gainSortie[t]; }
+  int DebutSection(int c, int s) const { return canal_[c].sections[s].debut; }
+  int FinSection(int c, int s) const { return canal_[c].sections[s].fin; }
+  float CoefficientSection(int c, int s) const { return canal_[c].sections[s].coefficient; }
+  int DelaiLecture(int c) const { return canal_[c].lecture; }
+  int DelaiInsertion(int c) const { return canal_[c].insertion; }
+  double B1() const { return b1_; }
+  double A2() const { return a2_; }
+  double GainCible() const { return gainCible_; }
+  double GainRetour(int c) const { return canal_[c].gain; }
+  const double* Ligne(int c) const { return canal_[c].ligne; }
+  int Ecriture(int c) const { return canal_[c].ecriture; }
+
+ private:
+  struct Section {
+    int32_t debut = 0;
+    float debutMs = 0.0f;
+    int32_t fin = 1;
+    float finMs = 0.0f;
+    float coefficient = 0.0f;
+  };
+  struct Canal {
+    double* ligne = nullptr;
+    int32_t ecriture = 0;
+    Section sections[kSectionsMax];
+    int32_t sortie[kSortiesMax] = {};
+    float sortieMs[kSortiesMax] = {};
+    float gainSortie[kSortiesMax] = {};
+    int32_t lecture = 0, insertion = 0;
+    float lectureMs = 0.0f, insertionMs = 0.0f;
+    double gain = 0.0;
+    double y1 = 0.0, y2 = 0.0;
+  };
+
+  int32_t Echantillons(float ms) const;  // rounded, held within 0..kDelaiMax
+  void Convertit();                      // every delay from its milliseconds
+  Canal& CanalDe(int c) { return canal_[c == 0 ? 0 : 1]; }
+
+  int32_t bypass_ = 1;
+  float sampleRate_ = 44100.0f;
+  float echParMs_ = 44.1f;
+  int32_t nbSections_ = 0;
+  int32_t nbSorties_ = 1;
+  Canal canal_[2];
+  float rRetour_ = 0.8f, gRetour_ = 0.5f;  // as last given, for a new rate
+  double b1_ = 1.6, a2_ = 0.64;
+  double gainCible_ = 0.02;
+  float coefGlisse_ = 0.0f;
+};
+
+}  // namespace tolv

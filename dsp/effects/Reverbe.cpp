@@ -1,0 +1,360 @@
+#include "dsp/effects/Reverbe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "dsp/foundation/OptimFunction.h"
+
+namespace tolv {
+namespace {
+
+// clang-format off
+// Damping (pole radius) and feedback amount of the network by room type, read at 10 x.
+constexpr float sTableAmortissementSmall[11]  = {0.3f, 0.35f, 0.4f, 0.45f, 0.5f, 0.55f, 0.6f, 0.7f, 0.8f, 0.85f, 0.9f};
+constexpr float sTableAmortissementMedium[11] = {0.35f, 0.4f, 0.45f, 0.5f, 0.55f, 0.6f, 0.65f, 0.7f, 0.8f, 0.85f, 0.9f};
+constexpr float sTableAmortissementLarge[11]  = {0.4f, 0.45f, 0.5f, 0.55f, 0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f};
+constexpr float sTableRetourSmall[11]  = {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f, 0.5f};
+constexpr float sTableRetourMedium[11] = {0, 0.01f, 0.05f, 0.07f, 0.1f, 0.15f, 0.17f, 0.2f, 0.25f, 0.3f, 0.4f};
+constexpr float sTableRetourLarge[11]  = {0, 0.1f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f, 0.5f, 0.6f, 0.7f};
+// Low-pass of the send, Hz, read at 10 (1 - x).
+constexpr float sTableFreqPre[11] = {5000, 6000, 7000, 8000, 9000, 10000, 11000, 12000, 13000, 14000, 15000};
+// clang-format on
+
+float Lecture(const float* t, float z) {
+  if (z >= 1.0f) return t[10];
+  if (!(z > 0.0f)) return t[0];
+  const int k = static_cast<int>(10.0f * z);
+  const float f = 10.0f * z - static_cast<float>(k);
+  return t[k] * (1.0f - f) + t[k + 1] * f;
+}
+
+float Coefficient(double n, double ms, double echParMs) {
+  return static_cast<float>(1.0 - std::exp(-n / (ms * echParMs)));
+}
+
+inline float Flush37(float x) { return (x > -1e-37f && x < 1e-37f) ? 0.0f : x; }
+
+// Early taps: fractions of the pre-delay and their gains, left then right.
+constexpr double kTapsG[5] = {0.83, 0.87, 0.91, 0.97, 0.999};
+constexpr double kTapsD[5] = {0.81, 0.85, 0.94, 0.96, 0.999};
+constexpr float kGainsTaps[5] = {1.0f, 0.3f, 0.1f, 0.05f, 0.01f};
+
+}  // namespace
+
+int CReverbe::Init(float sampleRate, int longueurTrame) {
+  Fin();
+  modeDryWet_ = 0;
+  longueurTrame_ = longueurTrame;
+  dryWetCible_ = wet_ = 1.0f;
+  ligne_.Init(sampleRate, kPreDelaiMax);
+  ligne_.SetTypeInterp(CGestionFifo::kSpline);
+  ligne_.AllocationFifo();
+  preDelai_ = 50.0;
+  preDelaiReglage_ = 50.0f;
+  diffusion_.Init(sampleRate, longueurTrame);
+  typeSalle_ = typeEnAttente_ = CDiffusion::kLarge;  // as the network
+  niveauReverbe_ = 0.05f;
+  niveauDiffusion_ = 1.0f;
+  envoi_.Init(sampleRate, longueurTrame, true, 1e-38);
+  diffusionX_ = diffusionY_ = 0.1f;
+  etatChangement_ = 3;
+  gainChangement_ = gainApplique_ = 0.0f;
+  changementEnAttente_ = 0;
+  for (int c = 0; c < 2; ++c) {
+    AlloueBuffer(reverbe_[c], longueurTrame);
+    AlloueBuffer(envoiBuffer_[c], longueurTrame);
+  }
+  entrees_.Init(longueurTrame);
+  for (stModulation& m : modulation_) {
+    m.garde = 0.0f;
+    m.actif = 0;
+    AlloueBuffer(m.buffer, longueurTrame + 1);
+  }
+  ChgtFreq(sampleRate);
+  return 0;
+}
+
+void CReverbe::Fin() {
+  ligne_.Fin();
+  diffusion_.Fin();
+  for (int c = 0; c < 2; ++c) {
+    LibereBuffer(reverbe_[c]);
+    LibereBuffer(envoiBuffer_[c]);
+  }
+  entrees_.Fin();
+  for (stModulation& m : modulation_) LibereBuffer(m.buffer);
+}
+
+void CReverbe::ChgtFreq(float sampleRate) {
+  sampleRate_ = sampleRate;
+  echParMs_ = sampleRate / 1000.0f;
+  coefWet_ = Coefficient(1.0, 30.0, echParMs_);
+  coefPreDelai_ = Coefficient(1.0, 100.0, echParMs_);
+  coefChangement_ = Coefficient(longueurTrame_, 60.0, echParMs_);
+  coefFondu_ = coefChangement_;
+  ligne_.ChgtFreq(sampleRate);
+  diffusion_.ChgtFreq(sampleRate);
+  envoi_.ChgtFreq(sampleRate);
+}
+
+void CReverbe::Restart() {
+  ligne_.ReInitFifo();
+  for (int e : {kEntreePreDelai, kEntreeMix}) {
+    stModulation& m = modulation_[e];
+    if (m.buffer) std::memset(m.buffer, 0, sizeof(float) * static_cast<size_t>(longueurTrame_ + 1));
+    m.garde = 0.0f;
+  }
+  envoi_.ReStartPasseHaut();
+  diffusion_.ReStart();
+}
+
+void CReverbe::SetTemps(float ms) { preDelaiReglage_ = std::min(kPreDelaiMax, ms); }
+
+void CReverbe::SetLevel(float a, float b, float niveauReverbe, float niveauDiffusion, float passeHautHz) {
+  niveauReverbe_ = niveauReverbe;
+  niveauDiffusion_ = niveauDiffusion;
+  envoi_.SetPasseHaut(passeHautHz);
+  SetDiffusion(b, a);
+}
+
+void CReverbe::SetDiffusion(float x, float y) {
+  diffusionX_ = x;
+  diffusionY_ = y;
+  envoi_.SetPasseBas(Lecture(sTableFreqPre, 1.0f - x));
+  const float* amortissement = sTableAmortissementSmall;
+  const float* retour = sTableRetourSmall;
+  if (typeSalle_ == CDiffusion::kMedium) {
+    amortissement = sTableAmortissementMedium;
+    retour = sTableRetourMedium;
+  } else if (typeSalle_ == CDiffusion::kLarge) {
+    amortissement = sTableAmortissementLarge;
+    retour = sTableRetourLarge;
+  }
+  envoi_.SetCibles(Lecture(amortissement, x), Lecture(retour, y));
+}
+
+void CReverbe::SetTypeDiffusion(float type) {
+  typeSalle_ = (type > -2147483648.0f && type < 2147483647.0f) ? static_cast<int32_t>(type) : -1;
+  diffusion_.SetType(typeSalle_);
+  SetDiffusion(diffusionX_, diffusionY_);
+}
+
+void CReverbe::SetTypeDiffusionPending(int type) {
+  if (type == typeSalle_) return;
+  typeEnAttente_ = type;
+  changementEnAttente_ = 1;
+  etatChangement_ = 1;
+}
+
+// Fade out, switch the room at the silent point, fade in; idle state 0 passes 1.
+void CReverbe::TraitementGlueModif() {
+  float& c = gainChangement_;
+  switch (etatChangement_) {
+    case 1:
+      gainApplique_ = c;
+      c -= c * coefFondu_;
+      if (c < 0.001f) {
+        c = 0.0f;
+        etatChangement_ = 2;
+      }
+      return;
+    case 2:
+      gainApplique_ = c;
+      if (changementEnAttente_) {
+        typeSalle_ = typeEnAttente_;
+        diffusion_.SetType(typeSalle_);
+        SetDiffusion(diffusionX_, diffusionY_);
+        diffusion_.ReStart();
+        coefFondu_ = coefChangement_;
+        changementEnAttente_ = 0;
+      }
+      etatChangement_ = 3;
+      [[fallthrough]];
+    case 3:
+      gainApplique_ = c;
+      c -= (c - 1.0f) * coefFondu_;
+      if (c > 0.99f) {
+        c = 1.0f;
+        etatChangement_ = 0;
+      }
+      return;
+    default:
+      gainApplique_ = 1.0f;
+      return;
+  }
+}
+
+int CReverbe::ConnectionEntree(int entree, stEchangeAudio* source, int cle, int opt1, int opt2) {
+  return entrees_.Connection(entree, source, cle, opt1, opt2);
+}
+
+void CReverbe::AmountConnectionEntree(int cle, int entree, int, float amount) {
+  entrees_.InitAmount(entree, cle, amount);
+}
+
+void CReverbe::DeconnectionEntree(int entree, int cle) { entrees_.Deconnection(entree, cle); }
+
+// Sum of the list into m.buffer: per-sample sources sample by sample, per-frame
+// sources as one sum glided in per sample from the kept value. efface: the first
+// source writes (the mix list) instead of adding onto what the buffer holds.
+void CReverbe::ModulationAdditive(int entree, stModulation& m, bool efface, int n) {
+  const stListeEntrees<kSlots>& l = entrees_[entree];
+  float* b = m.buffer;
+  if (l.nombre == 0) {
+    if (entree == kEntreeMix) m.actif = 0;
+    m.garde = b[n > 0 ? n - 1 : 0];
+    return;
+  }
+  m.actif = 1;
+  bool ecrit = !efface;
+  bool trame = false;
+  float somme = 0.0f;
+  for (int j = 0; j < l.nombre; ++j) {
+    const stEntree& e = l.slot[j];
+    const float a = e.amountCible;
+    if (e.source->rythme == kRythmeTrame) {
+      somme += a * e.source->Premier();
+      trame = true;
+      continue;
+    }
+    const float* s = e.source->buffer;
+    for (int i = 0; i < n; ++i) {
+      const float v = s ? a * s[i] : 0.0f;
+      b[i] = ecrit ? b[i] + v : v;
+    }
+    ecrit = true;
+  }
+  if (!trame) {
+    m.garde = 0.0f;
+    return;
+  }
+  float v = Flush37(m.garde);
+  for (int i = 0; i < n; ++i) {
+    v += (somme - v) * coefWet_;
+    b[i] = ecrit ? b[i] + v : v;
+  }
+  m.garde = Flush37(v);
+}
+
+// Input level: a product of factors (1 - a) + a x for a > 0, 1 + a x otherwise.
+void CReverbe::ModulationNiveau(int n) {
+  const stListeEntrees<kSlots>& l = entrees_[kEntreeNiveau];
+  stModulation& m = modulation_[kEntreeNiveau];
+  float* b = m.buffer;
+  if (l.nombre == 0) {
+    m.actif = 0;
+    m.garde = b[n > 0 ? n - 1 : 0];
+    return;
+  }
+  m.actif = 1;
+  auto facteur = [](float a, float x) { return a > 0.0f ? (1.0f - a) + a * x : 1.0f + a * x; };
+  bool ecrit = false, trame = false;
+  float produit = 1.0f;
+  for (int j = 0; j < l.nombre; ++j) {
+    const stEntree& e = l.slot[j];
+    const float a = e.amountCible;
+    if (e.source->rythme == kRythmeTrame) {
+      produit *= facteur(a, e.source->Premier());
+      trame = true;
+      continue;
+    }
+    const float* s = e.source->buffer;
+    for (int i = 0; i < n; ++i) {
+      const float f = facteur(a, s ? s[i] : 0.0f);
+      b[i] = ecrit ? b[i] * f : f;
+    }
+    ecrit = true;
+  }
+  if (!trame) {
+    m.garde = 1.0f;
+    return;
+  }
+  float v = m.garde;
+  for (int i = 0; i < n; ++i) {
+    v += (produit - v) * coefWet_;
+    b[i] = ecrit ? b[i] * v : v;
+  }
+  m.garde = v;
+}
+
+void CReverbe::TraitementStereo(const float* controle, const float*, const float* inL, const float* inR,
+                                float* outL, float* outR, int n, int) {
+  if (!reverbe_[0]) return;
+  if (!inR) inR = inL;
+  if (n < 1) {
+    TraitementGlueModif();
+    envoi_.Traitement(diffusion_, envoiBuffer_[0], envoiBuffer_[1], reverbe_[0], reverbe_[1], 0,
+                      niveauDiffusion_, gainApplique_);
+    return;
+  }
+  while (n > 0) {
+    const int k = std::min(n, static_cast<int>(longueurTrame_));
+    Trame(controle, inL, inR, outL, outR, k);
+    if (controle) controle += k;
+    inL += k, inR += k, outL += k;
+    if (outR) outR += k;
+    n -= k;
+  }
+}
+
+void CReverbe::Trame(const float* controle, const float* inL, const float* inR, float* outL, float* outR,
+                     int n) {
+  TraitementGlueModif();
+  stModulation& pre = modulation_[kEntreePreDelai];
+  if (controle) {
+    std::memcpy(pre.buffer, controle, sizeof(float) * static_cast<size_t>(n));
+    pre.actif = 1;
+  } else {
+    std::memset(pre.buffer, 0, sizeof(float) * static_cast<size_t>(n));
+    pre.actif = 0;
+  }
+  ModulationAdditive(kEntreePreDelai, pre, false, n);
+  ModulationAdditive(kEntreeMix, modulation_[kEntreeMix], true, n);
+  ModulationNiveau(n);
+
+  const stModulation& mix = modulation_[kEntreeMix];
+  const stModulation& niveau = modulation_[kEntreeNiveau];
+  float* revL = reverbe_[0];
+  float* revR = reverbe_[1];
+  float* envL = envoiBuffer_[0];
+  float* envR = envoiBuffer_[1];
+  for (int i = 0; i < n; ++i) {
+    const float t = mix.actif ? std::clamp(dryWetCible_ + mix.buffer[i], 0.0f, 1.0f) : dryWetCible_;
+    wet_ -= (wet_ - t) * coefWet_;
+    float T = preDelaiReglage_;
+    if (pre.actif) {
+      const double m = preDelaiReglage_ * COptimFunction::PowDouziemeDeux(-48.0 * pre.buffer[i]);
+      T = static_cast<float>(std::clamp(m, 1.0, static_cast<double>(kPreDelaiMax)));
+    }
+    preDelai_ -= (preDelai_ - T) * static_cast<double>(coefPreDelai_);
+    double L = 0.0, R = 0.0;
+    for (int k = 0; k < 5; ++k) {
+      const float dG = static_cast<float>(kTapsG[k] * preDelai_);
+      const float dD = static_cast<float>(kTapsD[k] * preDelai_);
+      if (dG > 0.0f) L += kGainsTaps[k] * ligne_.SortieFifo(dG);
+      if (dD > 0.0f) R += kGainsTaps[k] * ligne_.SortieFifo(dD);
+    }
+    double v = 0.5 * (static_cast<double>(inL[i]) + inR[i]);
+    if (niveau.actif) v *= niveau.buffer[i];
+    if (v > -1e-38 && v < 1e-38) v = 0.0;
+    ligne_.EntreeFifo(v);
+    revL[i] = static_cast<float>(niveauReverbe_ * L);
+    revR[i] = static_cast<float>(niveauReverbe_ * R);
+    envL[i] = static_cast<float>(2.0 * L);
+    envR[i] = static_cast<float>(2.0 * R);
+  }
+  wet_ = Flush37(wet_);
+  envoi_.Traitement(diffusion_, envL, envR, revL, revR, n, niveauDiffusion_, gainApplique_);
+
+  const float w = wet_;
+  for (int i = 0; i < n; ++i) {
+    const float dryL = modeDryWet_ ? 0.0f : (1.0f - w) * inL[i];
+    const float dryR = modeDryWet_ ? 0.0f : (1.0f - w) * inR[i];
+    outL[i] = dryL + w * revL[i];
+    if (outR) outR[i] = dryR + w * revR[i];
+  }
+}
+
+}  // namespace tolv

@@ -1,0 +1,123 @@
+#pragma once
+// The sequencer curve editor: per track a note-value curve, a velocity curve
+// and a row of triggers (1 note, 0.5 tie, 0 rest), one value per step.
+//
+// The editor copies the sequencer's arrays in and out; a click sets or clears
+// the clicked step's trigger and a vertical drag sets its value (96 levels,
+// continuous with Alt), after which the listener reads the arrays back. Curves
+// come in pairs (2k note values, 2k + 1 velocities) sharing trigger row k.
+// Two zoomed views show a taller background scrolled by the zoom offset.
+
+#include <vector>
+
+#include "gui/InterfaceEffetVst.h"
+#include "gui/MiseAJourComposant.h"
+#include "gui/toolkit/Control.h"
+
+namespace tolv {
+
+const ui::CColor kCouleur1{251, 0, 23, 255};
+const ui::CColor kCouleur2{228, 143, 65, 255};
+const ui::CColor kCouleur3{255, 0, 255, 255};
+const ui::CColor kCouleur4{194, 195, 114, 255};
+const ui::CColor kCouleur5{179, 196, 223, 255};
+const ui::CColor kCouleur6{71, 190, 202, 255};
+const ui::CColor kCouleur7{71, 190, 202, 255};
+const ui::CColor kCouleur8{71, 190, 202, 255};
+const ui::CColor kCouleur1bis{255, 254, 212, 255};
+const ui::CColor kCouleurNoirFonce{0, 0, 0, 255};
+const ui::CColor kCouleurNoirMoyen{15, 15, 15, 255};
+const ui::CColor kCouleurNoirClair{25, 25, 25, 255};
+const ui::CColor kCouleurLight{255, 255, 255, 255};
+// The greyed twin of a colour: alpha 100.
+inline ui::CColor Grisee(ui::CColor c) {
+  c.alpha = 100;
+  return c;
+}
+
+class CAffichageCourbe : public ui::CControl, public CReceptionMiseAJourComposant {
+ public:
+  // p1 step capacity, p2 curve count, p3 trigger-row count; p4..p6 left offsets
+  // of the normal, two-times and four-times views; p7, p8 legend x and y, p9
+  // legend row spacing, p10 legend mark length.
+  CAffichageCourbe(const ui::CRect& rect, ui::IControlListener* listener, int tag,
+                   CInterfaceEffetVst* interfaceEffet, int p1, int p2, int p3, int p4, int p5, int p6, int p7,
+                   int p8, int p9, int p10, ui::CBitmap* fond);
+
+  // Transfers in and out; each sets the number of steps shown (clamped to the
+  // capacity). Negative or too large curve and row indexes do nothing.
+  void MiseAJourCourbe(int courbe, const float* valeurs, int n);
+  void MiseAJourTrigg(int ligne, const float* valeurs, int n);
+  void ExtractionCourbe(int courbe, float* valeurs, int n);
+  void ExtractionTrigg(int ligne, float* valeurs, int n);
+  void MiseAJourTimeSlotCourant(int pas);
+  void SelectEdit(int piste);
+  void SelectCourbe(int piste, int montre);
+  void SelectVelocite(int drapeau);
+  void SetTemps(int courbe, float facteur);
+  void SelectZoomOctave(int type, float decalage);
+  void setImageBouton(int index, ui::CBitmap* image);
+  void SetMarge(int vue, int droite, int haut, int bas, int epaisseur);
+  void SetCouleurGUI(int schema);
+  void DisableSelectVelocite(int d) { uneCourbe = d; }
+  void DisableDoubleNew(int d) { nonApparie = d; }
+  void SetTagNumStep(int t) { tagPas = t; }
+  // Layout of the view in use; with `dessine` also draws its background.
+  void CalculOffset(int* gauche, int* haut, float* decalagePixel, int dessine, ui::CDrawContext* context);
+
+  void draw(ui::CDrawContext* context) override;
+  ui::CMouseEventResult onMouseDown(ui::CPoint& where, const ui::CButtonState& buttons) override;
+  ui::CMouseEventResult onMouseUp(ui::CPoint& where, const ui::CButtonState& buttons) override;
+  ui::CMouseEventResult onMouseMoved(ui::CPoint& where, const ui::CButtonState& buttons) override;
+
+  void MiseAJourComposant(int tag, float valeur) override;
+  void ChangementTypeComposant(int tag, long type) override;
+  void AddRemoveComposant(int tag, int montre) override;
+  int GetTagVST() override { return getTag(); }
+
+  int pasMontres() const { return nbrPasMontres; }
+  float largeurPas() const { return pasPixels; }
+  int courbeEditee() const { return editee; }
+  int courbeMontree(int courbe) const { return courbe >= 0 && courbe < nbrCourbes ? montrees[courbe] : 0; }
+  float valeurCourbe(int courbe, int pas) const { return courbes[courbe][pas]; }
+  float valeurTrigg(int ligne, int pas) const { return triggs[ligne][pas]; }
+  // Pixel geometry of the current layout (after a draw or a press).
+  int gaucheDessin() const { return gauche; }
+  int hautDessin() const { return haut; }
+  int epaisseurLigne() const { return margesEnCours[3]; }
+  int hauteurUtile() const { return hauteurUtile_; }
+
+ private:
+  void appliqueCouleurs();
+  int indexCourbe(int piste) const;
+  CInterfaceEffetVst* interfaceEffet;
+  int x0, y0;
+  ui::CRect rectCreation;
+  int largeurVue, hauteurVue;
+  ui::CBitmap* fonds[3];
+  int decalageGauche[3];
+  int legendeX, legendeY, legendeEspace, legendeMarque;
+  int margesVues[3][4] = {{6, 3, 5, 2}, {7, 9, 8, 4}, {7, 9, 8, 8}};
+  int capacite;
+  int nbrPasMontres = 0;
+  float pasPixels = 10.f;
+  int nbrCourbes, nbrLignes;
+  std::vector<std::vector<float>> courbes, triggs;
+  std::vector<int> montrees;
+  std::vector<float> facteursTemps;
+  std::vector<ui::CColor> couleurs, couleursGrisees;
+  int editee = -1, vueVelocite = 0, uneCourbe = 0, nonApparie = 0, tagPas = -1, schemaCouleur = 0;
+  int pasCourant = 0;
+  int modeZoom = 1;
+  float decalageZoom = 0;
+  ui::CViewContainer* container = nullptr;
+  int montre = 1;
+  int gauche = 0, haut = 0, largeurUtile = 0, hauteurUtile_ = 0;
+  float decalagePixel = 0;
+  int margesEnCours[4] = {6, 3, 5, 2};  // right, top, bottom, line thickness of the view in use
+  int boutonsPresse = 0;
+  ui::CPoint dernierPointeur;
+  int pasClique = 0, partenaire = 0;
+};
+
+}  // namespace tolv

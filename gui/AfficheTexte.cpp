@@ -1,0 +1,86 @@
+#include "gui/AfficheTexte.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "gui/toolkit/Frame.h"
+
+namespace tolv {
+
+using namespace ui;
+
+namespace {
+// Shown and hidden by adding to and taking out of the container, never released.
+void montreCache(CView* vue, CViewContainer* container, int& montre, int m) {
+  if (!container) return;
+  if (m && !montre) {
+    montre = 1;
+    container->addView(vue);
+  } else if (!m && montre) {
+    montre = 0;
+    container->removeView(vue, false);
+  }
+}
+}  // namespace
+
+CAfficheTexte::CAfficheTexte(const CRect& rect, IControlListener*, int tag, CBitmap* fond, long style,
+                             CInterfaceEffetVst* ie, CViewContainer* c, const char* p)
+    : CParamDisplay(rect, fond, static_cast<int32>(style)), interfaceEffet(ie), container(c) {
+  setTag(tag);
+  value = ie ? ie->getParameter(tag) : 0.f;
+  if (p) std::snprintf(prefixe, sizeof prefixe, "%s", p);
+}
+
+void CAfficheTexte::draw(CDrawContext* context) {
+  const char* valeur = interfaceEffet ? interfaceEffet->ParamToValue(getTag()) : nullptr;
+  std::snprintf(compose, sizeof compose, "%s%s", prefixe, valeur ? valeur : "");
+  drawBack(context);
+  drawText(context, compose, size);
+  setDirty(false);
+}
+
+void CAfficheTexte::MiseAJourComposant(int, float v) {
+  value = v;
+  setDirty(true);
+  invalid();
+}
+
+void CAfficheTexte::AddRemoveComposant(int, int m) { montreCache(this, container, montre, m); }
+
+CEditTexte::CEditTexte(const CRect& rect, IControlListener* listener, int tag, CBitmap* fond, long style,
+                       CInterfaceEffetVst* ie, CViewContainer* c)
+    : CTextEdit(rect, listener, tag, nullptr, fond, static_cast<int32>(style)),
+      interfaceEffet(ie),
+      container(c),
+      posX(static_cast<int>(rect.left)),
+      posY(static_cast<int>(rect.top)) {}
+
+CMouseEventResult CEditTexte::onMouseDown(CPoint& where, const CButtonState& buttons) {
+  if (CFrame* f = getFrame()) f->setFocusView(this);
+  return CTextEdit::onMouseDown(where, buttons);
+}
+
+void CEditTexte::MiseAJourComposant(int, float) {
+  const char* t = interfaceEffet ? interfaceEffet->ParamToValue(getTag()) : nullptr;
+  setText(t ? t : "");
+  setDirty(true);
+  invalid();
+}
+
+void CEditTexte::AddRemoveComposant(int, int m) {
+  montreCache(this, container, montre, m);
+  invalid();
+}
+
+void CEditTexte::setNewPosition(int x, int y) {
+  CRect r = getViewSize();
+  r.offset(x - posX, y - posY);
+  setViewSize(r, true);
+  setMouseableArea(r);
+  posX = x;
+  posY = y;
+  setDirty(true);
+  invalid();
+}
+
+}  // namespace tolv

@@ -1,0 +1,70 @@
+#pragma once
+// The on-screen keyboard: one picture per key kind, several frames each, the
+// frame chosen from the key's held state and its lower neighbours' (so a held
+// key and the shade it casts are drawn).
+//
+// Pressing or sliding over keys plays notes through the plug-in interface
+// (velocity 60); a key played with the right button alone stays latched after
+// the release when the plug-in accepted the note. Keys light up only through
+// MiseAJourClavier, never by playing them.
+
+#include <vector>
+
+#include "gui/InterfaceEffetVst.h"
+#include "gui/MiseAJourComposant.h"
+#include "gui/TypesComposants.h"
+#include "gui/toolkit/Control.h"
+
+namespace tolv {
+
+class CElementClavierNouveau : public ui::CControl, public CReceptionMiseAJourComposant {
+ public:
+  CElementClavierNouveau(const ui::CRect& rect, ui::IControlListener* listener, int tag,
+                         CInterfaceEffetVst* interfaceEffet, int octaveDebut, int octaveFin, int toucheDebut,
+                         int toucheFin, const CTypeClavierNouveau* type, ui::CBitmap* fond);
+
+  void draw(ui::CDrawContext* context) override;
+  ui::CMouseEventResult onMouseDown(ui::CPoint& where, const ui::CButtonState& buttons) override;
+  ui::CMouseEventResult onMouseUp(ui::CPoint& where, const ui::CButtonState& buttons) override;
+  ui::CMouseEventResult onMouseMoved(ui::CPoint& where, const ui::CButtonState& buttons) override;
+
+  void MiseAJourComposant(int tag, float valeur) override;
+  void MiseAJourClavier(int tag, int note, int etat) override;
+  ui::CBitmap* GetBackground() override { return getBackground(); }
+
+  int NoteMidiToNoteAffiche(int note) const;
+  int NoteAfficheToNoteMidi(int touche) const { return touche + toucheDebut + 12 * octaveDebut; }
+  void RechercheImageTouche(ui::CDrawContext* context, int demiTon, int touche);
+  void DessinImage(ui::CDrawContext* context, ui::CBitmap* image, const ui::CRect& r,
+                   const ui::CPoint& decalage);
+
+  int nombreTouches() const { return nbrTouches; }
+  // The key under a point relative to the keyboard's origin, or -1.
+  int toucheSous(const ui::CPoint& p) const;
+  int etatTouche(int touche) const { return touches[touche].etat; }
+  // The frame drawn for a key.
+  int frameTouche(int touche) const;
+  const ui::CRect& rectHitTouche(int touche) const { return touches[touche].hit; }
+  const ui::CRect& rectDessinTouche(int touche) const { return touches[touche].dessin; }
+
+ private:
+  struct stTouche {
+    int demiTon;
+    int etat = 0;
+    ui::CRect hit, decoupe[2], dessin;
+  };
+  int imageDe(int touche) const;
+  CInterfaceEffetVst* interfaceEffet;
+  int x0, y0;
+  ui::CBitmap* images[13];
+  int nbrFrame[13], hauteurFrame[13];
+  int octaveDebut, octaveFin, toucheDebut, toucheFin;
+  int nbrTouches;
+  std::vector<stTouche> touches;
+  ui::CPoint precedent{-1, -1}, courant;
+  int boutons = 0, boutonsPresse = 0;
+  int toucheCourante = -1;
+  int verrou = 0;
+};
+
+}  // namespace tolv

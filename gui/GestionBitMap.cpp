@@ -1,0 +1,77 @@
+#include "gui/GestionBitMap.h"
+
+#include <cairo.h>
+
+#include "gui/toolkit/DrawContext.h"
+
+namespace tolv {
+
+using namespace ui;
+
+std::map<int, CBitmap*> CGestionBitMap::ListeImages;
+int CGestionBitMap::mCompteurInstance = 0;
+
+XBitmap::XBitmap(const CResourceDescription& desc, double s, CFrame* frame, int f) : CBitmap(desc) {
+  if (!isLoaded() || s <= 0) return;
+  setScaleFactor(1.0);
+  if (s == 1.0) return;
+  int W = cairo_image_surface_get_width(getSurface()), H = cairo_image_surface_get_height(getSurface());
+  int h;
+  double effectif = s;
+  if (f > 1) {
+    h = f * static_cast<int>(H / s / f + 0.5);
+    if (h < f) h = f;
+    effectif = static_cast<double>(H) / h;
+  } else {
+    h = static_cast<int>(H / s + 0.5);
+    if (h < 1) h = 1;
+  }
+  int w = static_cast<int>(W / effectif + 0.5);
+  if (w < 1) w = 1;
+  setScaleFactor(effectif);
+  COffscreenContext* context = frame ? COffscreenContext::create(w, h) : nullptr;
+  if (!context) return;  // drawn scaled at every paint instead
+  draw(context, CRect(0, 0, w, h));
+  CBitmap* rendu = context->getBitmap();
+  setSurface(rendu->getSurface(), 1.0);
+  rendu->forget();
+  delete context;
+}
+
+CBitmap* CGestionBitMap::getBitmap(int numero, int b, int c, double diviseur, CFrame* frame, int nbrFrame) {
+  auto it = ListeImages.find(numero);
+  if (it != ListeImages.end()) return it->second;
+  CBitmap* bitmap =
+      new XBitmap(CResourceDescription(numero + b * 100000 + c * 1000000), diviseur, frame, nbrFrame);
+  ListeImages[numero] = bitmap;
+  return bitmap;
+}
+
+CBitmap* CGestionBitMap::getBitmapAtLaunch(int avecFrame, int numero, int b, int c, double diviseur,
+                                           CFrame* frame, int nbrFrame) {
+  return getBitmap(numero, b, c, diviseur, avecFrame ? frame : nullptr, nbrFrame);
+}
+
+CPoint CGestionBitMap::getSizeBitmap(int numero, int b, int c) {
+  auto it = ListeImages.find(numero);
+  if (it != ListeImages.end()) return CPoint(it->second->getWidth(), it->second->getHeight());
+  CBitmap* lu = new CBitmap(CResourceDescription(numero + b * 100000 + c * 1000000));
+  CPoint taille(lu->getWidth(), lu->getHeight());
+  lu->forget();
+  return taille;
+}
+
+int CGestionBitMap::IsBitMapLoaded(int numero, int, int) { return ListeImages.count(numero) ? 1 : 0; }
+
+void CGestionBitMap::EnregistrementInstance() { ++mCompteurInstance; }
+
+void CGestionBitMap::LiberationInstance() {
+  if (--mCompteurInstance == 0) forgetAll();
+}
+
+void CGestionBitMap::forgetAll() {
+  for (auto& paire : ListeImages) paire.second->forget();
+  ListeImages.clear();
+}
+
+}  // namespace tolv

@@ -1,0 +1,52 @@
+#pragma once
+// The value bubble: a small view that never takes the mouse, placed by the
+// editor near the pointer to show a parameter's name, value text and unit.
+
+#include "gui/InterfaceEffetVst.h"
+#include "gui/MiseAJourComposant.h"
+#include "gui/toolkit/DrawContext.h"
+#include "gui/toolkit/View.h"
+
+namespace tolv {
+
+class CPopUp : public ui::CView, public CReceptionMiseAJourComposant {
+ public:
+  CPopUp(const ui::CRect& rect, ui::CBitmap* b0, ui::CBitmap* b1, ui::CBitmap* b2, ui::CBitmap* b3,
+         const ui::CPoint& decalage, CInterfaceEffetVst* interfaceEffet, ui::CViewContainer* container);
+  ~CPopUp() override;
+
+  // Remembers the parameter (-1: nothing else changes) and builds the text:
+  // with `avecNom` the name and " : ", then `texte` when given, else the value
+  // text, a blank and the unit (only when the value text has two characters or
+  // more). The text is cut at 255 characters.
+  void SetIndexParametre(int index, int avecNom, const char* texte);
+  void SelectTaille();
+  void SetPosition(int x, int y) {
+    posX = x;
+    posY = y;
+  }
+  int getWidthtext() const { return largeurTexte; }
+  void setFont(ui::CFontDesc* f);
+  const char* getTexte() const { return texte; }
+
+  void draw(ui::CDrawContext* context) override;
+  void MiseAJourComposant(int, float) override { setDirty(true); }
+  void AddRemoveComposant(int tag, int montre) override;
+  int GetIndexVST(int, int) override { return -1; }
+  int GetTagVST() override { return -1; }
+
+ private:
+  void redimensionne();
+  CInterfaceEffetVst* interfaceEffet;
+  ui::CBitmap* images[4];
+  ui::CViewContainer* container;
+  int montre = 1;
+  int indexParametre = -1;
+  int posX = 10, posY = 10;
+  int largeurTexte = 10;
+  char texte[256] = " ";
+  ui::CBitmap* imageCourante;
+  ui::CFontDesc* police;
+};
+
+}  // namespace tolv

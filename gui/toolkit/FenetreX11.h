@@ -1,0 +1,68 @@
+#pragma once
+// The X window of a frame, drawn through a back buffer and fed by xcb.
+//
+// All frames of the process share one X connection (servers limit clients);
+// events are dispatched to the frame whose window they name. The frame draws
+// into a cairo image (the back buffer) and the window receives that image with
+// PutImage, so its pixels equal an offscreen render of the same views. Only
+// 24- and 32-bit TrueColor visuals with 8-bit channels are used.
+// X errors arrive as events and are ignored: a window whose parent the host
+// destroyed first must not take the process down.
+
+#include <cairo.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/toolkit/Geometrie.h"
+
+namespace tolv {
+namespace ui {
+
+class CFrame;
+struct ConnexionX;
+
+class CFenetreX11 {
+ public:
+  static std::unique_ptr<CFenetreX11> ouvre(CFrame* frame, uint32_t parent, const char* display);
+  ~CFenetreX11();
+  CFenetreX11(const CFenetreX11&) = delete;
+  CFenetreX11& operator=(const CFenetreX11&) = delete;
+
+  uint32_t id() const { return fenetre; }
+  int descripteur() const;
+  // Handles every event queued on the shared connection (for all windows),
+  // then repaints what became invalid.
+  void traiteEvenements();
+  // Waits up to `ms` for the connection to become readable; false when it broke.
+  bool attendEvenements(int ms);
+  // Redraws the frame's invalid region into the back buffer and shows it.
+  void peint();
+  void redimensionne(int largeur, int hauteur);
+  cairo_surface_t* capture();
+  void synchronise();
+
+  // Per-event handling, used by the shared dispatcher.
+  void traiteEvenement(xcb_generic_event_t* e);
+
+ private:
+  CFenetreX11(CFrame* frame, ConnexionX* cx);
+  void envoieZone(const CRect& zone);
+  int32 etatBoutons(uint16_t etatX) const;
+  CFrame* frame;
+  ConnexionX* cx;
+  xcb_window_t fenetre = 0;
+  xcb_gcontext_t gc = 0;
+  uint8_t profondeur = 24;
+  cairo_surface_t* tampon = nullptr;
+  CRect zoneExposee;
+  int32 boutonsTenus = 0;
+  uint32_t tempsDernierClic = 0;
+  int dernierBouton = 0;
+  CPoint positionDernierClic;
+  uint16_t largeur = 0, hauteur = 0;
+};
+
+}  // namespace ui
+}  // namespace tolv

@@ -1,0 +1,93 @@
+#pragma once
+// A file selector: our own modal dialog on the frame, a folder list and a path
+// field with Open (or Save) and Cancel.
+//
+// runModal() shows the dialog as the frame's modal view and runs the frame's
+// event loop until the user closes it. A test seam (setCrochetModal) replaces
+// that loop: the hook receives the selector with its dialog open and may
+// drive the dialog with events or choose a path directly. Without a window
+// and without a hook the dialog is cancelled at once.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/toolkit/Control.h"
+
+namespace tolv {
+namespace ui {
+
+class CFrame;
+class CNewFileSelector;
+
+class CDialogueFichier : public CViewContainer, public IControlListener {
+ public:
+  CDialogueFichier(CNewFileSelector* selecteur, const CRect& size, const std::string& dossier);
+  void draw(CDrawContext* context) override;
+  void drawRect(CDrawContext* context, const CRect& zone) override;
+  CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+               const CButtonState& buttons) override;
+  int32 onKeyDown(VstKeyCode& key) override;
+  void valueChanged(CControl* control) override;
+
+  const std::string& getDossier() const { return dossier; }
+  void changeDossier(const std::string& d);
+  const std::vector<std::string>& getEntrees() const { return entrees; }
+  CTextEdit* getChamp() const { return champ; }
+  // Frame-independent geometry (dialog coordinates) for tests and tools.
+  CRect rectEntree(int i) const;
+  CRect rectBoutonOk() const;
+  CRect rectBoutonAnnuler() const;
+  // Validates the path field: a folder is entered, a file chosen.
+  void valide();
+
+ private:
+  CNewFileSelector* selecteur;
+  std::string dossier;
+  std::vector<std::string> entrees;  // folders end with '/'
+  int premier = 0;
+  int selection = -1;
+  CTextEdit* champ;
+};
+
+class CNewFileSelector : public CBaseObject {
+ public:
+  enum Style { kSelectFile = 0, kSelectSaveFile, kSelectDirectory };
+  static CNewFileSelector* create(CFrame* frame, Style style = kSelectFile);
+
+  void setTitle(const char* t) { titre = t ? t : ""; }
+  const std::string& getTitle() const { return titre; }
+  void setAllowMultiFileSelection(bool v) { multiple = v; }
+  void setInitialDirectory(const char* d) { dossierInitial = d ? d : ""; }
+  Style getStyle() const { return style; }
+
+  // Shows the dialog until the user closes it; true when a file was chosen.
+  bool runModal();
+  int32 getNumSelectedFiles() const { return static_cast<int32>(choix.size()); }
+  const char* getSelectedFile(int32 i) const {
+    return i >= 0 && i < getNumSelectedFiles() ? choix[i].c_str() : nullptr;
+  }
+
+  // Ends the running dialog with `chemin` chosen, or with nothing.
+  void choisit(const std::string& chemin);
+  void annule();
+  CDialogueFichier* getDialogue() const { return dialogue; }
+  CFrame* getFrame() const { return frame; }
+
+  using CrochetModal = std::function<void(CNewFileSelector&)>;
+  static void setCrochetModal(CrochetModal crochet);
+
+ private:
+  CNewFileSelector(CFrame* f, Style s) : frame(f), style(s) {}
+  CFrame* frame;
+  Style style;
+  std::string titre, dossierInitial;
+  bool multiple = false;
+  bool termine = false;
+  std::vector<std::string> choix;
+  CDialogueFichier* dialogue = nullptr;
+};
+
+}  // namespace ui
+}  // namespace tolv

@@ -1,0 +1,229 @@
+#include "gui/toolkit/Frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+#include "gui/toolkit/DrawContext.h"
+#include "gui/toolkit/FenetreX11.h"
+
+namespace tolv {
+namespace ui {
+
+CFrame::CFrame(const CRect& r) : CViewContainer(CRect(0, 0, r.getWidth(), r.getHeight())) {}
+
+CFrame::~CFrame() {
+  close();
+  focus = nullptr;
+  modale = nullptr;
+  removeAll(true);
+}
+
+bool CFrame::open(uint32_t parentFenetre, const char* display) {
+  if (fenetre) return true;
+  fenetre = CFenetreX11::ouvre(this, parentFenetre, display);
+  if (!fenetre) return false;
+  setDirty(true);
+  fenetre->peint();
+  return true;
+}
+
+void CFrame::close() { fenetre.reset(); }
+
+uint32_t CFrame::getWindowId() const { return fenetre ? fenetre->id() : 0; }
+int CFrame::getFileDescriptor() const { return fenetre ? fenetre->descripteur() : -1; }
+
+void CFrame::onFileDescriptorReady() {
+  if (fenetre) fenetre->traiteEvenements();
+}
+
+void CFrame::onTimer() {
+  CTimer::TraiteEcheances();
+  if (fenetre) fenetre->traiteEvenements();  // also repaints what became invalid
+}
+
+bool CFrame::bouclePendant(const std::function<bool()>& encore) {
+  if (!fenetre) return false;
+  while (encore() && fenetre && fenetre->attendEvenements(50)) {
+    CTimer::TraiteEcheances();
+    fenetre->traiteEvenements();
+  }
+  return true;
+}
+
+cairo_surface_t* CFrame::captureFenetre() { return fenetre ? fenetre->capture() : nullptr; }
+
+void CFrame::synchroniseFenetre() {
+  if (fenetre) fenetre->synchronise();
+}
+
+void CFrame::setSize(CCoord largeur, CCoord hauteur) {
+  size = CRect(0, 0, largeur, hauteur);
+  zoneSouris = size;
+  if (fenetre) fenetre->redimensionne(static_cast<int>(largeur), static_cast<int>(hauteur));
+  setDirty(true);
+}
+
+bool CFrame::estDans(const CView* vue, const CView* ancetre) const {
+  for (const CView* v = vue; v; v = v->getParentView())
+    if (v == ancetre) return true;
+  return false;
+}
+
+void CFrame::setFocusView(CView* vue) {
+  if (vue == focus) return;
+  CView* ancien = focus;
+  focus = vue;
+  if (ancien) ancien->looseFocus();
+  if (focus && focus == vue) focus->takeFocus();
+}
+
+void CFrame::oublieVue(CView* vue) {
+  if (focus && estDans(focus, vue)) {
+    CView* ancien = focus;
+    focus = nullptr;
+    ancien->looseFocus();
+  }
+  if (modale && estDans(modale, vue)) modale = nullptr;
+}
+
+CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {
+  positionSouris = where;
+  if (modale) {
+    CPoint p = where;
+    CMouseEventResult r = modale->onMouseDown(p, buttons);
+    if (r == kMouseEventHandled && modale) vueCapture = modale;
+    return r;
+  }
+  // A press outside a focus view that asked for the focus (a text field)
+  // takes the focus away from it, and the text field commits.
+  if (focus && focus->wantsFocus()) {
+    CPoint coin = focus->getViewSize().getTopLeft();
+    focus->localToFrame(coin);
+    CRect r(coin.x, coin.y, coin.x + focus->getWidth(), coin.y + focus->getHeight());
+    if (!r.pointInside(where)) setFocusView(nullptr);
+  }
+  return CViewContainer::onMouseDown(where, buttons);
+}
+
+CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons) {
+  positionSouris = where;
+  return CViewContainer::onMouseUp(where, buttons);
+}
+
+CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons) {
+  positionSouris = where;
+  if (modale && !vueCapture) {
+    CPoint p = where;
+    return modale->onMouseMoved(p, buttons);
+  }
+  return CViewContainer::onMouseMoved(where, buttons);
+}
+
+bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+                     const CButtonState& buttons) {
+  positionSouris = where;
+  if (modale) return modale->onWheel(where, axis, distance, buttons);
+  return CViewContainer::onWheel(where, axis, distance, buttons);
+}
+
+int32 CFrame::onKeyDown(VstKeyCode& key) {
+  if (focus) return focus->onKeyDown(key);
+  return modale ? modale->onKeyDown(key) : -1;
+}
+
+int32 CFrame::onKeyUp(VstKeyCode& key) { return focus ? focus->onKeyUp(key) : -1; }
+
+void CFrame::sortieSouris() {
+  CPoint p = positionSouris;
+  CViewContainer::onMouseExited(p, 0);
+}
+
+void CFrame::setDirty(bool s) {
+  CView::setDirty(s);
+  if (s) invalidRectEnfant(size);
+}
+
+void CFrame::invalidRectEnfant(const CRect& r) {
+  CRect z = r;
+  z.bound(size);
+  zoneInvalide.unite(z);
+}
+
+CRect CFrame::dessineZoneInvalide(CDrawContext& context) {
+  invalideVuesSales();
+  CRect z = zoneInvalide;
+  zoneInvalide = CRect();
+  if (z.isEmpty()) return z;
+  z = CRect(std::floor(z.left), std::floor(z.top), std::ceil(z.right), std::ceil(z.bottom));
+  context.pushClip(z);
+  drawRect(&context, z);
+  context.popClip();
+  return z;
+}
+
+cairo_surface_t* CFrame::rendu() {
+  int w = static_cast<int>(getWidth()), h = static_cast<int>(getHeight());
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w > 0 ? w : 1, h > 0 ? h : 1);
+  {
+    CDrawContext context(image);
+    drawRect(&context, size);
+  }
+  cairo_surface_flush(image);
+  return image;
+}
+
+bool CFrame::ecritPng(const char* chemin) {
+  cairo_surface_t* image = rendu();
+  bool ok = cairo_surface_write_to_png(image, chemin) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(image);
+  return ok;
+}
+
+namespace {
+std::vector<CTimer*>& minuteries() {
+  static std::vector<CTimer*> liste;
+  return liste;
+}
+}  // namespace
+
+CTimer::CTimer(Rappel r, uint32_t p, bool demarre) : rappel(std::move(r)), periode(p) {
+  if (demarre) start();
+}
+
+CTimer::~CTimer() { stop(); }
+
+void CTimer::start() {
+  echeance = HorlogeMs() + periode;
+  if (!actif) minuteries().push_back(this);
+  actif = true;
+}
+
+void CTimer::stop() {
+  if (!actif) return;
+  auto& l = minuteries();
+  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  actif = false;
+}
+
+uint64_t CTimer::HorlogeMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+void CTimer::TraiteEcheances(uint64_t maintenant) {
+  if (maintenant == 0) maintenant = HorlogeMs();
+  // A callback may stop or start timers: walk a copy and check each is still listed.
+  std::vector<CTimer*> copie = minuteries();
+  for (CTimer* t : copie) {
+    auto& l = minuteries();
+    if (std::find(l.begin(), l.end(), t) == l.end() || maintenant < t->echeance) continue;
+    t->echeance = maintenant + t->periode;
+    if (t->rappel) t->rappel(t);
+  }
+}
+
+}  // namespace ui
+}  // namespace tolv

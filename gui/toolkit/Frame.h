@@ -1,0 +1,121 @@
+#pragma once
+// The frame: the root container of an editor, with the keyboard focus, the
+// mouse gesture routing, a modal view and the region waiting to be redrawn.
+//
+// A frame works without a window: events can be fed to it directly (tests,
+// tools) and it renders offscreen into an image (rendu). open() gives it an X
+// window, a child of the host's parent window; the host's run loop then pumps
+// it: getFileDescriptor() is the descriptor to watch, onFileDescriptorReady()
+// handles what arrived on it and onTimer() (every few tens of milliseconds)
+// handles events already queued, fires the toolkit's timers and repaints what
+// was invalidated. Everything runs on the one GUI thread.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "gui/toolkit/View.h"
+
+namespace tolv {
+namespace ui {
+
+class CFenetreX11;
+
+class CFrame : public CViewContainer {
+ public:
+  explicit CFrame(const CRect& size);
+  ~CFrame() override;
+
+  // Opens an X window of the frame's size as a child of `parent` (0: a
+  // top-level window) on the display named by `display` (null: $DISPLAY).
+  // False, with no window left, when the display or the parent is unusable.
+  bool open(uint32_t parent = 0, const char* display = nullptr);
+  void close();
+  bool isOpen() const { return fenetre != nullptr; }
+  uint32_t getWindowId() const;
+  int getFileDescriptor() const;
+  void onFileDescriptorReady();
+  void onTimer();
+  // Runs `encore` between event batches until it answers false; false at once
+  // without a window (a modal loop needs one).
+  bool bouclePendant(const std::function<bool()>& encore);
+
+  // The window's pixels as an image (caller destroys it); null without a window.
+  cairo_surface_t* captureFenetre();
+  // Waits until the X server has delivered everything sent so far, then handles it.
+  void synchroniseFenetre();
+
+  void setSize(CCoord largeur, CCoord hauteur);
+
+  void setFocusView(CView* vue);
+  CView* getFocusView() const { return focus; }
+  // A modal view (a child of the frame) receives every mouse event while set.
+  void setModalView(CView* vue) { modale = vue; }
+  CView* getModalView() const { return modale; }
+  bool getCurrentMouseLocation(CPoint& p) const {
+    p = positionSouris;
+    return true;
+  }
+  // Called when `vue` leaves the tree: focus, modal view and hover forget it.
+  void oublieVue(CView* vue);
+
+  // Event entry points, in frame coordinates.
+  CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+  CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+  bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+               const CButtonState& buttons) override;
+  int32 onKeyDown(VstKeyCode& key) override;
+  int32 onKeyUp(VstKeyCode& key) override;
+  // The pointer left the window.
+  void sortieSouris();
+
+  // Marks the whole frame for redrawing.
+  void setDirty(bool s = true) override;
+  void invalidRectEnfant(const CRect& r) override;
+  const CRect& getZoneInvalide() const { return zoneInvalide; }
+  // Collects dirty views into the invalid region, redraws that region into
+  // `context` (clipped, whole pixels) and returns it; the region is then empty.
+  CRect dessineZoneInvalide(CDrawContext& context);
+
+  // Renders the whole frame into a new image (caller destroys it).
+  cairo_surface_t* rendu();
+  bool ecritPng(const char* chemin);
+
+ private:
+  bool estDans(const CView* vue, const CView* ancetre) const;
+  std::unique_ptr<CFenetreX11> fenetre;
+  CView* focus = nullptr;
+  CView* modale = nullptr;
+  CPoint positionSouris;
+  CRect zoneInvalide;
+};
+
+// A repeating timer on the GUI thread, fired from the frames' onTimer.
+class CTimer {
+ public:
+  using Rappel = std::function<void(CTimer*)>;
+  CTimer(Rappel rappel, uint32_t periodeMs, bool demarre = true);
+  ~CTimer();
+  CTimer(const CTimer&) = delete;
+  CTimer& operator=(const CTimer&) = delete;
+  void start();
+  void stop();
+  bool isRunning() const { return actif; }
+  void setFireTime(uint32_t periodeMs) { periode = periodeMs; }
+  // Fires every running timer whose period has elapsed at `maintenantMs`
+  // (monotonic milliseconds; 0 reads the clock).
+  static void TraiteEcheances(uint64_t maintenantMs = 0);
+  static uint64_t HorlogeMs();
+
+ private:
+  Rappel rappel;
+  uint32_t periode;
+  uint64_t echeance = 0;
+  bool actif = false;
+};
+
+}  // namespace ui
+}  // namespace tolv

@@ -1,0 +1,372 @@
+#include "gui/toolkit/OptionMenu.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "gui/toolkit/Bitmap.h"
+#include "gui/toolkit/Frame.h"
+
+namespace tolv {
+namespace ui {
+
+namespace {
+constexpr CColor kFondBoite{236, 238, 240, 255};
+constexpr CColor kCadreBoite{60, 64, 70, 255};
+constexpr CColor kTexteBoite{20, 20, 20, 255};
+constexpr CColor kTexteInactif{150, 150, 150, 255};
+constexpr CColor kSurvol{52, 101, 164, 255};
+constexpr CColor kSeparateur{170, 170, 170, 255};
+constexpr CCoord kMargeGauche = 20, kMargeDroite = 22, kLargeurMin = 60;
+
+CCoord largeurTexte(const char* t, CFontDesc* police) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  CCoord w;
+  {
+    CDrawContext c(s);
+    c.setFont(police);
+    w = c.getStringWidth(t);
+  }
+  cairo_surface_destroy(s);
+  return w;
+}
+}  // namespace
+
+CMenuItem::CMenuItem(const char* t, int32 f, COptionMenu* sm) : titre(t ? t : ""), flags(f), sousMenu(sm) {
+  if (titre == "-") flags |= kSeparator;
+  if (sousMenu) sousMenu->remember();
+}
+
+CMenuItem::~CMenuItem() {
+  if (sousMenu) sousMenu->forget();
+}
+
+COptionMenu::COptionMenu(const CRect& size, IControlListener* l, int32 t, CBitmap* background, CBitmap* fo,
+                         int32 s)
+    : CParamDisplay(size, background, s), fondOuvert(fo) {
+  listener = l;
+  tag = t;
+  value = -1;
+  oldValue = -1;
+  if (fondOuvert) fondOuvert->remember();
+}
+
+COptionMenu::~COptionMenu() {
+  removeAllEntry();
+  if (fondOuvert) fondOuvert->forget();
+}
+
+CMenuItem* COptionMenu::addEntry(const char* titre, int32 flags) {
+  entrees.push_back(new CMenuItem(titre, flags));
+  return entrees.back();
+}
+
+CMenuItem* COptionMenu::addEntry(COptionMenu* sousMenu, const char* titre) {
+  entrees.push_back(new CMenuItem(titre, CMenuItem::kNoFlags, sousMenu));
+  return entrees.back();
+}
+
+CMenuItem* COptionMenu::addSeparator() { return addEntry("-"); }
+
+void COptionMenu::removeAllEntry() {
+  for (CMenuItem* e : entrees) delete e;
+  entrees.clear();
+  courant = -1;
+}
+
+bool COptionMenu::checkEntry(int32 i, bool coche) {
+  CMenuItem* e = getEntry(i);
+  if (!e || e->isSeparator()) return false;
+  e->setChecked(coche);
+  return true;
+}
+
+bool COptionMenu::checkEntryAlone(int32 i) {
+  for (int32 k = 0; k < getNbEntries(); ++k) entrees[k]->setChecked(k == i);
+  return getEntry(i) != nullptr;
+}
+
+bool COptionMenu::setCurrent(int32 index, bool compteSeparateurs) {
+  int32 i = index;
+  if (!compteSeparateurs) {
+    i = -1;
+    for (int32 k = 0, n = 0; k < getNbEntries(); ++k)
+      if (!entrees[k]->isSeparator() && n++ == index) {
+        i = k;
+        break;
+      }
+  }
+  CMenuItem* e = getEntry(i);
+  if (!e || e->isSeparator()) return false;
+  courant = i;
+  value = static_cast<float>(i);
+  setDirty(true);
+  return true;
+}
+
+void COptionMenu::setValue(float v) {
+  value = v;
+  int32 i = static_cast<int32>(std::lround(v));
+  if (getEntry(i)) courant = i;
+}
+
+void COptionMenu::setOuvert(bool o) {
+  ouvert = o;
+  setDirty(true);
+  invalid();
+}
+
+bool COptionMenu::popup() {
+  CFrame* f = getFrame();
+  if (!f || getNbEntries() == 0) return false;
+  CPoint coin = size.getTopLeft();
+  localToFrame(coin);
+  CRect face(coin.x, coin.y, coin.x + getWidth(), coin.y + getHeight());
+  auto* p = new CMenuPopup(this, f->getViewSize(), face);
+  f->addView(p);
+  f->setModalView(p);
+  setOuvert(true);
+  return true;
+}
+
+void COptionMenu::choisit(COptionMenu* menu, int32 index) {
+  beginEdit();
+  menu->value = static_cast<float>(index);
+  menu->courant = index;
+  menu->setDirty(true);
+  menu->valueChanged();
+  endEdit();
+  invalid();
+}
+
+void COptionMenu::draw(CDrawContext* context) {
+  drawBack(context, ouvert ? fondOuvert : nullptr);
+  if (CMenuItem* e = getCurrent())
+    if (!e->isSeparator()) drawText(context, e->getTitle(), size);
+  setDirty(false);
+}
+
+CMouseEventResult COptionMenu::onMouseDown(CPoint&, const CButtonState& buttons) {
+  if (!(buttons & (kLButton | kRButton | kApple))) return kMouseEventNotHandled;
+  popup();
+  return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+int32 COptionMenu::onKeyDown(VstKeyCode& key) {
+  if (key.virt == VKEY_RETURN || key.virt == VKEY_ENTER || key.virt == VKEY_SPACE) return popup() ? 1 : -1;
+  return -1;
+}
+
+CMenuPopup::CMenuPopup(COptionMenu* menu, const CRect& cadre, const CRect& face)
+    : CView(cadre), racine(menu) {
+  racine->remember();
+  CCoord y = face.bottom;
+  ouvreNiveau(menu, face.left, y, face.left);
+  // Not enough room below the face: open above it.
+  if (!niveaux.empty() && niveaux[0].boite.bottom > size.bottom) {
+    CCoord h = niveaux[0].boite.getHeight();
+    niveaux[0].boite.offset(0, face.top - h - niveaux[0].boite.top);
+    if (niveaux[0].boite.top < 0) niveaux[0].boite.offset(0, -niveaux[0].boite.top);
+  }
+}
+
+CMenuPopup::~CMenuPopup() {
+  for (Niveau& n : niveaux) n.menu->forget();
+  racine->forget();
+}
+
+void CMenuPopup::ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauche) {
+  CCoord largeur = kLargeurMin;
+  for (int32 i = 0; i < menu->getNbEntries(); ++i)
+    largeur = std::fmax(largeur, std::ceil(largeurTexte(menu->getEntry(i)->getTitle(), menu->getFont())) +
+                                     kMargeGauche + kMargeDroite);
+  CRect b(x, y, x + largeur, y + menu->getNbEntries() * kHauteurEntree + 4);
+  if (b.right > size.right) b.offset(std::fmax(xGauche - largeur, 0) - b.left, 0);
+  if (b.bottom > size.bottom) b.offset(0, std::fmax(size.bottom - b.getHeight(), 0) - b.top);
+  menu->remember();
+  niveaux.push_back({menu, b, -1});
+}
+
+CRect CMenuPopup::boite(int niveau) const {
+  return niveau >= 0 && niveau < nombreNiveaux() ? niveaux[niveau].boite : CRect();
+}
+
+CRect CMenuPopup::rectEntree(int niveau, int i) const {
+  CRect b = boite(niveau);
+  CCoord haut = b.top + 2 + i * kHauteurEntree;
+  return CRect(b.left + 1, haut, b.right - 1, haut + kHauteurEntree);
+}
+
+bool CMenuPopup::trouve(const CPoint& p, int* niveau, int* entree) const {
+  for (int n = nombreNiveaux() - 1; n >= 0; --n) {
+    if (!niveaux[n].boite.pointInside(p)) continue;
+    int i = static_cast<int>(std::floor((p.y - niveaux[n].boite.top - 2) / kHauteurEntree));
+    *niveau = n;
+    *entree = i >= 0 && i < niveaux[n].menu->getNbEntries() ? i : -1;
+    return true;
+  }
+  return false;
+}
+
+void CMenuPopup::survole(int niveau, int entree) {
+  // Levels deeper than the hovered one close, unless the hovered entry is the
+  // one whose sub-menu is already open.
+  Niveau& n = niveaux[niveau];
+  CMenuItem* e = n.menu->getEntry(entree);
+  bool dejaOuvert = niveau + 1 < nombreNiveaux() && e && e->getSubmenu() == niveaux[niveau + 1].menu;
+  if (!dejaOuvert) {
+    while (nombreNiveaux() > niveau + 1) {
+      niveaux.back().menu->forget();
+      niveaux.pop_back();
+    }
+    if (e && e->getSubmenu() && e->isEnabled() && e->getSubmenu()->getNbEntries() > 0) {
+      CRect r = rectEntree(niveau, entree);
+      ouvreNiveau(e->getSubmenu(), niveaux[niveau].boite.right - 2, r.top - 2, niveaux[niveau].boite.left);
+    }
+  }
+  niveaux[niveau].survol = entree;
+  invalid();
+}
+
+CMouseEventResult CMenuPopup::onMouseMoved(CPoint& where, const CButtonState&) {
+  int n, i;
+  if (trouve(where, &n, &i) && i >= 0) survole(n, i);
+  return kMouseEventHandled;
+}
+
+CMouseEventResult CMenuPopup::onMouseDown(CPoint& where, const CButtonState&) {
+  int n, i;
+  if (!trouve(where, &n, &i)) {
+    ferme();  // a press outside every box closes the menu without a pick
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+  }
+  if (i >= 0) survole(n, i);
+  return kMouseEventHandled;
+}
+
+CMouseEventResult CMenuPopup::onMouseUp(CPoint& where, const CButtonState&) {
+  int n, i;
+  if (!trouve(where, &n, &i) || i < 0) return kMouseEventHandled;
+  COptionMenu* menu = niveaux[n].menu;
+  CMenuItem* e = menu->getEntry(i);
+  if (!e->isEnabled() || e->isSeparator() || e->getSubmenu()) return kMouseEventHandled;
+  COptionMenu* r = racine;
+  r->remember();
+  menu->remember();
+  ferme();
+  r->choisit(menu, i);
+  menu->forget();
+  r->forget();
+  return kMouseEventHandled;
+}
+
+int32 CMenuPopup::onKeyDown(VstKeyCode& key) {
+  Niveau& n = niveaux.back();
+  int dernier = nombreNiveaux() - 1;
+  auto avance = [&](int pas) {
+    int nb = n.menu->getNbEntries();
+    for (int k = 1; k <= nb; ++k) {
+      int i = ((n.survol < 0 ? (pas > 0 ? -1 : nb) : n.survol) + pas * k + nb * 2) % nb;
+      CMenuItem* e = n.menu->getEntry(i);
+      if (!e->isSeparator() && e->isEnabled()) {
+        niveaux[dernier].survol = i;
+        invalid();
+        return;
+      }
+    }
+  };
+  switch (key.virt) {
+    case VKEY_ESCAPE:
+      ferme();
+      return 1;
+    case VKEY_DOWN:
+      avance(1);
+      return 1;
+    case VKEY_UP:
+      avance(-1);
+      return 1;
+    case VKEY_LEFT:
+      if (dernier > 0) {
+        niveaux.back().menu->forget();
+        niveaux.pop_back();
+        invalid();
+      }
+      return 1;
+    case VKEY_RIGHT:
+      if (n.survol >= 0) {
+        survole(dernier, n.survol);
+        if (nombreNiveaux() > dernier + 1) niveaux.back().survol = -1;
+      }
+      return 1;
+    case VKEY_RETURN:
+    case VKEY_ENTER: {
+      if (n.survol < 0) return 1;
+      CRect r = rectEntree(dernier, n.survol);
+      CPoint p = r.getCenter();
+      onMouseUp(p, kLButton);
+      return 1;
+    }
+    default:
+      return -1;
+  }
+}
+
+void CMenuPopup::ferme() {
+  racine->setOuvert(false);
+  CFrame* f = getFrame();
+  if (!f) return;
+  f->setModalView(nullptr);
+  f->removeView(this, true);  // the last reference may go here: nothing follows
+}
+
+void CMenuPopup::draw(CDrawContext* context) {
+  for (int k = 0; k < nombreNiveaux(); ++k) {
+    const Niveau& n = niveaux[k];
+    context->setFillColor(kFondBoite);
+    context->setFrameColor(kCadreBoite);
+    context->setLineWidth(1);
+    context->drawRect(n.boite, kDrawFilledAndStroked);
+    context->setFont(n.menu->getFont());
+    for (int32 i = 0; i < n.menu->getNbEntries(); ++i) {
+      CMenuItem* e = n.menu->getEntry(i);
+      CRect r = rectEntree(k, i);
+      if (e->isSeparator()) {
+        context->setFrameColor(kSeparateur);
+        CCoord y = std::floor(r.top + r.getHeight() / 2);
+        context->drawLine(CPoint(r.left + 4, y), CPoint(r.right - 4, y));
+        continue;
+      }
+      bool survole = i == n.survol && e->isEnabled();
+      if (survole) {
+        context->setFillColor(kSurvol);
+        context->drawRect(r, kDrawFilled);
+      }
+      CColor couleur = !e->isEnabled() ? kTexteInactif : (survole ? kWhiteCColor : kTexteBoite);
+      context->setFontColor(couleur);
+      context->setFrameColor(couleur);
+      CRect texte(r.left + kMargeGauche, r.top, r.right - kMargeDroite, r.bottom);
+      context->drawString(e->getTitle(), texte, kLeftText);
+      bool coche = e->isChecked() || ((n.menu->getStyle() & kCheckStyle) && i == n.menu->getCurrentIndex());
+      if (coche) {  // a tick
+        CCoord cx = r.left + 6, cy = r.top + 9;
+        context->setLineWidth(2);
+        context->drawLine(CPoint(cx, cy), CPoint(cx + 3, cy + 3));
+        context->drawLine(CPoint(cx + 3, cy + 3), CPoint(cx + 9, cy - 4));
+        context->setLineWidth(1);
+      }
+      if (e->getSubmenu()) {  // a small triangle pointing right
+        cairo_t* cr = context->getCairo();
+        CCoord x = r.right - 12, y = r.top + r.getHeight() / 2;
+        cairo_set_source_rgba(cr, couleur.red / 255.0, couleur.green / 255.0, couleur.blue / 255.0, 1);
+        cairo_move_to(cr, x, y - 4);
+        cairo_line_to(cr, x + 5, y);
+        cairo_line_to(cr, x, y + 4);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+      }
+    }
+  }
+  setDirty(false);
+}
+
+}  // namespace ui
+}  // namespace tolv

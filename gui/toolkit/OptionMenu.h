@@ -1,0 +1,132 @@
+#pragma once
+// Option menus: a control whose face shows its current entry and whose press
+// opens a pop-up list of entries, with separators, disabled and checked
+// entries and nested sub-menus.
+//
+// The pop-up is a modal view placed on the frame (never a nested event loop),
+// so it works alike in a host's window and offscreen. Hovering an entry that
+// holds a sub-menu opens it beside; releasing the button over an enabled entry
+// picks it: the menu that holds the entry takes the entry's index as its value
+// (separators counted) and reports itself to its own listener, inside an edit
+// bracket of the top menu.
+
+#include <string>
+#include <vector>
+
+#include "gui/toolkit/Control.h"
+
+namespace tolv {
+namespace ui {
+
+class COptionMenu;
+
+class CMenuItem {
+ public:
+  enum Flags : int32 {
+    kNoFlags = 0,
+    kDisabled = 1 << 0,
+    kSeparator = 1 << 1,
+    kChecked = 1 << 2,
+    kTitle = 1 << 3
+  };
+  CMenuItem(const char* titre, int32 flags = kNoFlags, COptionMenu* sousMenu = nullptr);
+  ~CMenuItem();
+  CMenuItem(const CMenuItem&) = delete;
+  CMenuItem& operator=(const CMenuItem&) = delete;
+
+  const char* getTitle() const { return titre.c_str(); }
+  void setTitle(const char* t) { titre = t ? t : ""; }
+  bool isEnabled() const { return !(flags & kDisabled); }
+  void setEnabled(bool e) { flags = e ? (flags & ~kDisabled) : (flags | kDisabled); }
+  bool isSeparator() const { return (flags & kSeparator) != 0; }
+  void setIsSeparator(bool s) { flags = s ? (flags | kSeparator) : (flags & ~kSeparator); }
+  bool isChecked() const { return (flags & kChecked) != 0; }
+  void setChecked(bool c) { flags = c ? (flags | kChecked) : (flags & ~kChecked); }
+  bool isTitle() const { return (flags & kTitle) != 0; }
+  void setIsTitle(bool t) { flags = t ? (flags | kTitle) : (flags & ~kTitle); }
+  COptionMenu* getSubmenu() const { return sousMenu; }
+
+ private:
+  std::string titre;
+  int32 flags;
+  COptionMenu* sousMenu;  // one reference held
+};
+
+class COptionMenu : public CParamDisplay {
+ public:
+  COptionMenu(const CRect& size, IControlListener* listener, int32 tag, CBitmap* background = nullptr,
+              CBitmap* fondOuvert = nullptr, int32 style = 0);
+  ~COptionMenu() override;
+
+  // Appends an entry; the title "-" makes a separator.
+  CMenuItem* addEntry(const char* titre, int32 flags = CMenuItem::kNoFlags);
+  // Appends an entry that opens `sousMenu` (a reference is taken).
+  CMenuItem* addEntry(COptionMenu* sousMenu, const char* titre);
+  CMenuItem* addSeparator();
+  void removeAllEntry();
+  int32 getNbEntries() const { return static_cast<int32>(entrees.size()); }
+  CMenuItem* getEntry(int32 i) const { return i >= 0 && i < getNbEntries() ? entrees[i] : nullptr; }
+  COptionMenu* getSubMenu(int32 i) const { return getEntry(i) ? getEntry(i)->getSubmenu() : nullptr; }
+  bool checkEntry(int32 i, bool coche);
+  bool checkEntryAlone(int32 i);
+  // Makes entry `index` current (with `compteSeparateurs` false the index
+  // skips separators); false when there is no such entry or it is a separator.
+  bool setCurrent(int32 index, bool compteSeparateurs = true);
+  CMenuItem* getCurrent() const { return getEntry(courant); }
+  int32 getCurrentIndex() const { return courant; }
+  // The value selects the entry of the nearest index when it exists.
+  void setValue(float v) override;
+
+  // Opens the pop-up on the frame; false when the menu is not on a frame.
+  bool popup();
+  bool estOuvert() const { return ouvert; }
+  void setOuvert(bool o);
+  CBitmap* getBackgroundWhenClick() const { return fondOuvert; }
+  // Called by the pop-up when the user picks entry `index` of `menu`.
+  void choisit(COptionMenu* menu, int32 index);
+
+  void draw(CDrawContext* context) override;
+  CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  int32 onKeyDown(VstKeyCode& key) override;
+
+ protected:
+  std::vector<CMenuItem*> entrees;
+  int32 courant = -1;
+  CBitmap* fondOuvert;
+  bool ouvert = false;
+};
+
+// The open pop-up: one box per open level, drawn over the frame.
+class CMenuPopup : public CView {
+ public:
+  CMenuPopup(COptionMenu* menu, const CRect& cadre, const CRect& faceDansCadre);
+  ~CMenuPopup() override;
+  void draw(CDrawContext* context) override;
+  CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+  CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+  int32 onKeyDown(VstKeyCode& key) override;
+  void ferme();
+
+  // Geometry, for tests and tools: the box of level `niveau` and the
+  // rectangle of entry `i` in it (frame coordinates).
+  int nombreNiveaux() const { return static_cast<int>(niveaux.size()); }
+  CRect boite(int niveau) const;
+  CRect rectEntree(int niveau, int i) const;
+  static constexpr CCoord kHauteurEntree = 18;
+
+ private:
+  struct Niveau {
+    COptionMenu* menu;
+    CRect boite;
+    int survol;
+  };
+  void ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauche);
+  bool trouve(const CPoint& p, int* niveau, int* entree) const;
+  void survole(int niveau, int entree);
+  COptionMenu* racine;
+  std::vector<Niveau> niveaux;
+};
+
+}  // namespace ui
+}  // namespace tolv

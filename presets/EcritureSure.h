@@ -1,0 +1,49 @@
+#pragma once
+// Whole-or-nothing file writes for the preset library.
+//
+// Every file of a batch is first written beside its place under a temporary
+// name (the final name plus ".tmp", a name the folder scan never reads); only
+// when all of them were written and closed without error are they renamed into
+// place, in the order they were added. A failed batch removes its temporary
+// files and leaves the files already in place as they were, so a reader never
+// meets a half-written tag or parameter file and a failed save, rename or
+// import leaves the library's disk as it found it.
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tolv {
+
+class CEcritureSure {
+ public:
+  using Ecrivain = std::function<bool(FILE*)>;
+
+  CEcritureSure() = default;
+  ~CEcritureSure() { Abandonne(); }
+  CEcritureSure(const CEcritureSure&) = delete;
+  CEcritureSure& operator=(const CEcritureSure&) = delete;
+
+  // Writes the temporary file of `chemin` with `ecrivain` (which answers false
+  // when it could not write everything). False when the file could not be
+  // created or written; the batch has then failed and Valide will refuse it.
+  bool Ajoute(const std::string& chemin, const Ecrivain& ecrivain);
+  // Renames every temporary file into place. False (and nothing renamed) when
+  // an Ajoute failed; false also when a rename failed, after which the files
+  // the batch had newly brought in and the temporary files left are removed.
+  bool Valide();
+  // Removes the temporary files of the batch.
+  void Abandonne();
+
+  bool Echec() const { return echec_; }
+
+ private:
+  std::vector<std::string> chemins_;
+  bool echec_ = false;
+};
+
+// Writes one file whole or not at all (a batch of one).
+bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& ecrivain);
+
+}  // namespace tolv

@@ -1,0 +1,330 @@
+#pragma once
+// A preset library: the on-disk store of one kind of item (programs, sequencer
+// patterns or layers) over a factory folder (read only) and a user folder.
+//
+// Each item is two files named from its number: "presetNNNN.inf", its tag
+// record as text lines, and "presetNNNN.prt", its parameters, which only the
+// owner writes and reads (CClassePresetCallback). Numbers 0..999 live in the
+// factory folder, 1000 and above in the user folder; a deleted item leaves a
+// tag file holding "!removed#" and frees its number.
+//
+// Data flow: the folder scan reads every tag file into the index (by number);
+// the index, less hidden factory items, is copied into the sorted list, which
+// is ordered by the group field, the sub-group field and the name and cut into
+// the grouping tree and the six value lists of the browser's column filter.
+// The browser names an item by its place (sub-group, group, position); loading
+// an item reads its tag file into the owner's current record and hands its
+// parameter file to the owner. Favourite values live in the user folder's
+// "Favorite" file; every tag-file write leaves a change notice ("Modif") that
+// tells other running instances to rescan.
+//
+// Everything runs on the host's main thread; the library takes no lock and
+// keeps no file open between calls. The operations are split over files by
+// role: GestionPreset.cpp (lifecycle), GestionPresetFichiers.cpp (tag,
+// favourites and notice files), GestionPresetScan.cpp (scan and numbering),
+// GestionPresetTri.cpp (sorting and grouping), GestionPresetSelection.cpp
+// (choosing and loading), GestionPresetRequetes.cpp (queries and the column
+// filter), GestionPresetRecherche.cpp (re-finding the current item),
+// GestionPresetEcriture.cpp (saving, duplicating), GestionPresetEffacement.cpp
+// (deleting), GestionPresetEdition.cpp (tag edits, browser options, name
+// checks), GestionPresetHasard.cpp (random picks), GestionPresetExport.cpp and
+// GestionPresetImport.cpp (exchange files).
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "presets/GroupesPreset.h"
+#include "presets/InfoPreset.h"
+#include "presets/PresetCallback.h"
+
+namespace tolv {
+
+class CEcritureSure;
+
+class CGestionPreset {
+ public:
+  // Consecutive numbers without a tag file that end a phase of the scan.
+  static constexpr int kToleranceTrous = 100;
+
+  CGestionPreset(CClassePresetCallback* proprietaire, int type);
+  // Writes the favourites file once more (when the index holds items).
+  ~CGestionPreset();
+  CGestionPreset(const CGestionPreset&) = delete;
+  CGestionPreset& operator=(const CGestionPreset&) = delete;
+
+  // ---- set-up (the owner calls these before the first scan)
+  void SetPtInstall(const char* dossierUsine, const char* dossierUtilisateur);
+  void SetNumInstance(int numero) { numInstance_ = numero; }
+  // The tag record of the item being edited, inside the owner's current program.
+  void SetPtrZoneChunk(InfoPreset* courant) { courant_ = courant; }
+  int RetourneNombrePresetTotal() const { return nbrPresetTotal_; }
+  int CreateIdent();
+  static int VerifChainePreset(char* texte, unsigned longueur) {
+    return tolv::VerifChainePreset(texte, longueur);
+  }
+  int Type() const { return type_; }
+  const std::string& DossierUsine() const { return dossierUsine_; }
+  const std::string& DossierUtilisateur() const { return dossierUtilisateur_; }
+
+  // ---- tag, favourites and change-notice files
+  // 0 a valid tag file, 1 none, 2 a tombstone or a damaged file (whose number
+  // is free); `inf` non-zero looks at ".inf", zero at a waiting ".init".
+  int ExisteInformationPreset(int inf, int numero, const char* dossier) const;
+  // Reads the ".inf" of `numero` into `info`: 1 missing, 2 removed or damaged,
+  // else the owner's FinLectureInfo answer (0 in normal use).
+  int LectureInformationPreset(int numero, InfoPreset* info, const char* dossier);
+  // Writes the record's tag file (folder by `indiceNumero`, or by the record's
+  // number when negative), stamping today's modification date unless
+  // `garderDate`: 0 written, 1 not (factory items are never written).
+  int EcritureInformationPreset(InfoPreset* info, int indiceNumero, int garderDate);
+  // Writes the record as the user folder's "presetDummy.inf" for an export.
+  int EcritureInformationPresetDummy(InfoPreset* info);
+  void EcriturePresetFavori();
+  void InitFavoriPreset();
+  // Tells other instances that this library changed the disk.
+  void IndiqueModificationDisque();
+  // Reads the change notice of the user folder for this instance: 1 when
+  // another instance changed the disk and this one should rescan. It adds this
+  // instance's mark to the notice, or removes a notice this instance has
+  // already seen; it never writes a notice of its own.
+  int LectureModificationDisque();
+  static int LectureChaine(FILE* fichier, char* sortie, int taille);
+
+  // ---- folder scan and numbering
+  void InitImageDisquePresets();
+  void InitVecteurPresetTries();
+  int RechercheNumeroLibre() const;
+  int RechercheNumeroFactoryLibre() const;
+  // Number of the first item carrying the identifier, else -1; with `copie`
+  // its name and six tags go into the current record.
+  int ExistePresetIdentificateur(int identificateur, int copie);
+  int RechercheNumeroFichierWithIdentificateur(int identificateur) const;
+  int ExistePresetIdentificateurIfNotUsine(int identificateur) const;
+  int RetourneIdentificateurParNum(int numero) const;
+
+  // ---- sorting and grouping
+  void TriListePresets();
+  int MiseAJourListeGroupe();
+
+  // ---- choosing and loading
+  int SelectionPreset(int sousGroupe, int groupe, int position) const;
+  int LecturePreset(int numero, int garder);
+  int ChangeGroupePreset(int sousGroupe, int groupe, int position);
+  int LoadGroupePreset(int sousGroupe, int groupe, int position);
+  int ChangePreset(int position);
+  void LecturePresetMaj(int numero);
+  void MiseAJourIndexCourant(int numero);
+  void ChangementTriGroupe(int niveau, int indexMenu);
+  void MajNomChunk();
+
+  // ---- current state
+  int RetourneGroupeCourant(int niveau) const;
+  int RetournePresetCourant() const { return place_.position; }
+  int RetourneNumeroPresetCourant() const { return place_.position; }
+  int RetourneUsineCourant() const { return courant_ ? courant_->usine : 0; }
+  int RetourneTriCourant(int niveau) const { return niveau == kNiveauGroupe ? triGroupe_ : triSousGroupe_; }
+  int RetourneUseFactory(int option) const;
+  char* RetourneNomChampCourant(int code);
+
+  // ---- counts and names of the tree (-1 for an empty sorted list or a
+  // group the tree does not hold)
+  int RetourneNombreGroupe(int niveau, int groupe) const;
+  int RetourneNombreSousGroupe(int niveau, int groupe) const;
+  int RetourneNombrePreset(int niveau, int sousGroupe, int groupe) const;
+  int RetourneNombrePresetCourant() const;
+  void RetourneNomGroupe(char* nomSousGroupe, char* nomGroupe, int sousGroupe, int groupe) const;
+  void RetourneNomPreset(char* nomSousGroupe, char* nomGroupe, char* nomPreset, int sousGroupe, int groupe,
+                         int position) const;
+  void RetourneNomPresetCourant(char* nomPreset) const;
+  void RetourneNomGroupeCourant(char* nom, int niveau) const;
+
+  // ---- the item at a place ("-", or identifier -1, for a place the tree
+  // does not hold)
+  void RetourneNomBanque(char* texte, int sousGroupe, int groupe, int position) const;
+  void RetourneNomAuteur(char* texte, int sousGroupe, int groupe, int position) const;
+  void RetourneNomProjet(char* texte, int sousGroupe, int groupe, int position) const;
+  void RetourneNomFeeling(char* texte, int sousGroupe, int groupe, int position) const;
+  void RetourneNomGenre(char* texte, int sousGroupe, int groupe, int position) const;
+  void RetourneNomType(char* texte, int sousGroupe, int groupe, int position) const;
+  void RetourneDateCreation(char* texte, int sousGroupe, int groupe, int position) const;
+  void RetourneDateModification(char* texte, int sousGroupe, int groupe, int position) const;
+  void RetourneNomFichier(char* texte, int sousGroupe, int groupe, int position) const;
+  int RetourneIdentificateur(int sousGroupe, int groupe, int position) const;
+  void RetourneNomCourant(char* texte, int code) const;
+  void RetourneDateCreationCourant(char* texte) const;
+  void RetourneDateModificationCourant(char* texte) const;
+  void RetourneNomFichierCourant(char* texte) const;
+  int RetourneIdentificateurCourant() const;
+
+  // ---- value lists and the column filter. Selection arrays come in the order
+  // bank, author, type, genre, feeling, project; element 0 is the column's
+  // "All", element k value k - 1; a null array selects everything.
+  int RetourneNbrListeChamp(int code) const;
+  void RetourneNomListeChamp(int code, char* texte, int i) const;
+  void setListeChamp(int code, int i);
+  int RetourneIndexListeChamp(int code, const char* texte, int identificateur) const;
+  int RetourneIndexChampCourant(int code, int numero) const;
+  const char* RetourneNomChampPreset(int code, int numero) const;
+  int* getListChampEnable(int code, const int* banque, const int* auteur, const int* type, const int* genre,
+                          const int* feeling, const int* projet);
+  int RetourneNbrListePresetSelect(const int* banque, const int* auteur, const int* type, const int* genre,
+                                   const int* feeling, const int* projet);
+  int RetourneNumPresetListSelect(int i) const;
+  const InfoPreset* RetourneNomPresetListSelect(int i) const;
+
+  // ---- saving. EcriturePreset answers 0 saved, 1 the user folder cannot hold
+  // the files (path empty or longer than 200 characters), -1 no number left,
+  // 2 a file could not be written (the library and its disk are as they were).
+  static constexpr int kSauveOk = 0;
+  static constexpr int kSauveDossier = 1;
+  static constexpr int kSauvePlein = -1;
+  static constexpr int kSauveEchec = 2;
+  int EcriturePreset(int garderIdent, int toujoursNouveau, int sansParametres);
+  int NouveauPreset(int garderIdent);
+  // Copies an item to the first free user number: the new number, or -1 when
+  // the source's files cannot be read or the copy cannot be written.
+  int DuplicatePreset(int numero);
+
+  // ---- deleting user items (a tombstone "!removed#" and no parameter file);
+  // factory items are never deleted. 0 when something was deleted.
+  int EffacePreset(int sousGroupe, int groupe, int position);
+  int EffaceChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
+                  const int* feeling, const int* projet, const char* texte, int numero);
+  int EffaceBanque(int niveau, int index);
+
+  // ---- editing tags of user items: 0 done, 1 a tag file could not be read or
+  // written (nothing changed then). A null bank sets the favourite value.
+  int ChangeNomChamp(const char* banque, const char* auteur, const char* type, const char* genre,
+                     const char* feeling, const char* projet, const char* nom, int favori, int numero);
+  int RenameChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
+                  const int* feeling, const int* projet, const char* ancien, const char* nouveau, int numero);
+  int ChangeAllNomGroupe(int niveau, const char* nouveau);
+  // Toggles browser option 11 (factory items shown), 12 or 13.
+  void ChangementUsine(int option);
+  static bool checkName(const char* texte, int taille);
+  static bool checkNameBanque(const char* texte, int taille);
+
+  // ---- random and similar picks: a number to load, or -1 for an empty library.
+  int LoadPatchRandom();
+  int LoadPatchSmart();
+  // The source of draws (the C library's rand unless a test sets another).
+  void SetTirage(int (*tirage)()) { tirage_ = tirage ? tirage : rand; }
+
+  // ---- exchange files. An export answers -1 when the file cannot be
+  // written, else the number of items it had to leave out.
+  int ExportPreset(const char* chemin, const char* banque, const char* typeTexte);
+  int ExportBanque(const char* chemin, const char* banque, const char* typeTexte, int groupe, int sousGroupe);
+  int ExportSelectedItem(const char* chemin, const char* banque, const char* typeTexte, int code,
+                         const int* selBanque, const int* selAuteur, const int* selType, const int* selGenre,
+                         const int* selFeeling, const int* selProjet, const int* numeros, int nombre);
+  int ExportUser(const char* chemin, const char* banque, const char* typeTexte);
+  // Writes one item block: 0 written, 1 left out (files missing or unreadable).
+  int ExportContenuPreset(int numero, FILE* fichier, const char* banque);
+  static constexpr int kImportOk = 0;
+  static constexpr int kImportAutreType = 1;
+  static constexpr int kImportAutreProduit = 2;
+  static constexpr int kImportPasEchange = 3;
+  static constexpr int kImportIllisible = 4;  // the file cannot be opened
+  static constexpr int kImportEcriture = 5;   // items left out: their files could not be written
+  static constexpr int kImportTronque = 6;    // the file ends inside an item: the items before it came in
+  int ImportBanque(const char* chemin, const char* typeTexte, int nonLu, const char* produit,
+                   const char* autre1, const char* autre2, const char* autre3);
+  int ReadImportFile(const char* typeTexte, int nonLu, const char* produit, const char* autre1,
+                     const char* autre2, const char* autre3, FILE* fichier);
+  int BanqueExiste(const char* banque) const;
+
+  // ---- current tag values (what a save writes)
+  void ChangeNomPreset(const char* texte) { ChangeValeurCourante(kChampNom, texte); }
+  void ChangeNomBanque(const char* texte) { ChangeValeurCourante(kChampBanque, texte); }
+  void ChangeNomAuteur(const char* texte) {
+    ChangeValeurCourante(kChampAuteur, texte);
+    auteurChoisi_ = 1;
+  }
+  void ChangeNomGenre(const char* texte) { ChangeValeurCourante(kChampGenre, texte); }
+  void ChangeNomType(const char* texte) { ChangeValeurCourante(kChampType, texte); }
+  void ChangeNomFeeling(const char* texte) { ChangeValeurCourante(kChampFeeling, texte); }
+  void ChangeNomProjet(const char* texte) {
+    ChangeValeurCourante(kChampProjet, texte);
+    projetChoisi_ = 1;
+  }
+
+  // ---- re-finding the current item
+  int RechercheNumeroEnCours(int creation);
+  int MajAPartirNom(int creation);
+  void InitImageDisqueRecherchePreset();
+
+ private:
+  using Selections = const int* [6];
+
+  // Adds the record's tag file to a batch (identifier given when it has none,
+  // modification date for the file in `dateApres`); false when it cannot.
+  bool AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres);
+  void ChangeValeurCourante(int code, const char* texte);
+  // Reads the tag file of `numero` in `dossier` into a fresh record; false when
+  // there is none to read (missing, tombstone, damaged).
+  bool LitInfo(int numero, InfoPreset* info, const std::string& dossier);
+  // Turns a user item into a tombstone and removes its parameter file.
+  bool Tombe(int numero);
+  // Favourites written, folders rescanned, the item at (0, 0, 0) made current and loaded.
+  void ApresEffacement(bool chargePremier);
+  // Writes the tag files of a batch of records whole or not at all.
+  bool EcritInfos(std::vector<InfoPreset>& infos);
+  float Tirage();
+  int Exporte(const char* chemin, const char* banque, const char* typeTexte, const std::vector<int>& numeros,
+              bool autreType);
+  std::vector<int> NumerosUtilisateur(int groupe, int sousGroupe) const;
+  int ImporteItems(FILE* fichier);
+  std::string BanqueImport(const char* base) const;
+  std::string CheminItem(const std::string& dossier, int numero, const char* extension) const;
+  const std::string& DossierDe(int numero) const {
+    return numero < 1000 ? dossierUsine_ : dossierUtilisateur_;
+  }
+  std::string CheminUtilisateur(const char* nom) const;
+  // Index in the sorted list of the item at a place, or -1.
+  int IndiceA(int sousGroupe, int groupe, int position) const;
+  const InfoPreset* EntreeA(int sousGroupe, int groupe, int position) const;
+  const InfoPreset* EntreeIndex(int numero) const;
+  void CopieChampA(char* texte, int code, int sousGroupe, int groupe, int position) const;
+  void ViderListes();
+  void PlaceVide() { place_ = {-1, -1, -1}; }
+  const char* Cle(const InfoPreset& info, int code) const;
+  std::map<int, Groupe1> MiseAJourListeSousGroupe(int base, int premier, int dernier);
+  std::map<int, PositionPreset> MiseAJourListeSousGroupePreset(int base, int premier, int dernier);
+  void MiseAJourListesChamps();
+  int RangValeur(int code, const char* texte) const;
+  // Whether an item passes the column selections, the column of `codeLibre` aside.
+  bool Passe(const InfoPreset& info, const Selections& selections, int codeLibre) const;
+  int RechercheSelection(int identificateur, const char* nom) const;
+  static void Defauts(InfoPreset* info, int numero);
+  static void NettoieTextes(InfoPreset* info);
+
+  CClassePresetCallback* proprietaire_;
+  int type_;
+  int numInstance_ = 0;
+  InfoPreset* courant_ = nullptr;
+  int nbrPresetTotal_ = 0;
+  int triSousGroupe_ = kChampTous;
+  int triGroupe_ = kChampTous;
+  int usineVisible_ = 1;
+  int nbrGroupe_ = -1;
+  PlacePreset place_ = {-1, -1, -1};
+  std::map<int, InfoPreset> index_;
+  std::vector<InfoPreset> tries_;
+  std::vector<InfoPreset> selection_;
+  std::map<int, Groupe2> arbre_;
+  std::vector<PlacePreset> placesTries_;  // the place of each sorted-list entry
+  ListeChamp listes_[7];                  // by tag field code; code 3 has none
+  int auteurChoisi_ = 0;
+  int projetChoisi_ = 0;
+  int doublonsVerifies_ = 0;
+  bool numeroDifferent_ = false;  // the last tag file read stated another number
+  std::string dossierUsine_;
+  std::string dossierUtilisateur_;
+  char champCourant_[10][64] = {};  // current tag values by field code (9: the name)
+  int (*tirage_)() = rand;
+};
+
+}  // namespace tolv

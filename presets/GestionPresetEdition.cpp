@@ -1,0 +1,227 @@
+// Editing the tags of user items (one item, a tag value across the items that
+// match the browser's columns, the current group or sub-group), the browser
+// options and the name checks. The tag files of one command are written as one
+// batch (EcritureSure.h): when one cannot be written none is, the library is
+// left as it was and the command answers 1.
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "presets/EcritureSure.h"
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+
+namespace {
+
+// A typed or given text as a tag: cut to its field and cleaned to the allowed set.
+void TexteTag(char* champ, const char* texte) {
+  CopieChamp(champ, 64, texte);
+  tolv::VerifChainePreset(champ, 63);
+}
+
+bool CodeAvecListe(int code) { return code >= kChampBanque && code <= kChampType && code != kChampTous; }
+
+bool Nom(const char* texte, int taille) {
+  if (texte == nullptr || taille <= 0) return false;
+  const size_t n = strnlen(texte, static_cast<size_t>(taille));
+  if (n == 0 || n >= static_cast<size_t>(taille)) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!CaractereAutorise(texte[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool CGestionPreset::EcritInfos(std::vector<InfoPreset>& infos) {
+  if (infos.empty()) return true;
+  CEcritureSure lot;
+  std::vector<std::array<char, 16>> dates(infos.size());
+  for (size_t i = 0; i < infos.size(); ++i) {
+    if (!AjouteInfo(lot, &infos[i], 0, dates[i].data())) return false;
+  }
+  if (!lot.Valide()) return false;
+  for (size_t i = 0; i < infos.size(); ++i) {
+    CopieChamp(infos[i].dateModification, sizeof infos[i].dateModification, dates[i].data());
+  }
+  IndiqueModificationDisque();
+  return true;
+}
+
+int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const char* type,
+                                   const char* genre, const char* feeling, const char* projet,
+                                   const char* nom, int favori, int numero) {
+  auto entree = index_.find(numero);
+  if (banque == nullptr) {
+    if (entree == index_.end()) return 1;
+    entree->second.favori = favori;
+    EcriturePresetFavori();
+    return 0;
+  }
+  std::vector<InfoPreset> infos(1);
+  InfoPreset& r = infos[0];
+  if (!LitInfo(numero, &r, dossierUtilisateur_)) return 1;
+  const struct {
+    int code;
+    const char* texte;
+  } champs[] = {{kChampBanque, banque},   {kChampAuteur, auteur}, {kChampType, type}, {kChampGenre, genre},
+                {kChampFeeling, feeling}, {kChampProjet, projet}, {kChampNom, nom}};
+  for (const auto& c : champs) {
+    if (c.texte != nullptr && c.texte[0] != '\0') TexteTag(ChampInfo(r, c.code), c.texte);
+  }
+  if (!EcritInfos(infos)) return 1;
+
+  if (entree != index_.end()) {
+    const int ancienFavori = entree->second.favori;
+    entree->second = r;
+    entree->second.favori = favori == -2 ? -2 : ancienFavori;
+  }
+  for (const auto& c : champs) {
+    if (c.texte != nullptr && c.texte[0] != '\0') CopieChamp(champCourant_[c.code], 64, ChampInfo(r, c.code));
+  }
+  if (favori == -2) EcriturePresetFavori();
+  InitVecteurPresetTries();
+  MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
+  return 0;
+}
+
+int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, const int* type,
+                                const int* genre, const int* feeling, const int* projet, const char* ancien,
+                                const char* nouveau, int numero) {
+  if (tries_.empty() || nouveau == nullptr) return 0;
+  char propre[64];
+  TexteTag(propre, nouveau);
+  std::vector<InfoPreset> infos;
+  bool illisible = false;
+
+  if (code == kChampNom) {
+    for (const InfoPreset& e : tries_) {
+      if (e.numero != numero || e.usine != 0) continue;
+      const bool change =
+          ancien ? (strcmp(e.nom, ancien) == 0 && strcmp(ancien, propre) != 0) : strcmp(e.nom, propre) != 0;
+      if (!change) continue;
+      InfoPreset r;
+      if (!LitInfo(e.numero, &r, dossierUtilisateur_)) {
+        illisible = true;
+        continue;
+      }
+      CopieChamp(r.nom, sizeof r.nom, propre);
+      infos.push_back(r);
+    }
+    if (!EcritInfos(infos)) return 1;
+    for (const InfoPreset& r : infos) {
+      for (InfoPreset& e : tries_) {
+        if (e.numero != r.numero) continue;
+        CopieChamp(e.nom, sizeof e.nom, r.nom);
+        CopieChamp(e.dateModification, sizeof e.dateModification, r.dateModification);
+      }
+      auto it = index_.find(r.numero);
+      if (it != index_.end()) {
+        CopieChamp(it->second.nom, sizeof it->second.nom, r.nom);
+        CopieChamp(it->second.dateModification, sizeof it->second.dateModification, r.dateModification);
+      }
+    }
+    return illisible ? 1 : 0;
+  }
+
+  if (!CodeAvecListe(code) || ancien == nullptr || strcmp(ancien, propre) == 0) return 0;
+  const Selections selections = {banque, auteur, type, genre, feeling, projet};
+  for (const InfoPreset& e : tries_) {
+    if (e.usine != 0 || strcmp(ChampInfo(e, code), ancien) != 0 || !Passe(e, selections, -1)) continue;
+    InfoPreset r;
+    if (!LitInfo(e.numero, &r, dossierUtilisateur_)) {
+      illisible = true;
+      continue;
+    }
+    CopieChamp(ChampInfo(r, code), 64, propre);
+    infos.push_back(r);
+  }
+  if (!EcritInfos(infos)) return 1;
+  if (!infos.empty()) {
+    InitImageDisquePresets();
+    if (courant_ != nullptr) {
+      MiseAJourIndexCourant(courant_->numero);
+      LectureInformationPreset(courant_->numero, courant_, dossierUtilisateur_.c_str());
+    }
+  }
+  return illisible ? 1 : 0;
+}
+
+int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
+  if (courant_ == nullptr || nouveau == nullptr) return 0;
+  const int code = niveau == kNiveauGroupe ? triGroupe_ : triSousGroupe_;
+  // Level 8 walks every group, the other levels the sub-groups of the current group.
+  int premier = 0;
+  int fin = static_cast<int>(tries_.size());
+  if (niveau == kNiveauGroupe) {
+    if (arbre_.empty()) return 0;
+  } else {
+    auto g = arbre_.find(place_.groupe);
+    if (g == arbre_.end() || g->second.nbrSousGroupe == 0) return 0;
+    premier = IndiceA(0, place_.groupe, 0);
+    if (premier < 0) return 0;
+    fin = std::min(fin, premier + g->second.nbrPreset);
+  }
+  if (code == kChampTous) return 0;
+  char ancien[64];
+  CopieChamp(ancien, sizeof ancien, ChampInfo(*courant_, code));
+  char propre[64];
+  TexteTag(propre, nouveau);
+  if (strcmp(ancien, propre) == 0) return 0;
+
+  std::vector<InfoPreset> infos;
+  bool illisible = false;
+  for (int i = premier; i < fin; ++i) {
+    if (tries_[i].usine != 0) continue;
+    InfoPreset r;
+    if (!LitInfo(tries_[i].numero, &r, dossierUtilisateur_)) {
+      illisible = true;
+      continue;
+    }
+    if (strcmp(ChampInfo(r, code), ancien) != 0) continue;
+    CopieChamp(ChampInfo(r, code), 64, propre);
+    infos.push_back(r);
+  }
+  if (!EcritInfos(infos)) return 1;
+  if (!infos.empty()) {
+    InitImageDisquePresets();
+    MiseAJourIndexCourant(courant_->numero);
+  }
+  return illisible ? 1 : 0;
+}
+
+void CGestionPreset::ChangementUsine(int option) {
+  if (courant_ == nullptr) return;
+  switch (option) {
+    case kOptionUsine: {
+      usineVisible_ = usineVisible_ ? 0 : 1;
+      courant_->optionUsineCachee = usineVisible_ ? 0 : 1;
+      InitVecteurPresetTries();
+      if (!usineVisible_ && courant_->usine != 0) {
+        if (tries_.empty()) {
+          PlaceVide();
+        } else {
+          place_ = {0, 0, 0};
+          LecturePreset(SelectionPreset(0, 0, 0), 0);
+        }
+      }
+      MiseAJourIndexCourant(courant_->numero);
+      break;
+    }
+    case kOptionFavoris:
+      courant_->optionFavoris = courant_->optionFavoris ? 0 : 1;
+      break;
+    case kOptionNegatifs:
+      courant_->optionNegatifs = courant_->optionNegatifs ? 0 : 1;
+      break;
+    default:
+      break;
+  }
+}
+
+bool CGestionPreset::checkName(const char* texte, int taille) { return Nom(texte, taille); }
+
+bool CGestionPreset::checkNameBanque(const char* texte, int taille) { return Nom(texte, taille); }
+
+}  // namespace tolv

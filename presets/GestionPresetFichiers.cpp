@@ -1,0 +1,293 @@
+// Tag files, the favourites file and the change notice of a preset library.
+//
+// A tag file is a list of "!KEY#value#" lines (LignesInfo.h). Its first token
+// tells a sound file from a tombstone ("removed") or a damaged file (anything
+// else that is not a tag key): both free their number, and neither is ever
+// deleted here. Tag files and the favourites file are written whole or not at
+// all (EcritureSure.h); factory items are never written.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "presets/EcritureSure.h"
+#include "presets/GestionPreset.h"
+#include "presets/LignesInfo.h"
+
+namespace tolv {
+
+namespace {
+
+const char* NomType(int type) {
+  switch (type) {
+    case 2:
+      return "KIT";
+    case 3:
+      return "WAVE";
+    case 13:
+      return "SONG";
+    case 14:
+      return "DRUMS";
+    case 24:
+      return "PATTERN";
+    case 36:
+      return "FM";
+    default:
+      return "GLOBAL";
+  }
+}
+
+// An empty value cannot be written: "!KEY##" would read the next line's key as
+// the value. It is written as "-".
+const char* Valeur(const char* texte) { return texte[0] != '\0' ? texte : "-"; }
+
+// The tag lines of a record. `dateAvant` (line 9, the date the record had) is
+// left out of the export copy; `dateApres` is the date the file states last.
+bool EcritLignesInfo(FILE* f, InfoPreset& info, const char* dateAvant, const char* dateApres,
+                     CClassePresetCallback* proprietaire) {
+  fprintf(f, "!NOM_PRESET#%.63s#\n", Valeur(info.nom));
+  fprintf(f, "!NOM_BANQUE#%.63s#\n", Valeur(info.banque));
+  fprintf(f, "!NOM_AUTEUR#%.63s#\n", Valeur(info.auteur));
+  fprintf(f, "!NOM_PROJET#%.63s#\n", Valeur(info.projet));
+  fprintf(f, "!NOM_GENRE#%.63s#\n", Valeur(info.genre));
+  fprintf(f, "!NOM_TYPE#%.63s#\n", Valeur(info.type));
+  fprintf(f, "!NOM_FEELING#%.63s#\n", Valeur(info.feeling));
+  fprintf(f, "!DATE_CREATION#%.15s#\n", Valeur(info.dateCreation));
+  if (dateAvant != nullptr) fprintf(f, "!DATE_MODIFICATION#%.15s#\n", Valeur(dateAvant));
+  fprintf(f, "!STEREO#%.2d#\n", info.stereo);
+  fprintf(f, "!FREQECH#%d#\n", info.freqEch);
+  fprintf(f, "!NBRSAMPLETOTAL#%d#\n", info.nbrSampleTotal);
+  char pitch[64];
+  TexteFlottant(pitch, sizeof pitch, info.pitch, true, 6);
+  fprintf(f, "!PITCH#%s#\n", pitch);
+  fprintf(f, "!IDENTIFICATEUR#%d#\n", info.identificateur);
+  if (proprietaire != nullptr) proprietaire->EcritureParametresInformationSpecial(f, &info);
+  fprintf(f, "!DATE_MODIFICATION#%.15s#\n", Valeur(dateApres));
+  fprintf(f, "!USINE#%.2d#\n", info.usine);
+  fprintf(f, "!NUMERO_PRESET#%.4d#\n", info.numero);
+  return true;
+}
+
+// The first token of a tag file: 0 a tag key, 2 a tombstone or damaged.
+int EtatPremierJeton(FILE* f) {
+  char jeton[128];
+  LectureJeton(f, jeton, sizeof jeton);
+  if (strcmp(jeton, "removed") == 0) return 2;
+  return CleInfoConnue(jeton) ? 0 : 2;
+}
+
+}  // namespace
+
+int CGestionPreset::LectureChaine(FILE* fichier, char* sortie, int taille) {
+  return LectureJeton(fichier, sortie, taille);
+}
+
+int CGestionPreset::ExisteInformationPreset(int inf, int numero, const char* dossier) const {
+  const std::string chemin = CheminItem(dossier ? dossier : "", numero, inf ? ".inf" : ".init");
+  if (chemin.empty()) return 1;
+  // The scan and the free-number search ask this for every number: the first
+  // bytes are read without a stdio buffer.
+  const int fd = open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 1;
+  char debut[512];
+  const ssize_t lus = read(fd, debut, sizeof debut);
+  close(fd);
+  const size_t n = lus > 0 ? static_cast<size_t>(lus) : 0;
+  size_t position = 0;
+  char jeton[128];
+  const int fin = LectureJetonTexte(debut, n, &position, jeton, sizeof jeton);
+  if (fin && n == sizeof debut) {
+    // The first token runs past what was read: read it from the file.
+    FILE* f = fopen(chemin.c_str(), "rb");
+    if (f == nullptr) return 1;
+    const int etat = EtatPremierJeton(f);
+    fclose(f);
+    return etat;
+  }
+  if (strcmp(jeton, "removed") == 0) return 2;
+  return CleInfoConnue(jeton) ? 0 : 2;
+}
+
+int CGestionPreset::LectureInformationPreset(int numero, InfoPreset* info, const char* dossier) {
+  numeroDifferent_ = false;
+  if (info == nullptr) return 1;
+  const std::string chemin = CheminItem(dossier ? dossier : "", numero, ".inf");
+  if (chemin.empty()) return 1;
+  FILE* f = fopen(chemin.c_str(), "rb");
+  if (f == nullptr) return 1;
+  if (EtatPremierJeton(f) != 0) {
+    fclose(f);
+    return 2;
+  }
+  rewind(f);
+  Defauts(info, numero);
+  EtatLectureInfo etat;
+  if (proprietaire_ != nullptr) proprietaire_->InitLectureInfo();
+  while (!feof(f)) {
+    long avant = ftell(f);
+    int r = proprietaire_ ? proprietaire_->LectureParametresInformation(f, info)
+                          : LectureLigneInfo(f, info, &etat);
+    if (r == 1) numeroDifferent_ = true;
+    // A parser that neither ends nor reads on would never get out of here.
+    if (r == -1 || ftell(f) == avant) break;
+  }
+  fclose(f);
+  info->numero = numero;
+  NettoieTextes(info);
+  return proprietaire_ ? proprietaire_->FinLectureInfo(info) : 0;
+}
+
+bool CGestionPreset::LitInfo(int numero, InfoPreset* info, const std::string& dossier) {
+  *info = InfoPreset{};
+  info->numero = -1;
+  LectureInformationPreset(numero, info, dossier.c_str());
+  // The number is set only once the file was found sound and read.
+  return info->numero == numero && numero >= 0;
+}
+
+bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres) {
+  const std::string chemin = CheminItem(dossierUtilisateur_, info->numero, ".inf");
+  if (chemin.empty() || info->numero < 1000) return false;
+  if (info->identificateur < 1 || (info->identificateur == 32766 && info->numero >= 1001)) {
+    info->identificateur = CreateIdent();
+  }
+  if (garderDate) {
+    CopieChamp(dateApres, 16, info->dateModification);
+  } else {
+    DateDuJour(dateApres, 16);
+  }
+  return lot.Ajoute(chemin, [&](FILE* f) {
+    return EcritLignesInfo(f, *info, info->dateModification, dateApres, proprietaire_);
+  });
+}
+
+int CGestionPreset::EcritureInformationPreset(InfoPreset* info, int indiceNumero, int garderDate) {
+  if (info == nullptr) return 1;
+  // The factory folder belongs to the installation: only user items (numbers
+  // from 1000, in the user folder) are written.
+  const int numeroDossier = indiceNumero >= 0 ? indiceNumero : info->numero;
+  if (numeroDossier <= 999) return 1;
+  CEcritureSure lot;
+  char dateApres[16];
+  if (!AjouteInfo(lot, info, garderDate, dateApres) || !lot.Valide()) return 1;
+  CopieChamp(info->dateModification, sizeof info->dateModification, dateApres);
+  IndiqueModificationDisque();
+  return 0;
+}
+
+int CGestionPreset::EcritureInformationPresetDummy(InfoPreset* info) {
+  if (info == nullptr) return 1;
+  const std::string chemin = CheminUtilisateur("presetDummy.inf");
+  if (chemin.empty()) return 1;
+  char aujourdhui[16];
+  DateDuJour(aujourdhui, sizeof aujourdhui);
+  const bool ok = EcritFichierSur(
+      chemin, [&](FILE* f) { return EcritLignesInfo(f, *info, nullptr, aujourdhui, proprietaire_); });
+  if (!ok) return 1;
+  CopieChamp(info->dateModification, sizeof info->dateModification, aujourdhui);
+  return 0;
+}
+
+void CGestionPreset::EcriturePresetFavori() {
+  const std::string chemin = CheminUtilisateur("Favorite");
+  if (chemin.empty()) return;
+  EcritFichierSur(chemin, [&](FILE* f) {
+    char version[16];
+    TexteFlottant(version, sizeof version, 2.61, false, 2);
+    fprintf(f, "!TYPE_PRESET#%s#\n", NomType(type_));
+    fprintf(f, "!TYPE_FAVORI#%s#\n", "Varnolt");
+    fprintf(f, "!VERSION#%s#\n", version);
+    for (const auto& [numero, info] : index_) {
+      if (info.favori != 0) fprintf(f, "!NUM#%d#%d#%d#\n", info.numero, info.identificateur, info.favori);
+    }
+    return true;
+  });
+}
+
+void CGestionPreset::InitFavoriPreset() {
+  const std::string chemin = CheminUtilisateur("Favorite");
+  if (chemin.empty()) return;
+  FILE* f = fopen(chemin.c_str(), "rb");
+  if (f == nullptr) return;
+  char cle[64];
+  char valeur[3][100];
+  for (;;) {
+    int fin = LectureJeton(f, cle, sizeof cle);
+    if (fin) break;
+    if (strcmp(cle, "NUM") == 0) {
+      int n = 0;
+      while (n < 3 && !fin) fin = LectureJeton(f, valeur[n++], sizeof valeur[0]);
+      if (n == 3 && valeur[2][0] != '\0') {
+        const int numero = EntierTexte(valeur[0]);
+        auto it = index_.find(numero);
+        if (it != index_.end() && it->second.numero == numero &&
+            it->second.identificateur == EntierTexte(valeur[1])) {
+          it->second.favori = EntierTexte(valeur[2]);
+        }
+      }
+    } else if (strcmp(cle, "TYPE_PRESET") == 0 || strcmp(cle, "TYPE_FAVORI") == 0 ||
+               strcmp(cle, "VERSION") == 0) {
+      fin = LectureJeton(f, valeur[0], sizeof valeur[0]);
+    }
+    if (fin) break;
+  }
+  fclose(f);
+}
+
+void CGestionPreset::IndiqueModificationDisque() {
+  const std::string chemin = CheminUtilisateur("Modif");
+  if (chemin.empty()) return;
+  EcritFichierSur(chemin, [&](FILE* f) {
+    fprintf(f, "!NUM_INSTANCE_MOD#%.6d#\n", numInstance_);
+    return true;
+  });
+}
+
+int CGestionPreset::LectureModificationDisque() {
+  const std::string chemin = CheminUtilisateur("Modif");
+  if (chemin.empty()) return 0;
+  FILE* f = fopen(chemin.c_str(), "rb");
+  if (f == nullptr) return 0;
+  char jeton[64];
+  int fin = LectureJeton(f, jeton, sizeof jeton);
+  if (strcmp(jeton, "removed") == 0) {
+    fclose(f);
+    remove(chemin.c_str());
+    return 0;
+  }
+  bool auteurConnu = false;
+  int auteur = -1;
+  bool dejaVu = false;
+  while (!fin) {
+    const bool mod = strcmp(jeton, "NUM_INSTANCE_MOD") == 0;
+    const bool vu = strcmp(jeton, "NUM_INSTANCE") == 0;
+    if (mod || vu) {
+      char valeur[64];
+      fin = LectureJeton(f, valeur, sizeof valeur);
+      if (valeur[0] != '\0') {
+        if (mod) {
+          auteurConnu = true;
+          auteur = EntierTexte(valeur);
+        } else if (EntierTexte(valeur) == numInstance_) {
+          dejaVu = true;
+        }
+      }
+      if (fin) break;
+    }
+    fin = LectureJeton(f, jeton, sizeof jeton);
+  }
+  fclose(f);
+  if (dejaVu) {
+    remove(chemin.c_str());
+    return 0;
+  }
+  FILE* a = fopen(chemin.c_str(), "ab");
+  if (a != nullptr) {
+    fprintf(a, "!NUM_INSTANCE#%.6d#\n", numInstance_);
+    fclose(a);
+  }
+  return (auteurConnu && auteur == numInstance_) ? 0 : 1;
+}
+
+}  // namespace tolv

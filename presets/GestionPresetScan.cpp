@@ -1,0 +1,156 @@
+// The folder scan: the index of a library is rebuilt from the tag files of its
+// two folders, number by number. Numbers 0..999 are read from the factory
+// folder, then numbers from 1000 from the user folder; a run of more than
+// kToleranceTrous numbers without a tag file ends each phase (tombstones and
+// damaged files do not count as gaps). The scan repairs what it can in the
+// user folder (a waiting ".init" tag file is adopted, a wrong number or a
+// missing or duplicate identifier is rewritten) and never deletes a file.
+
+#include <cstring>
+#include <set>
+
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+
+void CGestionPreset::InitImageDisquePresets() {
+  index_.clear();
+  bool phaseUsine = true;
+  int trous = 0;
+  for (int n = 0;; ++n) {
+    if (phaseUsine && n >= 1000) {
+      phaseUsine = false;
+      trous = 0;
+    }
+    const std::string& dossier = DossierDe(n);
+    int etat = ExisteInformationPreset(1, n, dossier.c_str());
+    // A tag file waiting as ".init" is adopted (user folder only: the factory
+    // folder is never written).
+    if (etat == 1 && !phaseUsine && ExisteInformationPreset(0, n, dossier.c_str()) == 0) {
+      const std::string attente = CheminItem(dossier, n, ".init");
+      const std::string inf = CheminItem(dossier, n, ".inf");
+      if (rename(attente.c_str(), inf.c_str()) == 0) etat = 0;
+    }
+    if (etat == 1) {
+      if (++trous > kToleranceTrous) {
+        if (!phaseUsine) break;
+        phaseUsine = false;
+        trous = 0;
+        n = 999;  // the user phase starts at 1000
+      }
+      continue;
+    }
+    trous = 0;
+    if (etat == 2) continue;
+
+    InfoPreset info{};
+    info.numero = -1;
+    if (LectureInformationPreset(n, &info, dossier.c_str()) == 2 || info.numero != n) continue;
+    bool reecrire = numeroDifferent_;
+    if (info.identificateur < 1) {
+      info.identificateur = CreateIdent();
+      reecrire = true;
+    }
+    // Factory items keep their repair in memory only (the writer refuses them).
+    if (reecrire) EcritureInformationPreset(&info, -1, 0);
+    index_[n] = info;
+  }
+  nbrPresetTotal_ = static_cast<int>(index_.size());
+  if (index_.empty()) {
+    ViderListes();
+    return;
+  }
+
+  // Identifiers must be unique within a library: checked at the first scan of
+  // each library object that finds items.
+  if (doublonsVerifies_ == 0) {
+    std::set<int> vus;
+    bool premier = true;
+    for (auto& [numero, info] : index_) {
+      if (!premier && numero != 0 && vus.count(info.identificateur) != 0) {
+        info.identificateur = CreateIdent();
+        EcritureInformationPreset(&info, -1, 0);
+      }
+      vus.insert(info.identificateur);
+      premier = false;
+    }
+    doublonsVerifies_ = 1;
+  }
+  InitVecteurPresetTries();
+}
+
+void CGestionPreset::InitVecteurPresetTries() {
+  InitFavoriPreset();
+  usineVisible_ = (courant_ == nullptr || courant_->optionUsineCachee == 0) ? 1 : 0;
+  tries_.clear();
+  selection_.clear();
+  if (index_.empty()) {
+    ViderListes();
+    return;
+  }
+  for (const auto& [numero, info] : index_) {
+    if (usineVisible_ || info.usine == 0) tries_.push_back(info);
+  }
+  TriListePresets();
+}
+
+int CGestionPreset::RechercheNumeroLibre() const {
+  int n = 1001;
+  while (ExisteInformationPreset(1, n, dossierUtilisateur_.c_str()) == 0) ++n;
+  return n;
+}
+
+int CGestionPreset::RechercheNumeroFactoryLibre() const {
+  int n = 0;
+  while (ExisteInformationPreset(1, n, dossierUsine_.c_str()) == 0) ++n;
+  return n;
+}
+
+int CGestionPreset::ExistePresetIdentificateur(int identificateur, int copie) {
+  if (nbrPresetTotal_ < 1) return -1;
+  for (const auto& [numero, info] : index_) {
+    if (info.identificateur != identificateur) continue;
+    if (copie && courant_ != nullptr) {
+      for (int code :
+           {kChampNom, kChampBanque, kChampAuteur, kChampProjet, kChampGenre, kChampType, kChampFeeling}) {
+        CopieChamp(ChampInfo(*courant_, code), 64, ChampInfo(info, code));
+      }
+    }
+    return numero;
+  }
+  return -1;
+}
+
+int CGestionPreset::RechercheNumeroFichierWithIdentificateur(int identificateur) const {
+  if (nbrPresetTotal_ < 1) return -1;
+  for (const auto& [numero, info] : index_)
+    if (info.identificateur == identificateur) return numero;
+  return -1;
+}
+
+int CGestionPreset::ExistePresetIdentificateurIfNotUsine(int identificateur) const {
+  if (nbrPresetTotal_ < 1) return -1;
+  for (const auto& [numero, info] : index_)
+    if (info.identificateur == identificateur && info.usine == 0) return numero;
+  return -1;
+}
+
+int CGestionPreset::RetourneIdentificateurParNum(int numero) const {
+  const InfoPreset* info = EntreeIndex(numero);
+  return info ? info->identificateur : -1;
+}
+
+void CGestionPreset::ViderListes() {
+  tries_.clear();
+  selection_.clear();
+  arbre_.clear();
+  placesTries_.clear();
+  for (ListeChamp& liste : listes_) {
+    liste.valeurs.clear();
+    liste.actives.clear();
+  }
+  nbrGroupe_ = -1;
+  PlaceVide();
+}
+
+}  // namespace tolv

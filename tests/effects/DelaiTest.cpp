@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dsp/effects/Delai.h"
+#include "tests/kit/SignalKit.h"
+
+namespace tolv {
+namespace {
+
+constexpr int kTrame = 44;
+
+class DelaiTest : public ::testing::Test {
+ protected:
+  void Nouveau(float rate) {
+    rate_ = rate;
+    d = std::make_unique<CDelai>();
+    d->Init(rate, kTrame);
+  }
+  void SetUp() override { Nouveau(44100.0f); }
+  void TearDown() override { d->Fin(); }
+
+  // Renders the stereo signal in frames; the outputs replace the inputs.
+  void Rend(std::vector<float>& l, std::vector<float>& r) {
+    for (size_t pos = 0; pos + kTrame <= l.size(); pos += kTrame)
+      d->TraitementStereo(nullptr, nullptr, l.data() + pos, r.data() + pos, l.data() + pos, r.data() + pos,
+                          nullptr, nullptr, kTrame, 0);
+  }
+  // Renders silence until every glide has settled.
+  void Repose(double secondes = 2.5) {
+    std::vector<float> l(static_cast<size_t>(secondes * rate_) / kTrame * kTrame), r(l.size());
+    Rend(l, r);
+  }
+  // An impulse on the left input, and the left output over `secondes`.
+  std::vector<float> Impulsion(double secondes) {
+    std::vector<float> l(static_cast<size_t>(secondes * rate_) / kTrame * kTrame), r(l.size());
+    l[0] = 1.0f;
+    Rend(l, r);
+    return l;
+  }
+  // Centre of gravity of the echo near `attendu` (samples).
+  static double Position(const std::vector<float>& x, double attendu) {
+    double s = 0.0, m = 0.0;
+    for (long i = static_cast<long>(attendu) - 20; i <= static_cast<long>(attendu) + 20; ++i) {
+      s += x[static_cast<size_t>(i)];
+      m += x[static_cast<size_t>(i)] * static_cast<double>(i);
+    }
+    return m / s;
+  }
+  static double Aire(const std::vector<float>& x, double attendu) {
+    double s = 0.0;
+    for (long i = static_cast<long>(attendu) - 20; i <= static_cast<long>(attendu) + 20; ++i)
+      s += x[static_cast<size_t>(i)];
+    return s;
+  }
+
+  std::unique_ptr<CDelai> d;
+  float rate_ = 44100.0f;
+};
+
+TEST_F(DelaiTest, TempoSyncTimes) {
+  struct Cas {
+    float temps;
+    double facteur, tempo;
+    int synchro;
+    float attendu;
+  };
+  for (const Cas& c : {Cas{300, 1.0, 120, 1, 500}, Cas{300, -2.0, 120, 1, 250}, Cas{300, 1.5, 120, 1, 750},
+                       Cas{300, 1.0, 0, 1, 300}, Cas{300, 1.0, 120, 0, 300}, Cas{20000, 1.0, 120, 0, 10000},
+                       Cas{300, 40.0, 120, 1, 10000}}) {
+    d->SetTemps(c.temps, c.temps, 0.0f, c.facteur, c.facteur, 0.0, c.tempo, c.synchro, 0);
+    EXPECT_FLOAT_EQ(d->Temps(0), c.attendu);
+    EXPECT_FLOAT_EQ(d->Temps(1), c.attendu);
+  }
+}
+
+// Each line's feedback plus the cross level into it stays within 0.99 in
+// magnitude, whatever is asked.
+TEST_F(DelaiTest, LevelsKeepTheLoopGainBelowOne) {
+  struct Cas {
+    float retourG, retourD, croiseGD, croiseDG;
+    float attendu[4];  // left, right, right-to-left, left-to-right
+  };
+  for (const Cas& c : {Cas{0.8f, 0.5f, 0.5f, 0.5f, {0.8f, 0.5f, 0.19f, 0.49f}},
+                       Cas{1.5f, 0.0f, 0.0f, 0.0f, {0.99f, 0.0f, 0.0f, 0.0f}},
+                       Cas{0.3f, 0.2f, 0.1f, 0.4f, {0.3f, 0.2f, 0.4f, 0.1f}},
+                       Cas{-3.0f, 0.5f, -0.9f, 0.5f, {-0.99f, 0.5f, 0.0f, -0.49f}}}) {
+    d->SetLevel(c.retourG, c.retourD, c.croiseGD, c.croiseDG);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(d->NiveauCible(k), c.attendu[k], 1e-6f) << k;
+  }
+  // After Init nothing has been set: the feedback starts at the bound, no cross.
+  Nouveau(44100.0f);
+  EXPECT_FLOAT_EQ(d->Niveau(CDelai::kRetourG) + d->Niveau(CDelai::kCroiseDG), 0.99f);
+}
+
+// At 120 BPM with factor 1 the first echo of an impulse comes half a second
+// later, inverted; with feedback 0.5 each echo is 6 dB below the one before and
+// of the opposite sign.
+TEST_F(DelaiTest, EchoesAtTheTempoAndSixDecibelsApart) {
+  struct Cas {
+    float rate;
+    double echo;
+  };
+  for (const Cas& c : {Cas{44100.0f, 22050.0}, Cas{48000.0f, 24000.0}}) {
+    SCOPED_TRACE(c.rate);
+    Nouveau(c.rate);
+    d->SetTemps(1000.0f, 1000.0f, 0.0f, 1.0, 1.0, 0.0, 120.0, 1, 0);
+    d->SetLevel(0.5f, 0.5f, 0.0f, 0.0f);
+    d->SetDryWet(1.0f);
+    Repose();
+    const std::vector<float> y = Impulsion(1.6);
+    size_t premier = 0;
+    while (premier < y.size() && y[premier] == 0.0f) ++premier;
+    EXPECT_NEAR(static_cast<double>(premier), c.echo, 3.0);
+    EXPECT_NEAR(Position(y, c.echo), c.echo + 1.5, 1.0);
+    EXPECT_NEAR(Aire(y, c.echo), -1.0, 1e-4);
+    EXPECT_NEAR(Aire(y, 2 * c.echo), 0.5, 1e-4);
+    EXPECT_NEAR(kit::Db(Aire(y, 2 * c.echo) / -Aire(y, c.echo)), -6.02, 0.01);
+    EXPECT_NEAR(kit::Db(-Aire(y, 3 * c.echo) / Aire(y, 2 * c.echo)), -6.02, 0.01);
+  }
+}
+
+// The damping filter (1 - d)^2 / (1 - d z^-1)^2 acts on what enters the line:
+// a 10 kHz burst comes back lowered by its gain there.
+TEST_F(DelaiTest, DampingLowersTheEchoByTheFiltersGain) {
+  const double f = 10000.0;
+  for (float x : {0.0f, 0.3f, 0.9f}) {
+    SCOPED_TRACE(x);
+    Nouveau(44100.0f);
+    d->SetTemps(300.0f, 300.0f, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
+    d->SetLevel(0.0f, 0.0f, 0.0f, 0.0f);
+    d->SetDamp(x);
+    Repose();
+    const size_t n = 4400;  // 100 ms of tone
+    std::vector<float> l(static_cast<size_t>(0.6 * rate_) / kTrame * kTrame), r(l.size());
+    for (size_t i = 0; i < n; ++i) l[i] = static_cast<float>(std::sin(2.0 * M_PI * f * i / rate_));
+    const std::vector<float> ton(l.begin(), l.begin() + static_cast<long>(n));
+    Rend(l, r);
+    const size_t debut = 13230 + 1000;  // inside the echo, past its edges
+    const double mesure = kit::MagnitudeA(l.data() + debut, 2000, f, rate_) /
+                          kit::MagnitudeA(ton.data() + 1000, 2000, f, rate_);
+    const double dd = x < 0.8f ? x : 0.8 + 0.8 * (x - 0.8);
+    const double w = 2.0 * M_PI * f / rate_;
+    const double module = (1.0 - dd) * (1.0 - dd) / (1.0 - 2.0 * dd * std::cos(w) + dd * dd);
+    // The spline read adds its own high-frequency loss; the ratio against the
+    // undamped echo isolates the filter.
+    static double sansAmortissement = 0.0;
+    if (x == 0.0f) sansAmortissement = mesure;
+    EXPECT_NEAR(kit::Db(mesure / sansAmortissement), kit::Db(module), 0.05);
+  }
+}
+
+// Feedback at its bound, both cross levels asked at their most and the
+// feedback input pushing toward 1: a burst of noise still dies away.
+TEST_F(DelaiTest, StrongestSettingsStayBounded) {
+  d->SetTemps(50.0f, 73.0f, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
+  d->SetLevel(1.0f, 1.0f, 1.0f, 1.0f);
+  float un[kTrame];
+  std::fill(un, un + kTrame, 1.0f);
+  stEchangeAudio source;
+  RemplitEchange(source, un, kRythmeEchantillon, kBipolaire);
+  ASSERT_EQ(d->ConnectionEntree(3, &source, 7001, 0, 0), 0);
+  d->AmountConnectionEntree(7001, 3, 0, 1.0f);
+  std::vector<float> l(static_cast<size_t>(20 * rate_) / kTrame * kTrame), r(l.size());
+  unsigned graine = 1;
+  for (size_t i = 0; i < 4410; ++i) {
+    graine = graine * 1103515245u + 12345u;
+    l[i] = static_cast<float>((graine >> 8) & 0xffff) / 32768.0f - 1.0f;
+    r[i] = -l[i];
+  }
+  Rend(l, r);
+  const double debut = kit::Rms(l.data() + 4410, 44100);
+  const double fin = kit::Rms(l.data() + l.size() - 44100, 44100);
+  EXPECT_LT(kit::Crete(l), 4.0);
+  EXPECT_LT(fin, debut * 0.5);
+}
+
+TEST_F(DelaiTest, OffsetLengthensOneSide) {
+  struct Cas {
+    float offset, gauche, droite;
+  };
+  for (const Cas& c : {Cas{500.0f, 1000.0f, 1500.0f}, Cas{-500.0f, 500.0f, 1000.0f}}) {
+    Nouveau(44100.0f);
+    d->SetTemps(1000.0f, 1000.0f, c.offset, 1.0, 1.0, 0.0, 0.0, 0, 0);
+    Repose(3.0);
+    EXPECT_NEAR(d->TempsLisse(0), c.gauche, 0.01f);
+    EXPECT_NEAR(d->TempsLisse(1), c.droite, 0.01f);
+  }
+}
+
+TEST_F(DelaiTest, RestartStopsEveryEcho) {
+  d->SetTemps(100.0f, 100.0f, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
+  d->SetLevel(0.9f, 0.9f, 0.0f, 0.0f);
+  Repose();
+  Impulsion(0.5);
+  d->Restart();
+  std::vector<float> l(44100 / kTrame * kTrame), r(l.size());
+  Rend(l, r);
+  EXPECT_EQ(kit::Crete(l), 0.0);
+  EXPECT_EQ(kit::Crete(r), 0.0);
+}
+
+// Dry/wet 0.5 with wet buffers: out = 0.5 in + wet, the wet buffer holding half
+// the echo.
+TEST_F(DelaiTest, WetBuffersCarryTheEchoAlone) {
+  d->SetTemps(10.0f, 10.0f, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
+  d->SetLevel(0.0f, 0.0f, 0.0f, 0.0f);
+  d->SetDryWet(0.5f);
+  Repose();
+  std::vector<float> in(2 * kTrame * 20), out(in.size()), wetL(in.size()), wetR(in.size()), outR(in.size());
+  for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+  for (size_t p = 0; p < in.size(); p += kTrame)
+    d->TraitementStereo(nullptr, nullptr, in.data() + p, in.data() + p, out.data() + p, outR.data() + p,
+                        wetL.data() + p, wetR.data() + p, kTrame, 0);
+  for (size_t i = 500; i < in.size(); ++i) {
+    EXPECT_NEAR(out[i], 0.5f * in[i] + wetL[i], 1e-4f);
+    EXPECT_NEAR(wetL[i], -0.5 * std::sin(0.05 * (static_cast<double>(i) - 441 - 1.5)), 0.01);
+  }
+}
+
+// A per-frame source on the dry/wet input glides in with the 30 ms constant,
+// across frames; the 16th connection is refused into the spare slot.
+TEST_F(DelaiTest, FrameSourceGlidesAndSixteenthConnectionIsRefused) {
+  d->SetDryWet(0.0f);
+  Repose(3.0);
+  ASSERT_EQ(d->DryWet(), 0.0f);
+  float valeur[kTrame];
+  std::fill(valeur, valeur + kTrame, 1.0f);
+  stEchangeAudio source;
+  RemplitEchange(source, valeur, kRythmeTrame, kUnipolaire);
+  ASSERT_EQ(d->ConnectionEntree(2, &source, 7005, 0, 0), 0);
+  d->AmountConnectionEntree(7005, 2, 0, 0.5f);
+  Repose(0.03);  // 30 ms
+  // The target 0.5 is reached by 1 - 1/e through the source glide, then the
+  // dry/wet glide (30 ms too) follows it: after 30 ms the two cascaded glides
+  // give 1 - 2/e.
+  EXPECT_NEAR(d->DryWet(), 0.5f * (1.0f - 2.0f / static_cast<float>(M_E)), 0.01f);
+  for (int k = 1; k < 15; ++k) EXPECT_EQ(d->ConnectionEntree(1, &source, 8000 + k, 0, 0), 0);
+  EXPECT_EQ(d->ConnectionEntree(1, &source, 9000, 0, 0), 0);
+  EXPECT_EQ(d->ConnectionEntree(1, &source, 9001, 0, 0), 1);
+  EXPECT_EQ(d->Liste(1).nombre, 15);
+  d->ConnectionEntree(0, &source, 7, 0, 0);
+  d->ConnectionEntree(0, &source, 7, 0, 0);
+  d->DeconnectionEntree(0, 7);
+  EXPECT_EQ(d->Liste(0).nombre, 0);
+}
+
+}  // namespace
+}  // namespace tolv

@@ -1,0 +1,247 @@
+// The X window of a frame under Xvfb: real pointer events injected with XTEST
+// reach the widgets, and the window's pixels equal the offscreen render.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "gui/BoutonRotatif.h"
+#include "gui/Switch.h"
+#include "gui/toolkit/OptionMenu.h"
+#include "tests/gui/Banc.h"
+
+namespace tolv {
+namespace {
+
+using namespace ui;
+
+// Starts a private Xvfb for the suite and stops it (by its own pid) at the end.
+class FenetreX11 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    // Display numbers from the process id, so test processes running side by side do not meet.
+    int premier = 100 + static_cast<int>(getpid() % 400);
+    for (int n = premier; n < premier + 30 && pid <= 0; ++n) {
+      std::string prise = "/tmp/.X11-unix/X" + std::to_string(n);
+      struct stat s;
+      if (stat(prise.c_str(), &s) == 0) continue;  // taken
+      display = ":" + std::to_string(n);
+      pid = fork();
+      if (pid == 0) {
+        execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-noreset", "-nolisten",
+              "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int k = 0; k < 100 && stat(prise.c_str(), &s) != 0; ++k) usleep(30000);
+      xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+      bool ok =
+          c && !xcb_connection_has_error(c) && waitpid(pid, nullptr, WNOHANG) == 0;  // ours, still running
+      if (c) xcb_disconnect(c);
+      if (!ok) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+      }
+    }
+  }
+  static void TearDownTestSuite() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+  }
+  void SetUp() override {
+    if (pid <= 0) GTEST_SKIP() << "Xvfb is not installed (tools/setup.sh installs it)";
+    test = xcb_connect(display.c_str(), nullptr);
+    racine = xcb_setup_roots_iterator(xcb_get_setup(test)).data->root;
+  }
+  void TearDown() override {
+    if (test) xcb_disconnect(test);
+  }
+  // Waits until the server handled what this connection sent, then lets the frame handle its events.
+  void synchronise(CFrame* f) {
+    xcb_flush(test);
+    std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
+    f->synchroniseFenetre();
+  }
+  void vers(CFrame* f, int x, int y) {
+    xcb_test_fake_input(test, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, racine, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    synchronise(f);
+  }
+  void bouton(CFrame* f, bool presse) {
+    xcb_test_fake_input(test, presse ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, racine, 0,
+                        0, 0);
+    synchronise(f);
+  }
+  void touche(CFrame* f, uint32_t keysym, bool presse) {
+    const xcb_setup_t* setup = xcb_get_setup(test);
+    auto ck = xcb_get_keyboard_mapping(test, setup->min_keycode,
+                                       static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1));
+    xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(test, ck, nullptr);
+    ASSERT_NE(r, nullptr);
+    xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+    int n = xcb_get_keyboard_mapping_keysyms_length(r), code = 0;
+    for (int i = 0; i < n && !code; i += r->keysyms_per_keycode)
+      if (syms[i] == keysym) code = setup->min_keycode + i / r->keysyms_per_keycode;
+    std::free(r);
+    ASSERT_NE(code, 0) << keysym;
+    xcb_test_fake_input(test, presse ? XCB_KEY_PRESS : XCB_KEY_RELEASE, static_cast<uint8_t>(code),
+                        XCB_CURRENT_TIME, racine, 0, 0, 0);
+    synchronise(f);
+  }
+  static pid_t pid;
+  static std::string display;
+  xcb_connection_t* test = nullptr;
+  xcb_window_t racine = 0;
+};
+pid_t FenetreX11::pid = -1;
+std::string FenetreX11::display;
+
+TEST_F(FenetreX11, SyntheticPointerEventsDriveTheWidgetsAndTheWindowShowsTheOffscreenPixels) {
+  Banc b(320, 200);
+  b.frame->setBackgroundColor(CColor{30, 32, 36, 255});
+  b.fonctions.valeurs[5] = 0.5f;
+  b.fabrique->tableBoutonRotatif.push_back(
+      CTypeBoutonRotatif(b.garde(Bande(40, 40, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
+  b.fabrique->tableSwitch.push_back(
+      CTypeSwitch(b.garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
+  b.fabrique->InitBoutonRotatif(20, 20, 5, 0, 0, 0, &b.ecouteur, nullptr);
+  b.fabrique->InitSwitch(100, 30, 6, 0, 0, 0, &b.ecouteur, nullptr);
+  auto* menu = new COptionMenu(CRect(160, 30, 300, 52), &b.ecouteur, 7);
+  menu->setBackColor(CColor{200, 210, 210, 255});
+  menu->setFontColor(kBlackCColor);
+  menu->addEntry("Sawtooth");
+  menu->addEntry("Square");
+  menu->setCurrent(0);
+  b.frame->addView(menu);
+
+  ASSERT_TRUE(b.frame->open(0, display.c_str()));
+  synchronise(b.frame);
+  // Drag the knob 40 pixels up from its centre: 0.5 + 40 / 200.
+  vers(b.frame, 40, 40);
+  bouton(b.frame, true);
+  for (int y = 35; y >= 0; y -= 5) vers(b.frame, 40, y);
+  bouton(b.frame, false);
+  ASSERT_FALSE(b.ecouteur.valeurs.empty());
+  EXPECT_NEAR(b.ecouteur.valeurs.back(), 0.7f, 1e-6);
+  // Click the switch: it toggles from 0.25 to 0.75.
+  b.ecouteur.valeurs.clear();
+  vers(b.frame, 110, 40);
+  bouton(b.frame, true);
+  bouton(b.frame, false);
+  EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{0.75f}));
+  // Open the menu and pick its second entry.
+  b.ecouteur.valeurs.clear();
+  vers(b.frame, 200, 40);
+  bouton(b.frame, true);
+  bouton(b.frame, false);
+  auto* popup = dynamic_cast<CMenuPopup*>(b.frame->getModalView());
+  ASSERT_NE(popup, nullptr);
+  CPoint entree = popup->rectEntree(0, 1).getCenter();
+  vers(b.frame, static_cast<int>(entree.x), static_cast<int>(entree.y));
+  synchronise(b.frame);
+  cairo_surface_t* ouvert = b.frame->captureFenetre();
+  cairo_surface_t* ouvertRef = b.frame->rendu();
+  bouton(b.frame, true);
+  bouton(b.frame, false);
+  EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{1.f}));
+
+  cairo_surface_t* fenetre = b.frame->captureFenetre();
+  cairo_surface_t* reference = b.frame->rendu();
+  ASSERT_NE(fenetre, nullptr);
+  int differents = 0, differentsOuvert = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      CColor a = Pixel(fenetre, x, y), r = Pixel(reference, x, y);
+      differents += a.red != r.red || a.green != r.green || a.blue != r.blue;
+      a = Pixel(ouvert, x, y), r = Pixel(ouvertRef, x, y);
+      differentsOuvert += a.red != r.red || a.green != r.green || a.blue != r.blue;
+    }
+  EXPECT_EQ(differents, 0);
+  EXPECT_EQ(differentsOuvert, 0);  // the open menu with its hovered entry too
+  for (cairo_surface_t* s : {fenetre, reference, ouvert, ouvertRef}) cairo_surface_destroy(s);
+  b.frame->close();
+}
+
+TEST_F(FenetreX11, KeysModifiersAndDoubleClicksArriveAsTheWidgetsExpect) {
+  Banc b(320, 200);
+  b.fonctions.valeurs[5] = 0.3f;
+  b.fonctions.defauts[5] = 0.8f;
+  b.fabrique->tableBoutonRotatif.push_back(
+      CTypeBoutonRotatif(b.garde(Bande(40, 40, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
+  CBoutonRotatif* k = b.fabrique->InitBoutonRotatif(20, 20, 5, 0, 0, 0, &b.ecouteur, nullptr);
+  auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
+  b.frame->addView(champ);
+  ASSERT_TRUE(b.frame->open(0, display.c_str()));
+  synchronise(b.frame);
+  // A double click on the knob recalls its default (scheme 0).
+  vers(b.frame, 40, 40);
+  for (int i = 0; i < 2; ++i) {
+    bouton(b.frame, true);
+    bouton(b.frame, false);
+  }
+  EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{0.8f}));
+  // Control with a click does too: Control is the command modifier.
+  k->MiseAJourComposant(5, 0.3f);
+  b.ecouteur.valeurs.clear();
+  vers(b.frame, 50, 40);          // more than 4 pixels away: not a double click
+  touche(b.frame, 0xffe3, true);  // Control_L
+  bouton(b.frame, true);
+  bouton(b.frame, false);
+  touche(b.frame, 0xffe3, false);
+  EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{0.8f}));
+  // Typing into the text field, committed by Return.
+  vers(b.frame, 60, 130);
+  bouton(b.frame, true);
+  bouton(b.frame, false);
+  for (uint32_t sym : {0x61u, 0x62u}) {
+    touche(b.frame, sym, true);
+    touche(b.frame, sym, false);
+  }
+  touche(b.frame, 0xff0d, true);
+  touche(b.frame, 0xff0d, false);
+  EXPECT_STREQ(champ->getText(), "ab");
+  EXPECT_EQ(b.ecouteur.journal.back(), "valueChanged(9,0.000)");
+  b.frame->close();
+}
+
+TEST_F(FenetreX11, TheFrameEmbedsInAParentWindowAndRefusesAMissingParent) {
+  xcb_window_t parent = xcb_generate_id(test);
+  xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_map_window(test, parent);
+  xcb_flush(test);
+  Banc b(200, 100);
+  ASSERT_TRUE(b.frame->open(parent, display.c_str()));
+  EXPECT_GT(b.frame->getFileDescriptor(), 0);
+  synchronise(b.frame);
+  xcb_query_tree_reply_t* arbre =
+      xcb_query_tree_reply(test, xcb_query_tree(test, b.frame->getWindowId()), nullptr);
+  ASSERT_NE(arbre, nullptr);
+  EXPECT_EQ(arbre->parent, parent);
+  std::free(arbre);
+  b.frame->onTimer();  // the run loop's timer: handles queued events and repaints
+  b.frame->close();
+  EXPECT_EQ(b.frame->getWindowId(), 0u);
+
+  // The host destroyed the parent: no window, no crash.
+  xcb_destroy_window(test, parent);
+  xcb_flush(test);
+  std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
+  EXPECT_FALSE(b.frame->open(parent, display.c_str()));
+  EXPECT_FALSE(b.frame->isOpen());
+  EXPECT_FALSE(b.frame->open(0, ":99.7"));  // no such screen
+}
+
+}  // namespace
+}  // namespace tolv

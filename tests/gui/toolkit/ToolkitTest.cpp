@@ -1,0 +1,302 @@
+// The drawing and window layer without a window: pixels, fonts, mouse routing,
+// focus and text entry, option menus, timers and the file selector.
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "gui/toolkit/FileSelector.h"
+#include "gui/toolkit/Frame.h"
+#include "gui/toolkit/OptionMenu.h"
+#include "tests/gui/Banc.h"
+
+namespace tolv {
+namespace {
+
+using namespace ui;
+
+TEST(DrawContext, AxisLinesCoverTheirHalfOpenSpanAndRectanglesTheirEdges) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+  {
+    CDrawContext c(s);
+    c.setFrameColor(kWhiteCColor);
+    c.drawLine(CPoint(2, 5), CPoint(6, 5));
+    c.drawLine(CPoint(10, 2), CPoint(10, 4));
+    c.setFrameColor(CColor{255, 0, 0, 255});
+    c.drawRect(CRect(12, 12, 16, 16));
+  }
+  EXPECT_EQ(Pixel(s, 1, 5).alpha, 0);
+  for (int x = 2; x < 6; ++x) EXPECT_EQ(Pixel(s, x, 5), kWhiteCColor) << x;
+  EXPECT_EQ(Pixel(s, 6, 5).alpha, 0);
+  EXPECT_EQ(Pixel(s, 2, 4).alpha, 0);
+  EXPECT_EQ(Pixel(s, 10, 3), kWhiteCColor);
+  EXPECT_EQ(Pixel(s, 10, 4).alpha, 0);
+  EXPECT_EQ(Pixel(s, 12, 12), (CColor{255, 0, 0, 255}));
+  EXPECT_EQ(Pixel(s, 15, 15), (CColor{255, 0, 0, 255}));
+  EXPECT_EQ(Pixel(s, 13, 13).alpha, 0);  // the inside stays empty
+  cairo_surface_destroy(s);
+}
+
+TEST(DrawContext, EveryFontResolvesToTheInstalledDejaVuSans) {
+  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(NomFamilleResolue()));
+  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult r;
+  FcPattern* trouve = FcFontMatch(nullptr, p, &r);
+  ASSERT_NE(trouve, nullptr);
+  FcChar8* famille = nullptr;
+  ASSERT_EQ(FcPatternGetString(trouve, FC_FAMILY, 0, &famille), FcResultMatch);
+  EXPECT_STREQ(reinterpret_cast<const char*>(famille), "DejaVu Sans");
+  FcPatternDestroy(trouve);
+  FcPatternDestroy(p);
+}
+
+TEST(Bitmap, DrawsTheFrameAtItsSourceOffsetAndScalesBySitsFactor) {
+  CBitmap* b = Bande(4, 3, 3);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  {
+    CDrawContext c(s);
+    b->draw(&c, CRect(1, 1, 5, 4), CPoint(0, 6));  // frame 2
+  }
+  EXPECT_EQ(Pixel(s, 1, 1).red, 20);
+  EXPECT_EQ(Pixel(s, 4, 3).red, 20);
+  EXPECT_EQ(Pixel(s, 5, 1).alpha, 0);
+  EXPECT_EQ(Pixel(s, 1, 4).alpha, 0);
+  b->setScaleFactor(2.0);
+  EXPECT_EQ(b->getWidth(), 2);
+  EXPECT_EQ(b->getHeight(), 4.5);
+  cairo_surface_destroy(s);
+  b->forget();
+}
+
+// A view that records what reaches it and answers presses as it is told.
+class CVueTemoin : public CView {
+ public:
+  CVueTemoin(const CRect& r, CMouseEventResult reponse) : CView(r), reponse(reponse) {}
+  CMouseEventResult onMouseDown(CPoint& p, const CButtonState&) override {
+    journal += "down(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+    return reponse;
+  }
+  CMouseEventResult onMouseMoved(CPoint& p, const CButtonState&) override {
+    journal += "move(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+    return kMouseEventHandled;
+  }
+  CMouseEventResult onMouseUp(CPoint&, const CButtonState&) override {
+    journal += "up";
+    return kMouseEventHandled;
+  }
+  CMouseEventResult onMouseEntered(CPoint&, const CButtonState&) override {
+    journal += "enter";
+    return kMouseEventHandled;
+  }
+  CMouseEventResult onMouseExited(CPoint&, const CButtonState&) override {
+    journal += "exit";
+    return kMouseEventHandled;
+  }
+  CMouseEventResult reponse;
+  std::string journal;
+};
+
+TEST(Frame, UnhandledPressesFallThroughAndTheHandlerKeepsTheGestureInItsParentsCoordinates) {
+  Banc b;
+  auto* panneau = new CViewContainer(CRect(100, 100, 300, 300));
+  b.frame->addView(panneau);
+  auto* dessous = new CVueTemoin(CRect(0, 0, 50, 50), kMouseEventHandled);
+  auto* dessus = new CVueTemoin(CRect(0, 0, 50, 50), kMouseEventNotHandled);
+  panneau->addView(dessous);
+  panneau->addView(dessus);
+  b.presse(110, 120);
+  b.bouge(400, 90);  // outside everything: still the gesture's view
+  b.relache(400, 90);
+  b.bouge(120, 120, 0);  // no gesture: moves go to the view under the pointer
+  EXPECT_EQ(dessus->journal, "down(10,20)entermove(20,20)");
+  EXPECT_EQ(dessous->journal, "down(10,20)move(300,-10)up");
+  EXPECT_EQ(b.frame->getViewAt(CPoint(120, 120), true), dessus);
+}
+
+TEST(Control, EditBracketsReachTheListenerOncePerGestureAndAStrayEndIsIgnored) {
+  CEcouteurTest e;
+  auto* c = new CControl(CRect(0, 0, 10, 10), &e, 7);
+  c->endEdit();
+  c->beginEdit();
+  c->beginEdit();
+  c->endEdit();
+  c->endEdit();
+  c->endEdit();
+  EXPECT_EQ(e.journal, (std::vector<std::string>{"begin(7)", "end(7)"}));
+  c->forget();
+}
+
+TEST(TextEdit, ReturnCommitsOnceEscapeCancelsAndAPressElsewhereCommits) {
+  Banc b;
+  auto* champ = new CTextEdit(CRect(10, 10, 110, 30), &b.ecouteur, 3, "old");
+  b.frame->addView(champ);
+  EXPECT_EQ(b.presse(20, 20), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+  EXPECT_EQ(b.frame->getFocusView(), champ);
+  b.touche(0, VKEY_BACK);
+  b.touche('n');
+  b.touche('e');
+  b.touche('w');
+  EXPECT_TRUE(b.ecouteur.journal.empty());
+  b.touche(0, VKEY_RETURN);
+  EXPECT_STREQ(champ->getText(), "olnew");
+  EXPECT_EQ(b.ecouteur.journal.size(), 1u);
+  EXPECT_EQ(b.frame->getFocusView(), nullptr);
+
+  b.presse(20, 20);
+  b.touche('x');
+  b.touche(0, VKEY_ESCAPE);
+  EXPECT_STREQ(champ->getText(), "olnew");
+  EXPECT_EQ(b.ecouteur.journal.size(), 1u);
+
+  b.presse(20, 20);
+  b.touche('!');
+  b.presse(500, 500);
+  EXPECT_STREQ(champ->getText(), "olnew!");
+  EXPECT_EQ(b.ecouteur.journal.size(), 2u);
+}
+
+// A menu with a separator, a disabled entry and a sub-menu:
+//   0 "One", 1 "-", 2 "Two" (disabled), 3 "Three", 4 "More" -> {"A", "B"}
+struct BancMenu : Banc {
+  COptionMenu* menu;
+  COptionMenu* sous;
+  CEcouteurTest ecouteurSous;
+  BancMenu() {
+    menu = new COptionMenu(CRect(20, 20, 120, 40), &ecouteur, 11);
+    sous = new COptionMenu(CRect(), &ecouteurSous, 12);
+    sous->addEntry("A");
+    sous->addEntry("B");
+    menu->addEntry("One");
+    menu->addEntry("-");
+    menu->addEntry("Two", CMenuItem::kDisabled);
+    menu->addEntry("Three");
+    menu->addEntry(sous, "More");
+    sous->forget();
+    frame->addView(menu);
+  }
+  CMenuPopup* popup() { return dynamic_cast<CMenuPopup*>(frame->getModalView()); }
+  CPoint centre(int niveau, int i) { return popup()->rectEntree(niveau, i).getCenter(); }
+};
+
+TEST(OptionMenu, PicksCountSeparatorsAndSkipDisabledEntries) {
+  BancMenu b;
+  b.presse(30, 30);
+  ASSERT_NE(b.popup(), nullptr);
+  EXPECT_TRUE(b.menu->estOuvert());
+  CPoint p = b.centre(0, 2);  // disabled: nothing happens
+  b.presse(p.x, p.y);
+  b.relache(p.x, p.y);
+  ASSERT_NE(b.popup(), nullptr);
+  p = b.centre(0, 1);  // separator: nothing either
+  b.presse(p.x, p.y);
+  b.relache(p.x, p.y);
+  ASSERT_NE(b.popup(), nullptr);
+  p = b.centre(0, 3);
+  b.presse(p.x, p.y);
+  b.relache(p.x, p.y);
+  EXPECT_EQ(b.popup(), nullptr);
+  EXPECT_FALSE(b.menu->estOuvert());
+  EXPECT_EQ(b.ecouteur.journal, (std::vector<std::string>{"begin(11)", "valueChanged(11,3.000)", "end(11)"}));
+  EXPECT_STREQ(b.menu->getCurrent()->getTitle(), "Three");
+}
+
+TEST(OptionMenu, ASubMenuPickIsReportedByTheSubMenuInsideTheTopMenusBracket) {
+  BancMenu b;
+  b.presse(30, 30);
+  CPoint p = b.centre(0, 4);
+  b.bouge(p.x, p.y, 0);
+  ASSERT_EQ(b.popup()->nombreNiveaux(), 2);
+  p = b.centre(1, 1);
+  b.bouge(p.x, p.y, 0);
+  b.presse(p.x, p.y);
+  b.relache(p.x, p.y);
+  EXPECT_EQ(b.popup(), nullptr);
+  EXPECT_EQ(b.ecouteurSous.journal, (std::vector<std::string>{"valueChanged(12,1.000)"}));
+  EXPECT_EQ(b.ecouteur.journal, (std::vector<std::string>{"begin(11)", "end(11)"}));
+  EXPECT_EQ(b.sous->getCurrentIndex(), 1);
+}
+
+TEST(OptionMenu, EscapeOrAPressOutsideClosesWithoutAPick) {
+  BancMenu b;
+  b.presse(30, 30);
+  b.touche(0, VKEY_ESCAPE);
+  EXPECT_EQ(b.popup(), nullptr);
+  b.presse(30, 30);
+  b.presse(700, 500);
+  EXPECT_EQ(b.popup(), nullptr);
+  EXPECT_TRUE(b.ecouteur.journal.empty());
+  // Keys walk the enabled entries: down, down lands on "Three" past the separator and "Two".
+  b.presse(30, 30);
+  b.touche(0, VKEY_DOWN);
+  b.touche(0, VKEY_DOWN);
+  b.touche(0, VKEY_RETURN);
+  EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{3.f}));
+}
+
+TEST(OptionMenu, CurrentEntryFollowsIndexesAndSkipsSeparators) {
+  BancMenu b;
+  EXPECT_FALSE(b.menu->setCurrent(1));
+  EXPECT_TRUE(b.menu->setCurrent(1, false));  // the second entry that is not a separator
+  EXPECT_EQ(b.menu->getCurrentIndex(), 2);
+  b.menu->setValue(3.4f);
+  EXPECT_EQ(b.menu->getCurrentIndex(), 3);
+}
+
+TEST(Timer, FiresOncePerElapsedPeriodAndNotAfterStop) {
+  int appels = 0;
+  CTimer t([&](CTimer*) { ++appels; }, 50);
+  uint64_t debut = CTimer::HorlogeMs();
+  CTimer::TraiteEcheances(debut + 10);
+  EXPECT_EQ(appels, 0);
+  CTimer::TraiteEcheances(debut + 60);
+  CTimer::TraiteEcheances(debut + 70);
+  EXPECT_EQ(appels, 1);
+  CTimer::TraiteEcheances(debut + 200);
+  EXPECT_EQ(appels, 2);
+  t.stop();
+  CTimer::TraiteEcheances(debut + 1000);
+  EXPECT_EQ(appels, 2);
+}
+
+TEST(FileSelector, TheDialogIsDrivenThroughTheHookAndCancelsWithoutOne) {
+  char modele[] = "/tmp/tolv-selecteur-XXXXXX";
+  ASSERT_NE(mkdtemp(modele), nullptr);
+  std::string dossier = modele;
+  std::FILE* f = std::fopen((dossier + "/banque.ekvo").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  Banc b;
+  CNewFileSelector* s = CNewFileSelector::create(b.frame);
+  s->setInitialDirectory(dossier.c_str());
+  EXPECT_FALSE(s->runModal());  // offscreen, no hook: cancelled
+
+  CNewFileSelector::setCrochetModal([&](CNewFileSelector& sel) {
+    CDialogueFichier* d = sel.getDialogue();
+    ASSERT_EQ(d->getEntrees().size(), 2u);  // "../" and the file
+    EXPECT_EQ(d->getEntrees()[1], "banque.ekvo");
+    CPoint p = d->rectEntree(1).getCenter(), ok = d->rectBoutonOk().getCenter();
+    p.offset(d->getViewSize().left, d->getViewSize().top);
+    ok.offset(d->getViewSize().left, d->getViewSize().top);
+    b.presse(p.x, p.y);
+    b.presse(ok.x, ok.y);
+  });
+  EXPECT_TRUE(s->runModal());
+  ASSERT_EQ(s->getNumSelectedFiles(), 1);
+  EXPECT_EQ(std::string(s->getSelectedFile(0)), dossier + "/banque.ekvo");
+  EXPECT_EQ(b.frame->getModalView(), nullptr);
+  EXPECT_EQ(b.frame->getNbViews(), 0);
+
+  CNewFileSelector::setCrochetModal([&](CNewFileSelector&) { b.touche(0, VKEY_ESCAPE); });
+  EXPECT_FALSE(s->runModal());
+  CNewFileSelector::setCrochetModal(nullptr);
+  s->forget();
+  std::remove((dossier + "/banque.ekvo").c_str());
+  rmdir(modele);
+}
+
+}  // namespace
+}  // namespace tolv

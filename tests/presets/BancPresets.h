@@ -1,0 +1,113 @@
+#pragma once
+// Test bench of the preset library: a temporary pair of folders, a small owner
+// that writes and reads a one-line parameter body and parses tag lines, and
+// helpers that lay items out on disk the way another installation would.
+
+#include <string>
+#include <vector>
+
+#include "presets/GestionPreset.h"
+#include "presets/LignesInfo.h"
+
+namespace tolv::banc {
+
+// A fresh folder under the system's temporary folder with "Factory/" and
+// "User/" inside; removed with everything in it at the end of the test.
+class DossierTemporaire {
+ public:
+  // `enMemoire`: in the memory file system (/dev/shm) when there is one, for
+  // tests that make thousands of files.
+  explicit DossierTemporaire(bool enMemoire = false);
+  ~DossierTemporaire();
+  DossierTemporaire(const DossierTemporaire&) = delete;
+  DossierTemporaire& operator=(const DossierTemporaire&) = delete;
+
+  const std::string& Racine() const { return racine_; }  // ends with "/"
+  std::string Usine() const { return racine_ + "Factory/"; }
+  std::string Utilisateur() const { return racine_ + "User/"; }
+
+  // Makes `dossier` refuse new files even to the superuser (an immutable
+  // folder); false when the file system cannot do it.
+  bool BloqueEcriture(const std::string& dossier);
+
+ private:
+  std::string racine_;
+  std::vector<std::string> bloques_;
+};
+
+// The owner: its parameter body is one line "!CORPS#<corps>#"; a load keeps
+// the whole file it was handed in `lu`.
+class ProprietaireFactice : public CClassePresetCallback {
+ public:
+  void EcritureParametres(FILE* fichier) override;
+  void LectureParametre(FILE* fichier) override;
+  int CreateIdent() override { return prochainIdent++; }
+  void InitLectureInfo() override { ++debutsLecture; }
+  int FinLectureInfo(InfoPreset*) override { return (importBanque && etat.identifiantSpecial) ? 1 : 0; }
+  int LectureParametresInformation(FILE* fichier, InfoPreset* info) override {
+    return LectureLigneInfo(fichier, info, &etat);
+  }
+  int EcritureParametresInformationSpecial(FILE*, InfoPreset*) override { return 0; }
+  void AnalyseBufferExport(int, char*, int longueur) override { octetsAnalyses += longueur; }
+  void DebutExport(int) override { ++debutsExport; }
+  void FinExport(int) override { ++finsExport; }
+  void ExportOtherTypeGestion(int, FILE*, char*) override { ++autresExport; }
+  void ImportOtherTypeGestion(int, int, char*, char*, char*, FILE*) override {}
+
+  std::string corps = "corps";
+  std::string lu;
+  int prochainIdent = 5000;
+  int debutsLecture = 0;
+  int importBanque = 0;
+  EtatLectureInfo etat;
+  long octetsAnalyses = 0;
+  int debutsExport = 0;
+  int finsExport = 0;
+  int autresExport = 0;
+  InfoPreset courant{};  // the library's current record
+};
+
+// The tags of one item laid out by the helpers below.
+struct Item {
+  int numero;
+  const char* nom;
+  const char* banque;
+  const char* auteur;
+  const char* projet;
+  const char* genre;
+  const char* type;
+  const char* feeling;
+  int identificateur;  // 0: no identifier line
+  int usine;
+};
+
+// Writes the item's tag file (the lines of a tag file, in the writer's order)
+// and a parameter file "!CORPS#p<number>#" into `dossier`.
+void EcritItem(const std::string& dossier, const Item& item);
+std::string LignesTag(const Item& item);
+
+// The example library of the scan, sorting and selection tests: factory items
+// 0..15 and user items 1000..1021 with tombstones, damaged and empty tag files,
+// a waiting ".init" file, a wrong number, a missing and a duplicate
+// identifier, gaps, two items past the gap tolerance and a favourites file.
+void EcritBibliothequeExemple(const DossierTemporaire& dossiers);
+
+// File helpers.
+std::string Chemin(const std::string& dossier, int numero, const char* extension);
+bool Existe(const std::string& chemin);
+std::string Lire(const std::string& chemin);
+void Ecrit(const std::string& chemin, const std::string& contenu);
+
+// A library over the bench's folders with the owner's current record set.
+struct Bibliotheque {
+  Bibliotheque(DossierTemporaire& dossiers, int type = kTypeProgrammes, int instance = 1);
+  ProprietaireFactice proprietaire;
+  CGestionPreset gestion;
+};
+
+// The grouping tree as text, read through the library's queries: one line per
+// group ("[name] items"), per sub-group ("  [name] items") and per item
+// ("    name #number").
+std::string Arbre(const CGestionPreset& gestion);
+
+}  // namespace tolv::banc

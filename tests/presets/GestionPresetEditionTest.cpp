@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BancPresets.h"
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+namespace {
+
+using banc::Chemin;
+using banc::Existe;
+using banc::Lire;
+
+// The example library grouped by bank, then type (see the grouping test's
+// golden tree): groups Classics, Factory, Live Set, My Bank, live set.
+struct Exemple {
+  Exemple() : b(dossiers) {
+    banc::EcritBibliothequeExemple(dossiers);
+    g().ChangementTriGroupe(kNiveauGroupe, 0);
+    g().ChangementTriGroupe(kNiveauSousGroupe, 3);
+    g().InitImageDisquePresets();
+    for (auto& c : tous) c.assign(16, 0), c[0] = 1;
+  }
+  CGestionPreset& g() { return b.gestion; }
+  InfoPreset& courant() { return b.proprietaire.courant; }
+  std::string Utilisateur(int n, const char* ext) const { return Chemin(dossiers.Utilisateur(), n, ext); }
+  bool Tombe(int n) const {
+    return Lire(Utilisateur(n, ".inf")) == "!removed#" && !Existe(Utilisateur(n, ".prt"));
+  }
+  std::map<std::string, std::string> Disque() const {
+    std::map<std::string, std::string> m;
+    for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
+      if (e.path().filename() != "Modif" && e.path().filename() != "Favorite")
+        m[e.path().string()] = Lire(e.path());
+    return m;
+  }
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque b;
+  std::vector<int> tous[6];
+};
+
+TEST(Deleting, ItemAtAPlaceLeavesATombstoneAndLoadsTheFirstItemOfItsSubGroup) {
+  Exemple e;
+  ASSERT_EQ(e.g().ChangeGroupePreset(1, 3, 2), 0);  // My Bank / Keys / Keys A
+  EXPECT_EQ(e.g().EffacePreset(1, 3, 2), 0);
+  EXPECT_TRUE(e.Tombe(1000));
+  EXPECT_EQ(e.g().RetourneIdentificateurParNum(1000), -1);
+  EXPECT_EQ(e.g().RetourneNombrePresetTotal(), 27);
+  EXPECT_EQ(e.courant().numero, 1016);  // Alpha 10, first of the same sub-group
+  EXPECT_STREQ(e.courant().nom, "Alpha 10");
+  EXPECT_EQ(e.b.proprietaire.lu, "!CORPS#p1016#\n");
+  EXPECT_EQ(e.g().RetourneGroupeCourant(kNiveauGroupe), 3);
+  EXPECT_EQ(e.g().RetourneGroupeCourant(kNiveauSousGroupe), 1);
+  EXPECT_EQ(e.g().RetournePresetCourant(), 0);
+  EXPECT_EQ(e.g().RechercheNumeroLibre(), 1004);  // the first tombstone from 1001
+
+  // Factory items and places that name nothing are left alone.
+  const auto disque = e.Disque();
+  EXPECT_EQ(e.g().EffacePreset(0, 0, 0), 1);
+  EXPECT_EQ(e.g().EffacePreset(0, 9, 0), 1);
+  EXPECT_EQ(e.g().EffacePreset(-1, 0, 0), 1);
+  EXPECT_EQ(e.Disque(), disque);
+  EXPECT_TRUE(Existe(Chemin(e.dossiers.Usine(), 15, ".inf")));
+}
+
+TEST(Deleting, ByNumberAndByTagValue) {
+  Exemple e;
+  ASSERT_EQ(e.g().ChangeGroupePreset(1, 3, 2), 0);
+  EXPECT_EQ(e.g().EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1013),
+            0);
+  EXPECT_TRUE(e.Tombe(1013));
+  EXPECT_EQ(e.courant().numero, 1000);  // nothing loaded
+  EXPECT_EQ(e.g().EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3),
+            1);
+
+  // Type "Lead" in the bank "Live Set" only (value 2 of the bank list).
+  std::vector<int> banques(16, 0);
+  banques[3] = 1;
+  auto& t = e.tous;
+  EXPECT_EQ(e.g().EffaceChamp(kChampType, banques.data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                              t[5].data(), "Lead", -1),
+            0);
+  EXPECT_TRUE(e.Tombe(1020));
+  EXPECT_FALSE(e.Tombe(1003));
+  EXPECT_EQ(e.courant().numero, 15);  // the first item of the tree, loaded
+  EXPECT_EQ(e.g().RetourneGroupeCourant(kNiveauGroupe), 0);
+
+  // Type "Bass" anywhere: the user items go, the factory ones stay.
+  EXPECT_EQ(e.g().EffaceChamp(kChampType, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                              t[5].data(), "Bass", -1),
+            0);
+  for (int n : {1001, 1006, 1008}) EXPECT_TRUE(e.Tombe(n)) << n;
+  EXPECT_NE(e.g().RetourneIdentificateurParNum(3), -1);
+  EXPECT_NE(e.g().RetourneIdentificateurParNum(4), -1);
+
+  // No grouping code: nothing deleted, but the library is rescanned and reloaded.
+  const auto disque = e.Disque();
+  e.courant().numero = 1002;
+  EXPECT_EQ(e.g().EffaceChamp(kChampTous, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                              t[5].data(), "Bass", -1),
+            1);
+  EXPECT_EQ(e.Disque(), disque);
+  EXPECT_EQ(e.courant().numero, 15);
+}
+
+TEST(Deleting, AGroupOrASubGroup) {
+  Exemple e;
+  EXPECT_EQ(e.g().EffaceBanque(kNiveauGroupe, 2), 0);  // Live Set
+  for (int n : {1006, 1007, 1008, 1017, 1019, 1020, 1021}) EXPECT_TRUE(e.Tombe(n)) << n;
+  EXPECT_EQ(e.g().RetourneNombreGroupe(kNiveauGroupe, 0), 4);
+  EXPECT_EQ(e.g().EffaceBanque(kNiveauGroupe, 1), 1);  // Factory: nothing to delete
+  EXPECT_EQ(e.g().RetourneNombrePresetTotal(), 21);
+
+  ASSERT_EQ(e.g().ChangeGroupePreset(1, 2, 0), 0);  // My Bank / Keys
+  EXPECT_EQ(e.g().EffaceBanque(kNiveauSousGroupe, 1), 0);
+  for (int n : {1000, 1014, 1015, 1016}) EXPECT_TRUE(e.Tombe(n)) << n;
+  EXPECT_FALSE(e.Tombe(1001));
+}
+
+TEST(TagEdits, OneItemOnDiskInTheTreeAndInTheCurrentValues) {
+  Exemple e;
+  EXPECT_EQ(e.g().ChangeNomChamp("Studio", "", "Drone", nullptr, "", "", "Sky*Pad", 0, 1002), 0);
+  InfoPreset lu;
+  ASSERT_EQ(e.g().LectureInformationPreset(1002, &lu, e.dossiers.Utilisateur().c_str()), 0);
+  EXPECT_STREQ(lu.banque, "Studio");
+  EXPECT_STREQ(lu.type, "Drone");
+  EXPECT_STREQ(lu.nom, "Sky Pad");  // cleaned to the allowed set
+  EXPECT_STREQ(lu.auteur, "Me");    // empty texts change nothing
+  EXPECT_STREQ(lu.genre, "Ambient");
+  EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampBanque, 1002), "Studio");
+  EXPECT_STREQ(e.g().RetourneNomChampCourant(kChampType), "Drone");
+  EXPECT_EQ(e.g().RetourneIndexChampCourant(kChampFavori, 1002), 2);  // the favourite stays
+  char gr[64], sg[64];
+  e.g().RetourneNomGroupe(sg, gr, 0, 4);
+  EXPECT_STREQ(gr, "Studio");
+
+  // A factory item's tags are not edited.
+  const auto disque = e.Disque();
+  EXPECT_EQ(e.g().ChangeNomChamp("Studio", "", "", "", "", "", "", 0, 1), 1);
+  EXPECT_EQ(e.Disque(), disque);
+
+  // Favourite values: a null bank sets one; -2 comes with a tag edit.
+  EXPECT_EQ(e.g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, 1021), 0);
+  EXPECT_NE(Lire(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1021#2021#5#\n"), std::string::npos);
+  EXPECT_EQ(e.g().ChangeNomChamp("", "", "", "", "Sad", "", "", -2, 1019), 0);
+  EXPECT_NE(Lire(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1019#2019#-2#\n"), std::string::npos);
+  EXPECT_EQ(e.g().RetourneIndexChampCourant(kChampFavori, 1021), 5);
+  EXPECT_EQ(e.g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, 4444), 1);
+}
+
+TEST(TagEdits, RenamingANameAndATagValue) {
+  Exemple e;
+  auto& t = e.tous;
+  const std::string avant = Lire(e.Utilisateur(1018, ".inf"));
+  EXPECT_EQ(e.g().RenameChamp(kChampNom, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                              t[5].data(), "Bell", "Bell", 1018),
+            0);
+  EXPECT_EQ(Lire(e.Utilisateur(1018, ".inf")), avant);  // equal texts write nothing
+  EXPECT_EQ(e.g().RenameChamp(kChampNom, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                              t[5].data(), "Bell", "Bell 2", 1018),
+            0);
+  EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampNom, 1018), "Bell 2");
+  EXPECT_NE(Lire(e.Utilisateur(1018, ".inf")).find("!NOM_PRESET#Bell 2#"), std::string::npos);
+
+  ASSERT_EQ(e.g().ChangeGroupePreset(1, 3, 2), 0);  // Keys A, in My Bank
+  EXPECT_EQ(e.g().RenameChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                              t[5].data(), "My Bank", "Studio", -1),
+            0);
+  for (int n : {1000, 1001, 1002, 1003, 1014, 1015, 1016, 1018}) {
+    EXPECT_NE(Lire(e.Utilisateur(n, ".inf")).find("!NOM_BANQUE#Studio#"), std::string::npos) << n;
+    EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampBanque, n), "Studio") << n;
+  }
+  EXPECT_STREQ(e.courant().banque, "Studio");  // the current item's tag file read again
+  EXPECT_EQ(e.g().RetourneGroupeCourant(kNiveauGroupe), 3);
+}
+
+TEST(TagEdits, RenameThatCannotWriteEveryFileWritesNone) {
+  Exemple e;
+  auto& t = e.tous;
+  const auto disque = e.Disque();
+  // One of the eight tag files cannot be replaced.
+  std::filesystem::create_directory(e.Utilisateur(1014, ".inf.tmp"));
+  EXPECT_EQ(e.g().RenameChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                              t[5].data(), "My Bank", "Studio", -1),
+            1);
+  std::filesystem::remove(e.Utilisateur(1014, ".inf.tmp"));
+  EXPECT_EQ(e.Disque(), disque);
+  EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampBanque, 1000), "My Bank");
+}
+
+TEST(TagEdits, RenamingTheCurrentGroup) {
+  Exemple e;
+  ASSERT_EQ(e.g().ChangeGroupePreset(0, 4, 0), 0);  // zeta, in "live set"
+  EXPECT_EQ(e.g().ChangeAllNomGroupe(kNiveauGroupe, "Night"), 0);
+  EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampBanque, 1013), "Night");
+  EXPECT_STREQ(e.courant().banque, "live set");  // the current record keeps the old value
+  EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampBanque, 1020), "Live Set");
+
+  ASSERT_EQ(e.g().ChangeGroupePreset(3, 2, 0), 0);  // Live Set / Lead / Pulse
+  EXPECT_EQ(e.g().ChangeAllNomGroupe(kNiveauSousGroupe, "Solo"), 0);
+  EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampType, 1020), "Solo");
+  EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampType, 1003), "Lead");  // another group
+
+  // No grouping field: nothing changes.
+  e.g().ChangementTriGroupe(kNiveauGroupe, 6);
+  const auto disque = e.Disque();
+  EXPECT_EQ(e.g().ChangeAllNomGroupe(kNiveauGroupe, "All Mine"), 0);
+  EXPECT_EQ(e.Disque(), disque);
+}
+
+TEST(BrowserOptions, FactoryItemsShownHiddenAndTheFavouriteFilters) {
+  Exemple e;
+  ASSERT_EQ(e.g().ChangeGroupePreset(1, 1, 0), 0);  // Factory / Brass / Brass Stab
+  e.g().ChangementUsine(kOptionUsine);
+  EXPECT_EQ(e.g().RetourneUseFactory(kOptionUsine), 0);
+  EXPECT_EQ(e.courant().optionUsineCachee, 1);
+  EXPECT_EQ(e.g().RetourneNombrePreset(kNiveauGroupe, 0, 0), 7);  // Live Set first now
+  EXPECT_EQ(e.courant().numero, 1017);  // a factory item was current: the first item is loaded
+  EXPECT_EQ(e.g().RetourneGroupeCourant(kNiveauGroupe), 0);
+  e.g().ChangementUsine(kOptionUsine);
+  EXPECT_EQ(e.g().RetourneUseFactory(kOptionUsine), 1);
+  EXPECT_EQ(e.courant().optionUsineCachee, 0);
+  EXPECT_EQ(e.g().RetourneGroupeCourant(kNiveauGroupe), 2);  // the same item, found again
+
+  e.g().ChangementUsine(kOptionFavoris);
+  e.g().ChangementUsine(kOptionNegatifs);
+  EXPECT_EQ(e.g().RetourneUseFactory(kOptionFavoris), 1);
+  EXPECT_EQ(e.g().RetourneUseFactory(kOptionNegatifs), 1);
+  e.g().ChangementUsine(kOptionFavoris);
+  e.g().ChangementUsine(99);
+  EXPECT_EQ(e.g().RetourneUseFactory(kOptionFavoris), 0);
+}
+
+TEST(NameChecks, LengthAndCharacterSet) {
+  struct Cas {
+    const char* texte;
+    int taille;
+    bool attendu;
+  };
+  const Cas cas[] = {{"abc", 4, true},          {"abc", 3, false},      {"", 4, false},
+                     {"abc", 0, false},         {"Fact.Seq", 64, true}, {"a*b", 64, false},
+                     {"Lead [2], 1", 64, true}, {"Lead #1", 64, false}, {nullptr, 64, false}};
+  for (const Cas& c : cas) {
+    EXPECT_EQ(CGestionPreset::checkName(c.texte, c.taille), c.attendu) << (c.texte ? c.texte : "null");
+    EXPECT_EQ(CGestionPreset::checkNameBanque(c.texte, c.taille), c.attendu) << (c.texte ? c.texte : "null");
+  }
+}
+
+}  // namespace
+}  // namespace tolv

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "BancPresets.h"
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+namespace {
+
+using banc::Chemin;
+using banc::Ecrit;
+using banc::Existe;
+using banc::Lire;
+
+std::string Aujourdhui() {
+  char date[16];
+  DateDuJour(date, sizeof date);
+  return date;
+}
+
+TEST(TagFiles, ValidationTellsSoundFilesFromTombstonesAndDamagedOnesAndDeletesNothing) {
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque b(dossiers);
+  const std::string d = dossiers.Utilisateur();
+  struct Cas {
+    const char* contenu;  // null: no tag file
+    int existe;
+    int lecture;
+  };
+  const Cas cas[] = {
+      {"!NOM_PRESET#Ok#\n", 0, 0},
+      {"!removed#", 2, 2},
+      {"!*NOM_PRESET#Broken#\n", 2, 2},   // a character outside the key set
+      {"", 2, 2},                         // an empty first token
+      {"Garbage in a tag file\n", 2, 2},  // not a tag key
+      {"!AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA#\n", 2, 2},  // 64 characters
+      {nullptr, 1, 1},
+  };
+  int numero = 1001;
+  for (const Cas& c : cas) {
+    if (c.contenu) {
+      Ecrit(Chemin(d, numero, ".inf"), c.contenu);
+      Ecrit(Chemin(d, numero, ".prt"), "!CORPS#x#\n");
+    }
+    InfoPreset info{};
+    EXPECT_EQ(b.gestion.ExisteInformationPreset(1, numero, d.c_str()), c.existe) << numero;
+    EXPECT_EQ(b.gestion.LectureInformationPreset(numero, &info, d.c_str()), c.lecture) << numero;
+    if (c.contenu) {
+      EXPECT_EQ(Lire(Chemin(d, numero, ".inf")), c.contenu) << numero;
+      EXPECT_TRUE(Existe(Chemin(d, numero, ".prt"))) << numero;
+    }
+    ++numero;
+  }
+  // A waiting tag file is validated under its own name.
+  Ecrit(Chemin(d, 1100, ".init"), "!NOM_PRESET#Ok#\n");
+  EXPECT_EQ(b.gestion.ExisteInformationPreset(0, 1100, d.c_str()), 0);
+  EXPECT_EQ(b.gestion.ExisteInformationPreset(1, 1100, d.c_str()), 1);
+}
+
+TEST(TagFiles, MissingLinesReadAsDefaultsAndTheNumberComesFromTheFileName) {
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque b(dossiers);
+  const std::string d = dossiers.Utilisateur();
+  Ecrit(Chemin(d, 1003, ".inf"), "!NOM_PRESET#Only Name#\n!NUMERO_PRESET#1007#\n");
+  InfoPreset info;
+  memset(&info, 0x55, sizeof info);
+  info.optionFavoris = 1;
+  EXPECT_EQ(b.gestion.LectureInformationPreset(1003, &info, d.c_str()), 0);
+  EXPECT_STREQ(info.nom, "Only Name");
+  EXPECT_STREQ(info.banque, "BankDefault");
+  EXPECT_STREQ(info.auteur, "VORN-lab");
+  for (const char* t : {info.projet, info.genre, info.type, info.feeling}) EXPECT_STREQ(t, "-Init-");
+  EXPECT_STREQ(info.dateCreation, "-");
+  EXPECT_STREQ(info.dateModification, "-");
+  EXPECT_STREQ(info.commentaire, "-");
+  EXPECT_EQ(info.numero, 1003);
+  EXPECT_EQ(info.identificateur, 0);
+  EXPECT_EQ(info.usine, 0);
+  EXPECT_EQ(info.favori, 0);
+  EXPECT_EQ(info.optionFavoris, 1);  // browser options stay
+  EXPECT_EQ(info.reserve[0], 0x55);
+  EXPECT_EQ(b.proprietaire.debutsLecture, 1);
+}
+
+TEST(TagFiles, TextsOutsideTheAllowedSetAreCleanedOnRead) {
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque b(dossiers);
+  const std::string d = dossiers.Utilisateur();
+  Ecrit(Chemin(d, 1001, ".inf"),
+        "!NOM_PRESET#Pad\x7f*\xe9"
+        "1#\n!NOM_BANQUE#B;ank#\n");
+  InfoPreset info{};
+  ASSERT_EQ(b.gestion.LectureInformationPreset(1001, &info, d.c_str()), 0);
+  EXPECT_STREQ(info.nom, "Pad   1");
+  EXPECT_STREQ(info.banque, "B ank");
+}
+
+InfoPreset RecordExemple() {
+  InfoPreset info{};
+  CopieChamp(info.nom, 64, "Lead [2]");
+  CopieChamp(info.banque, 64, "Bank");
+  CopieChamp(info.auteur, 64, "Me");
+  CopieChamp(info.projet, 64, "Proj");
+  CopieChamp(info.genre, 64, "");  // an empty text is written as "-"
+  CopieChamp(info.type, 64, "Type");
+  CopieChamp(info.feeling, 64, "Feel");
+  CopieChamp(info.dateCreation, 16, " 01/02/2003");
+  CopieChamp(info.dateModification, 16, " 04/05/2006");
+  info.stereo = 1;
+  info.freqEch = 44100;
+  info.nbrSampleTotal = -1;
+  info.pitch = 261.62f;
+  info.numero = 1001;
+  return info;
+}
+
+TEST(TagFiles, WriterEmitsTheLinesInOrderWithBothModificationDates) {
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque b(dossiers, kTypeProgrammes, 7);
+  const std::string d = dossiers.Utilisateur();
+  InfoPreset info = RecordExemple();
+  ASSERT_EQ(b.gestion.EcritureInformationPreset(&info, -1, 0), 0);
+  EXPECT_EQ(info.identificateur, 5000);  // given before the file was written
+  EXPECT_EQ(std::string(info.dateModification), Aujourdhui());
+  const std::string attendu =
+      "!NOM_PRESET#Lead [2]#\n!NOM_BANQUE#Bank#\n!NOM_AUTEUR#Me#\n!NOM_PROJET#Proj#\n!NOM_GENRE#-#\n"
+      "!NOM_TYPE#Type#\n!NOM_FEELING#Feel#\n!DATE_CREATION# 01/02/2003#\n!DATE_MODIFICATION# 04/05/2006#\n"
+      "!STEREO#01#\n!FREQECH#44100#\n!NBRSAMPLETOTAL#-1#\n!PITCH#2.616200e+02#\n!IDENTIFICATEUR#5000#\n"
+      "!DATE_MODIFICATION#" +
+      Aujourdhui() + "#\n!USINE#00#\n!NUMERO_PRESET#1001#\n";
+  EXPECT_EQ(Lire(Chemin(d, 1001, ".inf")), attendu);
+  EXPECT_EQ(Lire(d + "Modif"), "!NUM_INSTANCE_MOD#000007#\n");
+
+  InfoPreset relu{};
+  ASSERT_EQ(b.gestion.LectureInformationPreset(1001, &relu, d.c_str()), 0);
+  EXPECT_EQ(std::string(relu.dateModification), Aujourdhui());
+  EXPECT_STREQ(relu.genre, "-");
+  EXPECT_EQ(relu.identificateur, 5000);
+
+  // Keeping the date writes the stored date twice.
+  CopieChamp(info.dateModification, 16, " 09/09/2009");
+  ASSERT_EQ(b.gestion.EcritureInformationPreset(&info, -1, 1), 0);
+  EXPECT_NE(Lire(Chemin(d, 1001, ".inf")).find("!IDENTIFICATEUR#5000#\n!DATE_MODIFICATION# 09/09/2009#"),
+            std::string::npos);
+}
+
+TEST(TagFiles, WriterGivesIdentifiersAndNeverWritesFactoryItems) {
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque b(dossiers);
+  struct Cas {
+    int numero;
+    int indice;
+    int identificateur;
+    int resultat;
+    int identificateurApres;
+  };
+  const Cas cas[] = {
+      {1001, -1, 32766, 0, 5000},  // 32766 counts as none from 1001 on
+      {1000, -1, 32766, 0, 32766}, {1002, -1, 77, 0, 77}, {12, -1, 0, 1, 0},  // a factory number
+      {12, 1500, 0, 1, 0},  // a user hint does not make a factory number a user file
+      {1003, 12, 0, 1, 0},  // a factory hint
+  };
+  for (const Cas& c : cas) {
+    InfoPreset info = RecordExemple();
+    info.numero = c.numero;
+    info.identificateur = c.identificateur;
+    EXPECT_EQ(b.gestion.EcritureInformationPreset(&info, c.indice, 0), c.resultat) << c.numero;
+    EXPECT_EQ(info.identificateur, c.identificateurApres) << c.numero;
+  }
+  EXPECT_FALSE(Existe(Chemin(dossiers.Usine(), 12, ".inf")));
+  EXPECT_FALSE(Existe(Chemin(dossiers.Utilisateur(), 12, ".inf")));
+  EXPECT_FALSE(Existe(Chemin(dossiers.Utilisateur(), 1003, ".inf")));
+}
+
+TEST(TagFiles, ExportCopyLeavesOutTheOldDateAndStampsToday) {
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque b(dossiers);
+  InfoPreset info = RecordExemple();
+  info.identificateur = 42;
+  ASSERT_EQ(b.gestion.EcritureInformationPresetDummy(&info), 0);
+  const std::string attendu =
+      "!NOM_PRESET#Lead [2]#\n!NOM_BANQUE#Bank#\n!NOM_AUTEUR#Me#\n!NOM_PROJET#Proj#\n!NOM_GENRE#-#\n"
+      "!NOM_TYPE#Type#\n!NOM_FEELING#Feel#\n!DATE_CREATION# 01/02/2003#\n"
+      "!STEREO#01#\n!FREQECH#44100#\n!NBRSAMPLETOTAL#-1#\n!PITCH#2.616200e+02#\n!IDENTIFICATEUR#42#\n"
+      "!DATE_MODIFICATION#" +
+      Aujourdhui() + "#\n!USINE#00#\n!NUMERO_PRESET#1001#\n";
+  EXPECT_EQ(Lire(dossiers.Utilisateur() + "presetDummy.inf"), attendu);
+  EXPECT_FALSE(Existe(dossiers.Utilisateur() + "Modif"));
+}
+
+TEST(Favourites, FileListsTheNonZeroValuesWithTheKindName) {
+  struct Cas {
+    int type;
+    const char* nom;
+  };
+  for (const Cas& c :
+       {Cas{kTypeProgrammes, "GLOBAL"}, Cas{kTypeSequences, "PATTERN"}, Cas{kTypeLayers, "GLOBAL"}}) {
+    banc::DossierTemporaire dossiers;
+    banc::EcritItem(dossiers.Utilisateur(), {1001, "A", "B", "C", "D", "E", "F", "G", 11, 0});
+    banc::EcritItem(dossiers.Utilisateur(), {1002, "A", "B", "C", "D", "E", "F", "G", 12, 0});
+    banc::EcritItem(dossiers.Utilisateur(), {1003, "A", "B", "C", "D", "E", "F", "G", 13, 0});
+    Ecrit(dossiers.Utilisateur() + "Favorite", "!NUM#1001#11#3#\n!NUM#1003#13#-2#\n");
+    {
+      banc::Bibliotheque b(dossiers, c.type);
+      b.gestion.InitImageDisquePresets();
+      Ecrit(dossiers.Utilisateur() + "Favorite", "");
+    }  // written again when the library goes
+    EXPECT_EQ(Lire(dossiers.Utilisateur() + "Favorite"),
+              std::string("!TYPE_PRESET#") + c.nom +
+                  "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1001#11#3#\n!NUM#1003#13#-2#\n");
+  }
+}
+
+TEST(Favourites, LibraryThatNeverScannedLeavesTheFileAlone) {
+  banc::DossierTemporaire dossiers;
+  const std::string fichier = dossiers.Utilisateur() + "Favorite";
+  Ecrit(fichier, "!NUM#1001#11#3#\n");
+  { banc::Bibliotheque b(dossiers); }
+  EXPECT_EQ(Lire(fichier), "!NUM#1001#11#3#\n");
+}
+
+TEST(Favourites, UnwritableFolderWritesNothingAndStillFreesEverything) {
+  banc::DossierTemporaire dossiers;
+  banc::EcritItem(dossiers.Utilisateur(), {1001, "A", "B", "C", "D", "E", "F", "G", 11, 0});
+  auto b = std::make_unique<banc::Bibliotheque>(dossiers);
+  b->gestion.InitImageDisquePresets();
+  if (!dossiers.BloqueEcriture(dossiers.Utilisateur()))
+    GTEST_SKIP() << "cannot make a folder unwritable here";
+  b.reset();
+  EXPECT_FALSE(Existe(dossiers.Utilisateur() + "Favorite"));
+}
+
+TEST(ChangeNotice, TwoLibrariesSeeEachOthersChangesOnceAndReadingNeverWritesANotice) {
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque a(dossiers, kTypeProgrammes, 1);
+  banc::Bibliotheque b(dossiers, kTypeProgrammes, 2);
+  const std::string modif = dossiers.Utilisateur() + "Modif";
+  a.gestion.InitImageDisquePresets();
+  b.gestion.InitImageDisquePresets();
+  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);  // no notice yet
+
+  InfoPreset info = RecordExemple();
+  banc::Ecrit(Chemin(dossiers.Utilisateur(), 1001, ".prt"), "!CORPS#x#\n");
+  ASSERT_EQ(a.gestion.EcritureInformationPreset(&info, -1, 0), 0);
+  EXPECT_EQ(Lire(modif), "!NUM_INSTANCE_MOD#000001#\n");
+
+  EXPECT_EQ(b.gestion.LectureModificationDisque(), 1);  // another instance changed the disk
+  b.gestion.InitImageDisquePresets();
+  EXPECT_EQ(b.gestion.RetourneNombrePresetTotal(), 1);
+  EXPECT_EQ(Lire(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n");
+
+  EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);  // its own change
+  EXPECT_EQ(Lire(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n");
+  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);  // seen before: removed
+  EXPECT_FALSE(Existe(modif));
+  EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);
+
+  Ecrit(modif, "!removed#");
+  EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);
+  EXPECT_FALSE(Existe(modif));
+
+  // A notice with no author line asks for a rescan.
+  Ecrit(modif, "!NUM_INSTANCE#000009#\n");
+  EXPECT_EQ(a.gestion.LectureModificationDisque(), 1);
+}
+
+}  // namespace
+}  // namespace tolv

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "BancPresets.h"
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+namespace {
+
+using banc::Chemin;
+using banc::Existe;
+
+struct Exemple {
+  Exemple() : b(dossiers) {
+    banc::EcritBibliothequeExemple(dossiers);
+    banc::EcritItem(dossiers.Utilisateur(),
+                    {1030, "Keys A", "Other", "Me", "Live", "Keys", "Keys", "Warm", 3000, 0});
+    b.gestion.InitImageDisquePresets();
+  }
+  // The current record as a state load leaves it.
+  void Charge(const char* nom, const char* banque, int identificateur) {
+    InfoPreset& c = b.proprietaire.courant;
+    CopieChamp(c.nom, 64, nom);
+    CopieChamp(c.banque, 64, banque);
+    CopieChamp(c.type, 64, "Loaded");
+    c.identificateur = identificateur;
+    c.numero = 77;
+    b.gestion.MajNomChunk();
+  }
+  int Fichiers() const {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
+      n += e.is_regular_file();
+    return n;
+  }
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque b;
+  InfoPreset& courant() { return b.proprietaire.courant; }
+};
+
+TEST(RefindCurrent, ByIdentifierTakesTheItemsTags) {
+  Exemple e;
+  e.Charge("Renamed", "Elsewhere", 2014);
+  EXPECT_EQ(e.b.gestion.MajAPartirNom(0), 1);
+  EXPECT_EQ(e.courant().numero, 1014);
+  EXPECT_STREQ(e.courant().nom, "Alpha 2");
+  EXPECT_STREQ(e.courant().type, "Keys");
+  EXPECT_STREQ(e.b.gestion.RetourneNomChampCourant(kChampNom), "Alpha 2");
+  EXPECT_STREQ(e.b.gestion.RetourneNomChampCourant(kChampBanque), "My Bank");
+  char nom[64];
+  e.b.gestion.RetourneNomPresetCourant(nom);
+  EXPECT_STREQ(nom, "Alpha 2");
+}
+
+TEST(RefindCurrent, ByNameTheHighestNumberWinsAndTheTagValuesStay) {
+  Exemple e;
+  e.Charge("Keys A", "My Bank", 999);
+  EXPECT_EQ(e.b.gestion.RechercheNumeroEnCours(0), 1);
+  EXPECT_EQ(e.courant().numero, 1030);
+  EXPECT_EQ(e.courant().identificateur, 3000);
+  EXPECT_STREQ(e.courant().banque, "My Bank");
+  EXPECT_STREQ(e.b.gestion.RetourneNomChampCourant(kChampType), "Loaded");
+}
+
+TEST(RefindCurrent, NamesAndBanksOutsideTheRulesChangeNothing) {
+  Exemple e;
+  const int avant = e.Fichiers();
+  const std::string long64(64, 'a');
+  struct Cas {
+    const char* nom;
+    const char* banque;
+  };
+  const Cas cas[] = {{"", "My Bank"}, {long64.c_str(), "My Bank"}, {"NaP", "My Bank"},
+                     {"Keys A", ""},  {"Keys!A", "My Bank"},       {"Keys A", "My\tBank"}};
+  for (const Cas& c : cas) {
+    InfoPreset& courant = e.courant();
+    memset(courant.nom, 0, 64);
+    memcpy(courant.nom, c.nom, strnlen(c.nom, 64));  // a 64-character name fills the field
+    CopieChamp(courant.banque, 64, c.banque);
+    courant.identificateur = 2000;
+    courant.numero = 77;
+    EXPECT_EQ(e.b.gestion.RechercheNumeroEnCours(1), 0) << c.nom;
+    EXPECT_EQ(courant.numero, 77) << c.nom;
+  }
+  EXPECT_EQ(e.Fichiers(), avant);  // nothing was saved
+  // The full stop belongs to the allowed set, in names as in banks.
+  e.Charge("Lead v1.2", "Fact.Seq", 2013);
+  EXPECT_EQ(e.b.gestion.RechercheNumeroEnCours(0), 1);
+  EXPECT_EQ(e.courant().numero, 1013);
+}
+
+TEST(RefindCurrent, UnknownProgramIsSavedOnlyWithTheCreateFlag) {
+  Exemple e;
+  const int avant = e.Fichiers();
+  e.Charge("Brand New", "My Bank", 0);
+  EXPECT_EQ(e.b.gestion.MajAPartirNom(0), 0);
+  EXPECT_EQ(e.courant().numero, 77);
+  EXPECT_EQ(e.Fichiers(), avant);
+
+  EXPECT_EQ(e.b.gestion.MajAPartirNom(1), 0);   // saved: not found
+  EXPECT_EQ(e.courant().numero, 1004);          // the tombstone's number
+  EXPECT_EQ(e.courant().identificateur, 5002);  // two identifiers went to the scan's repairs
+  EXPECT_TRUE(Existe(Chemin(e.dossiers.Utilisateur(), 1004, ".inf")));
+  EXPECT_EQ(banc::Lire(Chemin(e.dossiers.Utilisateur(), 1004, ".prt")), "!CORPS#corps#\n");
+  char nom[64];
+  e.b.gestion.RetourneNomPresetCourant(nom);
+  EXPECT_STREQ(nom, "Brand New");
+  EXPECT_EQ(e.b.gestion.RetourneNombrePresetTotal(), 30);
+
+  // Next time it is found.
+  EXPECT_EQ(e.b.gestion.MajAPartirNom(1), 1);
+  EXPECT_EQ(e.courant().numero, 1004);
+}
+
+TEST(RefindCurrent, DefaultProgramTakesItsFixedNumberAndIdentifierWithoutAFile) {
+  Exemple e;
+  const int avant = e.Fichiers();
+  e.Charge("default", "Init", 0);
+  EXPECT_EQ(e.b.gestion.RechercheNumeroEnCours(0), 0);
+  EXPECT_EQ(e.courant().numero, 77);
+  EXPECT_EQ(e.b.gestion.RechercheNumeroEnCours(1), 1);
+  EXPECT_EQ(e.courant().numero, 0);
+  EXPECT_EQ(e.courant().identificateur, 319735350);
+  EXPECT_EQ(e.Fichiers(), avant);
+}
+
+TEST(RefindCurrent, AfterARescanTheCurrentItemKeepsItsPlace) {
+  Exemple e;
+  ASSERT_EQ(e.b.gestion.LecturePreset(1018, 0), 0);  // Bell
+  e.b.gestion.MiseAJourIndexCourant(1018);
+  // Another installation adds an item that sorts before it.
+  banc::EcritItem(e.dossiers.Utilisateur(),
+                  {1010, "Aaa", "A", "Me", "Live", "Keys", "Keys", "Warm", 4000, 0});
+  e.b.gestion.InitImageDisqueRecherchePreset();
+  EXPECT_EQ(e.courant().numero, 1018);
+  EXPECT_EQ(e.b.gestion.RetournePresetCourant(), 7);
+  char nom[64];
+  e.b.gestion.RetourneNomPresetCourant(nom);
+  EXPECT_STREQ(nom, "Bell");
+}
+
+}  // namespace
+}  // namespace tolv

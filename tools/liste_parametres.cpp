@@ -1,0 +1,22 @@
+// Writes the listing of every parameter index (names, unit, value texts) for
+// the factory state, to the file named on the command line or to stdout. The
+// stored copy tests/core/ListeParametres.txt is made with this tool.
+#include <cstdio>
+#include <memory>
+
+#include "core/ListeParametres.h"
+#include "core/SyntheVorn.h"
+
+int main(int argc, char** argv) {
+  auto coeur = std::make_unique<tolv::CSyntheVorn>();
+  tolv::PrepareCoeurListe(*coeur);
+  std::string liste = tolv::ListeParametres(*coeur);
+  FILE* f = argc > 1 ? fopen(argv[1], "wb") : stdout;
+  if (f == nullptr) {
+    perror(argv[1]);
+    return 1;
+  }
+  fwrite(liste.data(), 1, liste.size(), f);
+  if (f != stdout) fclose(f);
+  return 0;
+}
