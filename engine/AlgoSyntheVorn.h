@@ -175,6 +175,12 @@ class CAlgoSyntheVorn {
   void SetReverbeLevel(float a, float b, float c, float dryWet, float e);
   void SetReverbeTypeDiffusion(int type) { effets_.SetReverbeTypeDiffusion(type); }
   void SetReverbOn(int on) { effets_.SetReverbOn(on); }
+  void SetPhaser(int on, float dryWet, float a, float b, float c, float d, float e) {
+    effets_.SetPhaser(on, dryWet, a, b, c, d, e);
+  }
+  void SetChorus(float rate, float a, float b, float dryWet, float c, int i, int j, int on) {
+    effets_.SetChorus(rate, a, b, dryWet, c, i, j, on);
+  }
   int VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
   int VerifBouclagePhaser(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
   void SetSourceStereoSim(float x, float y, int voix);
