@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "host/AllocationsAudio.h"
 #include "public.sdk/source/common/memorystream.h"
 
 namespace tolv::hote {
@@ -50,7 +51,9 @@ class CInstanceVst3::CFilAudio {
       if (fin) return;
       ProcessData* d = donnees;
       attente.unlock();
+      MarqueTraitement(true);
       const tresult r = processeur->process(*d);
+      MarqueTraitement(false);
       attente.lock();
       resultat = r;
       donnees = nullptr;
@@ -286,7 +289,10 @@ tresult CInstanceVst3::Lance(ProcessData& d) {
   sortants.Vide();
   if (filAudio) return filAudio->Execute(processeur, d, filTraitement);
   filTraitement = FilCourant();
-  return processeur->process(d);
+  MarqueTraitement(true);
+  const tresult r = processeur->process(d);
+  MarqueTraitement(false);
+  return r;
 }
 
 tresult CInstanceVst3::Traite(int32 n) {

@@ -48,22 +48,30 @@ target_link_libraries(tolv_entree_module PRIVATE tolv_vst3sdk)
 
 set(TOLV_VST3_INSTALLATION "$ENV{HOME}/.vst3" CACHE PATH "Folder into which install_<Name> copies a bundle")
 
-# tolv_bundle_vst3(<target> <Name> SOURCES <files...> [LIBRARIES <libs...>] [RESOURCES <files...>])
+# tolv_bundle_vst3(<target> <Name> SOURCES <files...> [LIBRARIES <libs...>] [RESOURCES <files...>]
+#                  [EXPORTS <symbols...>])
 #
 # Builds the VST 3 bundle <Name>.vst3 in the build folder's vst3/ folder:
-# <Name>.vst3/Contents/x86_64-linux/<Name>.so (hidden visibility: only
-# GetPluginFactory, ModuleEntry and ModuleExit are exported; every symbol must
-# resolve at link time) and <Name>.vst3/Contents/Resources/ with the resources.
+# <Name>.vst3/Contents/x86_64-linux/<Name>.so (hidden visibility and a version
+# script: only GetPluginFactory, ModuleEntry, ModuleExit and the EXPORTS are
+# exported, not even the standard library's template instances, so modules in
+# one host never bind to each other's code; every symbol must resolve at link
+# time) and <Name>.vst3/Contents/Resources/ with the resources.
 # SOURCES must define GetPluginFactory, InitModule and DeinitModule. The target
 # install_<Name> copies the bundle into TOLV_VST3_INSTALLATION (~/.vst3/, where
 # hosts look for it).
 function(tolv_bundle_vst3 cible nom)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
+  cmake_parse_arguments(B "" "" "SOURCES;LIBRARIES;RESOURCES;EXPORTS" ${ARGN})
   set(bundle ${CMAKE_BINARY_DIR}/vst3/${nom}.vst3)
+  set(exportes GetPluginFactory ModuleEntry ModuleExit ${B_EXPORTS})
+  list(JOIN exportes "; " exportes)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${cible}.exports)
+  file(WRITE ${script} "{\n  global: ${exportes};\n  local: *;\n};\n")
   add_library(${cible} MODULE ${B_SOURCES} $<TARGET_OBJECTS:tolv_entree_module>)
   target_include_directories(${cible} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${cible} PRIVATE ${B_LIBRARIES} tolv_platform tolv_vst3sdk)
-  target_link_options(${cible} PRIVATE -Wl,--no-undefined)
+  target_link_options(${cible} PRIVATE -Wl,--no-undefined -Wl,--version-script=${script})
+  set_property(TARGET ${cible} APPEND PROPERTY LINK_DEPENDS ${script})
   set_target_properties(${cible} PROPERTIES
     PREFIX "" OUTPUT_NAME ${nom} SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux

@@ -155,7 +155,8 @@ void LocaliseGainShelf(float g, int* index, float* fraction) {
   *fraction = f;
 }
 
-float ParamVersTable(float x, const float* table, int n) {
+// Linear reading of a table over x in 0..1 (single precision, as the grids were made).
+static float LitTableLineaire(float x, const float* table, int n) {
   if (x >= 1.0f) return table[n - 1];
   if (x <= 0.0f) return table[0];
   const float a = static_cast<float>(n - 1) * x;
@@ -399,8 +400,8 @@ void InitParamTableLoud(int laquelle, const stRequete12dB& r, stEtatGrille12dB* 
   } else if (x <= 0.0f) {
     poidsHaut = 0.0f, poidsBas = 1.0f;
   } else {
-    poidsHaut = ParamVersTable(x, sTablePondGainLoudHS, 9);
-    poidsBas = ParamVersTable(x, sTablePondGainLoudLS, 9);
+    poidsHaut = LitTableLineaire(x, sTablePondGainLoudHS, 9);
+    poidsBas = LitTableLineaire(x, sTablePondGainLoudLS, 9);
   }
   const float d = (laquelle == 1 ? poidsHaut : poidsBas) * r.gain;
   int cg;
@@ -412,8 +413,8 @@ void InitParamTableLoud(int laquelle, const stRequete12dB& r, stEtatGrille12dB* 
   const float* q1 = haut ? sTableQ2Res1LoudHS : sTableQ2Res1LoudLS;
   const float* q2 = haut ? sTableQ1Res2LoudHS : sTableQ1Res2LoudLS;
   const float* f = haut ? sTableFreqLoudHS : sTableFreqLoudLS;
-  Preset(&e->iir, ParamVersTable(y, q1, 7), ParamVersTable(y, q2, 7), ParamVersTable(y, f, 7),
-         ParamVersTable(y, gain, 7), haut ? 7 : 9);
+  Preset(&e->iir, LitTableLineaire(y, q1, 7), LitTableLineaire(y, q2, 7), LitTableLineaire(y, f, 7),
+         LitTableLineaire(y, gain, 7), haut ? 7 : 9);
 }
 
 }  // namespace tolv

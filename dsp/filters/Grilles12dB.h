@@ -82,7 +82,4 @@ void RechercheInterpolation3D(const stGrilleFiltrage12dB& g, const stRequete12dB
 void RechercheInterpolation2D(const stGrilleFiltrage12dB& g, const stRequete12dB& r, stEtatGrille12dB* e);
 void RechercheInterpolation1D(const stGrilleFiltrage12dB& g, const stRequete12dB& r, stEtatGrille12dB* e);
 
-// Linear reading of a table over x in 0..1.
-float ParamVersTable(float x, const float* table, int n);
-
 }  // namespace tolv

@@ -18,12 +18,12 @@ bool DeinitModule();
 namespace {
 std::mutex verrouEntree;
 int entrees = 0;
-void* poigneeModule = nullptr;
 }  // namespace
 
 extern "C" {
 
-SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle) {
+// The handle is not kept: the module finds its own path with dladdr (Bundle.h).
+SMTG_EXPORT_SYMBOL bool ModuleEntry(void* /*sharedLibraryHandle*/) {
   std::lock_guard<std::mutex> garde(verrouEntree);
   if (entrees > 0) {
     ++entrees;
@@ -31,7 +31,6 @@ SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle) {
   }
   tolv::plateforme::InstalleGestionAssertionsSdk();
   if (!InitModule()) return false;  // not entered: a later ModuleEntry tries again
-  poigneeModule = sharedLibraryHandle;
   entrees = 1;
   return true;
 }
@@ -40,7 +39,6 @@ SMTG_EXPORT_SYMBOL bool ModuleExit() {
   std::lock_guard<std::mutex> garde(verrouEntree);
   if (entrees == 0) return false;  // an exit without its entry
   if (--entrees > 0) return true;
-  poigneeModule = nullptr;
   return DeinitModule();
 }
 
