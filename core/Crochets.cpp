@@ -56,6 +56,19 @@ void CSyntheVorn::CreateMidiEventForVST3(int, float) {}
 // Writes the default-value table to the default-settings file.
 void CSyntheVorn::EcritureFichierDefaut() {}
 
+// Reprograms the whole engine from the current program at once.
+void CSyntheVorn::ReprogrammationSynchrone() {
+  chargementEnCours_ = 0;
+  reprogrammation_ = 0;
+}
+
+// The program library re-finds its current item after a state load.
+void CSyntheVorn::MajNomChunk() {}
+void CSyntheVorn::RechercheNumeroEnCours() {}
+void CSyntheVorn::MiseAJourIndexCourant(int) {}
+// Loads a program-library preset into programs A and B.
+void CSyntheVorn::LecturePreset(int) {}
+
 // The tag records the libraries edit live in the current program.
 void CSyntheVorn::PointeBibliotheques() {
   ParamProgramme_2_0& p = ProgrammeCourant();

@@ -152,14 +152,22 @@ void Formate(Sortie& s, const char* format, va_list args) {
 
 }  // namespace
 
-int FormatC(char* tampon, size_t taille, const char* format, ...) {
+int FormatCV(char* tampon, size_t taille, const char* format, va_list args) {
   Sortie s{tampon, taille, 0};
-  va_list args;
-  va_start(args, format);
-  Formate(s, format, args);
-  va_end(args);
+  va_list copie;
+  va_copy(copie, args);
+  Formate(s, format, copie);
+  va_end(copie);
   s.Termine();
   return static_cast<int>(s.n);
+}
+
+int FormatC(char* tampon, size_t taille, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = FormatCV(tampon, taille, format, args);
+  va_end(args);
+  return n;
 }
 
 int AjouteFormatC(char* tampon, size_t taille, const char* format, ...) {

@@ -4,6 +4,7 @@
 // host and other plug-ins share it); every text it writes or parses goes
 // through these helpers instead of printf/atof.
 
+#include <cstdarg>
 #include <cstddef>
 
 namespace tolv {
@@ -17,6 +18,9 @@ int FormatC(char* tampon, size_t taille, const char* format, ...)
     __attribute__((format(printf, 3, 4)))
 #endif
     ;
+
+// The same with a va_list.
+int FormatCV(char* tampon, size_t taille, const char* format, va_list args);
 
 // Appends to the NUL-terminated text in `tampon` (capacity `taille`).
 int AjouteFormatC(char* tampon, size_t taille, const char* format, ...)

@@ -12,6 +12,8 @@ CSyntheVorn::CSyntheVorn() : zone_(new ZoneChunk_2_0()) {
   for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selectionSauvee_[k] = 1;
   memset(marques_, 0, sizeof marques_);
   memset(texte_, 0, sizeof texte_);
+  memset(texteValeur_, 0, sizeof texteValeur_);
+  memset(champEnAttente_, 0, sizeof champEnAttente_);
   memset(lignesCommentaire_, 0, sizeof lignesCommentaire_);
 }
 

@@ -30,6 +30,7 @@
 
 #include "core/ParametresIndex.h"
 #include "core/ZoneChunk.h"
+#include "presets/LignesInfo.h"
 #include "presets/PresetCallback.h"
 
 namespace tolv {
@@ -51,6 +52,8 @@ constexpr int kTailleTexteCoeur = 128;    // the core's shared text buffer
 constexpr int kNbrLignesCommentaire = 9;  // summary + one line per layer
 constexpr int kTailleLigneCommentaire = 513;
 constexpr const char* kNomProduit = "Varnolt";  // product file name (default program names)
+constexpr int kTailleCle = 27;                  // longest key and its terminator
+constexpr int kTailleChamp = 251;               // longest field of a parameter file and its terminator
 
 class CSyntheVorn : public CClassePresetCallback {
  public:
@@ -183,9 +186,70 @@ class CSyntheVorn : public CClassePresetCallback {
   void MemoChunkLayer(const Layer_1_0* layer);
   void SetPtrZoneChunk(float selecteur);
 
-  // ---- Preset library owner interface (filled with the preset libraries) ----
-  void EcritureParametres(FILE*) override {}
-  void LectureParametre(FILE*) override {}
+  // ---- State load (ChunkChargement.cpp, ChunkCopie.cpp) ----
+  // Loads a state block from the host: this layout, the older 1.00/1.01 layout
+  // or either in the other byte order; anything else, a counted value out of
+  // range, falls back to the factory state. Returns 1 when the block is
+  // refused for its size (nothing changes), else 0.
+  virtual int setChunk(const void* donnees, int taille, bool preset);
+  // -10000 unless both numbers are 1; kBlocTropCourt when the block is shorter
+  // than its layout; else the error counter of the copy (below 1: failed).
+  int CopieChunk(int conteneur, int majeur, ZoneChunk_2_0* dst, const void* src, int taille);
+  int Copie1N_1N(ZoneChunk_2_0* dst, const unsigned char* src);
+  int Copie1_1N(ZoneChunk_2_0* dst, const unsigned char* src);
+  void CopieMem1N_1N(ZoneChunk_2_0* dst, const unsigned char* src, int programme, int* compteur);
+  void CopieMem1_1N(ZoneChunk_2_0* dst, const unsigned char* src, int programme, int* compteur);
+  void CopieMemLayer(Layer_1_0* dst, const unsigned char* src, int* compteur, bool ancien);
+  float CopieVerifFloat(float valeur, int* compteur, float bas, float haut, int compte);
+  int CopieVerifInt(int valeur, int* compteur, int bas, int haut, int compte);
+  void CopieVerifChaine(char* dst, const char* src, int* compteur, unsigned largeur);
+  float EndianSwapFloat(float valeur) const;
+  int EndianSwapInt(int valeur) const;
+  static constexpr int kBlocTropCourt = -20000;
+  static constexpr int kTailleZoneChunk_1_0 = 29824;
+
+  // ---- Keys of the text formats (ClesParametres.cpp) ----
+  // Key (buffer of kTailleCle bytes) and value of an index for a layer and a
+  // keyboard: 0 no key, 1 a number, 2 a text (in the value-text buffer), 3 the sequencer section.
+  int GetNomParametre(const ParamProgramme_2_0* programme, char* cle, float* valeur, int index, int layer,
+                      int clavier);
+  // Stores a value read under a key: global keys whatever the number, then the
+  // layer and the keyboard of that number. 1 when a global or keyboard field was stored.
+  int AffecteParametre(ParamProgramme_2_0* programme, const char* cle, float valeur, int numero);
+  int AffecteParametreLayer(Layer_1_0* layer, const char* cle, float valeur);
+  static int GetIndexVST(const char* cle);
+  const char* GetParamIdent(int index);
+  const char* TexteValeur() const { return texteValeur_; }
+
+  // ---- Preset parameter files (FichierParametresEcriture.cpp, FichierParametresLecture.cpp) ----
+  // The library callbacks: write or read the file of the library kind that is calling.
+  void EcritureParametres(FILE* fichier) override;
+  void LectureParametre(FILE* fichier) override;
+  // A program file from the current program (defaut 0) or the default table (defaut 1).
+  void EcritureParametresGen(FILE* fichier, int defaut);
+  void EcritureParametresSequencer(FILE* fichier);
+  void EcritureParametresLayer(FILE* fichier);
+  void GestionFileParametre(const ParamProgramme_2_0* programme, int genre, int index, const char* cle,
+                            int numero, float valeur, FILE* fichier);
+  void LectureParametreGen(FILE* fichier, int defaut);
+  void LectureParametreSequencer(FILE* fichier);
+  void LectureParametreLayer(FILE* fichier);
+  void GestionLectureFileParametre(const char* cle, ParamProgramme_2_0* programme, FILE* fichier);
+  // The tokenizer: one field into `champ` (kTailleChamp bytes); 1 at the end of input or at a NUL byte.
+  static int LectureChaine(FILE* fichier, char* champ);
+  static int LectureEntier(FILE* fichier, int* valeur);
+  static int LectureFloat(FILE* fichier, float* valeur);
+  void SetGenreCourant(int genre) { genreCourant_ = genre; }
+  // While on, only layer lines are read, into the layer transfer buffer (wanted layer -1: any).
+  void SetExtractionLayer(int on, int layerVoulu) {
+    extractionLayer_ = on;
+    layerVoulu_ = layerVoulu;
+  }
+  // What the tag-file parser keeps for the parameter reader (the modification-year flag).
+  EtatLectureInfo& EtatInfo() { return etatInfo_; }
+  void SetGuiFollowPreset(int on) { guiFollowPreset_ = on != 0; }
+
+  // ---- Preset library owner interface, tag and export hooks (filled with the library commands) ----
   int CreateIdent() override { return 1; }
   void InitLectureInfo() override {}
   int FinLectureInfo(InfoPreset*) override { return 0; }
@@ -212,6 +276,8 @@ class CSyntheVorn : public CClassePresetCallback {
   int MarqueGlobale() const { return marqueGlobale_; }
   int DemandePasPreset(int pas) const { return pasPresetDemande_[pas]; }
   int TuneSousMoins10() const { return tuneSousMoins10_; }
+  int ChargementEnCours() const { return chargementEnCours_; }
+  int InverseOctets() const { return inverseOctets_; }
   // The tag records the three libraries edit: 0 program, 1 sequencer pattern, 2 current layer.
   InfoPreset* InfoBibliotheque(int genre) const { return infoBibliotheques_[genre]; }
 
@@ -250,6 +316,13 @@ class CSyntheVorn : public CClassePresetCallback {
   void TexteTune(float v);
   void TexteFrequence(float f);
   void TexteClavierCode(const char* source, char derniere);
+  // Parameter files (FichierParametresEcriture.cpp, FichierParametresLecture.cpp).
+  void EcritIndex(const ParamProgramme_2_0* p, int index, int layer, int clavier, int numero, FILE* f);
+  int LitChamp(FILE* fichier, char* champ);
+  void RemetChamp(const char* champ);
+  void LitSectionSequenceur(ParamProgramme_2_0* programme, FILE* fichier);
+  int LitInfos(FILE* fichier, InfoPreset* info, bool stocke, bool blocLayer);
+  void LectureFichier(FILE* fichier, ParamProgramme_2_0* programme);
 
   // Engine programming helpers (Programmation*.cpp, Reprogrammation.cpp).
   void ProgGlobal(int groupe, int index);
@@ -310,6 +383,11 @@ class CSyntheVorn : public CClassePresetCallback {
   void AfficheApprentissage(int on, int carte);
   void EnvoieCourbesSequenceur(int piste);
   void EcritureFichierDefaut();
+  void ReprogrammationSynchrone();
+  void MajNomChunk();
+  void RechercheNumeroEnCours();
+  void MiseAJourIndexCourant(int numero);
+  void LecturePreset(int numero);
   void PointeBibliotheques();
   void RetourneNomCourant(int genre, int champ, char* texte);
   const char* RetourneNomChampCourant(int champ);
@@ -390,6 +468,27 @@ class CSyntheVorn : public CClassePresetCallback {
   int tuneSousMoins10_ = 0;
   int texteAvecUnite_ = 0;
   double rapportDemiTon_ = 1.0594630943592953;  // 2^(1/12)
+
+  // State load.
+  float LitFlottantBloc(const unsigned char* octets) const;
+  int LitEntierBloc(const unsigned char* octets) const;
+  void CopieInfo(InfoPreset* dst, const unsigned char* src, bool programme, int* compteur);
+  void CopieProgramme(ParamProgramme_2_0* dst, const unsigned char* src, bool ancien, int* compteur);
+  int inverseOctets_ = 0;  // the block being read is in the other byte order
+  int layoutCourant_ = 0;  // the block being read has the current layout
+  int chargementEnCours_ = 0;
+  int demarrage_ = 0;        // set while the runtime layer starts the core
+  int numeroProgramme_ = 0;  // the program number last given to setProgram
+  int reprogrammation_ = 0;
+  int fondu_ = 0;
+
+  // Parameter files.
+  int extractionLayer_ = 0;
+  int layerVoulu_ = -1;
+  EtatLectureInfo etatInfo_;
+  char texteValeur_[kTailleChamp];
+  char champEnAttente_[kTailleChamp];
+  int enAttente_ = 0;
 
   char texte_[kTailleTexteCoeur];
   char lignesCommentaire_[kNbrLignesCommentaire][kTailleLigneCommentaire];

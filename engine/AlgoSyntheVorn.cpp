@@ -72,7 +72,7 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
   bruit_.SetNewFilter(1, 1);
   lfo_.Init(sampleRate, sinus, longueurTrame_, 1, 1, 0, 0);
   lfo_.LfoWave(1, 0, 0, 0, 0, 0);
-  // (the step sequencer is initialised here)
+  InitSequenceur();
   modeJeux_[0] = 4, modeJeux_[1] = 4, modeJeux_[2] = 1;
   for (auto& p : programmeClavier_) p[0] = -1, p[1] = 0, p[2] = 127;
   voixAffectees_ = 0;
@@ -124,7 +124,7 @@ void CAlgoSyntheVorn::ChgtFreq(float sampleRate) {
   joystick_.ChgtFreq(sampleRate);
   for (CSem& s : sem_) s.ChgtFreq(sampleRate);
   claviers_.ChgtFreq(sampleRate);
-  // (the sequencer follows the rate here)
+  sequenceur_.ChgtFreq(sampleRate);
   effets_.ChgtFreq(sampleRate);
   bruit_.ChgtFreq(sampleRate);
   lfo_.ChgtFreq(sampleRate);
@@ -133,8 +133,8 @@ void CAlgoSyntheVorn::ChgtFreq(float sampleRate) {
 
 void CAlgoSyntheVorn::Restart() {
   if (!initialise_) return;
+  sequenceur_.ReStart();
   for (CSem& s : sem_) s.Restart();
-  // (the sequencer restarts here)
   effets_.Restart();
   stereo_.ReStart();
   claviers_.ReInitCircular();
@@ -151,6 +151,7 @@ void CAlgoSyntheVorn::Fin() {
   for (CSem& s : sem_) s.Fin();
   joystick_.Fin();
   claviers_.Fin();
+  sequenceur_.Fin();
   bruit_.Fin();
   lfo_.Fin();
   stereo_.Fin();
@@ -218,10 +219,11 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
     demandeRestartReverbe_ = 0;
   }
   claviers_.SetArpegiatorAutonome(declenchementSequenceur_ ? (arpegiateurAutonome_ ? 1 : 0) : 1);
-  // (the sequencer's clock runs here; its next-step flag drives the arpeggiators)
-  claviers_.LissageControles(0, 0);
+  sequenceur_.TraitementHorloge();
+  claviers_.LissageControles(sequenceur_.GetPasSuivant(0), 0);
   joystick_.LissageControles();
-  // (the sequencer plays and records here, from the keyboards' lowest notes)
+  sequenceur_.TraitementPlayRec(NoteReference());
+  MuetteBruit();
   bruit_.Traitement();
   lfo_.Traitement();
   TraitementBalance();
@@ -236,6 +238,7 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
     s.Traitement();
   }
   claviers_.ReInitTrigg();
+  sequenceur_.ReInitTrigg();
 
   const float* voix[kVoix];
   int selectionA[kVoix], selectionB[kVoix];
@@ -300,6 +303,17 @@ void CAlgoSyntheVorn::DeclenchementCroise(int v) {
       }
     }
     if (dernier) break;
+  }
+}
+
+// A voice's noise channel is heard by nobody when every holder of its outputs is
+// its own mixer, reading it at a level that stays 0.
+void CAlgoSyntheVorn::MuetteBruit() {
+  for (int v = 0; v < kVoix; ++v) {
+    const stEchangeAudio* sorties[3] = {bruit_.Sortie(CNoise::kSortieSelection, v),
+                                        bruit_.Sortie(CNoise::kSortieBlanc, v),
+                                        bruit_.Sortie(CNoise::kSortieRose, v)};
+    bruit_.SetMuette(v, sem_[v].Mixeur().LecturesMuettes(sorties, 3) == bruit_.Lecteurs(v) ? 1 : 0);
   }
 }
 

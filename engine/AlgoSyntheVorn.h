@@ -20,10 +20,11 @@
 //
 // The modulation matrix (AlgoSyntheVornMatrice.cpp) makes and removes its
 // connections through the same patch bay; the keyboard, controller and
-// arpeggiator interface is in AlgoSyntheVornClaviers.cpp.
-//
-// Not part of this build yet, with their places kept in the frame pass: the step
-// sequencer and the channel-per-voice router.
+// arpeggiator interface is in AlgoSyntheVornClaviers.cpp, the step sequencer's
+// and the channel router's in AlgoSyntheVornSequenceur.cpp. The sequencer's
+// clock runs before the keyboards' pass (its step pulse can drive the
+// arpeggiators) and it plays and records after it, from the keyboards'
+// reference note; its tracks reach voices through the router.
 //
 // Threads: Replace and everything under it run on the audio thread; Init,
 // ChgtFreq and Fin on the main thread while nothing renders. Setters store or
@@ -46,6 +47,7 @@
 #include "engine/Sem.h"
 #include "engine/SortieTrames.h"
 #include "engine/keyboard/GestionClaviers.h"
+#include "engine/keyboard/SeqPolyphoniqueTV.h"
 
 namespace tolv {
 
@@ -175,6 +177,12 @@ class CAlgoSyntheVorn {
   void SetReverbeLevel(float a, float b, float c, float dryWet, float e);
   void SetReverbeTypeDiffusion(int type) { effets_.SetReverbeTypeDiffusion(type); }
   void SetReverbOn(int on) { effets_.SetReverbOn(on); }
+  void SetPhaser(int on, float dryWet, float a, float b, float c, float d, float e) {
+    effets_.SetPhaser(on, dryWet, a, b, c, d, e);
+  }
+  void SetChorus(float rate, float a, float b, float dryWet, float c, int i, int j, int on) {
+    effets_.SetChorus(rate, a, b, dryWet, c, i, j, on);
+  }
   int VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
   int VerifBouclagePhaser(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
   void SetSourceStereoSim(float x, float y, int voix);
@@ -237,11 +245,48 @@ class CAlgoSyntheVorn {
   int IsSEMAffected(int voix) const;
   float PlageBend() const { return amountBend_; }
 
+  // ---- step sequencer and channel router (AlgoSyntheVornSequenceur.cpp)
+  // A channel of 0 or more binds the voice to that MIDI channel, a negative one unbinds it.
+  void SetAffectSEMGuit(int voix, int canal);
+  // Binds a voice to a track (0..3): the track's gate, pitch and velocity drive it.
+  void SetAffectSEMSeq(int voix, int piste, int on, int clesAlternees);
+  void SetSeqData(int genre, int piste, const float* valeurs) { sequenceur_.SetData(genre, piste, valeurs); }
+  void GetSeqData(int genre, int piste, float* valeurs) const { sequenceur_.GetData(genre, piste, valeurs); }
+  int GetSeqCompteur(int quoi) const { return sequenceur_.GetCompteur(quoi); }
+  void SetSeqCompteur(int pas) { sequenceur_.SetCompteur(pas); }
+  void SetSeqClock(float rate, int pasAPas, int synchro, double ratio, float tempo) {
+    sequenceur_.SetFreqClck(rate, -1, pasAPas, synchro, ratio, tempo);
+  }
+  void SetSeqNbrClock(int longueur) { sequenceur_.SetNbrClck(longueur); }
+  void SetSeqSustainTime(float g0, float g1, float g2, float g3) {
+    sequenceur_.SetSustainTime(g0, g1, g2, g3);
+  }
+  void SetSeqClockOn(int on) { sequenceur_.SetHorloge(on); }
+  void SetSeqClockReset() { sequenceur_.SetReset(); }
+  void SetSeqReverse(int direction) { sequenceur_.SetReverse(direction); }
+  void DecalSeq(int pas) { sequenceur_.DecalSeq(pas); }
+  void TransposeSeq(int demiTons) { sequenceur_.TransposeSeq(demiTons); }
+  void SeqNextStep(int arriere) { sequenceur_.NextStep(arriere); }
+  void SeqStepByStep(int mode) { sequenceur_.StepByStep(mode); }
+  int IsSeqTrigg(int piste) { return sequenceur_.IsTrigg(piste); }
+  int IsSeqRunning() const { return sequenceur_.IsRunning(); }
+  int IsSeqRecorded(int piste) const { return sequenceur_.IsRecorded(piste); }
+  int SeqGetPasSuivant(int quoi) { return sequenceur_.GetPasSuivant(quoi); }
+  void SetSeqCancel(int commande) { sequenceur_.SetEraseVoice(commande); }
+  void SetSeqTuned(int on) { sequenceur_.SetTuned(on); }
+  void SetSeqOutLevel(float, float, float) {}
+  void SetSeqVoiceSelect(int t0, int t1, int t2, int t3, int = 0, int = 0, int = 0, int = 0);
+  void ProgrammationSeqPlayRec();
+  void SetSeqRec(int on, int pisteRec);
+  void SetSeqPlay(int on);
+  void SetSeqTriggPlay(int on);
+
   // ---- read-only views for tests, tools and displays
   CSem& Voix(int v) { return sem_[v]; }
   CGestionClaviers& Claviers() { return claviers_; }
   CLfo& LfoGlobal() { return lfo_; }
   CNoise& Bruit() { return bruit_; }
+  CSeqPolyphoniqueTV& Sequenceur() { return sequenceur_; }
   CStereo& Stereo() { return stereo_; }
   CEffetsMaster& Effets() { return effets_; }
   CJoystick& Joystick() { return joystick_; }
@@ -262,6 +307,9 @@ class CAlgoSyntheVorn {
   void ConnecteDefaut(int voix, stEchangeAudio* source, int cleSource, int destination, float amount,
                       bool avecAmount);
   void DeclenchementCroise(int v);
+  void MuetteBruit();
+  void InitSequenceur();
+  float NoteReference() const;
   void SlotMatrice(int voix, int type, int source, int destination, float amount, int on, bool menu2);
   void RouteFixe(int voix, int32_t* interrupteurs, int on, int source, int destination, float amount,
                  bool avecAmount);
@@ -310,6 +358,16 @@ class CAlgoSyntheVorn {
   CLfo lfo_;
   const float* sortieVoix_[kVoix] = {};
   CNoise bruit_;
+  CSeqPolyphoniqueTV sequenceur_;
+  // Sequencer and router state of the engine: recording, playing, key-triggered
+  // play requested, track selection, and per voice the track it is bound to with
+  // the key base of that binding's connections.
+  int32_t seqEnregistre_ = 0;
+  int32_t seqJoue_ = 0;
+  int32_t declenchementDemande_ = 0;
+  int32_t selectionPistes_[4] = {};
+  int32_t pisteVoix_[kVoix] = {};
+  int32_t basePisteVoix_[kVoix] = {};
   CStereo stereo_;
   CEffetsMaster effets_;
   CJoystick joystick_;

@@ -175,7 +175,10 @@ int CAlgoSyntheVorn::WhichKeybAffected(int cle) const {
 
 int CAlgoSyntheVorn::IsSEMAffected(int voix) const {
   if (!VoixValide(voix)) return 0;
-  return claviers_.IsAlreadyAffected(0, voix) || claviers_.IsAlreadyAffected(1, voix) ? 1 : 0;
+  return claviers_.IsAlreadyAffected(0, voix) || claviers_.IsAlreadyAffected(1, voix) ||
+                 claviers_.IsAlreadyAffectedByGuitare(voix) || claviers_.IsAlreadyAffectedBySeq(voix)
+             ? 1
+             : 0;
 }
 
 }  // namespace tolv

@@ -21,8 +21,15 @@ stEchangeAudio* CAlgoSyntheVorn::RechercheStructureEchange(int source, int voix)
       return joystick_.Prend(id.sortie);
     case kSourceLfoGlobal:
       return lfo_.GetStructureEchangeSortie(id.sortie);
+    case kSourceSequenceurVoix:  // the track is the voice argument: only voices 0..3 name one
+      if (voix < 0 || voix >= CSeqPolyphoniqueTV::kPistes) return nullptr;
+      return sequenceur_.GetStructureEchangeSortie(id.sortie, voix);
+    case kSourceSequenceurPiste:
+      return sequenceur_.GetStructureEchangeSortie(id.sortie, id.module);
+    case kSourceGuitare:
+      return claviers_.Guitare().GetStructureEchangeSortie(id.sortie);
     default:
-      return nullptr;  // (the sequencer's and the router's outputs join here)
+      return nullptr;
   }
 }
 
@@ -46,6 +53,16 @@ void CAlgoSyntheVorn::LibereStructureEchangeSortie(int source, int voix) {
       break;
     case kSourceLfoGlobal:
       lfo_.LibereStructureEchangeSortie(id.sortie);
+      break;
+    case kSourceSequenceurVoix:
+      if (voix >= 0 && voix < CSeqPolyphoniqueTV::kPistes)
+        sequenceur_.LibereStructureEchangeSortie(id.sortie, voix);
+      break;
+    case kSourceSequenceurPiste:
+      sequenceur_.LibereStructureEchangeSortie(id.sortie, id.module);
+      break;
+    case kSourceGuitare:
+      claviers_.Guitare().LibereStructureEchangeSortie(id.sortie);
       break;
     default:
       break;
@@ -78,6 +95,12 @@ void CAlgoSyntheVorn::InitStructureEchange(int destination, int cle, stEchangeAu
     case kDestinationBalance:
       balance_.Connection(voix, source, cle, opt1, opt2);
       break;
+    case kDestinationSequenceur:
+      sequenceur_.ConnectionEntree(d.entree, source, cle, opt1, opt2);
+      break;
+    case kDestinationGuitare:
+      claviers_.Guitare().ConnectionEntree(d.entree, source, cle, voix, opt1, opt2);
+      break;
     case kDestinationDelai:
     case kDestinationChorus:
     case kDestinationPhaser:
@@ -85,7 +108,7 @@ void CAlgoSyntheVorn::InitStructureEchange(int destination, int cle, stEchangeAu
       effets_.ConnectionEntree(d.genre, d.entree, source, cle, opt1, opt2);
       break;
     default:
-      break;  // (the sequencer's and the router's inputs join here)
+      break;
   }
 }
 
@@ -111,6 +134,12 @@ void CAlgoSyntheVorn::InitAmountStructureEchange(int destination, int source, in
       break;
     case kDestinationBalance:
       balance_.InitAmount(voix, cle, amount);
+      break;
+    case kDestinationSequenceur:
+      sequenceur_.AmountConnectionEntree(cle, d.entree, s2, amount);
+      break;
+    case kDestinationGuitare:
+      claviers_.Guitare().AmountConnectionEntree(cle, d.entree, s2, amount, voix);
       break;
     case kDestinationDelai:
     case kDestinationChorus:
@@ -142,6 +171,12 @@ void CAlgoSyntheVorn::LibereStructureEchangeEntree(int destination, int cle, int
       break;
     case kDestinationBalance:
       balance_.Deconnection(voix, cle);
+      break;
+    case kDestinationSequenceur:
+      sequenceur_.DeconnectionEntree(d.entree, cle);
+      break;
+    case kDestinationGuitare:
+      claviers_.Guitare().DeconnectionEntree(d.entree, cle, voix);
       break;
     case kDestinationDelai:
     case kDestinationChorus:

@@ -36,7 +36,7 @@ void Lectures(const int routes[CEffetsMaster::kEffets], int lit[CEffetsMaster::k
 
 }  // namespace
 
-int CEffetsMaster::Init(float sampleRate, int longueurTrame, stTable*) {
+int CEffetsMaster::Init(float sampleRate, int longueurTrame, stTable* sinus) {
   Fin();
   sampleRate_ = sampleRate;
   longueurTrame_ = longueurTrame;
@@ -64,7 +64,8 @@ int CEffetsMaster::Init(float sampleRate, int longueurTrame, stTable*) {
   delai_.Init(sampleRate, longueurTrame);
   reverbe_.Init(sampleRate, longueurTrame);
   reverbe_.SetModeDryWet(0);
-  // (the phaser and the chorus are initialised here)
+  chorus_.Init(sampleRate, longueurTrame);
+  phaser_.Init(sampleRate, sinus, longueurTrame, 1);
   return 0;
 }
 
@@ -72,12 +73,16 @@ void CEffetsMaster::ChgtFreq(float sampleRate) {
   sampleRate_ = sampleRate;
   delai_.ChgtFreq(sampleRate);
   reverbe_.ChgtFreq(sampleRate);
+  chorus_.ChgtFreq(sampleRate);
+  phaser_.ChgtFreq(sampleRate);
   for (CFiltrage12dB& s : egaliseur_) s.ChgtFreq(sampleRate);
 }
 
 void CEffetsMaster::Restart() {
+  chorus_.Restart();
   reverbe_.Restart();
   delai_.Restart();
+  phaser_.Restart();
   for (CFiltrage12dB& s : egaliseur_) s.ReStart();
 }
 
@@ -86,6 +91,8 @@ void CEffetsMaster::Fin() {
     for (float*& b : s) LibereBuffer(b);
   reverbe_.Fin();
   delai_.Fin();
+  chorus_.Fin();
+  phaser_.Fin();
   for (CFiltrage12dB& s : egaliseur_) s.Fin();
 }
 
@@ -131,6 +138,20 @@ void CEffetsMaster::SetDryWetDelai(float dryWet, int on) {
   if (!on) delai_.Restart();
 }
 
+void CEffetsMaster::SetPhaser(int on, float dryWet, float a, float b, float c, float d, float e) {
+  on_[kPhaser] = on;
+  phaser_.setParametre(a, b, c, d, e);
+  phaser_.SetDryWet(dryWet);
+}
+
+void CEffetsMaster::SetChorus(float rate, float a, float b, float dryWet, float c, int i, int j, int on) {
+  on_[kChorus] = on;
+  if (!on) chorus_.Restart();
+  chorus_.SetParamChorus(a, b, i, j, c);
+  chorus_.SetDryWet(dryWet);
+  chorus_.SetFreqChorus(rate);
+}
+
 void CEffetsMaster::SetReverbeLevel(float a, float b, float, float dryWet, float e) {
   reverbe_.SetLevel(a, b, 0.25f, 0.75f, e);
   reverbe_.SetDryWet(dryWet);
@@ -145,8 +166,12 @@ int CEffetsMaster::ConnectionEntree(int genre, int entree, stEchangeAudio* sourc
       return delai_.ConnectionEntree(entree, source, cle, opt1, opt2);
     case kDestinationReverbe:
       return reverbe_.ConnectionEntree(entree, source, cle, opt1, opt2);
+    case kDestinationChorus:
+      return chorus_.ConnectionEntree(entree, source, cle, opt1, opt2);
+    case kDestinationPhaser:
+      return phaser_.ConnectionEntree(entree, source, cle, opt1, opt2);
     default:
-      return 0;  // (the chorus's and the phaser's inputs join here)
+      return 0;
   }
 }
 
@@ -157,6 +182,12 @@ void CEffetsMaster::AmountConnectionEntree(int genre, int cle, int entree, float
       break;
     case kDestinationReverbe:
       reverbe_.AmountConnectionEntree(cle, entree, 0, amount);
+      break;
+    case kDestinationChorus:
+      chorus_.AmountConnectionEntree(cle, entree, 0, amount);
+      break;
+    case kDestinationPhaser:
+      phaser_.AmountConnectionEntree(cle, entree, 0, amount);
       break;
     default:
       break;
@@ -170,6 +201,12 @@ void CEffetsMaster::DeconnectionEntree(int genre, int entree, int cle) {
       break;
     case kDestinationReverbe:
       reverbe_.DeconnectionEntree(entree, cle);
+      break;
+    case kDestinationChorus:
+      chorus_.DeconnectionEntree(entree, cle);
+      break;
+    case kDestinationPhaser:
+      phaser_.DeconnectionEntree(entree, cle);
       break;
     default:
       break;
@@ -285,8 +322,11 @@ void CEffetsMaster::Traitement(const float* const mixA[2], const float* const mi
         case kReverbe:
           reverbe_.TraitementStereo(nullptr, nullptr, in[0], in[1], s[0], s[1], n, 0);
           break;
-        default:  // (the phaser and the chorus render here; until then they pass)
-          for (int c = 0; c < 2; ++c) Copie(s[c], in[c], n);
+        case kChorus:
+          chorus_.Traitement(in[0], in[1], s[0], s[1], nullptr, nullptr, n);
+          break;
+        default:
+          phaser_.TraitementStereo(in[0], in[1], s[0], s[1], n);
           break;
       }
     } else if (in) {

@@ -25,7 +25,9 @@
 
 #include <cstdint>
 
+#include "dsp/effects/Chorus.h"
 #include "dsp/effects/Delai.h"
+#include "dsp/effects/Phaser.h"
 #include "dsp/effects/Reverbe.h"
 #include "dsp/filters/Filtrage12dB.h"
 #include "dsp/foundation/TablesStatiques.h"
@@ -80,6 +82,11 @@ class CEffetsMaster {
   void SetReverbeLevel(float a, float b, float, float dryWet, float e);
   void SetReverbeTypeDiffusion(int type) { reverbe_.SetTypeDiffusion(static_cast<float>(type)); }
   void SetReverbOn(int on) { on_[kReverbe] = on; }
+  // (on, dry/wet, centre Hz, depth, resonance, LFO rate Hz, stereo phase)
+  void SetPhaser(int on, float dryWet, float a, float b, float c, float d, float e);
+  // (rate Hz, delay parameter, depth, dry/wet, width, algorithm, sub-mode, on);
+  // switching off clears the chorus's lines.
+  void SetChorus(float rate, float a, float b, float dryWet, float c, int i, int j, int on);
 
   // 1 when the routes (phaser, delay, chorus, equaliser, reverb) form a cycle of
   // effects reading each other; a route to an effect's own code reads nothing.
@@ -94,6 +101,8 @@ class CEffetsMaster {
   void DeconnectionEntree(int genre, int entree, int cle);
 
   // ---- modules and state, for the patch bay, tests and displays
+  CPhaser& Phaser() { return phaser_; }
+  CChorus& Chorus() { return chorus_; }
   CDelai& Delai() { return delai_; }
   CReverbe& Reverbe() { return reverbe_; }
   CFiltrage12dB& Section(int k) { return egaliseur_[k]; }
@@ -117,7 +126,9 @@ class CEffetsMaster {
   int32_t egaliseurBypass_ = 0;
   int32_t sortiesVides_ = 1;  // every output cleared while all effects are off
 
+  CPhaser phaser_;
   CDelai delai_;
+  CChorus chorus_;
   CReverbe reverbe_;
   CFiltrage12dB egaliseur_[4];  // band 0 left, right; band 1 left, right
   float* sortie_[kEffets][2] = {};

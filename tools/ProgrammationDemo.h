@@ -47,10 +47,11 @@ inline void LaisseReposer(CAlgoSyntheVorn& moteur, double secondes = 0.5) {
   for (long pos = 0; pos < total;) pos += moteur.Replace(nullptr, nullptr, l, r, 44, 0, 2);
 }
 
-// Master effects as a program would set them: a tempo-synced stereo delay on
-// mix A + B (three quarters of a beat and one beat, feedback 0.35, 30 % wet), the Large reverb
-// after it (2 s tail, 25 % wet) and both equaliser shelves (+3 dB below 200 Hz,
-// -2 dB above 6 kHz), with the default routes.
+// Master effects as a program would set them, all five on with the default
+// routes: a tempo-synced stereo delay on mix A + B (three quarters of a beat and
+// one beat, feedback 0.35, 30 % wet), the chorus (algorithm 3, 0.6 Hz), the
+// phaser (centre 1 kHz, 0.3 Hz), both equaliser shelves (+3 dB below 200 Hz,
+// -2 dB above 6 kHz) and the Large reverb (2 s tail, 25 % wet).
 inline void EffetsDemo(CAlgoSyntheVorn& moteur, double tempo = 120.0) {
   moteur.SetTempsDelai(375.0f, 500.0f, 0.75f, 1.0f, static_cast<float>(tempo), 1);
   moteur.SetLevelDelai(0.35f, 0.35f);
@@ -62,6 +63,8 @@ inline void EffetsDemo(CAlgoSyntheVorn& moteur, double tempo = 120.0) {
   moteur.SetFiltre(0, 200.0f, 0.707f, 3.0f, 1);
   moteur.SetFiltre(1, 6000.0f, 0.707f, -2.0f, 1);
   moteur.SetEQ(1);
+  moteur.SetChorus(0.6f, 10.0f, 0.5f, 0.5f, 1.0f, 3, 2, 1);
+  moteur.SetPhaser(1, 0.5f, 1000.0f, 0.6f, 0.4f, 0.3f, 0.5f);
 }
 
 }  // namespace tolv

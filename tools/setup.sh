@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test the project.
 # Checks first, so a machine that has everything loses no time.
+# With --daw also what the real-DAW check needs (Ardour and sox, tools/daw_check.sh).
 set -euo pipefail
-paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config locales
+paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config locales juce-modules-source-data
   libcairo2-dev libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-dejavu-core xvfb)
+if [ "${1:-}" = "--daw" ]; then
+  paquets+=(ardour sox)
+fi
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

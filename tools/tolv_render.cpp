@@ -3,7 +3,7 @@
 //   tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]
 //               [--arp direction:octaves:rate[:swing[:gate[:chord]]]]
 //               [--slot type:source:destination:amount ...] [--release ms] [--onsets]
-//               [note ...]
+//               [--seq tempo:gate:step,step,...] [note ...]
 //
 // A note is key:start:length[:velocity] (seconds; velocity 1..127, 100 if left
 // out), on the command line or one per line of the notes file as
@@ -17,7 +17,10 @@
 // modulation slot of every voice: slot type 0..12, source and destination menu
 // indices and a bipolar amount -1..1. --release sets the release of the
 // amplitude envelope (120 ms by default). --onsets prints the onset time and
-// the key of every separated note of the render.
+// the key of every separated note of the render. --seq plays a pattern on
+// sequencer track 0 with voice 0 (taken off the keyboard): a step a beat at
+// the tempo (BPM), gates of `gate` steps, each step a key, `r` for a rest or
+// `t` for a tie; the pattern starts with the render.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +60,7 @@ void Usage() {
                "usage: tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
                "                   [--arp direction:octaves:rate[:swing[:gate[:chord]]]]\n"
                "                   [--slot type:source:destination:amount ...] [--release ms] [--onsets]\n"
+               "                   [--seq tempo:gate:step,step,...]\n"
                "                   [key:start:length[:velocity] ...]\n");
 }
 
@@ -81,6 +85,41 @@ bool LitArpege(const std::string& texte, Arpege& a) {
   a.on = true;
   return a.direction >= 0 && a.octaves >= 1 && a.octaves <= 10 && a.rate > 0.0f && a.rate <= 100.0f &&
          a.swing >= 0.0f && a.swing <= 1.0f && a.gate >= 0.0f && a.gate <= 1.0f;
+}
+
+struct Motif {
+  bool on = false;
+  float tempo = 120.0f, gate = 0.5f;
+  std::vector<float> pitch, trigger;
+};
+
+bool LitMotif(const std::string& texte, Motif& m) {
+  std::string t = texte;
+  std::replace(t.begin(), t.end(), ':', ' ');
+  std::istringstream in(t);
+  std::string pas;
+  if (!(in >> m.tempo >> m.gate >> pas)) return false;
+  std::replace(pas.begin(), pas.end(), ',', ' ');
+  std::istringstream lu(pas);
+  float pitch = 0.5f;
+  for (std::string p; lu >> p;) {
+    float trigger = 1.0f;
+    if (p == "r") {
+      trigger = 0.0f;
+    } else if (p == "t") {
+      trigger = 0.5f;  // carries the last note on
+    } else {
+      char* fin = nullptr;
+      const long cle = std::strtol(p.c_str(), &fin, 10);
+      if (*fin || cle < 12 || cle > 108) return false;
+      pitch = 0.5f + static_cast<float>(cle - 60) / 96.0f;  // one semitone is 1/96 of the track's range
+    }
+    m.pitch.push_back(pitch);
+    m.trigger.push_back(trigger);
+  }
+  m.on = true;
+  return !m.pitch.empty() && m.pitch.size() <= 128 && m.tempo >= 1.0f && m.tempo <= 350.0f && m.gate > 0.0f &&
+         m.gate <= 1.5f;
 }
 
 struct Slot {
@@ -110,6 +149,7 @@ int main(int argc, char** argv) {
   std::vector<Slot> slots;
   bool attaques = false;
   float release = 120.0f;
+  Motif motif;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto valeur = [&](const char* nom) -> const char* {
@@ -164,6 +204,12 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
       }
+    } else if (a == "--seq") {
+      if (!LitMotif(valeur("--seq"), motif)) {
+        std::fprintf(stderr, "bad pattern: %s\n", argv[i]);
+        Usage();
+        return 2;
+      }
     } else if (a == "--onsets") {
       attaques = true;
     } else if (a == "-h" || a == "--help") {
@@ -183,13 +229,14 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (notes.empty()) {  // a short demo phrase: an arpeggio and a chord
+  if (notes.empty() && !motif.on) {  // a short demo phrase: an arpeggio and a chord
     const int arpege[] = {48, 55, 60, 64, 67, 72};
     for (int k = 0; k < 6; ++k) notes.push_back(Note{arpege[k], 0.2 * k, 0.35, 100});
     for (int cle : {53, 57, 60, 65}) notes.push_back(Note{cle, 1.4, 1.2, 90});
   }
   double fin = 0.0;
   for (const Note& n : notes) fin = std::max(fin, n.debut + n.duree);
+  if (motif.on) fin = std::max(fin, 2.0 * static_cast<double>(motif.pitch.size()) * 60.0 / motif.tempo - 1.0);
   if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
   if (!(duree <= kSecondesMax)) {  // also refuses a duration that is not a number
     Usage();
@@ -214,7 +261,28 @@ int main(int argc, char** argv) {
     moteur->SetArpeggiatorRate(0, arpege.rate, 0.0, 120.0f, 0, arpege.swing, arpege.gate);
     if (!arpege.accord.empty()) moteur->SetArpeggiatorChordSequence(0, arpege.accord.c_str());
   }
+  if (motif.on) {
+    using S = tolv::CSeqPolyphoniqueTV;
+    moteur->SetAffectSEM(0, 0, 0);
+    moteur->SetAffectSEMSeq(0, 0, 1, 0);
+    std::vector<float> pitch(S::kPas, 0.5f), velocite(S::kPas, 0.75f), trigger(S::kPas, 0.0f);
+    std::copy(motif.pitch.begin(), motif.pitch.end(), pitch.begin());
+    std::copy(motif.trigger.begin(), motif.trigger.end(), trigger.begin());
+    moteur->SetSeqData(S::kDonneePitch, 0, pitch.data());
+    moteur->SetSeqData(S::kDonneeVelocite, 0, velocite.data());
+    moteur->SetSeqData(S::kDonneeTrigger, 0, trigger.data());
+    moteur->SetSeqNbrClock(static_cast<int>(motif.pitch.size()));
+    moteur->SetSeqSustainTime(motif.gate, motif.gate, motif.gate, motif.gate);
+    moteur->SetSeqClock(0.0f, 0, 1, 1.0, motif.tempo);  // a step a beat
+    moteur->SetSeqVoiceSelect(1, 0, 0, 0);
+    moteur->SetSeqPlay(1);
+  }
   tolv::LaisseReposer(*moteur);  // the arpeggiator is running before the first note
+  if (motif.on) {                // the pattern starts over on its first step with the render
+    moteur->SetSeqCompteur(0);
+    moteur->SetSeqClockOn(0);
+    moteur->SetSeqClockOn(1);
+  }
 
   struct Evenement {
     long echantillon;

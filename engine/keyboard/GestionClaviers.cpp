@@ -9,7 +9,7 @@ int CGestionClaviers::Init(float sampleRate, int longueurTrame, const stLienVoix
   // a record that is not there yet.
   sorties_.Init(longueurTrame);
   for (CClavier& c : claviers_) c.Init(this, voix, sampleRate, longueurTrame);
-  // (the router's Init goes here)
+  guitare_.Init(this, sampleRate, longueurTrame);
   return 0;
 }
 
@@ -18,11 +18,13 @@ void CGestionClaviers::ChgtFreq(float sampleRate) {
   echParMs_ = sampleRate / 1000.0f;
   periode_ = 1.0f / sampleRate;
   for (CClavier& c : claviers_) c.ChgtFreq(sampleRate);
+  guitare_.ChgtFreq(sampleRate);
 }
 
 void CGestionClaviers::Fin() {
   sorties_.Fin();
   for (CClavier& c : claviers_) c.Fin();
+  guitare_.Fin();
 }
 
 // ---------------------------------------------------------------- notes
@@ -31,7 +33,7 @@ void CGestionClaviers::TraitementNote(const stNote& note) {
   if (!NoteValide(note.note)) return;
   claviers_[0].TraitementNote(note);
   claviers_[1].TraitementNote(note);
-  // (then the router)
+  guitare_.TraitementNote(note);
 }
 
 // ---------------------------------------------------------------- voice assignment and programming
@@ -71,39 +73,52 @@ void CGestionClaviers::SetVersion(int version) {
 
 void CGestionClaviers::SetReglage(int voix, float amount) {
   for (CClavier& c : claviers_) c.SetReglage(voix, amount);
-  // (and the router's)
+  guitare_.SetReglage(voix, amount);
 }
 
 // ---------------------------------------------------------------- glide
 
 void CGestionClaviers::SetPortamentoOnOff(int on, int index, int voix) {
-  PourClaviers(index, [=](CClavier& c) { c.SetPortamentoOnOff(voix, on); });
+  PourClaviersEtGuitare(
+      index, [=](CClavier& c) { c.SetPortamentoOnOff(voix, on); },
+      [=](CGuitare& g) { g.SetPortamentoOnOff(voix, on); });
 }
 
 void CGestionClaviers::SetSelectPortamento(int osc1, int osc2, int filtre, int quatrieme, int index,
                                            int voix) {
-  PourClaviers(index, [=](CClavier& c) { c.SetSelectPortamento(voix, osc1, osc2, filtre, quatrieme); });
+  PourClaviersEtGuitare(
+      index, [=](CClavier& c) { c.SetSelectPortamento(voix, osc1, osc2, filtre, quatrieme); },
+      [=](CGuitare& g) { g.SetSelectPortamento(voix, osc1, osc2, filtre, quatrieme); });
 }
 
 void CGestionClaviers::SetPortamentoTime(float temps, int index, int voix) {
-  PourClaviers(index, [=](CClavier& c) { c.SetPortamentoTime(voix, temps); });
+  PourClaviersEtGuitare(
+      index, [=](CClavier& c) { c.SetPortamentoTime(voix, temps); },
+      [=](CGuitare& g) { g.SetPortamentoTime(voix, temps); });
 }
 
 void CGestionClaviers::SetGlideAmount(int on, float amount, int index, int voix) {
-  PourClaviers(index, [=](CClavier& c) { c.SetGlideAmount(voix, on, amount); });
+  PourClaviersEtGuitare(
+      index, [=](CClavier& c) { c.SetGlideAmount(voix, on, amount); },
+      [=](CGuitare& g) { g.SetGlideAmount(voix, on, amount); });
 }
 
 void CGestionClaviers::SetGlide(float temps, int on, int legato, int pasAPas, int bourdon, int index,
                                 int voix) {
-  PourClaviers(index, [=](CClavier& c) { c.SetPortamento(voix, temps, on, legato, pasAPas, bourdon); });
+  PourClaviersEtGuitare(
+      index, [=](CClavier& c) { c.SetPortamento(voix, temps, on, legato, pasAPas, bourdon); },
+      [=](CGuitare& g) { g.SetPortamento(voix, temps, on, legato, pasAPas, bourdon); });
 }
 
+// The router has one glide curve for all its voices, and takes it in every case.
 void CGestionClaviers::SetNewPortamentoLogarithm(int voix, int index, int courbe) {
   PourClaviers(index, [=](CClavier& c) { c.SetNewPortamentoLogarithm(voix, courbe); });
+  guitare_.SetNewPortamentoLogarithm(courbe);
 }
 
 void CGestionClaviers::EnablePortamento(int on) {
   for (CClavier& c : claviers_) c.EnablePortamento(on);
+  guitare_.EnablePortamento(on);
 }
 
 void CGestionClaviers::SetLegato(int valeur, int index) {
@@ -188,16 +203,18 @@ void CGestionClaviers::SetPressure(float valeur, int canal) {
 
 void CGestionClaviers::SetAfterTouch(float valeur, int cle, int canal) {
   for (CClavier& c : claviers_) c.SetAfterTouch(valeur, cle, canal);
-  // (then the router)
+  guitare_.SetAfterTouch(valeur, cle, canal);
 }
 
 void CGestionClaviers::SetControllerRange(float molette, float velocite, float pression, float s1, float s2,
                                           float s3, float s4) {
   for (CClavier& c : claviers_) c.SetControllerRange(molette, velocite, pression, s1, s2, s3, s4);
+  guitare_.SetControllerRange(velocite, pression, s1, s2, s3, s4);
 }
 
 void CGestionClaviers::SetAfterTouchRange(float pression) {
   for (CClavier& c : claviers_) c.SetAfterTouchRange(pression);
+  guitare_.SetAfterTouchRange(pression);
 }
 
 // ---------------------------------------------------------------- queries and direct triggers
@@ -235,7 +252,7 @@ void CGestionClaviers::ReInitSuivi() {
 void CGestionClaviers::LissageControles(int pulsation, int efface) {
   claviers_[0].LissageControles(pulsation, efface);
   claviers_[1].LissageControles(pulsation, efface);
-  // (then the router's pass)
+  guitare_.LissageControles();
 }
 
 void CGestionClaviers::ReInitTrigg() {
@@ -245,7 +262,7 @@ void CGestionClaviers::ReInitTrigg() {
   }
   claviers_[0].ReInitTrigg();
   claviers_[1].ReInitTrigg();
-  // (and the router's)
+  guitare_.ReInitTrigg();
 }
 
 // ---------------------------------------------------------------- output records

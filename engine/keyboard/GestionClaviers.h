@@ -2,19 +2,20 @@
 // The keyboard manager: the engine's single entry for note events and
 // performance controls. It owns the LOWER (0) and UPPER (1) keyboards and the
 // per-voice output records (SortiesVoix.h) that whatever drives a voice writes
-// and the voice reads. Every note event goes to keyboard 0, then keyboard 1
-// (then the channel-per-voice router, which joins at the marked places); each
-// applies its own channel and key filters.
+// and the voice reads, and the channel-per-voice router (Guitare.h). Every note
+// event goes to keyboard 0, then keyboard 1, then the router; each applies its
+// own channel and key filters.
 //
 // Keyboard index of the operations: 0 LOWER, 1 UPPER, negative both (keyboard 0
-// first). Operations whose rule also reaches the router take "above 1" for the
-// router alone; until the router exists those calls reach nobody.
+// first). Operations whose rule also reaches the router take negative for both
+// keyboards and the router, "above 1" for the router alone.
 //
 // Per frame the engine calls, in this order: TraitementNote for each queued
 // event, LissageControles, GetModuleNoteBasse, (the voices render), ReInitTrigg;
 // so a trigger lasts exactly one frame.
 
 #include "engine/keyboard/Clavier.h"
+#include "engine/keyboard/Guitare.h"
 #include "engine/keyboard/LienVoix.h"
 #include "engine/keyboard/Note.h"
 #include "engine/keyboard/SortiesVoix.h"
@@ -41,7 +42,13 @@ class CGestionClaviers {
   void AffectationSEM(int clavier, int voix);
   void LiberationSEM(int clavier, int voix);
   int IsAlreadyAffected(int clavier, int voix) const;
-  // (the router's voice binding by channel and by sequencer track joins here)
+  // The router's binding of a voice to a MIDI channel or a sequencer track.
+  void AffectationSEMGuitare(int voix, int canal) { guitare_.AffectationSEM(voix, canal); }
+  void LiberationSEMGuitare(int voix) { guitare_.LiberationSEM(voix); }
+  void AffectationSEMSeq(int voix, int piste) { guitare_.AffectationSeqSEM(voix, piste); }
+  void LiberationSEMSeq(int voix) { guitare_.LiberationSeqSEM(voix); }
+  int IsAlreadyAffectedByGuitare(int voix) const { return guitare_.IsAlreadyAffected(voix); }
+  int IsAlreadyAffectedBySeq(int voix) const { return guitare_.IsAlreadySeqAffected(voix); }
   void ReInitCircular();
   void SetOrdreSEM(int clavier, const char* ordre);
   void ProgrammationClavier(int clavier, int cleBasse, int cleHaute, int canal);
@@ -107,6 +114,8 @@ class CGestionClaviers {
   void LibereStructureEchangeSortie(int type, int clavier, int voix);
 
   CClavier& Clavier(int i) { return claviers_[i]; }
+  CGuitare& Guitare() { return guitare_; }
+  const CGuitare& Guitare() const { return guitare_; }
   const CClavier& Clavier(int i) const { return claviers_[i]; }
   stSortiesVoix& Sorties() { return sorties_; }
   const stSortiesVoix& Sorties() const { return sorties_; }
@@ -122,10 +131,16 @@ class CGestionClaviers {
       f(claviers_[index]);
     }
   }
+  // The same, with negative also reaching the router and above 1 the router alone.
+  template <class F, class G>
+  void PourClaviersEtGuitare(int index, F f, G g) {
+    PourClaviers(index, f);
+    if (index < 0 || index >= kClaviers) g(guitare_);
+  }
   static bool VoixValide(int v) { return v >= 0 && v < kVoix; }
 
   CClavier claviers_[kClaviers];
-  // (the channel-per-voice router is held here, after the keyboards)
+  CGuitare guitare_;
   stSortiesVoix sorties_;
   float sampleRate_ = 44100.0f;
   float echParMs_ = 44.1f;

@@ -1,6 +1,6 @@
 // Rendering never allocates: every operator new of this test program is counted,
 // and a second of playing (notes, controls, balance, patch changes, arpeggios,
-// modulation slots) adds none.
+// modulation slots, the sequencer and the channel router) adds none.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -55,6 +55,19 @@ TEST(AllocationMoteur, PlayingAllocatesNothing) {
     }
     if (trame == 700) moteur->SetArpeggiator(0, 0, 1, kArpMonteDescend, 2, 0, kArpLibre);
     if (trame == 600) moteur->SetModulationMenu(-1, 1, 33, 10, 0.5f, 1);
+    if (trame == 100) {  // a track plays voice 15, and voice 14 follows MIDI channel 3
+      moteur->SetAffectSEMSeq(15, 0, 1, 0);
+      moteur->SetSeqNbrClock(8);
+      moteur->SetSeqClock(20.0f, 0, 0, 1.0, 120.0f);
+      moteur->SetSeqVoiceSelect(1, 0, 0, 0);
+      moteur->SetSeqPlay(1);
+      moteur->SetAffectSEMGuit(14, 3);
+    }
+    if (trame % 40 == 7) moteur->TraitementNoteMidi(50 + trame % 12, trame % 80 ? 0 : 1, 90, 3);
+    if (trame == 400) moteur->SetSeqRec(1, 1);
+    if (trame == 450) moteur->SetSeqTriggPlay(1);
+    if (trame == 950) moteur->SetSeqRec(0, -1);
+    if (trame == 1000) moteur->SetAffectSEMSeq(15, 0, 0, 0);
     if (trame == 800) moteur->SetModulationMenu(-1, 1, 33, 10, 0.5f, 0);
     moteur->Replace(nullptr, nullptr, l, r, 44, 0, 2);
   }

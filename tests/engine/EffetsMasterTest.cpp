@@ -51,7 +51,9 @@ class EffetsMasterTest : public ::testing::Test {
     for (int t = 0; t < trames; ++t) Trame(l, r);
   }
   // Every effect neutral (dry/wet 0, no equaliser band) and on as asked.
-  void Neutre(bool delai, bool reverbe, bool egaliseur) {
+  void Neutre(bool delai, bool reverbe, bool egaliseur, bool chorus = false, bool phaser = false) {
+    m->SetChorus(0.8f, 10.0f, 0.5f, 0.0f, 1.0f, 3, 2, chorus ? 1 : 0);
+    m->SetPhaser(phaser ? 1 : 0, 0.0f, 1000.0f, 0.5f, 0.5f, 0.5f, 1.0f);
     m->SetTempsDelai(300.0f, 300.0f, 1.0f, 1.0f, 120.0f, 0);
     m->SetLevelDelai(0.5f, 0.5f);
     m->SetDryWetDelai(0.0f, delai ? 1 : 0);
@@ -110,6 +112,25 @@ TEST_F(EffetsMasterTest, DefaultChainIsTwoFramesLateAndNeutralEffectsPassExactly
       EXPECT_EQ(sortie[1][i], i == 88 ? -0.5f : 0.0f) << i;
     }
     TearDown();
+  }
+}
+
+// The same with all five effects on: the chorus's width glide ends a few bits
+// short of its target, so the chain is exact to within 1e-6.
+TEST_F(EffetsMasterTest, DefaultChainWithAllFiveEffectsNeutral) {
+  Neutre(true, true, true, true, true);
+  Repose(10000);
+  std::vector<float> sortie[2], l, r;
+  for (int t = 0; t < 4; ++t) {
+    a[0][0] = t == 0 ? 1.0f : 0.0f;
+    b[1][0] = t == 0 ? -0.5f : 0.0f;
+    Trame(l, r);
+    sortie[0].insert(sortie[0].end(), l.begin(), l.end());
+    sortie[1].insert(sortie[1].end(), r.begin(), r.end());
+  }
+  for (size_t i = 0; i < sortie[0].size(); ++i) {
+    EXPECT_NEAR(sortie[0][i], i == 88 ? 1.0f : 0.0f, 1e-6f) << i;
+    EXPECT_NEAR(sortie[1][i], i == 88 ? -0.5f : 0.0f, 1e-6f) << i;
   }
 }
 

@@ -54,21 +54,31 @@ TEST_F(EffetsMoteurTest, AllEffectsOffOutputIsTheSumOfTheMixes) {
   EXPECT_GT(niveau[1], 1.0);
 }
 
-// The patch bay reaches the delay's inputs 0..2 (destinations 347..349) and the
-// reverb's mix (354, input 0) and pre-delay (353, input 1) lists, one shared
-// list for all voices with a key per voice.
+// The patch bay reaches the delay's inputs 0..2 (destinations 347..349), the
+// chorus's rate (350), the phaser's rate and sweep (351, 352) and the reverb's
+// mix (354, input 0) and pre-delay (353, input 1) lists: one shared list for all
+// voices with a key per voice.
 TEST_F(EffetsMoteurTest, PatchBayReachesTheEffectInputs) {
   CEffetsMaster& e = moteur->Effets();
+  enum { kDelai, kChorus, kPhaser, kReverbe };
   struct Cas {
-    int destination;
-    bool reverbe;
-    int entree;
+    int destination, effet, entree;
   };
   for (const Cas& c :
-       {Cas{347, false, 0}, Cas{348, false, 1}, Cas{349, false, 2}, Cas{354, true, 0}, Cas{353, true, 1}}) {
+       {Cas{347, kDelai, 0}, Cas{348, kDelai, 1}, Cas{349, kDelai, 2}, Cas{350, kChorus, 0},
+        Cas{351, kPhaser, 0}, Cas{352, kPhaser, 1}, Cas{354, kReverbe, 0}, Cas{353, kReverbe, 1}}) {
     SCOPED_TRACE(c.destination);
     auto liste = [&]() -> const stListeEntrees<15>& {
-      return c.reverbe ? e.Reverbe().Liste(c.entree) : e.Delai().Liste(c.entree);
+      switch (c.effet) {
+        case kDelai:
+          return e.Delai().Liste(c.entree);
+        case kChorus:
+          return e.Chorus().Liste(c.entree);
+        case kPhaser:
+          return e.Phaser().Liste(c.entree);
+        default:
+          return e.Reverbe().Liste(c.entree);
+      }
     };
     moteur->GestionConnection(1, 122, c.destination, 0.0f, 7000, -4, -4, 2, 0);  // voices 0..3
     EXPECT_EQ(liste().nombre, 4);
@@ -80,7 +90,7 @@ TEST_F(EffetsMoteurTest, PatchBayReachesTheEffectInputs) {
   }
 }
 
-// The demo programming (delay, reverb and both shelves on) with 16 voices
+// The demo programming (all five effects on) with 16 voices
 // renders a finite, audible, bounded output, and the reverb request restarts
 // the reverb alone at the next frame.
 TEST_F(EffetsMoteurTest, EffectsOnWithSixteenVoicesStayFinite) {

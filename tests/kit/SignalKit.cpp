@@ -59,18 +59,16 @@ std::vector<size_t> Attaques(const float* x, size_t n, size_t bloc) {
   if (niveau.empty()) return attaques;
   const double crete = *std::max_element(niveau.begin(), niveau.end());
   int silence = 5;
-  long depart = -1;
+  bool arme = true;  // 5 silent blocks since the last onset
   for (size_t k = 0; k < niveau.size(); ++k) {
     if (niveau[k] < 0.02 * crete) {
-      ++silence;
-      depart = -1;
+      if (++silence >= 5) arme = true;
       continue;
     }
-    if (silence >= 5) depart = static_cast<long>(k);
     silence = 0;
-    if (depart >= 0 && niveau[k] > 0.1 * crete) {
-      attaques.push_back(static_cast<size_t>(depart));
-      depart = -1;
+    if (arme && niveau[k] > 0.1 * crete) {
+      attaques.push_back(k);
+      arme = false;
     }
   }
   return attaques;

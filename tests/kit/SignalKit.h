@@ -24,10 +24,9 @@ double Moyenne(const float* x, size_t n);
 // so that a full-scale sine of that frequency gives 1).
 double MagnitudeA(const float* x, size_t n, double frequence, double sampleRate);
 
-// Note onsets in a signal of separated notes: the first block (of `bloc`
-// samples) where the level leaves silence (a fiftieth of the loudest block)
-// after at least 5 silent blocks, counted once the level reaches a tenth of the
-// loudest block. Returns block indices.
+// Note onsets in a signal of separated notes: after at least 5 silent blocks
+// (of `bloc` samples; silent: below a fiftieth of the loudest block), the first
+// block whose level reaches a tenth of the loudest. Returns block indices.
 std::vector<size_t> Attaques(const float* x, size_t n, size_t bloc);
 inline std::vector<size_t> Attaques(const std::vector<float>& x, size_t bloc) {
   return Attaques(x.data(), x.size(), bloc);

@@ -1,0 +1,80 @@
+#pragma once
+// Sine LFO of the chorus and the phaser: a sine table read at a running phase,
+// three readings of the same phase shifted by fixed offsets, and an independent
+// triangle whose rate wanders randomly by up to +-50 % around the set frequency
+// (the chorus's bucket-brigade clock drift).
+//
+// The table is built and owned (8,192 entries plus a closing copy of the first)
+// or borrowed from another LFO or the shared tables; a borrowed table must outlive
+// the LFO. Each output call advances by one call's time step (frame length /
+// sample rate; the owners use a frame length of 1, one sample per call). The
+// random drift is this LFO's own logistic map, so instances on different audio
+// threads never share state.
+
+#include <cstdint>
+
+namespace tolv {
+
+class CLfoSin {
+ public:
+  CLfoSin() = default;
+  ~CLfoSin() { Fin(); }
+  CLfoSin(const CLfoSin&) = delete;
+  CLfoSin& operator=(const CLfoSin&) = delete;
+
+  // table null: builds a table of `taille` entries (8,192 when 0). depart: the
+  // triangle's start value and the drift's seed.
+  int Init(float sampleRate, int longueurTrame, double* table, int taille, float depart);
+  void Fin();
+  void ChgtFreq(float sampleRate);
+
+  void SetFrequence(float hz);  // at least 1e-6 Hz
+  // Phase offsets in half periods (1 = half a period).
+  void SetDephasage(float s) { dephasage_[0] = Offset(s); }
+  void SetDephasage2(float s) { dephasage_[1] = Offset(s); }
+  void SetDephasage3(float s) { dephasage_[2] = Offset(s); }
+
+  double GestionLfo();  // advances the phase; the interpolated sine, -1..1
+  // The sine at the current phase minus an offset, without advancing.
+  double SortieLFODephasee() const { return Decale(dephasage_[0]); }
+  double SortieLFODephasee2() const { return Decale(dephasage_[1]); }
+  double SortieLFODephasee3() const { return Decale(dephasage_[2]); }
+  double GestionLfoTriangle();  // advances the wandering triangle, about -1..1
+
+  int GetTailleTableSinus() const { return taille_; }
+  double* GetAdrTableSinus() const { return table_; }
+  float Frequence() const { return frequence_; }
+  float Phase() const { return phase_; }
+
+ private:
+  int32_t Offset(float s) const;
+  double Decale(int32_t offset) const;
+
+  float sampleRate_ = 44100.0f;
+  float echParMs_ = 44.1f;
+  float periode_ = 1.0f / 44100.0f;
+  float pasTemps_ = 1.0f / 44100.0f;
+  float phase_ = 0.0f;
+  int32_t taille_ = 0;
+  int32_t dernier_ = 0;
+  double* table_ = nullptr;
+  int32_t possede_ = 0;
+  float frequence_ = 0.1f;
+  float periodeLfo_ = 10.0f;
+  int32_t longueurTrame_ = 1;
+  double derniereSortie_ = 0.0;
+  int32_t dephasage_[3] = {};
+
+  double triangle_ = 0.0;
+  double minuterie_ = 0.0;
+  double vitesseDescente_ = 0.4, vitesseMontee_ = 0.4;
+  int32_t montee_ = 0;
+  double finMontee_ = -1.0, finDescente_ = -1.0;
+  float partMontee_ = 0.5f;
+  double aleatoire_ = 0.2;
+  double facteurLogistique_ = 0.999999999999999;
+  double coefAleatoire_ = 0.0;
+  float aleatoireLisse_ = 0.2f;
+};
+
+}  // namespace tolv

@@ -1,0 +1,174 @@
+#include "host/BoucleHote.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tolv::hote {
+
+using namespace Steinberg;
+
+CBoucleHote::~CBoucleHote() {
+  for (auto& g : gestionnaires) g.gestionnaire->release();
+  for (auto& m : minuteries) m.gestionnaire->release();
+}
+
+tresult PLUGIN_API CBoucleHote::queryInterface(const TUID iid, void** obj) {
+  QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::IRunLoop)
+  QUERY_INTERFACE(iid, obj, Linux::IRunLoop::iid, Linux::IRunLoop)
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+tresult PLUGIN_API CBoucleHote::registerEventHandler(Linux::IEventHandler* handler,
+                                                     Linux::FileDescriptor fd) {
+  if (!handler || fd < 0) return kInvalidArgument;
+  handler->addRef();
+  std::lock_guard<std::mutex> garde(verrou);
+  gestionnaires.push_back({handler, fd});
+  return kResultOk;
+}
+
+tresult PLUGIN_API CBoucleHote::unregisterEventHandler(Linux::IEventHandler* handler) {
+  std::vector<Linux::IEventHandler*> retires;
+  {
+    std::lock_guard<std::mutex> garde(verrou);
+    for (auto it = gestionnaires.begin(); it != gestionnaires.end();) {
+      if (it->gestionnaire == handler) {
+        retires.push_back(it->gestionnaire);
+        it = gestionnaires.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto* g : retires) g->release();
+  return retires.empty() ? kInvalidArgument : kResultOk;
+}
+
+tresult PLUGIN_API CBoucleHote::registerTimer(Linux::ITimerHandler* handler,
+                                              Linux::TimerInterval milliseconds) {
+  if (!handler || milliseconds == 0) return kInvalidArgument;
+  handler->addRef();
+  std::lock_guard<std::mutex> garde(verrou);
+  const double intervalle = static_cast<double>(milliseconds);
+  minuteries.push_back({handler, intervalle, maintenant + intervalle});
+  return kResultOk;
+}
+
+tresult PLUGIN_API CBoucleHote::unregisterTimer(Linux::ITimerHandler* handler) {
+  std::vector<Linux::ITimerHandler*> retires;
+  {
+    std::lock_guard<std::mutex> garde(verrou);
+    for (auto it = minuteries.begin(); it != minuteries.end();) {
+      if (it->gestionnaire == handler) {
+        retires.push_back(it->gestionnaire);
+        it = minuteries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto* m : retires) m->release();
+  return retires.empty() ? kInvalidArgument : kResultOk;
+}
+
+double CBoucleHote::Maintenant() const {
+  std::lock_guard<std::mutex> garde(verrou);
+  return maintenant;
+}
+
+void CBoucleHote::FixeMaintenant(double t) {
+  std::lock_guard<std::mutex> garde(verrou);
+  maintenant = std::max(maintenant, t);
+}
+
+int CBoucleHote::NombreMinuteries() const {
+  std::lock_guard<std::mutex> garde(verrou);
+  return static_cast<int>(minuteries.size());
+}
+
+int CBoucleHote::NombreGestionnaires() const {
+  std::lock_guard<std::mutex> garde(verrou);
+  return static_cast<int>(gestionnaires.size());
+}
+
+void CBoucleHote::ServeDescripteurs(int attenteMs) {
+  std::vector<stGestionnaire> copie;
+  {
+    std::lock_guard<std::mutex> garde(verrou);
+    copie = gestionnaires;
+    for (auto& g : copie) g.gestionnaire->addRef();  // kept alive through its callback
+  }
+  std::vector<pollfd> fds;
+  for (const auto& g : copie) fds.push_back({g.fd, POLLIN, 0});
+  if (fds.empty()) {
+    if (attenteMs > 0) poll(nullptr, 0, attenteMs);
+  } else if (poll(fds.data(), fds.size(), attenteMs) > 0) {
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      bool encore;
+      {
+        std::lock_guard<std::mutex> garde(verrou);
+        encore = std::any_of(gestionnaires.begin(), gestionnaires.end(), [&](const stGestionnaire& g) {
+          return g.gestionnaire == copie[i].gestionnaire && g.fd == copie[i].fd;
+        });
+      }
+      if (encore) copie[i].gestionnaire->onFDIsSet(copie[i].fd);
+    }
+  }
+  for (auto& g : copie) g.gestionnaire->release();
+}
+
+bool CBoucleHote::ProchaineEcheance(double jusqua, stMinuterie& due) {
+  std::lock_guard<std::mutex> garde(verrou);
+  auto it =
+      std::min_element(minuteries.begin(), minuteries.end(),
+                       [](const stMinuterie& a, const stMinuterie& b) { return a.echeance < b.echeance; });
+  if (it == minuteries.end() || it->echeance > jusqua) return false;
+  maintenant = std::max(maintenant, it->echeance);
+  it->echeance += it->intervalle;
+  due = *it;
+  due.gestionnaire->addRef();
+  return true;
+}
+
+void CBoucleHote::Avance(double millisecondes) {
+  ServeDescripteurs(0);
+  const double cible = Maintenant() + std::max(0.0, millisecondes);
+  stMinuterie due{};
+  while (ProchaineEcheance(cible, due)) {
+    due.gestionnaire->onTimer();
+    due.gestionnaire->release();
+    ++tics;
+  }
+  FixeMaintenant(cible);
+}
+
+void CBoucleHote::Pompe(int millisecondes) {
+  using Horloge = std::chrono::steady_clock;
+  const auto debut = Horloge::now();
+  const double depart = Maintenant();
+  for (;;) {
+    const double ecoule = std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
+    if (ecoule >= millisecondes) break;
+    double prochaine = depart + millisecondes;
+    {
+      std::lock_guard<std::mutex> garde(verrou);
+      for (const auto& m : minuteries) prochaine = std::min(prochaine, m.echeance);
+    }
+    const double attente = std::clamp(prochaine - (depart + ecoule), 0.0, millisecondes - ecoule);
+    ServeDescripteurs(static_cast<int>(attente));
+    const double apres = std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
+    stMinuterie due{};
+    while (ProchaineEcheance(depart + apres, due)) {
+      due.gestionnaire->onTimer();
+      due.gestionnaire->release();
+      ++tics;
+    }
+    FixeMaintenant(depart + apres);
+  }
+}
+
+}  // namespace tolv::hote

@@ -1,0 +1,164 @@
+#pragma once
+// One plug-in instance driven as a DAW drives it: the processor and its
+// controller created from the module's factory, initialized with the host
+// context, connected through relays, the controller given the component
+// handler and the processor's state; then bus arrangements, setupProcessing,
+// activation, and blocks of audio with notes, parameter queues and a process
+// context; state round trips, the controller's parameter list and messages.
+//
+// Threads: the object's owner plays the host's main thread. With a separate
+// audio thread (the default) every process call runs on a thread of its own, as
+// in a DAW; Traite waits for it. After each block the host's run loop moves on
+// by the block's duration, so that main-thread timers fire as they would while
+// that audio plays.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/DonneesTraitement.h"
+#include "host/ModuleVst3.h"
+#include "host/ObjetsHote.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+namespace tolv::hote {
+
+struct stParametre {
+  Steinberg::Vst::ParamID id = 0;
+  std::string titre, titreCourt, unites;
+  Steinberg::int32 pas = 0, drapeaux = 0;
+  double defaut = 0.0;
+  Steinberg::Vst::UnitID unite = 0;
+};
+
+// What the process context tells the processor; the position moves on after
+// each block while the transport plays.
+struct stTransport {
+  bool contexte = true;  // false: process gets no context at all
+  bool joue = true;
+  double tempo = 120.0;
+  Steinberg::int32 numerateur = 4, denominateur = 4;
+  std::int64_t echantillon = 0;  // project time in samples
+};
+
+// How the host connects processor and controller.
+enum class eConnexion {
+  kRelais,    // each through a recording relay to the other (as most DAWs do)
+  kDirecte,   // directly to each other
+  kDiffusion  // both to one host connection point that hands every message to both sides
+};
+
+class CInstanceVst3 {
+ public:
+  CInstanceVst3(CModuleVst3& module, CApplicationHote& hote, bool filAudioSepare = true);
+  ~CInstanceVst3();
+  CInstanceVst3(const CInstanceVst3&) = delete;
+  CInstanceVst3& operator=(const CInstanceVst3&) = delete;
+
+  // Creates and sets up processor and controller. `classe`: the processor's
+  // class, by default the module's first "Audio Module Class".
+  bool Cree(const stClasse* classe = nullptr, eConnexion connexion = eConnexion::kRelais);
+  // Deactivates, disconnects, terminates and releases both (also done by the destructor).
+  void Termine();
+  const std::string& Erreur() const { return erreur; }
+
+  Steinberg::Vst::IComponent* Composant() const { return composant; }
+  Steinberg::Vst::IAudioProcessor* Processeur() const { return processeur; }
+  Steinberg::Vst::IEditController* Controleur() const { return controleur; }
+
+  // Busses: one output arrangement for the first output bus, no input.
+  Steinberg::tresult ArrangementSortie(Steinberg::Vst::SpeakerArrangement arrangement);
+  Steinberg::Vst::BusInfo InfoBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection direction,
+                                  Steinberg::int32 index) const;
+
+  // setupProcessing, bus activation, setActive(true), setProcessing(true).
+  Steinberg::tresult Prepare(double frequence, Steinberg::int32 blocMax = 4096);
+  // setProcessing(false), setActive(false).
+  void Arrete();
+  bool Actif() const { return actif; }
+  double Frequence() const { return frequence; }
+
+  // Input for the next block.
+  bool Note(Steinberg::int32 decalage, Steinberg::int16 cle, float velocite, bool enfoncee = true,
+            Steinberg::int16 canal = 0);
+  bool Evenement(const Steinberg::Vst::Event& e);
+  bool Parametre(Steinberg::Vst::ParamID id, Steinberg::int32 decalage, double valeur);
+  stTransport& Transport() { return transport; }
+
+  // Renders n samples (1..blocMax) into the output channels and hands over the
+  // block's input; the run loop then advances by n / frequency.
+  Steinberg::tresult Traite(Steinberg::int32 n);
+  // A block without audio (no output bus, 0 samples): the host's parameter
+  // flush; it hands over the pending input as Traite does.
+  Steinberg::tresult Vidange();
+  Steinberg::int32 Canaux() const { return static_cast<Steinberg::int32>(canaux.size()); }
+  const float* Sortie(Steinberg::int32 canal) const;
+  // What the processor reported back in the last block.
+  CChangementsParametres& ParametresSortants() { return sortants; }
+  // The thread that ran the last process call.
+  std::uint64_t FilDernierTraitement() const { return filTraitement; }
+
+  // Main thread.
+  std::vector<std::uint8_t> EtatProcesseur(Steinberg::tresult* resultat = nullptr);
+  Steinberg::tresult ChargeEtatProcesseur(const std::vector<std::uint8_t>& octets);
+  Steinberg::tresult EtatVersControleur(const std::vector<std::uint8_t>& octets);  // setComponentState
+  std::vector<std::uint8_t> EtatControleur(Steinberg::tresult* resultat = nullptr);
+  Steinberg::tresult ChargeEtatControleur(const std::vector<std::uint8_t>& octets);
+  std::vector<stParametre> Parametres() const;
+
+  CGestionnaireComposant& Gestionnaire() { return gestionnaire; }
+  CJournalMessages& Messages() { return journal; }
+  CApplicationHote& Hote() { return hote; }
+  // A message made by the host (one reference, for the caller), with `id` set.
+  Steinberg::Vst::IMessage* NouveauMessage(const char* id);
+  // Delivered through the relay when there is one (and so noted), else
+  // directly; with kDiffusion both components receive it.
+  Steinberg::tresult EnvoieAuProcesseur(Steinberg::Vst::IMessage* message);
+  Steinberg::tresult EnvoieAuControleur(Steinberg::Vst::IMessage* message);
+
+ private:
+  class CFilAudio;
+  static void EditionVersProcesseur(void* donnees, Steinberg::Vst::ParamID id, double valeur);
+  bool Echec(const std::string& message);
+  Steinberg::tresult Lance(Steinberg::Vst::ProcessData& donnees);
+  void ApresBloc(Steinberg::int32 n);
+
+  CModuleVst3& module;
+  CApplicationHote& hote;
+  std::string erreur;
+  Steinberg::Vst::IComponent* composant = nullptr;
+  Steinberg::Vst::IAudioProcessor* processeur = nullptr;
+  Steinberg::Vst::IEditController* controleur = nullptr;
+  Steinberg::Vst::IConnectionPoint* pointComposant = nullptr;
+  Steinberg::Vst::IConnectionPoint* pointControleur = nullptr;
+  bool controleurSepare = false, relie = false, actif = false;
+  eConnexion connexion = eConnexion::kRelais;
+
+  CGestionnaireComposant gestionnaire;
+  CJournalMessages journal;
+  CConnexionRelais versControleur{journal, true}, versProcesseur{journal, false}, diffusion{journal, true};
+
+  double frequence = 44100.0;
+  Steinberg::int32 blocMax = 0;
+  std::vector<std::vector<float>> canaux;
+  std::vector<float*> pointeurs;
+  std::vector<Steinberg::Vst::AudioBusBuffers> bus;
+  std::int64_t echantillonsRendus = 0;
+  CChangementsParametres entrants, sortants;
+  CChangementsParametres editionsControleur;  // performEdit values for the next block
+  std::mutex verrouEditions;
+  CListeEvenements evenements;
+  stTransport transport;
+  Steinberg::Vst::ProcessContext contexte{};
+  std::uint64_t filTraitement = 0;
+  std::unique_ptr<CFilAudio> filAudio;
+};
+
+// Id of the calling thread, for comparing threads in tests.
+std::uint64_t FilCourant();
+
+}  // namespace tolv::hote

@@ -1,0 +1,124 @@
+#include "host/MessageHote.h"
+
+#include <algorithm>
+
+namespace tolv::hote {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+tresult PLUGIN_API CListeAttributs::setInt(AttrID id, int64 value) {
+  if (!id) return kInvalidArgument;
+  stAttribut a;
+  a.genre = stAttribut::kEntier;
+  a.entier = value;
+  attributs[id] = std::move(a);
+  return kResultOk;
+}
+
+tresult PLUGIN_API CListeAttributs::setFloat(AttrID id, double value) {
+  if (!id) return kInvalidArgument;
+  stAttribut a;
+  a.genre = stAttribut::kReel;
+  a.reel = value;
+  attributs[id] = std::move(a);
+  return kResultOk;
+}
+
+tresult PLUGIN_API CListeAttributs::setString(AttrID id, const TChar* string) {
+  if (!id || !string) return kInvalidArgument;
+  stAttribut a;
+  a.genre = stAttribut::kTexte;
+  a.texte = reinterpret_cast<const char16_t*>(string);
+  attributs[id] = std::move(a);
+  return kResultOk;
+}
+
+tresult PLUGIN_API CListeAttributs::setBinary(AttrID id, const void* data, uint32 sizeInBytes) {
+  if (!id || (!data && sizeInBytes > 0)) return kInvalidArgument;
+  stAttribut a;
+  a.genre = stAttribut::kBinaire;
+  const auto* octets = static_cast<const unsigned char*>(data);
+  if (sizeInBytes > 0) a.binaire.assign(octets, octets + sizeInBytes);
+  attributs[id] = std::move(a);
+  return kResultOk;
+}
+
+const CListeAttributs::stAttribut* CListeAttributs::Trouve(AttrID id, stAttribut::Genre genre) const {
+  if (!id) return nullptr;
+  const auto it = attributs.find(id);
+  return it != attributs.end() && it->second.genre == genre ? &it->second : nullptr;
+}
+
+tresult PLUGIN_API CListeAttributs::getInt(AttrID id, int64& value) {
+  const stAttribut* a = Trouve(id, stAttribut::kEntier);
+  if (!a) return kResultFalse;
+  value = a->entier;
+  return kResultOk;
+}
+
+tresult PLUGIN_API CListeAttributs::getFloat(AttrID id, double& value) {
+  const stAttribut* a = Trouve(id, stAttribut::kReel);
+  if (!a) return kResultFalse;
+  value = a->reel;
+  return kResultOk;
+}
+
+tresult PLUGIN_API CListeAttributs::getString(AttrID id, TChar* string, uint32 sizeInBytes) {
+  const stAttribut* a = Trouve(id, stAttribut::kTexte);
+  const uint32 unites = sizeInBytes / sizeof(TChar);
+  if (!a || !string || unites == 0) return kResultFalse;
+  const size_t n = std::min<size_t>(a->texte.size(), unites - 1);  // always NUL-terminated
+  std::copy(a->texte.begin(), a->texte.begin() + static_cast<long>(n), string);
+  string[n] = 0;
+  return kResultOk;
+}
+
+tresult PLUGIN_API CListeAttributs::getBinary(AttrID id, const void*& data, uint32& sizeInBytes) {
+  const stAttribut* a = Trouve(id, stAttribut::kBinaire);
+  if (!a) return kResultFalse;
+  data = a->binaire.data();
+  sizeInBytes = static_cast<uint32>(a->binaire.size());
+  return kResultOk;
+}
+
+tresult PLUGIN_API CListeAttributs::queryInterface(const TUID iid, void** obj) {
+  QUERY_INTERFACE(iid, obj, FUnknown::iid, IAttributeList)
+  QUERY_INTERFACE(iid, obj, IAttributeList::iid, IAttributeList)
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+uint32 PLUGIN_API CListeAttributs::addRef() { return references.fetch_add(1) + 1; }
+
+uint32 PLUGIN_API CListeAttributs::release() {
+  const uint32 reste = references.fetch_sub(1) - 1;
+  if (reste == 0) delete this;
+  return reste;
+}
+
+CMessageHote::~CMessageHote() { attributs->release(); }
+
+FIDString PLUGIN_API CMessageHote::getMessageID() { return aId ? id.c_str() : nullptr; }
+
+void PLUGIN_API CMessageHote::setMessageID(FIDString nouvel) {
+  aId = nouvel != nullptr;
+  id = nouvel ? nouvel : "";
+}
+
+tresult PLUGIN_API CMessageHote::queryInterface(const TUID iid, void** obj) {
+  QUERY_INTERFACE(iid, obj, FUnknown::iid, IMessage)
+  QUERY_INTERFACE(iid, obj, IMessage::iid, IMessage)
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+uint32 PLUGIN_API CMessageHote::addRef() { return references.fetch_add(1) + 1; }
+
+uint32 PLUGIN_API CMessageHote::release() {
+  const uint32 reste = references.fetch_sub(1) - 1;
+  if (reste == 0) delete this;
+  return reste;
+}
+
+}  // namespace tolv::hote

@@ -1,0 +1,65 @@
+#pragma once
+// A VST 3 module loaded as a host loads it: dlopen of the bundle's .so,
+// ModuleEntry, GetPluginFactory; on destruction the factory is released,
+// ModuleExit called and the .so closed. The module must outlive every object
+// created from it.
+
+#include <string>
+#include <vector>
+
+#include "pluginterfaces/base/ipluginbase.h"
+
+namespace tolv::hote {
+
+struct stClasse {
+  Steinberg::FUID id;
+  std::string categorie, nom, sousCategories, vendeur, version, versionSdk;
+  Steinberg::int32 cardinalite = 0;
+  Steinberg::uint32 drapeaux = 0;
+};
+
+class CModuleVst3 {
+ public:
+  CModuleVst3() = default;
+  ~CModuleVst3();
+  CModuleVst3(const CModuleVst3&) = delete;
+  CModuleVst3& operator=(const CModuleVst3&) = delete;
+
+  // `chemin` is the bundle folder (X.vst3) or the .so itself. False with
+  // Erreur() set when the module cannot be loaded, entered or asked for its factory.
+  bool Charge(const std::string& chemin);
+  void Decharge();
+
+  const std::string& Erreur() const { return erreur; }
+  const std::string& CheminBinaire() const { return binaire; }
+  void* Poignee() const { return poignee; }  // for further dlsym
+  Steinberg::IPluginFactory* Fabrique() const { return fabrique; }
+  const Steinberg::PFactoryInfo& InfoFabrique() const { return infoFabrique; }
+  // The classes in factory order (from getClassInfo2 when the factory has it).
+  const std::vector<stClasse>& Classes() const { return classes; }
+  // The first class of a category, null when there is none.
+  const stClasse* PremiereClasse(const std::string& categorie) const;
+
+  // Creates an instance of class `id` and returns its interface `iid` (one
+  // reference, for the caller to release); null on failure.
+  void* Cree(const Steinberg::FUID& id, const Steinberg::FUID& iid) const;
+  template <typename I>
+  I* Cree(const Steinberg::FUID& id) const {
+    return static_cast<I*>(Cree(id, I::iid));
+  }
+
+ private:
+  bool Echec(const std::string& message);
+
+  std::string erreur, binaire;
+  void* poignee = nullptr;
+  bool entre = false;
+  Steinberg::IPluginFactory* fabrique = nullptr;
+  Steinberg::PFactoryInfo infoFabrique;
+  std::vector<stClasse> classes;
+};
+
+// The .so path for a bundle folder or a .so path: X.vst3 -> X.vst3/Contents/x86_64-linux/X.so.
+std::string BinaireDuBundle(const std::string& chemin);
+
+}  // namespace tolv::hote

@@ -1,0 +1,168 @@
+#include "host/ObjetsHote.h"
+
+#include "base/source/fstring.h"
+#include "host/MessageHote.h"
+
+namespace tolv::hote {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+std::string Utf8(const TChar* texte) {
+  if (!texte) return {};
+  String s(texte);
+  s.toMultiByte(kCP_Utf8);
+  return s.text8() ? s.text8() : "";
+}
+
+tresult PLUGIN_API CApplicationHote::getName(String128 name) {
+  String("Tolv test host").copyTo16(name, 0, 127);
+  return kResultOk;
+}
+
+tresult PLUGIN_API CApplicationHote::createInstance(TUID cid, TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  const FUID classe = FUID::fromTUID(cid), interface = FUID::fromTUID(iid);
+  if (classe == IMessage::iid && interface == IMessage::iid) {
+    *obj = static_cast<IMessage*>(new CMessageHote);
+    return kResultOk;
+  }
+  if (classe == IAttributeList::iid && interface == IAttributeList::iid) {
+    *obj = static_cast<IAttributeList*>(new CListeAttributs);
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kResultFalse;
+}
+
+tresult PLUGIN_API CApplicationHote::queryInterface(const TUID iid, void** obj) {
+  QUERY_INTERFACE(iid, obj, FUnknown::iid, IHostApplication)
+  QUERY_INTERFACE(iid, obj, IHostApplication::iid, IHostApplication)
+  if (boucleOfferte && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) {
+    *obj = static_cast<Linux::IRunLoop*>(&boucle);
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+void CGestionnaireComposant::Note(const stEdition& e) {
+  std::lock_guard<std::mutex> garde(verrou);
+  editions.push_back(e);
+}
+
+std::vector<stEdition> CGestionnaireComposant::Editions() const {
+  std::lock_guard<std::mutex> garde(verrou);
+  return editions;
+}
+
+void CGestionnaireComposant::Vide() {
+  std::lock_guard<std::mutex> garde(verrou);
+  editions.clear();
+}
+
+tresult PLUGIN_API CGestionnaireComposant::beginEdit(ParamID id) {
+  Note({stEdition::kDebut, id, 0.0, 0});
+  return kResultOk;
+}
+
+tresult PLUGIN_API CGestionnaireComposant::performEdit(ParamID id, ParamValue valeur) {
+  Note({stEdition::kValeur, id, valeur, 0});
+  if (relais) relais(donneesRelais, id, valeur);
+  return kResultOk;
+}
+
+tresult PLUGIN_API CGestionnaireComposant::endEdit(ParamID id) {
+  Note({stEdition::kFin, id, 0.0, 0});
+  return kResultOk;
+}
+
+tresult PLUGIN_API CGestionnaireComposant::restartComponent(int32 flags) {
+  Note({stEdition::kRedemarrage, 0, 0.0, flags});
+  return kResultOk;
+}
+
+tresult PLUGIN_API CGestionnaireComposant::queryInterface(const TUID iid, void** obj) {
+  QUERY_INTERFACE(iid, obj, FUnknown::iid, IComponentHandler)
+  QUERY_INTERFACE(iid, obj, IComponentHandler::iid, IComponentHandler)
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+size_t CJournalMessages::Ajoute(stMessageVu m) {
+  std::lock_guard<std::mutex> garde(verrou);
+  messages.push_back(std::move(m));
+  return messages.size() - 1;
+}
+
+void CJournalMessages::FixeResultat(size_t place, tresult resultat) {
+  std::lock_guard<std::mutex> garde(verrou);
+  if (place < messages.size()) messages[place].resultat = resultat;
+}
+
+std::vector<stMessageVu> CJournalMessages::Copie() const {
+  std::lock_guard<std::mutex> garde(verrou);
+  return messages;
+}
+
+int CJournalMessages::Compte(const std::string& id) const {
+  std::lock_guard<std::mutex> garde(verrou);
+  int n = 0;
+  for (const auto& m : messages) n += m.id == id;
+  return n;
+}
+
+void CJournalMessages::Vide() {
+  std::lock_guard<std::mutex> garde(verrou);
+  messages.clear();
+}
+
+tresult PLUGIN_API CConnexionRelais::connect(IConnectionPoint* other) {
+  return other ? kResultOk : kInvalidArgument;
+}
+
+tresult PLUGIN_API CConnexionRelais::disconnect(IConnectionPoint* /*other*/) { return kResultOk; }
+
+tresult PLUGIN_API CConnexionRelais::notify(IMessage* message) {
+  if (!message) return kInvalidArgument;
+  stMessageVu vu;
+  vu.versControleur = versControleur;
+  vu.diffuse = secondeDestination != nullptr;
+  const char* id = message->getMessageID();
+  vu.id = id ? id : "";
+  if (IAttributeList* attributs = message->getAttributes(); attributs && id) {
+    int64 entier = 0;
+    if (attributs->getInt(id, entier) == kResultOk) {  // typed: only an integer answers
+      vu.aEntier = true;
+      vu.entier = entier;
+    }
+    const void* donnees = nullptr;
+    uint32 taille = 0;
+    if (attributs->getBinary(id, donnees, taille) == kResultOk) {
+      vu.aBinaire = true;
+      const auto* octets = static_cast<const std::uint8_t*>(donnees);
+      if (octets) vu.binaire.assign(octets, octets + taille);
+    }
+    TChar texte[256] = {};
+    if (attributs->getString("Text", texte, sizeof(texte)) == kResultOk) {
+      vu.aTexte = true;
+      vu.texte = Utf8(texte);
+    }
+  }
+  // Noted before it is delivered, so that a reply sent from the receiver's
+  // notify comes after it in the journal.
+  const size_t place = journal.Ajoute(std::move(vu));
+  const tresult resultat = destination ? destination->notify(message) : kResultFalse;
+  if (secondeDestination) secondeDestination->notify(message);
+  journal.FixeResultat(place, resultat);
+  return resultat;
+}
+
+tresult PLUGIN_API CConnexionRelais::queryInterface(const TUID iid, void** obj) {
+  QUERY_INTERFACE(iid, obj, FUnknown::iid, IConnectionPoint)
+  QUERY_INTERFACE(iid, obj, IConnectionPoint::iid, IConnectionPoint)
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+}  // namespace tolv::hote

@@ -1,0 +1,89 @@
+#include "host/Rendu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "tests/kit/SignalKit.h"
+
+namespace tolv::hote {
+
+using namespace Steinberg;
+
+bool LitNote(const std::string& texte, char separateur, stNote& n) {
+  std::string t = texte;
+  if (separateur != ' ') std::replace(t.begin(), t.end(), separateur, ' ');
+  std::istringstream in(t);
+  if (!(in >> n.cle >> n.debut >> n.duree)) return false;
+  if (!(in >> n.velocite)) n.velocite = 100;
+  std::string reste;
+  if (in >> reste) return false;
+  return n.cle >= 0 && n.cle <= 127 && n.velocite >= 1 && n.velocite <= 127 && n.debut >= 0.0 &&
+         n.duree > 0.0 && n.debut + n.duree <= kSecondesMax;
+}
+
+bool LitFichierNotes(const std::string& chemin, std::vector<stNote>& notes, std::string& erreur) {
+  std::ifstream f(chemin);
+  if (!f) {
+    erreur = "cannot read " + chemin;
+    return false;
+  }
+  std::string ligne;
+  while (std::getline(f, ligne)) {
+    ligne = ligne.substr(0, ligne.find('#'));
+    if (ligne.find_first_not_of(" \t\r") == std::string::npos) continue;
+    stNote n;
+    if (!LitNote(ligne, ' ', n)) {
+      erreur = "bad note line: " + ligne;
+      return false;
+    }
+    notes.push_back(n);
+  }
+  return true;
+}
+
+bool RendNotes(CInstanceVst3& instance, const std::vector<stNote>& notes, double duree, int bloc,
+               stRendu& rendu) {
+  const double f = instance.Frequence();
+  if (!(duree >= 0.0 && duree <= kSecondesMax) || bloc < 1) return false;
+  struct stEvenement {
+    long echantillon;
+    int cle, on, velocite;
+  };
+  std::vector<stEvenement> evenements;
+  for (const stNote& n : notes) {
+    const long debut = std::lround(n.debut * f);
+    evenements.push_back({debut, n.cle, 1, n.velocite});
+    evenements.push_back({std::max(debut + 1, std::lround((n.debut + n.duree) * f)), n.cle, 0, 0});
+  }
+  std::stable_sort(evenements.begin(), evenements.end(), [](const stEvenement& a, const stEvenement& b) {
+    return a.echantillon != b.echantillon ? a.echantillon < b.echantillon : a.on < b.on;
+  });
+
+  const long total = std::lround(duree * f);
+  const bool stereo = instance.Canaux() >= 2;
+  rendu.gauche.assign(static_cast<size_t>(total), 0.0f);
+  rendu.droite.assign(stereo ? static_cast<size_t>(total) : 0, 0.0f);
+  size_t prochain = 0;
+  for (long pos = 0; pos < total;) {
+    const long n = std::min<long>(bloc, total - pos);
+    while (prochain < evenements.size() && evenements[prochain].echantillon < pos + n) {
+      const stEvenement& e = evenements[prochain++];
+      instance.Note(static_cast<int32>(e.echantillon - pos), static_cast<int16>(e.cle),
+                    e.on ? static_cast<float>(e.velocite) / 127.0f : 0.0f, e.on != 0);
+    }
+    if (instance.Traite(static_cast<int32>(n)) != kResultOk) return false;
+    if (const float* g = instance.Sortie(0)) std::copy(g, g + n, rendu.gauche.begin() + pos);
+    if (stereo) std::copy(instance.Sortie(1), instance.Sortie(1) + n, rendu.droite.begin() + pos);
+    pos += n;
+  }
+  return true;
+}
+
+bool EcritRendu(const std::string& chemin, const stRendu& rendu, double frequence) {
+  return kit::EcrireWav(chemin, rendu.gauche.data(), rendu.droite.empty() ? nullptr : rendu.droite.data(),
+                        rendu.gauche.size(), static_cast<int>(std::lround(frequence)));
+}
+
+}  // namespace tolv::hote

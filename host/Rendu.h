@@ -1,0 +1,42 @@
+#pragma once
+// Rendering a list of notes through a plug-in instance, as a DAW's offline
+// export does: blocks of a fixed size, each note-on and note-off handed over in
+// the block that holds it at its sample offset.
+
+#include <string>
+#include <vector>
+
+#include "host/InstanceVst3.h"
+
+namespace tolv::hote {
+
+struct stNote {
+  int cle = 60;
+  double debut = 0.0, duree = 0.5;  // seconds
+  int velocite = 100;               // 1..127
+};
+
+// Longest render; it keeps every sample position well within range.
+constexpr double kSecondesMax = 3600.0;
+
+// "key start length [velocity]" with `separateur` between the fields (':' on a
+// command line, ' ' in a file); velocity 100 when left out. False for a field
+// that is not a number or a note outside 0..127, 1..127, or past an hour.
+bool LitNote(const std::string& texte, char separateur, stNote& note);
+// One note per line, "#" starts a comment. False with the bad line in `erreur`.
+bool LitFichierNotes(const std::string& chemin, std::vector<stNote>& notes, std::string& erreur);
+
+struct stRendu {
+  std::vector<float> gauche, droite;  // droite empty for a mono output
+};
+
+// Plays `notes` through an active instance (Prepare done) for `duree` seconds in
+// blocks of `bloc` samples. A note lasts at least one sample; note-offs go before
+// note-ons of the same sample. False when a block fails.
+bool RendNotes(CInstanceVst3& instance, const std::vector<stNote>& notes, double duree, int bloc,
+               stRendu& rendu);
+
+// 32-bit float WAV of a render at the instance's rate.
+bool EcritRendu(const std::string& chemin, const stRendu& rendu, double frequence);
+
+}  // namespace tolv::hote

@@ -1,0 +1,168 @@
+// The test host on the command line: loads a VST 3 bundle as a DAW does and
+// describes it, or plays notes through it into a WAV file.
+//
+//   tolv_hote info BUNDLE
+//   tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]
+//                           [--no-run-loop] [key:start:length[:velocity] ...]
+//
+// BUNDLE is the X.vst3 folder or the .so inside it. Notes are written as for
+// tolv_render (seconds; velocity 1..127, 100 when left out; a notes file holds
+// "key start length [velocity]" per line, "#" starts a comment); with no note
+// the demo phrase plays. The render lasts until one second after the last note
+// unless -d says otherwise. --no-run-loop: the host offers the plug-in no run
+// loop, as hosts without an editor may do.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/InstanceVst3.h"
+#include "host/ModuleVst3.h"
+#include "host/Rendu.h"
+#include "tests/kit/SignalKit.h"
+
+using namespace tolv::hote;
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+void Usage() {
+  std::fprintf(
+      stderr,
+      "usage: tolv_hote info BUNDLE\n"
+      "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
+      "                        [--no-run-loop] [key:start:length[:velocity] ...]\n");
+}
+
+std::string Hex(const FUID& id) {
+  char t[33];
+  id.toString(t);
+  return t;
+}
+
+int Info(CModuleVst3& module, CApplicationHote& hote) {
+  const PFactoryInfo& f = module.InfoFabrique();
+  std::printf("module: %s\nfactory: vendor \"%s\", url \"%s\", email \"%s\", flags 0x%x\n",
+              module.CheminBinaire().c_str(), f.vendor, f.url, f.email, static_cast<unsigned>(f.flags));
+  for (const stClasse& c : module.Classes())
+    std::printf("class %s \"%s\" category \"%s\" sub \"%s\" flags %u version \"%s\" sdk \"%s\"\n",
+                Hex(c.id).c_str(), c.nom.c_str(), c.categorie.c_str(), c.sousCategories.c_str(),
+                static_cast<unsigned>(c.drapeaux), c.version.c_str(), c.versionSdk.c_str());
+  CInstanceVst3 instance(module, hote);
+  if (!instance.Cree()) {
+    std::fprintf(stderr, "%s\n", instance.Erreur().c_str());
+    return 1;
+  }
+  for (MediaType type : {kAudio, kEvent})
+    for (BusDirection sens : {kInput, kOutput})
+      for (int32 i = 0; i < instance.Composant()->getBusCount(type, sens); ++i) {
+        const BusInfo b = instance.InfoBus(type, sens, i);
+        std::printf("bus %s %s %d \"%s\" channels %d\n", type == kAudio ? "audio" : "event",
+                    sens == kInput ? "in" : "out", i, Utf8(b.name).c_str(), b.channelCount);
+      }
+  for (const stParametre& p : instance.Parametres())
+    std::printf("param %u \"%s\" short \"%s\" units \"%s\" default %g steps %d flags 0x%x\n", p.id,
+                p.titre.c_str(), p.titreCourt.c_str(), p.unites.c_str(), p.defaut, p.pas,
+                static_cast<unsigned>(p.drapeaux));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    Usage();
+    return 2;
+  }
+  const std::string commande = argv[1], bundle = argv[2];
+  double frequence = 48000.0, duree = -1.0;
+  int bloc = 256;
+  bool boucle = true;
+  std::string sortie = "tolv_hote.wav", erreur;
+  std::vector<stNote> notes;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto valeur = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "-r") {
+      frequence = std::atof(valeur());
+    } else if (a == "-b") {
+      bloc = std::atoi(valeur());
+    } else if (a == "-d") {
+      duree = std::atof(valeur());
+    } else if (a == "-o") {
+      sortie = valeur();
+    } else if (a == "-f") {
+      if (!LitFichierNotes(valeur(), notes, erreur)) {
+        std::fprintf(stderr, "%s\n", erreur.c_str());
+        return 1;
+      }
+    } else if (a == "--no-run-loop") {
+      boucle = false;
+    } else {
+      stNote n;
+      if (!LitNote(a, ':', n)) {
+        std::fprintf(stderr, "bad note: %s\n", a.c_str());
+        Usage();
+        return 2;
+      }
+      notes.push_back(n);
+    }
+  }
+  if ((commande != "info" && commande != "render") || !(frequence >= 8000.0 && frequence <= 192000.0) ||
+      bloc < 1 || bloc > 4096) {
+    Usage();
+    return 2;
+  }
+
+  CApplicationHote hote(boucle);
+  CModuleVst3 module;
+  if (!module.Charge(bundle)) {
+    std::fprintf(stderr, "%s\n", module.Erreur().c_str());
+    return 1;
+  }
+  if (commande == "info") return Info(module, hote);
+
+  if (notes.empty()) {  // the demo phrase: an arpeggio and a chord
+    const int arpege[] = {48, 55, 60, 64, 67, 72};
+    for (int k = 0; k < 6; ++k) notes.push_back(stNote{arpege[k], 0.2 * k, 0.35, 100});
+    for (int cle : {53, 57, 60, 65}) notes.push_back(stNote{cle, 1.4, 1.2, 90});
+  }
+  double fin = 0.0;
+  for (const stNote& n : notes) fin = std::max(fin, n.debut + n.duree);
+  if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
+  if (!(duree <= kSecondesMax)) {
+    Usage();
+    return 2;
+  }
+  CInstanceVst3 instance(module, hote);
+  if (!instance.Cree()) {
+    std::fprintf(stderr, "%s\n", instance.Erreur().c_str());
+    return 1;
+  }
+  if (instance.Prepare(frequence, bloc) != kResultOk) {
+    std::fprintf(stderr, "the plug-in refused %.0f Hz with blocks of %d\n", frequence, bloc);
+    return 1;
+  }
+  stRendu rendu;
+  if (!RendNotes(instance, notes, duree, bloc, rendu)) {
+    std::fprintf(stderr, "a block failed\n");
+    return 1;
+  }
+  if (!EcritRendu(sortie, rendu, frequence)) {
+    std::fprintf(stderr, "cannot write %s\n", sortie.c_str());
+    return 1;
+  }
+  const double crete = std::max(tolv::kit::Crete(rendu.gauche), tolv::kit::Crete(rendu.droite));
+  std::printf("%s: %.2f s at %.0f Hz through %s, %zu notes, peak %.1f dBFS\n", sortie.c_str(), duree,
+              frequence, module.Classes().empty() ? "?" : module.Classes().front().nom.c_str(), notes.size(),
+              tolv::kit::Db(crete));
+  return 0;
+}
