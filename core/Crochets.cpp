@@ -56,12 +56,6 @@ void CSyntheVorn::CreateMidiEventForVST3(int, float) {}
 // Writes the default-value table to the default-settings file.
 void CSyntheVorn::EcritureFichierDefaut() {}
 
-// Reprograms the whole engine from the current program at once.
-void CSyntheVorn::ReprogrammationSynchrone() {
-  chargementEnCours_ = 0;
-  reprogrammation_ = 0;
-}
-
 // The program library re-finds its current item after a state load.
 void CSyntheVorn::MajNomChunk() {}
 void CSyntheVorn::RechercheNumeroEnCours() {}

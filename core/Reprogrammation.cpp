@@ -44,6 +44,8 @@ constexpr int kOrdreVoix[2][8] = {{0, 8, 1, 9, 2, 10, 3, 11}, {4, 12, 5, 13, 6, 
 }  // namespace
 
 void CSyntheVorn::ReprogrammationSynchrone() {
+  if (demarrage_) return;  // the start-up leaves it to the first housekeeping pass
+  chargementEnCours_ = 1;
   reprogrammation_ = 1;
   // Every voice is released by its owner, then given back by the programming below.
   for (int v = 0; v < kNbrVoix; ++v) {
@@ -72,9 +74,14 @@ void CSyntheVorn::ReprogrammationSynchrone() {
   ProgramLayer();
   // Narrows the selection to the keyboard the LOWER switch names.
   setParameter(150, getParameter(150));
-  for (int i = 32; i <= 51; ++i) ReprogrammationLib(i);
-  for (int i = 101; i <= 127; ++i) ReprogrammationLib(i);
-  for (int i = 160; i <= 221; ++i) ReprogrammationLib(i);
+  // A write-only index (122) is not re-stored: its read-back of 0 would erase the stored value.
+  auto restaure = [this](int debut, int fin) {
+    for (int i = debut; i <= fin; ++i)
+      if (PlaceDe(i).genre != GenreParametre::ProgrammeEcriture) ReprogrammationLib(i);
+  };
+  restaure(32, 51);
+  restaure(101, 127);
+  restaure(160, 221);
 
   // What the passes above leave out: each keyboard's arpeggiator and texts
   // (the keyboard selection may have kept one keyboard from its own pass) and
@@ -98,6 +105,7 @@ void CSyntheVorn::ReprogrammationSynchrone() {
   pisteSelectionnee_ = -1;
   if (moteur_ != nullptr) moteur_->DemandeRestart();
   reprogrammation_ = 0;
+  chargementEnCours_ = 0;
   attenteReprogrammation_ = 0;
   demandeRafraichissement_ = 1;
   changementProgramme_ = 0;

@@ -383,7 +383,6 @@ class CSyntheVorn : public CClassePresetCallback {
   void AfficheApprentissage(int on, int carte);
   void EnvoieCourbesSequenceur(int piste);
   void EcritureFichierDefaut();
-  void ReprogrammationSynchrone();
   void MajNomChunk();
   void RechercheNumeroEnCours();
   void MiseAJourIndexCourant(int numero);
@@ -479,7 +478,6 @@ class CSyntheVorn : public CClassePresetCallback {
   int chargementEnCours_ = 0;
   int demarrage_ = 0;        // set while the runtime layer starts the core
   int numeroProgramme_ = 0;  // the program number last given to setProgram
-  int reprogrammation_ = 0;
   int fondu_ = 0;
 
   // Parameter files.
