@@ -555,6 +555,7 @@ class CSyntheVorn : public CClassePresetCallback {
 
   // ---- Hooks to the parts the runtime layer connects (Crochets.cpp, CrochetsExecution.cpp) ----
   void EnvoieSequenceurProcesseur(int index);
+  void EnvoieChunkSequenceur();
   void NotifieSequenceurControleur();
   void SetTrackToProcessor(int genre, const float* valeurs);
   void SetVoiceEditSelect(const int* selection, int layer);
