@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "presets/GestionPreset.h"
+
 namespace tolv {
 
 CSyntheVorn::CSyntheVorn() : zone_(new ZoneChunk_2_0()) {
@@ -17,7 +19,10 @@ CSyntheVorn::CSyntheVorn() : zone_(new ZoneChunk_2_0()) {
   memset(lignesCommentaire_, 0, sizeof lignesCommentaire_);
 }
 
-CSyntheVorn::~CSyntheVorn() = default;
+CSyntheVorn::~CSyntheVorn() {
+  // The libraries go first: they point into the state record.
+  for (auto& b : bibliotheques_) b.reset();
+}
 
 int CSyntheVorn::getChunk(void** donnees, bool) {
   *donnees = zone_.get();
