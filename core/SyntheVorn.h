@@ -284,10 +284,11 @@ class CSyntheVorn : public CClassePresetCallback {
   void ChangementUsine(int genre, int option);
   void setListeChamp(int genre, int champ, int index);
   // Selection arrays in the order bank, author, type, genre, feeling, project.
-  int EffaceChamp(int genre, int code, const int* banque, const int* auteur, const int* type, const int* style,
-                  const int* feeling, const int* projet, const char* texte, int numero);
-  int RenameChamp(int genre, int code, const int* banque, const int* auteur, const int* type, const int* style,
-                  const int* feeling, const int* projet, const char* ancien, const char* nouveau, int numero);
+  int EffaceChamp(int genre, int code, const int* banque, const int* auteur, const int* type,
+                  const int* style, const int* feeling, const int* projet, const char* texte, int numero);
+  int RenameChamp(int genre, int code, const int* banque, const int* auteur, const int* type,
+                  const int* style, const int* feeling, const int* projet, const char* ancien,
+                  const char* nouveau, int numero);
   int ChangeNomChamp(int genre, const char* banque, const char* auteur, const char* type, const char* style,
                      const char* feeling, const char* projet, const char* nom, int favori, int numero);
 
@@ -463,8 +464,8 @@ class CSyntheVorn : public CClassePresetCallback {
   int layerPret_ = 0;
   int numInstance_ = 0;
   InfoPreset* infoBibliotheques_[3] = {nullptr, nullptr, nullptr};
-  int genreCourant_ = 1;  // library kind that is calling back: 1, 24 or 41
-  int importBanque_ = 0;  // set while a bank import runs; read by the tag parser's end hook
+  int genreCourant_ = 1;         // library kind that is calling back: 1, 24 or 41
+  int importBanque_ = 0;         // set while a bank import runs; read by the tag parser's end hook
   char nomsGroupe_[2][64] = {};  // the browser's group names, for their value texts
 
   // Edit state.
