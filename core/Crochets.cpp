@@ -11,9 +11,6 @@
 
 namespace tolv {
 
-// Engine programming of one index from its stored value.
-void CSyntheVorn::ProgLibrairieParametre(int) {}
-
 // Commands run by editor edits (preset steps, layer copies, A/B, zoom...).
 void CSyntheVorn::ActionParticuliereGUIParametre(int, float) {}
 
@@ -23,8 +20,6 @@ void CSyntheVorn::MajGUIParametre(int, float) {}
 // Tells the editor the layer selection and the current layer.
 void CSyntheVorn::MessageMiseAjourCurrentVoiceEdit() {}
 
-// Loop check of the effect routing; only asked in a core with an engine.
-int CSyntheVorn::VerifBouclageEffet(int, int, int, int, int) { return 1; }
 void CSyntheVorn::EnvoieRoutage() {}
 
 void CSyntheVorn::SetControlMidi(int, int, int) {}
@@ -40,13 +35,17 @@ void CSyntheVorn::AfficheApprentissage(int, int) {}
 // Sends the selected sequencer track's curves to the editor.
 void CSyntheVorn::EnvoieCourbesSequenceur(int) {}
 
+// Controller side: sends the current program's sequencer blocks to the processor.
+void CSyntheVorn::EnvoieSequenceurProcesseur(int) {}
+
+// Processor side: sends the sequencer blocks read back from the engine to the editor side.
+void CSyntheVorn::NotifieSequenceurControleur() {}
+
+// Turns a pedal or pressure parameter (123 sustain, 124 expression, 125
+// aftertouch) back into a MIDI message for the core's own MIDI handling.
+void CSyntheVorn::CreateMidiEventForVST3(int, float) {}
+
 // Writes the default-value table to the default-settings file.
 void CSyntheVorn::EcritureFichierDefaut() {}
-
-// Reprograms the whole engine from the current program at once.
-void CSyntheVorn::ReprogrammationSynchrone() {
-  chargementEnCours_ = 0;
-  reprogrammation_ = 0;
-}
 
 }  // namespace tolv

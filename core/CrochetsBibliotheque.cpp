@@ -1,6 +1,6 @@
 // The library commands' links to parts connected later: the editor (through
-// the GUI target, which only the controller's core has), the program-change
-// path of the runtime and the sequencer programming. Until then each does the
+// the GUI target, which only the controller's core has) and the program-change
+// path of the runtime. Until then each does the
 // least its callers rely on; a core without a GUI target needs none of them.
 #include "core/SyntheVorn.h"
 #include "engine/AlgoSyntheVorn.h"
@@ -25,7 +25,5 @@ void CSyntheVorn::ToutesNotesOff() {
 // The program-change path (setProgram) comes with the runtime; the number is
 // already the one it compares against.
 void CSyntheVorn::EnvoieProgrammeCourant() { numeroProgramme_ = -1; }
-
-void CSyntheVorn::ProgramSequencer() {}
 
 }  // namespace tolv

@@ -307,6 +307,7 @@ class CAlgoSyntheVorn {
   void ConnecteDefaut(int voix, stEchangeAudio* source, int cleSource, int destination, float amount,
                       bool avecAmount);
   void DeclenchementCroise(int v);
+  void MuetteBruit();
   void InitSequenceur();
   float NoteReference() const;
   void SlotMatrice(int voix, int type, int source, int destination, float amount, int on, bool menu2);
