@@ -38,6 +38,9 @@ void CSyntheVorn::EnvoieCourbesSequenceur(int) {}
 // Controller side: sends the current program's sequencer blocks to the processor.
 void CSyntheVorn::EnvoieSequenceurProcesseur(int) {}
 
+// Controller side: sends the current program's sequencer to the processor as a whole.
+void CSyntheVorn::EnvoieChunkSequenceur() {}
+
 // Processor side: sends the sequencer blocks read back from the engine to the editor side.
 void CSyntheVorn::NotifieSequenceurControleur() {}
 

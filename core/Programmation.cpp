@@ -152,9 +152,13 @@ void CSyntheVorn::SetAffectSEM(int clavier, int voix, int on) {
   if (moteur_ != nullptr) moteur_->SetAffectSEM(clavier, voix, on);
 }
 
-void CSyntheVorn::SetAffectSEMSeq(int, int, int, int) {}
+void CSyntheVorn::SetAffectSEMSeq(int voix, int piste, int on, int cote) {
+  if (moteur_ != nullptr) moteur_->SetAffectSEMSeq(voix, piste, on, cote);
+}
 
-void CSyntheVorn::SetAffectSEMGuit(int, int) {}
+void CSyntheVorn::SetAffectSEMGuit(int voix, int canal) {
+  if (moteur_ != nullptr) moteur_->SetAffectSEMGuit(voix, canal);
+}
 
 int CSyntheVorn::VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe) {
   return moteur_ != nullptr ? moteur_->VerifBouclageEffet(phaser, delai, chorus, egaliseur, reverbe) : 1;

@@ -120,6 +120,16 @@ void CSyntheVorn::ProgGlobal(int groupe, int index) {
     case Groupe::Delai:
       ProgDelai();
       break;
+    case Groupe::Phaser: {
+      float vitesse = LitFlottant(p, kPosPhaserVitesse);
+      const float hz = ParamVersFreqLfo(&vitesse, 0, nullptr);
+      EcritFlottant(p, kPosPhaserVitesse, vitesse);
+      moteur_->SetPhaser(On(LitFlottant(p, kPosPhaserOn)), LitFlottant(p, kPosPhaserDryWet),
+                         ParamVersFreqPhaser(LitFlottant(p, kPosPhaserBalayage)),
+                         LitFlottant(p, kPosPhaserAmount), LitFlottant(p, kPosPhaserResonance), hz,
+                         LitFlottant(p, kPosPhaserStereo));
+      break;
+    }
     case Groupe::Egaliseur:
       moteur_->SetFiltre(0, ParamVersFreqFiltreStatique(LitFlottant(p, kPosEqFreq1), 0),
                          ParamVersResFiltreStatique(LitFlottant(p, kPosEqFreq1 + 1)),

@@ -112,7 +112,8 @@ void CSyntheVorn::ProgChorus() {
   float vitesse = LitFlottant(p, kPosChorusVitesse);
   const float hz = ParamVersFreqLfo(&vitesse, 0, nullptr);
   EcritFlottant(p, kPosChorusVitesse, vitesse);
-  (void)hz, (void)(void)hz, (void)algorithme;  // the engine's chorus setter comes with the chorus itself
+  moteur_->SetChorus(hz, 10.0f, LitFlottant(p, kPosChorusAmount), LitFlottant(p, kPosChorusDryWet),
+                     LitFlottant(p, kPosChorusStereo), algorithme, 2, On(LitFlottant(p, kPosChorusOn)));
 }
 
 // The keyboard layout: both keyboards polyphonic, the voice counts to voice

@@ -481,6 +481,7 @@ class CSyntheVorn : public CClassePresetCallback {
 
   // ---- Hooks to the parts the runtime layer connects (Crochets.cpp) ----
   void EnvoieSequenceurProcesseur(int index);
+  void EnvoieChunkSequenceur();
   void NotifieSequenceurControleur();
   void CreateMidiEventForVST3(int index, float valeur);
   void ActionParticuliereGUIParametre(int index, float valeur);
