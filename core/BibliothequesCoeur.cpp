@@ -19,12 +19,6 @@ constexpr int kPremiereVoix = 5;  // keyboard slot of SELECT_VOICE1
 
 }  // namespace
 
-CGestionPreset* CSyntheVorn::Bibliotheque(int genre) const {
-  for (int k = 0; k < 3; ++k)
-    if (kGenres[k] == genre) return bibliotheques_[k].get();
-  return nullptr;
-}
-
 void CSyntheVorn::CreationBibliotheques() {
   for (int k = 0; k < 3; ++k) {
     if (!bibliotheques_[k]) bibliotheques_[k].reset(new CGestionPreset(this, kGenres[k]));

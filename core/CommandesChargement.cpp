@@ -86,7 +86,11 @@ int CSyntheVorn::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
   if (b == nullptr) return 1;
   const int numero = b->SelectionPreset(sousGroupe, groupe, position);
-  return numero < 0 ? 1 : LecturePreset(numero);
+  const int resultat = numero < 0 ? 1 : LecturePreset(numero);
+  // The bank that MIDI program changes choose from.
+  sousGroupeBanque_.store(sousGroupe, std::memory_order_relaxed);
+  groupeBanque_.store(groupe, std::memory_order_relaxed);
+  return resultat;
 }
 
 void CSyntheVorn::ChargeSequence(CGestionPreset* b, int sousGroupe, int position) {

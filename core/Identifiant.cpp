@@ -9,14 +9,6 @@
 
 namespace tolv {
 
-unsigned int TicksIdentifiant() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  const unsigned long long soixantiemes = static_cast<unsigned long long>(t.tv_sec) * 60ull +
-                                          static_cast<unsigned long long>(t.tv_nsec) * 60ull / 1000000000ull;
-  return static_cast<unsigned int>(soixantiemes * 1000ull / 60ull);
-}
-
 int CalculeIdentifiant(unsigned int (*ticks)(), int (*tirage)(), int mois, int jour) {
   if (mois < 1 || mois > 12) mois = 1;
   if (jour < 1 || jour > 31) jour = 1;
@@ -47,7 +39,7 @@ int CSyntheVorn::CreateIdent() {
   const time_t maintenant = time(nullptr);
   tm local{};
   localtime_r(&maintenant, &local);
-  return CalculeIdentifiant(TicksIdentifiant, rand, local.tm_mon + 1, local.tm_mday);
+  return CalculeIdentifiant(getTicks, rand, local.tm_mon + 1, local.tm_mday);
 }
 
 }  // namespace tolv

@@ -14,7 +14,5 @@ namespace tolv {
 int CalculeIdentifiant(unsigned int (*ticks)(), int (*tirage)(), int mois, int jour);
 
 constexpr int kEssaisIdentifiant = 100000;  // draws, and polls of the tick count
-// Milliseconds in 32 bits (wrapping), with the resolution of a sixtieth of a second.
-unsigned int TicksIdentifiant();
 
 }  // namespace tolv

@@ -91,6 +91,9 @@ class CAlgoSyntheVorn {
   int IsTempoChanged();
   int IsDawPlaying();
   int NotesRefusees() const { return anneau_.Refuses(); }
+  int NotesEnAttente() const { return anneau_.EnAttente(); }
+  // Samples of the current frame not yet served: 0 when the next Replace renders a new frame.
+  int EchantillonsEnReserve() const { return sortie_.Remplissage(); }
 
   // ---- control smoothing and balance
   void LissageControles() { joystick_.LissageControles(); }

@@ -359,7 +359,10 @@ int main(int argc, char** argv) {
     // engine then serves the block in sub-blocks of at most one frame.
     const long finBloc = std::min(total, pos + bloc);
     while (pos < finBloc) {
-      while (prochain < evenements.size() && evenements[prochain].echantillon <= pos) {
+      // The note ring takes at most 63 events before a frame drains it; the
+      // rest wait for the next frame, so a burst of notes loses none.
+      while (prochain < evenements.size() && evenements[prochain].echantillon <= pos &&
+             moteur->NotesEnAttente() < tolv::CAnneauNotes::kTaille - 1) {
         const Evenement& e = evenements[prochain++];
         moteur->TraitementNoteMidi(e.cle, e.on, e.velocite, 0);
       }
@@ -367,8 +370,10 @@ int main(int argc, char** argv) {
       pos += moteur->Replace(nullptr, nullptr, gauche.data() + pos, droite.data() + pos, n, 0, 2);
     }
   }
-  if (!tolv::kit::EcrireWav(sortie, gauche.data(), droite.data(), static_cast<size_t>(total),
-                            static_cast<int>(rate))) {
+  // An empty vector's data() may be null, which the writer takes for a mono file.
+  float rien = 0.0f;
+  if (!tolv::kit::EcrireWav(sortie, total > 0 ? gauche.data() : &rien, total > 0 ? droite.data() : &rien,
+                            static_cast<size_t>(total), static_cast<int>(rate))) {
     std::fprintf(stderr, "cannot write %s\n", sortie.c_str());
     return 1;
   }

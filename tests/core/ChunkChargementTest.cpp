@@ -354,7 +354,7 @@ TEST_F(Chargement, FallBackOrLoad) {
   memset(b.data() + infoA, 'x', 64);
   auto cible = NouveauCoeur();
   ASSERT_EQ(Charge(*cible, b), 0);
-  EXPECT_EQ(cible->Zone().selecteurAB, 1.0f);  // program B
+  EXPECT_EQ(cible->Zone().selecteurAB, 1.0f);                 // program B
   EXPECT_STREQ(cible->Zone().programmes[0].nom, "a,b c d ");  // "#" closes values in text files: not allowed
   EXPECT_EQ(LitFlottant(cible->Zone().programmes[0], 1735), -1.0f);
   EXPECT_EQ(strlen(cible->Zone().programmes[0].infoProgramme.nom), 63u);
