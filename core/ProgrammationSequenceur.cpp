@@ -224,7 +224,8 @@ void CSyntheVorn::ProgramSequencer() {
     moteur_->SetSeqTuned(On(LitFlottant(p, kPosSeqTuned)));
     moteur_->SetSeqReverse(On(LitFlottant(p, kPosSeqOneShot)) ? 2 : 0);
   }
-  for (int i : {415, 164, 596, 597, 106, 107, 108, 109, 168, 174}) marques_[i] = 1;
+  // 596 and 597 have no mark (the marks stop at 593): MarqueIndex leaves them out.
+  for (int i : {415, 164, 596, 597, 106, 107, 108, 109, 168, 174}) MarqueIndex(i);
   marqueGlobale_ = 1;
 }
 
