@@ -124,17 +124,40 @@ void CSem::TraitementLFO(int n) {
 }
 
 void CSem::TraitementSansLFO() {
+  if (TraitementSansLFODebut()) filtre_.TraitementModele();
+  TraitementFin();
+}
+
+stTrameCem3320* CSem::TraitementDebut() {
+  for (CLfo& l : lfo_) l.Traitement();
+  return TraitementSansLFODebut();
+}
+
+stTrameCem3320* CSem::TraitementSansLFODebut() {
   murmel_.Traitement();
   rythm_.Traitement();
+  filtreRendu_ = 0;
   if (actifTrame_ == 1) {
     // The filter runs before the mixer: it hears the mixer's previous frame.
     if (osc_.OnOff()) osc_.Traitement();
-    if (filtre_.OnOff()) filtre_.Traitement();
+    if (filtre_.OnOff()) filtreRendu_ = filtre_.PrepareTrame() ? 1 : 0;
+  }
+  return filtreRendu_ && filtre_.ModeleConnu() ? &filtre_.TrameModele() : nullptr;
+}
+
+void CSem::TraitementFin() {
+  if (actifTrame_ == 1) {
+    if (filtreRendu_) filtre_.TermineTrame();
     if (vca3_.OnOff()) vca3_.Traitement();
     for (CVca1& a : vca1_)
       if (a.OnOff()) a.Traitement();
   }
+  filtreRendu_ = 0;
   actifTrame_ = actif_;
+}
+
+void CSem::SetRaccourcis(int on) {
+  for (CEnveloppe& e : env_) e.SetRaccourcis(on);
 }
 
 void CSem::ActivitePermanente(int on) {
