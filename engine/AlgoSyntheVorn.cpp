@@ -49,7 +49,7 @@ CAlgoSyntheVorn::~CAlgoSyntheVorn() = default;
 int CAlgoSyntheVorn::Init(float sampleRate) {
   nombreCroisees_ = croiseesPerdues_ = 0;
   ecouteursAJour_ = 0;
-  voies_.Init();
+  voies_.InitMeilleur();
   qualite_ = 0;
   dawJoue_ = tempoChange_ = 0;
   tempo_ = 120.0;
@@ -292,6 +292,7 @@ void CAlgoSyntheVorn::SetReference(int on) {
   reference_ = on ? 1 : 0;
   for (CSem& s : sem_) s.SetRaccourcis(!reference_);
   bruit_.SetRaccourcis(!reference_);
+  stereo_.SetRaccourcis(!reference_);
 }
 
 // The voices whose free slots read each voice, in voice order.
@@ -379,6 +380,7 @@ void CAlgoSyntheVorn::DeclenchementCroise(int v) {
 // its own mixer, reading it at a level that stays 0.
 void CAlgoSyntheVorn::MuetteBruit() {
   for (int v = 0; v < kVoix; ++v) {
+    if (!bruit_.Active(v)) continue;  // an inactive channel is not generated anyway
     const stEchangeAudio* sorties[3] = {bruit_.Sortie(CNoise::kSortieSelection, v),
                                         bruit_.Sortie(CNoise::kSortieBlanc, v),
                                         bruit_.Sortie(CNoise::kSortieRose, v)};

@@ -98,9 +98,11 @@ class CAlgoSyntheVorn {
   // filter alone and every module doing the work nobody hears (for comparisons).
   void SetReference(int on);
   int Reference() const { return reference_; }
-  // The instruction set of the filter lanes (the widest available by default).
+  // The instruction set of the filter lanes: by default the widest available,
+  // or none (every filter alone) without AVX2; a set given here is used.
   void SetJeuSimd(EJeuSimd jeu) { voies_.Init(jeu); }
   EJeuSimd JeuSimd() const { return voies_.Jeu(); }
+  const char* NomJeuSimd() const { return voies_.Seul() ? "alone" : tolv::NomJeuSimd(voies_.Jeu()); }
   // Patch-bay connections from one voice's output to another voice's input.
   int ConnexionsCroisees() const { return nombreCroisees_ + croiseesPerdues_; }
   void KeybHold(int a, int b);
