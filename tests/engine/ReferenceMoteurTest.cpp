@@ -73,8 +73,12 @@ std::vector<float> Joue(CAlgoSyntheVorn& m, const std::vector<Note>& notes) {
     ev.push_back({static_cast<long>((n.debut + n.duree) * 44100.0), n.cle, 0, 0});
     fin = std::max(fin, n.debut + n.duree);
   }
-  std::stable_sort(ev.begin(), ev.end(), [](const Evenement& a, const Evenement& b) {
-    return a.echantillon != b.echantillon ? a.echantillon < b.echantillon : a.on < b.on;
+  // Note-offs before note-ons of the same sample. (A plain sort on a full key:
+  // this test binary replaces operator new, not the no-throw form a stable sort uses.)
+  std::sort(ev.begin(), ev.end(), [](const Evenement& a, const Evenement& b) {
+    if (a.echantillon != b.echantillon) return a.echantillon < b.echantillon;
+    if (a.on != b.on) return a.on < b.on;
+    return a.cle < b.cle;
   });
   const long total = static_cast<long>((fin + 0.4) * 44100.0);
   std::vector<float> lr(2 * static_cast<size_t>(total));
