@@ -54,12 +54,12 @@ int CSyntheVorn::setChunk(const void* donnees, int taille, bool) {
   MajNomChunk();
   RechercheNumeroEnCours();
   MiseAJourIndexCourant(0);
-  reprogrammation_ = 1;
+  attenteReprogrammation_.store(1, std::memory_order_release);
   ReprogrammationSynchrone();
   CreationCommentaireLigne(&ProgrammeCourant());
   // Settings kept outside the programs take effect again.
   for (int i = 222; i <= 243; ++i) setParameter(i, getParameter(i));
-  fondu_ = 0;
+  fonduProgramme_.Arrete();
   zone_->version = 1.02f;
   chargementEnCours_ = 0;
   return 0;

@@ -1,18 +1,13 @@
-// The core's links to the parts the runtime layer connects: engine
-// programming, editor refresh and commands, preset libraries, MIDI controller
-// maps and the default-settings file. A core built alone has none of them, so
-// each hook answers as "not connected": no engine, no editor, no library
-// (tag texts read "-", as for a library without a current item), no controller
-// map (-1). The runtime layer replaces these bodies with the real calls.
+// The core's links to the parts not connected yet: engine programming, editor
+// refresh and commands, the preset libraries' core commands. Each hook answers
+// as "not connected": no programming, no editor, no library (tag texts read
+// "-", as for a library without a current item).
 #include <cstring>
 
 #include "core/FormatC.h"
 #include "core/SyntheVorn.h"
 
 namespace tolv {
-
-// Engine programming of one index from its stored value.
-void CSyntheVorn::ProgLibrairieParametre(int) {}
 
 // Commands run by editor edits (preset steps, layer copies, A/B, zoom...).
 void CSyntheVorn::ActionParticuliereGUIParametre(int, float) {}
@@ -31,31 +26,21 @@ void CSyntheVorn::ChangementTriGroupe(int, int, int) {}
 void CSyntheVorn::setListeChamp(int, int, int) {}
 int CSyntheVorn::RetourneIndexListeChamp(int, int, const char*) { return 0; }
 
-// Loop check of the effect routing; only asked in a core with an engine.
-int CSyntheVorn::VerifBouclageEffet(int, int, int, int, int) { return 1; }
 void CSyntheVorn::EnvoieRoutage() {}
 
-void CSyntheVorn::SetControlMidi(int, int, int) {}
-int CSyntheVorn::GetControlMidi(int, int) { return -1; }
-void CSyntheVorn::SetControlChannelMidi(int, int) {}
-int CSyntheVorn::GetChannellMidi(int) { return 0; }
-void CSyntheVorn::LiberationControlMidi(int, int) {}
-void CSyntheVorn::DeAllocationControlMIDI() {}
-void CSyntheVorn::ApprentissageControlMIDI(int, int) {}
-void CSyntheVorn::ArretApprentissageControlMIDI() {}
 void CSyntheVorn::AfficheApprentissage(int, int) {}
 
 // Sends the selected sequencer track's curves to the editor.
 void CSyntheVorn::EnvoieCourbesSequenceur(int) {}
 
-// Writes the default-value table to the default-settings file.
-void CSyntheVorn::EcritureFichierDefaut() {}
+// Controller side: sends the current program's sequencer blocks to the processor.
+void CSyntheVorn::EnvoieSequenceurProcesseur(int) {}
 
-// Reprograms the whole engine from the current program at once.
-void CSyntheVorn::ReprogrammationSynchrone() {
-  chargementEnCours_ = 0;
-  reprogrammation_ = 0;
-}
+// Controller side: sends the current program's sequencer to the processor as a whole.
+void CSyntheVorn::EnvoieChunkSequenceur() {}
+
+// Processor side: sends the sequencer blocks read back from the engine to the editor side.
+void CSyntheVorn::NotifieSequenceurControleur() {}
 
 // The program library re-finds its current item after a state load.
 void CSyntheVorn::MajNomChunk() {}

@@ -377,7 +377,7 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
     case 504:
     case 508:
     case 512:
-      SetControlMidi(cibleApprentissage_, EntierSature(v), kCartesMidi[(index - 504) / 4]);
+      SetControlMidi(getIndexMidi(cibleApprentissage_), EntierSature(v), kCartesMidi[(index - 504) / 4]);
       return true;
     case 505:
     case 509:
@@ -386,7 +386,7 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
       if (moteur_ != nullptr) {
         apprentissageMidi_[carte] = v >= 0.4f;
         if (v >= 0.4f)
-          ApprentissageControlMIDI(cibleApprentissage_, kCartesMidi[carte]);
+          ApprentissageControlMIDI(getIndexMidi(cibleApprentissage_), kCartesMidi[carte]);
         else
           ArretApprentissageControlMIDI();
       } else if (gui_ != nullptr) {
@@ -535,7 +535,8 @@ bool CSyntheVorn::LitSpecial(int index, float* v) {
     case 504:
     case 508:
     case 512:
-      *v = static_cast<float>(GetControlMidi(cibleApprentissage_, kCartesMidi[(index - 504) / 4]));
+      *v = static_cast<float>(
+          GetControlMidi(getIndexMidi(cibleApprentissage_), kCartesMidi[(index - 504) / 4]));
       return true;
     case 505:
     case 509:

@@ -2,9 +2,18 @@
 
 #include <cstring>
 
+#include "engine/AlgoSyntheVorn.h"
+#include "presets/GestionPreset.h"
+
 namespace tolv {
 
-CSyntheVorn::CSyntheVorn() : zone_(new ZoneChunk_2_0()) {
+// The process locale is left as the host set it: every text the core writes or
+// reads goes through the "C" helpers of FormatC.h instead.
+CSyntheVorn::CSyntheVorn(int avecMoteur) : cartes_(new stCartesMidi()), zone_(new ZoneChunk_2_0()) {
+  if (avecMoteur) {
+    moteurPossede_.reset(new CAlgoSyntheVorn());  // the first engine of the process builds the shared tables
+    moteur_ = moteurPossede_.get();
+  }
   // Records start zero-filled: bytes that no default writes are 0, not garbage.
   memset(&defaut_, 0, sizeof defaut_);
   memset(&programmeEnAttente_, 0, sizeof programmeEnAttente_);
@@ -15,9 +24,17 @@ CSyntheVorn::CSyntheVorn() : zone_(new ZoneChunk_2_0()) {
   memset(texteValeur_, 0, sizeof texteValeur_);
   memset(champEnAttente_, 0, sizeof champEnAttente_);
   memset(lignesCommentaire_, 0, sizeof lignesCommentaire_);
+  ViderCartes();
+  planPublie_.Publie(*cartes_);
 }
 
-CSyntheVorn::~CSyntheVorn() = default;
+CSyntheVorn::~CSyntheVorn() {
+  // The controller's core keeps the map file up to date for the next run.
+  if (gui_ != nullptr && Demarre()) EcritureFichierMIDI(nullptr);
+  if (moteurPossede_) moteurPossede_->Fin();
+  for (auto& b : bibliotheques_) b.reset();
+  moteurPossede_.reset();
+}
 
 int CSyntheVorn::getChunk(void** donnees, bool) {
   *donnees = zone_.get();

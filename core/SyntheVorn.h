@@ -15,20 +15,54 @@
 // editor is refreshed at once (editor edits) or the index is marked dirty for
 // its next idle refresh (host, MIDI).
 //
-// Threads: the store and the read are allocation-free and lock-free, so the
-// processor may call them on the audio thread for host automation; everything
-// else here (defaults, texts, state record operations, file formats) runs on
-// the main thread. The core itself takes no lock and holds no atomic: the
-// processor layer hands program swaps and state loads over to the audio thread
-// (it owns that hand-over), so two threads never write the record at once.
-//
-// Operations that reach the engine, the editor, the preset libraries, the MIDI
-// controller maps or the settings files are hooks (Crochets.cpp) that do
-// nothing until the runtime layer connects those parts.
+// Threads. The controller's core lives on the main thread alone. The
+// processor's core is reached by the host's audio thread and main thread, and
+// hands work between them this way:
+// - The audio thread is the only writer of the engine and of the current
+//   program while blocks render. Before a block the processor records host
+//   parameter values (ParametreHote: one atomic slot per index, the last value
+//   wins), MIDI events (processOneEvents: the block's event queue) and the
+//   transport (TraitementTimeInfo); all three belong to the audio side and
+//   touch nothing else. processReplacing then tries the engine lock: holding
+//   it, it drains the command queue, applies what was recorded and renders;
+//   without it (the main thread holds it) the block is silence and the events
+//   wait for the next block.
+// - Small main-thread operations (an editor parameter, an editor keyboard
+//   event, layer, pattern and sequencer-track payloads, a map file's contents,
+//   the start of a program-change fade) are commands in a single-producer,
+//   single-consumer queue (Commandes.h); payloads travel in a small pool of
+//   fixed buffers. The producer is the main thread (the processor serialises
+//   its notify and its timer); the consumer is whoever holds the engine lock.
+// - Whole-program operations (state load and state copy, sample rate, the
+//   reprogramming that ends a program swap, preset loads asked by MIDI program
+//   change or preset steps, the re-find after another instance's change
+//   notice) run on the main thread under the engine lock (VerrouMoteur.h),
+//   taken just after a block has ended; the audio thread only tries it.
+// - Flags both threads reach are atomics: started, awaiting reprogramming,
+//   preset-step and program-change requests, bank select, map modified, the
+//   block count and the state the audio thread publishes after each block
+//   (keyboard, voice gates, MURMEL, the saved maps).
+// - When no block has rendered for a while (a host that stopped processing),
+//   the housekeeping tick takes the lock and does the audio side's queue work
+//   itself, so no command or program swap stays stuck.
 
+// Operations that reach the editor or the preset libraries' core commands are
+// hooks (Crochets.cpp, CrochetsExecution.cpp) that do nothing until those
+// parts are connected.
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "core/CartesMidi.h"
+#include "core/Commandes.h"
+#include "core/EtatPublie.h"
+#include "core/FileEvenements.h"
+#include "core/FonduProgramme.h"
 #include "core/ParametresIndex.h"
+#include "core/VerrouMoteur.h"
 #include "core/ZoneChunk.h"
 #include "presets/LignesInfo.h"
 #include "presets/PresetCallback.h"
@@ -36,6 +70,7 @@
 namespace tolv {
 
 class CAlgoSyntheVorn;
+class CGestionPreset;
 class CMiseAJourGraphisme;
 class CMiseAJourController;
 
@@ -54,13 +89,174 @@ constexpr int kTailleLigneCommentaire = 513;
 constexpr const char* kNomProduit = "Varnolt";  // product file name (default program names)
 constexpr int kTailleCle = 27;                  // longest key and its terminator
 constexpr int kTailleChamp = 251;               // longest field of a parameter file and its terminator
+constexpr const char* kNomVendeur = "VORN-lab";
+
+// An output or input description for host-style queries: a label and flags
+// (1 active, 2 stereo).
+struct VornPinProperties {
+  char label[64];
+  int32_t flags;
+};
+
+// The host's transport for one block.
+struct stTempsHote {
+  int joue = 0;
+  double tempo = 120.0, numerateur = 4.0, denominateur = 4.0, position = 0.0, echantillon = 0.0, autre = 0.0;
+  int longueur = 0, drapeau = 0;
+};
 
 class CSyntheVorn : public CClassePresetCallback {
  public:
-  CSyntheVorn();
+  // With `avecMoteur` non-zero the core owns the synthesis engine (the processor's core).
+  explicit CSyntheVorn(int avecMoteur = 0);
   virtual ~CSyntheVorn();
   CSyntheVorn(const CSyntheVorn&) = delete;
   CSyntheVorn& operator=(const CSyntheVorn&) = delete;
+
+  // ---- Start-up, identity, shutdown (SyntheVornDemarrage.cpp) ----
+  // Folders to use instead of the user folder found from the environment and
+  // no factory folder (the processor passes the bundle's; tests pass temporary
+  // ones). Before SyntheVornInitConst.
+  void ChoisitDossiers(const char* utilisateur, const char* usine);
+  // The start-up sequence; main thread, once, right after construction.
+  bool SyntheVornInitConst(CMiseAJourGraphisme* gui, CMiseAJourController* controleur);
+  static unsigned int getTicks();  // milliseconds, wrapping
+  int GetNumInstance();
+  int CreateIdentReduced();
+  // The source of the instance number's draws (the C library's rand unless a test sets another).
+  void SetTirage(int (*tirage)()) { tirage_ = tirage ? tirage : rand; }
+  int Demarre() const { return demarre_.load(std::memory_order_acquire); }
+  // The library of kind 1 (programs), 24 (patterns) or 41 (layers); null otherwise.
+  CGestionPreset* Bibliotheque(int genre) const;
+
+  // ---- Host-style answers (SyntheVornHote.cpp) ----
+  bool getOutputProperties(int index, VornPinProperties* proprietes);
+  bool getInputProperties(int, VornPinProperties*) { return false; }
+  void getProgramName(char* texte);  // texte: 64 bytes
+  bool getProgramNameIndexed(int categorie, int index, char* texte);
+  void setProgramName(const char*) {}
+  bool copyProgram(int) { return true; }
+  void getEffectName(char* texte);
+  void getVendorString(char* texte);
+  void getProductString(char* texte);
+  int getVendorVersion() const { return 1; }
+  int getPlugCategory() const { return 2; }  // synthesizer
+  int canDo(const char* texte) const;
+  static bool checkName(const char* texte, int taille);
+  int VerifChainePreset(char* texte, unsigned longueur);
+
+  // ---- Block rendering (SyntheVornRendu.cpp). Audio thread unless said. ----
+  // Renders a host block: entrees may be null; sorties[1] null renders mono.
+  void processReplacing(float** entrees, float** sorties, int n);
+  void processOneEvents(const VornMidiEvent* evenement);
+  int processEvents(const VornEvents* evenements);
+  void ProcessMidiData(const uint8_t* octets, int decalage);
+  void TraitementTimeInfo(int joue, double tempo, double numerateur, double denominateur, double position,
+                          double echantillon, double autre, int longueur, int drapeau);
+  void TraitementTimeInfoProcessVST2(int, int) {}  // the processor answers no host-time record
+  // Plays an event at once (under the engine lock, or in a core without engine).
+  int TraitEvenement(int note, int velocite, int canal, int pedale, int drapeaux);
+  int NoteOnOff(int note, int on, int velocite, int canal, int drapeaux);
+  void CreateMidiEventForVST3(int index, float valeur);
+  // Main thread, while no block renders (the host's set-up): takes the engine lock.
+  void setSampleRate(float frequence);
+  void setBlockSize(int n) { tailleBloc_ = n; }
+  void resume() {}
+  void initProcess();
+  void setProgram(int numero);
+  void InitReprogrammationFade();
+  bool setBypass(bool bypass);
+  float getVu() const { return 0.5f; }
+  int IsNoteActive(int note);
+  int IsGUIClavierChanged();
+  float SampleRate() const { return frequence_; }
+  const CFonduProgramme& Fondu() const { return fonduProgramme_; }
+  // Audio thread, after processReplacing: no program-change fade is running.
+  bool FonduInactif() const { return !fonduProgramme_.Actif(); }
+  int AttenteReprogrammation() const { return attenteReprogrammation_.load(std::memory_order_acquire); }
+  const CFileEvenements& FileEvenements() const { return evenements_; }
+
+  // ---- Thread hand-over (SyntheVornFils.cpp) ----
+  // Audio thread: the last value of a host parameter queue (0..243) in this block.
+  void ParametreHote(int index, float valeur);
+  // Main thread: the processor's messages, as commands (run at the next block).
+  void ParametreEditeur(int index, float valeur);                                      // "UpdateParameter"
+  void EvenementEditeur(int note, int velocite, int canal, int pedale, int drapeaux);  // "TraitEvenement"
+  void SelectionEditeur(int layer, const int selection[kNbrLayers]);  // "MajCurrentVoiceSelect"
+  void ProgrammeRecu(const ParamProgramme_2_0* programme);            // "ChunkPreset"
+  void DemandeFondu();                                                // "Reprogrammation" 3
+  void LayerRecu(const Layer_1_0* layer);                             // "ChunkLayer"
+  void SequenceRecue(const ParamProgramme_2_0* programme);            // "ChunkPresetSequenceur"
+  void PisteRecue(int genre, const float* valeurs);  // 512 floats ("MiseAJourAlgoSequenceur...")
+  // Main thread: the host state. ChargeEtat loads a state block (setChunk)
+  // under the engine lock; CopieEtat copies the state record (46,128 bytes)
+  // into `destination` and answers its size, or 0 when `taille` is too small.
+  int ChargeEtat(const void* donnees, int taille);
+  int CopieEtat(void* destination, int taille);
+  // Published after each block, for the main thread's status reports.
+  const stEtatPublie& EtatPublie() const { return etatPublie_; }
+  stEtatPublie& EtatPublie() { return etatPublie_; }
+  uint32_t BlocsRendus() const { return blocsRendus_.load(std::memory_order_acquire); }
+  // The engine lock, for the processor's own whole-program operations (main
+  // thread; a block that finds it taken renders silence).
+  CVerrouMoteur& VerrouMoteur() { return verrou_; }
+
+  // ---- MIDI controller maps, learn, smoothing (ControleMidi.cpp, ControleMidiFichier.cpp) ----
+  // Operations taking a map index use map index + 1 (-1: map 0, 0: map 1, 7: map 8).
+  void ProgrammationControler(int controleur, int valeur, int canal);
+  void LissageControlMIDI();
+  void LissageControlMIDI_GUI();
+  void SetControlMidi(int slot, int controleur, int indexCarte);
+  int GetControlMidi(int slot, int indexCarte) const;
+  void SetControlChannelMidi(int canal, int indexCarte);
+  int GetChannellMidi(int indexCarte) const;
+  void LiberationControlMidi(int controleur, int indexCarte);
+  void DeAllocationControlMIDI();
+  void ApprentissageControlMIDI(int slot, int indexCarte);
+  void ArretApprentissageControlMIDI();
+  // The learn target is a parameter index (-1 none).
+  void setMIDI_Index(int slot);
+  void setMIDI_IndexFromVST3(int index);
+  int CibleApprentissage() const { return cibleApprentissage_; }
+  void UpDateControlMidiFromVST3(int index, int controleur, int);
+  static int getNbrMidifiable() { return kNbrSlotsMidi; }
+  static int getIndexMidifiable(int slot);
+  static int getIndexVSTfromIndexMidi(int slot) { return getIndexMidifiable(slot); }
+  static int getIndexMidi(int index);
+  static bool TestParametreMidifiable(int index) { return index < 128; }
+  void EnregistrementMidi(int, float) {}
+  // Reads a map file (null: the user folder's "ControlMIDI2"): 1 when read.
+  int LectureFichierMIDI(const char* chemin);
+  // Writes the maps (null: the user folder's "ControlMIDI2"): 1 when written.
+  int EcritureFichierMIDI(const char* chemin);
+  int ImportMidiCC(const char* chemin) { return LectureFichierMIDI(chemin); }
+  int ExportMidiCC(const char* chemin) { return EcritureFichierMIDI(chemin); }
+  // Reading and writing a map file without the core's maps (any thread).
+  static bool LitPlanMidi(const char* chemin, stPlanMidi* plan);
+  static bool EcritPlanMidi(const char* chemin, const stPlanMidi& plan);
+  void InstallePlanMidi(const stPlanMidi& plan);
+  void PlanMidiCourant(stPlanMidi* plan) const;
+  const stCartesMidi& CartesMidi() const { return *cartes_; }
+  int CarteMidiModifiee() const { return carteModifiee_.load(std::memory_order_acquire); }
+
+  // ---- Processor-side housekeeping (Entretien.cpp). Main thread. ----
+  void IdleFunctionNonGUI();
+  int GetFichierModif();
+  int GroupeBanque() const { return groupeBanque_.load(std::memory_order_relaxed); }
+  int SousGroupeBanque() const { return sousGroupeBanque_.load(std::memory_order_relaxed); }
+
+  // ---- Settings files and folders (Reglages.cpp). Main thread. ----
+  void LectureRepertoireInstall();
+  void TestRepertoirePreset();
+  void ErreurFolder() {}
+  int EcritureOptions();
+  void LectureOptions();
+  int LectureFichierDefaut();
+  const char* GetPtInstall() const { return dossierUsine_; }
+  const char* GetPathManuel() const { return cheminManuel_; }
+  const char* DossierUtilisateur() const { return dossierUtilisateur_; }
+  int ErreurDossier() const { return erreurDossier_; }
+  int TailleGui() const { return tailleGui_; }
 
   // ---- Parameter store and read-back (ParametresStockage.cpp) ----
   // The common entry: store, command hook, engine programming, editor refresh or dirty mark.
@@ -115,6 +311,53 @@ class CSyntheVorn : public CClassePresetCallback {
   float ParamVersTuneOsc(int lent, float* x, char* texte, int exact, int basseFrequence, int reecriture);
   float ParamVersFreqLfo(float* x, int exact, char* texte);  // text into the shared buffer
   float ParamVersClkRate(float* x, int exact, char* texte);  // text into the shared buffer
+
+  // ---- Engine programming (Programmation*.cpp, Reprogrammation.cpp) ----
+  // Every operation here is allocation-free and lock-free, so the audio thread
+  // may run any of them (host automation, MIDI controllers, tempo changes, a
+  // program swap applied at a block start); the caller makes sure that the
+  // engine is not rendering on another thread meanwhile (Overview of the runtime).
+  // The engine the core programs (not owned); null in a core without engine.
+  void SetMoteur(CAlgoSyntheVorn* moteur) { moteur_ = moteur; }
+  CAlgoSyntheVorn* Moteur() const { return moteur_; }
+  // Makes the engine play the stored value(s) of one index, then the limited pass.
+  void ProgLibrairieParametre(int index);
+  // The parameters that span layers or keyboards: balance, spread, chorus, layout, hold.
+  void ProgLibrairieParametreLimited(int index);
+  // Full reprogramming after a program swap or a state load.
+  void ReprogrammationSynchrone();
+  // Programs every layer parameter from the stored layers (nothing is re-stored).
+  void ProgramLayer();
+  // Programs the sequencer from the current program.
+  void ProgramSequencer();
+  // Re-stores and reprograms one index (tempo-synced values after a tempo change).
+  void ReProgramationParameter(int index);
+  // After a tempo change: the tempo-synced indices (LFO, clock, arpeggiators, delay, envelopes).
+  void ReprogrammationTempo();
+  void ProgKeybMode(ParamProgramme_2_0* programme, int clavier);
+  void AffecteVoies(ParamProgramme_2_0* programme, int clavier, int nombre);
+  void ProgSeqVoice(ParamProgramme_2_0* programme, float valeur, int voix, int slot);
+  void ProgConnectVoiesSeq(int slot, float voixPlusUn);
+  void ProgConnectVoiesGuit(int slot, int canal, float voixPlusUn);
+  void GestionConnectionVoie(float voixPlusUn, float* slot, int versRouteur);
+  // Writes into *choisi whether the engine programming of index reaches the layer; returns the layer.
+  int IndirectionLayer(int layer, int* choisi, int index) const;
+  int LectureNbrStepSequenceur() const;
+  static float ClipValue(float x);
+  void ActivationVoie(int voix, int on);
+  void SetAffectSEM(int clavier, int voix, int on);
+  void SetAffectSEMSeq(int voix, int piste, int on, int cote);
+  void SetAffectSEMGuit(int voix, int canal);
+  void VerifBoucleRoutage() {}
+  void ProgUpdateLayerWithLegacy(ParamProgramme_2_0*) {}
+  void TestEasyUpdateLayer(ParamProgramme_2_0*) {}
+  // The runtime asks for a full reprogramming (start-up, state load, program swap)
+  // by raising this counter; its housekeeping runs ReprogrammationSynchrone.
+  void DemandeReprogrammation() { attenteReprogrammation_ = 1; }
+  int ReprogrammationEnCours() const { return reprogrammation_; }
+  // Owner of a voice: 0 free, 1 LOWER, 2 UPPER, 3 sequencer track, 4 note router.
+  int ProprietaireVoix(int voix) const { return proprietaireVoix_[voix]; }
+  float SlotConnexion(int slot) const { return slotsConnexion_[slot]; }
 
   // ---- Program description (DescriptionProgramme.cpp) ----
   void CreationCommentaireLigne(const ParamProgramme_2_0* programme);
@@ -226,7 +469,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int NbrPas() const { return nbrPas_; }
   int Marque(int index) const { return marques_[index]; }
   int MarqueGlobale() const { return marqueGlobale_; }
-  int DemandePasPreset(int pas) const { return pasPresetDemande_[pas]; }
+  int DemandePasPreset(int pas) const { return pasPresetDemande_[pas].load(); }
   int TuneSousMoins10() const { return tuneSousMoins10_; }
   int ChargementEnCours() const { return chargementEnCours_; }
   int InverseOctets() const { return inverseOctets_; }
@@ -276,8 +519,54 @@ class CSyntheVorn : public CClassePresetCallback {
   int LitInfos(FILE* fichier, InfoPreset* info, bool stocke, bool blocLayer);
   void LectureFichier(FILE* fichier, ParamProgramme_2_0* programme);
 
-  // ---- Hooks to the parts the runtime layer connects (Crochets.cpp) ----
-  void ProgLibrairieParametre(int index);
+  // Engine programming helpers (Programmation*.cpp, Reprogrammation.cpp).
+  void ProgGlobal(int groupe, int index);
+  void ProgSequenceur(int groupe, int index);
+  void ChoisitLayersMoteur(int index, int choisis[kNbrLayers]) const;
+  bool Verrou(int verrou);
+  void ProgTune(int index);
+  void ProgOscillateur(int index, int osc);
+  void ProgFiltre(int index);
+  void ProgEnveloppe(int index, int env);
+  void ProgBruit(int index);
+  void ProgLfo(int index, int lfo, bool profondeurs);
+  void ProgDrift(int index);
+  void ProgGlide(int index);
+  void ProgNiveauPan(int index);
+  void ProgMurmel(int index);
+  void ProgRythm(int index);
+  void ProgRoutesLfo(int index);
+  void ProgSlot(int index, int slot);
+  void ProgAmountSlot(int index, int slot);
+  void ProgDestModulateur(int index, int d);
+  void ProgProfondeurModulateur(int index, int d);
+  void ProgProfondeursJoystick();
+  void ProgArpeggiateur();
+  void ProgRateArpeggiateur();
+  void ProgDelai();
+  void ProgSequenceurLecture();
+  void LectureSequenceur(int notification);
+  void ProgConnexionSequenceur(int slot);
+  void ProgConnexionRouteur(int groupe);
+  void ProgBalance();
+  void ProgSpread();
+  void ProgChorus();
+  void ProgDispositionClavier();
+
+  // ---- Hooks to the parts the runtime layer connects (Crochets.cpp, CrochetsExecution.cpp) ----
+  void EnvoieSequenceurProcesseur(int index);
+  void EnvoieChunkSequenceur();
+  void NotifieSequenceurControleur();
+  void SetTrackToProcessor(int genre, const float* valeurs);
+  void SetVoiceEditSelect(const int* selection, int layer);
+  void InitImageDisquePresets();
+  void ChangeGroupePreset(int sousGroupe, int groupe, int position);
+  void MiseAJourMidiCCMapping(int controleur, int index);
+  void InformHostMidiCCMapping();
+  void MiseAjourComposantGraphique(int tag, float valeur);
+  void EnvoieChunk();
+  void LectureParametreDefaut(FILE* fichier);
+  void EcritureParametresDefaut(FILE* fichier);
   void ActionParticuliereGUIParametre(int index, float valeur);
   void MajGUIParametre(int index, float valeur);
   void MessageMiseAjourCurrentVoiceEdit();
@@ -288,18 +577,9 @@ class CSyntheVorn : public CClassePresetCallback {
   int RetourneIndexListeChamp(int genre, int champ, const char* texte);
   int VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe);
   void EnvoieRoutage();
-  void SetControlMidi(int cible, int controleur, int carte);
-  int GetControlMidi(int cible, int carte);
-  void SetControlChannelMidi(int canal, int carte);
-  int GetChannellMidi(int carte);
-  void LiberationControlMidi(int controleur, int carte);
-  void DeAllocationControlMIDI();
-  void ApprentissageControlMIDI(int cible, int carte);
-  void ArretApprentissageControlMIDI();
   void AfficheApprentissage(int on, int carte);
   void EnvoieCourbesSequenceur(int piste);
   void EcritureFichierDefaut();
-  void ReprogrammationSynchrone();
   void MajNomChunk();
   void RechercheNumeroEnCours();
   void MiseAJourIndexCourant(int numero);
@@ -311,10 +591,100 @@ class CSyntheVorn : public CClassePresetCallback {
   void RetourneNomPresetNavigation(char* texte);
   void RetourneInfoFichierCourant(int quoi, char* texte);
 
-  // Links (set by the runtime layer; null in a core built alone).
+  // Links (set by the start-up; null in a core built alone).
   CAlgoSyntheVorn* moteur_ = nullptr;
   CMiseAJourGraphisme* gui_ = nullptr;
   CMiseAJourController* controleur_ = nullptr;
+  std::unique_ptr<CGestionPreset> bibliotheques_[3];  // kinds 1, 24, 41
+  std::unique_ptr<CAlgoSyntheVorn> moteurPossede_;    // the engine a core built with one owns
+
+  // ---- Runtime (start-up, rendering, hand-over, maps, housekeeping, settings) ----
+  // The swap that the next reprogramming carries out: the pending program, a
+  // library preset at a place (sub-group, group, position) or preset steps.
+  enum class Echange { Programme, Preset, Pas, Rien };
+  void DonneRecordsBibliotheques();
+  // Rendering helpers (SyntheVornRendu.cpp).
+  void ExecuteMessage(int b0, int b1, int b2);
+  void AppliqueParametresHote();
+  void AppliqueEvenementsImmediats();
+  // Plays queued events from `debut` up to offset p (or all when `tous`); the
+  // index of the first one left.
+  int DistribueEvenements(int debut, int p, bool tous);
+  bool JoueEvenement(const stEvenementFile& e);
+  void Publie();
+  // Hand-over helpers (SyntheVornFils.cpp).
+  // Runs a command at the next block (processor) or at once (no engine, or not
+  // started yet); the payload, when there is one, is copied into the pool.
+  void Envoie(const stCommande& commande, const void* charge = nullptr, size_t taille = 0);
+  void Execute(const stCommande& commande, const void* charge, bool surAudio);
+  void VideCommandes(bool surAudio);
+  void PrendVerrou();
+  void TravailSansAudio();
+  // Maps (ControleMidi.cpp).
+  void AssigneControleur(int carte, int slot, int controleur);
+  void RetireLissage(int carte, int controleur);
+  void ViderCartes();
+  void ReconstruitCartes();
+  void CarteChangee();
+  void FinApprentissage(int carte, int controleur);
+  // Housekeeping (Entretien.cpp).
+  void EchangeProgramme();
+  void PasPreset(int pas);
+  void PlacePas(int pas, int place[3]) const;
+  void DemandeEchange(Echange genre, int sousGroupe, int groupe, int position);
+  void Rescan();
+
+  std::atomic<int> demarre_{0};
+  std::atomic<int> attenteReprogrammation_{0};
+  std::atomic<uint32_t> blocsRendus_{0};
+  CVerrouMoteur verrou_;
+  CCommandesCoeur commandes_;
+  CFileEvenements evenements_;
+  CFonduProgramme fonduProgramme_;
+  stEtatPublie etatPublie_;
+  std::atomic<float> valeursHote_[kNbrParametresVst] = {};
+  std::atomic<uint32_t> drapeauxHote_[(kNbrParametresVst + 31) / 32] = {};
+  stTempsHote tempsHote_;
+  int tempsHoteRecu_ = 0;
+  float frequence_ = 44100.0f;
+  float periode_ = 1.0f / 44100.0f;
+  int tailleBloc_ = 0;
+  int entreesUtilisees_ = 2, sortiesUtilisees_ = 2;
+  int dawJoue_ = 0;
+  double tempoHote_ = 120.0;
+  int rafraichissementPerformance_ = 0;
+  int rafraichissementClavier_ = 0;
+  int indexCourantEditeur_ = -1;
+  int (*tirage_)() = rand;  // the draws of the instance number
+
+  std::unique_ptr<stCartesMidi> cartes_;
+  CPlanMidiPublie planPublie_;
+  std::atomic<int> carteModifiee_{0};
+
+  // Housekeeping: requests set on the audio thread, carried out on the main thread.
+  std::atomic<int> demandeProgrammeMidi_{0};
+  std::atomic<int> positionProgrammeMidi_{0};
+  std::atomic<int> groupeBanque_{0}, sousGroupeBanque_{0};
+  int tics_ = 0, centaines_ = 0;
+  uint32_t dernierBlocVu_ = 0;
+  int ticsSansBloc_ = 0;
+  Echange echange_ = Echange::Rien;
+  int placeEchange_[3] = {0, 0, 0};
+  int pasEchange_ = 0;
+
+  // Settings and folders.
+  static constexpr int kTailleChemin = 1024;
+  char dossierUtilisateur_[kTailleChemin] = {};
+  char dossierUsine_[kTailleChemin] = {};
+  char dossierUtilisateurSeq_[kTailleChemin] = {};
+  char dossierUsineSeq_[kTailleChemin] = {};
+  char dossierUtilisateurLayer_[kTailleChemin] = {};
+  char dossierUsineLayer_[kTailleChemin] = {};
+  char cheminManuel_[kTailleChemin] = {};
+  int dossiersChoisis_ = 0;
+  int erreurDossier_ = 0;
+  int tailleGui_ = 2;
+  int outputLevelFollowPreset_ = 1;
 
   std::unique_ptr<ZoneChunk_2_0> zone_;
   ParamProgramme_2_0 defaut_;              // default-value table, shaped like a program
@@ -345,7 +715,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int marqueGlobale_ = 0;
   int demandeRafraichissement_ = 0;
   int pasPresetArme_[2] = {0, 0};
-  int pasPresetDemande_[2] = {0, 0};
+  std::atomic<int> pasPresetDemande_[2] = {};  // set where a store runs, read by the housekeeping
   int latchAlt_ = 0, latchShift_ = 0, latchControl_ = 0, latchDroit_ = 0;
   int selectSequenceur_[kNbrPistesSequenceur] = {0, 0, 0, 0};
   int pisteSelectionnee_ = -1;
@@ -361,6 +731,14 @@ class CSyntheVorn : public CClassePresetCallback {
   float murmelAffiche_[2] = {0.0f, 0.0f};
   int nbrClockAffiche_ = 2;
   int groupeNavigation_ = 0, sousGroupeNavigation_ = 0;
+
+  // Engine programming state (none of it saved: rebuilt by every full reprogramming).
+  int proprietaireVoix_[16] = {};            // 0 free, 1 LOWER, 2 UPPER, 3 sequencer track, 4 note router
+  float slotsConnexion_[20] = {};            // voice number + 1 or 0: 0..7 sequencer tracks, 8..19 router
+  int verrous_[16] = {};                     // group latches of a program change (ProgrammationInterne.h)
+  int menusSlot_[kNbrLayers][6][2] = {};     // last source and destination menus connected
+  int menusModulateur_[kNbrLayers][7] = {};  // last MURMEL and RHYTHM destination menus
+  int reprogrammation_ = 0;                  // a full reprogramming is running
 
   // Copies of user options.
   int guiFollowPreset_ = 0;
@@ -386,8 +764,6 @@ class CSyntheVorn : public CClassePresetCallback {
   int chargementEnCours_ = 0;
   int demarrage_ = 0;        // set while the runtime layer starts the core
   int numeroProgramme_ = 0;  // the program number last given to setProgram
-  int reprogrammation_ = 0;
-  int fondu_ = 0;
 
   // Parameter files.
   int extractionLayer_ = 0;

@@ -114,6 +114,9 @@ class CAlgoSyntheVorn {
   int IsTempoChanged();
   int IsDawPlaying();
   int NotesRefusees() const { return anneau_.Refuses(); }
+  int NotesEnAttente() const { return anneau_.EnAttente(); }
+  // Samples of the current frame not yet served: 0 when the next Replace renders a new frame.
+  int EchantillonsEnReserve() const { return sortie_.Remplissage(); }
 
   // ---- control smoothing and balance
   void LissageControles() { joystick_.LissageControles(); }
@@ -280,7 +283,8 @@ class CAlgoSyntheVorn {
   void SetSeqClock(float rate, int pasAPas, int synchro, double ratio, float tempo) {
     sequenceur_.SetFreqClck(rate, -1, pasAPas, synchro, ratio, tempo);
   }
-  void SetSeqNbrClock(int longueur) { sequenceur_.SetNbrClck(longueur); }
+  // 1..128 steps (the sequencer alone also takes 0: nothing plays).
+  void SetSeqNbrClock(int longueur) { sequenceur_.SetNbrClck(longueur < 1 ? 1 : (longueur > 128 ? 128 : longueur)); }
   void SetSeqSustainTime(float g0, float g1, float g2, float g3) {
     sequenceur_.SetSustainTime(g0, g1, g2, g3);
   }

@@ -91,11 +91,13 @@ class CFiltreDynamique {
 
   // Read-only views for tests and displays.
   float Cutoff() const { return cutoff_; }
+  float CutoffCible() const { return cutoffCible_; }
   float Resonance() const { return resonance_; }
   float DriveAmount() const { return driveAmount_; }
   float DriveLisse() const { return cem_.driveLisse; }
   float NiveauSortie() const { return cem_.niveau; }
   int SurEch() const { return cem_.surEch; }
+  int Modele() const { return modele_; }
   float Derive() const { return derive_; }
   float EtatDC() const { return etatDC_; }
   float CoefDC() const { return dc0_; }

@@ -80,6 +80,7 @@ class CNoise {
   }
   long TramesMuettes() const { return tramesMuettes_; }  // frames skipped as heard by nobody
   int NombreConnexions(int type, int voie) const;
+  int Type(int voie) const { return VoieValide(voie) ? voies_[voie].type : 0; }
 
   static CCompteurInstances& Instances();
 

@@ -1,0 +1,42 @@
+#pragma once
+// The program-change fade: the output ramps to silence, stays silent until the
+// engine has been reprogrammed with the new program, then ramps back up.
+//
+// Gains are linear and evaluated per sample in single precision, the step
+// applied before the multiplication. A new fade restarts at fading out from
+// gain 1 whatever the state. The audio thread runs it on the samples it has
+// just rendered; the awaiting-reprogramming count is the core's (shared with
+// the housekeeping that reprograms).
+
+namespace tolv {
+
+class CFonduProgramme {
+ public:
+  enum Phase { kInactif, kDescente, kAttente, kMontee };
+
+  // A fade of `longueur` samples each way (at least 1).
+  void Demarre(int longueur);
+  void Arrete() { actif_ = 0; }
+
+  // Applies the fade to n samples (out2 may be null). `attente` tells whether
+  // the engine still waits for its reprogramming. Returns true when the fade-out
+  // reached silence within these samples (the caller then marks the engine as
+  // awaiting its reprogramming).
+  bool Applique(float* out1, float* out2, int n, bool attente);
+
+  Phase EtatPhase(bool attente) const;
+  bool Actif() const { return actif_ != 0; }
+  int Longueur() const { return longueur_; }
+  float Pas() const { return pas_; }
+  float GainDescente() const { return descente_; }
+  float GainMontee() const { return montee_; }
+
+ private:
+  int actif_ = 0;
+  float descente_ = 1.0f;
+  float montee_ = 0.0f;
+  float pas_ = 1.0f;
+  int longueur_ = 0;
+};
+
+}  // namespace tolv

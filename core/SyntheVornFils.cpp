@@ -1,0 +1,262 @@
+// The hand-over between the host's audio thread and its main thread (the
+// thread model is described at the top of SyntheVorn.h): host parameter slots,
+// commands and their payloads, the engine lock and the state entries.
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "core/SyntheVorn.h"
+#include "engine/AlgoSyntheVorn.h"
+
+namespace tolv {
+
+namespace {
+// Ticks without a rendered block after which the audio side counts as stopped.
+constexpr int kTicsRepos = 20;
+// How long a main-thread operation waits for a block to end before it takes the lock anyway.
+constexpr auto kAttenteFinBloc = std::chrono::milliseconds(20);
+}  // namespace
+
+void CVerrouMoteur::Prend() {
+  while (!Essaie()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+// Takes the engine lock from the main thread. While blocks render it waits for
+// one to end, so that a short operation slips in between two blocks instead of
+// making one of them silent.
+void CSyntheVorn::PrendVerrou() {
+  const uint32_t avant = blocsRendus_.load(std::memory_order_acquire);
+  if (moteur_ == nullptr || avant == 0 || ticsSansBloc_ >= kTicsRepos) {
+    verrou_.Prend();
+    return;
+  }
+  const auto debut = std::chrono::steady_clock::now();
+  for (;;) {
+    const bool finBloc = blocsRendus_.load(std::memory_order_acquire) != avant;
+    if ((finBloc || std::chrono::steady_clock::now() - debut > kAttenteFinBloc) && verrou_.Essaie()) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+// ---- Audio thread: host parameters ----
+
+void CSyntheVorn::ParametreHote(int index, float valeur) {
+  if (index < 0 || index >= kNbrParametresVst) return;
+  valeursHote_[index].store(valeur, std::memory_order_relaxed);
+  drapeauxHote_[index >> 5].fetch_or(1u << (index & 31), std::memory_order_release);
+}
+
+// The host's values of the block, in index order, as the processor stores them:
+// outside a program change, store and program.
+void CSyntheVorn::AppliqueParametresHote() {
+  for (int mot = 0; mot < (kNbrParametresVst + 31) / 32; ++mot) {
+    uint32_t bits = drapeauxHote_[mot].exchange(0, std::memory_order_acquire);
+    while (bits != 0) {
+      const int bit = __builtin_ctz(bits);
+      bits &= bits - 1;
+      const int index = mot * 32 + bit;
+      const float v = valeursHote_[index].load(std::memory_order_relaxed);
+      changementProgramme_ = 0;
+      MemorisationParametre(index, v);
+      ProgLibrairieParametre(index);
+      changementProgramme_ = 1;
+    }
+  }
+}
+
+// ---- Commands ----
+
+void CSyntheVorn::Envoie(const stCommande& commande, const void* charge, size_t taille) {
+  if (moteur_ == nullptr || !Demarre()) {
+    Execute(commande, charge, false);
+    return;
+  }
+  stCommande c = commande;
+  c.charge = -1;
+  bool envoyee = false;
+  if (charge == nullptr || taille == 0) {
+    envoyee = commandes_.Ecrit(c);
+  } else if (taille <= CCommandesCoeur::kTailleCharge && (c.charge = commandes_.PrendCharge()) >= 0) {
+    memcpy(commandes_.Charge(c.charge), charge, taille);
+    envoyee = commandes_.Ecrit(c);
+    if (!envoyee) commandes_.RendCharge(c.charge);
+  }
+  if (envoyee) return;
+  // Queue or pool full: run everything queued, then this one, under the lock.
+  PrendVerrou();
+  VideCommandes(false);
+  Execute(commande, charge, false);
+  verrou_.Rend();
+}
+
+void CSyntheVorn::VideCommandes(bool surAudio) {
+  stCommande c;
+  while (commandes_.Lit(c)) {
+    Execute(c, c.charge >= 0 ? commandes_.Charge(c.charge) : nullptr, surAudio);
+    commandes_.RendCharge(c.charge);
+  }
+}
+
+void CSyntheVorn::Execute(const stCommande& c, const void* charge, bool surAudio) {
+  switch (c.genre) {
+    case stCommande::kParametreEditeur:
+      changementProgramme_ = 0;
+      origineGUI_ = 1;
+      setParameter(c.a, c.valeur);
+      changementProgramme_ = 1;
+      origineGUI_ = 0;
+      break;
+    case stCommande::kEvenementEditeur:
+      // On the audio thread the event joins the block's queue, behind the
+      // host's events and within the note ring's room; elsewhere it plays now.
+      if (surAudio) {
+        stEvenementFile e;
+        e.genre = stEvenementFile::kEditeur;
+        e.note = static_cast<int16_t>(c.a);
+        e.velocite = static_cast<int16_t>(c.b);
+        e.canal = static_cast<int8_t>(c.c);
+        e.pedale = static_cast<int8_t>(c.d);
+        e.drapeaux = c.e;
+        evenements_.Ajoute(e);
+      } else {
+        TraitEvenement(c.a, c.b, c.c, c.d, c.e);
+      }
+      break;
+    case stCommande::kSelectionLayers: {
+      int selection[kNbrLayers];
+      for (int k = 0; k < kNbrLayers; ++k) selection[k] = (c.b >> k) & 1;
+      SetVoiceEditSelect(selection, c.a);
+      break;
+    }
+    case stCommande::kFondu:
+      InitReprogrammationFade();
+      break;
+    case stCommande::kLayer:
+      if (charge != nullptr) {
+        MemoChunkLayer(static_cast<const Layer_1_0*>(charge));
+        layerPret_ = 1;
+      }
+      break;
+    case stCommande::kSequence:
+      if (charge != nullptr) {
+        CopyChunkPresetSequenceur(static_cast<const ParamProgramme_2_0*>(charge));
+        ProgramSequencer();
+      }
+      break;
+    case stCommande::kPiste:
+      if (charge != nullptr) SetTrackToProcessor(c.a, static_cast<const float*>(charge));
+      break;
+    case stCommande::kPlanMidi:
+      if (charge != nullptr) InstallePlanMidi(*static_cast<const stPlanMidi*>(charge));
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Main thread: the processor's messages ----
+
+void CSyntheVorn::ParametreEditeur(int index, float valeur) {
+  stCommande c;
+  c.genre = stCommande::kParametreEditeur;
+  c.a = index;
+  c.valeur = valeur;
+  Envoie(c);
+}
+
+void CSyntheVorn::EvenementEditeur(int note, int velocite, int canal, int pedale, int drapeaux) {
+  stCommande c;
+  c.genre = stCommande::kEvenementEditeur;
+  c.a = note;
+  c.b = velocite;
+  c.c = canal;
+  c.d = pedale;
+  c.e = drapeaux;
+  Envoie(c);
+}
+
+void CSyntheVorn::SelectionEditeur(int layer, const int selection[kNbrLayers]) {
+  stCommande c;
+  c.genre = stCommande::kSelectionLayers;
+  c.a = layer;
+  for (int k = 0; k < kNbrLayers; ++k)
+    if (selection[k]) c.b |= 1 << k;
+  Envoie(c);
+}
+
+void CSyntheVorn::ProgrammeRecu(const ParamProgramme_2_0* programme) {
+  if (programme == nullptr) return;
+  MemoChunkPreset(programme);  // the pending program belongs to the main thread
+  echange_ = Echange::Programme;
+  stCommande c;
+  c.genre = stCommande::kFondu;
+  Envoie(c);
+}
+
+void CSyntheVorn::DemandeFondu() {
+  echange_ = Echange::Programme;
+  stCommande c;
+  c.genre = stCommande::kFondu;
+  Envoie(c);
+}
+
+void CSyntheVorn::LayerRecu(const Layer_1_0* layer) {
+  if (layer == nullptr) return;
+  stCommande c;
+  c.genre = stCommande::kLayer;
+  Envoie(c, layer, sizeof(Layer_1_0));
+}
+
+void CSyntheVorn::SequenceRecue(const ParamProgramme_2_0* programme) {
+  if (programme == nullptr) return;
+  stCommande c;
+  c.genre = stCommande::kSequence;
+  Envoie(c, programme, sizeof(ParamProgramme_2_0));
+}
+
+void CSyntheVorn::PisteRecue(int genre, const float* valeurs) {
+  if (valeurs == nullptr || genre < 0 || genre > 2) return;
+  stCommande c;
+  c.genre = stCommande::kPiste;
+  c.a = genre;
+  Envoie(c, valeurs, sizeof(float) * kNbrPasSequenceur * kNbrPistesSequenceur);
+}
+
+// ---- Main thread: the host state ----
+
+int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
+  PrendVerrou();
+  VideCommandes(false);
+  const int r = setChunk(donnees, taille, true);
+  verrou_.Rend();
+  return r;
+}
+
+int CSyntheVorn::CopieEtat(void* destination, int taille) {
+  if (destination == nullptr || taille < GetSizeChunk()) return 0;
+  PrendVerrou();
+  VideCommandes(false);  // what the editor sent before the save belongs in it
+  memcpy(destination, zone_.get(), sizeof(ZoneChunk_2_0));
+  verrou_.Rend();
+  return GetSizeChunk();
+}
+
+// The audio side's queue work, done by the housekeeping while no block renders
+// (a host that stopped processing): commands run, and a program swap that
+// waits for its fade completes at once.
+void CSyntheVorn::TravailSansAudio() {
+  if (!verrou_.Essaie()) return;
+  VideCommandes(false);
+  if (fonduProgramme_.Actif()) {
+    const bool attente = attenteReprogrammation_.load(std::memory_order_acquire) > 0;
+    if (fonduProgramme_.EtatPhase(attente) == CFonduProgramme::kDescente) {
+      fonduProgramme_.Arrete();
+      attenteReprogrammation_.store(1, std::memory_order_release);
+    } else if (!attente) {
+      fonduProgramme_.Arrete();  // a fade-in no block will play
+    }
+  }
+  verrou_.Rend();
+}
+
+}  // namespace tolv

@@ -1,0 +1,112 @@
+// Start-up and identity of the core: instance numbers, what the start-up
+// leaves in place, the change notice of an earlier run, and the host-style answers.
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <fstream>
+
+#include "presets/GestionPreset.h"
+#include "tests/core/CoeurDemarreFixture.h"
+
+namespace tolv::essai {
+namespace {
+
+int TirageNul() { return 0; }
+int TirageMax() { return 0x7FFFFFFF; }
+
+TEST(Demarrage, InstanceNumbersLieIn1To131071) {
+  CSyntheVorn c;
+  for (int i = 0; i < 20; ++i) {
+    const int n = c.CreateIdentReduced();
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, 131071);
+  }
+  // The largest draw still lands in range (no overflow into a negative number).
+  for (auto tirage : {TirageMax, TirageNul}) {
+    c.SetTirage(tirage);
+    const int v = c.CreateIdentReduced();
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, 131071);
+  }
+  // Ticks are milliseconds counted in sixtieths of a second.
+  const unsigned t0 = CSyntheVorn::getTicks();
+  unsigned t1 = t0;
+  while (t1 == t0) t1 = CSyntheVorn::getTicks();
+  EXPECT_TRUE(t1 - t0 == 16 || t1 - t0 == 17) << t1 - t0;
+}
+
+TEST(Demarrage, StartUpLeavesTheCoreReady) {
+  DossierTemp d;
+  auto c = CoeurDemarre(d.Utilisateur(), "", true);
+  EXPECT_EQ(c->Demarre(), 1);
+  EXPECT_GE(c->NumInstance(), 1);
+  for (int genre : {1, 24, 41}) ASSERT_NE(c->Bibliotheque(genre), nullptr);
+  EXPECT_EQ(c->Bibliotheque(2), nullptr);
+  EXPECT_EQ(c->SampleRate(), 44100.0f);
+  EXPECT_EQ(c->AttenteReprogrammation(), 1);  // the first 10-tick pass reprograms
+  EXPECT_EQ(c->Zone().version, 1.02f);
+  EXPECT_EQ(c->Zone().selecteurAB, 0.0f);
+  EXPECT_EQ(c->CibleApprentissage(), -1);
+  EXPECT_EQ(c->GetChannellMidi(7), 8);
+  for (int t = 0; t < 9; ++t) c->IdleFunctionNonGUI();
+  EXPECT_EQ(c->AttenteReprogrammation(), 1);
+  c->IdleFunctionNonGUI();
+  EXPECT_EQ(c->AttenteReprogrammation(), 0);
+}
+
+TEST(Demarrage, AStartingCoreVoidsOnlyANoticeLeftByAnEarlierRun) {
+  DossierTemp d;
+  std::filesystem::create_directories(d.Utilisateur());
+  const std::string notice = d.Utilisateur() + "Modif";
+  std::ofstream(notice) << "!NUM_INSTANCE_MOD#000123#\n";
+  CoeurDemarre(d.Utilisateur(), "", false);
+  EXPECT_TRUE(std::filesystem::exists(notice));  // a running instance may have written it just now
+
+  utimbuf vieux{time(nullptr) - 3600, time(nullptr) - 3600};
+  ASSERT_EQ(utime(notice.c_str(), &vieux), 0);
+  CoeurDemarre(d.Utilisateur(), "", false);
+  EXPECT_FALSE(std::filesystem::exists(notice));
+}
+
+TEST(Demarrage, HostStyleAnswers) {
+  DossierTemp d;
+  auto c = CoeurDemarre(d.Utilisateur(), "", false);
+  VornPinProperties p{};
+  EXPECT_TRUE(c->getOutputProperties(1, &p));
+  EXPECT_STREQ(p.label, "Varnolt 2");
+  EXPECT_EQ(p.flags, 3);
+  EXPECT_FALSE(c->getOutputProperties(2, &p));
+  EXPECT_FALSE(c->getInputProperties(0, &p));
+  char texte[64];
+  c->getEffectName(texte);
+  EXPECT_STREQ(texte, "Varnolt");
+  c->getVendorString(texte);
+  EXPECT_STREQ(texte, "VORN-lab");
+  c->getProductString(texte);
+  EXPECT_STREQ(texte, "VORN-lab Varnolt ");
+  EXPECT_EQ(c->getVendorVersion(), 1);
+  EXPECT_EQ(c->getPlugCategory(), 2);
+  for (const char* oui : {"receiveVstEvents", "receiveVstMidiEvent", "2in2out", "1in1out", "1in2out"})
+    EXPECT_EQ(c->canDo(oui), 1) << oui;
+  EXPECT_EQ(c->canDo("sendVstEvents"), -1);
+  EXPECT_EQ(c->canDo(""), -1);
+  EXPECT_EQ(c->getVu(), 0.5f);
+  EXPECT_TRUE(c->getProgramNameIndexed(0, 0, texte));
+  EXPECT_STREQ(texte, "-");  // an empty library names no preset
+  EXPECT_FALSE(c->getProgramNameIndexed(0, 1, texte));
+  EXPECT_TRUE(c->setBypass(true));
+  EXPECT_EQ(c->getParameter(117), 0.0f);
+  c->setBypass(false);
+  EXPECT_EQ(c->getParameter(117), 1.0f);
+
+  struct Nom {
+    const char* texte;
+    bool valide;
+  };
+  for (const Nom& n : {Nom{"Abcd 1", true}, Nom{"", false}, Nom{"Abcdefgh", false}, Nom{"Ab.c", false},
+                       Nom{"(A&B)+-/_", false}, Nom{"A&B+-/_", true}})
+    EXPECT_EQ(CSyntheVorn::checkName(n.texte, 8), n.valide) << n.texte;
+}
+
+}  // namespace
+}  // namespace tolv::essai

@@ -1,0 +1,94 @@
+// The render tool run as a user runs it: bursts of notes larger than the
+// engine's note ring, and a render of no length.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/kit/SignalKit.h"
+
+namespace {
+
+struct Wav {
+  int canaux = 0;
+  int frequence = 0;
+  std::vector<float> gauche;
+};
+
+Wav LitWav(const std::string& chemin) {
+  Wav w;
+  std::ifstream f(chemin, std::ios::binary);
+  std::vector<char> o((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (o.size() < 44) return w;
+  uint16_t canaux;
+  uint32_t frequence, octets;
+  memcpy(&canaux, o.data() + 22, 2);
+  memcpy(&frequence, o.data() + 24, 4);
+  memcpy(&octets, o.data() + 40, 4);
+  w.canaux = canaux;
+  w.frequence = static_cast<int>(frequence);
+  const size_t n = std::min<size_t>(octets, o.size() - 44) / (4u * canaux);
+  for (size_t i = 0; i < n; ++i) {
+    float x;
+    memcpy(&x, o.data() + 44 + 4 * canaux * i, 4);
+    w.gauche.push_back(x);
+  }
+  return w;
+}
+
+// Renders a notes file; the WAV read back.
+Wav Rend(const std::string& nom, const std::string& notes, const std::string& options) {
+  const std::string fichierNotes = tolv::kit::CheminSortie(nom + ".txt");
+  const std::string wav = tolv::kit::CheminSortie(nom + ".wav");
+  std::ofstream(fichierNotes) << notes;
+  const std::string commande = std::string(TOLV_OUTIL_RENDU) + " -r 48000 -b 512 --release 10 " + options +
+                               " -f " + fichierNotes + " -o " + wav + " > /dev/null";
+  EXPECT_EQ(std::system(commande.c_str()), 0) << commande;
+  return LitWav(wav);
+}
+
+double FrequenceCle(int cle) { return 261.6256 * std::pow(2.0, (cle - 60) / 12.0); }
+
+TEST(TolvRender, HundredNotesEndingTogetherAllEnd) {
+  // Starts a millisecond apart (one frame each), all ending at 0.6 s: the
+  // voices hold the last keys, whose note-offs come last in the burst.
+  std::string notes;
+  char ligne[64];
+  for (int k = 0; k < 100; ++k) {
+    snprintf(ligne, sizeof ligne, "%d %.3f %.3f\n", 20 + k, 0.1 + 0.001 * k, 0.5 - 0.001 * k);
+    notes += ligne;
+  }
+  const Wav w = Rend("rendu_cent_fins", notes, "-d 1.5");
+  ASSERT_EQ(w.frequence, 48000);
+  ASSERT_EQ(w.gauche.size(), 72000u);
+  const std::vector<float> pendant(w.gauche.begin() + 14400, w.gauche.begin() + 24000);
+  const std::vector<float> apres(w.gauche.begin() + 43200, w.gauche.end());
+  EXPECT_GT(tolv::kit::Db(tolv::kit::Rms(pendant)), -40.0);
+  EXPECT_LT(tolv::kit::Db(tolv::kit::Crete(apres)), -90.0);  // no note hangs
+}
+
+TEST(TolvRender, NotesPastTheSixtyThirdOfAChordSound) {
+  // 80 keys at once on 16 voices: the last 16 keys (84..99) keep voices. Had
+  // the ring dropped the keys past the 63rd, keys 67..82 would sound instead.
+  std::string notes;
+  for (int cle = 20; cle < 100; ++cle) notes += std::to_string(cle) + " 0.1 0.6\n";
+  const Wav w = Rend("rendu_accord_80", notes, "-d 0.8");
+  const std::vector<float> x(w.gauche.begin() + 14400, w.gauche.begin() + 30720);
+  const double cle67 = tolv::kit::MagnitudeA(x, FrequenceCle(67), 48000.0);
+  const double cle84 = tolv::kit::MagnitudeA(x, FrequenceCle(84), 48000.0);
+  EXPECT_GT(tolv::kit::Db(cle84), -60.0);
+  EXPECT_LT(tolv::kit::Db(cle67), tolv::kit::Db(cle84) - 30.0);
+}
+
+TEST(TolvRender, RenderOfNoLengthIsStereo) {
+  const Wav w = Rend("rendu_vide", "60 0 0.5\n", "-d 0.00001");
+  EXPECT_EQ(w.canaux, 2);
+  EXPECT_TRUE(w.gauche.empty());
+}
+
+}  // namespace
