@@ -18,14 +18,6 @@ void CSyntheVorn::MajGUIParametre(int, float) {}
 // Tells the editor the layer selection and the current layer.
 void CSyntheVorn::MessageMiseAjourCurrentVoiceEdit() {}
 
-// Layer library follows the current layer.
-void CSyntheVorn::ChangeChunkLayer(int) { PointeBibliotheques(); }
-void CSyntheVorn::MiseAJourAffichePresetLayer(int) {}
-
-void CSyntheVorn::ChangementTriGroupe(int, int, int) {}
-void CSyntheVorn::setListeChamp(int, int, int) {}
-int CSyntheVorn::RetourneIndexListeChamp(int, int, const char*) { return 0; }
-
 void CSyntheVorn::EnvoieRoutage() {}
 
 void CSyntheVorn::AfficheApprentissage(int, int) {}
@@ -42,25 +34,5 @@ void CSyntheVorn::EnvoieChunkSequenceur() {}
 // Processor side: sends the sequencer blocks read back from the engine to the editor side.
 void CSyntheVorn::NotifieSequenceurControleur() {}
 
-// The program library re-finds its current item after a state load.
-void CSyntheVorn::MajNomChunk() {}
-void CSyntheVorn::RechercheNumeroEnCours() {}
-void CSyntheVorn::MiseAJourIndexCourant(int) {}
-// Loads a program-library preset into programs A and B.
-void CSyntheVorn::LecturePreset(int) {}
-
-// The tag records the libraries edit live in the current program.
-void CSyntheVorn::PointeBibliotheques() {
-  ParamProgramme_2_0& p = ProgrammeCourant();
-  infoBibliotheques_[0] = &p.infoProgramme;
-  infoBibliotheques_[1] = &p.infoSequenceur;
-  infoBibliotheques_[2] = &p.infoLayers[layerCourant_];
-}
-
-void CSyntheVorn::RetourneNomCourant(int, int, char* texte) { FormatC(texte, 64, "-"); }
-const char* CSyntheVorn::RetourneNomChampCourant(int) { return nullptr; }
-const char* CSyntheVorn::RetourneNomGroupe(int, int) { return nullptr; }
-void CSyntheVorn::RetourneNomPresetNavigation(char* texte) { texte[0] = '\0'; }
-void CSyntheVorn::RetourneInfoFichierCourant(int, char* texte) { FormatC(texte, 64, "-"); }
 
 }  // namespace tolv
