@@ -329,6 +329,14 @@ void CSyntheVorn::Publie() {
   moteur_->GetMurmel(layer, 0, &a, &b);
   e.murmel[0].store(a, std::memory_order_relaxed);
   e.murmel[1].store(b, std::memory_order_relaxed);
+  uint32_t pistes = 0;
+  for (int t = 0; t < kNbrPistesSequenceur; ++t)
+    if (moteur_->IsSeqRecorded(t)) pistes |= 1u << t;
+  e.pistesEnregistrees.store(pistes, std::memory_order_relaxed);
+  if (moteur_->SeqGetPasSuivant(1)) e.pasSuivant.store(1, std::memory_order_relaxed);
+  e.pasCourant.store(moteur_->GetSeqCompteur(0), std::memory_order_relaxed);
+  e.nombrePas.store(moteur_->GetSeqCompteur(1), std::memory_order_relaxed);
+  e.sequenceurEnMarche.store(moteur_->IsSeqRunning(), std::memory_order_relaxed);
 }
 
 int CSyntheVorn::IsNoteActive(int note) { return moteur_ != nullptr ? etatPublie_.NoteActive(note) : 0; }
