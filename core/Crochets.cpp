@@ -1,10 +1,6 @@
-// The core's links to the parts not connected yet: engine programming, editor
-// refresh and commands, the preset libraries' core commands. Each hook answers
-// as "not connected": no programming, no editor, no library (tag texts read
-// "-", as for a library without a current item).
-#include <cstring>
-
-#include "core/FormatC.h"
+// The core's links to the parts not connected yet: editor refresh and
+// commands, and the sequencer payloads between controller and processor. Each
+// hook answers as "not connected": nothing is shown and nothing is sent.
 #include "core/SyntheVorn.h"
 
 namespace tolv {
@@ -33,6 +29,5 @@ void CSyntheVorn::EnvoieChunkSequenceur() {}
 
 // Processor side: sends the sequencer blocks read back from the engine to the editor side.
 void CSyntheVorn::NotifieSequenceurControleur() {}
-
 
 }  // namespace tolv

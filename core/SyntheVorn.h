@@ -46,9 +46,9 @@
 //   the housekeeping tick takes the lock and does the audio side's queue work
 //   itself, so no command or program swap stays stuck.
 
-// Operations that reach the editor or the preset libraries' core commands are
-// hooks (Crochets.cpp, CrochetsExecution.cpp) that do nothing until those
-// parts are connected.
+// Operations that reach the editor are hooks (Crochets.cpp,
+// CrochetsExecution.cpp, CrochetsBibliotheque.cpp) that do nothing until the
+// editor side is connected.
 
 #include <atomic>
 #include <cstdint>
