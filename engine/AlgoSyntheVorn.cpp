@@ -97,6 +97,7 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
   for (float*& b : reflexions_) AlloueBuffer(b, longueurTrame_);
   for (auto& m : mix_)
     for (float*& b : m) AlloueBuffer(b, longueurTrame_);
+  for (int32_t& m : mixMuet_) m = 0;
 
   stereo_.Init(sampleRate, longueurTrame_);
   stereo_.SetByPass(0);
@@ -202,16 +203,16 @@ int CAlgoSyntheVorn::Replace(float* inL, float* inR, float* outL, float* outR, i
   n = std::min(n, longueurTrame_);
   float* droite = sorties == 2 ? outR : nullptr;
   CPasDeDenormaux pasDeDenormaux;
-  Traitement(inL, inR, outL, droite, n);
-  sortie_.Gain(outL, droite, n);
+  const bool muet = Traitement(inL, inR, outL, droite, n);
+  sortie_.Gain(outL, droite, n, muet);
   return n;
 }
 
-void CAlgoSyntheVorn::Traitement(float*, float*, float* outL, float* outR, int n) {
-  sortie_.Traitement(outL, outR, n, [this](float* l, float* r) { Synthese(l, r); });
+bool CAlgoSyntheVorn::Traitement(float*, float*, float* outL, float* outR, int n) {
+  return sortie_.Traitement(outL, outR, n, [this](float* l, float* r) { return Synthese(l, r); });
 }
 
-void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
+bool CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
   const int n = longueurTrame_;
   stEvenementNote e;
   while (anneau_.Lit(e)) {
@@ -247,16 +248,24 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
   // Both mixes and the master effects run in stereo whatever the output; a mono
   // output takes the left channel. The reflection sums have buffers of their own
   // (the diffusion send reads them), so reflections reach a mix once.
+  // A mix that is all +0 and already held so is not copied again.
   const int* selections[2] = {selectionA, selectionB};
   for (int m = 0; m < 2; ++m) {
-    stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1], reflexions_[0],
-                       reflexions_[1], n, selections[m]);
+    const bool muet = stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1],
+                                         reflexions_[0], reflexions_[1], n, selections[m]);
+    if (muet && mixMuet_[m]) continue;
     Copie(mix_[m][0], outL, n);
     Copie(mix_[m][1], outR ? outR : scratch_[1], n);
+    mixMuet_[m] = muet ? 1 : 0;
   }
-  for (int c = 0; c < 2; ++c)
-    for (int i = 0; i < n; ++i) mix_[2][c][i] = mix_[0][c][i] + mix_[1][c][i];
-  effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n);
+  const int32_t muets = mixMuet_[0] && mixMuet_[1];
+  if (!muets || !mixMuet_[2]) {
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < n; ++i) mix_[2][c][i] = mix_[0][c][i] + mix_[1][c][i];
+    mixMuet_[2] = muets;
+  }
+  const bool sansEffet = effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n);
+  return muets && sansEffet;
 }
 
 void CAlgoSyntheVorn::TraitementVoix() {
@@ -274,18 +283,26 @@ void CAlgoSyntheVorn::TraitementVoix() {
     return;
   }
   stTrameCem3320* trames[kVoix];
-  int nombre = 0;
+  CSem* enCours[kVoix];
+  int nombre = 0, nombreEnCours = 0;
   for (int v = 0; v < kVoix; ++v) {
     CSem& s = sem_[v];
+    if (nombreEcouteurs_[v] == 0 && s.AuRepos()) {
+      // Its frame would change nothing; its switches go off as that frame sets them.
+      if (bruit_.Active(v)) bruit_.ActiveVoie(v, 0);
+      if (stereo_.GetValideSource(v)) stereo_.ActivationSource(v, 0);
+      continue;
+    }
     s.TraitementEnveloppes();
     DeclenchementCroise(v);
     const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
     bruit_.ActiveVoie(v, on);
     stereo_.ActivationSource(v, on);
     if (stTrameCem3320* t = s.TraitementDebut()) trames[nombre++] = t;
+    enCours[nombreEnCours++] = &s;
   }
   voies_.Traitement(trames, nombre);
-  for (CSem& s : sem_) s.TraitementFin();
+  for (int k = 0; k < nombreEnCours; ++k) enCours[k]->TraitementFin();
 }
 
 void CAlgoSyntheVorn::SetReference(int on) {

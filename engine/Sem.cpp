@@ -161,7 +161,24 @@ void CSem::TraitementFin() {
 }
 
 void CSem::SetRaccourcis(int on) {
+  raccourcis_ = on ? 1 : 0;
   for (CEnveloppe& e : env_) e.SetRaccourcis(on);
+}
+
+// TraitementEnveloppes, TraitementDebut and TraitementFin of an inactive voice
+// whose modules all rest leave every state as it is: envelope 1 reports no
+// activity (even asleep, its state decides), nothing starts, and the audio path
+// does not run.
+bool CSem::AuRepos() const {
+  if (!raccourcis_ || actif_ || actifTrame_ || permanent_ || enveloppesEnCours_ || filtreRendu_) return false;
+  for (const CLfo& l : lfo_)
+    if (!l.Dort()) return false;
+  if (!murmel_.Dort() || !rythm_.Dort()) return false;
+  const int etat = env_[0].GetEtat();
+  if (etat != CEnveloppe::kArrete && etat != CEnveloppe::kInactif) return false;
+  for (const CEnveloppe& e : env_)
+    if (!e.Dort() && !e.AuRepos()) return false;
+  return true;
 }
 
 void CSem::ActivitePermanente(int on) {

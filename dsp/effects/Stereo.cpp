@@ -291,8 +291,9 @@ void CStereo::LissagePosition() {
 }
 
 // The plain sum of the selected, sounding sources, scaled, into every channel.
-void CStereo::AjouteSec(const float* const* sources, const int* selection, float gain, float* outL,
-                        float* outR, int n) const {
+int CStereo::AjouteSec(const float* const* sources, const int* selection, float gain, float* outL,
+                       float* outR, int n) const {
+  int ajoutees = 0;
   for (int s = 0; s < kSources; ++s) {
     if (!actif_[s] || !sources[s] || (selection && !selection[s])) continue;
     const float* x = sources[s];
@@ -301,21 +302,22 @@ void CStereo::AjouteSec(const float* const* sources, const int* selection, float
       outL[i] += v;
       if (outR) outR[i] += v;
     }
+    ++ajoutees;
   }
+  return ajoutees;
 }
 
-void CStereo::Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
+bool CStereo::Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
                          float* sendL, float* sendR, int n, const int* selection) {
   if (!initialise_) {
     Zero(outL, n);
     Zero(outR, n);
-    return;
+    return true;
   }
   if (bypass_) {
     Zero(outL, n);
     Zero(outR, n);
-    AjouteSec(sources, selection, 1.0f, outL, outR, n);
-    return;
+    return AjouteSec(sources, selection, 1.0f, outL, outR, n) == 0;
   }
   Zero(micL, n);
   Zero(sendL, n);
@@ -323,6 +325,7 @@ void CStereo::Traitement(const float* const* sources, float* outL, float* outR, 
   Zero(micR, n);
   Zero(sendR, n);
   LissagePosition();
+  bool muet = true;
   for (int s = 0; s < kSources; ++s) {
     if (!actif_[s]) {
       if (change_[s]) AppliqueChangement(s, true);
@@ -336,12 +339,16 @@ void CStereo::Traitement(const float* const* sources, float* outL, float* outR, 
     }
     MelangeSource(sources[s], s, micL, micR, sendL, sendR, n);
     saut_[s] = 0;
+    muet = false;
   }
-  if (!diffusionBypass_) TraitementDiffusion(sendL, sendR, micL, micR, n);
+  if (!diffusionBypass_) {
+    TraitementDiffusion(sendL, sendR, micL, micR, n);
+    muet = false;
+  }
   if (!fondu_) {
     if (outL != micL) std::memcpy(outL, micL, sizeof(float) * static_cast<size_t>(n));
     if (outR && outR != micR) std::memcpy(outR, micR, sizeof(float) * static_cast<size_t>(n));
-    return;
+    return muet;
   }
   const float g = gainFondu_;
   for (int i = 0; i < n; ++i) outL[i] = micL[i] * g;
@@ -362,6 +369,7 @@ void CStereo::Traitement(const float* const* sources, float* outL, float* outR, 
     bypass_ = 0;
     fondu_ = 0;
   }
+  return false;
 }
 
 }  // namespace tolv

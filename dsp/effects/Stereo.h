@@ -50,8 +50,9 @@ class CStereo {
   // One frame of n samples. sources: 16 buffers, null for a silent voice. micR and
   // sendR are given or null together (mono); outR only with micR. selection: 16
   // flags or null (all). Only selected, active sources with a buffer are heard,
-  // also in the bypassed and cross-fading states.
-  void Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
+  // also in the bypassed and cross-fading states. Returns true when no source
+  // was heard and nothing else reached the outputs: they are all +0.
+  bool Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
                   float* sendL, float* sendR, int n, const int* selection);
   void LissagePosition();
   // One sample of one source into the two channels and the two reflection sums.
@@ -150,7 +151,8 @@ class CStereo {
   void MelangeSource(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2, int n);
   void MelangeSourcePosee(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2,
                           int n);
-  void AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR,
+  // Returns how many sources it added.
+  int AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR,
                  int n) const;
 
   // Rate and coefficients.

@@ -72,6 +72,11 @@ class CEnveloppe {
   void Fin();
   int Traitement() { return TraitementTrame(longueurTrame_); }
   int TraitementTrame(int n);
+  // True when a frame would change nothing: the envelope is idle with its
+  // outputs written, holds no note, and its trigger inputs start nothing (the
+  // sums and thresholds of the frame itself). Its owner may then skip the frame.
+  // Always false while the shortcuts are off.
+  bool AuRepos() const;
 
   // Notes.
   void NoteOn(int delaiSupplementaire);
@@ -168,6 +173,7 @@ class CEnveloppe {
   static bool SortieValide(int type) { return type >= kSortieEnveloppe && type <= kSortieBipolaireNiveau; }
   Liste& ListeEntree(int type) { return entrees_[type - kEntreeSustain]; }
   Liste& ListeTrigg(int type) { return triggs_[type - kTrigg]; }
+  const Liste& ListeTrigg(int type) const { return triggs_[type - kTrigg]; }
 
   // Samples in `ms` (truncated). Negative and NaN times count 0 samples, and
   // counts saturate at 2^30 (hours at any rate), so the counters that start
@@ -208,8 +214,7 @@ class CEnveloppe {
   Liste triggs_[4];
   stSilence silence_;
   stEchangeAudio sorties_[4];
-  float* buffers_[4] = {};        // outputs 24..27; buffers_[0] is the envelope itself
-  float* sommesTrigg_[3] = {};    // first entry: the sums of triggers 20, 21 and 23
+  float* buffers_[4] = {};  // outputs 24..27; buffers_[0] is the envelope itself
 
   // Time base.
   float sampleRate_ = 44100.0f;

@@ -381,12 +381,16 @@ void CLfo::Traitement() {
   if (utilisateursGroupe_[kGroupeMix]) {
     if (std::fabs(lissage_) < 1e-37f) lissage_ = 0.0f;
     if (saut_) lissage_ = cible;
+    // The smoother runs in locals: through the member, every step would wait for
+    // a store and a reload (the buffer could alias it for the compiler).
     float* mix = Buffer(kSortieMix);
+    float x = lissage_;
+    const float c = cM_;
     for (int i = 0; i < n; ++i) {
-      lissage_ += (cible - lissage_) * cM_;
-      mix[i] = lissage_;
+      x += (cible - x) * c;
+      mix[i] = x;
     }
-    if (std::fabs(lissage_) < 1e-37f) lissage_ = 0.0f;
+    lissage_ = std::fabs(x) < 1e-37f ? 0.0f : x;
   }
 
   // 15. Gate: delay then fade-in.

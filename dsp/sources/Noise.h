@@ -91,6 +91,7 @@ class CNoise {
   float SommeNiveau(int voie) const;
   void Generateur(double* sortie, int n);
   bool ToutesMuettes();
+  void Bornes();
   void Rose(int voie, float g);
 
   struct stVoie {
@@ -113,7 +114,8 @@ class CNoise {
   stSilence silence_;
   float* blanc_ = nullptr;  // 16 x n, channel i owns [i n, i n + n)
   float* rose_ = nullptr;
-  int unRose_ = 0;  // some channel has the pink type
+  int unRose_ = 0;   // some channel has the pink type
+  int actives_ = 0;  // channels with a non-zero activity
 
   float sampleRate_ = 44100.0f;
   float invSampleRate_ = 1.0f / 44100.0f;
