@@ -231,10 +231,18 @@ bool CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
   sequenceur_.TraitementPlayRec(NoteReference());
   MuetteBruit();
   bruit_.Traitement();
-  lfo_.Traitement();
+  // The global LFO's mix smoothing, a serial chain of one step per sample, is
+  // finished before its first reader in the frame (a sounding voice's balance
+  // or a voice that runs) and otherwise advanced a few samples per voice at
+  // rest, where the processor overlaps it with the voices' checks.
+  if (reference_)
+    lfo_.Traitement();
+  else
+    lfo_.TraitementSaufLissage();
   TraitementBalance();
 
   TraitementVoix();
+  lfo_.LissageJusque(n);
   claviers_.ReInitTrigg();
   sequenceur_.ReInitTrigg();
 
@@ -270,7 +278,9 @@ bool CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
 
 void CAlgoSyntheVorn::TraitementVoix() {
   if (!ecouteursAJour_) Ecouteurs();
+  const int n = longueurTrame_;
   if (reference_ || nombreCroisees_ > 0 || croiseesPerdues_) {
+    lfo_.LissageJusque(n);
     for (int v = 0; v < kVoix; ++v) {
       CSem& s = sem_[v];
       s.TraitementEnveloppes();
@@ -285,14 +295,21 @@ void CAlgoSyntheVorn::TraitementVoix() {
   stTrameCem3320* trames[kVoix];
   CSem* enCours[kVoix];
   int nombre = 0, nombreEnCours = 0;
+  // Checks of voices at rest read the first sample of their trigger sources.
+  const int pasLissage = (n + kVoix - 1) / kVoix;
+  int lissage = 1;
+  lfo_.LissageJusque(lissage);
   for (int v = 0; v < kVoix; ++v) {
     CSem& s = sem_[v];
     if (nombreEcouteurs_[v] == 0 && s.AuRepos()) {
       // Its frame would change nothing; its switches go off as that frame sets them.
       if (bruit_.Active(v)) bruit_.ActiveVoie(v, 0);
       if (stereo_.GetValideSource(v)) stereo_.ActivationSource(v, 0);
+      lissage += pasLissage;
+      lfo_.LissageJusque(lissage);
       continue;
     }
+    lfo_.LissageJusque(n);
     s.TraitementEnveloppes();
     DeclenchementCroise(v);
     const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
@@ -407,7 +424,9 @@ void CAlgoSyntheVorn::MuetteBruit() {
 
 void CAlgoSyntheVorn::TraitementBalance() {
   int32_t sonne[kVoix];
-  for (int v = 0; v < kVoix; ++v) sonne[v] = sem_[v].Actif() ? 1 : 0;
+  int32_t une = 0;
+  for (int v = 0; v < kVoix; ++v) une |= sonne[v] = sem_[v].Actif() ? 1 : 0;
+  if (une) lfo_.LissageJusque(longueurTrame_);  // the balance reads the sources of sounding voices
   balance_.TraitementBalance(stereo_, sonne);
 }
 

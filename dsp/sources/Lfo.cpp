@@ -51,6 +51,7 @@ int CLfo::Init(float sampleRate, stTable* tableSinus, int longueurTrame, int s1,
   x_ = aleat_;
   bruit_ = bruitEchelle_ = 0.0f;
   lissage_ = 0.0f;
+  lissageFait_ = lissageEnCours_ = 0;
   Gin_ = 0.0f;
   a_ = 0.2f;
   F_ = 0.1f;
@@ -232,7 +233,13 @@ void CLfo::CalculeDerives() {
 }
 
 void CLfo::Traitement() {
+  TraitementSaufLissage();
+  LissageJusque(longueurTrame_);
+}
+
+void CLfo::TraitementSaufLissage() {
   const int n = longueurTrame_;
+  LissageJusque(n);  // a frame left unfinished ends first
   if (!activation_.actif) {
     if (activation_.EffacementDu())
       sorties_.Efface(n);
@@ -377,24 +384,40 @@ void CLfo::Traitement() {
     }
   }
 
-  // 13. Mix, smoothed per sample (jumps while the gate holds or after a reset).
+  // 13. Mix, smoothed per sample (jumps while the gate holds or after a reset),
+  // in LissageJusque.
   if (utilisateursGroupe_[kGroupeMix]) {
     if (std::fabs(lissage_) < 1e-37f) lissage_ = 0.0f;
     if (saut_) lissage_ = cible;
-    // The smoother runs in locals: through the member, every step would wait for
-    // a store and a reload (the buffer could alias it for the compiler).
-    float* mix = Buffer(kSortieMix);
-    float x = lissage_;
-    const float c = cM_;
-    for (int i = 0; i < n; ++i) {
-      x += (cible - x) * c;
-      mix[i] = x;
-    }
-    lissage_ = std::fabs(x) < 1e-37f ? 0.0f : x;
+    cibleLissage_ = cible;
+    lissageFait_ = 0;
+    lissageEnCours_ = 1;
   }
 
   // 15. Gate: delay then fade-in.
   Porte(porte);
+}
+
+void CLfo::LissageJusque(int fin) {
+  if (!lissageEnCours_) return;
+  const int n = longueurTrame_;
+  fin = fin < n ? fin : n;
+  // The smoother runs in locals: through the member, every step would wait for
+  // a store and a reload (the buffer could alias it for the compiler).
+  float* mix = Buffer(kSortieMix);
+  float x = lissage_;
+  const float cible = cibleLissage_, c = cM_;
+  for (int i = lissageFait_; i < fin; ++i) {
+    x += (cible - x) * c;
+    mix[i] = x;
+  }
+  if (fin > lissageFait_) lissageFait_ = fin;
+  if (lissageFait_ < n) {
+    lissage_ = x;
+    return;
+  }
+  lissage_ = std::fabs(x) < 1e-37f ? 0.0f : x;
+  lissageEnCours_ = 0;
 }
 
 void CLfo::Porte(float g) {

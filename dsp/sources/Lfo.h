@@ -43,6 +43,14 @@ class CLfo {
   void ChgtFreq(float sampleRate);
   void Fin();
   void Traitement();
+  // Traitement in two steps: TraitementSaufLissage renders the frame except the
+  // smoothing of the mix output, which LissageJusque(i) then advances to sample
+  // i. The smoothing is a serial chain of one step per sample: an owner may
+  // advance it a few samples at a time between other work, so that the processor
+  // overlaps the two; LissageJusque(frame length) must come before anybody reads
+  // the mix output.
+  void TraitementSaufLissage();
+  void LissageJusque(int fin);
 
   void LfoFrequence(float a, double ratio);
   void LfoFrequenceSynchro(int synchro, float bpm);
@@ -146,6 +154,9 @@ class CLfo {
   float G_ = 1.0f, G2_ = 1.0f;
   int porteOuverte_ = 0, compteur_ = 0, saut_ = 0;
   float lissage_ = 0.0f;
+  float cibleLissage_ = 0.0f;  // the frame's mix target while its smoothing is under way
+  int lissageFait_ = 0;        // samples of the mix smoothed in this frame
+  int lissageEnCours_ = 0;
 };
 
 }  // namespace tolv
