@@ -413,6 +413,7 @@ void CAlgoSyntheVorn::DeclenchementCroise(int v) {
 // A voice's noise channel is heard by nobody when every holder of its outputs is
 // its own mixer, reading it at a level that stays 0.
 void CAlgoSyntheVorn::MuetteBruit() {
+  if (bruit_.Actives() == 0) return;
   for (int v = 0; v < kVoix; ++v) {
     if (!bruit_.Active(v)) continue;  // an inactive channel is not generated anyway
     const stEchangeAudio* sorties[3] = {bruit_.Sortie(CNoise::kSortieSelection, v),

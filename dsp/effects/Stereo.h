@@ -196,6 +196,11 @@ class CStereo {
   uint8_t pose_[2][kCheminsMax] = {};
   CGestionFifo::stLectureSpline lectures_[2][kCheminsMax] = {};
   int32_t change_[kSources] = {};
+  int32_t changes_ = 0;  // sources whose change_ is set
+  void Change(int s, int32_t on) {
+    changes_ += (on != 0) - (change_[s] != 0);
+    change_[s] = on;
+  }
   float decalageDelai_ = 0.0f;
   float gainNormalisation_ = 1.0f;
   int32_t normalise_ = 1;
@@ -207,6 +212,7 @@ class CStereo {
   float axeMicro_[2] = {}, axeMicroCible_[2] = {};
   Coord source_[kSources], sourceCible_[kSources];
   int32_t actif_[kSources] = {};
+  int32_t actifs_ = 0;  // active sources
   int32_t modePan_[kSources] = {};
   float pan_[kSources] = {}, panCible_[kSources] = {};
   Coord micro_[2], microCible_[2];

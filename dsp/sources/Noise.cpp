@@ -298,23 +298,16 @@ void CNoise::Traitement() {
     }
     return;
   }
-  if (raccourcis_ && ToutesMuettes()) return;
-
-  // Modulation: the colour moves the first map's parameter, which stays within
-  // 0.1..0.999999999999999 whatever the sum (NaN included).
-  if (listeCouleur_.EstVide()) {
-    r_[0] = couleurBase_;
-  } else {
-    const float C = listeCouleur_.SommeControle();
-    const double r1 = std::min(kCouleurMax, (1.0 + C) * couleurBase_);
-    r_[0] = r1 >= kCouleurMin ? r1 : kCouleurMin;
-  }
   if (raccourcis_ && actives_ == 0) {
     // No channel draws from the stream: what is left of the frame is the
-    // bounds of the maps and the blocker's floor, as below.
+    // colour, the bounds of the maps and the blocker's floor, as below.
+    Couleur();
     Bornes();
     return;
   }
+  if (raccourcis_ && ToutesMuettes()) return;
+
+  Couleur();
   for (int v = 0; v < kVoies; ++v) voies_[v].niveau = SommeNiveau(v);
 
   const float w = 0.25f / static_cast<float>(std::max(1, mixage_));
@@ -337,6 +330,18 @@ void CNoise::Traitement() {
       blanc[i] = static_cast<float>(gainNiveau * t);
     }
     if (rose) Rose(voie, g);
+  }
+}
+
+// Modulation: the colour moves the first map's parameter, which stays within
+// 0.1..0.999999999999999 whatever the sum (NaN included).
+void CNoise::Couleur() {
+  if (listeCouleur_.EstVide()) {
+    r_[0] = couleurBase_;
+  } else {
+    const float C = listeCouleur_.SommeControle();
+    const double r1 = std::min(kCouleurMax, (1.0 + C) * couleurBase_);
+    r_[0] = r1 >= kCouleurMin ? r1 : kCouleurMin;
   }
 }
 

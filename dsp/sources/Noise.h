@@ -75,6 +75,7 @@ class CNoise {
   int UtilisateursTotal() const { return activation_.utilisateurs; }
   int Lecteurs(int voie) const { return VoieValide(voie) ? voies_[voie].lecteurs : 0; }
   int Active(int voie) const { return VoieValide(voie) ? voies_[voie].actif : 0; }
+  int Actives() const { return actives_; }  // channels with a non-zero activity
   const stEchangeAudio* Sortie(int type, int voie) const {
     return TypeSortieValide(type) && VoieValide(voie) ? &voies_[voie].sorties[type] : nullptr;
   }
@@ -91,6 +92,7 @@ class CNoise {
   float SommeNiveau(int voie) const;
   void Generateur(double* sortie, int n);
   bool ToutesMuettes();
+  void Couleur();
   void Bornes();
   void Rose(int voie, float g);
 
