@@ -248,17 +248,31 @@ bool CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
 
   const float* voix[kVoix];
   int selectionA[kVoix], selectionB[kVoix];
-  for (int v = 0; v < kVoix; ++v) {
-    voix[v] = sem_[v].Actif() ? sortieVoix_[v] : nullptr;
-    selectionA[v] = (route_[v] == 1 || route_[v] == 3) ? 1 : 0;
-    selectionB[v] = route_[v] == 2 ? 1 : 0;
-  }
+  bool sourcesPretes = false;
   // Both mixes and the master effects run in stereo whatever the output; a mono
   // output takes the left channel. The reflection sums have buffers of their own
   // (the diffusion send reads them), so reflections reach a mix once.
-  // A mix that is all +0 and already held so is not copied again.
+  // A mix that is all +0 and already held so is not copied again. A silent
+  // stereo stage only glides its placement: its outputs and scratch buffers
+  // would be zeros that nobody reads (the effects write the whole output).
   const int* selections[2] = {selectionA, selectionB};
   for (int m = 0; m < 2; ++m) {
+    if (!reference_ && stereo_.Silencieux()) {
+      stereo_.LissagePosition();
+      if (!mixMuet_[m]) {
+        for (float* b : mix_[m]) Efface(b, n);
+        mixMuet_[m] = 1;
+      }
+      continue;
+    }
+    if (!sourcesPretes) {
+      for (int v = 0; v < kVoix; ++v) {
+        voix[v] = sem_[v].Actif() ? sortieVoix_[v] : nullptr;
+        selectionA[v] = (route_[v] == 1 || route_[v] == 3) ? 1 : 0;
+        selectionB[v] = route_[v] == 2 ? 1 : 0;
+      }
+      sourcesPretes = true;
+    }
     const bool muet = stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1],
                                          reflexions_[0], reflexions_[1], n, selections[m]);
     if (muet && mixMuet_[m]) continue;

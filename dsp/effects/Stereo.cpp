@@ -327,12 +327,6 @@ bool CStereo::Traitement(const float* const* sources, float* outL, float* outR, 
   Zero(micR, n);
   Zero(sendR, n);
   LissagePosition();
-  if (actifs_ == 0 && changes_ == 0 && diffusionBypass_ && !fondu_) {
-    // No source to hear or to update, nothing else to run: silence.
-    if (outL != micL) Zero(outL, n);
-    if (outR && outR != micR) Zero(outR, n);
-    return true;
-  }
   bool muet = true;
   for (int s = 0; s < kSources; ++s) {
     if (!actif_[s]) {

@@ -55,6 +55,11 @@ class CStereo {
   bool Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
                   float* sendL, float* sendR, int n, const int* selection);
   void LissagePosition();
+  // True when a frame would hear no source, update none and run nothing else:
+  // it then only glides the placement (LissagePosition) and writes zeros.
+  bool Silencieux() const {
+    return initialise_ && !bypass_ && actifs_ == 0 && changes_ == 0 && diffusionBypass_ && !fondu_;
+  }
   // One sample of one source into the two channels and the two reflection sums.
   void TraiteStereoSource(float x, int source, float* out1, float* out2, float* refl1, float* refl2);
 
