@@ -170,12 +170,10 @@ void CSem::SetRaccourcis(int on) {
 // activity (even asleep, its state decides), nothing starts, and the audio path
 // does not run.
 bool CSem::AuRepos() const {
-  if (!raccourcis_ || actif_ || actifTrame_ || permanent_ || enveloppesEnCours_ || filtreRendu_) return false;
-  for (const CLfo& l : lfo_)
-    if (!l.Dort()) return false;
-  if (!murmel_.Dort() || !rythm_.Dort()) return false;
-  const int etat = env_[0].GetEtat();
-  if (etat != CEnveloppe::kArrete && etat != CEnveloppe::kInactif) return false;
+  // One test for the plain flags, one for the modulators (evaluated in full: cheaper than branching).
+  if (((raccourcis_ == 0) | actif_ | actifTrame_ | permanent_ | enveloppesEnCours_ | filtreRendu_) != 0) return false;
+  if (!(lfo_[0].Dort() & lfo_[1].Dort() & lfo_[2].Dort() & murmel_.Dort() & rythm_.Dort())) return false;
+  if (static_cast<unsigned>(env_[0].GetEtat() - CEnveloppe::kArrete) > 1u) return false;  // nor stopped nor inactive
   for (const CEnveloppe& e : env_)
     if (!e.Dort() && !e.AuRepos()) return false;
   return true;

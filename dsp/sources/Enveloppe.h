@@ -76,7 +76,11 @@ class CEnveloppe {
   // outputs written, holds no note, and its trigger inputs start nothing (the
   // sums and thresholds of the frame itself). Its owner may then skip the frame.
   // Always false while the shortcuts are off.
-  bool AuRepos() const;
+  bool AuRepos() const {
+    const bool repos = raccourcis_ & activation_.actif & (rafraichir_ == 0) & (note_ == 0) & (compteurPause_ == 0) &
+                       (static_cast<unsigned>(etat_ - kArrete) <= 1u);  // stopped or inactive
+    return repos && DeclencheursAuRepos();
+  }
 
   // Notes.
   void NoteOn(int delaiSupplementaire);
@@ -122,7 +126,7 @@ class CEnveloppe {
   // A settled sustain (every sample would repeat the value) fills its frame
   // without running the smoothers: the same samples and state. Off runs every
   // sample, for comparisons.
-  void SetRaccourcis(int on) { raccourcis_ = on; }
+  void SetRaccourcis(int on) { raccourcis_ = on ? 1 : 0; }
 
   // Connections (inputs 12..19, triggers 20..23) and use counting (outputs 24..27).
   int ConnectionEntree(int type, stEchangeAudio* source, int cle, int opt1 = 0, int opt2 = 0);
@@ -193,6 +197,7 @@ class CEnveloppe {
   void ModulationVersion1();
   void ModulationTemps(bool version1);
   void Declencheurs();
+  bool DeclencheursAuRepos() const;
 
   // Stage machine (EnveloppeEtages.cpp).
   void Etapes(int n);

@@ -207,9 +207,7 @@ void CEnveloppe::Declencheurs() {
 
 // Declencheurs, read without acting: at rest (stopped or idle, no note, no
 // pause count) it would change nothing unless one of these holds.
-bool CEnveloppe::AuRepos() const {
-  if (!raccourcis_ || !activation_.actif || rafraichir_ || note_ || compteurPause_) return false;
-  if (etat_ != kArrete && etat_ != kInactif) return false;
+bool CEnveloppe::DeclencheursAuRepos() const {
   const Liste& lTrigg = ListeTrigg(kTrigg);
   const Liste& lPorte = ListeTrigg(kTriggPorte);
   const Liste& lRelease = ListeTrigg(kTriggRelease);

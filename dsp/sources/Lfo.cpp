@@ -398,28 +398,6 @@ void CLfo::TraitementSaufLissage() {
   Porte(porte);
 }
 
-void CLfo::LissageJusque(int fin) {
-  if (!lissageEnCours_) return;
-  const int n = longueurTrame_;
-  fin = fin < n ? fin : n;
-  // The smoother runs in locals: through the member, every step would wait for
-  // a store and a reload (the buffer could alias it for the compiler).
-  float* mix = Buffer(kSortieMix);
-  float x = lissage_;
-  const float cible = cibleLissage_, c = cM_;
-  for (int i = lissageFait_; i < fin; ++i) {
-    x += (cible - x) * c;
-    mix[i] = x;
-  }
-  if (fin > lissageFait_) lissageFait_ = fin;
-  if (lissageFait_ < n) {
-    lissage_ = x;
-    return;
-  }
-  lissage_ = std::fabs(x) < 1e-37f ? 0.0f : x;
-  lissageEnCours_ = 0;
-}
-
 void CLfo::Porte(float g) {
   if (listes_[kEntreeGate].EstVide()) {
     compteur_ = 0;

@@ -9,6 +9,8 @@
 // Inputs (lists of 4): 0 rate modulation in semitones, 1 level, 2 width
 // modulation, 3 reset trigger, 4 gate. Outputs: kinds 5..15 (see Sortie).
 
+#include <cmath>
+
 #include "dsp/foundation/Echange.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/foundation/TablesStatiques.h"
@@ -50,7 +52,27 @@ class CLfo {
   // overlaps the two; LissageJusque(frame length) must come before anybody reads
   // the mix output.
   void TraitementSaufLissage();
-  void LissageJusque(int fin);
+  void LissageJusque(int fin) {
+    if (!lissageEnCours_) return;
+    const int n = longueurTrame_;
+    fin = fin < n ? fin : n;
+    // The smoother runs in locals: through the member, every step would wait
+    // for a store and a reload (the buffer could alias it for the compiler).
+    float* mix = Buffer(kSortieMix);
+    float x = lissage_;
+    const float cible = cibleLissage_, c = cM_;
+    for (int i = lissageFait_; i < fin; ++i) {
+      x += (cible - x) * c;
+      mix[i] = x;
+    }
+    if (fin > lissageFait_) lissageFait_ = fin;
+    if (lissageFait_ < n) {
+      lissage_ = x;
+      return;
+    }
+    lissage_ = std::fabs(x) < 1e-37f ? 0.0f : x;
+    lissageEnCours_ = 0;
+  }
 
   void LfoFrequence(float a, double ratio);
   void LfoFrequenceSynchro(int synchro, float bpm);
