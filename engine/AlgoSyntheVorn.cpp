@@ -309,10 +309,9 @@ void CAlgoSyntheVorn::TraitementVoix() {
   stTrameCem3320* trames[kVoix];
   CSem* enCours[kVoix];
   int nombre = 0, nombreEnCours = 0;
-  // Checks of voices at rest read the first sample of their trigger sources;
-  // the rest of the smoothing goes on every fourth voice at rest.
-  const int pasLissage = (n - 1 + kVoix / 4 - 1) / (kVoix / 4);
-  int lissage = 1, auRepos = 0;
+  // Checks of voices at rest read the first sample of their trigger sources.
+  const int pasLissage = (n + kVoix - 1) / kVoix;
+  int lissage = 1;
   lfo_.LissageJusque(lissage);
   for (int v = 0; v < kVoix; ++v) {
     CSem& s = sem_[v];
@@ -320,10 +319,8 @@ void CAlgoSyntheVorn::TraitementVoix() {
       // Its frame would change nothing; its switches go off as that frame sets them.
       if (bruit_.Active(v)) bruit_.ActiveVoie(v, 0);
       if (stereo_.GetValideSource(v)) stereo_.ActivationSource(v, 0);
-      if ((++auRepos & 3) == 0) {
-        lissage += pasLissage;
-        lfo_.LissageJusque(lissage);
-      }
+      lissage += pasLissage;
+      lfo_.LissageJusque(lissage);
       continue;
     }
     lfo_.LissageJusque(n);
