@@ -126,7 +126,7 @@ void BM_Rtf(benchmark::State& state) {
 }
 BENCHMARK(BM_Rtf)
     ->ArgNames({"rate", "voices", "reference"})
-    ->ArgsProduct({{44100, 96000}, {0, 1, 4, 8, 16}, {1, 0}})
+    ->ArgsProduct({{44100, 48000, 96000}, {0, 1, 4, 8, 16}, {1, 0}})
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
