@@ -311,19 +311,18 @@ void CAlgoSyntheVorn::TraitementVoix() {
   int nombre = 0, nombreEnCours = 0;
   // Checks of voices at rest read the first sample of their trigger sources.
   const int pasLissage = (n + kVoix - 1) / kVoix;
-  int lissage = 1;
-  lfo_.LissageJusque(lissage);
+  CLfo::stLissage lissage = lfo_.PrendLissage();
+  lissage.Jusque(1);
   for (int v = 0; v < kVoix; ++v) {
     CSem& s = sem_[v];
     if (nombreEcouteurs_[v] == 0 && s.AuRepos()) {
       // Its frame would change nothing; its switches go off as that frame sets them.
       if (bruit_.Active(v)) bruit_.ActiveVoie(v, 0);
       if (stereo_.GetValideSource(v)) stereo_.ActivationSource(v, 0);
-      lissage += pasLissage;
-      lfo_.LissageJusque(lissage);
+      lissage.Jusque(lissage.fait + pasLissage);
       continue;
     }
-    lfo_.LissageJusque(n);
+    lissage.Jusque(n);
     s.TraitementEnveloppes();
     DeclenchementCroise(v);
     const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
@@ -332,6 +331,8 @@ void CAlgoSyntheVorn::TraitementVoix() {
     if (stTrameCem3320* t = s.TraitementDebut()) trames[nombre++] = t;
     enCours[nombreEnCours++] = &s;
   }
+  lissage.Jusque(n);
+  lfo_.RendLissage(lissage);
   voies_.Traitement(trames, nombre);
   for (int k = 0; k < nombreEnCours; ++k) enCours[k]->TraitementFin();
 }

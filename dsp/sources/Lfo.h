@@ -52,6 +52,34 @@ class CLfo {
   // overlaps the two; LissageJusque(frame length) must come before anybody reads
   // the mix output.
   void TraitementSaufLissage();
+  // The smoothing under way, for an owner that advances it in its own loop
+  // (PrendLissage, then stLissage::Jusque, then RendLissage, with no other
+  // LissageJusque in between); n = 0 when none is under way.
+  struct stLissage {
+    float* mix = nullptr;
+    float x = 0.0f, cible = 0.0f, c = 0.0f;
+    int fait = 0, n = 0;
+    void Jusque(int fin) {
+      fin = fin < n ? fin : n;
+      for (int i = fait; i < fin; ++i) {
+        x += (cible - x) * c;
+        mix[i] = x;
+      }
+      if (fin > fait) fait = fin;
+    }
+  };
+  stLissage PrendLissage() {
+    if (!lissageEnCours_) return stLissage{};
+    return stLissage{Buffer(kSortieMix), lissage_, cibleLissage_, cM_, lissageFait_, longueurTrame_};
+  }
+  void RendLissage(const stLissage& l) {
+    if (!lissageEnCours_) return;
+    lissageFait_ = l.fait;
+    lissage_ = l.x;
+    if (l.fait < l.n) return;
+    if (std::fabs(lissage_) < 1e-37f) lissage_ = 0.0f;
+    lissageEnCours_ = 0;
+  }
   void LissageJusque(int fin) {
     if (!lissageEnCours_) return;
     const int n = longueurTrame_;
