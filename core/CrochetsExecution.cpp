@@ -14,7 +14,8 @@ void CSyntheVorn::SetVoiceEditSelect(const int* selection, int layer) {
   for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selection[k] != 0;
   if (layer >= 0 && layer < kNbrLayers) layerCourant_ = layer;
   etatPublie_.layerEdite.store(layerCourant_, std::memory_order_relaxed);
-  PointeBibliotheques();
+  // The processor's libraries take the new layer's record from the main thread.
+  if (moteur_ == nullptr) PointeBibliotheques();
 }
 
 void CSyntheVorn::MiseAJourMidiCCMapping(int, int) {}

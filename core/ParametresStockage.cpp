@@ -337,7 +337,7 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
     case 241:
     case 242:
       zone_->triGroupes[index - 237] = v;
-      ChangementTriGroupe(kTriGenre[index - 237], kTriNiveau[index - 237], EntierSature(v));
+      TriBibliothequeChange(index - 237, kTriGenre[index - 237], kTriNiveau[index - 237], EntierSature(v));
       return true;
     case 254:
       EcritClavier(p.claviers[0], kHold, v);
@@ -444,7 +444,8 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
       return true;
     default:
       if (EstFiltre(index)) {
-        setListeChamp(GenreFiltre(index), kChampsFiltre[PositionFiltre(index)], EntierSature(v));
+        FiltreBibliothequeChange(index <= 429 ? index - 424 : index - 431, GenreFiltre(index),
+                                 kChampsFiltre[PositionFiltre(index)], EntierSature(v));
         return true;
       }
       return false;
@@ -486,8 +487,7 @@ void CSyntheVorn::SelectionVoix(float v) {
   int ancien = layerCourant_;
   int nouveau = EntierSature(7.0f * v + 0.5f);
   layerCourant_ = nouveau < 0 ? 0 : (nouveau > 7 ? 7 : nouveau);
-  ChangeChunkLayer(layerCourant_);
-  MiseAJourAffichePresetLayer(0);
+  LayerBibliothequeChange();
   if (latchShift_) {
     int bas = ancien < layerCourant_ ? ancien : layerCourant_;
     int haut = ancien < layerCourant_ ? layerCourant_ : ancien;
