@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/FormatC.h"
+#include "core/MiseAJourGraphisme.h"
 #include "core/SyntheVorn.h"
 
 namespace tolv {
@@ -18,8 +19,10 @@ void CSyntheVorn::ActionParticuliereGUIParametre(int, float) {}
 // Immediate editor refresh of an index changed in the editor.
 void CSyntheVorn::MajGUIParametre(int, float) {}
 
-// Tells the editor the layer selection and the current layer.
-void CSyntheVorn::MessageMiseAjourCurrentVoiceEdit() {}
+// Tells the GUI side (and through it the processor) the layer selection and the current layer.
+void CSyntheVorn::MessageMiseAjourCurrentVoiceEdit() {
+  if (gui_ != nullptr) gui_->MessageMiseAjourCurrentVoiceEdit(selectionLayers_, layerCourant_);
+}
 
 // Layer library follows the current layer.
 void CSyntheVorn::ChangeChunkLayer(int) { PointeBibliotheques(); }
@@ -31,7 +34,6 @@ int CSyntheVorn::RetourneIndexListeChamp(int, int, const char*) { return 0; }
 
 // Loop check of the effect routing; only asked in a core with an engine.
 int CSyntheVorn::VerifBouclageEffet(int, int, int, int, int) { return 1; }
-void CSyntheVorn::EnvoieRoutage() {}
 
 void CSyntheVorn::AfficheApprentissage(int, int) {}
 

@@ -3,6 +3,7 @@
 // editor-side selection and display, the preset libraries' core commands and
 // the parameter-file body of the default-settings file. Until those parts are
 // built each one does the least its callers rely on.
+#include "core/MiseAJourGraphisme.h"
 #include "core/SyntheVorn.h"
 #include "presets/GestionPreset.h"
 
@@ -40,10 +41,22 @@ void CSyntheVorn::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
   groupeBanque_.store(groupe, std::memory_order_relaxed);
 }
 
-void CSyntheVorn::MiseAJourMidiCCMapping(int, int) {}
-void CSyntheVorn::InformHostMidiCCMapping() {}
-void CSyntheVorn::MiseAjourComposantGraphique(int, float) {}
-void CSyntheVorn::EnvoieChunk() {}
+// The controller's MIDI mapping table and the host follow the core's maps.
+void CSyntheVorn::MiseAJourMidiCCMapping(int controleur, int index) {
+  if (gui_ != nullptr) gui_->MiseAJourMidiCCMapping(controleur, index);
+}
+void CSyntheVorn::InformHostMidiCCMapping() {
+  if (gui_ != nullptr) gui_->InformHostMidiCCMapping();
+}
+void CSyntheVorn::MiseAjourComposantGraphique(int tag, float valeur) {
+  if (gui_ != nullptr) gui_->MiseAjourComposantGraphique(tag, valeur);
+}
+// The current program goes to the processor, then this core reprograms itself from it.
+void CSyntheVorn::EnvoieChunk() {
+  if (gui_ == nullptr) return;
+  gui_->EnvoieChunk();
+  ReprogrammationSynchrone();
+}
 
 // The parameter-file body of the default-value table.
 void CSyntheVorn::LectureParametreDefaut(FILE* fichier) { LectureParametreGen(fichier, 1); }

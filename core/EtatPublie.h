@@ -1,12 +1,21 @@
 #pragma once
 // What the audio thread publishes after each block for the main thread's
 // status reports (the processor's housekeeping tick): which keys sound, which
-// voices are gated and the MURMEL outputs of the edited layer. Every field is an
-// atomic written by the audio thread alone; a reader may see one block's keys
-// beside the next block's gates, which a display does not mind.
+// voices are gated, the MURMEL outputs of the edited layer and the step
+// sequencer's state. Every field is an atomic written by the audio thread
+// alone; a reader may see one block's keys beside the next block's gates,
+// which a display does not mind.
+//
+// The sequencer's tracks (three kinds of 512 floats) are published on request
+// only: the main thread sets `demandePistes`; the next block copies the
+// engine's tracks into the current program and into `pistes`, then sets
+// `pistesPretes` (release); the main thread reads `pistes` once it sees
+// `pistesPretes` (acquire) and clears it. Only one side touches `pistes` at a time.
 
 #include <atomic>
 #include <cstdint>
+
+#include "core/ZoneChunk.h"
 
 namespace tolv {
 
@@ -16,6 +25,18 @@ struct stEtatPublie {
   std::atomic<uint32_t> voixDeclenchees{0};  // bit v: voice v's gate is above 0.5
   std::atomic<float> murmel[2] = {};
   std::atomic<int32_t> layerEdite{0};  // written by the main thread: the layer whose MURMEL is read
+
+  // The step sequencer.
+  std::atomic<uint32_t> seqEnregistre{0};  // bit t: track t holds a recording
+  std::atomic<int32_t> seqPasSuivant{0};  // set when the running sequencer moved a step; the reader clears it
+  std::atomic<int32_t> seqPas{0};         // current step
+  std::atomic<int32_t> seqNbrPas{2};      // step count
+  std::atomic<int32_t> seqEnMarche{0};
+  std::atomic<int32_t> seqEnregistrement{0};  // the current program's sequencer is in record mode
+
+  std::atomic<int32_t> demandePistes{0};
+  std::atomic<int32_t> pistesPretes{0};
+  float pistes[3][kNbrPasSequenceur * kNbrPistesSequenceur] = {};  // pitch, velocity, trigger
 
   bool NoteActive(int note) const {
     return note >= 0 && note < 128 && (notes[note >> 5].load(std::memory_order_relaxed) >> (note & 31)) & 1u;
