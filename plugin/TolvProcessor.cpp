@@ -87,6 +87,7 @@ tresult PLUGIN_API TolvVST3::setBusArrangements(SpeakerArrangement* entrees, int
 }
 
 tresult PLUGIN_API TolvVST3::setupProcessing(ProcessSetup& setup) {
+  std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
   coeur_->setSampleRate(static_cast<float>(setup.sampleRate));
   coeur_->setBlockSize(setup.maxSamplesPerBlock);
   return AudioEffect::setupProcessing(setup);

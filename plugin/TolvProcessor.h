@@ -97,6 +97,7 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
   int editeurVu_ = 0;
   int demandeClavier_ = 0;
   int statut_ = 0;
+  int envoiEnCours_ = 0;  // reports are going out from notify
 
   // Program transfers: requests made, and those whose fade has ended (audio thread).
   std::atomic<Steinberg::uint32> transfertsDemandes_{0};

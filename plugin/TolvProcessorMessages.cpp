@@ -76,9 +76,12 @@ tresult PLUGIN_API TolvVST3::notify(IMessage* message) {
   // In a host without run loop the ticks run on the module's own thread and
   // send nothing: the reports go out here, on the host's main thread (an
   // editor's idle message comes every 50 ms).
-  if (!minuterie_.SurBoucleHote()) {
+  // (Not from a message of our own handed back to us while sending.)
+  if (!minuterie_.SurBoucleHote() && !envoiEnCours_) {
+    envoiEnCours_ = 1;
     EnvoieRapports();
     if (idle) EnvoieStatut();
+    envoiEnCours_ = 0;
   }
   return kResultOk;
 }
