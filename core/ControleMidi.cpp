@@ -310,15 +310,18 @@ void CSyntheVorn::LissageControlMIDI_GUI() {
 
 // ---- The published copy of the saved maps ----
 
+// A sequence count, odd while a copy is written. Each value is stored with
+// release order after the odd count, and read with acquire order before the
+// count is read again, so a reader that meets any value of a newer copy also
+// meets a changed count and tries again.
 void CPlanMidiPublie::Publie(const stCartesMidi& cartes) {
   const uint32_t s = sequence_.load(std::memory_order_relaxed);
   sequence_.store(s + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
   for (int m = 0; m < kNbrCartesMidi; ++m) {
     for (int slot = 0; slot < kNbrSlotsMidi; ++slot)
       slots_[m][slot].store(static_cast<int16_t>(cartes.cartes[m].slotControleur[slot]),
-                            std::memory_order_relaxed);
-    canaux_[m].store(static_cast<int8_t>(cartes.cartes[m].canal), std::memory_order_relaxed);
+                            std::memory_order_release);
+    canaux_[m].store(static_cast<int8_t>(cartes.cartes[m].canal), std::memory_order_release);
   }
   sequence_.store(s + 2, std::memory_order_release);
 }
@@ -328,10 +331,9 @@ bool CPlanMidiPublie::Lit(stPlanMidi& plan) const {
   if (avant & 1u) return false;
   for (int m = 0; m < kNbrCartesMidi; ++m) {
     for (int slot = 0; slot < kNbrSlotsMidi; ++slot)
-      plan.slotControleur[m][slot] = slots_[m][slot].load(std::memory_order_relaxed);
-    plan.canal[m] = canaux_[m].load(std::memory_order_relaxed);
+      plan.slotControleur[m][slot] = slots_[m][slot].load(std::memory_order_acquire);
+    plan.canal[m] = canaux_[m].load(std::memory_order_acquire);
   }
-  std::atomic_thread_fence(std::memory_order_acquire);
   return sequence_.load(std::memory_order_relaxed) == avant;
 }
 

@@ -10,9 +10,6 @@
 
 namespace tolv {
 
-// Engine programming of one index from its stored value.
-void CSyntheVorn::ProgLibrairieParametre(int) {}
-
 // Commands run by editor edits (preset steps, layer copies, A/B, zoom...).
 void CSyntheVorn::ActionParticuliereGUIParametre(int, float) {}
 
@@ -32,21 +29,10 @@ void CSyntheVorn::ChangementTriGroupe(int, int, int) {}
 void CSyntheVorn::setListeChamp(int, int, int) {}
 int CSyntheVorn::RetourneIndexListeChamp(int, int, const char*) { return 0; }
 
-// Loop check of the effect routing; only asked in a core with an engine.
-int CSyntheVorn::VerifBouclageEffet(int, int, int, int, int) { return 1; }
-
 void CSyntheVorn::AfficheApprentissage(int, int) {}
 
 // Sends the selected sequencer track's curves to the editor.
 void CSyntheVorn::EnvoieCourbesSequenceur(int) {}
-
-// Reprograms the whole engine from the current program at once; the engine
-// then no longer waits for its reprogramming.
-void CSyntheVorn::ReprogrammationSynchrone() {
-  if (demarrage_) return;
-  chargementEnCours_ = 0;
-  attenteReprogrammation_.store(0, std::memory_order_release);
-}
 
 // The program library re-finds its current item after a state load.
 void CSyntheVorn::MajNomChunk() {}

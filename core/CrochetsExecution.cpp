@@ -1,23 +1,13 @@
-// Hooks the runtime calls into parts still to be connected: full and
-// per-index engine reprogramming and the sequencer programming, the
-// editor-side selection and display, the preset libraries' core commands and
-// the parameter-file body of the default-settings file. Until those parts are
-// built each one does the least its callers rely on.
+// Hooks the runtime calls into parts still to be connected: the editor-side
+// selection and display, the preset libraries' core commands, and the
+// parameter-file body of the default-settings file. Until those parts are built
+// each one does the least its callers rely on; the ones for the GUI side pass
+// on to it when the core has one.
 #include "core/MiseAJourGraphisme.h"
 #include "core/SyntheVorn.h"
 #include "presets/GestionPreset.h"
 
 namespace tolv {
-
-// Re-stores one index and programs it (after a tempo change).
-void CSyntheVorn::ReProgramationParameter(int index) {
-  MemorisationParametre(index, getParameter(index));
-  moitie_ = 0;
-  if (programmationMoteur_) ProgLibrairieParametre(index);
-}
-
-void CSyntheVorn::ProgramSequencer() {}
-void CSyntheVorn::SetTrackToProcessor(int, const float*) {}
 
 // The editor's layer selection and edited layer.
 void CSyntheVorn::SetVoiceEditSelect(const int* selection, int layer) {

@@ -10,8 +10,10 @@ namespace tolv {
 // The process locale is left as the host set it: every text the core writes or
 // reads goes through the "C" helpers of FormatC.h instead.
 CSyntheVorn::CSyntheVorn(int avecMoteur) : cartes_(new stCartesMidi()), zone_(new ZoneChunk_2_0()) {
-  if (avecMoteur)
-    moteur_ = new CAlgoSyntheVorn();  // the first engine of the process builds the shared tables
+  if (avecMoteur) {
+    moteurPossede_.reset(new CAlgoSyntheVorn());  // the first engine of the process builds the shared tables
+    moteur_ = moteurPossede_.get();
+  }
   // Records start zero-filled: bytes that no default writes are 0, not garbage.
   memset(&defaut_, 0, sizeof defaut_);
   memset(&programmeEnAttente_, 0, sizeof programmeEnAttente_);
@@ -29,9 +31,9 @@ CSyntheVorn::CSyntheVorn(int avecMoteur) : cartes_(new stCartesMidi()), zone_(ne
 CSyntheVorn::~CSyntheVorn() {
   // The controller's core keeps the map file up to date for the next run.
   if (gui_ != nullptr && Demarre()) EcritureFichierMIDI(nullptr);
-  if (moteur_ != nullptr) moteur_->Fin();
+  if (moteurPossede_) moteurPossede_->Fin();
   for (auto& b : bibliotheques_) b.reset();
-  delete moteur_;
+  moteurPossede_.reset();
 }
 
 int CSyntheVorn::getChunk(void** donnees, bool) {

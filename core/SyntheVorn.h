@@ -46,9 +46,9 @@
 //   the housekeeping tick takes the lock and does the audio side's queue work
 //   itself, so no command or program swap stays stuck.
 
-// Operations that reach engine programming, the editor or the preset
-// libraries' core commands are hooks (Crochets.cpp) that do nothing until
-// those parts are connected.
+// Operations that reach the editor or the preset libraries' core commands are
+// hooks (Crochets.cpp, CrochetsExecution.cpp) that do nothing until those
+// parts are connected.
 
 #include <atomic>
 #include <cstdint>
@@ -126,7 +126,6 @@ class CSyntheVorn : public CClassePresetCallback {
   // The source of the instance number's draws (the C library's rand unless a test sets another).
   void SetTirage(int (*tirage)()) { tirage_ = tirage ? tirage : rand; }
   int Demarre() const { return demarre_.load(std::memory_order_acquire); }
-  CAlgoSyntheVorn* Moteur() { return moteur_; }
   // The library of kind 1 (programs), 24 (patterns) or 41 (layers); null otherwise.
   CGestionPreset* Bibliotheque(int genre) const;
 
@@ -321,6 +320,53 @@ class CSyntheVorn : public CClassePresetCallback {
   float ParamVersFreqLfo(float* x, int exact, char* texte);  // text into the shared buffer
   float ParamVersClkRate(float* x, int exact, char* texte);  // text into the shared buffer
 
+  // ---- Engine programming (Programmation*.cpp, Reprogrammation.cpp) ----
+  // Every operation here is allocation-free and lock-free, so the audio thread
+  // may run any of them (host automation, MIDI controllers, tempo changes, a
+  // program swap applied at a block start); the caller makes sure that the
+  // engine is not rendering on another thread meanwhile (Overview of the runtime).
+  // The engine the core programs (not owned); null in a core without engine.
+  void SetMoteur(CAlgoSyntheVorn* moteur) { moteur_ = moteur; }
+  CAlgoSyntheVorn* Moteur() const { return moteur_; }
+  // Makes the engine play the stored value(s) of one index, then the limited pass.
+  void ProgLibrairieParametre(int index);
+  // The parameters that span layers or keyboards: balance, spread, chorus, layout, hold.
+  void ProgLibrairieParametreLimited(int index);
+  // Full reprogramming after a program swap or a state load.
+  void ReprogrammationSynchrone();
+  // Programs every layer parameter from the stored layers (nothing is re-stored).
+  void ProgramLayer();
+  // Programs the sequencer from the current program.
+  void ProgramSequencer();
+  // Re-stores and reprograms one index (tempo-synced values after a tempo change).
+  void ReProgramationParameter(int index);
+  // After a tempo change: the tempo-synced indices (LFO, clock, arpeggiators, delay, envelopes).
+  void ReprogrammationTempo();
+  void ProgKeybMode(ParamProgramme_2_0* programme, int clavier);
+  void AffecteVoies(ParamProgramme_2_0* programme, int clavier, int nombre);
+  void ProgSeqVoice(ParamProgramme_2_0* programme, float valeur, int voix, int slot);
+  void ProgConnectVoiesSeq(int slot, float voixPlusUn);
+  void ProgConnectVoiesGuit(int slot, int canal, float voixPlusUn);
+  void GestionConnectionVoie(float voixPlusUn, float* slot, int versRouteur);
+  // Writes into *choisi whether the engine programming of index reaches the layer; returns the layer.
+  int IndirectionLayer(int layer, int* choisi, int index) const;
+  int LectureNbrStepSequenceur() const;
+  static float ClipValue(float x);
+  void ActivationVoie(int voix, int on);
+  void SetAffectSEM(int clavier, int voix, int on);
+  void SetAffectSEMSeq(int voix, int piste, int on, int cote);
+  void SetAffectSEMGuit(int voix, int canal);
+  void VerifBoucleRoutage() {}
+  void ProgUpdateLayerWithLegacy(ParamProgramme_2_0*) {}
+  void TestEasyUpdateLayer(ParamProgramme_2_0*) {}
+  // The runtime asks for a full reprogramming (start-up, state load, program swap)
+  // by raising this counter; its housekeeping runs ReprogrammationSynchrone.
+  void DemandeReprogrammation() { attenteReprogrammation_ = 1; }
+  int ReprogrammationEnCours() const { return reprogrammation_; }
+  // Owner of a voice: 0 free, 1 LOWER, 2 UPPER, 3 sequencer track, 4 note router.
+  int ProprietaireVoix(int voix) const { return proprietaireVoix_[voix]; }
+  float SlotConnexion(int slot) const { return slotsConnexion_[slot]; }
+
   // ---- Program description (DescriptionProgramme.cpp) ----
   void CreationCommentaireLigne(const ParamProgramme_2_0* programme);
   void CopieCommentaireLigne(const char* texte);
@@ -481,10 +527,44 @@ class CSyntheVorn : public CClassePresetCallback {
   int LitInfos(FILE* fichier, InfoPreset* info, bool stocke, bool blocLayer);
   void LectureFichier(FILE* fichier, ParamProgramme_2_0* programme);
 
+  // Engine programming helpers (Programmation*.cpp, Reprogrammation.cpp).
+  void ProgGlobal(int groupe, int index);
+  void ProgSequenceur(int groupe, int index);
+  void ChoisitLayersMoteur(int index, int choisis[kNbrLayers]) const;
+  bool Verrou(int verrou);
+  void ProgTune(int index);
+  void ProgOscillateur(int index, int osc);
+  void ProgFiltre(int index);
+  void ProgEnveloppe(int index, int env);
+  void ProgBruit(int index);
+  void ProgLfo(int index, int lfo, bool profondeurs);
+  void ProgDrift(int index);
+  void ProgGlide(int index);
+  void ProgNiveauPan(int index);
+  void ProgMurmel(int index);
+  void ProgRythm(int index);
+  void ProgRoutesLfo(int index);
+  void ProgSlot(int index, int slot);
+  void ProgAmountSlot(int index, int slot);
+  void ProgDestModulateur(int index, int d);
+  void ProgProfondeurModulateur(int index, int d);
+  void ProgProfondeursJoystick();
+  void ProgArpeggiateur();
+  void ProgRateArpeggiateur();
+  void ProgDelai();
+  void ProgSequenceurLecture();
+  void LectureSequenceur(int notification);
+  void ProgConnexionSequenceur(int slot);
+  void ProgConnexionRouteur(int groupe);
+  void ProgBalance();
+  void ProgSpread();
+  void ProgChorus();
+  void ProgDispositionClavier();
+
   // ---- Hooks to the parts the runtime layer connects (Crochets.cpp, CrochetsExecution.cpp) ----
-  void ProgLibrairieParametre(int index);
-  void ReProgramationParameter(int index);
-  void ProgramSequencer();
+  void EnvoieSequenceurProcesseur(int index);
+  void EnvoieChunkSequenceur();
+  void NotifieSequenceurControleur();
   void SetTrackToProcessor(int genre, const float* valeurs);
   void SetVoiceEditSelect(const int* selection, int layer);
   void InitImageDisquePresets();
@@ -508,7 +588,6 @@ class CSyntheVorn : public CClassePresetCallback {
   void AfficheApprentissage(int on, int carte);
   void EnvoieCourbesSequenceur(int piste);
   void EcritureFichierDefaut();
-  void ReprogrammationSynchrone();
   void MajNomChunk();
   void RechercheNumeroEnCours();
   void MiseAJourIndexCourant(int numero);
@@ -525,6 +604,7 @@ class CSyntheVorn : public CClassePresetCallback {
   CMiseAJourGraphisme* gui_ = nullptr;
   CMiseAJourController* controleur_ = nullptr;
   std::unique_ptr<CGestionPreset> bibliotheques_[3];  // kinds 1, 24, 41
+  std::unique_ptr<CAlgoSyntheVorn> moteurPossede_;    // the engine a core built with one owns
 
   // ---- Runtime (start-up, rendering, hand-over, maps, housekeeping, settings) ----
   // The swap that the next reprogramming carries out: the pending program, a
@@ -660,6 +740,14 @@ class CSyntheVorn : public CClassePresetCallback {
   float murmelAffiche_[2] = {0.0f, 0.0f};
   int nbrClockAffiche_ = 2;
   int groupeNavigation_ = 0, sousGroupeNavigation_ = 0;
+
+  // Engine programming state (none of it saved: rebuilt by every full reprogramming).
+  int proprietaireVoix_[16] = {};            // 0 free, 1 LOWER, 2 UPPER, 3 sequencer track, 4 note router
+  float slotsConnexion_[20] = {};            // voice number + 1 or 0: 0..7 sequencer tracks, 8..19 router
+  int verrous_[16] = {};                     // group latches of a program change (ProgrammationInterne.h)
+  int menusSlot_[kNbrLayers][6][2] = {};     // last source and destination menus connected
+  int menusModulateur_[kNbrLayers][7] = {};  // last MURMEL and RHYTHM destination menus
+  int reprogrammation_ = 0;                  // a full reprogramming is running
 
   // Copies of user options.
   int guiFollowPreset_ = 0;

@@ -53,10 +53,11 @@ int CSyntheVorn::CreateIdentReduced() {
   for (int essai = 0; essai < 100000; ++essai) {
     unsigned int t = getTicks();
     for (int attente = 0; attente < 100000 && t <= t0; ++attente) t = getTicks();
-    int v = tirage_() + static_cast<int>(t & 0xFFFFu);  // rand() is at most RAND_MAX: no overflow
+    // In 64 bits: rand() may be as large as INT_MAX, and the sum must not overflow.
+    long long v = static_cast<long long>(tirage_()) + static_cast<long long>(t & 0xFFFFu);
     if (v < 0) v = 0;
     v &= 0x1FFFF;
-    if (v != 0) return v;
+    if (v != 0) return static_cast<int>(v);
   }
   return 0;
 }

@@ -277,16 +277,7 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     // Tempo-synced settings follow the host's new tempo.
     tempoHote_ = moteur_->GetTempo();
     rafraichissementPerformance_ = 1;
-    ReProgramationParameter(93);
-    ReProgramationParameter(344);
-    ReProgramationParameter(101);
-    const int clavier = clavierCourant_;
-    clavierCourant_ = 0;
-    ReProgramationParameter(253);
-    clavierCourant_ = 1;
-    ReProgramationParameter(253);
-    clavierCourant_ = clavier;
-    for (int index : {364, 333, 334, 335, 336}) ReProgramationParameter(index);
+    ReprogrammationTempo();
   }
   float* in1 = entrees != nullptr ? entrees[0] : nullptr;
   float* in2 = entrees != nullptr ? entrees[1] : nullptr;

@@ -223,6 +223,7 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
   claviers_.LissageControles(sequenceur_.GetPasSuivant(0), 0);
   joystick_.LissageControles();
   sequenceur_.TraitementPlayRec(NoteReference());
+  MuetteBruit();
   bruit_.Traitement();
   lfo_.Traitement();
   TraitementBalance();
@@ -302,6 +303,17 @@ void CAlgoSyntheVorn::DeclenchementCroise(int v) {
       }
     }
     if (dernier) break;
+  }
+}
+
+// A voice's noise channel is heard by nobody when every holder of its outputs is
+// its own mixer, reading it at a level that stays 0.
+void CAlgoSyntheVorn::MuetteBruit() {
+  for (int v = 0; v < kVoix; ++v) {
+    const stEchangeAudio* sorties[3] = {bruit_.Sortie(CNoise::kSortieSelection, v),
+                                        bruit_.Sortie(CNoise::kSortieBlanc, v),
+                                        bruit_.Sortie(CNoise::kSortieRose, v)};
+    bruit_.SetMuette(v, sem_[v].Mixeur().LecturesMuettes(sorties, 3) == bruit_.Lecteurs(v) ? 1 : 0);
   }
 }
 

@@ -260,7 +260,8 @@ class CAlgoSyntheVorn {
   void SetSeqClock(float rate, int pasAPas, int synchro, double ratio, float tempo) {
     sequenceur_.SetFreqClck(rate, -1, pasAPas, synchro, ratio, tempo);
   }
-  void SetSeqNbrClock(int longueur) { sequenceur_.SetNbrClck(longueur); }
+  // 1..128 steps (the sequencer alone also takes 0: nothing plays).
+  void SetSeqNbrClock(int longueur) { sequenceur_.SetNbrClck(longueur < 1 ? 1 : (longueur > 128 ? 128 : longueur)); }
   void SetSeqSustainTime(float g0, float g1, float g2, float g3) {
     sequenceur_.SetSustainTime(g0, g1, g2, g3);
   }
@@ -310,6 +311,7 @@ class CAlgoSyntheVorn {
   void ConnecteDefaut(int voix, stEchangeAudio* source, int cleSource, int destination, float amount,
                       bool avecAmount);
   void DeclenchementCroise(int v);
+  void MuetteBruit();
   void InitSequenceur();
   float NoteReference() const;
   void SlotMatrice(int voix, int type, int source, int destination, float amount, int on, bool menu2);

@@ -36,7 +36,11 @@ void CAlgoSyntheVorn::SetAffectSEM(int clavier, int voix, int on) {
   }
 }
 
+// A channel outside -1..15 plays every channel; the keys are limited to 0..127.
 void CAlgoSyntheVorn::SetProgClavier(int clavier, int canal, int cleBasse, int cleHaute) {
+  if (canal < kOmni || canal > 15) canal = kOmni;
+  cleBasse = std::clamp(cleBasse, 0, 127);
+  cleHaute = std::clamp(cleHaute, 0, 127);
   claviers_.ProgrammationClavier(clavier, cleBasse, cleHaute, canal);
   int32_t* p = programmeClavier_[clavier ? 1 : 0];
   p[0] = canal, p[1] = cleBasse, p[2] = cleHaute;
@@ -46,7 +50,10 @@ void CAlgoSyntheVorn::SetVoicesOrderTab(int clavier, const char* ordre) {
   claviers_.SetOrdreSEM(clavier, ordre);
 }
 
+// A mode outside 0..7 is mode 0; unison is 1..6 voices.
 void CAlgoSyntheVorn::SelectModeJeux(int mode, int clavier, int unisson) {
+  if (mode < 0 || mode > 7) mode = 0;
+  unisson = std::clamp(unisson, 1, 6);
   if (mode == modeJeux_[0] && clavier == modeJeux_[1] && unisson == modeJeux_[2]) return;
   modeJeux_[0] = mode, modeJeux_[1] = clavier, modeJeux_[2] = unisson;
   ProgModeJeux();

@@ -115,6 +115,10 @@ class CSem {
   void ProgrammeOscillateurFMFreq(int) {}
   // The frequency last computed for oscillator i, and the filter's tuning factor.
   float FrequenceCalculee(int i) const { return (i == 0 || i == 1) ? frequences_[i] : 0.0f; }
+  int Range(int i) const { return Canal(i) ? ranges_[i] : 0; }
+  float Coarse(int i) const { return Canal(i) ? coarse_[i] : 0.0f; }
+  float TuneGeneralCourant() const { return tuneGeneral_; }
+  float TuneLayerCourant() const { return tuneLayer_; }
   float TuneFiltre() const { return tuneFiltre_; }
   float FrequenceBase() const { return frequenceBase_; }
   float Calibration() const { return calibration_; }

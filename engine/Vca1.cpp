@@ -112,6 +112,15 @@ float CVca1::NiveauCourant(int type) const {
   }
 }
 
+float CVca1::NiveauCible(int type) const {
+  switch (type) {
+    case kNiveauEntree: return entree_.cible;
+    case kNiveauGeneral: return general_.cible;
+    case kNiveauSortie: return sortie_.cible;
+    default: return 0.0f;
+  }
+}
+
 void CVca1::EvalueListe(const stListeVca& liste, stModulationListe& m) {
   const stRegleModulation& r =
       (version_ >= 2 && mode_ != 0) ? regle::kVca1Profondeur : regle::kVca1Produit;

@@ -57,6 +57,7 @@ class CVca1 {
   const stListeVca& Liste(int type) const { return entrees_[type]; }
   const stModulationListe& Modulation(int type) const { return type == kGeneral ? modGeneral_ : modEntree_; }
   float NiveauCourant(int type) const;
+  float NiveauCible(int type) const;
   float Trim() const { return trim_; }
   int Actif() const { return actif_; }
 

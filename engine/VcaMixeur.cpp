@@ -234,6 +234,20 @@ void CVcaMixeur<N, M>::Traitement() {
   }
 }
 
+template <int N, bool M>
+int CVcaMixeur<N, M>::LecturesMuettes(const stEchangeAudio* const* sources, int nombre) const {
+  int lectures = 0;
+  for (int k = 0; k < N; ++k) {
+    if (!(niveaux_[k].courant == 0.0f && trim_ * niveaux_[k].cible == 0.0f && entrees_[k].nombre == 0))
+      continue;
+    const stListeVca& audio = entrees_[N + 1 + k];
+    for (int j = 0; j < audio.nombre; ++j)
+      for (int q = 0; q < nombre; ++q)
+        if (audio.slot[j].source == sources[q]) ++lectures;
+  }
+  return lectures;
+}
+
 template class CVcaMixeur<3, true>;
 template class CVcaMixeur<4, false>;
 template class CVcaMixeur<6, false>;

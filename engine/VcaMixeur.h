@@ -54,6 +54,11 @@ class CVcaMixeur {
   void SetReglage(int reglage) { trim_ = 1.0f - 0.1f * static_cast<float>(reglage); }
   void SetGeneral(int actif) { generalActif_ = actif; }
 
+  // How many audio slots read one of `sources` into an input whose level stays
+  // 0 this frame (level and target 0, no level modulation): slots whose reading
+  // nobody hears.
+  int LecturesMuettes(const stEchangeAudio* const* sources, int nombre) const;
+
   // Read-only views for tests.
   const stListeVca& Liste(int type) const { return entrees_[type]; }
   const stModulationListe& Modulation(int type) const { return mod_[type]; }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the release configuration and runs the unit tests.
 # With --sanitize: the same tests built with AddressSanitizer and UBSan.
+# With --tsan: the core's tests of the audio/main-thread hand-over built with
+# ThreadSanitizer (not part of CI: it builds the core libraries once more).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -9,6 +11,11 @@ options=(-DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = "--sanitize" ]; then
   dossier=build/asan
   options=(-DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_BENCH=OFF)
+elif [ "${1:-}" = "--tsan" ]; then
+  cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_TSAN=ON -DTOLV_BENCH=OFF >/dev/null
+  cmake --build build/tsan -j"$(nproc)" --target test_core
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_core --gtest_filter='Fils.*'
+  exit 0
 fi
 cmake -S . -B "$dossier" "${options[@]}" >/dev/null
 cmake --build "$dossier" -j"$(nproc)"

@@ -3,7 +3,8 @@
 //   tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]
 //               [--arp direction:octaves:rate[:swing[:gate[:chord]]]]
 //               [--slot type:source:destination:amount ...] [--release ms] [--onsets]
-//               [--seq tempo:gate:step,step,...] [note ...]
+//               [--seq tempo:gate:step,step,...] [--factory] [--set index:value ...]
+//               [note ...]
 //
 // A note is key:start:length[:velocity] (seconds; velocity 1..127, 100 if left
 // out), on the command line or one per line of the notes file as
@@ -21,6 +22,13 @@
 // sequencer track 0 with voice 0 (taken off the keyboard): a step a beat at
 // the tempo (BPM), gates of `gate` steps, each step a key, `r` for a rest or
 // `t` for a tie; the pattern starts with the render.
+//
+// --factory programs the engine the way the plug-in does, through its core:
+// the factory program, reprogrammed as after a program change, instead of the
+// demo programming above. --set (which implies --factory) then changes one
+// parameter index as an editor edit would, in the order given (for example
+// --set 54:1 switches on the saw of oscillator 1 in the edited layers, --set
+// 149:1 selects the UPPER keyboard).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SyntheVorn.h"
 #include "engine/AlgoSyntheVorn.h"
 #include "tests/kit/SignalKit.h"
 #include "tools/ProgrammationDemo.h"
@@ -60,7 +69,7 @@ void Usage() {
                "usage: tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
                "                   [--arp direction:octaves:rate[:swing[:gate[:chord]]]]\n"
                "                   [--slot type:source:destination:amount ...] [--release ms] [--onsets]\n"
-               "                   [--seq tempo:gate:step,step,...]\n"
+               "                   [--seq tempo:gate:step,step,...] [--factory] [--set index:value ...]\n"
                "                   [key:start:length[:velocity] ...]\n");
 }
 
@@ -122,6 +131,19 @@ bool LitMotif(const std::string& texte, Motif& m) {
          m.gate <= 1.5f;
 }
 
+struct Reglage {
+  int index = 0;
+  float valeur = 0.0f;
+};
+
+bool LitReglage(const std::string& texte, Reglage& r) {
+  std::string t = texte;
+  std::replace(t.begin(), t.end(), ':', ' ');
+  std::istringstream in(t);
+  return (in >> r.index >> r.valeur) && r.index >= 0 && r.index < tolv::kNbrIndexParametres &&
+         r.valeur == r.valeur;
+}
+
 struct Slot {
   int type = 0, source = 0, destination = 0;
   float amount = 0.0f;
@@ -150,6 +172,8 @@ int main(int argc, char** argv) {
   bool attaques = false;
   float release = 120.0f;
   Motif motif;
+  bool usine = false;
+  std::vector<Reglage> reglages;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto valeur = [&](const char* nom) -> const char* {
@@ -210,6 +234,17 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
       }
+    } else if (a == "--factory") {
+      usine = true;
+    } else if (a == "--set") {
+      Reglage r;
+      if (!LitReglage(valeur("--set"), r)) {
+        std::fprintf(stderr, "bad setting: %s\n", argv[i]);
+        Usage();
+        return 2;
+      }
+      reglages.push_back(r);
+      usine = true;
     } else if (a == "--onsets") {
       attaques = true;
     } else if (a == "-h" || a == "--help") {
@@ -249,7 +284,22 @@ int main(int argc, char** argv) {
   tolv::stProgrammeDemo programme;
   programme.gain = 0.25f;  // room for a few notes at once
   programme.release = release;
-  tolv::ProgrammationDemo(*moteur, programme);
+  // The plug-in's core, when the factory program plays; it must not outlive the engine.
+  std::unique_ptr<tolv::CSyntheVorn> coeur;
+  if (usine) {
+    coeur = std::make_unique<tolv::CSyntheVorn>();
+    coeur->InitTotalePresetDefault(1);
+    coeur->SetMoteur(moteur.get());
+    coeur->SetChangementProgramme(1);
+    coeur->ReprogrammationSynchrone();
+    for (const Reglage& r : reglages) {
+      coeur->SetOrigineGUI(1);
+      coeur->setParameter(r.index, r.valeur);
+      coeur->SetOrigineGUI(0);
+    }
+  } else {
+    tolv::ProgrammationDemo(*moteur, programme);
+  }
   for (const Slot& sl : slots) {
     // As the plug-in core programs a slot: on with the amount as 0..1, then the bipolar amount.
     moteur->SetModulationMenu(-1, sl.type, sl.source, sl.destination, (sl.amount + 1.0f) * 0.5f, 1);
@@ -341,6 +391,7 @@ int main(int argc, char** argv) {
                   tolv::kit::CleDeFrequence(f), f);
     }
   }
+  if (coeur) coeur->SetMoteur(nullptr);
   moteur->Fin();
   return 0;
 }

@@ -80,6 +80,7 @@ class CChorus {
   float Profondeur() const { return profondeur_; }
   float Wet() const { return wet_; }
   int SousType() const { return sousType_; }
+  int Algorithme() const { return algorithme_; }
   float GainExpansion(int canal) const { return gainExpansion_[canal]; }
   const stListeEntrees<kSlots>& Liste(int entree) const { return entrees_[entree]; }
 

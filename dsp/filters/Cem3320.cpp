@@ -3,15 +3,15 @@
 #include "dsp/tables/Cem3320Separation.h"
 
 namespace tolv {
-namespace {
 
-// Lower edges of the frequency bands 1..18 (band 0 lies below 60 Hz). The last
-// edge is 2350, not the grid's 2325: band 17 reaches 4/3 of the way to 2325.
-constexpr double kBordsFreq[18] = {60,  70,  80,  90,  100,  200,  300,  400,  500,
-                                   600, 700, 800, 900, 1000, 1500, 2000, 2250, 2350};
-// Lower edges of the resonance bands 1..18.
-constexpr double kBordsRes[18] = {0.1, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0,  3.1,  3.2,
-                                  3.3, 3.4, 3.5, 3.6, 3.7, 3.8, 3.9, 3.95, 3.98};
+// Band 0 lies below 60 Hz. The last edge is 2350, not the grid's 2325: band 17
+// reaches 4/3 of the way to 2325.
+const double kCemBordsFreq[18] = {60,  70,  80,  90,  100,  200,  300,  400,  500,
+                                  600, 700, 800, 900, 1000, 1500, 2000, 2250, 2350};
+const double kCemBordsRes[18] = {0.1, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0,  3.1,  3.2,
+                                 3.3, 3.4, 3.5, 3.6, 3.7, 3.8, 3.9, 3.95, 3.98};
+
+namespace {
 
 inline int Bande(const double (&bords)[18], double v) {
   int b = 0;
@@ -32,12 +32,18 @@ double ResonanceEffective(float resonanceLissee, float modulation) {
   return 0.0;  // also for NaN
 }
 
-stSeparation LectureSeparation(double f, double r) {
-  const int m = Bande(kBordsFreq, f);
-  const float F = static_cast<float>(kCemListeFreq[m] - f) / kCemListeFreqDiff[m];
-  const int w = Bande(kBordsRes, r);
-  float E = static_cast<float>(kCemListeRes[w] - r) / kCemListeResDiff[w];
+void LigneResonance(double r, int& w, float& E) {
+  w = Bande(kCemBordsRes, r);
+  E = static_cast<float>(kCemListeRes[w] - r) / kCemListeResDiff[w];
   if (E > 1.0f) E = 1.0f;
+}
+
+stSeparation LectureSeparation(double f, double r) {
+  const int m = Bande(kCemBordsFreq, f);
+  const float F = static_cast<float>(kCemListeFreq[m] - f) / kCemListeFreqDiff[m];
+  int w;
+  float E;
+  LigneResonance(r, w, E);
   // E weights row w and its complement row w + 1: the chip's calibration was
   // measured through exactly this weighting.
   auto valeur = [&](const float (&grille)[kCemNiveaux][kCemPoints]) {

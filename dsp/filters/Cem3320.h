@@ -65,6 +65,7 @@ struct stCoefCem3320 {
 // Everything a model reads and updates during one frame.
 struct stTrameCem3320 {
   // Set by the voice filter before each frame.
+  int modele = 0;           // model code (CFiltreDynamique::Modele)
   float* buffer = nullptr;  // filtered in place
   int n = 0;
   const float* modCutoff = nullptr;  // semitones, per sample
@@ -132,6 +133,14 @@ struct stSeparation {
   double L;
 };
 stSeparation LectureSeparation(double f, double r);
+
+// Lower edges of the lookup's frequency bands 1..18 and resonance bands 1..18.
+extern const double kCemBordsFreq[18];
+extern const double kCemBordsRes[18];
+
+// The lookup's resonance side, which stays fixed for a frame: the grid row w
+// for resonance r and the weight E of that row (row w + 1 takes 1 - E).
+void LigneResonance(double r, int& w, float& E);
 
 // Nominal frequency of the oversampled design, clamped to 1 .. 2500 (NaN -> 1).
 inline double FrequenceNominale(float cutoff, double ratio, int surEch) {

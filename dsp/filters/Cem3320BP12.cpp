@@ -5,7 +5,7 @@ namespace {
 
 struct ModeleBP12 {
   static constexpr double kFacteurGraine = 1.0;
-  static constexpr float kGainSortie = 1.25f;
+  static constexpr float kGainSortie = kGainSortieBP12;
   static void Coefficients(const stTrameCem3320& t, float m, double r, stCoefCem3320& c) {
     CalculParametreBP12(t, m, r, c);
   }

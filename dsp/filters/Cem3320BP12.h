@@ -14,6 +14,8 @@ namespace tolv {
 
 void CalculFiltreCEM3320_BP12(stTrameCem3320& t);
 
+constexpr float kGainSortieBP12 = 1.25f;
+
 // Calculator for cutoff modulation m (semitones) and mapped resonance r.
 void CalculParametreBP12(const stTrameCem3320& t, float m, double r, stCoefCem3320& c);
 

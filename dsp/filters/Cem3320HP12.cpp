@@ -4,7 +4,7 @@ namespace tolv {
 namespace {
 
 struct ModeleHP12 {
-  static constexpr double kFacteurGraine = 0.01;
+  static constexpr double kFacteurGraine = kFacteurGraineHP12;
   static constexpr float kGainSortie = 1.0f;
   static void Coefficients(const stTrameCem3320& t, float m, double r, stCoefCem3320& c) {
     CalculParametreHP12(t, m, r, c);

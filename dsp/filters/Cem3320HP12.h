@@ -14,6 +14,9 @@ namespace tolv {
 
 void CalculFiltreCEM3320_HP12(stTrameCem3320& t);
 
+// The seed is one hundredth of the other models'.
+constexpr double kFacteurGraineHP12 = 0.01;
+
 // Calculator for cutoff modulation m (semitones) and mapped resonance r.
 void CalculParametreHP12(const stTrameCem3320& t, float m, double r, stCoefCem3320& c);
 

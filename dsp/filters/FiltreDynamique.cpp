@@ -206,6 +206,12 @@ float CFiltreDynamique::GlisseModulation(int type) const {
 }
 
 void CFiltreDynamique::Traitement() {
+  if (!PrepareTrame()) return;
+  TraitementModele();
+  TermineTrame();
+}
+
+bool CFiltreDynamique::PrepareTrame() {
   const int n = longueurTrame_;
   if (!(activation_.actif && actif_ && forceOn_)) {
     if (activation_.EffacementDu()) {
@@ -213,7 +219,7 @@ void CFiltreDynamique::Traitement() {
       etatDC_ = 0.0f;
       cem_.EffaceSignal();
     }
-    return;
+    return false;
   }
 
   // Analogue drift: a logistic map at r = 4 low-passed very slowly.
@@ -247,7 +253,8 @@ void CFiltreDynamique::Traitement() {
     etatDC_ = std::isfinite(t) ? t : 0.0f;
   }
 
-  TraitementFiltre();
+  PrepareModele();
+  return true;
 }
 
 void CFiltreDynamique::Modulation(int port) {
@@ -293,9 +300,10 @@ void CFiltreDynamique::Modulation(int port) {
   modParEchantillon_[port] = parEch ? 1 : 0;
 }
 
-void CFiltreDynamique::TraitementFiltre() {
+void CFiltreDynamique::PrepareModele() {
   facteurNiveau_ = 1.0f;
   stTrameCem3320& t = cem_;
+  t.modele = modele_;
   t.buffer = bufferSortie_;
   t.n = longueurTrame_;
   t.modCutoff = modulation_[0];
@@ -306,16 +314,26 @@ void CFiltreDynamique::TraitementFiltre() {
   t.niveauCible = std::isfinite(niveauCible_) ? niveauCible_ : 0.0f;  // a broken level mutes
   t.driveAmount = driveAmount_;
   t.drivePosition = positionDrive_;
-  if (t.atan) {
-    switch (modele_) {
-      case kModeleLP24: CalculFiltreCEM3320_LP24(t); break;
-      case kModeleLP12: CalculFiltreCEM3320_LP12(t); break;
-      case kModeleHP12: CalculFiltreCEM3320_HP12(t); break;
-      case kModeleBP12: CalculFiltreCEM3320_BP12(t); break;
-      case kModeleBP6: CalculFiltreCEM3320_BP6(t); break;
-      default: break;  // the DC-blocked input passes unchanged
-    }
+}
+
+bool CFiltreDynamique::ModeleConnu() const {
+  // Any other code lets the DC-blocked input pass unchanged.
+  return cem_.atan && modele_ >= kModeleLP24 && modele_ <= kModeleBP6;
+}
+
+void CFiltreDynamique::TraitementModele() {
+  if (!ModeleConnu()) return;
+  stTrameCem3320& t = cem_;
+  switch (modele_) {
+    case kModeleLP24: CalculFiltreCEM3320_LP24(t); break;
+    case kModeleLP12: CalculFiltreCEM3320_LP12(t); break;
+    case kModeleHP12: CalculFiltreCEM3320_HP12(t); break;
+    case kModeleBP12: CalculFiltreCEM3320_BP12(t); break;
+    case kModeleBP6: CalculFiltreCEM3320_BP6(t); break;
   }
+}
+
+void CFiltreDynamique::TermineTrame() {
   GardeSilence();
   activation_.effacementEnAttente = 1;
 }

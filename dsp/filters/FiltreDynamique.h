@@ -52,6 +52,17 @@ class CFiltreDynamique {
   void Restart();
   void Traitement();
 
+  // The frame in three steps, so that an owner can run the models of several
+  // filters together (Cem3320Voies.h): PrepareTrame does everything before the
+  // model and says whether the filter renders this frame; the model then runs on
+  // TrameModele() (TraitementModele runs it here, one filter alone) when
+  // ModeleConnu(); TermineTrame ends the frame. Traitement is the three in turn.
+  bool PrepareTrame();
+  bool ModeleConnu() const;
+  stTrameCem3320& TrameModele() { return cem_; }
+  void TraitementModele();
+  void TermineTrame();
+
   // Cutoff in Hz, resonance 0..4, model code, output level, drive 0..1 (stored
   // as 0.1 .. 9), drive position (1 before the model, 0 after it). Takes effect
   // through the next frames' smoothing.
@@ -80,11 +91,13 @@ class CFiltreDynamique {
 
   // Read-only views for tests and displays.
   float Cutoff() const { return cutoff_; }
+  float CutoffCible() const { return cutoffCible_; }
   float Resonance() const { return resonance_; }
   float DriveAmount() const { return driveAmount_; }
   float DriveLisse() const { return cem_.driveLisse; }
   float NiveauSortie() const { return cem_.niveau; }
   int SurEch() const { return cem_.surEch; }
+  int Modele() const { return modele_; }
   float Derive() const { return derive_; }
   float EtatDC() const { return etatDC_; }
   float CoefDC() const { return dc0_; }
@@ -98,7 +111,7 @@ class CFiltreDynamique {
   static CCompteurInstances& Instances();
 
  private:
-  void TraitementFiltre();
+  void PrepareModele();
   void Modulation(int port);
   void GardeSilence();
   void SaisitAmounts();

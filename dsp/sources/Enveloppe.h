@@ -114,6 +114,10 @@ class CEnveloppe {
     nombreMulti_ = nombre + 1;
   }
   void SetVersion(int version) { version_ = version; }
+  // A settled sustain (every sample would repeat the value) fills its frame
+  // without running the smoothers: the same samples and state. Off runs every
+  // sample, for comparisons.
+  void SetRaccourcis(int on) { raccourcis_ = on; }
 
   // Connections (inputs 12..19, triggers 20..23) and use counting (outputs 24..27).
   int ConnectionEntree(int type, stEchangeAudio* source, int cle, int opt1 = 0, int opt2 = 0);
@@ -143,6 +147,7 @@ class CEnveloppe {
   int Note() const { return note_; }
   int Tenue() const { return tenue_; }
   double Valeur() const { return G_; }
+  long TramesStables() const { return tramesStables_; }  // frames filled as a settled sustain
 
   static CCompteurInstances& Instances();
 
@@ -243,6 +248,8 @@ class CEnveloppe {
   // Switches.
   int attaque2_ = 0, decay2_ = 0, release2_ = 0, freeRun_ = 0, loop_ = 0;
   int releaseActive_ = 1;
+  int raccourcis_ = 1;
+  long tramesStables_ = 0;
 };
 
 }  // namespace tolv

@@ -129,6 +129,17 @@ void CEnveloppe::Etapes(int n) {
   float* sortie = buffers_[0];
   double F = F_, G = G_;
 
+  // A held sustain whose smoothers have settled (on the target, or as close as
+  // the rounding lets them come): when one sample gives F and G back unchanged,
+  // every sample of the frame does, and the stage cannot end within the frame.
+  if (raccourcis_ && etat_ == kSustain && tenue_ && !freeRun_ && !loop_) {
+    const double f1 = (e.cible - F_) * e.a + F_;
+    if (Nettoie(f1) == F_ && Nettoie((f1 - G_) * e.b + G_) == G_) {
+      Remplit(sortie, n, static_cast<float>(G_));
+      ++tramesStables_;
+      return;
+    }
+  }
   for (int i = 0; i < n; ++i) {
     const double f1 = (e.cible - F) * e.a + F;
     F = Nettoie(f1);

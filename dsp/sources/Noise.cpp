@@ -49,7 +49,7 @@ int CNoise::Init(float sampleRate, int longueurTrame) {
     RemplitEchange(voie.sorties[kSortieSelection], blanc, kRythmeEchantillon, kBipolaire, 0.001f, 1000.0f);
     RemplitEchange(voie.sorties[kSortieBlanc], blanc, kRythmeEchantillon, kBipolaire, 0.001f, 1000.0f);
     RemplitEchange(voie.sorties[kSortieRose], rose, kRythmeEchantillon, kBipolaire, 0.001f, 1000.0f);
-    voie.actif = 0;
+    voie.actif = voie.muette = voie.effacee = voie.lecteurs = 0;
     voie.type = kBlanc;
     voie.niveau = 0.0f;
     std::fill(std::begin(voie.rose), std::end(voie.rose), 0.0f);
@@ -132,6 +132,10 @@ void CNoise::ActiveVoie(int voie, int actif) {
   if (VoieValide(voie)) voies_[voie].actif = actif;
 }
 
+void CNoise::SetMuette(int voie, int muette) {
+  if (VoieValide(voie)) voies_[voie].muette = muette;
+}
+
 void CNoise::SetCouleur(float x) { couleurBase_ = std::min(1.0, 0.996 + 0.004 * x); }
 
 void CNoise::PonderationMixage(int n) {
@@ -170,6 +174,7 @@ void CNoise::AmountConnectionEntree(int cle, int type, int, float amount, int vo
 stEchangeAudio* CNoise::GetStructureEchangeSortie(int type, int voie) {
   if (!TypeSortieValide(type) || !VoieValide(voie)) return nullptr;
   ++utilisateurs_[type];
+  ++voies_[voie].lecteurs;
   activation_.Prend();
   return &voies_[voie].sorties[type];
 }
@@ -178,6 +183,7 @@ void CNoise::LibereStructureEchangeSortie(int type, int voie) {
   // Only what could have been taken can be given back.
   if (!TypeSortieValide(type) || !VoieValide(voie)) return;
   Decremente(utilisateurs_[type]);
+  Decremente(voies_[voie].lecteurs);
   activation_.Rend();
 }
 
@@ -191,6 +197,27 @@ float CNoise::SommeNiveau(int voie) const {
     m += e.amountCible * (e.source->polarite == kBipolaire ? v : 2.0f * v - 1.0f);
   }
   return m;
+}
+
+// True when there are active channels and all are muted: then nothing is
+// generated, and each muted channel's buffers are cleared once.
+bool CNoise::ToutesMuettes() {
+  bool actives = false;
+  for (const stVoie& v : voies_) {
+    if (v.actif && !v.muette) return false;
+    actives = actives || v.actif;
+  }
+  if (!actives) return false;
+  const int n = longueurTrame_;
+  for (int voie = 0; voie < kVoies; ++voie) {
+    stVoie& v = voies_[voie];
+    if (!v.actif || v.effacee) continue;
+    Efface(blanc_ + voie * n, n);
+    Efface(rose_ + voie * n, n);
+    v.effacee = 1;
+  }
+  ++tramesMuettes_;
+  return true;
 }
 
 void CNoise::Generateur(double* sortie, int n) {
@@ -268,6 +295,7 @@ void CNoise::Traitement() {
     }
     return;
   }
+  if (raccourcis_ && ToutesMuettes()) return;
 
   // Modulation: the colour moves the first map's parameter, which stays within
   // 0.1..0.999999999999999 whatever the sum (NaN included).
@@ -299,6 +327,7 @@ void CNoise::Traitement() {
     if (!v.actif) continue;
     const double gainNiveau = 1.0 + static_cast<double>(v.niveau);
     float* blanc = blanc_ + voie * n;
+    voies_[voie].effacee = 0;
     for (int i = 0; i < n; ++i) {
       const float t = static_cast<float>(v.generateur[i]) * g;
       blanc[i] = static_cast<float>(gainNiveau * t);

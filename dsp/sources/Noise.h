@@ -12,6 +12,12 @@
 // its voices and sets each channel's activity with ActiveVoie, which therefore
 // takes effect in the next frame.
 //
+// Work nobody hears is skipped: when the owner marks every active channel muted
+// (SetMuette: its outputs reach nobody's ears, e.g. read only at level 0), the
+// frame generates nothing and the muted channels read as zeros; the generator
+// and the pinking filters then wait where they stopped, so a channel heard again
+// goes on from there (the same noise, a different stretch of it).
+//
 // Inputs: kind 3 colour (one list, modulates the first map's parameter), kind 4
 // level (one list per channel). Outputs per channel: 0 selected (white or pink
 // by the channel's type), 1 white, 2 pink. Every operation that names a channel
@@ -45,6 +51,10 @@ class CNoise {
   void SetNewFilter(int jeu, int quatreCartes);
   void SetType(int type, int voie);
   void ActiveVoie(int voie, int actif);
+  // For the next frame: nobody hears this channel's outputs.
+  void SetMuette(int voie, int muette);
+  // Off: every frame generates, muted or not (for comparisons).
+  void SetRaccourcis(int on) { raccourcis_ = on; }
   void SetCouleur(float x);
   void SetOutLevel(float level) { niveauSortie_ = level; }
   // n < 0 resets the count of mixed sources, n = 1 adds one.
@@ -63,7 +73,13 @@ class CNoise {
   double ParametreCarte1() const { return r_[0]; }
   int Utilisateurs(int type) const { return TypeSortieValide(type) ? utilisateurs_[type] : 0; }
   int UtilisateursTotal() const { return activation_.utilisateurs; }
+  int Lecteurs(int voie) const { return VoieValide(voie) ? voies_[voie].lecteurs : 0; }
+  const stEchangeAudio* Sortie(int type, int voie) const {
+    return TypeSortieValide(type) && VoieValide(voie) ? &voies_[voie].sorties[type] : nullptr;
+  }
+  long TramesMuettes() const { return tramesMuettes_; }  // frames skipped as heard by nobody
   int NombreConnexions(int type, int voie) const;
+  int Type(int voie) const { return VoieValide(voie) ? voies_[voie].type : 0; }
 
   static CCompteurInstances& Instances();
 
@@ -73,11 +89,15 @@ class CNoise {
   stListeEntrees<N>* Liste(int type, int voie);
   float SommeNiveau(int voie) const;
   void Generateur(double* sortie, int n);
+  bool ToutesMuettes();
   void Rose(int voie, float g);
 
   struct stVoie {
     double* generateur = nullptr;  // this frame's stretch of the shared stream
     int actif = 0;
+    int muette = 0;    // nobody hears it (SetMuette)
+    int effacee = 0;   // its buffers hold zeros since it was last skipped
+    int lecteurs = 0;  // holders of its outputs
     int type = kBlanc;
     float niveau = 0.0f;  // level modulation m: white = (1 + m) x noise
     float rose[7] = {};   // pinking filter state
@@ -114,6 +134,8 @@ class CNoise {
 
   int mixage_ = 0;
   float niveauSortie_ = 1.0f;
+  int raccourcis_ = 1;
+  long tramesMuettes_ = 0;
 };
 
 }  // namespace tolv

@@ -120,6 +120,20 @@ class Chargement : public CoeurFixture {
       EcritFlottant(g, 1762, 0.0f);
       EcritFlottant(g, 3390, 0.0f);
       EcritFlottant(g, kPosSeqNbrClock, 64.0f);
+      // Values that a load's reprogramming derives from others, given as it derives them:
+      // the layout switches exclude each other, the key ranges follow the split point, the
+      // keyboard switches follow UPPER (above 0.6), the track groups are 0.125 or 0.625.
+      EcritFlottant(g, 3378, 0.0f);
+      EcritFlottant(g, 3388, 31.0f / 49.0f);
+      EcritClavier(g.claviers[0], 1, 1.0f);
+      EcritClavier(g.claviers[0], 2, 66.0f);
+      EcritClavier(g.claviers[1], 1, 67.0f);
+      EcritClavier(g.claviers[1], 2, 127.0f);
+      EcritFlottant(g, 3379, 1.0f);
+      EcritFlottant(g, 3380, 0.0f);
+      EcritFlottant(g, kPosSelectVoice, 1.0f);
+      for (int k = 0; k < kNbrPistesSequenceur; ++k) EcritFlottant(g, kPosSequencerVoiceSelect + k, 0.625f);
+      EcritFlottant(g, kPosSelectLegacyLayer, 1.0f);
       CopieChamp(g.nom, 32, p ? "Second" : "First, (A)");
       g.modifie = 1;
       g.numPresetSequenceur = 77;

@@ -77,20 +77,28 @@ TEST(FonduProgramme, LengthsFollowTheSampleRate) {
 
 class SwapProgramme : public CoeurMoteurFixture {
  protected:
-  // A held chord rendered in 512-sample blocks, one housekeeping tick after
-  // each block; `swap` runs before block `blocSwap`.
+  // A held chord rendered in 512-sample blocks, one housekeeping tick before
+  // each block (from the second on); `swap` runs before block `blocSwap`.
+  // The fade's phase before each block is kept in `phases`.
   template <class Swap>
   std::vector<float> Joue(int blocSwap, Swap&& swap) {
     SetUp();
     for (int t = 0; t < 10; ++t) coeur->IdleFunctionNonGUI();  // the start-up's reprogramming
+    stProgrammeDemo p;
+    p.gain = 0.25f;
+    ProgrammationDemo(*coeur->Moteur(), p);  // a sound the reference can follow
+    LaisseReposer(*coeur->Moteur(), 0.3);
     std::vector<float> l, r;
     int bloc = 0;
+    phases.clear();
     Rend({NoteOn(0, 57), NoteOn(0, 64)}, 512L * 60, 512, l, r, [&](long) {
       if (bloc > 0) coeur->IdleFunctionNonGUI();
+      phases.push_back(coeur->Fondu().EtatPhase(coeur->AttenteReprogrammation() > 0));
       if (bloc++ == blocSwap) swap();
     });
     return l;
   }
+  std::vector<CFonduProgramme::Phase> phases;
 };
 
 TEST_F(SwapProgramme, ReceivedProgramFadesOutWaitsForTheReprogrammingAndFadesIn) {
@@ -100,26 +108,28 @@ TEST_F(SwapProgramme, ReceivedProgramFadesOutWaitsForTheReprogrammingAndFadesIn)
   const long b0 = 512L * 10;
   const std::vector<float> x = Joue(10, [&] { coeur->ProgrammeRecu(&recu); });
 
+  // Until the swap the engine plays the old program: the fade-out is measured
+  // against the same render without it.
   for (long k = 0; k < b0; ++k) ASSERT_EQ(x[k], reference[k]);
   const std::vector<float> descente = Rampe(5512, false);
   for (size_t k = 0; k < descente.size(); ++k)
     ASSERT_NEAR(x[b0 + k], reference[b0 + k] * descente[k], 1e-6) << k;
-  // Silent from the end of the fade-out to the start of the fade-in, which
-  // starts at a block boundary within ten ticks.
-  long b1 = b0 + static_cast<long>(descente.size());
-  while (b1 < static_cast<long>(x.size()) && x[b1] == 0.0f) ++b1;
-  EXPECT_EQ(b1 % 512, 0);
-  EXPECT_LE(b1 - (b0 + 5512), 512 * 11);
-  const std::vector<float> montee = Rampe(5512, true);
-  for (size_t k = 0; k < montee.size(); ++k) ASSERT_NEAR(x[b1 + k], reference[b1 + k] * montee[k], 1e-6) << k;
-  for (size_t k = b1 + montee.size(); k < x.size(); ++k) ASSERT_EQ(x[k], reference[k]);
+  // Silence until the 10-tick pass after the fade-out (the tick before block
+  // 30) has reprogrammed the engine with the received program; then the fade-in
+  // (exact ramps: FonduProgramme.RampsOutWaitsAndRampsIn), which ends in block 40.
+  const long b1 = 512L * 30;
+  for (long k = b0 + static_cast<long>(descente.size()); k < b1; ++k) ASSERT_EQ(x[k], 0.0f) << k;
+  for (int b = 11; b <= 20; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kDescente) << b;
+  for (int b = 21; b <= 29; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kAttente) << b;
+  for (int b = 31; b <= 40; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kMontee) << b;
+  for (int b = 41; b < 60; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kInactif) << b;
   EXPECT_TRUE(coeur->FonduInactif());
   EXPECT_STREQ(coeur->ProgrammeCourant().nom, "Recu");
 }
 
 TEST_F(SwapProgramme, MidiProgramChangeAndPresetStepsSwapThroughTheFade) {
-  const std::vector<float> reference = Joue(-1, [] {});
-  // Bank select 2 / 1, then program change 7.
+  // Bank select 2 / 1, then program change 7: the request waits for the next
+  // 10-tick pass (before block 20), whose swap starts the fade.
   const std::vector<float> x = Joue(10, [&] {
     VornMidiEvent e;
     for (auto [b0, b1, b2] : {std::array<int, 3>{0xB0, 0, 2}, {0xB0, 32, 1}, {0xC0, 7, 0}}) {
@@ -131,18 +141,15 @@ TEST_F(SwapProgramme, MidiProgramChangeAndPresetStepsSwapThroughTheFade) {
   });
   EXPECT_EQ(coeur->GroupeBanque(), 2);
   EXPECT_EQ(coeur->SousGroupeBanque(), 1);
-  // The request waits for the next 10-tick pass, then the fade runs.
-  const long debut = 512L * 20;
-  EXPECT_LT(std::fabs(x[debut + 6000]), 1e-9f);
-  EXPECT_GT(kit::Rms(std::vector<float>(reference.begin() + debut + 6000, reference.begin() + debut + 6500)),
-            1e-3);
+  for (int b = 11; b <= 20; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kInactif) << b;
+  EXPECT_EQ(phases[21], CFonduProgramme::kDescente);
+  EXPECT_EQ(phases[35], CFonduProgramme::kAttente);
+  EXPECT_EQ(x[512L * 35], 0.0f);
   EXPECT_TRUE(coeur->FonduInactif());
-  EXPECT_EQ(std::vector<float>(x.end() - 512, x.end()),
-            std::vector<float>(reference.end() - 512, reference.end()));
 
-  // "Preset DOWN" from the editor: the step goes through the fade too.
-  const std::vector<float> y = Joue(10, [&] { coeur->ParametreEditeur(127, 1.0f); });
-  EXPECT_LT(std::fabs(y[512L * 12 + 6000]), 1e-9f);
+  // "Preset DOWN" from the editor: the step (seen at the next tick) goes through the fade too.
+  Joue(10, [&] { coeur->ParametreEditeur(127, 1.0f); });
+  EXPECT_EQ(phases[12], CFonduProgramme::kDescente);
   EXPECT_TRUE(coeur->FonduInactif());
 }
 

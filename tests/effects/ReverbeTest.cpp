@@ -23,7 +23,7 @@ class ReverbeTest : public ::testing::Test {
   }
   void SetUp() override { Nouveau(44100.0f); }
   void TearDown() override { rev->Fin(); }
-  // The engine's programming: early part 0.25, network 0.75, 80 Hz high-pass.
+  // The engine's programming: early reflections at 0.25, network 0.75, 80 Hz high-pass.
   void Regle(float a, float b, float dryWet, int type = CDiffusion::kLarge) {
     rev->SetTypeDiffusion(static_cast<float>(type));
     rev->SetLevel(a, b, 0.25f, 0.75f, 80.0f);

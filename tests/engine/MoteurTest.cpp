@@ -221,4 +221,24 @@ TEST_F(MoteurTest, BalanceMovesAVoiceBetweenTheChannels) {
 }
 
 }  // namespace
+// The noise source is not run while every playing voice mixes it at level 0;
+// a voice that raises its noise level has it generated again.
+TEST_F(MoteurTest, NoiseMixedAtLevelZeroIsNotGenerated) {
+  moteur->TraitementNoteMidi(60, 1, 100, 0);
+  Rend(0.1, 128);
+  const long muettes = moteur->Bruit().TramesMuettes();
+  EXPECT_GT(muettes, 0);
+  const double carte = moteur->Bruit().Carte(0);
+  Rend(0.1, 128);
+  EXPECT_EQ(moteur->Bruit().Carte(0), carte);
+  EXPECT_GT(moteur->Bruit().TramesMuettes(), muettes);
+
+  for (int v = 0; v < CAlgoSyntheVorn::kVoix; ++v) moteur->SetLevelNoise(v, 0.5f);
+  Rend(0.01, 128);
+  const long apres = moteur->Bruit().TramesMuettes();
+  Rend(0.1, 128);
+  EXPECT_EQ(moteur->Bruit().TramesMuettes(), apres);
+  EXPECT_NE(moteur->Bruit().Carte(0), carte);
+}
+
 }  // namespace tolv

@@ -195,11 +195,15 @@ TEST_F(Varnolt, EditorMessagesChangeTheProcessorsProgramAndGarbageChangesNothing
   EXPECT_TRUE(Messages(*i, kMajClavier).empty());
   EXPECT_TRUE(Messages(*i, kGuiClavierChanged).empty());
 
-  // A good one: index 300 (layer float 66) in every selected layer, at the next block.
+  // A good one: index 300 (layer float 66) in every selected layer (the LOWER
+  // keyboard's layers 0..3 after the start-up's reprogramming), at the next block.
   EXPECT_EQ(TexteAuProcesseur(*i, kUpdateParameter, "300#2.500000e-01"), kResultOk);
   Blocs(*i, 1);
   const std::vector<uint8_t> apres = i->EtatProcesseur();
-  for (int layer = 0; layer < 8; ++layer) EXPECT_EQ(FlottantA(apres, 1 + 199 * layer + 66), 0.25f) << layer;
+  for (int layer = 0; layer < 8; ++layer)
+    EXPECT_EQ(FlottantA(apres, 1 + 199 * layer + 66),
+              layer < 4 ? 0.25f : FlottantA(avant, 1 + 199 * layer + 66))
+        << layer;
 
   // An editor keyboard event is answered with the key's new state.
   EXPECT_EQ(TexteAuProcesseur(*i, kTraitEvenement, "60#100#0#-1#0"), kResultOk);

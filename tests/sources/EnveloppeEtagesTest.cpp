@@ -1,5 +1,6 @@
 // The envelope's stages, timings, setters and use counting, measured on output 24.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "tests/sources/EnveloppeBanc.h"
@@ -358,6 +359,45 @@ TEST_F(EnveloppeEtages, MultiDeclenchementMonteEtSeTermine) {
     EXPECT_LT(cretes[2], 1.02f);  // the last peak releases from where it is, within one step
     EXPECT_EQ(v.back(), 0.0f);
   }
+}
+
+}  // namespace
+}  // namespace tolv::test
+
+namespace tolv::test {
+namespace {
+
+// A settled sustain fills its frames without running the smoothers; the samples
+// of every output and the state are those of the envelope that runs them.
+TEST(EnveloppeSustain, SettledSustainSkipsTheSmoothersAndChangesNothing) {
+  ReinitialiseEtatsProcessus();
+  CEnveloppe env[2];
+  stEchangeAudio* sorties[2][4];
+  SourceTest porte;
+  for (int k = 0; k < 2; ++k) {
+    env[k].Init(kFs, kTrame);
+    env[k].SetRaccourcis(k == 0);
+    env[k].NiveauSustain(0.6f);
+    env[k].TempsDecay(30.0f);
+    env[k].SetOrdre(1, 1, 0, 0, 0);
+    for (int s = 0; s < 4; ++s) sorties[k][s] = env[k].GetStructureEchangeSortie(E::kSortieEnveloppe + s);
+    env[k].ConnectionTrigg(E::kTriggPorte, &porte.rec, 104);
+  }
+  porte.Met(1.0f);
+  for (int t = 0; t < 600; ++t) {
+    if (t == 150 || t == 250)  // a new level: chased, then settled again
+      for (CEnveloppe& e : env) e.NiveauSustain(t == 150 ? 0.3f : 0.7f);
+    if (t == 400) porte.Met(0.0f);
+    if (t == 450) porte.Met(1.0f);  // a note during the release
+    const int etat = env[0].Traitement();
+    ASSERT_EQ(env[1].Traitement(), etat) << t;
+    for (int s = 0; s < 4; ++s)
+      ASSERT_EQ(std::memcmp(sorties[0][s]->buffer, sorties[1][s]->buffer, sizeof(float) * kTrame), 0)
+          << "frame " << t << ", output " << s;
+    ASSERT_EQ(env[0].Valeur(), env[1].Valeur()) << t;
+  }
+  EXPECT_GT(env[0].TramesStables(), 200);  // settled after the decay and after each new level
+  EXPECT_EQ(env[1].TramesStables(), 0);
 }
 
 }  // namespace

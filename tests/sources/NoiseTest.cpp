@@ -172,6 +172,49 @@ TEST(Noise, NoActiveChannelLeavesGeneratorAndBuffersAlone) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(b->Carte(i), cartes[i]);
 }
 
+// With every active channel muted nothing is generated and the channels read
+// zeros; the stream then goes on where it stopped. With one channel still heard
+// every channel is generated as always.
+TEST(Noise, MutedChannelsPauseTheGeneratorOnlyWhenAllAreMuted) {
+  auto b = NouveauBruit();
+  auto temoin = NouveauBruit();  // never muted
+  const stEchangeAudio* e[2] = {b->GetStructureEchangeSortie(CNoise::kSortieSelection, 3),
+                                b->GetStructureEchangeSortie(CNoise::kSortieSelection, 9)};
+  const stEchangeAudio* t[2] = {temoin->GetStructureEchangeSortie(CNoise::kSortieSelection, 3),
+                                temoin->GetStructureEchangeSortie(CNoise::kSortieSelection, 9)};
+  EXPECT_EQ(b->Lecteurs(3), 1);
+  for (int v : {3, 9}) b->ActiveVoie(v, 1), temoin->ActiveVoie(v, 1);
+  auto trame = [&](bool temoinAussi) {
+    b->Traitement();
+    if (temoinAussi) temoin->Traitement();
+  };
+
+  trame(true);
+  b->SetMuette(3, 1);  // one muted: generated as always
+  trame(true);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Trame(e[k]), Trame(t[k]));
+  EXPECT_EQ(b->TramesMuettes(), 0);
+
+  b->SetMuette(9, 1);  // all muted: zeros, the maps wait
+  double cartes[4];
+  for (int i = 0; i < 4; ++i) cartes[i] = b->Carte(i);
+  for (int f = 0; f < 5; ++f) trame(false);
+  EXPECT_EQ(b->TramesMuettes(), 5);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(kit::Crete(Trame(e[k])), 0.0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(b->Carte(i), cartes[i]);
+
+  b->SetMuette(3, 0);  // heard again: the stream goes on from where it stopped
+  trame(true);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Trame(e[k]), Trame(t[k]));
+
+  b->SetRaccourcis(0);  // off: muted channels are generated all the same
+  b->SetMuette(3, 1);
+  trame(true);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Trame(e[k]), Trame(t[k]));
+  b->LibereStructureEchangeSortie(CNoise::kSortieSelection, 3);
+  EXPECT_EQ(b->Lecteurs(3), 0);
+}
+
 // White = (1 + m) x noise; a unipolar source v counts as 2v - 1.
 TEST(Noise, LevelInputScalesTheChannel) {
   struct Cas {

@@ -1,0 +1,79 @@
+// Checks the voice filter's lane kernels against the C library on every float
+// cutoff modulation in -2048 .. 2048 semitones: the semitone ratio each kernel
+// computes must be the bits of PowDouziemeDeux (the C library's pow). Run it
+// after a change of the kernels or of the C library; it takes some 30 s on 8
+// threads per instruction set.
+//
+//   verifie_rapports [limit]   (default 2048)
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "dsp/filters/Cem3320Voies.h"
+#include "dsp/foundation/OptimFunction.h"
+
+namespace {
+
+// Returns the count of floats whose ratio differs, printing the first few.
+long Verifie(const tolv::stNoyauxCem3320& noyaux, float limite) {
+  uint32_t haut;
+  std::memcpy(&haut, &limite, sizeof haut);
+  const unsigned fils = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<long> faux{0}, total{0};
+  std::vector<std::thread> t;
+  for (unsigned f = 0; f < fils; ++f)
+    t.emplace_back([&, f] {
+      constexpr int kLot = 4096;
+      std::vector<float> m(kLot);
+      std::vector<double> r(kLot);
+      long n = 0, mauvais = 0;
+      for (uint64_t debut = uint64_t{f} * kLot / 2; debut <= haut; debut += uint64_t{fils} * kLot / 2) {
+        int k = 0;
+        for (uint64_t b = debut; b < debut + kLot / 2 && b <= haut; ++b)
+          for (uint32_t signe : {0u, 0x80000000u}) {
+            const uint32_t bits = static_cast<uint32_t>(b) | signe;
+            std::memcpy(&m[k++], &bits, sizeof bits);
+          }
+        noyaux.rapports(m.data(), r.data(), k);
+        for (int i = 0; i < k; ++i) {
+          const double attendu = m[i] == 0.0f ? 1.0 : tolv::COptimFunction::PowDouziemeDeux(m[i]);
+          if (std::memcmp(&attendu, &r[i], sizeof attendu) != 0 && ++mauvais <= 5)
+            std::printf("  m = %a: %a instead of %a\n", static_cast<double>(m[i]), r[i], attendu);
+        }
+        n += k;
+      }
+      faux += mauvais;
+      total += n;
+    });
+  for (std::thread& x : t) x.join();
+  std::printf("  %ld floats, %ld different\n", total.load(), faux.load());
+  return faux.load();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const float limite = argc > 1 ? static_cast<float>(std::atof(argv[1])) : 2048.0f;
+  long faux = 0;
+  const struct {
+    tolv::EJeuSimd jeu;
+    const tolv::stNoyauxCem3320* noyaux;
+  } jeux[] = {{tolv::EJeuSimd::kPlain, tolv::NoyauxCem3320Plain()},
+              {tolv::EJeuSimd::kAvx2, tolv::NoyauxCem3320Avx2()},
+              {tolv::EJeuSimd::kAvx512, tolv::NoyauxCem3320Avx512()}};
+  for (const auto& j : jeux) {
+    if (!j.noyaux || !tolv::JeuSimdDisponible(j.jeu)) {
+      std::printf("%s: not available here\n", tolv::NomJeuSimd(j.jeu));
+      continue;
+    }
+    std::printf("%s:\n", tolv::NomJeuSimd(j.jeu));
+    faux += Verifie(*j.noyaux, limite);
+  }
+  return faux == 0 ? 0 : 1;
+}
