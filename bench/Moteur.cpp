@@ -3,6 +3,11 @@
 // 512 samples; 16 voices through the master effects; and the cost of a resonant
 // note's decaying tail, which must not rise when the signal sinks into the
 // denormal range.
+//
+// BM_Rtf compares the engine with its reference mode (each voice whole, its
+// filter alone, no skipped work) in one run: RTF (compute time over audio time)
+// for no voice (idle), 1, 4, 8 and 16 voices at 44.1 and 96 kHz, host block 128;
+// the label names the filter lanes' instruction set.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,6 +86,41 @@ void BM_Moteur(benchmark::State& state) {
 BENCHMARK(BM_Moteur)
     ->ArgNames({"rate", "block", "voices"})
     ->ArgsProduct({{44100, 48000, 96000}, {32, 128, 512}, {1, 4, 8, 16}})
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_Rtf(benchmark::State& state) {
+  const float rate = static_cast<float>(state.range(0));
+  const int voix = static_cast<int>(state.range(1));
+  const bool reference = state.range(2) != 0;
+  tolv::stProgrammeDemo p;
+  p.niveauOsc2 = 1.0f;
+  auto m = Moteur(rate, p);
+  m->SetReference(reference ? 1 : 0);
+  for (int k = 0; k < voix; ++k) m->TraitementNoteMidi(36 + 3 * k, 1, 100, 0);
+  const int bloc = 128;
+  std::vector<float> l(bloc), r(bloc);
+  Rend(*m, static_cast<long>(rate / 2), bloc, l, r);  // past the attacks and the start-up fades
+  const long parIteration = static_cast<long>(rate / 4);
+  double secondes = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Horloge::now();
+    Rend(*m, parIteration, bloc, l, r);
+    secondes += std::chrono::duration<double>(Horloge::now() - t0).count();
+    benchmark::DoNotOptimize(l.data());
+  }
+  const double audio = static_cast<double>(parIteration) * state.iterations() / rate;
+  state.counters["rtf"] = secondes / audio;
+  if (voix > 0)
+    state.counters["ns_per_voice_sample"] =
+        secondes * 1e9 / (static_cast<double>(parIteration) * state.iterations() * voix);
+  state.SetLabel(reference ? "reference" : m->NomJeuSimd());
+  m->Fin();
+}
+BENCHMARK(BM_Rtf)
+    ->ArgNames({"rate", "voices", "reference"})
+    ->ArgsProduct({{44100, 96000}, {0, 1, 4, 8, 16}, {1, 0}})
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,6 +1,7 @@
 // The core's block renderer under load: 16 sustained voices, 50 host
-// parameters automated in every block and 16 MIDI controllers smoothed without
-// pause (each gets a new value every block), against the time a block lasts.
+// parameters (the continuous ones, 0..49) automated along smooth curves in
+// every block and 16 MIDI controllers smoothed without pause (each gets a new
+// value every block), against the time a block lasts.
 // The reported worst block includes the machine's own hiccups; the 99.9th
 // percentile shows the renderer itself.
 #include "core/SyntheVorn.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -41,7 +41,7 @@ int CSyntheVorn::setChunk(const void* donnees, int taille, bool) {
     // Unknown version or a value out of range: the factory state, with the first preset.
     InitTotalePresetDefault(1);
     SetPtrZoneChunk(0.0f);
-    MiseAJourIndexCourant(0);
+    MiseAJourIndexCourant();
     LecturePreset(0);
   }
 
@@ -53,7 +53,7 @@ int CSyntheVorn::setChunk(const void* donnees, int taille, bool) {
   SetPtrZoneChunk(zone_->selecteurAB);
   MajNomChunk();
   RechercheNumeroEnCours();
-  MiseAJourIndexCourant(0);
+  MiseAJourIndexCourant();
   attenteReprogrammation_.store(1, std::memory_order_release);
   ReprogrammationSynchrone();
   CreationCommentaireLigne(&ProgrammeCourant());

@@ -1,8 +1,7 @@
 // Hooks the runtime calls into parts still to be connected: the editor-side
-// selection and display, the preset libraries' core commands, and the
-// parameter-file body of the default-settings file. Until those parts are built
-// each one does the least its callers rely on; the ones for the GUI side pass
-// on to it when the core has one.
+// selection and display, and the parameter-file body of the default-settings
+// file. Until those parts are built each one does the least its callers rely
+// on; the ones for the GUI side pass on to it when the core has one.
 #include "core/MiseAJourGraphisme.h"
 #include "core/SyntheVorn.h"
 #include "presets/GestionPreset.h"
@@ -15,20 +14,6 @@ void CSyntheVorn::SetVoiceEditSelect(const int* selection, int layer) {
   if (layer >= 0 && layer < kNbrLayers) layerCourant_ = layer;
   etatPublie_.layerEdite.store(layerCourant_, std::memory_order_relaxed);
   PointeBibliotheques();
-}
-
-// The three libraries scan their folders.
-void CSyntheVorn::InitImageDisquePresets() {
-  for (auto& b : bibliotheques_)
-    if (b) b->InitImageDisquePresets();
-}
-
-void CSyntheVorn::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
-  if (!bibliotheques_[0]) return;
-  const int numero = bibliotheques_[0]->SelectionPreset(sousGroupe, groupe, position);
-  if (numero >= 0) LecturePreset(numero);
-  sousGroupeBanque_.store(sousGroupe, std::memory_order_relaxed);
-  groupeBanque_.store(groupe, std::memory_order_relaxed);
 }
 
 // The controller's MIDI mapping table and the host follow the core's maps.

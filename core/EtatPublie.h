@@ -2,9 +2,9 @@
 // What the audio thread publishes after each block for the main thread's
 // status reports (the processor's housekeeping tick): which keys sound, which
 // voices are gated, the MURMEL outputs of the edited layer and the step
-// sequencer's state. Every field is an atomic written by the audio thread
-// alone; a reader may see one block's keys beside the next block's gates,
-// which a display does not mind.
+// sequencer's state. Every field is an
+// atomic written by the audio thread alone; a reader may see one block's keys
+// beside the next block's gates, which a display does not mind.
 //
 // The sequencer's tracks (three kinds of 512 floats) are published on request
 // only: the main thread sets `demandePistes`; the next block copies the
@@ -24,15 +24,13 @@ struct stEtatPublie {
   std::atomic<int32_t> clavierChange{0};     // set when the keyboards changed; the reader clears it
   std::atomic<uint32_t> voixDeclenchees{0};  // bit v: voice v's gate is above 0.5
   std::atomic<float> murmel[2] = {};
-  std::atomic<int32_t> layerEdite{0};  // written by the main thread: the layer whose MURMEL is read
-
-  // The step sequencer.
-  std::atomic<uint32_t> seqEnregistre{0};  // bit t: track t holds a recording
-  std::atomic<int32_t> seqPasSuivant{0};  // set when the running sequencer moved a step; the reader clears it
-  std::atomic<int32_t> seqPas{0};         // current step
-  std::atomic<int32_t> seqNbrPas{2};      // step count
-  std::atomic<int32_t> seqEnMarche{0};
-  std::atomic<int32_t> seqEnregistrement{0};  // the current program's sequencer is in record mode
+  std::atomic<int32_t> layerEdite{0};           // written by the main thread: the layer whose MURMEL is read
+  std::atomic<uint32_t> pistesEnregistrees{0};  // bit t: sequencer track t holds a recording
+  std::atomic<int32_t> pasSuivant{0};           // a step went by; the reader clears it
+  std::atomic<int32_t> pasCourant{0};
+  std::atomic<int32_t> nombrePas{0};
+  std::atomic<int32_t> sequenceurEnMarche{0};
+  std::atomic<int32_t> enregistrement{0};  // the current program's sequencer is in record mode
 
   std::atomic<int32_t> demandePistes{0};
   std::atomic<int32_t> pistesPretes{0};

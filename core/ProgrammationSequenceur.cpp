@@ -224,8 +224,8 @@ void CSyntheVorn::ProgramSequencer() {
     moteur_->SetSeqTuned(On(LitFlottant(p, kPosSeqTuned)));
     moteur_->SetSeqReverse(On(LitFlottant(p, kPosSeqOneShot)) ? 2 : 0);
   }
-  for (int i : {415, 164, 596, 597, 106, 107, 108, 109, 168, 174}) marques_[i] = 1;
-  marqueGlobale_ = 1;
+  // (596 and 597 are beyond the marks; MarqueIndex leaves them out.)
+  for (int i : {415, 164, 596, 597, 106, 107, 108, 109, 168, 174}) MarqueIndex(i);
 }
 
 }  // namespace tolv

@@ -46,9 +46,9 @@
 //   the housekeeping tick takes the lock and does the audio side's queue work
 //   itself, so no command or program swap stays stuck.
 
-// Operations that reach the editor or the preset libraries' core commands are
-// hooks (Crochets.cpp, CrochetsExecution.cpp) that do nothing until those
-// parts are connected.
+// Operations that reach the editor are hooks (Crochets.cpp,
+// CrochetsExecution.cpp, CrochetsBibliotheque.cpp) that do nothing until the
+// editor side is connected.
 
 #include <atomic>
 #include <cstdint>
@@ -452,17 +452,135 @@ class CSyntheVorn : public CClassePresetCallback {
   EtatLectureInfo& EtatInfo() { return etatInfo_; }
   void SetGuiFollowPreset(int on) { guiFollowPreset_ = on != 0; }
 
-  // ---- Preset library owner interface, tag and export hooks (filled with the library commands) ----
-  int CreateIdent() override { return 1; }
-  void InitLectureInfo() override {}
-  int FinLectureInfo(InfoPreset*) override { return 0; }
-  int LectureParametresInformation(FILE*, InfoPreset*) override { return -1; }
+  // ---- Preset libraries (BibliothequesCoeur.cpp, Identifiant.cpp, CommandesChargement.cpp,
+  // CommandesBibliotheque.cpp, RequetesBibliotheque.cpp) ----
+  // The core owns three libraries: programs (kind 1), sequencer patterns (24)
+  // and layers (41). It is their owner (the callbacks below write and read the
+  // item files and parse tag lines) and the editor's server (the commands
+  // below). A command picks the library by kind, sets the current kind before
+  // any library call that calls back (it chooses the parameter-file writer
+  // and reader), and refreshes the editor afterwards. An unknown kind calls no
+  // library: commands do nothing, queries answer 0, null or "".
+  // Threads: main thread only. The commands write the current program, so on
+  // a core with an engine they run only while no block renders.
+
+  // Creates the libraries that are missing, and gives each the instance number
+  // and its tag record in the current program. The start-up calls it before it
+  // hands the libraries their folders (SetPtInstall) and scans them.
+  void CreationBibliotheques();
+
+  // Owner callbacks of the libraries.
+  int CreateIdent() override;
+  void InitLectureInfo() override;
+  int FinLectureInfo(InfoPreset* info) override;
+  int LectureParametresInformation(FILE* fichier, InfoPreset* info) override;
   int EcritureParametresInformationSpecial(FILE*, InfoPreset*) override { return 0; }
   void AnalyseBufferExport(int, char*, int) override {}
   void DebutExport(int) override {}
   void FinExport(int) override {}
   void ExportOtherTypeGestion(int, FILE*, char*) override {}
   void ImportOtherTypeGestion(int, int, char*, char*, char*, FILE*) override {}
+
+  // The current items of the three libraries follow the current program: tag
+  // texts, re-finding (by identifier, then name) and places from the numbers
+  // the program's tag records hold.
+  void MajNomChunk();
+  void RechercheNumeroEnCours();
+  void MiseAJourIndexCourant();
+  // The layer library follows layer k of the current program.
+  void ChangeChunkLayer(int k);
+
+  // Loading. A program item goes into both programs A and B (LecturePreset) or
+  // into the current one (LecturePresetAB): 0 loaded, 1 not (the program is
+  // then the factory program). A pattern goes into the current program's
+  // sequencer; a layer into the layer transfer buffer, which parameter 530
+  // copies into the selected layers.
+  int LecturePreset(int numero);
+  int LecturePresetAB(int numero);
+  int ChangePreset(int position);
+  int ChangeGroupePreset(int sousGroupe, int groupe, int position);
+  void LecturePresetMaj(int genre, int numero);
+  void ChangeGroupePresetSequencer(int sousGroupe, int inutilise, int position);
+  void ChangeGroupePresetLayer(int sousGroupe, int inutilise, int position);
+  // One layer (layerVoulu) of a program item into the layer transfer buffer.
+  void LecturePatch(int numero, int layerVoulu);
+  void CopyPatchPreset(int sousGroupe, int groupe, int position, int layerVoulu);
+  void LoadPatchRandom();
+  void LoadPatchSmart();
+
+  // Saving, deleting, scanning. Results are the library's (see GestionPreset.h):
+  // a save answers CGestionPreset::kSauveOk (0) only when its files were written.
+  int EcriturePreset(int garderNumero, int genre);
+  int NouveauPreset(int genre, int garderIdent);
+  int EffacePreset(int genre, int sousGroupe, int groupe, int position);
+  int DuplicatePreset(int genre, int numero);
+  int EffaceBanque(int niveau, int index);
+  void InitImageDisquePresets();
+  void InitImageDisqueRecherchePreset();
+  void MajAPartirNom();
+
+  // Tags of the item being edited (what the next save writes) and of stored items.
+  void ChangeNomPreset(int genre, const char* texte);
+  void ChangeNomBanque(int genre, const char* texte);
+  void ChangeNomAuteur(int genre, const char* texte);
+  void ChangeNomGenre(int genre, const char* texte);
+  void ChangeNomType(int genre, const char* texte);
+  void ChangeNomFeeling(int genre, const char* texte);
+  void ChangeNomProjet(int genre, const char* texte);
+  int ChangeAllNomGroupe(int niveau, const char* texte);
+  void ChangementTriGroupe(int genre, int niveau, int code);
+  void ChangementUsine(int genre, int option);
+  void setListeChamp(int genre, int champ, int index);
+  // Selection arrays in the order bank, author, type, genre, feeling, project.
+  int EffaceChamp(int genre, int code, const int* banque, const int* auteur, const int* type,
+                  const int* style, const int* feeling, const int* projet, const char* texte, int numero);
+  int RenameChamp(int genre, int code, const int* banque, const int* auteur, const int* type,
+                  const int* style, const int* feeling, const int* projet, const char* ancien,
+                  const char* nouveau, int numero);
+  int ChangeNomChamp(int genre, const char* banque, const char* auteur, const char* type, const char* style,
+                     const char* feeling, const char* projet, const char* nom, int favori, int numero);
+
+  // Browser queries, answered by the library of the kind.
+  int RetourneNombreGroupe(int genre, int niveau, int groupe);
+  int RetourneNombreSousGroupe(int genre, int niveau, int groupe);
+  int RetourneGroupeCourant(int genre, int niveau);
+  int RetournePresetCourant(int genre);
+  int RetourneUsineCourant(int genre);
+  int RetourneTriCourant(int genre, int niveau);
+  int RetourneUseFactory(int genre, int option);
+  int RetourneNombrePreset(int genre, int niveau, int sousGroupe, int groupe);
+  void RetourneNomPreset(int genre, char* nomSousGroupe, char* nomGroupe, char* nomPreset, int sousGroupe,
+                         int groupe, int position);
+  void RetourneNomGroupe(int genre, char* nomSousGroupe, char* nomGroupe, int sousGroupe, int groupe);
+  int RetourneIndexListeChamp(int genre, int champ, const char* texte);
+  void RetourneNomListeChamp(int genre, int champ, char* texte, int index);
+  int RetourneNbrListeChamp(int genre, int champ);
+  int* getListChampEnable(int genre, int champ, const int* banque, const int* auteur, const int* type,
+                          const int* style, const int* feeling, const int* projet);
+  const InfoPreset* RetourneNomPresetListSelect(int genre, int i);
+  int RetourneNumPresetListSelect(int genre, int i);
+  int RetourneIndexChampCourant(int genre, int code, int numero);
+  int RetourneNbrListePresetSelect(int genre, const int* banque, const int* auteur, const int* type,
+                                   const int* style, const int* feeling, const int* projet);
+  void PlaySample(int) {}
+
+  // Exchange files. Exports answer -1 when the file cannot be written, else
+  // the number of items left out; imports answer the library's code.
+  int ExportPreset(const char* chemin, const char* banque);
+  int ExportBanque(const char* chemin, const char* banque);
+  int ExportSequencer(const char* chemin, const char* banque);
+  int ExportLayer(const char* chemin, const char* banque);
+  int ExportSelectedItem(int genre, const char* chemin, const char* banque, int code, const int* selBanque,
+                         const int* selAuteur, const int* selType, const int* selStyle, const int* selFeeling,
+                         const int* selProjet, const int* numeros, int nombre);
+  int ImportBanque(const char* chemin);
+  int ImportSequencer(const char* chemin);
+  int ImportLayer(const char* chemin);
+
+  // Editor refresh after a change to the program, pattern or layer library.
+  void MiseAJourAffichePreset(int chercher, int menu);
+  void MiseAJourAffichePresetSequencer(int demande);
+  void MiseAJourAffichePresetLayer(int demande);
 
   // ---- Plain access for the layers above and for tests ----
   ZoneChunk_2_0& Zone() { return *zone_; }
@@ -567,8 +685,6 @@ class CSyntheVorn : public CClassePresetCallback {
   void NotifieSequenceurControleur();
   void SetTrackToProcessor(int genre, const float* valeurs);
   void SetVoiceEditSelect(const int* selection, int layer);
-  void InitImageDisquePresets();
-  void ChangeGroupePreset(int sousGroupe, int groupe, int position);
   void MiseAJourMidiCCMapping(int controleur, int index);
   void InformHostMidiCCMapping();
   void MiseAjourComposantGraphique(int tag, float valeur);
@@ -578,26 +694,40 @@ class CSyntheVorn : public CClassePresetCallback {
   void ActionParticuliereGUIParametre(int index, float valeur);
   void MajGUIParametre(int index, float valeur);
   void MessageMiseAjourCurrentVoiceEdit();
-  void ChangeChunkLayer(int layer);
-  void MiseAJourAffichePresetLayer(int demande);
-  void ChangementTriGroupe(int genre, int niveau, int choix);
-  void setListeChamp(int genre, int champ, int position);
-  int RetourneIndexListeChamp(int genre, int champ, const char* texte);
   int VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe);
   void EnvoieRoutage();
   void AfficheApprentissage(int on, int carte);
   void EnvoieCourbesSequenceur(int piste);
   void EcritureFichierDefaut();
-  void MajNomChunk();
-  void RechercheNumeroEnCours();
-  void MiseAJourIndexCourant(int numero);
-  void LecturePreset(int numero);
   void PointeBibliotheques();
   void RetourneNomCourant(int genre, int champ, char* texte);
   const char* RetourneNomChampCourant(int champ);
   const char* RetourneNomGroupe(int genre, int numero);
   void RetourneNomPresetNavigation(char* texte);
   void RetourneInfoFichierCourant(int quoi, char* texte);
+
+  // ---- Preset-library helpers (CommandesChargement.cpp, CrochetsBibliotheque.cpp) ----
+  // Refresh k: the editor's display after a change to the library of kind k.
+  void RafraichitBibliotheque(int genre);
+  // The pattern or layer at a position of a sub-group of that library.
+  void ChargeSequence(CGestionPreset* bibliotheque, int sousGroupe, int position);
+  void ChargeLayer(CGestionPreset* bibliotheque, int sousGroupe, int position);
+  // Editor-side links of the library commands: each forwards to the GUI
+  // target when there is one (only the controller's core has one).
+  void MiseAjourMenuPreset(int a);
+  void MiseAjourMenuPresetLayer(int nonTrouve);
+  void MiseAjourMenuPresetSequencer(int nonTrouve);
+  void MiseAJourMenuLookForPatch();
+  void ChangementTypeComposant(int tag, int etat);
+  void MiseAJourInfoPresets();
+  void MiseAjourTableViewPreset(int genre);
+  void MessageEnvoieChunkLayer();
+  void setParameterGui(int index, float valeur);
+  // All notes off (NoteOnOff(-1, 0, 0, -1, 0)).
+  void ToutesNotesOff();
+  // The current program goes the way of a program change: program number -1,
+  // then setProgram(0) (on the controller's core: "ChunkPreset" to the processor).
+  void EnvoieProgrammeCourant();
 
   // Links (set by the start-up; null in a core built alone).
   CAlgoSyntheVorn* moteur_ = nullptr;
@@ -701,7 +831,9 @@ class CSyntheVorn : public CClassePresetCallback {
   int layerPret_ = 0;
   int numInstance_ = 0;
   InfoPreset* infoBibliotheques_[3] = {nullptr, nullptr, nullptr};
-  int genreCourant_ = 1;  // library kind that is calling back: 1, 24 or 41
+  int genreCourant_ = 1;         // library kind that is calling back: 1, 24 or 41
+  int importBanque_ = 0;         // set while a bank import runs; read by the tag parser's end hook
+  char nomsGroupe_[2][64] = {};  // the browser's group names, for their value texts
 
   // Edit state.
   int layerCourant_ = 0;

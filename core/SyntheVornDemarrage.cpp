@@ -85,7 +85,7 @@ bool CSyntheVorn::SyntheVornInitConst(CMiseAJourGraphisme* gui, CMiseAJourContro
   demarrage_ = 1;
   gui_ = gui;
   controleur_ = controleur;
-  for (int k = 0; k < 3; ++k) bibliotheques_[k].reset(new CGestionPreset(this, kGenres[k]));
+  CreationBibliotheques();
   genreCourant_ = 1;
 
   // 3. Edit state, counters and the fade at rest.

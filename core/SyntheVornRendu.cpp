@@ -329,18 +329,17 @@ void CSyntheVorn::Publie() {
   moteur_->GetMurmel(layer, 0, &a, &b);
   e.murmel[0].store(a, std::memory_order_relaxed);
   e.murmel[1].store(b, std::memory_order_relaxed);
-
-  uint32_t enregistre = 0;
+  uint32_t pistes = 0;
   for (int t = 0; t < kNbrPistesSequenceur; ++t)
-    if (moteur_->IsSeqRecorded(t)) enregistre |= 1u << t;
-  e.seqEnregistre.store(enregistre, std::memory_order_relaxed);
-  if (moteur_->SeqGetPasSuivant(1)) e.seqPasSuivant.store(1, std::memory_order_relaxed);
-  e.seqPas.store(moteur_->GetSeqCompteur(0), std::memory_order_relaxed);
-  e.seqNbrPas.store(moteur_->GetSeqCompteur(1), std::memory_order_relaxed);
-  e.seqEnMarche.store(moteur_->IsSeqRunning(), std::memory_order_relaxed);
+    if (moteur_->IsSeqRecorded(t)) pistes |= 1u << t;
+  e.pistesEnregistrees.store(pistes, std::memory_order_relaxed);
+  if (moteur_->SeqGetPasSuivant(1)) e.pasSuivant.store(1, std::memory_order_relaxed);
+  e.pasCourant.store(moteur_->GetSeqCompteur(0), std::memory_order_relaxed);
+  e.nombrePas.store(moteur_->GetSeqCompteur(1), std::memory_order_relaxed);
+  e.sequenceurEnMarche.store(moteur_->IsSeqRunning(), std::memory_order_relaxed);
   ParamProgramme_2_0& p = ProgrammeCourant();
-  e.seqEnregistrement.store(static_cast<double>(LitFlottant(p, kPosSequencerVoiceSelect)) > 0.6,
-                            std::memory_order_relaxed);
+  e.enregistrement.store(static_cast<double>(LitFlottant(p, kPosSequencerVoiceSelect)) > 0.6,
+                         std::memory_order_relaxed);
   if (e.pistesPretes.load(std::memory_order_acquire) == 0 &&
       e.demandePistes.exchange(0, std::memory_order_acq_rel) != 0) {
     // The engine's tracks into the current program, then into the published copy.

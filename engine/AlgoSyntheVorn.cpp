@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -46,6 +47,9 @@ CAlgoSyntheVorn::CAlgoSyntheVorn() {
 CAlgoSyntheVorn::~CAlgoSyntheVorn() = default;
 
 int CAlgoSyntheVorn::Init(float sampleRate) {
+  nombreCroisees_ = croiseesPerdues_ = 0;
+  ecouteursAJour_ = 0;
+  voies_.InitMeilleur();
   qualite_ = 0;
   dawJoue_ = tempoChange_ = 0;
   tempo_ = 120.0;
@@ -83,6 +87,7 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
     suiviClavier_[0][v] = suiviClavier_[1][v] = 0;
     voixMeneuse_[v] = -1;
     for (int& s : voixSource_[v]) s = -1;
+    nombreEcouteurs_[v] = 0;
   }
   matrice_.Init();
   clip_ = 0;
@@ -228,15 +233,7 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
   lfo_.Traitement();
   TraitementBalance();
 
-  for (int v = 0; v < kVoix; ++v) {
-    CSem& s = sem_[v];
-    s.TraitementEnveloppes();
-    DeclenchementCroise(v);
-    const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
-    bruit_.ActiveVoie(v, on);
-    stereo_.ActivationSource(v, on);
-    s.Traitement();
-  }
+  TraitementVoix();
   claviers_.ReInitTrigg();
   sequenceur_.ReInitTrigg();
 
@@ -262,19 +259,92 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
   effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n);
 }
 
+void CAlgoSyntheVorn::TraitementVoix() {
+  if (!ecouteursAJour_) Ecouteurs();
+  if (reference_ || nombreCroisees_ > 0 || croiseesPerdues_) {
+    for (int v = 0; v < kVoix; ++v) {
+      CSem& s = sem_[v];
+      s.TraitementEnveloppes();
+      DeclenchementCroise(v);
+      const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
+      bruit_.ActiveVoie(v, on);
+      stereo_.ActivationSource(v, on);
+      s.Traitement();
+    }
+    return;
+  }
+  stTrameCem3320* trames[kVoix];
+  int nombre = 0;
+  for (int v = 0; v < kVoix; ++v) {
+    CSem& s = sem_[v];
+    s.TraitementEnveloppes();
+    DeclenchementCroise(v);
+    const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
+    bruit_.ActiveVoie(v, on);
+    stereo_.ActivationSource(v, on);
+    if (stTrameCem3320* t = s.TraitementDebut()) trames[nombre++] = t;
+  }
+  voies_.Traitement(trames, nombre);
+  for (CSem& s : sem_) s.TraitementFin();
+}
+
+void CAlgoSyntheVorn::SetReference(int on) {
+  reference_ = on ? 1 : 0;
+  for (CSem& s : sem_) s.SetRaccourcis(!reference_);
+  bruit_.SetRaccourcis(!reference_);
+  stereo_.SetRaccourcis(!reference_);
+}
+
+// The voices whose free slots read each voice, in voice order.
+void CAlgoSyntheVorn::Ecouteurs() {
+  for (int v = 0; v < kVoix; ++v) {
+    int& nombre = nombreEcouteurs_[v];
+    nombre = 0;
+    for (int s = 0; s < kVoix; ++s)
+      for (int k = 0; k < 6; ++k)
+        if (voixSource_[s][k] == v) {
+          ecouteurs_[v][nombre++] = s;
+          break;
+        }
+  }
+  ecouteursAJour_ = 1;
+}
+
+// The voice whose modules own the record, or -1 (the voices hold their modules,
+// and the modules their output records, by value).
+int CAlgoSyntheVorn::VoixDe(const stEchangeAudio* source) const {
+  const char* p = reinterpret_cast<const char*>(source);
+  const char* debut = reinterpret_cast<const char*>(&sem_[0]);
+  const char* fin = reinterpret_cast<const char*>(&sem_[kVoix]);
+  if (p < debut || p >= fin) return -1;
+  return static_cast<int>((p - debut) / static_cast<std::ptrdiff_t>(sizeof(CSem)));
+}
+
+void CAlgoSyntheVorn::NoteCroisee(int destination, int cle, int voix) {
+  if (nombreCroisees_ == kCroiseesMax) {
+    croiseesPerdues_ = 1;
+    return;
+  }
+  croisees_[nombreCroisees_++] = stCroisee{destination, cle, voix};
+}
+
+void CAlgoSyntheVorn::OublieCroisee(int destination, int cle, int voix) {
+  for (int k = 0; k < nombreCroisees_;) {
+    const stCroisee& c = croisees_[k];
+    if (c.destination == destination && c.cle == cle && c.voix == voix)
+      croisees_[k] = croisees_[--nombreCroisees_];
+    else
+      ++k;
+  }
+}
+
 // A voice whose output feeds another voice's free modulation slot must run even
 // when nobody plays it: the listener's trigger starts it silently, and it is
 // released when its driving voice stops (unless it is played itself).
 void CAlgoSyntheVorn::DeclenchementCroise(int v) {
-  int liste[kVoix];
-  int nombre = 0;
-  for (int s = 0; s < kVoix; ++s)
-    for (int k = 0; k < 6; ++k)
-      if (voixSource_[s][k] == v) {
-        liste[nombre++] = s;
-        break;
-      }
+  const int nombre = nombreEcouteurs_[v];
   if (nombre == 0) return;
+  const int32_t* liste = ecouteurs_[v];
   const stSortiesVoix& sorties = claviers_.Sorties();
   auto trigger = [&sorties](int s) { return sorties.Buffer(kSortieTrigger, s)[0]; };
   auto gate = [&sorties](int s) { return sorties.Buffer(kSortieGate, s)[0]; };
@@ -310,6 +380,7 @@ void CAlgoSyntheVorn::DeclenchementCroise(int v) {
 // its own mixer, reading it at a level that stays 0.
 void CAlgoSyntheVorn::MuetteBruit() {
   for (int v = 0; v < kVoix; ++v) {
+    if (!bruit_.Active(v)) continue;  // an inactive channel is not generated anyway
     const stEchangeAudio* sorties[3] = {bruit_.Sortie(CNoise::kSortieSelection, v),
                                         bruit_.Sortie(CNoise::kSortieBlanc, v),
                                         bruit_.Sortie(CNoise::kSortieRose, v)};

@@ -26,6 +26,17 @@
 // arpeggiators) and it plays and records after it, from the keyboards'
 // reference note; its tracks reach voices through the router.
 //
+// The voices run in two passes around their filters: each voice in turn runs
+// its envelopes, cross-voice triggering, switches, modulators, oscillator and
+// the start of its filter's frame; the filter models of all voices then run
+// together in SIMD lanes (CCem3320Voies); then each voice in turn ends its
+// filter's frame and runs its mixer and amplifiers. Every voice keeps its own
+// order of operations, and reads of one voice by another (patch-bay connections
+// from a voice's output to another voice's input) would see other frames in
+// this order: while such a connection exists, and in the reference mode
+// (SetReference), each voice runs whole in turn with its filter alone, as a
+// plain loop does.
+//
 // Threads: Replace and everything under it run on the audio thread; Init,
 // ChgtFreq and Fin on the main thread while nothing renders. Setters store or
 // forward at once and take effect at the next frame. Notes may be written from
@@ -34,6 +45,7 @@
 #include <cstdint>
 
 #include "dsp/effects/Stereo.h"
+#include "dsp/filters/Cem3320Voies.h"
 #include "dsp/foundation/Echange.h"
 #include "dsp/foundation/TablesStatiques.h"
 #include "dsp/sources/Lfo.h"
@@ -82,6 +94,17 @@ class CAlgoSyntheVorn {
   void SetGainOut(float cible, float, float) { sortie_.SetGainOut(cible); }
   void SetQuality(int q);
   void SetFiltreSurEch(int choix);
+  // On: renders as the plain reference does, every voice whole in turn with its
+  // filter alone and every module doing the work nobody hears (for comparisons).
+  void SetReference(int on);
+  int Reference() const { return reference_; }
+  // The instruction set of the filter lanes: by default the widest available,
+  // or none (every filter alone) without AVX2; a set given here is used.
+  void SetJeuSimd(EJeuSimd jeu) { voies_.Init(jeu); }
+  EJeuSimd JeuSimd() const { return voies_.Jeu(); }
+  const char* NomJeuSimd() const { return voies_.Seul() ? "alone" : tolv::NomJeuSimd(voies_.Jeu()); }
+  // Patch-bay connections from one voice's output to another voice's input.
+  int ConnexionsCroisees() const { return nombreCroisees_ + croiseesPerdues_; }
   void KeybHold(int a, int b);
 
   // ---- notes and host time
@@ -311,7 +334,12 @@ class CAlgoSyntheVorn {
   void ConnecteDefaut(int voix, stEchangeAudio* source, int cleSource, int destination, float amount,
                       bool avecAmount);
   void DeclenchementCroise(int v);
+  void Ecouteurs();
+  void TraitementVoix();
   void MuetteBruit();
+  int VoixDe(const stEchangeAudio* source) const;
+  void NoteCroisee(int destination, int cle, int voix);
+  void OublieCroisee(int destination, int cle, int voix);
   void InitSequenceur();
   float NoteReference() const;
   void SlotMatrice(int voix, int type, int source, int destination, float amount, int on, bool menu2);
@@ -354,6 +382,22 @@ class CAlgoSyntheVorn {
   // slot reads, or -1; and for each voice, the voice that drives it, or -1.
   int32_t voixSource_[kVoix][6] = {};
   int32_t voixMeneuse_[kVoix] = {};
+  // For each voice the voices whose free slots read it, in voice order (rebuilt
+  // at the next frame after a slot changes).
+  int32_t ecouteurs_[kVoix][kVoix] = {};
+  int32_t nombreEcouteurs_[kVoix] = {};
+  int32_t ecouteursAJour_ = 0;
+  // The cross-voice connections by destination, key and listening voice; past
+  // the table's size the engine stays in the whole-voice order until Init.
+  struct stCroisee {
+    int32_t destination, cle, voix;
+  };
+  static constexpr int kCroiseesMax = 512;
+  stCroisee croisees_[kCroiseesMax] = {};
+  int32_t nombreCroisees_ = 0;
+  int32_t croiseesPerdues_ = 0;
+  int32_t reference_ = 0;
+  CCem3320Voies voies_;
   stEtatMatrice matrice_;
 
   CTablesStatiques tables_;

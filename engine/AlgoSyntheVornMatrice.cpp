@@ -73,6 +73,7 @@ void CAlgoSyntheVorn::SlotMatrice(int voix, int type, int s, int d, float amount
   if (type < kSlotsLibres && (!menu2 || !connecte)) {
     const int vs = faite.voixSource;
     voixSource_[voix][type] = (connecte && vs >= 0 && vs != voix) ? vs : -1;
+    ecouteursAJour_ = 0;
   }
   if (on)
     InitAmountStructureEchange(voulue.destination, voulue.source, voulue.base, amount * echelle, 0, 0, voix);

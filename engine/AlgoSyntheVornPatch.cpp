@@ -77,6 +77,10 @@ void CAlgoSyntheVorn::InitStructureEchange(int destination, int cle, stEchangeAu
                                            int opt1, int opt2) {
   const stIdDestinationMoteur d = DestinationMoteur(destination);
   if (!source || !VoixValide(voix)) return;  // a slot never points to a missing source
+  if (d.genre == kDestinationVoix || d.genre == kDestinationFrequences) {
+    const int vs = VoixDe(source);
+    if (vs >= 0 && vs != voix) NoteCroisee(destination, cle, voix);
+  }
   if (EstListePartagee(d)) cle = ClePartagee(cle, voix);
   switch (d.genre) {
     case kDestinationVoix:
@@ -155,6 +159,7 @@ void CAlgoSyntheVorn::InitAmountStructureEchange(int destination, int source, in
 void CAlgoSyntheVorn::LibereStructureEchangeEntree(int destination, int cle, int voix) {
   const stIdDestinationMoteur d = DestinationMoteur(destination);
   if (!VoixValide(voix)) return;
+  OublieCroisee(destination, cle, voix);
   if (EstListePartagee(d)) cle = ClePartagee(cle, voix);
   switch (d.genre) {
     case kDestinationVoix:

@@ -132,10 +132,13 @@ void CEffetsMaster::SetTempsDelai(float tempsG, float tempsD, float facteurG, fl
   delai_.SetTemps(tempsG, tempsD, 0.0f, facteurG, facteurD, 0.0, tempo, synchro, 0);
 }
 
+// Switching the delay off clears its lines (some 30 MB), so only the switch
+// itself does: the setting is programmed again with every delay parameter and
+// after every tempo change, on the audio thread.
 void CEffetsMaster::SetDryWetDelai(float dryWet, int on) {
   delai_.SetDryWet(dryWet);
+  if (!on && on_[kDelai]) delai_.Restart();
   on_[kDelai] = on;
-  if (!on) delai_.Restart();
 }
 
 void CEffetsMaster::SetPhaser(int on, float dryWet, float a, float b, float c, float d, float e) {
@@ -144,9 +147,10 @@ void CEffetsMaster::SetPhaser(int on, float dryWet, float a, float b, float c, f
   phaser_.SetDryWet(dryWet);
 }
 
+// As the delay: only switching the chorus off clears it.
 void CEffetsMaster::SetChorus(float rate, float a, float b, float dryWet, float c, int i, int j, int on) {
+  if (!on && on_[kChorus]) chorus_.Restart();
   on_[kChorus] = on;
-  if (!on) chorus_.Restart();
   chorus_.SetParamChorus(a, b, i, j, c);
   chorus_.SetDryWet(dryWet);
   chorus_.SetFreqChorus(rate);

@@ -100,9 +100,11 @@ void CSem::ActivationSEM(int on) {
 
 int CSem::TraitementEnveloppes() {
   enveloppesEnCours_ = 0;
-  const int etat = env_[0].Traitement();
+  // A module that is off and cleared does nothing in its frame: it is not called.
+  const int etat = env_[0].Dort() ? env_[0].GetEtat() : env_[0].Traitement();
   if (etat != CEnveloppe::kArrete && etat != CEnveloppe::kInactif) enveloppesEnCours_ = 1;
-  for (int k = 1; k < kEnveloppes; ++k) env_[k].Traitement();
+  for (int k = 1; k < kEnveloppes; ++k)
+    if (!env_[k].Dort()) env_[k].Traitement();
   if (permanent_ != 0) return enveloppesEnCours_;
   if (enveloppesEnCours_ == 1) {
     ActivationSEM(1);
@@ -115,7 +117,8 @@ int CSem::TraitementEnveloppes() {
 }
 
 void CSem::Traitement() {
-  for (CLfo& l : lfo_) l.Traitement();
+  for (CLfo& l : lfo_)
+    if (!l.Dort()) l.Traitement();
   TraitementSansLFO();
 }
 
@@ -124,17 +127,41 @@ void CSem::TraitementLFO(int n) {
 }
 
 void CSem::TraitementSansLFO() {
-  murmel_.Traitement();
-  rythm_.Traitement();
+  if (TraitementSansLFODebut()) filtre_.TraitementModele();
+  TraitementFin();
+}
+
+stTrameCem3320* CSem::TraitementDebut() {
+  for (CLfo& l : lfo_)
+    if (!l.Dort()) l.Traitement();
+  return TraitementSansLFODebut();
+}
+
+stTrameCem3320* CSem::TraitementSansLFODebut() {
+  if (!murmel_.Dort()) murmel_.Traitement();
+  if (!rythm_.Dort()) rythm_.Traitement();
+  filtreRendu_ = 0;
   if (actifTrame_ == 1) {
     // The filter runs before the mixer: it hears the mixer's previous frame.
     if (osc_.OnOff()) osc_.Traitement();
-    if (filtre_.OnOff()) filtre_.Traitement();
+    if (filtre_.OnOff()) filtreRendu_ = filtre_.PrepareTrame() ? 1 : 0;
+  }
+  return filtreRendu_ && filtre_.ModeleConnu() ? &filtre_.TrameModele() : nullptr;
+}
+
+void CSem::TraitementFin() {
+  if (actifTrame_ == 1) {
+    if (filtreRendu_) filtre_.TermineTrame();
     if (vca3_.OnOff()) vca3_.Traitement();
     for (CVca1& a : vca1_)
       if (a.OnOff()) a.Traitement();
   }
+  filtreRendu_ = 0;
   actifTrame_ = actif_;
+}
+
+void CSem::SetRaccourcis(int on) {
+  for (CEnveloppe& e : env_) e.SetRaccourcis(on);
 }
 
 void CSem::ActivitePermanente(int on) {

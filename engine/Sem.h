@@ -74,6 +74,16 @@ class CSem {
   int TraitementEnveloppes();
   void Traitement();
   void TraitementSansLFO();
+  // Traitement in two halves around the voice filter's model, so that the
+  // engine can run the models of all voices together (CCem3320Voies):
+  // TraitementDebut runs the LFOs, MURMEL, RHYTHM and, while the voice is
+  // active, the oscillator and the filter's frame up to its model, and returns
+  // the frame record when the model is to run (null otherwise); once the model
+  // has run, TraitementFin ends the filter's frame and runs mixer and amplifiers.
+  stTrameCem3320* TraitementDebut();
+  void TraitementFin();
+  // Off: the modules do every step even where nobody hears it (for comparisons).
+  void SetRaccourcis(int on);
   void TraitementLFO(int n);
   void ActivationSEM(int on);
   void ActivitePermanente(int on);
@@ -284,8 +294,11 @@ class CSem {
   static bool Canal(int i) { return i == 0 || i == 1; }
   void ProgrammeFiltreTune();
 
+  stTrameCem3320* TraitementSansLFODebut();
+
   int32_t actif_ = 0;
   int32_t actifTrame_ = 0;
+  int32_t filtreRendu_ = 0;  // the filter's frame is prepared and waits for its end
   int32_t permanent_ = 0;
   int32_t verrouPermanent_ = 0;
   int32_t enveloppesEnCours_ = 0;

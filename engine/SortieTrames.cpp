@@ -1,6 +1,7 @@
 #include "engine/SortieTrames.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "dsp/foundation/Echange.h"
 
@@ -28,6 +29,11 @@ void CSortieTrames::Fin() {
 
 void CSortieTrames::BloqueContinu(float* x, float& etat, int n) const {
   float s = std::fabs(etat) < 1e-37f ? 0.0f : etat;
+  // At rest on silence the blocker passes zeros and stays at rest.
+  if (s == 0.0f && Silence(x, n)) {
+    etat = 0.0f;
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     s = s * pole_ + x[i] * unMoinsPole_;
     x[i] -= s;
@@ -37,12 +43,27 @@ void CSortieTrames::BloqueContinu(float* x, float& etat, int n) const {
 
 void CSortieTrames::Gain(float* outL, float* outR, int n) {
   float g = gain_;
+  const float g1 = g - (g - gainCible_) * coefGain_;
+  if (std::memcmp(&g1, &g, sizeof g) == 0) {
+    // A settled glide (on its target or as near as rounding lets it come): when
+    // one step leaves g as it is, every step does.
+    for (int i = 0; i < n; ++i) outL[i] *= g;
+    if (outR)
+      for (int i = 0; i < n; ++i) outR[i] *= g;
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     g -= (g - gainCible_) * coefGain_;
     outL[i] *= g;
     if (outR) outR[i] *= g;
   }
   gain_ = g;
+}
+
+bool CSortieTrames::Silence(const float* x, int n) {
+  int nonNuls = 0;
+  for (int i = 0; i < n; ++i) nonNuls += x[i] != 0.0f;
+  return nonNuls == 0;
 }
 
 }  // namespace tolv

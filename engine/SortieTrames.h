@@ -53,6 +53,7 @@ class CSortieTrames {
 
  private:
   void BloqueContinu(float* x, float& etat, int n) const;
+  static bool Silence(const float* x, int n);  // every sample is +0 or -0
 
   float* fifo_[2] = {};
   int longueurTrame_ = 44;

@@ -144,18 +144,18 @@ void TolvVST3::EnvoieStatut() {
   }
   if (!statut_) return;
   int v[2 + 16];
-  const uint32_t enregistre = e.seqEnregistre.load(std::memory_order_relaxed);
+  const uint32_t enregistre = e.pistesEnregistrees.load(std::memory_order_relaxed);
   for (int t = 0; t < kNbrPistesSequenceur; ++t) v[t] = (enregistre >> t) & 1;
   EnvoieEntiers(*this, kIsSeqTrackRecorded, v, kNbrPistesSequenceur, true);
-  v[0] = e.seqPasSuivant.exchange(0, std::memory_order_relaxed) != 0;
-  v[1] = e.seqPas.load(std::memory_order_relaxed);
+  v[0] = e.pasSuivant.exchange(0, std::memory_order_relaxed) != 0;
+  v[1] = e.pasCourant.load(std::memory_order_relaxed);
   const uint32_t gates = e.voixDeclenchees.load(std::memory_order_relaxed);
   for (int voix = 0; voix < 16; ++voix) v[2 + voix] = (gates >> voix) & 1;
   EnvoieEntiers(*this, kIsVoiceTrig, v, 18, true);
-  v[0] = e.seqEnMarche.load(std::memory_order_relaxed) != 0;
+  v[0] = e.sequenceurEnMarche.load(std::memory_order_relaxed) != 0;
   EnvoieEntiers(*this, kSeqRunning, v, 1, false);
-  if (e.seqEnregistrement.load(std::memory_order_relaxed)) {
-    v[0] = e.seqNbrPas.load(std::memory_order_relaxed);
+  if (e.enregistrement.load(std::memory_order_relaxed)) {
+    v[0] = e.nombrePas.load(std::memory_order_relaxed);
     EnvoieEntiers(*this, kMajSeqNbrClock, v, 1, false);
     // The recorded tracks follow, as soon as a block has published them.
     demandePistes_.fetch_or(7);

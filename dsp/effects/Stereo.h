@@ -9,6 +9,8 @@
 // Per sample a source enters its own delay line and is read back once per path;
 // the gains and delays glide towards the listed values so that moving sources stay
 // click-free, and the first frame after silence takes them at once (snap flag).
+// A path that has reached its gain and delay keeps them for the frame: it skips
+// the glide and its spline weights are computed once per frame.
 // A source in pan mode bypasses the room with a plain pan law.
 //
 // Paths are recomputed only when something moved (LissagePosition, once per
@@ -93,6 +95,11 @@ class CStereo {
   float MetreToPosition(float m) const { return m * vitesseSonCible_ / 330.0f; }
   int RetournePointsMur(int mur, Coord* a, Coord* b) const;
 
+  // Off: every path glides and interpolates every sample, also once it has
+  // reached its gain and delay (for comparisons).
+  void SetRaccourcis(int on) { raccourcis_ = on; }
+  long CheminsPoses() const { return cheminsPoses_; }  // path frames mixed as settled
+
   // Read-only views for tests and displays.
   int NombreChemins(int micro, int source) const { return nbChemins_[micro][source]; }
   const Reflexion& Chemin(int micro, int source, int i) const { return chemins_[micro][source][i]; }
@@ -141,6 +148,8 @@ class CStereo {
   int VerificationVisibilite(PointImage* image, const Coord& depuis, int niveau);
   void Glisse(Coord& courant, const Coord& cible) const;
   void MelangeSource(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2, int n);
+  void MelangeSourcePosee(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2,
+                          int n);
   void AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR,
                  int n) const;
 
@@ -178,6 +187,12 @@ class CStereo {
   float delaiCourant_[2][kSources][kCheminsMax] = {};
 
   int32_t saut_[kSources] = {};
+  // Per frame, for the source being mixed: the paths that sit on their gain and
+  // delay, and their spline reads prepared once.
+  int32_t raccourcis_ = 1;
+  long cheminsPoses_ = 0;
+  uint8_t pose_[2][kCheminsMax] = {};
+  CGestionFifo::stLectureSpline lectures_[2][kCheminsMax] = {};
   int32_t change_[kSources] = {};
   float decalageDelai_ = 0.0f;
   float gainNormalisation_ = 1.0f;

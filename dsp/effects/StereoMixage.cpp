@@ -3,6 +3,7 @@
 // gliding towards the listed values; or, in pan mode, a plain pan law.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/effects/Stereo.h"
 
@@ -79,9 +80,70 @@ void CStereo::TraiteStereoSource(float x, int s, float* out1, float* out2, float
 
 void CStereo::MelangeSource(const float* x, int s, float* out1, float* out2, float* refl1, float* refl2,
                             int n) {
+  const int mode = fifo_[s].Mode();
+  if (raccourcis_ && !modePan_[s] && !saut_[s] &&
+      (mode == CGestionFifo::kSpline || mode == CGestionFifo::kSplineInverse)) {
+    MelangeSourcePosee(x, s, out1, out2, refl1, refl2, n);
+    return;
+  }
   for (int k = 0; k < n; ++k)
     TraiteStereoSource(x[k], s, out1 + k, out2 ? out2 + k : nullptr, refl1 ? refl1 + k : nullptr,
                        refl2 && out2 ? refl2 + k : nullptr);
+}
+
+// TraiteStereoSource over the frame, with the paths that sit on their gain and
+// delay set apart: the targets change only between frames, so such a path's
+// glide leaves gain and delay as they are on every sample, and its read is the
+// same spline at the same delay.
+void CStereo::MelangeSourcePosee(const float* x, int s, float* out1, float* out2, float* refl1, float* refl2,
+                                 int n) {
+  const int micros = out2 ? 2 : 1;
+  for (int m = 0; m < micros; ++m) {
+    const Reflexion* liste = chemins_[m][s];
+    for (int i = 0; i < nbChemins_[m][s]; ++i) {
+      const Reflexion& r = liste[i];
+      const float g = r.gain * gainNormalisation_;
+      const float d = std::max(0.0f, r.delai - decalageDelai_);
+      // One step of LitChemins's glide on copies: settled when it changes nothing
+      // (on the targets, or as near as rounding lets the glide come).
+      const float gc = gainCourant_[m][s][i], dc = delaiCourant_[m][s][i];
+      float gc1 = gc + (g - gc) * coefEch10_;
+      float dc1 = dc + (d - dc) * coefDelai10_;
+      if (dc1 < 1e-20f) dc1 = 0.0f;
+      pose_[m][i] = g > 0.0f && std::memcmp(&gc1, &gc, sizeof gc) == 0 && std::memcmp(&dc1, &dc, sizeof dc) == 0;
+      if (!pose_[m][i]) continue;
+      lectures_[m][i] = fifo_[s].PrepareSpline(dc);
+      ++cheminsPoses_;
+    }
+  }
+  CGestionFifo& fifo = fifo_[s];
+  const float niveau =
+      static_cast<float>(static_cast<double>(niveauCourant_[kNiveauA]) * niveauCourant_[kNiveauB]);
+  const double niveauReflexions = niveauCourant_[kNiveauReflexions];
+  for (int k = 0; k < n; ++k) {
+    double xd = x[k];
+    if (xd > -1e-15 && xd < 1e-15) xd = 0.0;
+    fifo.EntreeFifo(xd);
+    float* outs[2] = {out1 + k, out2 ? out2 + k : nullptr};
+    float* refls[2] = {refl1 ? refl1 + k : nullptr, refl2 && out2 ? refl2 + k : nullptr};
+    for (int m = 0; m < micros; ++m) {
+      double acc[4] = {0.0, 0.0, 0.0, 0.0};
+      const Reflexion* liste = chemins_[m][s];
+      float* gains = gainCourant_[m][s];
+      float* delais = delaiCourant_[m][s];
+      for (int i = 0; i < nbChemins_[m][s]; ++i) {
+        if (pose_[m][i]) {
+          acc[liste[i].ordre & 3] += gains[i] * fifo.LectureSpline(lectures_[m][i]);
+          continue;
+        }
+        LitChemins(fifo, liste + i, gains + i, delais + i, 1, gainNormalisation_, decalageDelai_, false,
+                   coefEch10_, coefDelai10_, acc);
+      }
+      const double reflexions = acc[1] + acc[2] + acc[3];
+      if (refls[m]) *refls[m] = static_cast<float>(*refls[m] + niveauReflexions * reflexions);
+      *outs[m] += static_cast<float>(niveau * (reflexions + acc[0]));
+    }
+  }
 }
 
 }  // namespace tolv

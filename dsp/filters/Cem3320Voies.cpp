@@ -204,13 +204,21 @@ void CCem3320Voies::Init(EJeuSimd jeu) {
   if (jeu == EJeuSimd::kAvx512 && !(JeuSimdDisponible(jeu) && NoyauxCem3320Avx512())) jeu = EJeuSimd::kAvx2;
   if (jeu == EJeuSimd::kAvx2 && !(JeuSimdDisponible(jeu) && NoyauxCem3320Avx2())) jeu = EJeuSimd::kPlain;
   jeu_ = jeu;
+  seul_ = false;
   noyaux_ = jeu == EJeuSimd::kAvx512 ? NoyauxCem3320Avx512()
             : jeu == EJeuSimd::kAvx2 ? NoyauxCem3320Avx2()
                                      : NoyauxCem3320Plain();
+  noyauxAvx2_ = jeu == EJeuSimd::kAvx512 ? NoyauxCem3320Avx2() : nullptr;
+}
+
+void CCem3320Voies::InitMeilleur() {
+  const EJeuSimd jeu = JeuSimdMachine();
+  Init(jeu);
+  seul_ = jeu == EJeuSimd::kPlain;
 }
 
 void CCem3320Voies::Traitement(stTrameCem3320* const* trames, int nombre) {
-  if (!noyaux_) Init();
+  if (!noyaux_) InitMeilleur();
   constexpr int kParPasse = 64;
   for (; nombre > kParPasse; trames += kParPasse, nombre -= kParPasse) Traitement(trames, kParPasse);
 
@@ -240,6 +248,16 @@ void CCem3320Voies::Traitement(stTrameCem3320* const* trames, int nombre) {
 }
 
 void CCem3320Voies::TraitementGroupe(stTrameCem3320* const* groupe, int nombre) {
+  // A lone filter runs faster alone (one vector's serial loop is slower than
+  // the scalar one), and up to four filters fill an AVX2 vector, which runs
+  // faster than a mostly empty AVX-512 one.
+  const stNoyauxCem3320* noyaux = noyaux_;
+  if (seul_ || nombre == 1) {
+    for (int k = 0; k < nombre; ++k) TrameSeule(*groupe[k]);
+    return;
+  }
+  if (jeu_ == EJeuSimd::kAvx512 && nombre <= 4 && noyauxAvx2_) noyaux = noyauxAvx2_;
+
   stBlocCem3320& b = bloc_;
   const stTrameCem3320& t0 = *groupe[0];
   const int modele = t0.modele - CFiltreDynamique::kModeleLP24;
@@ -247,7 +265,7 @@ void CCem3320Voies::TraitementGroupe(stTrameCem3320* const* groupe, int nombre) 
   b.surEch = t0.surEch;
   b.drivePosition = t0.drivePosition;
   b.atan = t0.atan;
-  const int W = noyaux_->largeur;
+  const int W = noyaux->largeur;
   const int vecteurs = (nombre + W - 1) / W;
   for (int k = 0; k < nombre; ++k) {
     stTrameCem3320& t = *groupe[k];
@@ -257,7 +275,7 @@ void CCem3320Voies::TraitementGroupe(stTrameCem3320* const* groupe, int nombre) 
   }
   // Lanes past the group repeat its first filter; their results are dropped.
   for (int k = nombre; k < vecteurs * W; ++k) Charge(b, k, t0, b.r[0], b.invSatDrive[0], b.invSat01[0]);
-  noyaux_->modele[modele](b, vecteurs);
+  noyaux->modele[modele](b, vecteurs);
   for (int k = 0; k < nombre; ++k) {
     stTrameCem3320& t = *groupe[k];
     Decharge(b, k, t);

@@ -13,9 +13,11 @@
 // running it alone.
 //
 // Instruction sets (JeuSimd.h): AVX-512 (8 lanes), AVX2 (4 lanes) or plain C++
-// (4 lanes of arrays), each kernel in its own translation unit compiled for its
-// set. Up to 16 filters run interleaved, so that the serial feedback loops of
-// different lanes overlap in the processor.
+// (4 lanes of the compiler's generic vectors), each kernel in its own
+// translation unit compiled for its set. Up to 16 filters run interleaved, so
+// that the serial feedback loops of different lanes overlap in the processor.
+// A group of one filter runs alone, and on an AVX-512 processor groups of up to
+// four run on AVX2 (see TraitementGroupe).
 //
 // Per filter the frame runs as it would alone: PreambuleCem3320, the model,
 // FinTrameCem3320. Nothing allocates: the lanes' data lives in the object.
@@ -90,8 +92,13 @@ class CCem3320Voies {
   static constexpr int kVoies = stBlocCem3320::kVoies;
 
   // Picks the kernels of `jeu`, or of the widest available set below it.
-  void Init(EJeuSimd jeu = JeuSimdMachine());
+  void Init(EJeuSimd jeu);
+  // The fastest way on this processor: the widest set, or, without AVX2, every
+  // filter alone (the portable lanes are slower than the scalar frame there;
+  // they stay as the readable form of the kernel and are tested).
+  void InitMeilleur();
   EJeuSimd Jeu() const { return jeu_; }
+  bool Seul() const { return seul_; }
   const stNoyauxCem3320& Noyaux() const { return *noyaux_; }
 
   // Runs one model frame of each filter, as CalculFiltreCEM3320_xxx would one by
@@ -103,7 +110,9 @@ class CCem3320Voies {
   void TraitementGroupe(stTrameCem3320* const* groupe, int nombre);
 
   EJeuSimd jeu_ = EJeuSimd::kPlain;
+  bool seul_ = false;
   const stNoyauxCem3320* noyaux_ = nullptr;
+  const stNoyauxCem3320* noyauxAvx2_ = nullptr;  // small groups on an AVX-512 processor
   stBlocCem3320 bloc_;
 };
 

@@ -206,6 +206,8 @@ struct stActivation {
       --utilisateurs;
     }
   }
+  // Off with its outputs cleared: its frame does nothing, so an owner may skip it.
+  bool Dort() const { return !actif && !effacementEnAttente; }
   // For an off module: true exactly once after it turned off (the caller clears
   // its outputs then); false while it stays off.
   bool EffacementDu() {

@@ -76,6 +76,19 @@ double CGestionFifo::Spline(int d, double u) const {
   return 0.5 * v * v * b(d) + (0.5 + u - u * u) * b(d + 1) + 0.5 * u * u * b(d + 2);
 }
 
+// The weights of Spline, term for term.
+CGestionFifo::stLectureSpline CGestionFifo::PrepareSpline(float delaiMs) const {
+  stLectureSpline l;
+  double u;
+  Decoupe(delaiMs, n_ - 4, l.d, u);
+  const double v = 1.0 - u;
+  l.w0 = 0.5 * v * v;
+  l.w1 = 0.5 + u - u * u;
+  l.w2 = 0.5 * u * u;
+  l.signe = mode_ == kSpline ? -1.0 : 1.0;
+  return l;
+}
+
 double CGestionFifo::SortieFifo(float delaiMs) {
   switch (mode_) {
     case kPasseTout: return SortieFifoPasseTout(delaiMs);

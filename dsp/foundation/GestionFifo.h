@@ -55,6 +55,21 @@ class CGestionFifo {
   double SortieFifoBBD3(float delaiMs) { return Tap(2, delaiMs); }
   double SortieFifoBBD4(float delaiMs) { return Tap(3, delaiMs); }
 
+  // A spline read at a delay that stays put over many samples, its whole part
+  // and weights computed once: LectureSpline then gives what SortieFifo gives in
+  // mode kSpline or kSplineInverse at that delay, for the newest sample at the
+  // time of each call.
+  struct stLectureSpline {
+    int d;
+    double w0, w1, w2;
+    double signe;  // -1 in mode kSpline
+  };
+  stLectureSpline PrepareSpline(float delaiMs) const;
+  double LectureSpline(const stLectureSpline& l) const {
+    return l.signe * (l.w0 * b(l.d) + l.w1 * b(l.d + 1) + l.w2 * b(l.d + 2));
+  }
+  int Mode() const { return mode_; }
+
   int Taille() const { return n_; }           // N: samples the ring holds
   const double* Ring() const { return ring_; }
   int IndexHaut() const { return haut_; }

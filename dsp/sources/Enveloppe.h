@@ -128,6 +128,7 @@ class CEnveloppe {
   stEchangeAudio* GetStructureEchangeSortie(int type);
   void LibereStructureEchangeSortie(int type);
   int OnOff() const { return activation_.actif; }
+  bool Dort() const { return activation_.Dort(); }  // off and cleared: the frame does nothing
 
   // Read-only views for tests and displays.
   float EchantillonsParMs() const { return echParMs_; }

@@ -62,6 +62,7 @@ class CLfo {
   stEchangeAudio* GetStructureEchangeSortie(int type);
   void LibereStructureEchangeSortie(int type);
   int OnOff() const { return activation_.actif; }
+  bool Dort() const { return activation_.Dort(); }  // off and cleared: the frame does nothing
 
   // Read-only views for tests and displays.
   float FrequenceCourante() const { return f_; }

@@ -55,6 +55,7 @@ class CMurmel {
   stEchangeAudio* GetStructureEchangeSortie(int type);
   void LibereStructureEchangeSortie(int type);
   int OnOff() const { return activation_.actif; }
+  bool Dort() const { return activation_.Dort(); }  // off and cleared: the frame does nothing
 
   // The Lorenz system's derivatives.
   static double dxdt(double x, double y, double sigma) { return sigma * (y - x); }

@@ -74,6 +74,7 @@ class CNoise {
   int Utilisateurs(int type) const { return TypeSortieValide(type) ? utilisateurs_[type] : 0; }
   int UtilisateursTotal() const { return activation_.utilisateurs; }
   int Lecteurs(int voie) const { return VoieValide(voie) ? voies_[voie].lecteurs : 0; }
+  int Active(int voie) const { return VoieValide(voie) ? voies_[voie].actif : 0; }
   const stEchangeAudio* Sortie(int type, int voie) const {
     return TypeSortieValide(type) && VoieValide(voie) ? &voies_[voie].sorties[type] : nullptr;
   }

@@ -51,6 +51,7 @@ class CRythmLfo {
   stEchangeAudio* GetStructureEchangeSortie(int type);
   void LibereStructureEchangeSortie(int type);
   int OnOff() const { return activation_.actif; }
+  bool Dort() const { return activation_.Dort(); }  // off and cleared: the frame does nothing
 
   // Read-only views for tests and displays.
   double Accumulateur() const { return accumulateur_; }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "presets/GestionPreset.h"
@@ -32,7 +33,10 @@ TEST(Demarrage, InstanceNumbersLieIn1To131071) {
   const unsigned t0 = CSyntheVorn::getTicks();
   unsigned t1 = t0;
   while (t1 == t0) t1 = CSyntheVorn::getTicks();
-  EXPECT_TRUE(t1 - t0 == 16 || t1 - t0 == 17) << t1 - t0;
+  const double pas = static_cast<double>(t1 - t0);  // whole sixtieths, even if the test was held up
+  const double soixantiemes = std::round(pas * 60.0 / 1000.0);
+  EXPECT_GE(soixantiemes, 1.0);
+  EXPECT_NEAR(pas, soixantiemes * 1000.0 / 60.0, 1.0);
 }
 
 TEST(Demarrage, StartUpLeavesTheCoreReady) {

@@ -2,7 +2,9 @@
 // voices L and L + 8 of the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Courbes.h"
 #include "tests/core/MoteurCoeurFixture.h"
@@ -51,6 +53,38 @@ TEST_F(ProgrammationLayers, TwoSelectedLayersAgainstLinkedLayers) {
     for (int v : {L, L + 8}) EXPECT_NEAR(V(v).Coarse(1), std::pow(2.0, s / 12.0), 1e-5) << v;
   }
   EXPECT_NEAR(V(1).Coarse(1), std::pow(2.0, 9.0 / 12.0), 1e-5);  // 0.75 shifted by 0.125
+}
+
+TEST_F(ProgrammationLayers, ControllerMapsChooseTheirLayers) {
+  // A map bound to a keyboard group reaches that group's layers, whatever the
+  // selection; map 0 (all layers) reaches all eight for the indices up to 100.
+  struct Cas {
+    int groupe, tous, index;
+    std::vector<int> layers;  // reached
+  };
+  const Cas cas[] = {{5, 0, 3, {4, 5, 6, 7}},
+                     {2, 0, 3, {0, 1, 2, 3}},
+                     {-1, 1, 3, {0, 1, 2, 3, 4, 5, 6, 7}},
+                     {-1, 1, 300, {1}}};
+  for (const Cas& c : cas) {
+    Selection({0, 1, 2, 3, 4, 5, 6, 7});
+    for (int k = 0; k < kNbrLayers; ++k) L(k, 14) = L(k, 66) = 0.5f;
+    coeur->ProgLibrairieParametre(3);
+    coeur->ProgLibrairieParametre(300);
+    Selection({1});
+    for (int k = 0; k < kNbrLayers; ++k) L(k, 14) = L(k, 66) = 1.0f;
+    coeur->SetGroupeClavierForce(c.groupe);
+    coeur->SetTousLayers(c.tous);
+    coeur->ProgLibrairieParametre(c.index);
+    coeur->SetGroupeClavierForce(-1);
+    coeur->SetTousLayers(0);
+    for (int L = 0; L < kNbrLayers; ++L) {
+      const bool atteint = std::find(c.layers.begin(), c.layers.end(), L) != c.layers.end();
+      const float attendu = atteint ? 2.0f : 1.0f;
+      const float lu = c.index == 3 ? V(L).Coarse(1) : V(L).TuneLayerCourant();
+      EXPECT_FLOAT_EQ(lu, attendu) << c.groupe << " " << c.index << " layer " << L;
+    }
+  }
 }
 
 TEST_F(ProgrammationLayers, FilterTypeFromTheModeSwitchesLaterOnesWinning) {

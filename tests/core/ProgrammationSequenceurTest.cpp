@@ -39,6 +39,10 @@ TEST_F(ProgrammationSequenceur, StepsAndCountReachTheEngine) {
     coeur->ProgLibrairieParametre(164);
     EXPECT_EQ(M().GetSeqCompteur(1), c.pas) << c.nombre;
   }
+  EcritFlottant(P(), 1775, 12.0f);
+  coeur->ProgramSequencer();  // as when a pattern arrives
+  EXPECT_EQ(M().GetSeqCompteur(1), 12);
+  EXPECT_EQ(coeur->NbrPas(), 12);
   for (int t = 0; t < 4; ++t) {
     EXPECT_EQ(Moteur(0, t), Programme(1781, t)) << t;
     EXPECT_EQ(Moteur(1, t), Programme(2293, t)) << t;

@@ -118,9 +118,12 @@ TEST(Reglages, DefaultSettingsFileRoundTripsAndSetsProgramA) {
   const ParamProgramme_2_0& relu = autre->TableDefaut();
   EXPECT_EQ(relu.layers[2].valeurs[10], 0.25f);
   EXPECT_EQ(LitFlottant(relu, 1750), 0.75f);
-  // Program A takes the defaults and is marked modified; its name carries the instance number.
+  // Program A takes the defaults and is marked modified; then the start-up
+  // loads item 0, which this library lacks: both programs are the default
+  // program, the modified mark cleared by that load.
   EXPECT_EQ(autre->Zone().programmes[0].layers[2].valeurs[10], 0.25f);
-  EXPECT_EQ(autre->Zone().programmes[0].modifie, 1);
+  EXPECT_EQ(autre->Zone().programmes[1].layers[2].valeurs[10], 0.25f);
+  EXPECT_EQ(autre->Zone().programmes[0].modifie, 0);
 }
 
 TEST(Reglages, UnusableFoldersSetTheErrorFlagAndSkipTheFiles) {

@@ -125,6 +125,19 @@ TEST_F(RenduBlocs, BlockWhileTheMainThreadHoldsTheEngineIsSilentAndKeepsItsEvent
   EXPECT_GT(kit::Rms(l), 1e-3);
 }
 
+TEST_F(RenduBlocs, PublishedStateFollowsTheKeysAndVoices) {
+  std::vector<float> l, r;
+  Rend({NoteOn(0, 60)}, 512, 512, l, r);
+  EXPECT_EQ(coeur->IsGUIClavierChanged(), 1);
+  EXPECT_EQ(coeur->IsGUIClavierChanged(), 0);  // read once
+  EXPECT_EQ(coeur->IsNoteActive(60), 1);
+  EXPECT_EQ(__builtin_popcount(coeur->EtatPublie().voixDeclenchees.load()), 1);
+  Rend({NoteOff(0, 60)}, 512, 512, l, r);
+  EXPECT_EQ(coeur->IsGUIClavierChanged(), 1);
+  EXPECT_EQ(coeur->IsNoteActive(60), 0);
+  EXPECT_EQ(coeur->EtatPublie().voixDeclenchees.load(), 0u);
+}
+
 TEST_F(RenduBlocs, BeforeStartUpABlockIsSilence) {
   CSyntheVorn brut(1);
   std::vector<float> l(256, 1.0f), r(256, 1.0f);

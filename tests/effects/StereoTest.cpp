@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -342,6 +343,54 @@ TEST_F(StereoTest, DiffusionSendAddsTheNetworkTailToTheMix) {
   }
   EXPECT_LT(queue[0], 1e-6);  // the room alone is over by then
   EXPECT_GT(queue[1], 1e-4);
+}
+
+// Paths that sit on their gain and delay skip the glide and read a spline
+// prepared once per frame: every output sample is that of the stage doing the
+// whole work per sample, with sources still, moving, starting and panned.
+TEST(StereoRaccourcis, SettledPathsChangeNoSample) {
+  ReinitialiseEtatsProcessus();
+  CStereo st[2];
+  for (int k = 0; k < 2; ++k) {
+    CStereo& e = st[k];
+    e.Init(kRate, kTrame);
+    e.SetRaccourcis(k == 0);
+    e.SetByPass(0);
+    e.SetByPassDiffusion(0);  // the reflection sums are heard too
+    e.SetLeveldB(1.0f, 0.8f, 0);
+    e.SetPositionMicro(0.55f, 0.5f, 0.45f, 0.5f, 0.8f * kPi);
+    e.SetRoom(3, 990.0f, 0, 2.5f, 1);  // second-order reflections: many paths
+    for (int v = 0; v < CStereo::kSources; ++v) {
+      e.SetPanPot(v == 3 ? 1 : 0, 0.3f, v);
+      e.SetPositionSourcePolaire(0.4f + 0.05f * v, Angle(0.1f * v), v);
+    }
+    e.ChgtFreq(kRate);
+  }
+  const int trames = 900;
+  std::vector<float> signaux[4];
+  for (int s = 0; s < 4; ++s) {
+    signaux[s].resize(static_cast<size_t>(trames) * kTrame);
+    for (size_t i = 0; i < signaux[s].size(); ++i)
+      signaux[s][i] = 0.3f * std::sin(0.01f * (s + 1) * static_cast<float>(i)) + 0.01f * (i % 7);
+  }
+  float sorties[2][6][kTrame];
+  for (int t = 0; t < trames; ++t) {
+    for (int k = 0; k < 2; ++k) {
+      CStereo& e = st[k];
+      if (t == 400 || t == 700) e.SetPositionSourcePolaire(0.8f, Angle(t == 400 ? 0.9f : 0.2f), 1);  // moves
+      const float* sources[CStereo::kSources] = {};
+      for (int s = 0; s < 4; ++s) {
+        e.ActivationSource(s, 1);
+        const bool silence = s == 2 && t % 200 < 50;  // starts again now and then
+        sources[s] = silence ? nullptr : signaux[s].data() + static_cast<size_t>(t) * kTrame;
+      }
+      float(&o)[6][kTrame] = sorties[k];
+      e.Traitement(sources, o[0], o[1], o[2], o[3], o[4], o[5], kTrame, nullptr);
+    }
+    ASSERT_EQ(std::memcmp(sorties[0], sorties[1], sizeof sorties[0]), 0) << "frame " << t;
+  }
+  EXPECT_GT(st[0].CheminsPoses(), 10000);
+  EXPECT_EQ(st[1].CheminsPoses(), 0);
 }
 
 }  // namespace

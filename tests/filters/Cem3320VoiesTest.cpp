@@ -228,8 +228,9 @@ TEST(Cem3320Voies, SemitoneRatiosAreTheCLibrarysBits) {
 
 TEST(Cem3320Voies, PicksTheWidestSetAndFallsBack) {
   CCem3320Voies voies;
-  voies.Init();
+  voies.InitMeilleur();
   EXPECT_EQ(voies.Jeu(), JeuSimdMachine());
+  EXPECT_EQ(voies.Seul(), JeuSimdMachine() == EJeuSimd::kPlain);
   for (EJeuSimd j : {EJeuSimd::kAvx2, EJeuSimd::kAvx512}) {
     voies.Init(j);
     if (JeuSimdDisponible(j))

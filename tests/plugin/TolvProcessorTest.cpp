@@ -29,6 +29,24 @@ void EcritFlottantA(std::vector<uint8_t>& etat, int f, float v) {
 constexpr int kCoupureLayer0 = 1 + 28;  // index 6, the filter cutoff of layer 0
 constexpr int kFlottant200 = 3336;      // index 200, read-only for the host
 
+// Equal state records, or the first floats that differ.
+::testing::AssertionResult MemeEtat(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  if (a.size() != b.size())
+    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
+  auto echec = ::testing::AssertionFailure() << "state floats differ:";
+  int n = 0;
+  for (size_t k = 0; k + 4 <= a.size() && n < 8; k += 4)
+    if (std::memcmp(a.data() + k, b.data() + k, 4) != 0) {
+      float x, y;
+      std::memcpy(&x, a.data() + k, 4);
+      std::memcpy(&y, b.data() + k, 4);
+      echec << " [" << k / 4 << "] " << x << " / " << y;
+      ++n;
+    }
+  return echec;
+}
+
 // Renders n blocks of `taille` (the host's run loop moves on with them).
 void Blocs(hote::CInstanceVst3& i, int n, int32 taille = 512) {
   for (int b = 0; b < n; ++b) ASSERT_EQ(i.Traite(taille), kResultOk);
@@ -102,19 +120,37 @@ TEST_F(Varnolt, HostAutomationReachesTheProgramExceptReadOnlyIds) {
   EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), 0.6f);
 }
 
+// The state record without the tag records of both programs (name, bank,
+// author... of the program, its pattern and its layers).
+std::vector<uint8_t> SansEtiquettes(std::vector<uint8_t> etat) {
+  for (int programme = 0; programme < 2; ++programme) {
+    const size_t debut = 4 + 22940 * programme + 4 * 3427, fin = 4 + 22940 * programme + 4 * 5687;
+    std::fill(etat.begin() + static_cast<long>(debut), etat.begin() + static_cast<long>(fin), 0);
+  }
+  return etat;
+}
+
 TEST_F(Varnolt, StateRoundTripsByteForByteAndWrappedStatesLoad) {
   auto a = Instance();
   a->Parametre(6, 0, 0.31);
   Blocs(*a, 4);
   tresult r = kResultFalse;
-  const std::vector<uint8_t> etat = a->EtatProcesseur(&r);
+  const std::vector<uint8_t> premier = a->EtatProcesseur(&r);
   ASSERT_EQ(r, kResultOk);
-  ASSERT_EQ(etat.size(), 46128u);
-  EXPECT_EQ(FlottantA(etat, kCoupureLayer0), 0.31f);
+  ASSERT_EQ(premier.size(), 46128u);
+  EXPECT_EQ(FlottantA(premier, kCoupureLayer0), 0.31f);
 
+  // A load finds the program's sounds again in the user's libraries (and saves
+  // there a pattern or layer they do not hold), so the tag records take the
+  // numbers, identities and texts the libraries give them; everything else
+  // comes back byte for byte.
   auto b = Instance();
-  ASSERT_EQ(b->ChargeEtatProcesseur(etat), kResultOk);
-  EXPECT_EQ(b->EtatProcesseur(), etat);
+  ASSERT_EQ(b->ChargeEtatProcesseur(premier), kResultOk);
+  const std::vector<uint8_t> etat = b->EtatProcesseur();
+  EXPECT_TRUE(MemeEtat(SansEtiquettes(etat), SansEtiquettes(premier)));
+  auto c = Instance();
+  ASSERT_EQ(c->ChargeEtatProcesseur(etat), kResultOk);
+  EXPECT_TRUE(MemeEtat(SansEtiquettes(c->EtatProcesseur()), SansEtiquettes(etat)));
 
   // The VST 2 version's wrapped state: the record from offset 176, its size at 172.
   std::vector<uint8_t> enveloppe(176, 0);
@@ -124,12 +160,11 @@ TEST_F(Varnolt, StateRoundTripsByteForByteAndWrappedStatesLoad) {
   const uint32_t n = static_cast<uint32_t>(etat.size());
   for (int k = 0; k < 4; ++k) enveloppe[172 + k] = static_cast<uint8_t>(n >> (24 - 8 * k));
   enveloppe.insert(enveloppe.end(), etat.begin(), etat.end());
-  auto c = Instance();
-  ASSERT_EQ(c->ChargeEtatProcesseur(enveloppe), kResultOk);
-  EXPECT_EQ(c->EtatProcesseur(), etat);
+  ASSERT_EQ(a->ChargeEtatProcesseur(enveloppe), kResultOk);
+  EXPECT_TRUE(MemeEtat(SansEtiquettes(a->EtatProcesseur()), SansEtiquettes(etat)));
   // The controller reads the same wrapped state.
-  EXPECT_EQ(c->EtatVersControleur(enveloppe), kResultOk);
-  EXPECT_FLOAT_EQ(c->Controleur()->getParamNormalized(6), 0.31);
+  EXPECT_EQ(a->EtatVersControleur(enveloppe), kResultOk);
+  EXPECT_FLOAT_EQ(a->Controleur()->getParamNormalized(6), 0.31);
 }
 
 TEST_F(Varnolt, RefusedStatesKeepTheCurrentState) {
@@ -159,7 +194,7 @@ TEST_F(Varnolt, RefusedStatesKeepTheCurrentState) {
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     EXPECT_EQ(i->ChargeEtatProcesseur(c.octets), kResultFalse);
-    EXPECT_EQ(i->EtatProcesseur(), etat);
+    EXPECT_TRUE(MemeEtat(i->EtatProcesseur(), etat));
     EXPECT_EQ(i->EtatVersControleur(c.octets), kResultFalse);
     EXPECT_FLOAT_EQ(i->Controleur()->getParamNormalized(6), 0.42);
   }
@@ -191,7 +226,7 @@ TEST_F(Varnolt, EditorMessagesChangeTheProcessorsProgramAndGarbageChangesNothing
   EXPECT_EQ(TexteAuProcesseur(*i, kIdleIntMessage, "0"), kResultOk);
   EXPECT_EQ(TexteAuProcesseur(*i, "Inconnu", "1"), kResultOk);
   Blocs(*i, 2);
-  EXPECT_EQ(i->EtatProcesseur(), avant);
+  EXPECT_TRUE(MemeEtat(i->EtatProcesseur(), avant));
   EXPECT_TRUE(Messages(*i, kMajClavier).empty());
   EXPECT_TRUE(Messages(*i, kGuiClavierChanged).empty());
 

@@ -1,0 +1,91 @@
+// The core as owner of its three preset libraries: their creation, the tag
+// records they edit inside the current program, the tag-line callbacks, and the
+// refresh of their current items after the current program changed.
+#include <cstring>
+
+#include "core/SyntheVorn.h"
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+
+namespace {
+
+constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
+
+// Voice flags a tag file's reading starts from: keyboard 0 takes voices 1-4 and
+// 9-12, keyboard 1 the others.
+constexpr float kVoixClavier0[16] = {1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
+constexpr int kPremiereVoix = 5;  // keyboard slot of SELECT_VOICE1
+
+}  // namespace
+
+void CSyntheVorn::CreationBibliotheques() {
+  for (int k = 0; k < 3; ++k) {
+    if (!bibliotheques_[k]) bibliotheques_[k].reset(new CGestionPreset(this, kGenres[k]));
+    bibliotheques_[k]->SetNumInstance(numInstance_);
+  }
+  PointeBibliotheques();
+}
+
+// The program library edits the program's own record, the pattern library the
+// pattern's, the layer library the current layer's.
+void CSyntheVorn::PointeBibliotheques() {
+  ParamProgramme_2_0& p = ProgrammeCourant();
+  infoBibliotheques_[0] = &p.infoProgramme;
+  infoBibliotheques_[1] = &p.infoSequenceur;
+  infoBibliotheques_[2] = &p.infoLayers[layerCourant_];
+  for (int k = 0; k < 3; ++k)
+    if (bibliotheques_[k]) bibliotheques_[k]->SetPtrZoneChunk(infoBibliotheques_[k]);
+}
+
+void CSyntheVorn::InitLectureInfo() {
+  etatInfo_.drapeauAnnee = 0;
+  ParamProgramme_2_0& p = ProgrammeCourant();
+  for (int v = 0; v < 16; ++v) {
+    EcritClavier(p.claviers[0], kPremiereVoix + v, kVoixClavier0[v]);
+    EcritClavier(p.claviers[1], kPremiereVoix + v, 1.0f - kVoixClavier0[v]);
+  }
+}
+
+int CSyntheVorn::FinLectureInfo(InfoPreset*) { return importBanque_ && etatInfo_.identifiantSpecial ? 1 : 0; }
+
+int CSyntheVorn::LectureParametresInformation(FILE* fichier, InfoPreset* info) {
+  if (fichier == nullptr || info == nullptr) return -1;
+  return LectureLigneInfo(fichier, info, &etatInfo_);
+}
+
+void CSyntheVorn::MajNomChunk() {
+  for (auto& b : bibliotheques_)
+    if (b) b->MajNomChunk();
+}
+
+void CSyntheVorn::RechercheNumeroEnCours() {
+  int trouve[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    genreCourant_ = kGenres[k];
+    if (bibliotheques_[k]) trouve[k] = bibliotheques_[k]->RechercheNumeroEnCours(1);
+  }
+  MiseAjourMenuPresetLayer(trouve[2] == 0 ? 1 : 0);
+  MiseAjourMenuPresetSequencer(trouve[1] == 0 ? 1 : 0);
+}
+
+void CSyntheVorn::MiseAJourIndexCourant() {
+  const ParamProgramme_2_0& p = ProgrammeCourant();
+  const int numeros[3] = {p.infoProgramme.numero, p.infoSequenceur.numero,
+                          p.infoLayers[layerCourant_].numero};
+  for (int k = 0; k < 3; ++k)
+    if (bibliotheques_[k]) bibliotheques_[k]->MiseAJourIndexCourant(numeros[k]);
+}
+
+void CSyntheVorn::ChangeChunkLayer(int k) {
+  if (k < 0 || k >= kNbrLayers) return;
+  InfoPreset* info = &ProgrammeCourant().infoLayers[k];
+  infoBibliotheques_[2] = info;
+  CGestionPreset* b = Bibliotheque(kTypeLayers);
+  if (b == nullptr) return;
+  b->SetPtrZoneChunk(info);
+  b->MajNomChunk();
+  b->MiseAJourIndexCourant(info->numero);
+}
+
+}  // namespace tolv

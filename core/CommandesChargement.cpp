@@ -1,0 +1,209 @@
+// Loading from the preset libraries: programs into programs A and B, patterns
+// into the current program's sequencer, layers (from layer items or from one
+// layer of a program item) into the layer transfer buffer; and the editor
+// refresh that follows each kind of change.
+#include <cstring>
+
+#include "core/SyntheVorn.h"
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+
+namespace {
+
+constexpr int kPosMolette = 1731;
+constexpr int kPosStickV = 1733;
+constexpr int kPosStickH = 1734;
+constexpr int kPosWheelJoystick1 = 1742;
+constexpr int kPosWheelJoystick2 = 1743;
+
+// Pattern and layer libraries are browsed by sub-group only (their group is 0):
+// a position outside the sub-group loads nothing and refreshes nothing.
+bool PlaceValide(const CGestionPreset* b, int sousGroupe, int position) {
+  return b != nullptr && position >= 0 &&
+         position < b->RetourneNombrePreset(kNiveauSousGroupe, sousGroupe, 0);
+}
+
+}  // namespace
+
+int CSyntheVorn::LecturePresetAB(int numero) {
+  chargementEnCours_ = 1;
+  ParamProgramme_2_0& p = ProgrammeCourant();
+  InitDefautInfo(zone_->selecteurAB < 0.5f ? 0 : 1);
+  PresetDefault();
+  genreCourant_ = kTypeProgrammes;
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (b == nullptr || b->LecturePreset(numero, 0) != 0) {
+    chargementEnCours_ = 0;
+    return 1;
+  }
+  // The joystick rests in the middle; the wheel follows the routings it is on.
+  EcritFlottant(p, kPosStickV, 0.5f);
+  EcritFlottant(p, kPosStickH, 0.5f);
+  const bool roue1 = LitFlottant(p, kPosWheelJoystick1) > 0.5f;
+  const bool roue2 = LitFlottant(p, kPosWheelJoystick2) > 0.5f;
+  if (roue1 && roue2)
+    EcritFlottant(p, kPosMolette, 0.5f);
+  else if (roue1 || roue2)
+    EcritFlottant(p, kPosMolette, 0.0f);
+
+  MajNomChunk();
+  RechercheNumeroEnCours();
+  MiseAJourIndexCourant();
+  p.modifie = 0;
+  p.modifieAffiche = 0;
+  // The load-in-progress flag stays up until the next full reprogramming.
+  return 0;
+}
+
+int CSyntheVorn::LecturePreset(int numero) {
+  const float selecteur = zone_->selecteurAB;
+  LecturePresetAB(numero);
+  // The same item into the other program, with the libraries pointed at its records.
+  SetPtrZoneChunk(selecteur < 0.5f ? 1.0f : 0.0f);
+  const int resultat = LecturePresetAB(numero);
+  SetPtrZoneChunk(selecteur);
+
+  ToutesNotesOff();
+  EnvoieProgrammeCourant();
+  ChangementTypeComposant(396, ProgrammeCourant().infoProgramme.usine == 1 ? 1 : 0);
+  MiseAjourComposantGraphique(416, 0.0f);
+  MiseAJourAffichePreset(0, 1);
+  return resultat;
+}
+
+// A place that holds no item loads nothing: the programs keep what they hold
+// (loading the missing item would turn both into the factory program).
+int CSyntheVorn::ChangePreset(int position) {
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (b == nullptr) return 1;
+  const int numero = b->SelectionPreset(b->RetourneGroupeCourant(kNiveauSousGroupe),
+                                        b->RetourneGroupeCourant(kNiveauGroupe), position);
+  return numero < 0 ? 1 : LecturePreset(numero);
+}
+
+int CSyntheVorn::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (b == nullptr) return 1;
+  const int numero = b->SelectionPreset(sousGroupe, groupe, position);
+  const int resultat = numero < 0 ? 1 : LecturePreset(numero);
+  // The bank that MIDI program changes choose from.
+  sousGroupeBanque_.store(sousGroupe, std::memory_order_relaxed);
+  groupeBanque_.store(groupe, std::memory_order_relaxed);
+  return resultat;
+}
+
+void CSyntheVorn::ChargeSequence(CGestionPreset* b, int sousGroupe, int position) {
+  if (!PlaceValide(b, sousGroupe, position)) return;
+  genreCourant_ = kTypeSequences;
+  b->ChangeGroupePreset(sousGroupe, 0, position);
+  ProgramSequencer();
+  MiseAjourMenuPresetSequencer(0);
+}
+
+void CSyntheVorn::ChargeLayer(CGestionPreset* b, int sousGroupe, int position) {
+  SetExtractionLayer(1, -1);
+  if (PlaceValide(b, sousGroupe, position)) {
+    genreCourant_ = kTypeLayers;
+    // A layer that could not be read is not handed on: the buffer would be stale.
+    if (b->ChangeGroupePreset(sousGroupe, 0, position) == 0) {
+      layerPret_ = 1;
+      MessageEnvoieChunkLayer();
+      setParameterGui(530, 1.0f);
+      MiseAjourMenuPresetLayer(0);
+    }
+  }
+  SetExtractionLayer(0, -1);
+}
+
+void CSyntheVorn::ChangeGroupePresetSequencer(int sousGroupe, int, int position) {
+  ChargeSequence(Bibliotheque(kTypeSequences), sousGroupe, position);
+}
+
+void CSyntheVorn::ChangeGroupePresetLayer(int sousGroupe, int, int position) {
+  ChargeLayer(Bibliotheque(kTypeLayers), sousGroupe, position);
+}
+
+void CSyntheVorn::LecturePresetMaj(int genre, int numero) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return;
+  b->MiseAJourIndexCourant(numero);
+  const int sousGroupe = b->RetourneGroupeCourant(kNiveauSousGroupe);
+  const int position = b->RetournePresetCourant();
+  if (genre == kTypeProgrammes) {
+    const int n = b->SelectionPreset(sousGroupe, b->RetourneGroupeCourant(kNiveauGroupe), position);
+    if (n >= 0) LecturePreset(n);
+  } else if (genre == kTypeSequences) {
+    ChargeSequence(b, sousGroupe, position);
+  } else {
+    ChargeLayer(b, sousGroupe, position);
+  }
+}
+
+void CSyntheVorn::LecturePatch(int numero, int layerVoulu) {
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (b == nullptr || numero < 0) return;
+  ParamProgramme_2_0& p = ProgrammeCourant();
+  // Only a layer is taken: the program keeps its own tag record (the library
+  // reads the item's tags into it), so a later save cannot land on the source item.
+  const InfoPreset info = p.infoProgramme;
+  genreCourant_ = kTypeProgrammes;
+  SetExtractionLayer(1, layerVoulu);
+  const int resultat = b->LecturePreset(numero, 1);
+  SetExtractionLayer(0, -1);
+  p.infoProgramme = info;
+  // An item that could not be read changes no layer.
+  if (resultat != 0) return;
+  for (int k = 0; k < kNbrLayers; ++k)
+    if (selectionLayers_[k]) PresetDefaultLayer(&p.layers[k], k);
+  layerPret_ = 1;
+  MessageEnvoieChunkLayer();
+  setParameterGui(530, 1.0f);
+}
+
+void CSyntheVorn::CopyPatchPreset(int sousGroupe, int groupe, int position, int layerVoulu) {
+  if (CGestionPreset* b = Bibliotheque(kTypeProgrammes))
+    LecturePatch(b->SelectionPreset(sousGroupe, groupe, position), layerVoulu);
+}
+
+void CSyntheVorn::LoadPatchRandom() {
+  if (CGestionPreset* b = Bibliotheque(kTypeProgrammes)) LecturePatch(b->LoadPatchRandom(), 0);
+}
+
+void CSyntheVorn::LoadPatchSmart() {
+  if (CGestionPreset* b = Bibliotheque(kTypeProgrammes)) LecturePatch(b->LoadPatchSmart(), 0);
+}
+
+void CSyntheVorn::RafraichitBibliotheque(int genre) {
+  if (genre == kTypeProgrammes)
+    MiseAJourAffichePreset(1, 1);
+  else if (genre == kTypeSequences)
+    MiseAjourMenuPresetSequencer(1);
+  else if (genre == kTypeLayers)
+    MiseAjourMenuPresetLayer(1);
+}
+
+void CSyntheVorn::MiseAJourAffichePreset(int chercher, int menu) {
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (gui_ == nullptr || b == nullptr) return;
+  const int groupe = b->RetourneGroupeCourant(kNiveauGroupe);
+  const int sousGroupe = b->RetourneGroupeCourant(kNiveauSousGroupe);
+  const int position = b->RetournePresetCourant();
+  MiseAjourMenuPreset(menu);
+  MiseAjourComposantGraphique(383, static_cast<float>(groupe));
+  MiseAjourComposantGraphique(384, static_cast<float>(sousGroupe));
+  MiseAjourComposantGraphique(385, static_cast<float>(position));
+  MiseAjourComposantGraphique(403, 0.0f);
+  MiseAjourComposantGraphique(402, 0.0f);
+  MiseAjourComposantGraphique(453, 0.0f);
+  MiseAJourInfoPresets();
+  if (chercher) MiseAJourMenuLookForPatch();
+  MiseAJourInfoPresets();
+  ChangementTypeComposant(396, ProgrammeCourant().infoProgramme.usine == 1 ? 1 : 0);
+}
+
+void CSyntheVorn::MiseAJourAffichePresetSequencer(int demande) { MiseAjourMenuPresetSequencer(demande); }
+
+void CSyntheVorn::MiseAJourAffichePresetLayer(int demande) { MiseAjourMenuPresetLayer(demande); }
+
+}  // namespace tolv

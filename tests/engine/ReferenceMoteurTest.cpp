@@ -1,0 +1,182 @@
+// The engine against its reference mode (each voice whole in turn, its filter
+// alone, every skipped step done): the demo phrase and a stress patch render
+// the same samples, bit for bit, on every instruction set of the filter lanes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "dsp/foundation/EtatProcessus.h"
+#include "engine/AlgoSyntheVorn.h"
+#include "tests/kit/SignalKit.h"
+#include "tools/ProgrammationDemo.h"
+
+namespace tolv {
+namespace {
+
+struct Note {
+  double debut, duree;
+  int cle, velocite;
+};
+
+// Patch ids of the voice used by the stress patch.
+constexpr int kOsc2 = 6, kEnv3Bipolaire = 72, kEnv4 = 74, kLfo1 = 122, kMurmelX = 137;
+constexpr int kCoupure = 307, kResonance = 308, kDrive = 309;
+
+// The filter of every voice modulated every sample: oscillator 2 and MURMEL into
+// the cutoff, envelope 3 into the resonance, envelope 4 into the drive, the five
+// models over the voices with both drive positions, and a high resonance.
+void ProgrammeStress(CAlgoSyntheVorn& m) {
+  for (int v = 0; v < CAlgoSyntheVorn::kVoix; ++v) {
+    m.SetFiltreDynamique(v, CFiltreDynamique::kModeleLP24 + v % 5, 700.0f + 150.0f * v, 3.2f + 0.05f * v,
+                         0.3f, 0.5f, 0.6f, (v / 5) % 2);
+    m.SetOscillateurLevel(v, 1, 0.7f);
+    m.SetEnveloppeAttaque(v, 2, 40.0f + 10.0f * v);
+    m.SetEnveloppeDecay(v, 2, 300.0f);
+    m.SetEnveloppeSustain(v, 2, 0.2f);
+    m.SetEnveloppeAttaque(v, 3, 5.0f);
+    m.SetEnveloppeDecay(v, 3, 150.0f);
+  }
+  const struct {
+    int source, destination;
+    float amount;
+  } liens[] = {{kOsc2, kCoupure, 24.0f},
+               {kMurmelX, kCoupure, 6.0f},
+               {kLfo1, kCoupure, 12.0f},
+               {kEnv3Bipolaire, kResonance, 0.3f},
+               {kEnv4, kDrive, 0.5f}};
+  for (const auto& l : liens) {
+    m.GestionConnection(1, l.source, l.destination, 0.0f, 7000, -1, -1, 0, 0);
+    m.GestionConnection(2, l.source, l.destination, l.amount, 7000, -1, -1, 0, 0);
+  }
+}
+
+// Index of the first sample that differs in its bits, or -1.
+long PremiereDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return static_cast<long>(i);
+  return a.size() == b.size() ? -1 : static_cast<long>(a.size());
+}
+
+// Plays the notes in host blocks of 128 and 0.4 s more; returns left and right.
+std::vector<float> Joue(CAlgoSyntheVorn& m, const std::vector<Note>& notes) {
+  struct Evenement {
+    long echantillon;
+    int cle, on, velocite;
+  };
+  std::vector<Evenement> ev;
+  double fin = 0.0;
+  for (const Note& n : notes) {
+    ev.push_back({static_cast<long>(n.debut * 44100.0), n.cle, 1, n.velocite});
+    ev.push_back({static_cast<long>((n.debut + n.duree) * 44100.0), n.cle, 0, 0});
+    fin = std::max(fin, n.debut + n.duree);
+  }
+  // Note-offs before note-ons of the same sample. (A plain sort on a full key:
+  // this test binary replaces operator new, not the no-throw form a stable sort uses.)
+  std::sort(ev.begin(), ev.end(), [](const Evenement& a, const Evenement& b) {
+    if (a.echantillon != b.echantillon) return a.echantillon < b.echantillon;
+    if (a.on != b.on) return a.on < b.on;
+    return a.cle < b.cle;
+  });
+  const long total = static_cast<long>((fin + 0.4) * 44100.0);
+  std::vector<float> lr(2 * static_cast<size_t>(total));
+  float* l = lr.data();
+  float* r = l + total;
+  size_t e = 0;
+  for (long pos = 0; pos < total;) {
+    const long finBloc = std::min(total, pos + 128);
+    while (pos < finBloc) {
+      for (; e < ev.size() && ev[e].echantillon <= pos; ++e)
+        m.TraitementNoteMidi(ev[e].cle, ev[e].on, ev[e].velocite, 0);
+      const int n = static_cast<int>(std::min<long>(finBloc - pos, m.RetourneLongueurTrame()));
+      pos += m.Replace(nullptr, nullptr, l + pos, r + pos, n, 0, 2);
+    }
+  }
+  return lr;
+}
+
+// Runs `scenario` on a fresh engine (process state reset first) in the
+// reference mode, then again with the filter lanes; expects the same bits.
+// The scenario programs the engine and returns what it rendered.
+template <class Scenario>
+void CompareAuReference(Scenario scenario) {
+  std::vector<float> rendus[2];
+  for (int k = 0; k < 2; ++k) {
+    ReinitialiseEtatsProcessus();
+    auto m = std::make_unique<CAlgoSyntheVorn>();
+    m->Init(44100.0f);
+    m->SetReference(k == 0 ? 1 : 0);
+    stProgrammeDemo p;
+    p.gain = 0.25f;
+    ProgrammationDemo(*m, p);
+    rendus[k] = scenario(*m);
+    EXPECT_EQ(m->ConnexionsCroisees(), 0);
+    m->Fin();
+  }
+  ASSERT_GT(kit::Rms(rendus[0]), 1e-3);
+  EXPECT_EQ(PremiereDifference(rendus[0], rendus[1]), -1);
+}
+
+std::vector<EJeuSimd> JeuxMachine() {
+  std::vector<EJeuSimd> jeux;
+  for (EJeuSimd j : {EJeuSimd::kPlain, EJeuSimd::kAvx2, EJeuSimd::kAvx512})
+    if (JeuSimdDisponible(j)) jeux.push_back(j);
+  return jeux;
+}
+
+TEST(ReferenceMoteur, DemoPhraseIsTheReferencesBitForBit) {
+  // The render tool's demo phrase, an arpeggio and a chord, with the effects on.
+  std::vector<Note> notes;
+  const int arpege[] = {48, 55, 60, 64, 67, 72};
+  for (int k = 0; k < 6; ++k) notes.push_back(Note{0.2 * k, 0.35, arpege[k], 100});
+  for (int cle : {53, 57, 60, 65}) notes.push_back(Note{1.4, 1.2, cle, 90});
+  CompareAuReference([&notes](CAlgoSyntheVorn& m) {
+    EXPECT_EQ(m.JeuSimd(), JeuSimdMachine());
+    EffetsDemo(m);
+    LaisseReposer(m, 0.1);
+    return Joue(m, notes);
+  });
+}
+
+TEST(ReferenceMoteur, StressPatchAtEveryOversamplingFactorIsTheReferencesBitForBit) {
+  // Sixteen overlapping notes: every voice plays, starts and stops at its own
+  // time, once per factor; each factor runs on another of the machine's
+  // instruction sets.
+  std::vector<Note> notes;
+  for (int k = 0; k < 16; ++k) notes.push_back(Note{0.01 * k, 0.12 + 0.02 * (k % 5), 36 + 3 * k, 40 + 5 * k});
+  const std::vector<EJeuSimd> jeux = JeuxMachine();
+  CompareAuReference([&notes, &jeux](CAlgoSyntheVorn& m) {
+    ProgrammeStress(m);
+    LaisseReposer(m, 0.1);
+    std::vector<float> tout;
+    for (int surEch = 1; surEch <= 4; ++surEch) {
+      m.SetJeuSimd(jeux[(surEch - 1) % jeux.size()]);
+      m.SetFiltreSurEch(surEch);
+      const std::vector<float> r = Joue(m, notes);
+      EXPECT_GT(kit::Rms(r), 1e-3) << "factor " << (1 << surEch);
+      tout.insert(tout.end(), r.begin(), r.end());
+    }
+    return tout;
+  });
+}
+
+// A connection from one voice's output to another voice's input switches the
+// frame pass to whole voices; removing it switches back.
+TEST(ReferenceMoteur, CrossVoiceConnectionsAreCounted) {
+  ReinitialiseEtatsProcessus();
+  auto m = std::make_unique<CAlgoSyntheVorn>();
+  m->Init(44100.0f);
+  EXPECT_EQ(m->ConnexionsCroisees(), 0);
+  m->GestionConnection(1, kLfo1, kCoupure, 0.0f, 7000, 3, 5, 0, 0);  // voice 3's LFO into voice 5
+  EXPECT_EQ(m->ConnexionsCroisees(), 1);
+  m->GestionConnection(1, kLfo1, kResonance, 0.0f, 7000, 5, 5, 0, 0);  // a voice's own: not counted
+  EXPECT_EQ(m->ConnexionsCroisees(), 1);
+  m->GestionConnection(0, kLfo1, kCoupure, 0.0f, 7000, 3, 5, 0, 0);
+  EXPECT_EQ(m->ConnexionsCroisees(), 0);
+  m->Fin();
+}
+
+}  // namespace
+}  // namespace tolv
