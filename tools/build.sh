@@ -10,6 +10,4 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j"$(nproc)"
 cmake --build build/release --target install_Varnolt
 installation=$(sed -n 's/^TOLV_VST3_INSTALLATION:PATH=//p' build/release/CMakeCache.txt)
-# The factory program has no oscillator wave on: the demo switches on the saw
-# of oscillator 1 (parameter 54) as a host would.
-build/release/tools/tolv_hote render "${installation:-$HOME/.vst3}/Varnolt.vst3" --set 54:1 -o build/release/demo.wav
+build/release/tools/tolv_hote render "${installation:-$HOME/.vst3}/Varnolt.vst3" -o build/release/demo.wav

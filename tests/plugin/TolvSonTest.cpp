@@ -13,7 +13,7 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-constexpr ParamID kSawOsc1 = 54;  // the factory program has no wave on: the saw of oscillator 1
+constexpr ParamID kSawOsc1 = 54;  // oscillator 1's saw, whatever program the instance starts with
 constexpr ParamID kCoupure = 6;
 constexpr ParamID kNiveauGeneral = 32;
 constexpr int kTrame = 44;  // the engine's frame
