@@ -74,6 +74,17 @@ TEST_F(Son, ANoteAtOffset100StartsAtItsFrameAndSoundsAtMiddleC) {
   }
 }
 
+TEST_F(Son, ANewInstanceStartsOnTheFactoryBanksFirstProgram) {
+  auto i = Instance(48000.0);
+  Rend(*i, 9600);
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  const char* nom = reinterpret_cast<const char*>(etat.data() + 4 + 4 * 3427);  // program A's tag record
+  EXPECT_STREQ(nom, "Init Saw");
+  ASSERT_TRUE(i->Note(0, 72, 0.8f));
+  const std::vector<float> x = Rend(*i, 24000);
+  EXPECT_GT(kit::Db(kit::Rms(x)), -30.0);
+}
+
 TEST_F(Son, CutoffAutomationIsHeard) {
   auto i = Instrument(48000.0);
   i->Parametre(kCoupure, 0, 0.9);
