@@ -255,6 +255,14 @@ class CSyntheVorn : public CClassePresetCallback {
   int GroupeBanque() const { return groupeBanque_.load(std::memory_order_relaxed); }
   int SousGroupeBanque() const { return sousGroupeBanque_.load(std::memory_order_relaxed); }
 
+  // ---- The processor's state mirrored in the controller's core (MiroirProcesseur.cpp) ----
+  // The five effect routes the processor's engine holds (its "MajRoutage"
+  // report), into the current program, marked for the editor's refresh.
+  void GetRoutageFromProcessor(int reverbe, int phaser, int chorus, int delai, int egaliseur);
+  // The 25 routing-menu values of its "MajMenuRoutage" report.
+  void GetMenuRoutageFromProcessor(const int menus[25]);
+  int MenuRoutage(int groupe, int entree) const { return menuRoutage_[groupe][entree]; }
+
   // ---- Settings files and folders (Reglages.cpp). Main thread. ----
   void LectureRepertoireInstall();
   void TestRepertoirePreset();
@@ -897,6 +905,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int cibleApprentissage_ = -1;
 
   // Mirror of the processor's live state, for the editor.
+  int menuRoutage_[5][5] = {};  // the effect routing menus
   int pisteEnregistree_[kNbrPistesSequenceur] = {0, 0, 0, 0};
   float murmelAffiche_[2] = {0.0f, 0.0f};
   int nbrClockAffiche_ = 2;
