@@ -73,7 +73,7 @@ tresult PLUGIN_API TolvVST3::notify(IMessage* message) {
   } else if (Est(id, kMajCurrentVoiceSelect)) {
     int layer = 0, selection[kNbrLayers];
     if (LitSelectionLayers(LitTexte(message, id), layer, selection)) {
-      layerEdite_ = layer;
+      // The MURMEL report follows the edited layer at once.
       coeur_->EtatPublie().layerEdite.store(layer, std::memory_order_relaxed);
       coeur_->SelectionEditeur(layer, selection);
     }
