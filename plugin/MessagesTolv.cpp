@@ -193,6 +193,21 @@ float BorneValeurEditeur(int index, float valeur) {
   return valeur;
 }
 
+eEditionProcesseur EditionProcesseur(int index) {
+  if (index >= 224 && index <= 235) return eEditionProcesseur::kValeurSeule;
+  switch (index) {
+    case 391:
+    case 392:
+    case 396:
+    case 401:
+    case 404:
+    case 405:
+      return eEditionProcesseur::kIgnoree;
+    default:
+      return eEditionProcesseur::kEdition;
+  }
+}
+
 bool LitUpdateParameter(const char* texte, int& index, float& valeur) {
   int i = 0;
   float v = 0.0f;

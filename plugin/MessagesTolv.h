@@ -111,4 +111,14 @@ bool LitNbrPas(const char* texte, int& pas);
 // The clamp of "UpdateParameter" values (exposed for the tests).
 float BorneValeurEditeur(int index, float valeur);
 
+// What the processor does with an editor edit. Commands that write files or
+// pick at random run in the controller's core alone (the processor gets their
+// result as a program or layer); the options they save are stored all the same.
+enum class eEditionProcesseur {
+  kEdition,      // stored and run as an editor edit
+  kValeurSeule,  // stored and programmed, its command left to the controller (the options, 224..235)
+  kIgnoree       // the controller's alone: random picks 391, 392; saves 396, 401, 404, 405
+};
+eEditionProcesseur EditionProcesseur(int index);
+
 }  // namespace tolv::vst

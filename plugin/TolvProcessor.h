@@ -93,7 +93,6 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
   std::vector<uint8_t> etat_;  // the state record for getState, made once
 
   // Editor state, main thread with the timer's lock.
-  int layerEdite_ = 0;
   int editeurVu_ = 0;
   int demandeClavier_ = 0;
   int statut_ = 0;

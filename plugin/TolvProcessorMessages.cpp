@@ -58,11 +58,22 @@ tresult PLUGIN_API TolvVST3::notify(IMessage* message) {
   } else if (Est(id, kUpdateParameter)) {
     int index = 0;
     float valeur = 0.0f;
-    if (LitUpdateParameter(LitTexte(message, id), index, valeur)) coeur_->ParametreEditeur(index, valeur);
+    if (LitUpdateParameter(LitTexte(message, id), index, valeur)) {
+      switch (EditionProcesseur(index)) {
+        case eEditionProcesseur::kEdition:
+          coeur_->ParametreEditeur(index, valeur);
+          break;
+        case eEditionProcesseur::kValeurSeule:
+          coeur_->ParametreHote(index, valeur);  // stored and programmed at the next block, no command
+          break;
+        case eEditionProcesseur::kIgnoree:
+          break;
+      }
+    }
   } else if (Est(id, kMajCurrentVoiceSelect)) {
     int layer = 0, selection[kNbrLayers];
     if (LitSelectionLayers(LitTexte(message, id), layer, selection)) {
-      layerEdite_ = layer;
+      // The MURMEL report follows the edited layer at once.
       coeur_->EtatPublie().layerEdite.store(layer, std::memory_order_relaxed);
       coeur_->SelectionEditeur(layer, selection);
     }

@@ -2,8 +2,10 @@
 // set-up, host automation, state round trips and refusals, and the messages
 // it takes from and gives to the controller.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -239,6 +241,23 @@ TEST_F(Varnolt, EditorMessagesChangeTheProcessorsProgramAndGarbageChangesNothing
     EXPECT_EQ(FlottantA(apres, 1 + 199 * layer + 66),
               layer < 4 ? 0.25f : FlottantA(avant, 1 + 199 * layer + 66))
         << layer;
+
+  // Saving and random picks are the controller's alone: the processor keeps an
+  // option's value but writes no file, and picks nothing.
+  const std::string options = DossierDonnees() + "/VORN-lab/Varnolt/User/options";
+  std::remove(options.c_str());
+  EXPECT_EQ(TexteAuProcesseur(*i, kUpdateParameter, "224#1.000000e+00"), kResultOk);  // SUSTAIN_PEDAL option
+  Blocs(*i, 1);
+  const std::vector<uint8_t> avecOption = i->EtatProcesseur();
+  float option = 0.0f;
+  std::memcpy(&option, avecOption.data() + 4 * 11472, 4);
+  EXPECT_EQ(option, 1.0f);
+  EXPECT_NE(access(options.c_str(), F_OK), 0);
+  for (const char* commande :
+       {"391#7.500000e-01", "392#7.500000e-01", "396#2.500000e-01", "401#2.500000e-01"})
+    EXPECT_EQ(TexteAuProcesseur(*i, kUpdateParameter, commande), kResultOk) << commande;
+  Blocs(*i, 2);
+  EXPECT_TRUE(MemeEtat(i->EtatProcesseur(), avecOption));
 
   // An editor keyboard event is answered with the key's new state.
   EXPECT_EQ(TexteAuProcesseur(*i, kTraitEvenement, "60#100#0#-1#0"), kResultOk);

@@ -39,11 +39,10 @@ class Son : public Varnolt {
     Rend(*i, kTrame * 512);
     return i;
   }
-  // The first sample of a block with a note at `decalage` that is not silent.
-  int Debut(double frequence, int32 decalage) {
-    auto i = Instrument(frequence);
-    EXPECT_TRUE(i->Note(decalage, 60, 1.0f));
-    const std::vector<float> bloc = Rend(*i, 512);
+  // The first sample of a block with a note (key 60) at `decalage` that is not silent.
+  static int Debut(hote::CInstanceVst3& i, int32 decalage) {
+    EXPECT_TRUE(i.Note(decalage, 60, 1.0f));
+    const std::vector<float> bloc = Rend(i, 512);
     for (int k = 0; k < 512; ++k)
       if (bloc[static_cast<size_t>(k)] != 0.0f) return k;
     return -1;
@@ -61,12 +60,11 @@ TEST_F(Son, ANoteAtOffset100StartsAtItsFrameAndSoundsAtMiddleC) {
     SCOPED_TRACE(frequence);
     // Events play at the first engine frame that starts at or after their
     // offset; the engine's own delay is what a note at offset 0 shows.
-    const int zero = Debut(frequence, 0);
+    const int zero = Debut(*Instrument(frequence), 0);
     ASSERT_GE(zero, 0);
-    EXPECT_EQ(Debut(frequence, 100), zero + 3 * kTrame);  // the frame at 132
-
     auto i = Instrument(frequence);
-    ASSERT_TRUE(i->Note(100, 60, 1.0f));
+    EXPECT_EQ(Debut(*i, 100), zero + 3 * kTrame);  // the frame at 132
+
     const std::vector<float> x = Rend(*i, static_cast<int>(1.2 * frequence));
     const std::vector<float> tenue(x.begin() + static_cast<long>(0.2 * frequence), x.end());
     // Within 2 Hz: the factory program lets each voice drift a little.
