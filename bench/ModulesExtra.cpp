@@ -48,6 +48,25 @@ void Compte(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Input `entree` of a module fed from `x` on connection 1 at full amount.
+template <class Module>
+void BrancheAudio(Module& m, int entree, Source& x) {
+  m.ConnectionEntree(entree, &x.rec, 1);
+  m.AmountConnectionEntree(1, entree, 0, 1.0f);
+}
+
+// The timed loop: the sources step one frame, the module renders it, and the
+// cost is reported per sample.
+template <class Module, class... Sources>
+void Mesure(benchmark::State& state, Module& m, const stEchangeAudio* s, Sources&... sources) {
+  for (auto _ : state) {
+    (sources.Avance(), ...);
+    m.Traitement();
+    benchmark::DoNotOptimize(s->buffer[0]);
+  }
+  Compte(state);
+}
+
 // Operators 0..n-1 in a chain (each modulating the next), the last one sent to
 // the output, all with envelopes under a held gate.
 void OscFM(benchmark::State& state) {
@@ -70,11 +89,7 @@ void OscFM(benchmark::State& state) {
   fm.LevelOperator(n - 1, 8, 1.0f);
   const stEchangeAudio* s = fm.GetStructureEchangeSortie(0);
   fm.Actif(1);
-  for (auto _ : state) {
-    fm.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, fm, s);
 }
 BENCHMARK(OscFM)->Arg(1)->Arg(4)->Arg(8)->ArgName("operateurs");
 
@@ -85,11 +100,7 @@ void Chaos(benchmark::State& state) {
   c.SetFrequence(static_cast<float>(state.range(1)));
   const stEchangeAudio* s = c.GetStructureEchangeSortie(0);
   c.Actif(1);
-  for (auto _ : state) {
-    c.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, c, s);
 }
 BENCHMARK(Chaos)->Args({3, 261})->Args({4, 261})->Args({4, 3000})->Args({0, 261})->Args({0, 3000})->ArgNames(
     {"algo", "Hz"});
@@ -103,11 +114,7 @@ void Lecteur(benchmark::State& state) {
   l.SetFrequence(357.0f);
   const stEchangeAudio* s = l.GetStructureEchangeSortie(0);
   l.Actif(1);
-  for (auto _ : state) {
-    l.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, l, s);
 }
 BENCHMARK(Lecteur);
 
@@ -115,16 +122,10 @@ void SampleAndHold(benchmark::State& state) {
   CSampleAndHold sh;
   sh.Init(kFs, kN);
   Source x(440.0);
-  sh.ConnectionEntree(CSampleAndHold::kEntreeAudio, &x.rec, 1);
-  sh.AmountConnectionEntree(1, CSampleAndHold::kEntreeAudio, 0, 1.0f);
+  BrancheAudio(sh, CSampleAndHold::kEntreeAudio, x);
   sh.SetSampleAndHold(20.0f, 1.0, 0, 120.0f, 1.0f);
   const stEchangeAudio* s = sh.GetStructureEchangeSortie();
-  for (auto _ : state) {
-    x.Avance();
-    sh.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, sh, s, x);
 }
 BENCHMARK(SampleAndHold);
 
@@ -132,17 +133,11 @@ void VoltageProcessor(benchmark::State& state) {
   CVoltageProcessor vp;
   vp.Init(kFs, kN);
   Source x(440.0);
-  vp.ConnectionEntree(0, &x.rec, 1);
-  vp.AmountConnectionEntree(1, 0, 0, 1.0f);
+  BrancheAudio(vp, 0, x);
   vp.SetVoltageProcessor(5.0f, 50.0f, 1.0f, 0, 0);
   vp.SetVoltageProcessorDelay(100.0f);
   const stEchangeAudio* s = vp.GetStructureEchangeSortie();
-  for (auto _ : state) {
-    x.Avance();
-    vp.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, vp, s, x);
 }
 BENCHMARK(VoltageProcessor);
 
@@ -150,17 +145,11 @@ void FiltreStatique(benchmark::State& state) {
   CFiltreStatique f;
   f.Init(kFs, kN);
   Source x(440.0);
-  f.ConnectionEntree(0, &x.rec, 1);
-  f.AmountConnectionEntree(1, 0, 0, 1.0f);
+  BrancheAudio(f, 0, x);
   f.SetFiltre(1000.0f, 0.7f, 0.0f, 1);
   const stEchangeAudio* s = f.GetStructureEchangeSortie();
   f.Actif(1);
-  for (auto _ : state) {
-    x.Avance();
-    f.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, f, s, x);
 }
 BENCHMARK(FiltreStatique);
 
@@ -171,8 +160,7 @@ void FiltreDynamique12db(benchmark::State& state) {
   CFiltreDynamique12db f;
   f.Init(kFs, kN, nullptr, tables.GetPtrTable(kTablePuissance96));
   Source x(440.0), mod(3.0);
-  f.ConnectionEntree(CFiltreDynamique12db::kEntreeAudio, &x.rec, 1);
-  f.AmountConnectionEntree(1, CFiltreDynamique12db::kEntreeAudio, 0, 1.0f);
+  BrancheAudio(f, CFiltreDynamique12db::kEntreeAudio, x);
   if (state.range(0)) {
     f.ConnectionEntree(CFiltreDynamique12db::kEntreeCutoff, &mod.rec, 2);
     f.AmountConnectionEntree(2, CFiltreDynamique12db::kEntreeCutoff, 0, 24.0f);
@@ -180,13 +168,7 @@ void FiltreDynamique12db(benchmark::State& state) {
   f.SetFiltre(1000.0f, 2.0f, 0.0f, CFiltreDynamique12db::kPasseBas);
   const stEchangeAudio* s = f.GetStructureEchangeSortie();
   f.Actif(1);
-  for (auto _ : state) {
-    x.Avance();
-    mod.Avance();
-    f.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, f, s, x, mod);
 }
 BENCHMARK(FiltreDynamique12db)->Arg(0)->Arg(1)->ArgName("cutoff_par_echantillon");
 
@@ -194,17 +176,11 @@ void FiltreFormant(benchmark::State& state) {
   CFiltreFormant f;
   f.Init(kFs, kN);
   Source x(110.0);
-  f.ConnectionEntree(CFiltreFormant::kEntreeAudio, &x.rec, 1);
-  f.AmountConnectionEntree(1, CFiltreFormant::kEntreeAudio, 0, 1.0f);
+  BrancheAudio(f, CFiltreFormant::kEntreeAudio, x);
   f.SetFormant(0.3f, 0.7f);
   const stEchangeAudio* s = f.GetStructureEchangeSortie();
   f.Actif(1);
-  for (auto _ : state) {
-    x.Avance();
-    f.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, f, s, x);
 }
 BENCHMARK(FiltreFormant);
 
@@ -212,16 +188,10 @@ void EnvFollower(benchmark::State& state) {
   CEnvFollower e;
   e.Init(kFs, kN);
   Source x(440.0);
-  e.ConnectionEntree(0, &x.rec, 1);
-  e.AmountConnectionEntree(1, 0, 0, 1.0f);
+  BrancheAudio(e, 0, x);
   const stEchangeAudio* s = e.GetStructureEchangeSortie();
   e.Actif(1);
-  for (auto _ : state) {
-    x.Avance();
-    e.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, e, s, x);
 }
 BENCHMARK(EnvFollower);
 
@@ -229,18 +199,12 @@ void TransientTracker(benchmark::State& state) {
   CTransientTracker t;
   t.Init(kFs, kN);
   Source x(440.0);
-  t.ConnectionEntree(0, &x.rec, 1);
-  t.AmountConnectionEntree(1, 0, 0, 1.0f);
+  BrancheAudio(t, 0, x);
   t.SetTransientTracker(1, 0.3f, 0.3f, 10.0f, 1.0f);
   for (int id = 1; id <= 4; ++id) t.GetStructureEchangeSortie(id);
   const stEchangeAudio* s = t.GetStructureEchangeSortie(2);
   t.Actif(1);
-  for (auto _ : state) {
-    x.Avance();
-    t.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, t, s, x);
 }
 BENCHMARK(TransientTracker);
 
@@ -248,17 +212,11 @@ void PitchTracker(benchmark::State& state) {
   CPitchTracker p;
   p.Init(kFs, kN);
   Source x(220.0);
-  p.ConnectionEntree(CPitchTracker::kEntreeAudio, &x.rec, 1);
-  p.AmountConnectionEntree(1, CPitchTracker::kEntreeAudio, 0, 1.0f);
+  BrancheAudio(p, CPitchTracker::kEntreeAudio, x);
   p.SetQualite(30.0f, 1.0f);
   const stEchangeAudio* s = p.GetStructureEchangeSortie();
   p.Actif(1);
-  for (auto _ : state) {
-    x.Avance();
-    p.Traitement();
-    benchmark::DoNotOptimize(s->buffer[0]);
-  }
-  Compte(state);
+  Mesure(state, p, s, x);
 }
 BENCHMARK(PitchTracker);
 

@@ -38,13 +38,75 @@ void CSyntheVorn::PointeBibliotheques() {
     if (bibliotheques_[k]) bibliotheques_[k]->SetPtrZoneChunk(infoBibliotheques_[k]);
 }
 
-void CSyntheVorn::InitLectureInfo() {
-  etatInfo_.drapeauAnnee = 0;
+// ---- Requests of the stores (thread model: top of SyntheVorn.h) ----
+
+void CSyntheVorn::LayerBibliothequeChange() {
+  if (moteur_ == nullptr) {
+    ChangeChunkLayer(layerCourant_);
+    MiseAJourAffichePresetLayer(0);
+    return;
+  }
+  layerBibliothequeEnAttente_ = true;
+  bibliothequesEnRetard_.store(1, std::memory_order_release);
+}
+
+void CSyntheVorn::TriBibliothequeChange(int tri, int genre, int niveau, int code) {
+  if (moteur_ == nullptr) {
+    ChangementTriGroupe(genre, niveau, code);
+    return;
+  }
+  stDemandeBibliotheque& d = triEnAttente_[tri];
+  // An unknown code only sorts again: a code noted before it still holds.
+  if (d.active && (code < 0 || code > 6)) return;
+  d = {true, genre, niveau, code};
+  bibliothequesEnRetard_.store(1, std::memory_order_release);
+}
+
+void CSyntheVorn::FiltreBibliothequeChange(int filtre, int genre, int champ, int valeur) {
+  if (moteur_ == nullptr) {
+    setListeChamp(genre, champ, valeur);
+    return;
+  }
+  filtreEnAttente_[filtre] = {true, genre, champ, valeur};
+  bibliothequesEnRetard_.store(1, std::memory_order_release);
+}
+
+// Only the last request of each kind is carried out: what the libraries hold
+// afterwards is what the last values give.
+void CSyntheVorn::SuitBibliotheques() {
+  PointeBibliotheques();
+  if (layerBibliothequeEnAttente_) {
+    layerBibliothequeEnAttente_ = false;
+    ChangeChunkLayer(layerCourant_);
+    MiseAJourAffichePresetLayer(0);
+  }
+  for (stDemandeBibliotheque& d : triEnAttente_) {
+    if (d.active) ChangementTriGroupe(d.genre, d.champ, d.valeur);
+    d.active = false;
+  }
+  for (stDemandeBibliotheque& d : filtreEnAttente_) {
+    if (d.active) setListeChamp(d.genre, d.champ, d.valeur);
+    d.active = false;
+  }
+}
+
+// ---- Owner callbacks ----
+
+void CSyntheVorn::VoixDepartClaviers() {
   ParamProgramme_2_0& p = ProgrammeCourant();
   for (int v = 0; v < 16; ++v) {
     EcritClavier(p.claviers[0], kPremiereVoix + v, kVoixClavier0[v]);
     EcritClavier(p.claviers[1], kPremiereVoix + v, 1.0f - kVoixClavier0[v]);
   }
+}
+
+void CSyntheVorn::InitLectureInfo() {
+  etatInfo_.drapeauAnnee = 0;
+  if (scanHorsVerrou_) {
+    ++lecturesHorsVerrou_;  // the rescan sets the flags afterwards, under the lock
+    return;
+  }
+  VoixDepartClaviers();
 }
 
 int CSyntheVorn::FinLectureInfo(InfoPreset*) { return importBanque_ && etatInfo_.identifiantSpecial ? 1 : 0; }

@@ -1,6 +1,7 @@
 // The core's links to the parts not connected yet: editor refresh and
-// commands, and the sequencer payloads between controller and processor. Each
-// hook answers as "not connected": nothing is shown and nothing is sent.
+// commands. Each hook answers as "not connected": nothing is shown. (What the
+// cores send each other is in EchangesCoeurs.cpp.)
+#include "core/MiseAJourGraphisme.h"
 #include "core/SyntheVorn.h"
 
 namespace tolv {
@@ -11,23 +12,14 @@ void CSyntheVorn::ActionParticuliereGUIParametre(int, float) {}
 // Immediate editor refresh of an index changed in the editor.
 void CSyntheVorn::MajGUIParametre(int, float) {}
 
-// Tells the editor the layer selection and the current layer.
-void CSyntheVorn::MessageMiseAjourCurrentVoiceEdit() {}
-
-void CSyntheVorn::EnvoieRoutage() {}
+// Tells the GUI side (and through it the processor) the layer selection and the current layer.
+void CSyntheVorn::MessageMiseAjourCurrentVoiceEdit() {
+  if (gui_ != nullptr) gui_->MessageMiseAjourCurrentVoiceEdit(selectionLayers_, layerCourant_);
+}
 
 void CSyntheVorn::AfficheApprentissage(int, int) {}
 
 // Sends the selected sequencer track's curves to the editor.
 void CSyntheVorn::EnvoieCourbesSequenceur(int) {}
-
-// Controller side: sends the current program's sequencer blocks to the processor.
-void CSyntheVorn::EnvoieSequenceurProcesseur(int) {}
-
-// Controller side: sends the current program's sequencer to the processor as a whole.
-void CSyntheVorn::EnvoieChunkSequenceur() {}
-
-// Processor side: sends the sequencer blocks read back from the engine to the editor side.
-void CSyntheVorn::NotifieSequenceurControleur() {}
 
 }  // namespace tolv

@@ -1,7 +1,8 @@
 // The processor's housekeeping, on every tick of its 3 ms main-thread timer:
 // preset steps on every tick; MIDI program changes and the reprogramming that
 // ends a program swap every 10th tick; the map file and the change notice
-// every 1,000th tick.
+// every 1,000th tick; the libraries catch up with the stores (thread model,
+// SyntheVorn.h) every 10th tick when stores asked something of them.
 //
 // In a core with an engine a program is never replaced under a sounding
 // engine: a program received from the controller, a preset chosen by MIDI
@@ -42,6 +43,11 @@ void CSyntheVorn::IdleFunctionNonGUI() {
     DemandeEchange(Echange::Preset, sousGroupeBanque_.load(std::memory_order_relaxed),
                    groupeBanque_.load(std::memory_order_relaxed),
                    positionProgrammeMidi_.load(std::memory_order_relaxed));
+  }
+  if (bibliothequesEnRetard_.exchange(0, std::memory_order_acquire)) {
+    PrendVerrou();
+    SuitBibliotheques();
+    verrou_.Rend();
   }
   if (attenteReprogrammation_.load(std::memory_order_acquire) > 0) EchangeProgramme();
 
@@ -118,7 +124,7 @@ void CSyntheVorn::DemandeEchange(Echange genre, int sousGroupe, int groupe, int 
 void CSyntheVorn::EchangeProgramme() {
   PrendVerrou();
   VideCommandes(false);
-  DonneRecordsBibliotheques();
+  SuitBibliotheques();
   switch (echange_) {
     case Echange::Programme:
       if (moteur_ != nullptr && gui_ == nullptr) ProgrammeCourant() = programmeEnAttente_;
@@ -143,23 +149,30 @@ void CSyntheVorn::EchangeProgramme() {
 }
 
 // The libraries scan their folders again after another instance changed them.
-// The scan touches only the libraries (they edit private copies of the tag
-// records meanwhile); finding the current items again touches the program and
-// runs under the engine lock.
+// In a core with an engine the scan runs without the engine lock and touches
+// only the libraries: they edit private copies of the tag records meanwhile,
+// and the tag parser's start leaves the program's voice flags alone (it sets
+// them once afterwards, as the last file read would have). Finding the
+// current items again touches the program and runs under the lock.
 void CSyntheVorn::Rescan() {
   InfoPreset copies[3];
-  if (moteur_ != nullptr) PrendVerrou();
-  PointeBibliotheques();
+  const bool verrou = moteur_ != nullptr;
+  if (verrou) PrendVerrou();
+  SuitBibliotheques();
   for (int k = 0; k < 3; ++k) {
     copies[k] = *infoBibliotheques_[k];
     bibliotheques_[k]->SetPtrZoneChunk(&copies[k]);
   }
-  if (moteur_ != nullptr) verrou_.Rend();
+  if (verrou) verrou_.Rend();
+  scanHorsVerrou_ = verrou;
+  lecturesHorsVerrou_ = 0;
   for (auto& b : bibliotheques_) b->InitImageDisquePresets();
-  if (moteur_ != nullptr) PrendVerrou();
-  DonneRecordsBibliotheques();
+  scanHorsVerrou_ = 0;
+  if (verrou) PrendVerrou();
+  if (lecturesHorsVerrou_ > 0) VoixDepartClaviers();
+  SuitBibliotheques();
   for (auto& b : bibliotheques_) b->MajAPartirNom(0);
-  if (moteur_ != nullptr) verrou_.Rend();
+  if (verrou) verrou_.Rend();
 }
 
 }  // namespace tolv

@@ -5,9 +5,17 @@
 // sequencer's state. Every field is an
 // atomic written by the audio thread alone; a reader may see one block's keys
 // beside the next block's gates, which a display does not mind.
+//
+// The sequencer's tracks (three kinds of 512 floats) are published on request
+// only: the main thread sets `demandePistes`; the next block copies the
+// engine's tracks into the current program and into `pistes`, then sets
+// `pistesPretes` (release); the main thread reads `pistes` once it sees
+// `pistesPretes` (acquire) and clears it. Only one side touches `pistes` at a time.
 
 #include <atomic>
 #include <cstdint>
+
+#include "core/ZoneChunk.h"
 
 namespace tolv {
 
@@ -22,6 +30,11 @@ struct stEtatPublie {
   std::atomic<int32_t> pasCourant{0};
   std::atomic<int32_t> nombrePas{0};
   std::atomic<int32_t> sequenceurEnMarche{0};
+  std::atomic<int32_t> enregistrement{0};  // the current program's sequencer is in record mode
+
+  std::atomic<int32_t> demandePistes{0};
+  std::atomic<int32_t> pistesPretes{0};
+  float pistes[3][kNbrPasSequenceur * kNbrPistesSequenceur] = {};  // pitch, velocity, trigger
 
   bool NoteActive(int note) const {
     return note >= 0 && note < 128 && (notes[note >> 5].load(std::memory_order_relaxed) >> (note & 31)) & 1u;

@@ -294,6 +294,9 @@ void CSyntheVorn::InitTotalePresetDefault(int complet) {
   z.triGroupes[1] = 3.0f;
   z.triGroupes[2] = 6.0f;
   z.triGroupes[3] = 6.0f;
+  // Index 242 always reads 6, and every state load stores what it reads: the
+  // record holds that from the start, so a saved state loads back byte for byte.
+  z.triGroupes[5] = 6.0f;
   z.expressionAsAfter = 0.0f;
   expressionAsAfter_ = 0;
   z.surEchantillonnageFiltre = 0.0f;

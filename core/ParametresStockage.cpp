@@ -4,6 +4,7 @@
 #include "core/FormatC.h"
 #include "core/ParametresIndex.h"
 #include "core/SyntheVorn.h"
+#include "presets/GroupesPreset.h"
 
 namespace tolv {
 
@@ -40,23 +41,16 @@ float Borne(float v, float bas, float haut) {
   return v > haut ? haut : v;
 }
 
+// A setting kept twice: as stored in the zone and as the switch the code reads.
+void Reglage(float& stocke, int& actif, float v) {
+  stocke = v;
+  actif = v >= 0.5f;
+}
+
+// The program's text in a browser filter field.
 const char* TexteTag(const InfoPreset& info, int champ) {
-  switch (champ) {
-    case kChampBanque:
-      return info.banque;
-    case kChampAuteur:
-      return info.auteur;
-    case kChampProjet:
-      return info.projet;
-    case kChampFeeling:
-      return info.feeling;
-    case kChampGenre:
-      return info.genre;
-    case kChampType:
-      return info.type;
-    default:
-      return "";
-  }
+  const char* t = ChampInfo(info, champ);
+  return t ? t : "";
 }
 
 }  // namespace
@@ -307,28 +301,22 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
       downsizeAuLancement_ = v < 0.5f;
       return true;
     case 228:
-      zone_->expressionAsAfter = v;
-      expressionAsAfter_ = v >= 0.5f;
+      Reglage(zone_->expressionAsAfter, expressionAsAfter_, v);
       return true;
     case 230:
-      zone_->guiFollowPreset = v;
-      guiFollowPreset_ = v >= 0.5f;
+      Reglage(zone_->guiFollowPreset, guiFollowPreset_, v);
       return true;
     case 232:
-      zone_->popUpActive = v;
-      popUpActive_ = v >= 0.5f;
+      Reglage(zone_->popUpActive, popUpActive_, v);
       return true;
     case 233:
-      zone_->popUpSwitchActive = v;
-      popUpSwitchActive_ = v >= 0.5f;
+      Reglage(zone_->popUpSwitchActive, popUpSwitchActive_, v);
       return true;
     case 234:
-      zone_->nomPopUpActive = v;
-      nomPopUpActive_ = v >= 0.5f;
+      Reglage(zone_->nomPopUpActive, nomPopUpActive_, v);
       return true;
     case 235:
-      zone_->freqAsBpm = v;
-      freqAsBpm_ = v >= 0.5f;
+      Reglage(zone_->freqAsBpm, freqAsBpm_, v);
       return true;
     case 237:
     case 238:
@@ -337,7 +325,7 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
     case 241:
     case 242:
       zone_->triGroupes[index - 237] = v;
-      ChangementTriGroupe(kTriGenre[index - 237], kTriNiveau[index - 237], EntierSature(v));
+      TriBibliothequeChange(index - 237, kTriGenre[index - 237], kTriNiveau[index - 237], EntierSature(v));
       return true;
     case 254:
       EcritClavier(p.claviers[0], kHold, v);
@@ -444,7 +432,8 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
       return true;
     default:
       if (EstFiltre(index)) {
-        setListeChamp(GenreFiltre(index), kChampsFiltre[PositionFiltre(index)], EntierSature(v));
+        FiltreBibliothequeChange(index <= 429 ? index - 424 : index - 431, GenreFiltre(index),
+                                 kChampsFiltre[PositionFiltre(index)], EntierSature(v));
         return true;
       }
       return false;
@@ -486,8 +475,7 @@ void CSyntheVorn::SelectionVoix(float v) {
   int ancien = layerCourant_;
   int nouveau = EntierSature(7.0f * v + 0.5f);
   layerCourant_ = nouveau < 0 ? 0 : (nouveau > 7 ? 7 : nouveau);
-  ChangeChunkLayer(layerCourant_);
-  MiseAJourAffichePresetLayer(0);
+  LayerBibliothequeChange();
   if (latchShift_) {
     int bas = ancien < layerCourant_ ? ancien : layerCourant_;
     int haut = ancien < layerCourant_ ? layerCourant_ : ancien;

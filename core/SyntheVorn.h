@@ -38,6 +38,16 @@
 //   change or preset steps, the re-find after another instance's change
 //   notice) run on the main thread under the engine lock (VerrouMoteur.h),
 //   taken just after a block has ended; the audio thread only tries it.
+// - The preset libraries belong to the main thread. A store that would call
+//   them (the current layer's tag record, the browser's sort fields and
+//   column filter) only notes what it asks in the core (under the engine lock,
+//   like every store) and raises bibliothequesEnRetard_; the main thread
+//   carries the requests out under the lock (SuitBibliotheques) before each
+//   use of the libraries and at its next housekeeping pass. A rescan after a
+//   change notice reads the folders without the lock, with the libraries on
+//   private copies of the tag records and the tag parser's callbacks kept off
+//   the program. The controller's core has no audio thread: its stores call
+//   the libraries at once.
 // - Flags both threads reach are atomics: started, awaiting reprogramming,
 //   preset-step and program-change requests, bank select, map modified, the
 //   block count and the state the audio thread publishes after each block
@@ -244,6 +254,14 @@ class CSyntheVorn : public CClassePresetCallback {
   int GetFichierModif();
   int GroupeBanque() const { return groupeBanque_.load(std::memory_order_relaxed); }
   int SousGroupeBanque() const { return sousGroupeBanque_.load(std::memory_order_relaxed); }
+
+  // ---- The processor's state mirrored in the controller's core (MiroirProcesseur.cpp) ----
+  // The five effect routes the processor's engine holds (its "MajRoutage"
+  // report), into the current program, marked for the editor's refresh.
+  void GetRoutageFromProcessor(int reverbe, int phaser, int chorus, int delai, int egaliseur);
+  // The 25 routing-menu values of its "MajMenuRoutage" report.
+  void GetMenuRoutageFromProcessor(const int menus[25]);
+  int MenuRoutage(int groupe, int entree) const { return menuRoutage_[groupe][entree]; }
 
   // ---- Settings files and folders (Reglages.cpp). Main thread. ----
   void LectureRepertoireInstall();
@@ -691,6 +709,8 @@ class CSyntheVorn : public CClassePresetCallback {
   void AfficheApprentissage(int on, int carte);
   void EnvoieCourbesSequenceur(int piste);
   void EcritureFichierDefaut();
+  // Points the libraries at the current program's tag records and the
+  // current layer's (main thread; in a core with an engine under its lock).
   void PointeBibliotheques();
   void RetourneNomCourant(int genre, int champ, char* texte);
   const char* RetourneNomChampCourant(int champ);
@@ -732,7 +752,18 @@ class CSyntheVorn : public CClassePresetCallback {
   // The swap that the next reprogramming carries out: the pending program, a
   // library preset at a place (sub-group, group, position) or preset steps.
   enum class Echange { Programme, Preset, Pas, Rien };
-  void DonneRecordsBibliotheques();
+  // What stores ask of the libraries (thread model, top of this file): at once
+  // in a core without engine, else noted for SuitBibliotheques.
+  // `tri` 0..5 is the sort field (indices 237..242), `filtre` 0..17 the column
+  // filter (424..429, 437..448).
+  void LayerBibliothequeChange();
+  void TriBibliothequeChange(int tri, int genre, int niveau, int code);
+  void FiltreBibliothequeChange(int filtre, int genre, int champ, int valeur);
+  // Main thread, under the engine lock in a core with an engine: the libraries
+  // take the current records and carry out what the stores asked meanwhile.
+  void SuitBibliotheques();
+  // The starting split of the keyboards' voice flags (where every tag-file read starts).
+  void VoixDepartClaviers();
   // Rendering helpers (SyntheVornRendu.cpp).
   void ExecuteMessage(int b0, int b1, int b2);
   void AppliqueParametresHote();
@@ -790,6 +821,21 @@ class CSyntheVorn : public CClassePresetCallback {
   std::unique_ptr<stCartesMidi> cartes_;
   CPlanMidiPublie planPublie_;
   std::atomic<int> carteModifiee_{0};
+
+  // Library requests of stores in a core with an engine, guarded by the engine
+  // lock; the flag tells the housekeeping there are some (thread model above).
+  struct stDemandeBibliotheque {
+    bool active = false;
+    int genre = 0, champ = 0, valeur = 0;  // the library call the store would have made
+  };
+  std::atomic<int> bibliothequesEnRetard_{0};
+  bool layerBibliothequeEnAttente_ = false;
+  stDemandeBibliotheque triEnAttente_[6];
+  stDemandeBibliotheque filtreEnAttente_[18];
+  // Main thread: a rescan reads tag files without the engine lock; the tag
+  // parser's start then leaves the program alone and counts its calls.
+  int scanHorsVerrou_ = 0;
+  int lecturesHorsVerrou_ = 0;
 
   // Housekeeping: requests set on the audio thread, carried out on the main thread.
   std::atomic<int> demandeProgrammeMidi_{0};
@@ -859,6 +905,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int cibleApprentissage_ = -1;
 
   // Mirror of the processor's live state, for the editor.
+  int menuRoutage_[5][5] = {};  // the effect routing menus
   int pisteEnregistree_[kNbrPistesSequenceur] = {0, 0, 0, 0};
   float murmelAffiche_[2] = {0.0f, 0.0f};
   int nbrClockAffiche_ = 2;

@@ -145,7 +145,7 @@ bool CSyntheVorn::SyntheVornInitConst(CMiseAJourGraphisme* gui, CMiseAJourContro
   InitImageDisquePresets();
   demarrage_ = 0;
   SetPtrZoneChunk(0.0f);
-  DonneRecordsBibliotheques();
+  SuitBibliotheques();
   bibliotheques_[0]->MiseAJourIndexCourant(0);
   LecturePreset(0);
 
@@ -161,14 +161,6 @@ bool CSyntheVorn::SyntheVornInitConst(CMiseAJourGraphisme* gui, CMiseAJourContro
   demandeRafraichissement_ = 1;
   demarre_.store(1, std::memory_order_release);
   return true;
-}
-
-// The libraries edit the tag records of the current program (main thread,
-// under the engine lock or before the audio side runs).
-void CSyntheVorn::DonneRecordsBibliotheques() {
-  PointeBibliotheques();
-  for (int k = 0; k < 3; ++k)
-    if (bibliotheques_[k]) bibliotheques_[k]->SetPtrZoneChunk(infoBibliotheques_[k]);
 }
 
 }  // namespace tolv

@@ -227,6 +227,7 @@ void CSyntheVorn::PisteRecue(int genre, const float* valeurs) {
 int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
   PrendVerrou();
   VideCommandes(false);
+  SuitBibliotheques();  // what earlier stores asked comes before the new state
   const int r = setChunk(donnees, taille, true);
   verrou_.Rend();
   return r;

@@ -337,6 +337,24 @@ void CSyntheVorn::Publie() {
   e.pasCourant.store(moteur_->GetSeqCompteur(0), std::memory_order_relaxed);
   e.nombrePas.store(moteur_->GetSeqCompteur(1), std::memory_order_relaxed);
   e.sequenceurEnMarche.store(moteur_->IsSeqRunning(), std::memory_order_relaxed);
+  ParamProgramme_2_0& p = ProgrammeCourant();
+  e.enregistrement.store(static_cast<double>(LitFlottant(p, kPosSequencerVoiceSelect)) > 0.6,
+                         std::memory_order_relaxed);
+  if (e.pistesPretes.load(std::memory_order_acquire) == 0 &&
+      e.demandePistes.exchange(0, std::memory_order_acq_rel) != 0) {
+    // The engine's tracks into the current program, then into the published copy.
+    static constexpr int kDebuts[3] = {kPosPistesHauteur, kPosPistesVelocite, kPosPistesTrigger};
+    float piste[kNbrPasSequenceur];
+    for (int genre = 0; genre < 3; ++genre)
+      for (int t = 0; t < kNbrPistesSequenceur; ++t) {
+        moteur_->GetSeqData(genre, t, piste);
+        for (int i = 0; i < kNbrPasSequenceur; ++i) {
+          EcritFlottant(p, kDebuts[genre] + kNbrPasSequenceur * t + i, piste[i]);
+          e.pistes[genre][kNbrPasSequenceur * t + i] = piste[i];
+        }
+      }
+    e.pistesPretes.store(1, std::memory_order_release);
+  }
 }
 
 int CSyntheVorn::IsNoteActive(int note) { return moteur_ != nullptr ? etatPublie_.NoteActive(note) : 0; }

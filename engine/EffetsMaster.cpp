@@ -132,9 +132,9 @@ void CEffetsMaster::SetTempsDelai(float tempsG, float tempsD, float facteurG, fl
   delai_.SetTemps(tempsG, tempsD, 0.0f, facteurG, facteurD, 0.0, tempo, synchro, 0);
 }
 
-// Switching the delay off clears its lines (some 30 MB), so only the switch
-// itself does: the setting is programmed again with every delay parameter and
-// after every tempo change, on the audio thread.
+// Switching the delay off clears it, so only the switch itself does: the
+// setting is programmed again with every delay parameter and after every tempo
+// change, on the audio thread.
 void CEffetsMaster::SetDryWetDelai(float dryWet, int on) {
   delai_.SetDryWet(dryWet);
   if (!on && on_[kDelai]) delai_.Restart();

@@ -138,6 +138,15 @@ CRect rectWidget(long x, long y, CCoord largeur, CCoord hauteur) {
   return CRect(x, y, x + largeur, y + hauteur).normalize();
 }
 const CPoint kDecalageBitmap(1, 0);
+
+// Text shown and text edited take the font and colour of their type, no frame
+// style, and draw over whatever lies behind them.
+void habilleTexte(CParamDisplay* w, const CTypeAfficheTexte* d) {
+  w->setFontColor(d->couleurTexte);
+  w->setFont(d->police);
+  w->setStyle(0);
+  w->setTransparency(true);
+}
 }  // namespace
 
 CBoutonRotatif* CInterfaceComposantGraphique::InitBoutonRotatif(long x, long y, long tag, long type, int offX,
@@ -257,10 +266,7 @@ CAfficheTexte* CInterfaceComposantGraphique::InitAfficheTexte(long x, long y, lo
   CViewContainer* c = choisitContainer(container);
   auto* w =
       new CAfficheTexte(r, listener, static_cast<int>(tag), d->fond, d->style, interfaceEffet, c, d->texte);
-  w->setFontColor(d->couleurTexte);
-  w->setFont(d->police);
-  w->setStyle(0);
-  w->setTransparency(true);
+  habilleTexte(w, d);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
 }
@@ -273,11 +279,8 @@ CEditTexte* CInterfaceComposantGraphique::InitEditTexte(long x, long y, long tag
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
   auto* w = new CEditTexte(r, listener, static_cast<int>(tag), d->fond, d->style, interfaceEffet, c);
-  w->setFontColor(d->couleurTexte);
-  w->setFont(d->police);
-  w->setStyle(0);
+  habilleTexte(w, d);
   w->setBackColor(d->couleurFond);
-  w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
 }

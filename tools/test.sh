@@ -11,6 +11,9 @@ options=(-DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = "--sanitize" ]; then
   dossier=build/asan
   options=(-DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_BENCH=OFF)
+  # The leak checker ignores what fontconfig keeps for the life of the process
+  # (the tests' environment property carries only its first variable).
+  export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 elif [ "${1:-}" = "--tsan" ]; then
   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_TSAN=ON -DTOLV_BENCH=OFF >/dev/null
   cmake --build build/tsan -j"$(nproc)" --target test_core

@@ -3,14 +3,16 @@
 //
 //   tolv_hote info BUNDLE
 //   tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]
-//                           [--no-run-loop] [key:start:length[:velocity] ...]
+//                           [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]
 //
 // BUNDLE is the X.vst3 folder or the .so inside it. Notes are written as for
 // tolv_render (seconds; velocity 1..127, 100 when left out; a notes file holds
 // "key start length [velocity]" per line, "#" starts a comment); with no note
 // the demo phrase plays. The render lasts until one second after the last note
 // unless -d says otherwise. --no-run-loop: the host offers the plug-in no run
-// loop, as hosts without an editor may do.
+// loop, as hosts without an editor may do. --set gives a host parameter (by id)
+// a normalised value with the first block, as a DAW's automation would. The
+// render starts after a tenth of a second of blocks that are not kept.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,12 +30,14 @@ using namespace Steinberg::Vst;
 
 namespace {
 
+constexpr double kPreparation = 0.1;  // seconds rendered, and not kept, before the first note
+
 void Usage() {
   std::fprintf(
       stderr,
       "usage: tolv_hote info BUNDLE\n"
       "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
-      "                        [--no-run-loop] [key:start:length[:velocity] ...]\n");
+      "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n");
 }
 
 std::string Hex(const FUID& id) {
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
   bool boucle = true;
   std::string sortie = "tolv_hote.wav", erreur;
   std::vector<stNote> notes;
+  std::vector<std::pair<ParamID, double>> reglages;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     auto valeur = [&]() -> const char* {
@@ -106,6 +111,16 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--no-run-loop") {
       boucle = false;
+    } else if (a == "--set") {
+      const char* texte = valeur();
+      char* fin = nullptr;
+      const unsigned long id = std::strtoul(texte, &fin, 10);
+      const double v = *fin == ':' ? std::strtod(fin + 1, &fin) : -1.0;
+      if (*fin != '\0' || !(v >= 0.0 && v <= 1.0) || id > 0xFFFFFFFFul) {
+        std::fprintf(stderr, "bad parameter setting: %s (id:value, value 0..1)\n", texte);
+        return 2;
+      }
+      reglages.emplace_back(static_cast<ParamID>(id), v);
     } else {
       stNote n;
       if (!LitNote(a, ':', n)) {
@@ -150,6 +165,15 @@ int main(int argc, char** argv) {
   if (instance.Prepare(frequence, bloc) != kResultOk) {
     std::fprintf(stderr, "the plug-in refused %.0f Hz with blocks of %d\n", frequence, bloc);
     return 1;
+  }
+  // As in a DAW, playing starts a moment after the instance was made: an
+  // instrument may program itself at its first housekeeping pass.
+  for (const auto& [id, v] : reglages) instance.Parametre(id, 0, v);
+  for (int n = 0; n < static_cast<int>(kPreparation * frequence); n += bloc) {
+    if (instance.Traite(bloc) != kResultOk) {
+      std::fprintf(stderr, "a block failed\n");
+      return 1;
+    }
   }
   stRendu rendu;
   if (!RendNotes(instance, notes, duree, bloc, rendu)) {

@@ -28,6 +28,7 @@ int CDelai::Init(float sampleRate, int longueurTrame) {
     l.SetTypeInterp(CGestionFifo::kSpline);
     l.AllocationFifo();
   }
+  ecrits_ = ligne_[0].Taille();  // new rings hold zeros
   cibleFondu_ = fondu_ = 1.0f;
   enFondu_ = on_ = 0;
   // Every level starts at 1 as set, held to the loop-gain bound: feedback 0.99,
@@ -62,12 +63,19 @@ void CDelai::ChgtFreq(float sampleRate) {
 }
 
 void CDelai::Restart() {
-  for (CGestionFifo& l : ligne_) l.ReInitFifo();
+  EffaceLignes();
   for (stModulation& m : modulation_) {
     if (m.buffer) std::memset(m.buffer, 0, sizeof(float) * static_cast<size_t>(longueurTrame_ + 1));
     m.derniere = 0.0f;
   }
   for (float& e : etatAmort_) e = 0.0f;
+}
+
+// The taps are seeded as ReInitFifo always did; the rings keep their old
+// samples, which the reads take as 0 (SortieFifoSplineEffacee).
+void CDelai::EffaceLignes() {
+  for (CGestionFifo& l : ligne_) l.ReInitFifo(false);
+  ecrits_ = 0;
 }
 
 void CDelai::Fin() {
@@ -202,8 +210,13 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
     for (float& x : niveau_) x = Flush37(x);
     wet_ = Flush37(wet_);
 
-    const double yL = ligne_[0].SortieFifo(static_cast<float>(tempsLisse_[0]));  // inverted reads
-    const double yR = ligne_[1].SortieFifo(static_cast<float>(tempsLisse_[1]));
+    // Inverted reads; samples from before the last clear read 0.
+    const bool efface = ecrits_ < ligne_[0].Taille();
+    const double yL = efface ? ligne_[0].SortieFifoSplineEffacee(static_cast<float>(tempsLisse_[0]), ecrits_)
+                             : ligne_[0].SortieFifo(static_cast<float>(tempsLisse_[0]));
+    const double yR = efface ? ligne_[1].SortieFifoSplineEffacee(static_cast<float>(tempsLisse_[1]), ecrits_)
+                             : ligne_[1].SortieFifo(static_cast<float>(tempsLisse_[1]));
+    if (efface) ++ecrits_;
     float xL = inL[i], xR = inR[i];
     if (m[5].actif) {
       xL *= m[5].buffer[i];
@@ -273,7 +286,7 @@ void CDelai::TraitementStereoByPass(const float* modL, const float* modR, const 
   if (fondu_ < 0.0f) {
     enFondu_ = 0;
     on_ = 0;
-    for (CGestionFifo& l : ligne_) l.ReInitFifo();
+    EffaceLignes();
   } else if (fondu_ > 1.0f) {
     enFondu_ = 0;
     on_ = 1;

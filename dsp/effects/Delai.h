@@ -45,7 +45,9 @@ class CDelai {
   int Init(float sampleRate, int longueurTrame);
   void ChgtFreq(float sampleRate);
   // Clears both lines, the modulation buffers and the damping states; levels,
-  // times and dry/wet keep gliding from where they were.
+  // times and dry/wet keep gliding from where they were. The lines (30 MB) are
+  // not written: they read as cleared until every position has been written
+  // again (EffaceLignes), so a restart costs no more than a frame's work.
   void Restart();
   void Fin();
   void AllocationFifo() {}
@@ -97,6 +99,7 @@ class CDelai {
              float* outR, float* wetL, float* wetR, int n, int echelle);
   void Evalue(int entree);
   void EvalueProduit();
+  void EffaceLignes();
   void BorneNiveaux(float* n) const;
 
   float sampleRate_ = 44100.0f;
@@ -122,6 +125,9 @@ class CDelai {
   float amort_[3] = {0.0f, 0.0f, 1.0f};  // 2d, d^2, (1 - d)^2
   float etatAmort_[4] = {};              // last two outputs, left then right
   int32_t wetSeul_ = 0;
+  // Samples written into each line since they were last cleared; from the
+  // lines' size on, every position holds a sample written since.
+  int32_t ecrits_ = 0;
 };
 
 }  // namespace tolv

@@ -33,8 +33,8 @@ void CGestionFifo::ChgtFreq(float sampleRate) {
   SemeTaps();
 }
 
-void CGestionFifo::ReInitFifo() {
-  if (ring_) std::memset(ring_, 0, sizeof(double) * 2 * static_cast<size_t>(n_));
+void CGestionFifo::ReInitFifo(bool effaceRing) {
+  if (ring_ && effaceRing) std::memset(ring_, 0, sizeof(double) * 2 * static_cast<size_t>(n_));
   SemeTaps();
 }
 
@@ -121,6 +121,19 @@ double CGestionFifo::SortieFifoSpline(float delaiMs) {
   double u;
   Decoupe(delaiMs, n_ - 4, d, u);
   return -Spline(d, u);
+}
+
+// Spline's expression term for term, with the samples before the clear at 0.
+double CGestionFifo::SortieFifoSplineEffacee(float delaiMs, int ecrits) const {
+  int d;
+  double u;
+  Decoupe(delaiMs, n_ - 4, d, u);
+  const double b0 = d < ecrits ? b(d) : 0.0;
+  const double b1 = d + 1 < ecrits ? b(d + 1) : 0.0;
+  const double b2 = d + 2 < ecrits ? b(d + 2) : 0.0;
+  const double v = 1.0 - u;
+  const double y = 0.5 * v * v * b0 + (0.5 + u - u * u) * b1 + 0.5 * u * u * b2;
+  return mode_ == kSplineInverse ? y : -y;
 }
 
 double CGestionFifo::SortieFifoSplineInverse(float delaiMs) {

@@ -24,7 +24,9 @@ class CGestionFifo {
 
   int Init(float sampleRate, float delaiMaxMs);
   void ChgtFreq(float sampleRate);
-  void ReInitFifo();
+  // Clears the ring and seeds the taps again; with effaceRing false only the
+  // taps are seeded (see SortieFifoSplineEffacee).
+  void ReInitFifo(bool effaceRing = true);
   void AllocationFifo();
   void LiberationFifo();
   void Fin() { LiberationFifo(); }
@@ -50,6 +52,12 @@ class CGestionFifo {
   double SortieFifoSpline(float delaiMs);
   double SortieFifoSplineInverse(float delaiMs);
   double SortieFifoTronc(float delaiMs);
+  // What SortieFifo gives in mode kSpline or kSplineInverse if the ring had
+  // been cleared just before the last `ecrits` writes: older samples read 0.
+  // A line can so restart without clearing its ring (15 MB for 10 s): the
+  // reader counts its writes since the restart, and once they reach Taille()
+  // every sample it can read is newer and SortieFifo reads the same.
+  double SortieFifoSplineEffacee(float delaiMs, int ecrits) const;
   double SortieFifoBBD1(float delaiMs) { return Tap(0, delaiMs); }
   double SortieFifoBBD2(float delaiMs) { return Tap(1, delaiMs); }
   double SortieFifoBBD3(float delaiMs) { return Tap(2, delaiMs); }

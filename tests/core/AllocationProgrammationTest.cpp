@@ -4,22 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "tests/core/MoteurCoeurFixture.h"
+#include "tests/kit/RemplaceNew.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
 }
 
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void tolv::test::NoteNew() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 
 namespace tolv {
 namespace {

@@ -5,37 +5,19 @@
 #include "core/ClesParametres.h"
 #include "tests/core/BibliothequesFixture.h"
 #include "tests/core/FluxMemoire.h"
+#include "tests/core/ProgrammeVarie.h"
 
 namespace tolv {
 namespace {
 
 class ChargementBibliotheque : public BibliothequesFixture {
  protected:
-  // Gives every field a program file carries a value of its own. The fields a
-  // read sets by rule (solo and write mode off, the legacy-layer switch on, the
-  // lower display page, the joystick at rest) get those values; the
-  // performance state a preset does not carry keeps its factory value.
+  // A program with every field varied, the joystick at rest; the performance
+  // state a preset does not carry keeps its factory value.
   static void Varie(ParamProgramme_2_0& p) {
-    for (int k = 0; k < kNbrLayers; ++k)
-      for (int j = 0; j <= 167; ++j) p.layers[k].valeurs[j] = 0.01f + 0.001f * j + 0.0001f * k;
-    for (int k = 0; k < kNbrClaviers; ++k) {
-      for (const CleParametre& c : kClesClavier)
-        if (c.genre == GenreCle::Nombre && !(c.champ >= 5 && c.champ <= 20))
-          EcritClavier(p.claviers[k], c.champ, 0.2f + 0.01f * c.champ + 0.001f * k);
-      CopieChamp(p.claviers[k].ordreVoix, 64, k ? "fedcba987654321g" : "21436587");
-    }
-    for (const CleParametre& c : kClesGlobal)
-      if (c.champ != kPosGlobalTune && c.champ != kPosPitchBend)
-        EcritFlottant(p, c.champ, 0.3f + 0.0001f * c.champ);
-    EcritFlottant(p, 3390, 0.0f);
-    EcritFlottant(p, 1762, 0.0f);
-    EcritFlottant(p, 1746, 0.0f);
-    EcritFlottant(p, kPosSelectLegacyLayer, 1.0f);
+    VarieProgramme(p);
     EcritFlottant(p, 1733, 0.5f);
     EcritFlottant(p, 1734, 0.5f);
-    EcritFlottant(p, kPosSeqNbrClock, 128.0f);
-    for (int s = kPosPistesHauteur; s < kPosFinPistes; ++s)
-      EcritFlottant(p, s, 0.00025f * (s - kPosPistesHauteur));
   }
 
   // Tag records field by field (texts up to their end, not the bytes after

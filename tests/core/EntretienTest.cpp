@@ -2,7 +2,10 @@
 // saved and announced, the other instance reloads it once, and nobody wakes
 // anybody again; a map that cannot be saved stays to be saved.
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
 
 namespace tolv::essai {
@@ -65,6 +68,41 @@ TEST(Entretien, MapThatCannotBeSavedStaysMarkedAndAnnouncesNothing) {
   Passe(*c);
   EXPECT_EQ(c->CarteMidiModifiee(), 0);
   EXPECT_TRUE(std::filesystem::exists(d.Utilisateur() + "ControlMIDI2"));
+}
+
+// Stores run by the processor's blocks (host automation, editor edits) leave
+// the libraries alone; the next housekeeping pass brings them where the
+// controller's core, which has no audio thread, puts them at once.
+TEST(Entretien, ProcessorLibrariesCatchUpWithTheStoresAtTheNextPass) {
+  DossierTemp d;
+  auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
+  auto controleur = CoeurDemarre(d.Utilisateur(), "", false);
+  for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();  // the start-up's reprogramming
+  for (CSyntheVorn* c : {processeur.get(), controleur.get()})
+    CopieChamp(c->ProgrammeCourant().infoLayers[5].nom, 64, "Layer F");
+  CGestionPreset& layers = *processeur->Bibliotheque(41);
+  const std::string nomAvant = layers.RetourneNomChampCourant(kChampNom);
+  const int triAvant = processeur->RetourneTriCourant(24, kNiveauGroupe);
+
+  controleur->setParameter(240, 3.0f);
+  controleur->setParameter(257, 5.0f / 8.0f + 1.0f / 16.0f);
+  ASSERT_NE(controleur->RetourneTriCourant(24, kNiveauGroupe), triAvant);
+  ASSERT_STREQ(controleur->Bibliotheque(41)->RetourneNomChampCourant(kChampNom), "Layer F");
+
+  std::vector<float> l(64), r(64);
+  float* s[2] = {l.data(), r.data()};
+  processeur->ParametreHote(240, 3.0f);
+  processeur->ParametreEditeur(257, 5.0f / 8.0f + 1.0f / 16.0f);
+  processeur->processReplacing(nullptr, s, 64);
+  EXPECT_EQ(processeur->LayerCourant(), 5);
+  EXPECT_EQ(processeur->RetourneTriCourant(24, kNiveauGroupe), triAvant);
+  EXPECT_EQ(layers.RetourneNomChampCourant(kChampNom), nomAvant);
+
+  for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
+  EXPECT_EQ(processeur->RetourneTriCourant(24, kNiveauGroupe),
+            controleur->RetourneTriCourant(24, kNiveauGroupe));
+  EXPECT_STREQ(layers.RetourneNomChampCourant(kChampNom), "Layer F");
+  EXPECT_EQ(processeur->InfoBibliotheque(2), &processeur->ProgrammeCourant().infoLayers[5]);
 }
 
 }  // namespace

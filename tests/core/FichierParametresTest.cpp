@@ -8,6 +8,7 @@
 #include "core/ClesParametres.h"
 #include "tests/core/CoeurFixture.h"
 #include "tests/core/FluxMemoire.h"
+#include "tests/core/ProgrammeVarie.h"
 
 namespace tolv {
 namespace {
@@ -27,31 +28,13 @@ class Fichiers : public CoeurFixture {
     return c;
   }
 
-  // Gives every field that a program file carries a value of its own. The
-  // fields a read sets by rule (solo and write mode off, the legacy-layer
-  // switch on, the lower display page) get those values, and the performance
-  // state a preset does not carry (global tuning, bend position, voice flags)
-  // keeps the factory value.
+  // A program with every field varied, the chord sequences and the tag
+  // records included; the performance state a preset does not carry (global
+  // tuning, bend position, voice flags) keeps the factory value.
   void ChangeTout(ParamProgramme_2_0& p) {
-    for (int k = 0; k < kNbrLayers; ++k)
-      for (int j = 0; j <= 167; ++j) p.layers[k].valeurs[j] = 0.01f + 0.001f * j + 0.0001f * k;
-    for (int k = 0; k < kNbrClaviers; ++k) {
-      for (const CleParametre& c : kClesClavier)
-        if (c.genre == GenreCle::Nombre && !(c.champ >= 5 && c.champ <= 20))
-          EcritClavier(p.claviers[k], c.champ, 0.2f + 0.01f * c.champ + 0.001f * k);
-      CopieChamp(p.claviers[k].ordreVoix, 64, k ? "fedcba987654321g" : "21436587");
+    VarieProgramme(p);
+    for (int k = 0; k < kNbrClaviers; ++k)
       CopieChamp(p.claviers[k].sequenceAccords, 32, k ? "1a2b" : "0b1c");
-    }
-    for (const CleParametre& c : kClesGlobal)
-      if (c.champ != kPosGlobalTune && c.champ != kPosPitchBend)
-        EcritFlottant(p, c.champ, 0.3f + 0.0001f * c.champ);
-    EcritFlottant(p, 3390, 0.0f);
-    EcritFlottant(p, 1762, 0.0f);
-    EcritFlottant(p, 1746, 0.0f);
-    EcritFlottant(p, kPosSelectLegacyLayer, 1.0f);
-    EcritFlottant(p, kPosSeqNbrClock, 128.0f);
-    for (int s = kPosPistesHauteur; s < kPosFinPistes; ++s)
-      EcritFlottant(p, s, 0.00025f * (s - kPosPistesHauteur));
     p.numPresetSequenceur = 321;
     InfoPreset* infos[1 + kNbrLayers] = {&p.infoSequenceur};
     for (int k = 0; k < kNbrLayers; ++k) infos[1 + k] = &p.infoLayers[k];

@@ -7,8 +7,11 @@
 // should.
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
+#include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/kit/SignalKit.h"
 
@@ -96,6 +99,77 @@ TEST(Fils, AudioAndMainThreadsShareTheCoreWithoutARace) {
   EXPECT_EQ(coeur->AttenteReprogrammation(), 0);
   for (int k = 0; k < 128; ++k) EXPECT_FALSE(coeur->IsNoteActive(k)) << k;
   EXPECT_GT(blocs.load(), 100);
+}
+
+// Another instance's change notice in each library's user folder.
+void EcritNotices(const std::string& utilisateur) {
+  for (const char* sous : {"", "Sequencer/", "Layer/"})
+    std::ofstream(utilisateur + sous + "Modif", std::ios::binary) << "!NUM_INSTANCE_MOD#000001#\n";
+}
+
+// The preset libraries are the main thread's: while the housekeeping rescans
+// them (another instance changed the disk), the audio thread runs stores that
+// change the current layer, the A/B program, the keyboard layout (voice flags)
+// and the libraries' sort fields, from the host and from the editor.
+TEST(Fils, LibraryRescansRunBesideStoresOnTheAudioThread) {
+  DossierTemp d;
+  {
+    // Items in every library, saved by a controller's core in the same folder.
+    auto controleur = CoeurDemarre(d.Utilisateur(), "", false);
+    for (int genre : {1, 24, 41})
+      for (int i = 0; i < 12; ++i) {
+        const std::string nom = "Item " + std::to_string(i);
+        controleur->ChangeNomPreset(genre, nom.c_str());
+        controleur->ChangeNomBanque(genre, i % 2 ? "Odd" : "Even");
+        ASSERT_EQ(controleur->NouveauPreset(genre, 0), CGestionPreset::kSauveOk);
+      }
+  }
+  auto coeur = CoeurDemarre(d.Utilisateur(), "", true);
+  ProgrammationDemo(*coeur->Moteur());
+  for (int genre : {1, 24, 41})
+    ASSERT_EQ(coeur->Bibliotheque(genre)->RetourneNombrePresetTotal(), 12) << genre;
+  std::atomic<bool> fin{false};
+  std::atomic<int> blocs{0};
+  std::atomic<bool> tri{false};  // the host automates the sort fields
+
+  std::thread audio([&] {
+    std::vector<float> l(64), r(64);
+    float* s[2] = {l.data(), r.data()};
+    for (int n = 0; !fin.load(); ++n) {
+      if (tri.load()) coeur->ParametreHote(237 + n % 6, static_cast<float>(n % 7));  // sort fields
+      coeur->ParametreHote(223, static_cast<float>(n % 2));                          // A/B program
+      coeur->ParametreHote(120, static_cast<float>(n % 50) / 49.0f);  // split point: voice flags
+      coeur->processReplacing(nullptr, s, 64);
+      blocs.fetch_add(1);
+    }
+  });
+
+  // Each pass: the notices, then 1,000 housekeeping ticks (the last one reads
+  // them and rescans, without the lock) with editor edits queued and the sort
+  // fields automated just before it, so that the audio thread stores them
+  // while the folders are read.
+  const int selection[kNbrLayers] = {1, 1, 0, 0, 1, 0, 0, 1};
+  char nom[64];
+  for (int passe = 0; passe < 4; ++passe) {
+    EcritNotices(d.Utilisateur());
+    for (int t = 0; t < 1000; ++t) {
+      tri.store(t >= 990);
+      if (t >= 990) {
+        coeur->ParametreEditeur(257, static_cast<float>(t % 8) / 8.0f + 1.0f / 16.0f);  // current layer
+        coeur->ParametreEditeur(539 + t % 8, 1.0f);                                     // layer buttons
+        coeur->SelectionEditeur(t % 8, selection);
+        coeur->ParametreEditeur(424 + t % 6, static_cast<float>(t % 3));  // browser column filter
+      }
+      coeur->IdleFunctionNonGUI();
+      coeur->getProgramName(nom);  // a host's question, on the main thread
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  }
+  fin.store(true);
+  audio.join();
+  EXPECT_GT(blocs.load(), 100);
+  for (int genre : {1, 24, 41})
+    EXPECT_EQ(coeur->Bibliotheque(genre)->RetourneNombrePresetTotal(), 12) << genre;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dsp/effects/Delai.h"
+#include "dsp/foundation/EtatProcessus.h"
 #include "tests/kit/SignalKit.h"
 
 namespace tolv {
@@ -201,6 +202,37 @@ TEST_F(DelaiTest, RestartStopsEveryEcho) {
   Rend(l, r);
   EXPECT_EQ(kit::Crete(l), 0.0);
   EXPECT_EQ(kit::Crete(r), 0.0);
+}
+
+// Restart leaves the old samples in the lines (clearing 30 MB would not fit in
+// an audio block) but never reads them: delays whose lines were full of
+// different echoes, or of silence, play the same afterwards, bit for bit,
+// before and after every position has been written again (Taille samples).
+TEST_F(DelaiTest, RestartForgetsWhatTheLinesHeldWithoutClearingThem) {
+  auto Joue = [this](int passe) {
+    ReinitialiseEtatsProcessus();
+    Nouveau(44100.0f);
+    d->SetTemps(700.0f, 10000.0f, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
+    d->SetLevel(0.9f, 0.5f, 0.05f, 0.05f);
+    std::vector<float> l(11 * 44100 / kTrame * kTrame), r(l.size());
+    for (size_t i = 0; i < l.size(); ++i) {
+      const double x = static_cast<double>(i);
+      l[i] = passe == 0 ? static_cast<float>(std::sin(0.01 * x))
+                        : (passe == 1 ? ((i * 7919) % 13 < 6 ? 0.7f : -0.7f) : 0.0f);
+      r[i] = passe == 0 ? 0.5f : l[i];
+    }
+    Rend(l, r);
+    d->Restart();
+    l.assign(24 * 44100 / kTrame * kTrame, 0.0f);
+    r.assign(l.size(), 0.0f);
+    for (size_t i = 0; i < 100; ++i) l[i] = r[i] = 1.0f;
+    Rend(l, r);
+    l.insert(l.end(), r.begin(), r.end());
+    return l;
+  };
+  const std::vector<float> silence = Joue(2);
+  EXPECT_LT(silence[30870 + 50], -0.5f);  // the first echo, inverted, 700 ms later
+  for (int passe : {0, 1}) EXPECT_TRUE(Joue(passe) == silence) << passe;
 }
 
 // Dry/wet 0.5 with wet buffers: out = 0.5 in + wet, the wet buffer holding half

@@ -4,27 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "dsp/foundation/EtatProcessus.h"
 #include "engine/AlgoSyntheVorn.h"
+#include "tests/kit/RemplaceNew.h"
 #include "tools/ProgrammationDemo.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
 }
 
-// None of the three is inlined, so every call site pairs operator new with
-// operator delete and never sees the malloc and free behind them.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void tolv::test::NoteNew() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 
 namespace tolv {
 namespace {

@@ -1,8 +1,8 @@
-#include "dsp/foundation/GestionFifo.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "dsp/foundation/GestionFifo.h"
 
 namespace tolv {
 namespace {
@@ -114,6 +114,29 @@ TEST_F(FifoTest, ReInitClearsTheSoundButKeepsThePosition) {
   EXPECT_EQ(fifo.IndexHaut(), haut);
   EXPECT_EQ(fifo.SortieFifoTronc(0.0f), 0.0);
   EXPECT_EQ(fifo.SortieFifoTronc(2.0f), 0.0);
+}
+
+// Reads after a restart that keeps the ring (ReInitFifo(false)) with the
+// writes since counted give what a cleared ring gives, at every delay, in both
+// spline modes, before and after the writes fill the ring.
+TEST_F(FifoTest, ClearedReadsMatchAClearedRing) {
+  for (int mode : {CGestionFifo::kSpline, CGestionFifo::kSplineInverse}) {
+    for (int ecrits : {0, 1, 2, 3, 40, 93, 95, 96, 97, 150}) {
+      CGestionFifo efface, garde;
+      for (CGestionFifo* f : {&efface, &garde}) {
+        f->Init(kRate, 1.0f);  // N = 96
+        f->SetTypeInterp(mode);
+        for (int i = 0; i < 130; ++i) f->EntreeFifo(std::sin(0.7 * i) + 2.0);
+      }
+      efface.ReInitFifo();
+      garde.ReInitFifo(false);
+      for (int i = 0; i < ecrits; ++i)
+        for (CGestionFifo* f : {&efface, &garde}) f->EntreeFifo(0.25 * i - 3.0);
+      for (float ms = 0.0f; ms < 100.0f; ms += 0.37f)
+        ASSERT_EQ(garde.SortieFifoSplineEffacee(ms, ecrits), efface.SortieFifo(ms))
+            << mode << " " << ecrits << " " << ms;
+    }
+  }
 }
 
 }  // namespace

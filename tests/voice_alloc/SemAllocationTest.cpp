@@ -3,32 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/foundation/TablesStatiques.h"
 #include "engine/Sem.h"
+#include "tests/kit/RemplaceNew.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
-// The replacements below pair malloc with free; the compiler cannot see that the
-// replaced operator new is the one that allocated.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void tolv::test::NoteNew() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 
 namespace tolv {
 namespace {

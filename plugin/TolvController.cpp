@@ -1,0 +1,153 @@
+// The edit controller's host side: start-up, parameters, value texts, states
+// and the host's edits. Messages, MIDI mapping and the core's GUI side are in
+// TolvControllerMessages.cpp.
+#include "plugin/TolvController.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/FormatC.h"
+#include "core/SyntheVorn.h"
+#include "platform/Bundle.h"
+#include "plugin/EtatHote.h"
+#include "plugin/MessagesTolv.h"
+#include "pluginterfaces/base/ustring.h"
+#include "presets/DossiersPreset.h"
+
+namespace tolv::vst {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+// An 8-bit text of the core into a host text of 128 code units.
+void VersHote(const char* texte, String128 hote) {
+  UString(hote, 128).fromAscii(texte != nullptr ? texte : "");
+}
+
+}  // namespace
+
+TolvController::TolvController() { TableParDefaut(); }
+
+TolvController::~TolvController() = default;
+
+FUnknown* TolvController::Cree(void*) { return static_cast<IEditController*>(new TolvController()); }
+
+void TolvController::TableParDefaut() {
+  for (int& p : tableControleurs_) p = -1;
+  tableControleurs_[1] = 35;             // modulation wheel
+  tableControleurs_[4] = 124;            // foot controller
+  tableControleurs_[64] = 123;           // sustain pedal
+  tableControleurs_[kAfterTouch] = 125;  // channel pressure
+  tableControleurs_[kPitchBend] = 34;    // pitch bend
+  static_assert(kAfterTouch == 128 && kPitchBend == 129, "the table follows the host's controller numbers");
+}
+
+tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
+  const tresult r = EditControllerEx1::initialize(context);
+  if (r != kResultOk) return r;
+  cibleApprentissage_ = -1;
+  apprentissage_ = 0;
+  TableParDefaut();
+  coeur_ = std::make_unique<CSyntheVorn>(0);
+  coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
+                          DossierUsinePresets(plateforme::CheminBundle()).c_str());
+  coeur_->SyntheVornInitConst(this, nullptr);
+  EnregistreParametres();
+  return kResultOk;
+}
+
+tresult PLUGIN_API TolvController::terminate() {
+  coeur_.reset();  // the core saves the MIDI controller map as it goes
+  return EditControllerEx1::terminate();
+}
+
+void TolvController::EnregistreParametres() {
+  for (int i = 0; i < kNbrParametresVst; ++i) {
+    ParameterInfo info{};
+    info.id = static_cast<ParamID>(i);
+    VersHote(coeur_->ParamName(i, 0), info.title);
+    char court[kTailleTexteCoeur] = {};
+    coeur_->getParameterName(i, court);
+    VersHote(court, info.shortTitle);
+    VersHote(coeur_->ParamToUnit(i), info.units);
+    info.stepCount = 0;
+    info.defaultNormalizedValue = coeur_->GetValeurDefaut(i);
+    info.unitId = kRootUnitId;
+    info.flags = i < 128 ? ParameterInfo::kCanAutomate : ParameterInfo::kIsReadOnly;
+    parameters.addParameter(info);
+  }
+}
+
+// ---- States ----
+
+tresult PLUGIN_API TolvController::setComponentState(IBStream* state) {
+  if (state == nullptr || !coeur_) return kResultFalse;
+  std::vector<uint8_t> etat;
+  if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
+    return kResultFalse;
+  if (coeur_->setChunk(etat.data(), static_cast<int>(etat.size()), true) != 0) return kResultFalse;
+  // The host's view of the automatable parameters follows; the read-only ones
+  // keep what the host has.
+  for (int i = 0; i < 128; ++i) EditControllerEx1::setParamNormalized(i, coeur_->getParameter(i));
+  return kResultOk;
+}
+
+tresult PLUGIN_API TolvController::setState(IBStream* state) {
+  char16_t texte[kUnitesTexteControleur];
+  if (!LitEtatControleur(state, texte)) return kResultFalse;
+  std::memcpy(texteEtat_, texte, sizeof texteEtat_);
+  return kResultOk;
+}
+
+tresult PLUGIN_API TolvController::getState(IBStream* state) {
+  return EcritEtatControleur(state, texteEtat_) ? kResultOk : kResultFalse;
+}
+
+// ---- Values and texts ----
+
+tresult PLUGIN_API TolvController::getParamStringByValue(ParamID id, ParamValue valeur, String128 texte) {
+  if (!coeur_ || id >= static_cast<ParamID>(kNbrParametresVst)) return kResultFalse;
+  VersHote(coeur_->ConvertParamToValue(static_cast<int>(id), static_cast<float>(valeur)), texte);
+  return kResultOk;
+}
+
+tresult PLUGIN_API TolvController::getParamValueByString(ParamID id, TChar* texte, ParamValue& valeur) {
+  if (!coeur_ || texte == nullptr || id >= static_cast<ParamID>(kNbrParametresVst)) return kResultFalse;
+  // The typed text as 8-bit ASCII; anything else is no number of ours.
+  char ascii[129];
+  int n = 0;
+  for (; n < 128 && texte[n] != 0; ++n) {
+    if (texte[n] > 0x7E || texte[n] < 0x20) return kResultFalse;
+    ascii[n] = static_cast<char>(texte[n]);
+  }
+  if (n == 128) return kResultFalse;
+  ascii[n] = '\0';
+  float v = 0.0f;
+  if (!coeur_->TexteVersParam(static_cast<int>(id), ascii, &v)) return kResultFalse;
+  valeur = v < 0.0f ? 0.0 : (v > 1.0f ? 1.0 : static_cast<double>(v));
+  return kResultOk;
+}
+
+tresult PLUGIN_API TolvController::setParamNormalized(ParamID id, ParamValue valeur) {
+  if (id > 127) return kResultOk;  // read-only for the host: its values come from the core
+  const tresult r = EditControllerEx1::setParamNormalized(id, valeur);
+  if (coeur_) coeur_->setParameter(static_cast<int>(id), static_cast<float>(valeur));
+  return r;
+}
+
+tresult TolvController::performEdit(ParamID id, ParamValue valeur) {
+  if (id <= 127) return componentHandler ? componentHandler->performEdit(id, valeur) : kResultFalse;
+  // The host does not carry these: they go to the processor as a message.
+  if (id <= static_cast<ParamID>(kIndexMaxUpdate)) {
+    char texte[64];
+    FormatC(texte, sizeof texte, "%d#%e", static_cast<int>(id),
+            static_cast<double>(static_cast<float>(valeur)));
+    EnvoieTexte(*this, kUpdateParameter, texte);
+  }
+  if (coeur_) coeur_->setParameter(static_cast<int>(id), static_cast<float>(valeur));
+  return kResultOk;
+}
+
+}  // namespace tolv::vst

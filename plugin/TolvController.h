@@ -1,0 +1,112 @@
+#pragma once
+// The instrument's edit controller: what the host asks for parameters, value
+// texts, MIDI controller assignments and MIDI learn, and the GUI side of a
+// second plug-in core (without engine) that mirrors the programs and serves
+// names, texts and the preset libraries.
+//
+// It registers the 244 host parameters (0..127 automatable, 128..243
+// read-only) from the core's parameter model. Changes made on the controller's
+// side reach the processor two ways: indices 0..127 as host edits (beginEdit,
+// performEdit, endEdit), indices 128..593 as the message "UpdateParameter".
+// Program, layer and sequencer transfers and editor keyboard events go to the
+// processor as messages (MessagesTolv.h); the processor's status comes back
+// the same way.
+//
+// Threads: everything here runs on the host's main thread.
+
+#include <memory>
+
+#include "core/MiseAJourGraphisme.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstmidilearn.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+namespace tolv {
+class CSyntheVorn;
+}
+
+namespace tolv::vst {
+
+class TolvController : public Steinberg::Vst::EditControllerEx1,
+                       public Steinberg::Vst::IMidiMapping,
+                       public Steinberg::Vst::IMidiLearn,
+                       public CMiseAJourGraphisme {
+ public:
+  // MIDI controller numbers of the table: 0..127 control change, then channel
+  // pressure and pitch bend (the host's own numbering for both).
+  static constexpr int kNbrControleurs = 130;
+
+  TolvController();
+  ~TolvController() override;
+  // Factory creation function (the context is not used).
+  static Steinberg::FUnknown* Cree(void* contexte);
+
+  // ---- Host side ----
+  Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+  Steinberg::tresult PLUGIN_API terminate() override;
+  Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+  Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+  Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+  Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+  Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
+                                                      Steinberg::Vst::ParamValue valeur,
+                                                      Steinberg::Vst::String128 texte) override;
+  Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id,
+                                                      Steinberg::Vst::TChar* texte,
+                                                      Steinberg::Vst::ParamValue& valeur) override;
+  Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                                   Steinberg::Vst::ParamValue valeur) override;
+  Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valeur) override;
+
+  // IMidiMapping: only bus 0, MIDI channel 1 (0) is mapped.
+  Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 bus, Steinberg::int16 canal,
+                                                            Steinberg::Vst::CtrlNumber controleur,
+                                                            Steinberg::Vst::ParamID& id) override;
+  // IMidiLearn: a live controller assigned to the parameter waiting for learn.
+  Steinberg::tresult PLUGIN_API onLiveMIDIControllerInput(Steinberg::int32 bus, Steinberg::int16 canal,
+                                                          Steinberg::Vst::CtrlNumber controleur) override;
+
+  // ---- The core's GUI side (CMiseAJourGraphisme) ----
+  void setParameter(int index, float valeur) override;
+  void TraitEvenement(int note, int velocite, int canal, int pedale, int drapeaux) override;
+  int MessageMiseAjourAlgoSequenceurPitch(int index, float* valeurs) override;
+  int MessageMiseAjourAlgoSequenceurVelo(int index, float* valeurs) override;
+  int MessageMiseAjourAlgoSequenceurTrig(int index, float* valeurs) override;
+  int MessageMiseAjourCurrentVoiceEdit(const int* selection, int layer) override;
+  void DemandeReprogrammation() override;
+  void EnvoieChunk() override;
+  void MessageEnvoieChunkLayer() override;
+  void EnvoieChunkSequenceur() override;
+  // Controller -> parameter (-1: none). Controllers 1, 4, 64, 128 and 129 can
+  // be moved to another parameter but not cleared.
+  void MiseAJourMidiCCMapping(int controleur, int index) override;
+  void InformHostMidiCCMapping() override;
+  void MidiLearnOnOff(int on, int index) override;
+
+  // For tests and the editor.
+  CSyntheVorn* Coeur() const { return coeur_.get(); }
+  int Assignation(int controleur) const {
+    return controleur >= 0 && controleur < kNbrControleurs ? tableControleurs_[controleur] : -1;
+  }
+
+  OBJ_METHODS(TolvController, EditControllerEx1)
+  DEFINE_INTERFACES
+  DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
+  DEF_INTERFACE(Steinberg::Vst::IMidiLearn)
+  END_DEFINE_INTERFACES(EditControllerEx1)
+  REFCOUNT_METHODS(EditControllerEx1)
+
+ private:
+  void TableParDefaut();
+  void EnregistreParametres();
+  void Redemarre(Steinberg::int32 drapeaux);
+  bool EnvoieProgramme(const char* id);
+
+  std::unique_ptr<CSyntheVorn> coeur_;
+  int tableControleurs_[kNbrControleurs];
+  int cibleApprentissage_ = -1;
+  int apprentissage_ = 0;
+  char16_t texteEtat_[128] = {};  // the controller's own state text, shown nowhere
+};
+
+}  // namespace tolv::vst

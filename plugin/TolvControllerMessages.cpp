@@ -1,0 +1,203 @@
+// The edit controller's exchanges: the processor's messages, the host's MIDI
+// mapping and MIDI learn, and what the controller's core asks of its GUI side.
+#include <cstring>
+
+#include "core/FormatC.h"
+#include "core/SyntheVorn.h"
+#include "plugin/MessagesTolv.h"
+#include "plugin/TolvController.h"
+
+namespace tolv::vst {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+bool Est(const char* id, const char* attendu) { return std::strcmp(id, attendu) == 0; }
+
+// Whether every value is 0 or 1.
+bool Drapeaux(const int* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (v[i] != 0 && v[i] != 1) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- Messages from the processor ----
+
+// Each id reads its payload and checks it; a payload that fails answers
+// kResultFalse and changes nothing. The status messages are for an attached
+// editor view: without one (none exists yet) they are checked and dropped.
+tresult PLUGIN_API TolvController::notify(IMessage* message) {
+  if (message == nullptr) return kInvalidArgument;
+  const char* id = IdMessage(message);
+  if (id == nullptr) return kResultFalse;
+
+  if (Est(id, kGuiClavierChanged)) return LitBloc(message, id, kTailleClavier) ? kResultOk : kResultFalse;
+  if (Est(id, kSeqRunning)) {
+    int v = 0;
+    const char* t = LitTexte(message, id);
+    return t && LitEntiers(t, &v, 1, false) && Drapeaux(&v, 1) ? kResultOk : kResultFalse;
+  }
+  if (Est(id, kMajSeqNbrClock)) {
+    int pas = 0;
+    return LitNbrPas(LitTexte(message, id), pas) ? kResultOk : kResultFalse;
+  }
+  if (Est(id, kMiseAjourGUISequenceurPitch) || Est(id, kMiseAjourGUISequenceurVelo) ||
+      Est(id, kMiseAjourGUISequenceurTrig))
+    return LitBloc(message, id, kTaillePistes) ? kResultOk : kResultFalse;
+  if (Est(id, kIsSeqTrackRecorded)) {
+    int v[kNbrPistesSequenceur];
+    const char* t = LitTexte(message, id);
+    return t && LitEntiers(t, v, kNbrPistesSequenceur, true) && Drapeaux(v, kNbrPistesSequenceur)
+               ? kResultOk
+               : kResultFalse;
+  }
+  if (Est(id, kIsVoiceTrig)) {
+    int v[18];
+    const char* t = LitTexte(message, id);
+    const bool ok = t && LitEntiers(t, v, 18, true) && Drapeaux(v, 1) && v[1] >= 0 &&
+                    v[1] < kNbrPasSequenceur && Drapeaux(v + 2, 16);
+    return ok ? kResultOk : kResultFalse;
+  }
+  if (Est(id, kMajRoutage)) {
+    int v[5];
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, v, 5, true)) return kResultFalse;
+    for (int r : v)
+      if (r < 0 || r > 8) return kResultFalse;
+    if (coeur_) coeur_->GetRoutageFromProcessor(v[0], v[1], v[2], v[3], v[4]);
+    return kResultOk;
+  }
+  if (Est(id, kMajMenuRoutage)) {
+    int v[25];
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, v, 25, true)) return kResultFalse;
+    if (coeur_) coeur_->GetMenuRoutageFromProcessor(v);
+    return kResultOk;
+  }
+  if (Est(id, kMiseAJourMurmel)) {
+    float a = 0.0f, b = 0.0f;
+    const char* t = LitTexte(message, id);
+    return t && LitDeuxReels(t, a, b) ? kResultOk : kResultFalse;
+  }
+  if (Est(id, kInvalidClavier)) return LitBloc(message, id, 15) ? kResultOk : kResultFalse;
+  if (Est(id, kMajClavier)) {
+    int v[2];
+    const char* t = LitTexte(message, id);
+    return t && LitEntiers(t, v, 2, false) && v[0] >= -1 && v[0] <= 127 && Drapeaux(v + 1, 1) ? kResultOk
+                                                                                              : kResultFalse;
+  }
+  // Anything else, the SDK's text message and the controller's own messages
+  // that some hosts hand back to their sender included.
+  return kResultFalse;
+}
+
+// ---- MIDI mapping and learn ----
+
+tresult PLUGIN_API TolvController::getMidiControllerAssignment(int32 bus, int16 canal, CtrlNumber controleur,
+                                                               ParamID& id) {
+  id = kNoParamId;
+  if (bus != 0 || canal != 0 || controleur < 0 || controleur >= kNbrControleurs) return kResultFalse;
+  const int p = tableControleurs_[controleur];
+  if (p < 0) return kResultFalse;
+  id = static_cast<ParamID>(p);
+  return kResultTrue;
+}
+
+tresult PLUGIN_API TolvController::onLiveMIDIControllerInput(int32 bus, int16 canal, CtrlNumber controleur) {
+  if (bus != 0 || canal != 0 || !apprentissage_ || cibleApprentissage_ < 0) return kResultFalse;
+  if (controleur < 0 || controleur >= kNbrControleurs) return kResultFalse;
+  const int cible = cibleApprentissage_;
+  if (tableControleurs_[controleur] == cible) return kResultOk;  // already there: learn stays armed
+  for (int& p : tableControleurs_)
+    if (p == cible) p = -1;
+  tableControleurs_[controleur] = cible;
+  apprentissage_ = 0;
+  if (coeur_) {
+    coeur_->setMIDI_IndexFromVST3(cible);
+    coeur_->UpDateControlMidiFromVST3(cible, controleur, 0);
+  }
+  // The editor's learn widgets (504, 505) are reset by the editor view, when one is attached.
+  cibleApprentissage_ = -1;
+  Redemarre(kMidiCCAssignmentChanged);
+  return kResultOk;
+}
+
+void TolvController::MiseAJourMidiCCMapping(int controleur, int index) {
+  if (controleur < 0 || controleur >= kNbrControleurs) return;
+  const bool fixe = controleur == 1 || controleur == 4 || controleur == 64 || controleur == kAfterTouch ||
+                    controleur == kPitchBend;
+  if (index < 0 && fixe) return;
+  tableControleurs_[controleur] = index < 0 ? -1 : index;
+}
+
+void TolvController::InformHostMidiCCMapping() { Redemarre(kMidiCCAssignmentChanged); }
+
+void TolvController::MidiLearnOnOff(int on, int index) {
+  apprentissage_ = on != 0;
+  cibleApprentissage_ = on ? index : -1;
+}
+
+void TolvController::Redemarre(int32 drapeaux) {
+  if (componentHandler) componentHandler->restartComponent(drapeaux);
+}
+
+// ---- The core's GUI side ----
+
+void TolvController::setParameter(int index, float valeur) {
+  if (index < 0) return;
+  const ParamID id = static_cast<ParamID>(index);
+  setParamNormalized(id, valeur);
+  if (id <= 127) {
+    // An edit of the host's own parameter: a whole gesture, so hosts record it.
+    beginEdit(id);
+    performEdit(id, valeur);
+    endEdit(id);
+  } else {
+    performEdit(id, valeur);
+  }
+}
+
+void TolvController::TraitEvenement(int note, int velocite, int canal, int pedale, int drapeaux) {
+  const int v[5] = {note, velocite, canal, pedale, drapeaux};
+  EnvoieEntiers(*this, kTraitEvenement, v, 5, false);
+}
+
+int TolvController::MessageMiseAjourAlgoSequenceurPitch(int, float* valeurs) {
+  return valeurs && EnvoieBloc(*this, kMiseAJourAlgoSequenceurPitch, valeurs, kTaillePistes) ? 1 : 0;
+}
+
+int TolvController::MessageMiseAjourAlgoSequenceurVelo(int, float* valeurs) {
+  return valeurs && EnvoieBloc(*this, kMiseAJourAlgoSequenceurVelo, valeurs, kTaillePistes) ? 1 : 0;
+}
+
+int TolvController::MessageMiseAjourAlgoSequenceurTrig(int, float* valeurs) {
+  return valeurs && EnvoieBloc(*this, kMiseAJourAlgoSequenceurTrig, valeurs, kTaillePistes) ? 1 : 0;
+}
+
+int TolvController::MessageMiseAjourCurrentVoiceEdit(const int* selection, int layer) {
+  if (selection == nullptr) return 0;
+  int v[1 + kNbrLayers];
+  v[0] = layer;
+  for (int k = 0; k < kNbrLayers; ++k) v[1 + k] = selection[k] != 0;
+  return EnvoieEntiers(*this, kMajCurrentVoiceSelect, v, 1 + kNbrLayers, true) ? 1 : 0;
+}
+
+void TolvController::DemandeReprogrammation() { EnvoieEntier(*this, kReprogrammation, 3); }
+
+bool TolvController::EnvoieProgramme(const char* id) {
+  return coeur_ && EnvoieBloc(*this, id, coeur_->getChunkPreset(), kTailleProgramme);
+}
+
+void TolvController::EnvoieChunk() { EnvoieProgramme(kChunkPreset); }
+
+void TolvController::MessageEnvoieChunkLayer() {
+  if (coeur_) EnvoieBloc(*this, kChunkLayer, coeur_->getChunkLayer(), kTailleLayer);
+}
+
+void TolvController::EnvoieChunkSequenceur() { EnvoieProgramme(kChunkPresetSequenceur); }
+
+}  // namespace tolv::vst

@@ -1,0 +1,212 @@
+// The audio processor's host side: creation, busses, set-up, the audio block
+// and the state. Messages, the housekeeping tick and the core's reports are in
+// TolvProcessorMessages.cpp.
+#include "plugin/TolvProcessor.h"
+
+#include <cmath>
+
+#include "core/SyntheVorn.h"
+#include "platform/Bundle.h"
+#include "plugin/EtatHote.h"
+#include "plugin/TolvIds.h"
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "presets/DossiersPreset.h"
+
+namespace tolv::vst {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+TolvVST3::TolvVST3() : etat_(static_cast<size_t>(CSyntheVorn::GetSizeChunk())) {
+  setControllerClass(TolvControllerUID);
+  // What process passes on to the engine: hosts may leave out what is not asked for.
+  processContextRequirements =
+      IProcessContextRequirements::kNeedTempo | IProcessContextRequirements::kNeedTimeSignature |
+      IProcessContextRequirements::kNeedProjectTimeMusic | IProcessContextRequirements::kNeedTransportState;
+  coeur_ = std::make_unique<CSyntheVorn>(1);
+  coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
+                          DossierUsinePresets(plateforme::CheminBundle()).c_str());
+  coeur_->SyntheVornInitConst(nullptr, this);
+  minuterie_.Demarre(kPeriodeEntretienMs, TimerProc, this);
+}
+
+TolvVST3::~TolvVST3() {
+  minuterie_.Arrete();
+  coeur_.reset();
+}
+
+FUnknown* TolvVST3::Cree(void*) { return static_cast<IAudioProcessor*>(new TolvVST3); }
+
+tresult PLUGIN_API TolvVST3::initialize(FUnknown* context) {
+  const tresult r = AudioEffect::initialize(context);
+  if (r != kResultOk) return r;
+  addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+  addEventInput(STR16("Event In"), 1);
+  minuterie_.UtiliseContexte(context);
+  return kResultOk;
+}
+
+tresult PLUGIN_API TolvVST3::terminate() {
+  minuterie_.UtiliseContexte(nullptr);  // the host's run loop goes with its context
+  return AudioEffect::terminate();
+}
+
+tresult PLUGIN_API TolvVST3::setActive(TBool state) {
+  sendTextMessage(state ? "TolvVST3::setActive (true)" : "TolvVST3::setActive (false)");
+  return AudioEffect::setActive(state);
+}
+
+// ---- Busses and set-up ----
+
+tresult PLUGIN_API TolvVST3::setBusArrangements(SpeakerArrangement* entrees, int32 nbrEntrees,
+                                                SpeakerArrangement* sorties, int32 nbrSorties) {
+  if (nbrEntrees != 0 || nbrSorties != 1 || sorties == nullptr) return kResultFalse;
+  AudioBus* bus = getAudioOutput(0);
+  if (bus == nullptr) return kResultFalse;
+  (void)entrees;
+  const int32 haut_parleurs = SpeakerArr::getChannelCount(sorties[0]);
+  if (haut_parleurs == 1) {
+    if (bus->getArrangement() == sorties[0]) return kResultOk;
+    removeAudioBusses();
+    addAudioOutput(STR16("Mono Out"), sorties[0]);
+    return kResultOk;
+  }
+  if (haut_parleurs == 2) {
+    removeAudioBusses();
+    addAudioOutput(STR16("Stereo Out"), sorties[0]);
+    return kResultOk;
+  }
+  // Anything else is refused; the output stays or goes back to stereo.
+  if (bus->getArrangement() != SpeakerArr::kStereo) {
+    removeAudioBusses();
+    addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+  }
+  return kResultFalse;
+}
+
+tresult PLUGIN_API TolvVST3::setupProcessing(ProcessSetup& setup) {
+  std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
+  coeur_->setSampleRate(static_cast<float>(setup.sampleRate));
+  coeur_->setBlockSize(setup.maxSamplesPerBlock);
+  return AudioEffect::setupProcessing(setup);
+}
+
+// ---- The audio block ----
+
+tresult PLUGIN_API TolvVST3::process(ProcessData& data) {
+  // A program received from the controller is fading in: the block's host
+  // automation is dropped (the Part of the fade that ends with the new program).
+  const uint32 demandes = transfertsDemandes_.load(std::memory_order_acquire);
+  if (data.inputParameterChanges != nullptr && demandes == transfertsServis_)
+    ParametresHote(data.inputParameterChanges);
+  if (data.inputEvents != nullptr) Evenements(data.inputEvents);
+  if (data.numOutputs < 1 || data.outputs == nullptr || data.numSamples <= 0) return kResultOk;
+
+  Transport(data.processContext, data.numSamples);
+  AudioBusBuffers& sortie = data.outputs[0];
+  sortie.silenceFlags = 0;
+  if (sortie.numChannels < 1 || sortie.channelBuffers32 == nullptr) return kResultOk;
+  float* canaux[2] = {sortie.channelBuffers32[0],
+                      sortie.numChannels >= 2 ? sortie.channelBuffers32[1] : nullptr};
+  const uint32_t rendus = coeur_->BlocsRendus();
+  coeur_->processReplacing(nullptr, canaux, data.numSamples);
+  // A block that rendered (it ran the core's commands, the program's among
+  // them) and ends with the fade idle closes the transfers asked before it.
+  if (demandes != transfertsServis_ && coeur_->BlocsRendus() != rendus && coeur_->FonduInactif())
+    transfertsServis_ = demandes;
+  return kResultOk;
+}
+
+void TolvVST3::ParametresHote(IParameterChanges* changements) {
+  const int32 n = changements->getParameterCount();
+  for (int32 i = 0; i < n; ++i) {
+    IParamValueQueue* file = changements->getParameterData(i);
+    if (file == nullptr) continue;
+    const ParamID id = file->getParameterId();
+    if (id >= 128) continue;  // read-only for the host
+    const int32 points = file->getPointCount();
+    int32 decalage = 0;
+    ParamValue valeur = 0.0;
+    // Only the block's last value counts, applied at the block start.
+    if (points <= 0 || file->getPoint(points - 1, decalage, valeur) != kResultOk) continue;
+    if (!std::isfinite(valeur)) continue;
+    coeur_->ParametreHote(static_cast<int>(id), static_cast<float>(valeur));
+  }
+}
+
+namespace {
+// 0..1 to a MIDI byte, rounded as the instrument always has: in single precision.
+uint8 OctetVelocite(float v) {
+  const float x = v * 127.0f + 0.4999999f;
+  if (!(x >= 0.0f)) return 0;
+  return static_cast<uint8>(static_cast<int>(x < 255.0f ? x : 255.0f) & 127);
+}
+}  // namespace
+
+void TolvVST3::Evenements(IEventList* evenements) {
+  const int32 n = evenements->getEventCount();
+  for (int32 i = 0; i < n; ++i) {
+    Event e{};
+    if (evenements->getEvent(i, e) != kResultOk) continue;
+    VornMidiEvent m;
+    m.deltaFrames = e.sampleOffset;
+    m.flags = (e.flags & Event::kIsLive) ? 1 : 0;
+    if (e.type == Event::kNoteOnEvent) {
+      const uint8 velocite = OctetVelocite(e.noteOn.velocity);
+      m.midiData[0] = static_cast<uint8>((velocite == 0 ? 0x80 : 0x90) | (e.noteOn.channel & 15));
+      m.midiData[1] = static_cast<uint8>(e.noteOn.pitch & 127);
+      m.midiData[2] = velocite;
+      m.noteLength = e.noteOn.length;
+      const float accord = e.noteOn.tuning;
+      m.detune = static_cast<int8>(
+          std::isfinite(accord) && std::fabs(accord) < 127.0f ? static_cast<int>(accord) : 0);
+    } else if (e.type == Event::kNoteOffEvent) {
+      const uint8 velocite = OctetVelocite(e.noteOff.velocity);
+      m.midiData[0] = static_cast<uint8>(0x80 | (e.noteOff.channel & 15));
+      m.midiData[1] = static_cast<uint8>(e.noteOff.pitch & 127);
+      m.midiData[2] = velocite;
+      m.noteOffVelocity = velocite;
+    } else {
+      continue;  // controllers reach the instrument as mapped parameters
+    }
+    coeur_->processOneEvents(&m);
+  }
+}
+
+void TolvVST3::Transport(const ProcessContext* c, int32 n) {
+  if (c == nullptr) return;  // the engine keeps the last transport it had
+  if ((c->state & ProcessContext::kTempoValid) && std::isfinite(c->tempo)) tempo_ = c->tempo;
+  if ((c->state & ProcessContext::kTimeSigValid) && c->timeSigNumerator > 0 && c->timeSigDenominator > 0) {
+    numerateur_ = c->timeSigNumerator;
+    denominateur_ = c->timeSigDenominator;
+  }
+  const double position =
+      (c->state & ProcessContext::kProjectTimeMusicValid) && std::isfinite(c->projectTimeMusic)
+          ? c->projectTimeMusic
+          : 0.0;
+  const double echantillon = static_cast<double>(c->projectTimeSamples);
+  coeur_->TraitementTimeInfo((c->state & ProcessContext::kPlaying) ? 1 : 0, tempo_, numerateur_,
+                             denominateur_, position, echantillon, echantillon, n, 0);
+}
+
+// ---- State ----
+
+tresult PLUGIN_API TolvVST3::setState(IBStream* state) {
+  std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
+  std::vector<uint8_t> etat;
+  if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
+    return kResultFalse;
+  // The controller gets the same state from the host itself.
+  return coeur_->ChargeEtat(etat.data(), static_cast<int>(etat.size())) == 0 ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API TolvVST3::getState(IBStream* state) {
+  if (state == nullptr) return kInvalidArgument;
+  std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
+  const int n = coeur_->CopieEtat(etat_.data(), static_cast<int>(etat_.size()));
+  return n > 0 && EcritOctets(state, etat_.data(), n) ? kResultOk : kResultFalse;
+}
+
+}  // namespace tolv::vst

@@ -1,0 +1,345 @@
+// The edit controller: the host's parameter list, value texts both ways, its
+// states, the processor's messages, and the MIDI mapping with learn.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/SyntheVorn.h"
+#include "host/MessageHote.h"
+#include "plugin/MessagesTolv.h"
+#include "plugin/TolvController.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "public.sdk/source/common/memorystream.h"
+#include "tests/plugin/InstanceVarnolt.h"
+
+namespace tolv::vst::test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+TEST_F(Varnolt, ControllerListsThe244HostParametersOfTheParameterModel) {
+  auto i = Instance(0);
+  const std::vector<hote::stParametre> liste = i->Parametres();
+  ASSERT_EQ(liste.size(), 244u);
+  // The same model, started the same way in this program.
+  CSyntheVorn coeur(0);
+  coeur.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
+  ASSERT_TRUE(coeur.SyntheVornInitConst(nullptr, nullptr));
+  for (int p = 0; p < 244; ++p) {
+    const hote::stParametre& info = liste[static_cast<size_t>(p)];
+    SCOPED_TRACE(p);
+    EXPECT_EQ(info.id, static_cast<ParamID>(p));
+    EXPECT_EQ(info.titre, coeur.ParamName(p, 0));
+    char court[kTailleTexteCoeur] = {};
+    coeur.getParameterName(p, court);
+    EXPECT_EQ(info.titreCourt, court);
+    EXPECT_EQ(info.unites, coeur.ParamToUnit(p));
+    EXPECT_EQ(info.defaut, static_cast<double>(coeur.GetValeurDefaut(p)));
+    EXPECT_EQ(info.pas, 0);
+    EXPECT_EQ(info.unite, kRootUnitId);
+    EXPECT_EQ(info.drapeaux, p < 128 ? ParameterInfo::kCanAutomate : ParameterInfo::kIsReadOnly);
+  }
+  // A few as the model names them.
+  EXPECT_EQ(liste[0].titre, "Vco1 Coarse Tune");
+  EXPECT_EQ(liste[0].unites, "st");
+  EXPECT_EQ(liste[6].titre, "Filter Freq.");
+  EXPECT_EQ(liste[6].unites, "Hz");
+  EXPECT_EQ(liste[14].defaut, 1.0);
+}
+
+TEST_F(Varnolt, ValueTextsGoBothWaysThroughTheParameterCurves) {
+  auto i = Instance(0);
+  IEditController* c = i->Controleur();
+  String128 texte{};
+  ASSERT_EQ(c->getParamStringByValue(0, 0.5, texte), kResultOk);
+  EXPECT_EQ(hote::Utf8(texte), "0.00");  // tune: 24v - 12 semitones
+  ASSERT_EQ(c->getParamStringByValue(0, 0.0, texte), kResultOk);
+  EXPECT_EQ(hote::Utf8(texte), "-12.00");
+  EXPECT_EQ(c->getParamStringByValue(244, 0.5, texte), kResultFalse);
+
+  struct Cas {
+    ParamID id;
+    const char16_t* texte;
+    bool ok;
+    double valeur;
+  } const cas[] = {
+      {0, u"0", true, 0.5}, {0, u"-12 st", true, 0.0}, {0, u"12", true, 1.0},   {0, u"douze", false, 0},
+      {0, u"", false, 0},   {0, u"1\u00e9", false, 0}, {244, u"0.5", false, 0}, {600, u"1", false, 0},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.id);
+    String128 saisie{};
+    std::memcpy(saisie, k.texte, 2 * std::char_traits<char16_t>::length(k.texte));
+    ParamValue v = -1.0;
+    ASSERT_EQ(c->getParamValueByString(k.id, saisie, v), k.ok ? kResultOk : kResultFalse);
+    if (k.ok) {
+      EXPECT_NEAR(v, k.valeur, 1e-6);
+    }
+  }
+  // Each shown text of the cutoff reads back to its value.
+  for (double x : {0.1, 0.37, 0.5, 0.83}) {
+    ASSERT_EQ(c->getParamStringByValue(6, x, texte), kResultOk);
+    ParamValue v = -1.0;
+    ASSERT_EQ(c->getParamValueByString(6, texte, v), kResultOk) << hote::Utf8(texte);
+    EXPECT_NEAR(v, x, 0.01) << hote::Utf8(texte);
+  }
+}
+
+TEST_F(Varnolt, ControllerStateIs257BytesAndRefusedStreamsKeepIt) {
+  auto i = Instance(0);
+  tresult r = kResultFalse;
+  const std::vector<uint8_t> vide = i->EtatControleur(&r);
+  ASSERT_EQ(r, kResultOk);
+  ASSERT_EQ(vide.size(), 257u);
+  EXPECT_EQ(vide, std::vector<uint8_t>(257, 0));
+
+  std::vector<uint8_t> etat(257, 0);
+  etat[0] = 1;  // written big-endian: each code unit comes back swapped
+  etat[1] = 0x00;
+  etat[2] = 'Z';
+  ASSERT_EQ(i->ChargeEtatControleur(etat), kResultOk);
+  std::vector<uint8_t> attendu(257, 0);
+  attendu[1] = 'Z';
+  EXPECT_EQ(i->EtatControleur(), attendu);
+
+  for (size_t n : {0u, 1u, 100u, 256u}) {
+    EXPECT_EQ(i->ChargeEtatControleur(std::vector<uint8_t>(n, 7)), kResultFalse) << n;
+    EXPECT_EQ(i->EtatControleur(), attendu) << n;
+  }
+}
+
+TEST_F(Varnolt, ProcessorStateGivesTheHostItsAutomatableValuesOnly) {
+  auto i = Instance(0);
+  IEditController* c = i->Controleur();
+  std::vector<uint8_t> etat = i->EtatProcesseur();
+  ASSERT_EQ(etat.size(), 46128u);
+  // Program A's layer 0 float 1 (index 0) and global float 1726 (index 32), and
+  // a read-only value (index 128: layer float 149) changed in the record.
+  auto ecrit = [&](int flottant, float v) { std::memcpy(etat.data() + 4 + 4 * flottant, &v, 4); };
+  ecrit(1 + 1, 0.25f);
+  ecrit(1726, 0.75f);
+  const double avant128 = c->getParamNormalized(128);
+  ecrit(1 + 149, 3.0f);
+  ASSERT_EQ(i->EtatVersControleur(etat), kResultOk);
+  EXPECT_FLOAT_EQ(c->getParamNormalized(0), 0.25);
+  EXPECT_FLOAT_EQ(c->getParamNormalized(32), 0.75);
+  EXPECT_EQ(c->getParamNormalized(128), avant128);
+
+  // Refused streams change nothing.
+  const std::vector<uint8_t> courts[] = {{}, std::vector<uint8_t>(46127, 0), {'V', 's', 't', 'W', 0, 0}};
+  for (const auto& s : courts) {
+    EXPECT_EQ(i->EtatVersControleur(s), kResultFalse) << s.size();
+    EXPECT_FLOAT_EQ(c->getParamNormalized(0), 0.25);
+  }
+  EXPECT_EQ(c->setComponentState(nullptr), kResultFalse);
+}
+
+// The controller object itself (linked into this program), connected to a
+// relay that records what it sends, with a handler that records its edits.
+class Controleur : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DossierDonnees();
+    ASSERT_EQ(c->initialize(&hote), kResultOk);
+    c->setComponentHandler(&gestionnaire);
+    ASSERT_EQ(c->connect(&relais), kResultOk);
+  }
+  void TearDown() override {
+    c->disconnect(&relais);
+    c->setComponentHandler(nullptr);
+    c->terminate();
+    c->release();
+  }
+  std::vector<std::string> Textes(const std::string& id) const {
+    std::vector<std::string> textes;
+    for (const hote::stMessageVu& m : journal.Copie())
+      if (m.id == id && m.aBinaire && !m.binaire.empty())
+        textes.emplace_back(reinterpret_cast<const char*>(m.binaire.data()), m.binaire.size() - 1);
+    return textes;
+  }
+  bool Redemarre() const {
+    for (const hote::stEdition& e : gestionnaire.Editions())
+      if (e.genre == hote::stEdition::kRedemarrage && (e.drapeaux & kMidiCCAssignmentChanged)) return true;
+    return false;
+  }
+  tresult Notifie(const char* id, const void* donnees, uint32_t taille) {
+    hote::CMessageHote* m = new hote::CMessageHote;
+    m->setMessageID(id);
+    m->getAttributes()->setBinary(id, donnees, taille);
+    const tresult r = c->notify(m);
+    m->release();
+    return r;
+  }
+  tresult NotifieTexte(const char* id, const std::string& texte) {
+    return Notifie(id, texte.c_str(), static_cast<uint32_t>(texte.size() + 1));
+  }
+
+  hote::CApplicationHote hote;
+  hote::CGestionnaireComposant gestionnaire;
+  hote::CJournalMessages journal;
+  hote::CConnexionRelais relais{journal, false};
+  TolvController* c = new TolvController;
+};
+
+TEST_F(Controleur, EditsAbove127GoToTheProcessorAndBelowToTheHost) {
+  ASSERT_EQ(c->performEdit(200, 0.25), kResultOk);
+  EXPECT_EQ(Textes(kUpdateParameter), std::vector<std::string>{"200#2.500000e-01"});
+  EXPECT_EQ(c->Coeur()->getParameter(200), 0.25f);
+  EXPECT_TRUE(gestionnaire.Editions().empty());  // the host hears nothing of it
+
+  ASSERT_EQ(c->performEdit(10, 0.3), kResultOk);
+  auto editions = gestionnaire.Editions();
+  ASSERT_EQ(editions.size(), 1u);
+  EXPECT_EQ(editions[0].genre, hote::stEdition::kValeur);
+  EXPECT_EQ(editions[0].id, 10u);
+
+  // What the core edits through its GUI side: a whole gesture for the host's
+  // parameters, a message for the others.
+  gestionnaire.Vide();
+  c->setParameter(45, 0.75f);
+  editions = gestionnaire.Editions();
+  ASSERT_EQ(editions.size(), 3u);
+  EXPECT_EQ(editions[0].genre, hote::stEdition::kDebut);
+  EXPECT_EQ(editions[1].genre, hote::stEdition::kValeur);
+  EXPECT_DOUBLE_EQ(editions[1].valeur, 0.75);
+  EXPECT_EQ(editions[2].genre, hote::stEdition::kFin);
+  EXPECT_DOUBLE_EQ(c->getParamNormalized(45), 0.75);
+  c->setParameter(300, 1.0f);
+  EXPECT_EQ(Textes(kUpdateParameter).back(), "300#1.000000e+00");
+
+  // The host's own values of the read-only parameters are never changed by it.
+  const double avant = c->getParamNormalized(130);
+  EXPECT_EQ(c->setParamNormalized(130, 0.9), kResultOk);
+  EXPECT_EQ(c->getParamNormalized(130), avant);
+}
+
+TEST_F(Controleur, MidiMappingAnswersBus0Channel1FromTheControllerTable) {
+  struct Cas {
+    int32 bus;
+    int16 canal;
+    CtrlNumber controleur;
+    tresult resultat;
+    ParamID id;
+  } const cas[] = {
+      {0, 0, 1, kResultTrue, 35},
+      {0, 0, 4, kResultTrue, 124},
+      {0, 0, 64, kResultTrue, 123},
+      {0, 0, kAfterTouch, kResultTrue, 125},
+      {0, 0, kPitchBend, kResultTrue, 34},
+      {0, 0, 2, kResultFalse, kNoParamId},
+      {0, 1, 1, kResultFalse, kNoParamId},
+      {1, 0, 1, kResultFalse, kNoParamId},
+      {0, 0, 130, kResultFalse, kNoParamId},
+      {0, 0, -1, kResultFalse, kNoParamId},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.controleur);
+    ParamID id = 7;
+    EXPECT_EQ(c->getMidiControllerAssignment(k.bus, k.canal, k.controleur, id), k.resultat);
+    EXPECT_EQ(id, k.id);
+  }
+
+  c->MiseAJourMidiCCMapping(64, -1);  // the fixed five are moved, never cleared
+  EXPECT_EQ(c->Assignation(64), 123);
+  c->MiseAJourMidiCCMapping(64, 40);
+  EXPECT_EQ(c->Assignation(64), 40);
+  c->MiseAJourMidiCCMapping(7, 12);
+  EXPECT_EQ(c->Assignation(7), 12);
+  c->MiseAJourMidiCCMapping(7, -1);
+  EXPECT_EQ(c->Assignation(7), -1);
+  c->MiseAJourMidiCCMapping(130, 12);  // no such controller
+  c->MiseAJourMidiCCMapping(-1, 12);
+  for (int cc = 0; cc < TolvController::kNbrControleurs; ++cc)
+    if (cc != 1 && cc != 4 && cc != 64 && cc != kAfterTouch && cc != kPitchBend) {
+      EXPECT_EQ(c->Assignation(cc), -1) << cc;
+    }
+}
+
+TEST_F(Controleur, MidiLearnAssignsTheLiveControllerToTheWaitingParameter) {
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 7), kResultFalse);  // not armed
+  c->MiseAJourMidiCCMapping(3, 40);
+  c->MidiLearnOnOff(1, 40);
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 1, 7), kResultFalse);    // other channel
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 130), kResultFalse);  // not in the table
+  EXPECT_FALSE(Redemarre());
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 7), kResultOk);
+  EXPECT_EQ(c->Assignation(7), 40);
+  EXPECT_EQ(c->Assignation(3), -1);  // 40 left every other controller
+  EXPECT_TRUE(Redemarre());
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 8), kResultFalse);  // learn is over
+
+  // A controller that already drives the target leaves learn armed.
+  c->MidiLearnOnOff(1, 40);
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 7), kResultOk);
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 9), kResultOk);
+  EXPECT_EQ(c->Assignation(9), 40);
+  EXPECT_EQ(c->Assignation(7), -1);
+  c->MidiLearnOnOff(0, 40);
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 10), kResultFalse);
+}
+
+TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
+  struct Cas {
+    const char* id;
+    std::string texte;
+    tresult resultat;
+  } const cas[] = {
+      {kSeqRunning, "1", kResultOk},
+      {kSeqRunning, "2", kResultFalse},
+      {kMajSeqNbrClock, "16", kResultOk},
+      {kMajSeqNbrClock, "1", kResultFalse},
+      {kMajSeqNbrClock, "16#", kResultFalse},
+      {kIsSeqTrackRecorded, "1#0#0#1#", kResultOk},
+      {kIsSeqTrackRecorded, "1#0#0#", kResultFalse},
+      {kIsVoiceTrig, "0#5#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#1#", kResultOk},
+      {kIsVoiceTrig, "0#5#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#", kResultFalse},
+      {kIsVoiceTrig, "0#128#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#1#", kResultFalse},
+      {kMiseAJourMurmel, "2.500000e-01#-5.000000e-01", kResultOk},
+      {kMiseAJourMurmel, "2.5e-01", kResultFalse},
+      {kMajClavier, "60#1", kResultOk},
+      {kMajClavier, "60#2", kResultFalse},
+      {kInvalidClavier, "InvalidClavier", kResultOk},
+      {kInvalidClavier, "Invalid", kResultFalse},
+      {kTextMessage, "TolvVST3::setActive (true)", kResultFalse},
+      {kUpdateParameter, "300#1.000000e+00", kResultFalse},  // the controller's own message, handed back
+      {"Inconnu", "1", kResultFalse},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(std::string(k.id) + " " + k.texte);
+    EXPECT_EQ(NotifieTexte(k.id, k.texte), k.resultat);
+  }
+  EXPECT_EQ(c->notify(nullptr), kInvalidArgument);
+
+  // Records must have their exact size.
+  std::vector<uint8_t> bloc(kTaillePistes + 4, 0);
+  EXPECT_EQ(Notifie(kMiseAjourGUISequenceurPitch, bloc.data(), kTaillePistes), kResultOk);
+  EXPECT_EQ(Notifie(kMiseAjourGUISequenceurPitch, bloc.data(), kTaillePistes + 4), kResultFalse);
+  EXPECT_EQ(Notifie(kGuiClavierChanged, bloc.data(), kTailleClavier), kResultOk);
+  EXPECT_EQ(Notifie(kGuiClavierChanged, bloc.data(), 508), kResultFalse);  // 127 keys: too short
+
+  // The routes the processor reports (reverb, phaser, chorus, delay,
+  // equaliser) land in the controller's program, shown by indices 326..330.
+  CSyntheVorn& coeur = *c->Coeur();
+  ASSERT_EQ(NotifieTexte(kMajRoutage, "1#2#3#4#5#"), kResultOk);
+  EXPECT_EQ(coeur.getParameter(326), 1.0f);  // reverb
+  EXPECT_EQ(coeur.getParameter(330), 2.0f);  // phaser
+  EXPECT_EQ(coeur.getParameter(328), 3.0f);  // chorus
+  EXPECT_EQ(coeur.getParameter(327), 4.0f);  // delay
+  EXPECT_EQ(coeur.getParameter(329), 5.0f);  // equaliser
+  for (const char* mauvais : {"1#2#3#4#9#", "1#2#3#4#", "1#2#3#4#5", "a#2#3#4#5#"}) {
+    EXPECT_EQ(NotifieTexte(kMajRoutage, mauvais), kResultFalse) << mauvais;
+    EXPECT_EQ(coeur.getParameter(326), 1.0f);
+  }
+  std::string menus;
+  for (int k = 1; k <= 25; ++k) menus += std::to_string(k) + "#";
+  ASSERT_EQ(NotifieTexte(kMajMenuRoutage, menus), kResultOk);
+  EXPECT_EQ(coeur.MenuRoutage(0, 0), 13);
+  EXPECT_EQ(coeur.MenuRoutage(2, 1), 1);
+  EXPECT_EQ(coeur.MenuRoutage(4, 3), 23);
+  EXPECT_EQ(NotifieTexte(kMajMenuRoutage, menus.substr(0, menus.size() - 3)), kResultFalse);
+}
+
+}  // namespace
+}  // namespace tolv::vst::test

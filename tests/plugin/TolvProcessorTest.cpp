@@ -1,0 +1,352 @@
+// The audio processor driven through the test host as a DAW drives it: busses,
+// set-up, host automation, state round trips and refusals, and the messages
+// it takes from and gives to the controller.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "plugin/MessagesTolv.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "tests/plugin/InstanceVarnolt.h"
+
+namespace tolv::vst::test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+// A float of program A in the state record (program float F is state float 1 + F).
+float FlottantA(const std::vector<uint8_t>& etat, int f) {
+  float v = 0.0f;
+  std::memcpy(&v, etat.data() + 4 * (1 + f), 4);
+  return v;
+}
+void EcritFlottantA(std::vector<uint8_t>& etat, int f, float v) {
+  std::memcpy(etat.data() + 4 * (1 + f), &v, 4);
+}
+constexpr int kCoupureLayer0 = 1 + 28;  // index 6, the filter cutoff of layer 0
+constexpr int kFlottant200 = 3336;      // index 200, read-only for the host
+
+// Equal state records, or the first floats that differ.
+::testing::AssertionResult MemeEtat(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  if (a.size() != b.size())
+    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
+  auto echec = ::testing::AssertionFailure() << "state floats differ:";
+  int n = 0;
+  for (size_t k = 0; k + 4 <= a.size() && n < 8; k += 4)
+    if (std::memcmp(a.data() + k, b.data() + k, 4) != 0) {
+      float x, y;
+      std::memcpy(&x, a.data() + k, 4);
+      std::memcpy(&y, b.data() + k, 4);
+      echec << " [" << k / 4 << "] " << x << " / " << y;
+      ++n;
+    }
+  return echec;
+}
+
+// Renders n blocks of `taille` (the host's run loop moves on with them).
+void Blocs(hote::CInstanceVst3& i, int n, int32 taille = 512) {
+  for (int b = 0; b < n; ++b) ASSERT_EQ(i.Traite(taille), kResultOk);
+}
+
+TEST_F(Varnolt, OutputBusFollowsMonoAndStereoRequestsOnly) {
+  auto i = Instance(0);
+  struct Cas {
+    SpeakerArrangement demande;
+    tresult resultat;
+    const char* nom;
+    int32 canaux;
+  } const cas[] = {
+      {SpeakerArr::kMono, kResultOk, "Mono Out", 1},
+      {SpeakerArr::kStereo, kResultOk, "Stereo Out", 2},
+      {SpeakerArr::k51, kResultFalse, "Stereo Out", 2},
+      {SpeakerArr::kMono, kResultOk, "Mono Out", 1},
+      {SpeakerArr::k51, kResultFalse, "Stereo Out", 2},  // refused, and back to stereo
+      {0, kResultFalse, "Stereo Out", 2},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EXPECT_EQ(i->ArrangementSortie(c.demande), c.resultat);
+    const BusInfo bus = i->InfoBus(kAudio, kOutput, 0);
+    EXPECT_EQ(hote::Utf8(bus.name), c.nom);
+    EXPECT_EQ(bus.channelCount, c.canaux);
+  }
+  // An audio input is never accepted: nothing changes.
+  ASSERT_EQ(i->ArrangementSortie(SpeakerArr::kMono), kResultOk);
+  SpeakerArrangement entree = SpeakerArr::kStereo, sortie = SpeakerArr::kStereo;
+  EXPECT_EQ(i->Processeur()->setBusArrangements(&entree, 1, &sortie, 1), kResultFalse);
+  EXPECT_EQ(hote::Utf8(i->InfoBus(kAudio, kOutput, 0).name), "Mono Out");
+  EXPECT_EQ(hote::Utf8(i->InfoBus(kEvent, kInput, 0).name), "Event In");
+  EXPECT_EQ(i->InfoBus(kEvent, kInput, 0).channelCount, 1);
+  EXPECT_EQ(i->InfoBus(kAudio, kInput, 0).channelCount, 0);  // no such bus
+
+  EXPECT_EQ(i->Processeur()->canProcessSampleSize(kSample64), kResultFalse);
+  ProcessSetup setup{kRealtime, kSample64, 512, 48000.0};
+  EXPECT_EQ(i->Processeur()->setupProcessing(setup), kResultFalse);
+
+  // The process context the processor reads.
+  IProcessContextRequirements* exigences = nullptr;
+  ASSERT_EQ(
+      i->Composant()->queryInterface(IProcessContextRequirements::iid, reinterpret_cast<void**>(&exigences)),
+      kResultOk);
+  EXPECT_EQ(exigences->getProcessContextRequirements(),
+            IProcessContextRequirements::kNeedTempo | IProcessContextRequirements::kNeedTimeSignature |
+                IProcessContextRequirements::kNeedProjectTimeMusic |
+                IProcessContextRequirements::kNeedTransportState);
+  exigences->release();
+}
+
+TEST_F(Varnolt, HostAutomationReachesTheProgramExceptReadOnlyIds) {
+  auto i = Instance();
+  Blocs(*i, 8);
+  const std::vector<uint8_t> avant = i->EtatProcesseur();
+  ASSERT_EQ(avant.size(), 46128u);
+  // Several points: only the last counts.
+  i->Parametre(6, 0, 0.9);
+  i->Parametre(6, 100, 0.2);
+  i->Parametre(200, 0, 0.77);  // read-only for the host
+  Blocs(*i, 1);
+  const std::vector<uint8_t> apres = i->EtatProcesseur();
+  EXPECT_EQ(FlottantA(apres, kCoupureLayer0), 0.2f);
+  EXPECT_EQ(FlottantA(apres, kFlottant200), FlottantA(avant, kFlottant200));
+
+  // A host's parameter flush (no audio) applies them too.
+  i->Parametre(6, 0, 0.6);
+  ASSERT_EQ(i->Vidange(), kResultOk);
+  Blocs(*i, 1);
+  EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), 0.6f);
+}
+
+// The state record without the tag records of both programs (name, bank,
+// author... of the program, its pattern and its layers).
+std::vector<uint8_t> SansEtiquettes(std::vector<uint8_t> etat) {
+  for (int programme = 0; programme < 2; ++programme) {
+    const size_t debut = 4 + 22940 * programme + 4 * 3427, fin = 4 + 22940 * programme + 4 * 5687;
+    std::fill(etat.begin() + static_cast<long>(debut), etat.begin() + static_cast<long>(fin), 0);
+  }
+  return etat;
+}
+
+TEST_F(Varnolt, StateRoundTripsByteForByteAndWrappedStatesLoad) {
+  auto a = Instance();
+  a->Parametre(6, 0, 0.31);
+  Blocs(*a, 4);
+  tresult r = kResultFalse;
+  const std::vector<uint8_t> premier = a->EtatProcesseur(&r);
+  ASSERT_EQ(r, kResultOk);
+  ASSERT_EQ(premier.size(), 46128u);
+  EXPECT_EQ(FlottantA(premier, kCoupureLayer0), 0.31f);
+
+  // A load finds the program's sounds again in the user's libraries (and saves
+  // there a pattern or layer they do not hold), so the tag records take the
+  // numbers, identities and texts the libraries give them; everything else
+  // comes back byte for byte.
+  auto b = Instance();
+  ASSERT_EQ(b->ChargeEtatProcesseur(premier), kResultOk);
+  const std::vector<uint8_t> etat = b->EtatProcesseur();
+  EXPECT_TRUE(MemeEtat(SansEtiquettes(etat), SansEtiquettes(premier)));
+  auto c = Instance();
+  ASSERT_EQ(c->ChargeEtatProcesseur(etat), kResultOk);
+  EXPECT_TRUE(MemeEtat(SansEtiquettes(c->EtatProcesseur()), SansEtiquettes(etat)));
+
+  // The VST 2 version's wrapped state: the record from offset 176, its size at 172.
+  std::vector<uint8_t> enveloppe(176, 0);
+  std::memcpy(enveloppe.data(), "VstW", 4);
+  enveloppe[7] = 8;
+  enveloppe[11] = 1;
+  const uint32_t n = static_cast<uint32_t>(etat.size());
+  for (int k = 0; k < 4; ++k) enveloppe[172 + k] = static_cast<uint8_t>(n >> (24 - 8 * k));
+  enveloppe.insert(enveloppe.end(), etat.begin(), etat.end());
+  ASSERT_EQ(a->ChargeEtatProcesseur(enveloppe), kResultOk);
+  EXPECT_TRUE(MemeEtat(SansEtiquettes(a->EtatProcesseur()), SansEtiquettes(etat)));
+  // The controller reads the same wrapped state.
+  EXPECT_EQ(a->EtatVersControleur(enveloppe), kResultOk);
+  EXPECT_FLOAT_EQ(a->Controleur()->getParamNormalized(6), 0.31);
+}
+
+TEST_F(Varnolt, RefusedStatesKeepTheCurrentState) {
+  auto i = Instance();
+  i->Parametre(6, 0, 0.42);
+  Blocs(*i, 4);
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  ASSERT_EQ(i->EtatVersControleur(etat), kResultOk);  // as the host tells the controller
+  auto enveloppe = [&](uint32_t taille, size_t charge) {
+    std::vector<uint8_t> s(176, 0);
+    std::memcpy(s.data(), "VstW", 4);
+    for (int k = 0; k < 4; ++k) s[172 + k] = static_cast<uint8_t>(taille >> (24 - 8 * k));
+    s.insert(s.end(), etat.begin(), etat.begin() + static_cast<long>(charge));
+    return s;
+  };
+  struct Cas {
+    const char* nom;
+    std::vector<uint8_t> octets;
+  } const cas[] = {
+      {"empty", {}},
+      {"one byte short", std::vector<uint8_t>(etat.begin(), etat.end() - 1)},
+      {"wrapped, size 0", enveloppe(0, 0)},
+      {"wrapped, longer than the stream", enveloppe(46128, 46127)},
+      {"wrapped, more than 1 MB", enveloppe((1u << 20) + 1, 46128)},
+      {"wrapped, too short for any layout", enveloppe(1000, 1000)},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EXPECT_EQ(i->ChargeEtatProcesseur(c.octets), kResultFalse);
+    EXPECT_TRUE(MemeEtat(i->EtatProcesseur(), etat));
+    EXPECT_EQ(i->EtatVersControleur(c.octets), kResultFalse);
+    EXPECT_FLOAT_EQ(i->Controleur()->getParamNormalized(6), 0.42);
+  }
+  EXPECT_EQ(i->Composant()->setState(nullptr), kResultFalse);
+  EXPECT_EQ(i->Composant()->getState(nullptr), kInvalidArgument);
+}
+
+TEST_F(Varnolt, EditorMessagesChangeTheProcessorsProgramAndGarbageChangesNothing) {
+  auto i = Instance();
+  Blocs(*i, 8);
+  const std::vector<uint8_t> avant = i->EtatProcesseur();
+
+  // Malformed, out of range or wrong-size payloads: answered, and dropped.
+  const std::vector<uint8_t> programme(avant.begin() + 4, avant.begin() + 4 + 22940);
+  const std::vector<uint8_t> sansNul = {'3', '0', '0', '#', '1'};
+  EXPECT_EQ(TexteAuProcesseur(*i, kUpdateParameter, "127#1.000000e+00"), kResultOk);
+  for (const char* texte : {"594#1.0", "300#nan", "300#1.0#", "x#1.0", "300", ""})
+    EXPECT_EQ(TexteAuProcesseur(*i, kUpdateParameter, texte), kResultOk) << texte;
+  EXPECT_EQ(AuProcesseur(*i, kUpdateParameter, sansNul.data(), 5), kResultOk);
+  EXPECT_EQ(EntierAuProcesseur(*i, kUpdateParameter, 300), kResultOk);
+  EXPECT_EQ(AuProcesseur(*i, kChunkPreset, programme.data(), 22939), kResultOk);
+  EXPECT_EQ(AuProcesseur(*i, kChunkPresetSequenceur, programme.data(), 100), kResultOk);
+  EXPECT_EQ(AuProcesseur(*i, kChunkLayer, programme.data(), 795), kResultOk);
+  EXPECT_EQ(AuProcesseur(*i, kMiseAJourAlgoSequenceurPitch, programme.data(), 2047), kResultOk);
+  EXPECT_EQ(AuProcesseur(*i, kChunkPreset, nullptr, 0), kResultOk);
+  EXPECT_EQ(TexteAuProcesseur(*i, kMajCurrentVoiceSelect, "8#1#1#1#1#1#1#1#1#"), kResultOk);
+  EXPECT_EQ(TexteAuProcesseur(*i, kTraitEvenement, "128#100#0#-1#0"), kResultOk);
+  EXPECT_EQ(EntierAuProcesseur(*i, kReprogrammation, 2), kResultOk);
+  EXPECT_EQ(TexteAuProcesseur(*i, kIdleIntMessage, "0"), kResultOk);
+  EXPECT_EQ(TexteAuProcesseur(*i, "Inconnu", "1"), kResultOk);
+  Blocs(*i, 2);
+  EXPECT_TRUE(MemeEtat(i->EtatProcesseur(), avant));
+  EXPECT_TRUE(Messages(*i, kMajClavier).empty());
+  EXPECT_TRUE(Messages(*i, kGuiClavierChanged).empty());
+
+  // A good one: index 300 (layer float 66) in every selected layer (the LOWER
+  // keyboard's layers 0..3 after the start-up's reprogramming), at the next block.
+  EXPECT_EQ(TexteAuProcesseur(*i, kUpdateParameter, "300#2.500000e-01"), kResultOk);
+  Blocs(*i, 1);
+  const std::vector<uint8_t> apres = i->EtatProcesseur();
+  for (int layer = 0; layer < 8; ++layer)
+    EXPECT_EQ(FlottantA(apres, 1 + 199 * layer + 66),
+              layer < 4 ? 0.25f : FlottantA(avant, 1 + 199 * layer + 66))
+        << layer;
+
+  // Saving and random picks are the controller's alone: the processor keeps an
+  // option's value but writes no file, and picks nothing.
+  const std::string options = DossierDonnees() + "/VORN-lab/Varnolt/User/options";
+  std::remove(options.c_str());
+  EXPECT_EQ(TexteAuProcesseur(*i, kUpdateParameter, "224#1.000000e+00"), kResultOk);  // SUSTAIN_PEDAL option
+  Blocs(*i, 1);
+  const std::vector<uint8_t> avecOption = i->EtatProcesseur();
+  float option = 0.0f;
+  std::memcpy(&option, avecOption.data() + 4 * 11472, 4);
+  EXPECT_EQ(option, 1.0f);
+  EXPECT_NE(access(options.c_str(), F_OK), 0);
+  for (const char* commande :
+       {"391#7.500000e-01", "392#7.500000e-01", "396#2.500000e-01", "401#2.500000e-01"})
+    EXPECT_EQ(TexteAuProcesseur(*i, kUpdateParameter, commande), kResultOk) << commande;
+  Blocs(*i, 2);
+  EXPECT_TRUE(MemeEtat(i->EtatProcesseur(), avecOption));
+
+  // An editor keyboard event is answered with the key's new state.
+  EXPECT_EQ(TexteAuProcesseur(*i, kTraitEvenement, "60#100#0#-1#0"), kResultOk);
+  EXPECT_EQ(Textes(*i, kMajClavier), std::vector<std::string>{"60#1"});
+  EXPECT_EQ(TexteAuProcesseur(*i, kTraitEvenement, "60#0#0#-1#0"), kResultOk);
+  EXPECT_EQ(Textes(*i, kMajClavier).back(), "60#0");
+}
+
+TEST_F(Varnolt, ProgramFromTheControllerFadesInAndDropsAutomationMeanwhile) {
+  auto i = Instance();
+  Blocs(*i, 8);
+  std::vector<uint8_t> etat = i->EtatProcesseur();
+  for (int layer = 0; layer < 8; ++layer) EcritFlottantA(etat, 1 + 199 * layer + 28, 0.3f);
+  ASSERT_EQ(AuProcesseur(*i, kChunkPreset, etat.data() + 4, kTailleProgramme), kResultOk);
+  // While the program fades out (5,512 samples), waits for its reprogramming
+  // (the timer's 10th tick at most, 30 ms) and fades in (5,512 samples), the
+  // host's automation is lost: 18 blocks stay well inside that.
+  for (int b = 0; b < 18; ++b) {
+    i->Parametre(6, 0, 0.9);
+    Blocs(*i, 1);
+  }
+  Blocs(*i, 40);  // the fade is over (2 x 5,512 samples and the timer's reprogramming)
+  EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), 0.3f);
+  i->Parametre(6, 0, 0.9);
+  Blocs(*i, 1);
+  EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), 0.9f);
+}
+
+TEST_F(Varnolt, StatusReportsStartWithTheEditorsFirstIdleMessage) {
+  auto i = Instance();
+  Blocs(*i, 4);
+  const char* const statut[] = {kIsSeqTrackRecorded, kIsVoiceTrig, kSeqRunning, kMiseAJourMurmel};
+  for (const char* id : statut) EXPECT_TRUE(Messages(*i, id).empty()) << id;
+
+  // The activation text goes to the controller, which has no use for it.
+  const std::vector<hote::stMessageVu> textes = Messages(*i, kTextMessage);
+  ASSERT_FALSE(textes.empty());
+  EXPECT_EQ(textes.back().texte, "TolvVST3::setActive (true)");
+  EXPECT_EQ(textes.back().resultat, kResultFalse);
+
+  ASSERT_EQ(EntierAuProcesseur(*i, kIdleIntMessage, 0), kResultOk);
+  i->Hote().Boucle().Avance(30);  // ten ticks
+  for (const char* id : statut) {
+    const std::vector<hote::stMessageVu> vus = Messages(*i, id);
+    EXPECT_EQ(vus.size(), 10u) << id;
+    for (const hote::stMessageVu& m : vus)
+      EXPECT_EQ(m.resultat, kResultOk) << id;  // the controller takes them
+  }
+  EXPECT_EQ(Textes(*i, kIsSeqTrackRecorded).back(), "0#0#0#0#");
+  EXPECT_EQ(Textes(*i, kIsVoiceTrig).back(), "0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#");  // nothing sounds
+  EXPECT_EQ(Textes(*i, kSeqRunning).back(), "0");
+  EXPECT_TRUE(Messages(*i, kMajSeqNbrClock).empty());  // not in record mode
+
+  // Value 1: one full keyboard report at the next tick, whether a key changed or not.
+  const size_t avant = Messages(*i, kGuiClavierChanged).size();
+  ASSERT_EQ(EntierAuProcesseur(*i, kIdleIntMessage, 1), kResultOk);
+  i->Hote().Boucle().Avance(3);
+  i->Hote().Boucle().Avance(30);
+  const std::vector<hote::stMessageVu> claviers = Messages(*i, kGuiClavierChanged);
+  ASSERT_EQ(claviers.size(), avant + 1);
+  EXPECT_EQ(claviers.back().binaire, std::vector<uint8_t>(512, 0));  // 128 keys, none down
+  EXPECT_EQ(claviers.back().resultat, kResultOk);
+
+  // The reports never stop once started.
+  i->Arrete();
+  const size_t n = Messages(*i, kIsVoiceTrig).size();
+  i->Hote().Boucle().Avance(9);
+  EXPECT_EQ(Messages(*i, kIsVoiceTrig).size(), n + 3);
+}
+
+TEST_F(Varnolt, AHostThatHandsEveryMessageToBothSidesAndHasNoRunLoopIsServed) {
+  hote.OffreBoucle(false);  // the ticks run on the module's own thread
+  auto i = Instance(44100.0, hote::eConnexion::kDiffusion);
+  Blocs(*i, 4);
+  ASSERT_EQ(EntierAuProcesseur(*i, kIdleIntMessage, 0), kResultOk);
+  // The status goes out from the idle message itself, on the host's thread.
+  const size_t n = Messages(*i, kIsVoiceTrig).size();
+  EXPECT_GE(n, 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(Messages(*i, kIsVoiceTrig).size(), n);  // the module's thread sends nothing
+  ASSERT_EQ(EntierAuProcesseur(*i, kIdleIntMessage, 0), kResultOk);
+  EXPECT_GT(Messages(*i, kIsVoiceTrig).size(), n);
+
+  // An editor keyboard event comes back to both sides; each ignores what is not its own.
+  ASSERT_EQ(TexteAuProcesseur(*i, kTraitEvenement, "64#90#0#-1#0"), kResultOk);
+  EXPECT_EQ(Textes(*i, kMajClavier).back(), "64#1");
+  Blocs(*i, 2);
+  EXPECT_EQ(i->EtatProcesseur().size(), 46128u);
+}
+
+}  // namespace
+}  // namespace tolv::vst::test

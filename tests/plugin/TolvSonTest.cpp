@@ -1,0 +1,128 @@
+// The instrument's sound through the test host: when a note starts and at what
+// pitch, automation heard, and a saved state that sounds as it did.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/kit/SignalKit.h"
+#include "tests/plugin/InstanceVarnolt.h"
+
+namespace tolv::vst::test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+constexpr ParamID kSawOsc1 = 54;  // oscillator 1's saw, whatever program the instance starts with
+constexpr ParamID kCoupure = 6;
+constexpr ParamID kNiveauGeneral = 32;
+constexpr int kTrame = 44;  // the engine's frame
+
+class Son : public Varnolt {
+ protected:
+  // n samples of channel 0, in blocks of 512.
+  static std::vector<float> Rend(hote::CInstanceVst3& i, int n) {
+    std::vector<float> x;
+    while (static_cast<int>(x.size()) < n) {
+      const int32 m = std::min<int32>(512, n - static_cast<int32>(x.size()));
+      EXPECT_EQ(i.Traite(m), kResultOk);
+      x.insert(x.end(), i.Sortie(0), i.Sortie(0) + m);
+    }
+    return x;
+  }
+  // An instance playing oscillator 1's saw, past its start-up (its engine is
+  // programmed at the first housekeeping pass), the next block starting on an
+  // engine frame.
+  std::unique_ptr<hote::CInstanceVst3> Instrument(double frequence) {
+    auto i = Instance(frequence);
+    i->Parametre(kSawOsc1, 0, 1.0);
+    Rend(*i, kTrame * 512);
+    return i;
+  }
+  // The first sample of a block with a note (key 60) at `decalage` that is not silent.
+  static int Debut(hote::CInstanceVst3& i, int32 decalage) {
+    EXPECT_TRUE(i.Note(decalage, 60, 1.0f));
+    const std::vector<float> bloc = Rend(i, 512);
+    for (int k = 0; k < 512; ++k)
+      if (bloc[static_cast<size_t>(k)] != 0.0f) return k;
+    return -1;
+  }
+  // Brightness: the level of the first difference (a gentle high-pass) against the level.
+  static double Brillance(const std::vector<float>& x) {
+    std::vector<float> d(x.size() - 1);
+    for (size_t n = 1; n < x.size(); ++n) d[n - 1] = x[n] - x[n - 1];
+    return kit::Db(kit::Rms(d)) - kit::Db(kit::Rms(x));
+  }
+};
+
+TEST_F(Son, ANoteAtOffset100StartsAtItsFrameAndSoundsAtMiddleC) {
+  for (double frequence : {44100.0, 48000.0, 96000.0}) {
+    SCOPED_TRACE(frequence);
+    // Events play at the first engine frame that starts at or after their
+    // offset; the engine's own delay is what a note at offset 0 shows.
+    const int zero = Debut(*Instrument(frequence), 0);
+    ASSERT_GE(zero, 0);
+    auto i = Instrument(frequence);
+    EXPECT_EQ(Debut(*i, 100), zero + 3 * kTrame);  // the frame at 132
+
+    const std::vector<float> x = Rend(*i, static_cast<int>(1.2 * frequence));
+    const std::vector<float> tenue(x.begin() + static_cast<long>(0.2 * frequence), x.end());
+    // Within 2 Hz: the factory program lets each voice drift a little.
+    EXPECT_NEAR(kit::FrequenceParPassagesParZero(tenue, frequence), 261.63, 2.0);
+  }
+}
+
+TEST_F(Son, ANewInstanceStartsOnTheFactoryBanksFirstProgram) {
+  auto i = Instance(48000.0);
+  Rend(*i, 9600);
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  const char* nom = reinterpret_cast<const char*>(etat.data() + 4 + 4 * 3427);  // program A's tag record
+  EXPECT_STREQ(nom, "Init Saw");
+  ASSERT_TRUE(i->Note(0, 72, 0.8f));
+  const std::vector<float> x = Rend(*i, 24000);
+  EXPECT_GT(kit::Db(kit::Rms(x)), -30.0);
+}
+
+TEST_F(Son, CutoffAutomationIsHeard) {
+  auto i = Instrument(48000.0);
+  i->Parametre(kCoupure, 0, 0.9);
+  ASSERT_TRUE(i->Note(0, 57, 1.0f));
+  const std::vector<float> ouvert = Rend(*i, 24000);
+  i->Parametre(kCoupure, 0, 0.4);
+  const std::vector<float> ferme = Rend(*i, 24000);
+  const std::vector<float> a(ouvert.begin() + 12000, ouvert.end()), b(ferme.begin() + 12000, ferme.end());
+  EXPECT_LT(Brillance(b), Brillance(a) - 8.0);
+  EXPECT_LT(kit::Db(kit::Rms(b)), kit::Db(kit::Rms(a)) - 3.0);
+}
+
+TEST_F(Son, ASavedStateSoundsTheSameInAFreshInstance) {
+  auto a = Instrument(48000.0);
+  a->Parametre(kNiveauGeneral, 0, 0.5);
+  a->Parametre(kCoupure, 0, 0.6);
+  Rend(*a, 4800);
+  const std::vector<uint8_t> etat = a->EtatProcesseur();
+  auto b = Instance(48000.0);
+  ASSERT_EQ(b->ChargeEtatProcesseur(etat), kResultOk);
+  auto c = Instrument(48000.0);  // the same wave, the rest as it starts
+  Rend(*b, kTrame * 512);
+  // Level, brightness and pitch; the voices' analogue spread is drawn afresh
+  // for every instance, so the samples themselves differ a little.
+  struct Mesure {
+    double niveau, brillance, hauteur;
+  } m[3];
+  int k = 0;
+  for (hote::CInstanceVst3* i : {a.get(), b.get(), c.get()}) {
+    EXPECT_TRUE(i->Note(0, 64, 0.8f));
+    const std::vector<float> x = Rend(*i, 48000);
+    const std::vector<float> t(x.begin() + 9600, x.end());
+    m[k++] = {kit::Db(kit::Rms(t)), Brillance(t), kit::FrequenceParPassagesParZero(t, 48000.0)};
+  }
+  EXPECT_NEAR(m[1].niveau, m[0].niveau, 0.3);
+  EXPECT_NEAR(m[1].brillance, m[0].brillance, 1.0);
+  EXPECT_NEAR(m[1].hauteur, m[0].hauteur, 2.0);
+  // Without the state it sounds otherwise.
+  EXPECT_GT(std::fabs(m[2].niveau - m[0].niveau), 3.0);
+}
+
+}  // namespace
+}  // namespace tolv::vst::test

@@ -1,0 +1,84 @@
+// Writes the factory preset bank that ships inside the module's bundle
+// (Contents/Resources/Factory/): the program library's item 0, which the
+// instrument loads at start-up. It is the factory program with oscillator 1's
+// saw on and the filter more open in every layer, so that the instrument
+// sounds, high notes too, as soon as a host has made it.
+//
+//   tolv_usine FOLDER
+//
+// Each item is a tag file "presetNNNN.inf" and a parameter file
+// "presetNNNN.prt" written by the core's own writer.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/SyntheVorn.h"
+#include "presets/InfoPreset.h"
+#include "presets/LignesInfo.h"
+
+namespace {
+
+constexpr const char* kDate = " 01/12/2026";
+constexpr int kIdentificateur = 1;
+
+// The tag lines, in the library's order.
+bool EcritTags(const std::string& chemin, const tolv::InfoPreset& i) {
+  FILE* f = std::fopen(chemin.c_str(), "wb");
+  if (f == nullptr) return false;
+  char pitch[64];
+  tolv::TexteFlottant(pitch, sizeof pitch, i.pitch, true, 6);
+  std::fprintf(f, "!NOM_PRESET#%s#\n!NOM_BANQUE#%s#\n!NOM_AUTEUR#%s#\n!NOM_PROJET#%s#\n", i.nom, i.banque,
+               i.auteur, i.projet);
+  std::fprintf(f, "!NOM_GENRE#%s#\n!NOM_TYPE#%s#\n!NOM_FEELING#%s#\n!DATE_CREATION#%s#\n", i.genre, i.type,
+               i.feeling, i.dateCreation);
+  std::fprintf(f, "!STEREO#%.2d#\n!FREQECH#%d#\n!NBRSAMPLETOTAL#%d#\n!PITCH#%s#\n!IDENTIFICATEUR#%d#\n",
+               i.stereo, i.freqEch, i.nbrSampleTotal, pitch, i.identificateur);
+  std::fprintf(f, "!DATE_MODIFICATION#%s#\n!USINE#%.2d#\n!NUMERO_PRESET#%.4d#\n", i.dateModification, i.usine,
+               i.numero);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tolv_usine FOLDER\n");
+    return 2;
+  }
+  const std::string dossier = std::string(argv[1]) + "/";
+  tolv::CSyntheVorn coeur;
+  coeur.InitTotalePresetDefault(1);
+  coeur.SetPtrZoneChunk(0.0f);
+  // Every layer is selected in a new core.
+  coeur.setParameter(54, 1.0f);  // oscillator 1's saw
+  coeur.setParameter(6, 0.8f);   // filter cutoff
+
+  tolv::ParamProgramme_2_0& p = coeur.ProgrammeCourant();
+  tolv::InfoPreset& i = p.infoProgramme;
+  tolv::CopieChamp(i.nom, sizeof i.nom, "Init Saw");
+  tolv::CopieChamp(i.banque, sizeof i.banque, "Factory");
+  tolv::CopieChamp(i.auteur, sizeof i.auteur, tolv::kNomVendeur);
+  tolv::CopieChamp(i.projet, sizeof i.projet, "Factory");
+  tolv::CopieChamp(i.genre, sizeof i.genre, "Init");
+  tolv::CopieChamp(i.type, sizeof i.type, "Init");
+  tolv::CopieChamp(i.feeling, sizeof i.feeling, "Init");
+  tolv::CopieChamp(i.dateCreation, sizeof i.dateCreation, kDate);
+  tolv::CopieChamp(i.dateModification, sizeof i.dateModification, kDate);
+  i.usine = 1;
+  i.numero = 0;
+  i.identificateur = kIdentificateur;
+
+  coeur.SetGenreCourant(1);
+  const std::string parametres = dossier + "preset0000.prt";
+  FILE* f = std::fopen(parametres.c_str(), "wb");
+  if (f == nullptr) {
+    std::fprintf(stderr, "cannot write %s\n", parametres.c_str());
+    return 1;
+  }
+  coeur.EcritureParametresGen(f, 0);
+  if (std::fclose(f) != 0 || !EcritTags(dossier + "preset0000.inf", i)) {
+    std::fprintf(stderr, "cannot write the factory bank into %s\n", dossier.c_str());
+    return 1;
+  }
+  return 0;
+}
