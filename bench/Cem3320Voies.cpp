@@ -2,6 +2,8 @@
 // time per voice sample (counter "par_voix_ech") for 1, 4, 8 and 16 voices, each
 // model, oversampling factors 4, 8 and 16, a static cutoff or one modulated every
 // sample, on the reference ("alone") and on every instruction set the processor runs.
+// BM_Rapports: the cost of one semitone ratio of the cutoff modulation ("par_rapport"),
+// the C library's pow alone against each set's lanes.
 
 #include "dsp/filters/Cem3320Voies.h"
 
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "dsp/filters/FiltreDynamique.h"
+#include "dsp/foundation/OptimFunction.h"
 #include "dsp/foundation/TablesStatiques.h"
 
 namespace {
@@ -113,5 +116,34 @@ BENCHMARK(BM_Cem3320Voies)
                     CFiltreDynamique::kModeleBP12, CFiltreDynamique::kModeleBP6},
                    {3},
                    {0, 1}});
+
+// Ratios of a +-12 semitone sine, as the cutoff modulation of BM_Cem3320Voies.
+void BM_Rapports(benchmark::State& state) {
+  const int jeu = static_cast<int>(state.range(0));
+  if (jeu != kSeul && !tolv::JeuSimdDisponible(static_cast<tolv::EJeuSimd>(jeu))) {
+    state.SkipWithError("instruction set not available");
+    return;
+  }
+  constexpr int kN = 4096;
+  alignas(64) static float m[kN];
+  alignas(64) static double r[kN];
+  for (int i = 0; i < kN; ++i) m[i] = static_cast<float>(12.0 * std::sin(2.0 * M_PI * 5.0 * i / 44100.0 + i));
+  tolv::CCem3320Voies voies;
+  if (jeu != kSeul) voies.Init(static_cast<tolv::EJeuSimd>(jeu));
+  for (auto _ : state) {
+    if (jeu == kSeul)
+      for (int i = 0; i < kN; ++i) r[i] = tolv::COptimFunction::PowDouziemeDeux(m[i]);
+    else
+      voies.Noyaux().rapports(m, r, kN);
+    benchmark::DoNotOptimize(r[kN - 1]);
+    benchmark::ClobberMemory();
+  }
+  state.counters["par_rapport"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kN,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(jeu == kSeul ? "alone" : tolv::NomJeuSimd(static_cast<tolv::EJeuSimd>(jeu)));
+}
+
+BENCHMARK(BM_Rapports)->ArgNames({"jeu"})->Arg(kSeul)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 // never depends on the wider sets' calling conventions.
 struct VPlain {
   static constexpr int W = 4;
+  static constexpr bool kFma = false;  // no fused multiply-add in this set
   typedef double Dv __attribute__((vector_size(32), aligned(16)));
   typedef float Fv __attribute__((vector_size(16)));
   typedef int Iv __attribute__((vector_size(16)));
@@ -86,6 +87,8 @@ struct VPlain {
   static D Pow2(I k) { return {(Dv)((__builtin_convertvector(k.v, Mv) + 1023) << 52)}; }
   // 2^floor(log2 y) for a positive normal y: y with its mantissa cleared.
   static D Exposant(D y) { return {(Dv)((Mv)y.v & 0x7ff0000000000000LL)}; }
+  // |y|: y with its sign cleared.
+  static D Abs(D y) { return {(Dv)((Mv)y.v & 0x7fffffffffffffffLL)}; }
 };
 
 inline VPlain::D operator+(VPlain::D a, VPlain::D b) { return {a.v + b.v}; }

@@ -13,6 +13,7 @@ namespace {
 
 struct V256 {
   static constexpr int W = 4;
+  static constexpr bool kFma = false;  // no fused multiply-add in this set
   struct D {
     __m256d v;
   };
@@ -72,6 +73,8 @@ struct V256 {
   static D Exposant(D y) {
     return {_mm256_and_pd(y.v, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7ff0000000000000LL)))};
   }
+  // |y|: y with its sign cleared.
+  static D Abs(D y) { return {_mm256_andnot_pd(_mm256_set1_pd(-0.0), y.v)}; }
 };
 
 inline V256::D operator+(V256::D a, V256::D b) { return {_mm256_add_pd(a.v, b.v)}; }

@@ -13,6 +13,9 @@ namespace {
 
 struct V512 {
   static constexpr int W = 8;
+  // The fused multiply-add is part of the set: used only where its rounding
+  // cannot show (the exact error of a product).
+  static constexpr bool kFma = true;
   struct D {
     __m512d v;
   };
@@ -60,6 +63,8 @@ struct V512 {
   static F RassembleF(const float* t, I i) { return {_mm256_i32gather_ps(t, i.v, 4)}; }
   static I EtI(I a, int masque) { return {_mm256_and_si256(a.v, _mm256_set1_epi32(masque))}; }
   static I DecaleI(I a, int n) { return {_mm256_srai_epi32(a.v, n)}; }
+  // a b - p exactly, for p = a b rounded.
+  static D ErreurProduit(D a, D b, D p) { return {_mm512_fmsub_pd(a.v, b.v, p.v)}; }
   // 2^k, for k within the normal exponents.
   static D Pow2(I k) {
     const __m512i e = _mm512_add_epi64(_mm512_maskz_cvtepi32_epi64(kTout, k.v), _mm512_set1_epi64(1023));
@@ -70,6 +75,8 @@ struct V512 {
     return {_mm512_castsi512_pd(
         _mm512_and_si512(_mm512_castpd_si512(y.v), _mm512_set1_epi64(0x7ff0000000000000LL)))};
   }
+  // |y|: y with its sign cleared.
+  static D Abs(D y) { return {_mm512_abs_pd(y.v)}; }
 };
 
 inline V512::D operator+(V512::D a, V512::D b) { return {_mm512_add_pd(a.v, b.v)}; }

@@ -94,6 +94,21 @@ struct NoyauCem3320 {
     lo = a - hi;
   }
 
+  // a b as hi + lo exactly: by a fused multiply-add where the set has one,
+  // else by Dekker's product of halves. Both give the exact error, so the same
+  // bits.
+  static void Produit(D a, D b, D& hi, D& lo) {
+    hi = a * b;
+    if constexpr (V::kFma) {
+      lo = V::ErreurProduit(a, b, hi);
+    } else {
+      D a1, a2, b1, b2;
+      Coupe(a, a1, a2);
+      Coupe(b, b1, b2);
+      lo = ((a1 * b1 - hi) + a1 * b2 + a2 * b1) + a2 * b2;
+    }
+  }
+
   // The semitone ratio PowDouziemeDeux(m) = pow(1.059463094, m) of the C
   // library, bit for bit. That pow is correctly rounded but within about 0.011
   // ulp of a rounding midpoint (its worst error is 0.52 ulp). Here b^m =
@@ -124,15 +139,13 @@ struct NoyauCem3320 {
     const D el = rl + q;
     const I j = V::EtI(k, 127);
     const D Th = V::Rassemble(kExp2Haut, j), Tl = V::Rassemble(kExp2Bas, j);
-    // (Th + Tl)(1 + rh + el), the product Th rh exact (Dekker).
-    const D ph = Th * rh;
-    D a1, a2, b1, b2;
-    Coupe(Th, a1, a2);
-    Coupe(rh, b1, b2);
-    const D pl = ((a1 * b1 - ph) + a1 * b2 + a2 * b1) + a2 * b2;
+    // (Th + Tl)(1 + rh + el), the product Th rh exact.
+    D ph, pl;
+    Produit(Th, rh, ph, pl);
     const D lo = pl + (Tl + Th * el + Tl * rh);
-    D sh, se;
-    DeuxSomme(Th, ph, sh, se);
+    // Th + ph as sh + se exactly: |ph| < Th, so the short form of the sum.
+    const D sh = Th + ph;
+    const D se = ph - (sh - Th);
     const D c = se + lo;
     const D yh0 = sh + c;
     const D yl0 = c - (yh0 - sh);
@@ -143,7 +156,7 @@ struct NoyauCem3320 {
     const D e = V::Exposant(yh);
     const D u = e * C(0x1p-53);
     const D seuil = V::Choix(V::Et(V::Eg(yh, e), V::Inf(yl, C(0.0))), C(0.475) * u, C(0.95) * u);
-    const M sur = V::Et(plage, V::Et(V::Inf(yl, seuil), V::Sup(yl, C(0.0) - seuil)));
+    const M sur = V::Et(plage, V::Inf(V::Abs(yl), seuil));
     reste = V::Bits(sur) ^ ((1u << W) - 1);
     return yh;
   }
