@@ -119,46 +119,59 @@ struct NoyauCem3320 {
   // half-ulp of a midpoint, beyond |m| = 2048 or NaN is left to the C library
   // (`reste`, about 5 % of the lanes: Complete). tools/verifie_rapports compares every float m in
   // -2048 .. 2048 with the C library.
-  [[gnu::always_inline]] static D Rapport(D m, unsigned& reste) {
+  //
+  // K vectors go through each step in turn: the steps of one vector form one
+  // long dependent chain, so the processor overlaps the K chains.
+  template <int K>
+  [[gnu::always_inline]] static void Rapport(const D (&m)[K], D (&y)[K], unsigned (&reste)[K]) {
     constexpr double kL1 = 0x1.d9303fc000000p-5, kL2 = -0x1.1b24262000000p-35,
                      kL3 = -0x1.244c63a3e4e43p-65;                             // ln 1.059463094
     constexpr double kC1 = 0x1.62e42fefa0000p-8, kC2 = 0x1.cf79abc9e3b3ap-47;  // ln 2 / 128, C1 on 38 bits
     constexpr double kInv = 0x1.71547652b82fep+7;                              // 128 / ln 2
     constexpr double kArrondi = 0x1.8p52;                                      // rounds to an integer
-    const M plage = V::Et(V::SupEg(m, C(-2048.0)), V::SupEg(C(2048.0), m));
-    const D x = V::Choix(plage, m, C(0.0));
-    const D t1 = x * C(kL1), t2 = x * C(kL2), t3 = x * C(kL3);  // t1, t2 exact
-    const D kd = (t1 * C(kInv) + C(kArrondi)) - C(kArrondi);
-    const I k = V::Tronque(kd);
-    const D s = t1 - kd * C(kC1);  // exact: k C1 is, and t1 lies within a factor 2 of it
-    D rh, rl;
-    DeuxSomme(s, t2 + (t3 - kd * C(kC2)), rh, rl);
-    // exp(r) - 1 = rh + rl + q, |r| <= ln2 / 256.
-    const D q =
-        rh * rh * (C(0.5) + rh * (C(1.0 / 6) + rh * (C(1.0 / 24) + rh * (C(1.0 / 120) + rh * C(1.0 / 720)))));
-    const D el = rl + q;
-    const I j = V::EtI(k, 127);
-    const D Th = V::Rassemble(kExp2Haut, j), Tl = V::Rassemble(kExp2Bas, j);
-    // (Th + Tl)(1 + rh + el), the product Th rh exact.
-    D ph, pl;
-    Produit(Th, rh, ph, pl);
-    const D lo = pl + (Tl + Th * el + Tl * rh);
-    // Th + ph as sh + se exactly: |ph| < Th, so the short form of the sum.
-    const D sh = Th + ph;
-    const D se = ph - (sh - Th);
-    const D c = se + lo;
-    const D yh0 = sh + c;
-    const D yl0 = c - (yh0 - sh);
-    const D echelle = V::Pow2(V::DecaleI(k, 7));
-    const D yh = yh0 * echelle, yl = yl0 * echelle;
-    // yh is the rounding of yh + yl; sure when |yl| stays 5 % inside the half
-    // ulp (half that below a power of two).
-    const D e = V::Exposant(yh);
-    const D u = e * C(0x1p-53);
-    const D seuil = V::Choix(V::Et(V::Eg(yh, e), V::Inf(yl, C(0.0))), C(0.475) * u, C(0.95) * u);
-    const M sur = V::Et(plage, V::Inf(V::Abs(yl), seuil));
-    reste = V::Bits(sur) ^ ((1u << W) - 1);
-    return yh;
+    M plage[K];
+    I k[K];
+    D rh[K], rl[K], el[K], yh0[K], yl0[K];
+    for (int v = 0; v < K; ++v) {  // r = t - k ln2 / 128 as rh + rl
+      plage[v] = V::Et(V::SupEg(m[v], C(-2048.0)), V::SupEg(C(2048.0), m[v]));
+      const D x = V::Choix(plage[v], m[v], C(0.0));
+      const D t1 = x * C(kL1), t2 = x * C(kL2), t3 = x * C(kL3);  // t1, t2 exact
+      const D kd = (t1 * C(kInv) + C(kArrondi)) - C(kArrondi);
+      k[v] = V::Tronque(kd);
+      const D s = t1 - kd * C(kC1);  // exact: k C1 is, and t1 lies within a factor 2 of it
+      DeuxSomme(s, t2 + (t3 - kd * C(kC2)), rh[v], rl[v]);
+    }
+    for (int v = 0; v < K; ++v) {  // exp(r) - 1 = rh + rl + q, |r| <= ln2 / 256
+      const D r = rh[v];
+      const D q =
+          r * r * (C(0.5) + r * (C(1.0 / 6) + r * (C(1.0 / 24) + r * (C(1.0 / 120) + r * C(1.0 / 720)))));
+      el[v] = rl[v] + q;
+    }
+    for (int v = 0; v < K; ++v) {  // (Th + Tl)(1 + rh + el), the product Th rh exact
+      const I j = V::EtI(k[v], 127);
+      const D Th = V::Rassemble(kExp2Haut, j), Tl = V::Rassemble(kExp2Bas, j);
+      D ph, pl;
+      Produit(Th, rh[v], ph, pl);
+      const D lo = pl + (Tl + Th * el[v] + Tl * rh[v]);
+      // Th + ph as sh + se exactly: |ph| < Th, so the short form of the sum.
+      const D sh = Th + ph;
+      const D se = ph - (sh - Th);
+      const D c = se + lo;
+      yh0[v] = sh + c;
+      yl0[v] = c - (yh0[v] - sh);
+    }
+    for (int v = 0; v < K; ++v) {
+      const D echelle = V::Pow2(V::DecaleI(k[v], 7));
+      const D yh = yh0[v] * echelle, yl = yl0[v] * echelle;
+      // yh is the rounding of yh + yl; sure when |yl| stays 5 % inside the half
+      // ulp (half that below a power of two).
+      const D e = V::Exposant(yh);
+      const D u = e * C(0x1p-53);
+      const D seuil = V::Choix(V::Et(V::Eg(yh, e), V::Inf(yl, C(0.0))), C(0.475) * u, C(0.95) * u);
+      const M sur = V::Et(plage[v], V::Inf(V::Abs(yl), seuil));
+      reste[v] = V::Bits(sur) ^ ((1u << W) - 1);
+      y[v] = yh;
+    }
   }
 
   // Rapport's lanes left to the C library.
@@ -396,8 +409,7 @@ struct NoyauCem3320 {
           mPrec[v] = m[k][v];
         }
         calcul[k] = change;
-        if (change)
-          for (int v = 0; v < B; ++v) ratio[k][v] = Rapport(m[k][v], reste[k][v]);
+        if (change) Rapport<B>(m[k], ratio[k], reste[k]);
       }
       for (int k = 0; k < i1 - i0; ++k)
         if (calcul[k])
@@ -492,16 +504,20 @@ struct NoyauCem3320 {
 
   // The calculator's semitone ratios over an array (m == 0 gives 1), for checks.
   static void Rapports(const float* m, double* ratio, int n) {
-    for (int i = 0; i < n; i += W) {
-      alignas(64) float tm[W] = {};
-      alignas(64) double tr[W];
-      for (int l = 0; l < W && i + l < n; ++l) tm[l] = m[i + l];
-      const D md = V::DeF(V::LdF(tm));
-      unsigned reste;
-      D r = Rapport(md, reste);
-      if (reste) r = Complete(md, r, reste);
-      V::St(tr, V::Choix(V::Eg(md, C(0.0)), C(1.0), r));
-      for (int l = 0; l < W && i + l < n; ++l) ratio[i + l] = tr[l];
+    constexpr int K = 4;  // vectors at once, as a frame of 16 filters has
+    for (int i = 0; i < n; i += K * W) {
+      alignas(64) float tm[K * W] = {};
+      alignas(64) double tr[K * W];
+      for (int l = 0; l < K * W && i + l < n; ++l) tm[l] = m[i + l];
+      D md[K], r[K];
+      unsigned reste[K];
+      for (int v = 0; v < K; ++v) md[v] = V::DeF(V::LdF(tm + v * W));
+      Rapport<K>(md, r, reste);
+      for (int v = 0; v < K; ++v) {
+        if (reste[v]) r[v] = Complete(md[v], r[v], reste[v]);
+        V::St(tr + v * W, V::Choix(V::Eg(md[v], C(0.0)), C(1.0), r[v]));
+      }
+      for (int l = 0; l < K * W && i + l < n; ++l) ratio[i + l] = tr[l];
     }
   }
 
