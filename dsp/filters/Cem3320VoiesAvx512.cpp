@@ -1,7 +1,8 @@
 // The voice filter's lanes kernel for AVX-512: 8 filters per vector. This file
-// alone is compiled with -mavx512f (never FMA: the results must match the plain
-// multiply-then-add); its code runs only when the processor has the set
-// (JeuSimd.h).
+// alone is compiled with -mavx512f; its code runs only when the processor has
+// the set (JeuSimd.h). The build never contracts a multiply and an add into a
+// fused one (the results must match the plain multiply-then-add): the set's
+// fused multiply-add appears only in ErreurProduit, where it is exact.
 
 #include "dsp/filters/Cem3320Voies.h"
 
