@@ -34,13 +34,19 @@ std::unique_ptr<tolv::CAlgoSyntheVorn> Moteur(float rate, const tolv::stProgramm
 // Renders `echantillons` in host blocks; returns the slowest Replace call (one
 // frame at most) in seconds and, when `durees` is given, appends every call's
 // duration (its capacity is reserved beforehand, so timing allocates nothing).
+// Without `chronometre` no call is timed (a clock read costs some 25 ns on a
+// virtual machine, a tenth of an idle frame) and 0 is returned.
 double Rend(tolv::CAlgoSyntheVorn& m, long echantillons, int bloc, std::vector<float>& l,
-            std::vector<float>& r, std::vector<double>* durees = nullptr) {
+            std::vector<float>& r, std::vector<double>* durees = nullptr, bool chronometre = true) {
   double pire = 0.0;
   for (long pos = 0; pos < echantillons;) {
     const int b = static_cast<int>(std::min<long>(bloc, echantillons - pos));
     for (int k = 0; k < b;) {
       const int n = std::min(b - k, m.RetourneLongueurTrame());
+      if (!chronometre) {
+        k += m.Replace(nullptr, nullptr, l.data() + k, r.data() + k, n, 0, 2);
+        continue;
+      }
       const auto t0 = Horloge::now();
       k += m.Replace(nullptr, nullptr, l.data() + k, r.data() + k, n, 0, 2);
       const double d = std::chrono::duration<double>(Horloge::now() - t0).count();
@@ -106,7 +112,7 @@ void BM_Rtf(benchmark::State& state) {
   double secondes = 0.0;
   for (auto _ : state) {
     const auto t0 = Horloge::now();
-    Rend(*m, parIteration, bloc, l, r);
+    Rend(*m, parIteration, bloc, l, r, nullptr, false);
     secondes += std::chrono::duration<double>(Horloge::now() - t0).count();
     benchmark::DoNotOptimize(l.data());
   }
@@ -120,7 +126,7 @@ void BM_Rtf(benchmark::State& state) {
 }
 BENCHMARK(BM_Rtf)
     ->ArgNames({"rate", "voices", "reference"})
-    ->ArgsProduct({{44100, 96000}, {0, 1, 4, 8, 16}, {1, 0}})
+    ->ArgsProduct({{44100, 48000, 96000}, {0, 1, 4, 8, 16}, {1, 0}})
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -97,6 +97,7 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
   for (float*& b : reflexions_) AlloueBuffer(b, longueurTrame_);
   for (auto& m : mix_)
     for (float*& b : m) AlloueBuffer(b, longueurTrame_);
+  for (int32_t& m : mixMuet_) m = 0;
 
   stereo_.Init(sampleRate, longueurTrame_);
   stereo_.SetByPass(0);
@@ -202,16 +203,16 @@ int CAlgoSyntheVorn::Replace(float* inL, float* inR, float* outL, float* outR, i
   n = std::min(n, longueurTrame_);
   float* droite = sorties == 2 ? outR : nullptr;
   CPasDeDenormaux pasDeDenormaux;
-  Traitement(inL, inR, outL, droite, n);
-  sortie_.Gain(outL, droite, n);
+  const bool muet = Traitement(inL, inR, outL, droite, n);
+  sortie_.Gain(outL, droite, n, muet);
   return n;
 }
 
-void CAlgoSyntheVorn::Traitement(float*, float*, float* outL, float* outR, int n) {
-  sortie_.Traitement(outL, outR, n, [this](float* l, float* r) { Synthese(l, r); });
+bool CAlgoSyntheVorn::Traitement(float*, float*, float* outL, float* outR, int n) {
+  return sortie_.Traitement(outL, outR, n, [this](float* l, float* r) { return Synthese(l, r); });
 }
 
-void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
+bool CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
   const int n = longueurTrame_;
   stEvenementNote e;
   while (anneau_.Lit(e)) {
@@ -230,38 +231,70 @@ void CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
   sequenceur_.TraitementPlayRec(NoteReference());
   MuetteBruit();
   bruit_.Traitement();
-  lfo_.Traitement();
+  // The global LFO's mix smoothing, a serial chain of one step per sample, is
+  // finished before its first reader in the frame (a sounding voice's balance
+  // or a voice that runs) and otherwise advanced a few samples per voice at
+  // rest, where the processor overlaps it with the voices' checks.
+  if (reference_)
+    lfo_.Traitement();
+  else
+    lfo_.TraitementSaufLissage();
   TraitementBalance();
 
   TraitementVoix();
+  lfo_.LissageJusque(n);
   claviers_.ReInitTrigg();
   sequenceur_.ReInitTrigg();
 
   const float* voix[kVoix];
   int selectionA[kVoix], selectionB[kVoix];
-  for (int v = 0; v < kVoix; ++v) {
-    voix[v] = sem_[v].Actif() ? sortieVoix_[v] : nullptr;
-    selectionA[v] = (route_[v] == 1 || route_[v] == 3) ? 1 : 0;
-    selectionB[v] = route_[v] == 2 ? 1 : 0;
-  }
+  bool sourcesPretes = false;
   // Both mixes and the master effects run in stereo whatever the output; a mono
   // output takes the left channel. The reflection sums have buffers of their own
   // (the diffusion send reads them), so reflections reach a mix once.
+  // A mix that is all +0 and already held so is not copied again. A silent
+  // stereo stage only glides its placement: its outputs and scratch buffers
+  // would be zeros that nobody reads (the effects write the whole output).
   const int* selections[2] = {selectionA, selectionB};
   for (int m = 0; m < 2; ++m) {
-    stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1], reflexions_[0],
-                       reflexions_[1], n, selections[m]);
+    if (!reference_ && stereo_.Silencieux()) {
+      stereo_.LissagePosition();
+      if (!mixMuet_[m]) {
+        for (float* b : mix_[m]) Efface(b, n);
+        mixMuet_[m] = 1;
+      }
+      continue;
+    }
+    if (!sourcesPretes) {
+      for (int v = 0; v < kVoix; ++v) {
+        voix[v] = sem_[v].Actif() ? sortieVoix_[v] : nullptr;
+        selectionA[v] = (route_[v] == 1 || route_[v] == 3) ? 1 : 0;
+        selectionB[v] = route_[v] == 2 ? 1 : 0;
+      }
+      sourcesPretes = true;
+    }
+    const bool muet = stereo_.Traitement(voix, outL, outR ? outR : scratch_[1], scratch_[0], scratch_[1],
+                                         reflexions_[0], reflexions_[1], n, selections[m]);
+    if (muet && mixMuet_[m]) continue;
     Copie(mix_[m][0], outL, n);
     Copie(mix_[m][1], outR ? outR : scratch_[1], n);
+    mixMuet_[m] = muet ? 1 : 0;
   }
-  for (int c = 0; c < 2; ++c)
-    for (int i = 0; i < n; ++i) mix_[2][c][i] = mix_[0][c][i] + mix_[1][c][i];
-  effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n);
+  const int32_t muets = mixMuet_[0] && mixMuet_[1];
+  if (!muets || !mixMuet_[2]) {
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < n; ++i) mix_[2][c][i] = mix_[0][c][i] + mix_[1][c][i];
+    mixMuet_[2] = muets;
+  }
+  const bool sansEffet = effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n);
+  return muets && sansEffet;
 }
 
 void CAlgoSyntheVorn::TraitementVoix() {
   if (!ecouteursAJour_) Ecouteurs();
+  const int n = longueurTrame_;
   if (reference_ || nombreCroisees_ > 0 || croiseesPerdues_) {
+    lfo_.LissageJusque(n);
     for (int v = 0; v < kVoix; ++v) {
       CSem& s = sem_[v];
       s.TraitementEnveloppes();
@@ -274,18 +307,34 @@ void CAlgoSyntheVorn::TraitementVoix() {
     return;
   }
   stTrameCem3320* trames[kVoix];
-  int nombre = 0;
+  CSem* enCours[kVoix];
+  int nombre = 0, nombreEnCours = 0;
+  // Checks of voices at rest read the first sample of their trigger sources.
+  const int pasLissage = (n + kVoix - 1) / kVoix;
+  CLfo::stLissage lissage = lfo_.PrendLissage();
+  lissage.Jusque(1);
   for (int v = 0; v < kVoix; ++v) {
     CSem& s = sem_[v];
+    if (nombreEcouteurs_[v] == 0 && s.AuRepos()) {
+      // Its frame would change nothing; its switches go off as that frame sets them.
+      if (bruit_.Active(v)) bruit_.ActiveVoie(v, 0);
+      if (stereo_.GetValideSource(v)) stereo_.ActivationSource(v, 0);
+      lissage.Jusque(lissage.fait + pasLissage);
+      continue;
+    }
+    lissage.Jusque(n);
     s.TraitementEnveloppes();
     DeclenchementCroise(v);
     const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
     bruit_.ActiveVoie(v, on);
     stereo_.ActivationSource(v, on);
     if (stTrameCem3320* t = s.TraitementDebut()) trames[nombre++] = t;
+    enCours[nombreEnCours++] = &s;
   }
+  lissage.Jusque(n);
+  lfo_.RendLissage(lissage);
   voies_.Traitement(trames, nombre);
-  for (CSem& s : sem_) s.TraitementFin();
+  for (int k = 0; k < nombreEnCours; ++k) enCours[k]->TraitementFin();
 }
 
 void CAlgoSyntheVorn::SetReference(int on) {
@@ -379,6 +428,7 @@ void CAlgoSyntheVorn::DeclenchementCroise(int v) {
 // A voice's noise channel is heard by nobody when every holder of its outputs is
 // its own mixer, reading it at a level that stays 0.
 void CAlgoSyntheVorn::MuetteBruit() {
+  if (bruit_.Actives() == 0) return;
   for (int v = 0; v < kVoix; ++v) {
     if (!bruit_.Active(v)) continue;  // an inactive channel is not generated anyway
     const stEchangeAudio* sorties[3] = {bruit_.Sortie(CNoise::kSortieSelection, v),
@@ -390,7 +440,9 @@ void CAlgoSyntheVorn::MuetteBruit() {
 
 void CAlgoSyntheVorn::TraitementBalance() {
   int32_t sonne[kVoix];
-  for (int v = 0; v < kVoix; ++v) sonne[v] = sem_[v].Actif() ? 1 : 0;
+  int32_t une = 0;
+  for (int v = 0; v < kVoix; ++v) une |= sonne[v] = sem_[v].Actif() ? 1 : 0;
+  if (une) lfo_.LissageJusque(longueurTrame_);  // the balance reads the sources of sounding voices
   balance_.TraitementBalance(stereo_, sonne);
 }
 

@@ -83,8 +83,11 @@ class CAlgoSyntheVorn {
   // Renders at most one frame; returns the samples written (the caller goes on
   // with the rest). Silence before Init, after Fin and while bypassed.
   int Replace(float* inL, float* inR, float* outL, float* outR, int n, int entrees, int sorties);
-  void Traitement(float* inL, float* inR, float* outL, float* outR, int n);
-  void Synthese(float* outL, float* outR);
+  // Serves n samples through the output stage, before the gain glide; true
+  // when they are all +0.
+  bool Traitement(float* inL, float* inR, float* outL, float* outR, int n);
+  // Renders one frame; true when it is all +0 in both channels.
+  bool Synthese(float* outL, float* outR);
   void Mixage(float* destination, const float* source, float*, float*, int n);
   int RetourneLongueurTrame() const { return longueurTrame_; }
   float GetDelay() const { return static_cast<float>(longueurTrame_) / echParMs_; }
@@ -428,6 +431,7 @@ class CAlgoSyntheVorn {
   float* scratch_[2] = {};
   float* reflexions_[2] = {};
   float* mix_[3][2] = {};
+  int32_t mixMuet_[3] = {};  // the mix's buffers hold +0 only
 };
 
 }  // namespace tolv

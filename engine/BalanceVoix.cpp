@@ -18,6 +18,7 @@ void CBalanceVoix::Init(stEchangeAudio* silence) {
     mode_[v] = modeApplique_[v] = 0;
     listes_[v].Vide(silence);
   }
+  poses_ = 0;
 }
 
 void CBalanceVoix::ChgtFreq(float sampleRate, int longueurTrame) {
@@ -37,6 +38,7 @@ void CBalanceVoix::SetPanSynthese(int modePan, float balance, int voix) {
   if (voix < 0 || voix >= kVoix) return;
   mode_[voix] = modePan;
   cible_[voix] = balance;
+  poses_ = 0;
 }
 
 // Sum of amount x source; a 0..1 source (option 1 = 1) counts as -1..1.
@@ -52,6 +54,10 @@ float CBalanceVoix::Modulation(int voix) const {
 }
 
 void CBalanceVoix::TraitementBalance(CStereo& stereo, const int32_t* sonne) {
+  int32_t une = 0;
+  for (int v = 0; v < kVoix; ++v) une |= sonne[v];
+  // Silent voices already on their targets: the pass would change nothing.
+  if (!une && poses_) return;
   for (int v = 0; v < kVoix; ++v) {
     const float t = cible_[v];
     float& s = lissee_[v];
@@ -77,6 +83,11 @@ void CBalanceVoix::TraitementBalance(CStereo& stereo, const int32_t* sonne) {
       modeApplique_[v] = mode_[v];
       Place(stereo, mode_[v], s, v);
     }
+  }
+  // The pass leaves silent voices with s = t in their mode, unless t is NaN.
+  if (!une) {
+    poses_ = 1;
+    for (int v = 0; v < kVoix; ++v) poses_ &= lissee_[v] == cible_[v] && mode_[v] == modeApplique_[v];
   }
 }
 

@@ -49,6 +49,7 @@ class CBalanceVoix {
   float lissee_[kVoix] = {};
   int32_t modeApplique_[kVoix] = {};
   int32_t mode_[kVoix] = {};
+  int32_t poses_ = 0;  // every voice silent and placed on its target in its mode
   float coef_ = 1.0f;
   stListeEntrees<kSlots> listes_[kVoix];
 };

@@ -253,7 +253,7 @@ int CEffetsMaster::VerifBouclagePhaser(int phaser, int delai, int chorus, int eg
 
 // ---- the routing pass
 
-void CEffetsMaster::Traitement(const float* const mixA[2], const float* const mixB[2],
+bool CEffetsMaster::Traitement(const float* const mixA[2], const float* const mixB[2],
                                const float* const mixAB[2], float* outL, float* outR, int n) {
   float* out[2] = {outL, outR};
   bool unOn = false;
@@ -270,7 +270,7 @@ void CEffetsMaster::Traitement(const float* const mixA[2], const float* const mi
       }
       sortiesVides_ = 1;
     }
-    return;
+    return true;
   }
   sortiesVides_ = 0;
 
@@ -343,6 +343,7 @@ void CEffetsMaster::Traitement(const float* const mixA[2], const float* const mi
       for (int c = 0; c < 2; ++c)
         if (out[c]) Ajoute(out[c], s[c], n);
   }
+  return false;
 }
 
 void CEffetsMaster::RestartBande(int bande) {

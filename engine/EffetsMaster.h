@@ -66,8 +66,9 @@ class CEffetsMaster {
   void Fin();
 
   // One frame: the two mixes (left, right) and their sum in, the output out.
-  // outR may be null (mono): the effects still run in stereo.
-  void Traitement(const float* const mixA[2], const float* const mixB[2], const float* const mixAB[2],
+  // outR may be null (mono): the effects still run in stereo. Returns true when
+  // every effect is off: the output is then the sum as it came in.
+  bool Traitement(const float* const mixA[2], const float* const mixB[2], const float* const mixAB[2],
                   float* outL, float* outR, int n);
 
   // ---- settings (the engine's setters forward here)

@@ -1,6 +1,7 @@
 #include "engine/Joystick.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tolv {
 
@@ -13,6 +14,7 @@ void CJoystick::Init(float sampleRate, int longueurTrame) {
   cibleBend_ = bend_ = cibleHorizontale_ = horizontal_ = 0.5f;
   bendActif_ = bendEfface_ = utilisateursBend_ = 0;
   moitiesActives_ = moitiesEffacees_ = utilisateursMoities_ = 0;
+  bendPose_ = moitiesPosees_ = 0;
   ChgtFreq(sampleRate);
 }
 
@@ -55,36 +57,43 @@ void CJoystick::Rend(int sortie) {
 }
 
 template <typename Ecrit>
-void CJoystick::Glisse(float& courant, float cible, Ecrit ecrit) {
+void CJoystick::Glisse(float& courant, float cible, int32_t& pose, Ecrit ecrit) {
   const float d = std::fabs(courant - cible);
   if (d < 1e-4f) {  // at rest: no glide at all
+    // The frame already holds this very value: writing it again changes nothing.
+    if (pose && std::memcmp(&courant, &cible, sizeof cible) == 0) return;
     courant = cible;
     for (int i = 0; i < longueurTrame_; ++i) ecrit(i, cible);
+    pose = 1;
     return;
   }
+  pose = 0;
   const float c = d > 0.5f ? coefRapide_ : coefLent_;
+  float x = courant;  // in a local: the buffers could alias the member
   for (int i = 0; i < longueurTrame_; ++i) {
-    courant -= (courant - cible) * c;
-    if (std::fabs(courant) < 1e-37f) courant = 0.0f;
-    ecrit(i, courant);
+    x -= (x - cible) * c;
+    if (std::fabs(x) < 1e-37f) x = 0.0f;
+    ecrit(i, x);
   }
+  courant = x;
 }
 
 void CJoystick::LissageControles() {
   if (!buffers_[kBend]) return;
   float* bend = buffers_[kBend];
   if (bendActif_) {
-    Glisse(bend_, cibleBend_, [bend](int i, float v) { bend[i] = v; });
+    Glisse(bend_, cibleBend_, bendPose_, [bend](int i, float v) { bend[i] = v; });
     bendEfface_ = 1;
   } else if (bendEfface_) {
     bendEfface_ = 0;
     bend_ = cibleBend_;
+    bendPose_ = 0;
     Efface(bend, longueurTrame_);
   }
   float* gauche = buffers_[kGauche];
   float* droite = buffers_[kDroite];
   if (moitiesActives_) {
-    Glisse(horizontal_, cibleHorizontale_, [gauche, droite](int i, float x) {
+    Glisse(horizontal_, cibleHorizontale_, moitiesPosees_, [gauche, droite](int i, float x) {
       gauche[i] = x < 0.0f ? -2.0f * x : 0.0f;
       droite[i] = x < 0.0f ? 0.0f : 2.0f * x;
     });
@@ -92,6 +101,7 @@ void CJoystick::LissageControles() {
   } else if (moitiesEffacees_) {
     moitiesEffacees_ = 0;
     horizontal_ = cibleHorizontale_;
+    moitiesPosees_ = 0;
     Efface(gauche, longueurTrame_);
     Efface(droite, longueurTrame_);
   }

@@ -45,9 +45,11 @@ class CJoystick {
   const stEchangeAudio& Record(int sortie) const { return records_[sortie]; }
 
  private:
-  // Glides `courant` towards `cible` over one frame, calling ecrit(i, value).
+  // Glides `courant` towards `cible` over one frame, calling ecrit(i, value);
+  // `pose` is set while the frame holds `courant` at rest, so that the next
+  // frame at rest on the same value need not write it again.
   template <typename Ecrit>
-  void Glisse(float& courant, float cible, Ecrit ecrit);
+  void Glisse(float& courant, float cible, int32_t& pose, Ecrit ecrit);
 
   stEchangeAudio records_[3];
   float* buffers_[3] = {};
@@ -58,6 +60,7 @@ class CJoystick {
   float cibleHorizontale_ = 0.5f, horizontal_ = 0.5f;
   int32_t bendActif_ = 0, bendEfface_ = 0, utilisateursBend_ = 0;
   int32_t moitiesActives_ = 0, moitiesEffacees_ = 0, utilisateursMoities_ = 0;
+  int32_t bendPose_ = 0, moitiesPosees_ = 0;  // the frame holds the value at rest
 };
 
 }  // namespace tolv

@@ -84,6 +84,11 @@ class CSem {
   void TraitementFin();
   // Off: the modules do every step even where nobody hears it (for comparisons).
   void SetRaccourcis(int on);
+  // True when the voice's whole frame would change nothing: off, its envelopes
+  // idle with triggers that start nothing (or asleep), its modulators asleep.
+  // The engine then skips the voice for the frame. False while the shortcuts
+  // are off.
+  bool AuRepos() const;
   void TraitementLFO(int n);
   void ActivationSEM(int on);
   void ActivitePermanente(int on);
@@ -302,6 +307,7 @@ class CSem {
   int32_t permanent_ = 0;
   int32_t verrouPermanent_ = 0;
   int32_t enveloppesEnCours_ = 0;
+  int32_t raccourcis_ = 1;
   int32_t ranges_[2] = {3, 3};
   float coarse_[2] = {0.5f, 0.5f};
   float fine_[2] = {1.0f, 1.0f};

@@ -10,7 +10,7 @@ namespace tolv {
 void CSortieTrames::Init(float sampleRate, int longueurTrame) {
   longueurTrame_ = longueurTrame;
   for (float*& f : fifo_) AlloueBuffer(f, 3 * longueurTrame);
-  remplissage_ = lecture_ = 0;
+  remplissage_ = lecture_ = queueMuette_ = 0;
   etatDC_[0] = etatDC_[1] = 0.0f;
   gain_ = gainCible_ = 0.0f;
   ChgtFreq(sampleRate);
@@ -24,29 +24,31 @@ void CSortieTrames::ChgtFreq(float sampleRate) {
 
 void CSortieTrames::Fin() {
   for (float*& f : fifo_) LibereBuffer(f);
-  remplissage_ = lecture_ = 0;
+  remplissage_ = lecture_ = queueMuette_ = 0;
 }
 
-void CSortieTrames::BloqueContinu(float* x, float& etat, int n) const {
+bool CSortieTrames::BloqueContinu(float* x, float& etat, int n, bool muet) const {
   float s = std::fabs(etat) < 1e-37f ? 0.0f : etat;
   // At rest on silence the blocker passes zeros and stays at rest.
-  if (s == 0.0f && Silence(x, n)) {
+  if (s == 0.0f && (muet || Silence(x, n))) {
     etat = 0.0f;
-    return;
+    return muet;
   }
   for (int i = 0; i < n; ++i) {
     s = s * pole_ + x[i] * unMoinsPole_;
     x[i] -= s;
   }
   etat = std::fabs(s) < 1e-37f ? 0.0f : s;
+  return false;
 }
 
-void CSortieTrames::Gain(float* outL, float* outR, int n) {
+void CSortieTrames::Gain(float* outL, float* outR, int n, bool muet) {
   float g = gain_;
   const float g1 = g - (g - gainCible_) * coefGain_;
   if (std::memcmp(&g1, &g, sizeof g) == 0) {
     // A settled glide (on its target or as near as rounding lets it come): when
-    // one step leaves g as it is, every step does.
+    // one step leaves g as it is, every step does. +0 times a finite g >= +0 stays +0.
+    if (muet && !std::signbit(g) && std::isfinite(g)) return;
     for (int i = 0; i < n; ++i) outL[i] *= g;
     if (outR)
       for (int i = 0; i < n; ++i) outR[i] *= g;

@@ -94,6 +94,7 @@ void CStereo::InitialisationCoefficients() {
     change_[s] = 0;
     source_[s] = sourceCible_[s] = depart;
   }
+  actifs_ = changes_ = 0;
   std::memset(nbChemins_, 0, sizeof(nbChemins_));
   for (auto& micro : chemins_)
     for (auto& liste : micro)
@@ -135,7 +136,7 @@ void CStereo::PlaceCible(Coord& c, int source) {
 
 void CStereo::SetPositionSourcePolaire(float r, float angle, int source) {
   stageChange_ = 1;
-  change_[source] = 1;
+  Change(source, 1);
   Coord& c = sourceCible_[source];
   c.r = 7.0f * r;
   c.angle = angle;
@@ -146,7 +147,7 @@ void CStereo::SetPositionSourcePolaire(float r, float angle, int source) {
 
 void CStereo::SetPositionSource(float x, float y, int source) {
   stageChange_ = 1;
-  change_[source] = 1;
+  Change(source, 1);
   Coord& c = sourceCible_[source];
   c = Coord{14.0f * x - kBord, 14.0f * y - kBord, 0.0f, 0.0f};
   PlaceCible(c, source);
@@ -155,7 +156,7 @@ void CStereo::SetPositionSource(float x, float y, int source) {
 void CStereo::SetPanPot(int modePan, float p, int source) {
   modePan_[source] = modePan;
   panCible_[source] = p;
-  change_[source] = 1;
+  Change(source, 1);
 }
 
 void CStereo::SetPositionMicro(float x1, float y1, float x2, float y2, float ouverture) {
@@ -216,7 +217,7 @@ void CStereo::SautPolaire(int s) {
 
 // A change made while a source is not heard applies at once.
 void CStereo::AppliqueChangement(int s, bool chemins) {
-  change_[s] = 0;
+  Change(s, 0);
   pan_[s] = panCible_[s];
   if (modePolaire_) SautPolaire(s);
   if (chemins) RecalculeChemins(s);
@@ -226,8 +227,9 @@ void CStereo::ActivationSource(int source, int on) {
   on = on ? 1 : 0;
   if (actif_[source] == on) return;
   actif_[source] = on;
+  actifs_ += on ? 1 : -1;
   if (!on) return;
-  change_[source] = 0;
+  Change(source, 0);
   pan_[source] = panCible_[source];
   if (modePolaire_) SautPolaire(source);
   RecalculeChemins(source);
@@ -291,8 +293,9 @@ void CStereo::LissagePosition() {
 }
 
 // The plain sum of the selected, sounding sources, scaled, into every channel.
-void CStereo::AjouteSec(const float* const* sources, const int* selection, float gain, float* outL,
-                        float* outR, int n) const {
+int CStereo::AjouteSec(const float* const* sources, const int* selection, float gain, float* outL,
+                       float* outR, int n) const {
+  int ajoutees = 0;
   for (int s = 0; s < kSources; ++s) {
     if (!actif_[s] || !sources[s] || (selection && !selection[s])) continue;
     const float* x = sources[s];
@@ -301,21 +304,22 @@ void CStereo::AjouteSec(const float* const* sources, const int* selection, float
       outL[i] += v;
       if (outR) outR[i] += v;
     }
+    ++ajoutees;
   }
+  return ajoutees;
 }
 
-void CStereo::Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
+bool CStereo::Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
                          float* sendL, float* sendR, int n, const int* selection) {
   if (!initialise_) {
     Zero(outL, n);
     Zero(outR, n);
-    return;
+    return true;
   }
   if (bypass_) {
     Zero(outL, n);
     Zero(outR, n);
-    AjouteSec(sources, selection, 1.0f, outL, outR, n);
-    return;
+    return AjouteSec(sources, selection, 1.0f, outL, outR, n) == 0;
   }
   Zero(micL, n);
   Zero(sendL, n);
@@ -323,6 +327,7 @@ void CStereo::Traitement(const float* const* sources, float* outL, float* outR, 
   Zero(micR, n);
   Zero(sendR, n);
   LissagePosition();
+  bool muet = true;
   for (int s = 0; s < kSources; ++s) {
     if (!actif_[s]) {
       if (change_[s]) AppliqueChangement(s, true);
@@ -336,12 +341,16 @@ void CStereo::Traitement(const float* const* sources, float* outL, float* outR, 
     }
     MelangeSource(sources[s], s, micL, micR, sendL, sendR, n);
     saut_[s] = 0;
+    muet = false;
   }
-  if (!diffusionBypass_) TraitementDiffusion(sendL, sendR, micL, micR, n);
+  if (!diffusionBypass_) {
+    TraitementDiffusion(sendL, sendR, micL, micR, n);
+    muet = false;
+  }
   if (!fondu_) {
     if (outL != micL) std::memcpy(outL, micL, sizeof(float) * static_cast<size_t>(n));
     if (outR && outR != micR) std::memcpy(outR, micR, sizeof(float) * static_cast<size_t>(n));
-    return;
+    return muet;
   }
   const float g = gainFondu_;
   for (int i = 0; i < n; ++i) outL[i] = micL[i] * g;
@@ -362,6 +371,7 @@ void CStereo::Traitement(const float* const* sources, float* outL, float* outR, 
     bypass_ = 0;
     fondu_ = 0;
   }
+  return false;
 }
 
 }  // namespace tolv

@@ -50,10 +50,16 @@ class CStereo {
   // One frame of n samples. sources: 16 buffers, null for a silent voice. micR and
   // sendR are given or null together (mono); outR only with micR. selection: 16
   // flags or null (all). Only selected, active sources with a buffer are heard,
-  // also in the bypassed and cross-fading states.
-  void Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
+  // also in the bypassed and cross-fading states. Returns true when no source
+  // was heard and nothing else reached the outputs: they are all +0.
+  bool Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
                   float* sendL, float* sendR, int n, const int* selection);
   void LissagePosition();
+  // True when a frame would hear no source, update none and run nothing else:
+  // it then only glides the placement (LissagePosition) and writes zeros.
+  bool Silencieux() const {
+    return initialise_ && !bypass_ && actifs_ == 0 && changes_ == 0 && diffusionBypass_ && !fondu_;
+  }
   // One sample of one source into the two channels and the two reflection sums.
   void TraiteStereoSource(float x, int source, float* out1, float* out2, float* refl1, float* refl2);
 
@@ -150,7 +156,8 @@ class CStereo {
   void MelangeSource(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2, int n);
   void MelangeSourcePosee(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2,
                           int n);
-  void AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR,
+  // Returns how many sources it added.
+  int AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR,
                  int n) const;
 
   // Rate and coefficients.
@@ -194,6 +201,11 @@ class CStereo {
   uint8_t pose_[2][kCheminsMax] = {};
   CGestionFifo::stLectureSpline lectures_[2][kCheminsMax] = {};
   int32_t change_[kSources] = {};
+  int32_t changes_ = 0;  // sources whose change_ is set
+  void Change(int s, int32_t on) {
+    changes_ += (on != 0) - (change_[s] != 0);
+    change_[s] = on;
+  }
   float decalageDelai_ = 0.0f;
   float gainNormalisation_ = 1.0f;
   int32_t normalise_ = 1;
@@ -205,6 +217,7 @@ class CStereo {
   float axeMicro_[2] = {}, axeMicroCible_[2] = {};
   Coord source_[kSources], sourceCible_[kSources];
   int32_t actif_[kSources] = {};
+  int32_t actifs_ = 0;  // active sources
   int32_t modePan_[kSources] = {};
   float pan_[kSources] = {}, panCible_[kSources] = {};
   Coord micro_[2], microCible_[2];

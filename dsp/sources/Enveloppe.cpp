@@ -66,7 +66,6 @@ int CEnveloppe::Init(float sampleRate, int longueurTrame) {
     AlloueBuffer(buffers_[k], longueurTrame_);
     RemplitEchange(sorties_[k], buffers_[k], kRythmeEchantillon, k < 2 ? kUnipolaire : kBipolaire);
   }
-  for (float*& b : sommesTrigg_) AlloueBuffer(b, longueurTrame_);
   silence_.Init(longueurTrame_);
   for (Liste& l : entrees_) l.Vide(&silence_.rec);
   for (Liste& l : triggs_) l.Vide(&silence_.rec);
@@ -111,7 +110,6 @@ void CEnveloppe::CalculeEchantillons() {
 }
 
 void CEnveloppe::Restart() {
-  for (float* b : sommesTrigg_) Efface(b, longueurTrame_);
   Efface(buffers_[1], longueurTrame_);
   etat_ = kInactif;
   note_ = tenue_ = verrouRelease_ = 0;
@@ -121,7 +119,6 @@ void CEnveloppe::Restart() {
 
 void CEnveloppe::Fin() {
   for (float*& b : buffers_) LibereBuffer(b);
-  for (float*& b : sommesTrigg_) LibereBuffer(b);
   for (stEchangeAudio& s : sorties_) s.buffer = nullptr;
   silence_.Fin();
 }

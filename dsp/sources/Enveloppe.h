@@ -72,6 +72,15 @@ class CEnveloppe {
   void Fin();
   int Traitement() { return TraitementTrame(longueurTrame_); }
   int TraitementTrame(int n);
+  // True when a frame would change nothing: the envelope is idle with its
+  // outputs written, holds no note, and its trigger inputs start nothing (the
+  // sums and thresholds of the frame itself). Its owner may then skip the frame.
+  // Always false while the shortcuts are off.
+  bool AuRepos() const {
+    const bool repos = raccourcis_ & activation_.actif & (rafraichir_ == 0) & (note_ == 0) & (compteurPause_ == 0) &
+                       (static_cast<unsigned>(etat_ - kArrete) <= 1u);  // stopped or inactive
+    return repos && DeclencheursAuRepos();
+  }
 
   // Notes.
   void NoteOn(int delaiSupplementaire);
@@ -117,7 +126,7 @@ class CEnveloppe {
   // A settled sustain (every sample would repeat the value) fills its frame
   // without running the smoothers: the same samples and state. Off runs every
   // sample, for comparisons.
-  void SetRaccourcis(int on) { raccourcis_ = on; }
+  void SetRaccourcis(int on) { raccourcis_ = on ? 1 : 0; }
 
   // Connections (inputs 12..19, triggers 20..23) and use counting (outputs 24..27).
   int ConnectionEntree(int type, stEchangeAudio* source, int cle, int opt1 = 0, int opt2 = 0);
@@ -168,6 +177,7 @@ class CEnveloppe {
   static bool SortieValide(int type) { return type >= kSortieEnveloppe && type <= kSortieBipolaireNiveau; }
   Liste& ListeEntree(int type) { return entrees_[type - kEntreeSustain]; }
   Liste& ListeTrigg(int type) { return triggs_[type - kTrigg]; }
+  const Liste& ListeTrigg(int type) const { return triggs_[type - kTrigg]; }
 
   // Samples in `ms` (truncated). Negative and NaN times count 0 samples, and
   // counts saturate at 2^30 (hours at any rate), so the counters that start
@@ -187,6 +197,7 @@ class CEnveloppe {
   void ModulationVersion1();
   void ModulationTemps(bool version1);
   void Declencheurs();
+  bool DeclencheursAuRepos() const;
 
   // Stage machine (EnveloppeEtages.cpp).
   void Etapes(int n);
@@ -208,8 +219,7 @@ class CEnveloppe {
   Liste triggs_[4];
   stSilence silence_;
   stEchangeAudio sorties_[4];
-  float* buffers_[4] = {};        // outputs 24..27; buffers_[0] is the envelope itself
-  float* sommesTrigg_[3] = {};    // first entry: the sums of triggers 20, 21 and 23
+  float* buffers_[4] = {};  // outputs 24..27; buffers_[0] is the envelope itself
 
   // Time base.
   float sampleRate_ = 44100.0f;

@@ -169,9 +169,6 @@ void CEnveloppe::Declencheurs() {
   const float t20 = lTrigg.SommeTrigg();
   const float t21 = lPorte.SommeTrigg();
   const float t23 = lRelease.SommeTrigg();
-  sommesTrigg_[0][0] = t20;
-  sommesTrigg_[1][0] = t21;
-  sommesTrigg_[2][0] = t23;
 
   if (freeRun_) {
     // Free-running: only the trigger acts, and the gate merely lets the note go.
@@ -206,6 +203,21 @@ void CEnveloppe::Declencheurs() {
     verrouRelease_ = 1;
     if (etat_ != kArrete && etat_ != kInactif) etat_ = kReleaseRapide;
   }
+}
+
+// Declencheurs, read without acting: at rest (stopped or idle, no note, no
+// pause count) it would change nothing unless one of these holds.
+bool CEnveloppe::DeclencheursAuRepos() const {
+  const Liste& lTrigg = ListeTrigg(kTrigg);
+  const Liste& lPorte = ListeTrigg(kTriggPorte);
+  const Liste& lRelease = ListeTrigg(kTriggRelease);
+  if (!lTrigg.EstVide()) {
+    if (lTrigg.SommeTrigg() > kSeuilHaut) return false;  // a note starts
+  } else if (!freeRun_ && !lPorte.EstVide()) {
+    if (!tenue_ || lPorte.SommeTrigg() > kSeuilHaut) return false;  // the gate holds, or starts a note
+  }
+  if (freeRun_ || lRelease.EstVide() || verrouRelease_) return true;
+  return !(lRelease.SommeTrigg() > kSeuilHaut);  // else the release latch would close
 }
 
 }  // namespace tolv

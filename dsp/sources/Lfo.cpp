@@ -51,6 +51,7 @@ int CLfo::Init(float sampleRate, stTable* tableSinus, int longueurTrame, int s1,
   x_ = aleat_;
   bruit_ = bruitEchelle_ = 0.0f;
   lissage_ = 0.0f;
+  lissageFait_ = lissageEnCours_ = 0;
   Gin_ = 0.0f;
   a_ = 0.2f;
   F_ = 0.1f;
@@ -232,7 +233,13 @@ void CLfo::CalculeDerives() {
 }
 
 void CLfo::Traitement() {
+  TraitementSaufLissage();
+  LissageJusque(longueurTrame_);
+}
+
+void CLfo::TraitementSaufLissage() {
   const int n = longueurTrame_;
+  LissageJusque(n);  // a frame left unfinished ends first
   if (!activation_.actif) {
     if (activation_.EffacementDu())
       sorties_.Efface(n);
@@ -377,16 +384,14 @@ void CLfo::Traitement() {
     }
   }
 
-  // 13. Mix, smoothed per sample (jumps while the gate holds or after a reset).
+  // 13. Mix, smoothed per sample (jumps while the gate holds or after a reset),
+  // in LissageJusque.
   if (utilisateursGroupe_[kGroupeMix]) {
     if (std::fabs(lissage_) < 1e-37f) lissage_ = 0.0f;
     if (saut_) lissage_ = cible;
-    float* mix = Buffer(kSortieMix);
-    for (int i = 0; i < n; ++i) {
-      lissage_ += (cible - lissage_) * cM_;
-      mix[i] = lissage_;
-    }
-    if (std::fabs(lissage_) < 1e-37f) lissage_ = 0.0f;
+    cibleLissage_ = cible;
+    lissageFait_ = 0;
+    lissageEnCours_ = 1;
   }
 
   // 15. Gate: delay then fade-in.

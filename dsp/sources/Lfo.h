@@ -9,6 +9,8 @@
 // Inputs (lists of 4): 0 rate modulation in semitones, 1 level, 2 width
 // modulation, 3 reset trigger, 4 gate. Outputs: kinds 5..15 (see Sortie).
 
+#include <cmath>
+
 #include "dsp/foundation/Echange.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/foundation/TablesStatiques.h"
@@ -43,6 +45,62 @@ class CLfo {
   void ChgtFreq(float sampleRate);
   void Fin();
   void Traitement();
+  // Traitement in two steps: TraitementSaufLissage renders the frame except the
+  // smoothing of the mix output, which LissageJusque(i) then advances to sample
+  // i. The smoothing is a serial chain of one step per sample: an owner may
+  // advance it a few samples at a time between other work, so that the processor
+  // overlaps the two; LissageJusque(frame length) must come before anybody reads
+  // the mix output.
+  void TraitementSaufLissage();
+  // The smoothing under way, for an owner that advances it in its own loop
+  // (PrendLissage, then stLissage::Jusque, then RendLissage, with no other
+  // LissageJusque in between); n = 0 when none is under way.
+  struct stLissage {
+    float* mix = nullptr;
+    float x = 0.0f, cible = 0.0f, c = 0.0f;
+    int fait = 0, n = 0;
+    void Jusque(int fin) {
+      fin = fin < n ? fin : n;
+      for (int i = fait; i < fin; ++i) {
+        x += (cible - x) * c;
+        mix[i] = x;
+      }
+      if (fin > fait) fait = fin;
+    }
+  };
+  stLissage PrendLissage() {
+    if (!lissageEnCours_) return stLissage{};
+    return stLissage{Buffer(kSortieMix), lissage_, cibleLissage_, cM_, lissageFait_, longueurTrame_};
+  }
+  void RendLissage(const stLissage& l) {
+    if (!lissageEnCours_) return;
+    lissageFait_ = l.fait;
+    lissage_ = l.x;
+    if (l.fait < l.n) return;
+    if (std::fabs(lissage_) < 1e-37f) lissage_ = 0.0f;
+    lissageEnCours_ = 0;
+  }
+  void LissageJusque(int fin) {
+    if (!lissageEnCours_) return;
+    const int n = longueurTrame_;
+    fin = fin < n ? fin : n;
+    // The smoother runs in locals: through the member, every step would wait
+    // for a store and a reload (the buffer could alias it for the compiler).
+    float* mix = Buffer(kSortieMix);
+    float x = lissage_;
+    const float cible = cibleLissage_, c = cM_;
+    for (int i = lissageFait_; i < fin; ++i) {
+      x += (cible - x) * c;
+      mix[i] = x;
+    }
+    if (fin > lissageFait_) lissageFait_ = fin;
+    if (lissageFait_ < n) {
+      lissage_ = x;
+      return;
+    }
+    lissage_ = std::fabs(x) < 1e-37f ? 0.0f : x;
+    lissageEnCours_ = 0;
+  }
 
   void LfoFrequence(float a, double ratio);
   void LfoFrequenceSynchro(int synchro, float bpm);
@@ -146,6 +204,9 @@ class CLfo {
   float G_ = 1.0f, G2_ = 1.0f;
   int porteOuverte_ = 0, compteur_ = 0, saut_ = 0;
   float lissage_ = 0.0f;
+  float cibleLissage_ = 0.0f;  // the frame's mix target while its smoothing is under way
+  int lissageFait_ = 0;        // samples of the mix smoothed in this frame
+  int lissageEnCours_ = 0;
 };
 
 }  // namespace tolv

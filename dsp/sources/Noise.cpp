@@ -50,6 +50,7 @@ int CNoise::Init(float sampleRate, int longueurTrame) {
     RemplitEchange(voie.sorties[kSortieBlanc], blanc, kRythmeEchantillon, kBipolaire, 0.001f, 1000.0f);
     RemplitEchange(voie.sorties[kSortieRose], rose, kRythmeEchantillon, kBipolaire, 0.001f, 1000.0f);
     voie.actif = voie.muette = voie.effacee = voie.lecteurs = 0;
+    actives_ = 0;
     voie.type = kBlanc;
     voie.niveau = 0.0f;
     std::fill(std::begin(voie.rose), std::end(voie.rose), 0.0f);
@@ -129,7 +130,9 @@ void CNoise::SetType(int type, int voie) {
 }
 
 void CNoise::ActiveVoie(int voie, int actif) {
-  if (VoieValide(voie)) voies_[voie].actif = actif;
+  if (!VoieValide(voie)) return;
+  actives_ += (actif != 0) - (voies_[voie].actif != 0);
+  voies_[voie].actif = actif;
 }
 
 void CNoise::SetMuette(int voie, int muette) {
@@ -295,17 +298,16 @@ void CNoise::Traitement() {
     }
     return;
   }
+  if (raccourcis_ && actives_ == 0) {
+    // No channel draws from the stream: what is left of the frame is the
+    // colour, the bounds of the maps and the blocker's floor, as below.
+    Couleur();
+    Bornes();
+    return;
+  }
   if (raccourcis_ && ToutesMuettes()) return;
 
-  // Modulation: the colour moves the first map's parameter, which stays within
-  // 0.1..0.999999999999999 whatever the sum (NaN included).
-  if (listeCouleur_.EstVide()) {
-    r_[0] = couleurBase_;
-  } else {
-    const float C = listeCouleur_.SommeControle();
-    const double r1 = std::min(kCouleurMax, (1.0 + C) * couleurBase_);
-    r_[0] = r1 >= kCouleurMin ? r1 : kCouleurMin;
-  }
+  Couleur();
   for (int v = 0; v < kVoies; ++v) voies_[v].niveau = SommeNiveau(v);
 
   const float w = 0.25f / static_cast<float>(std::max(1, mixage_));
@@ -314,12 +316,7 @@ void CNoise::Traitement() {
   if (std::fabs(dc_) < kPlancher) dc_ = 0.0;
   for (stVoie& v : voies_)
     if (v.actif) Generateur(v.generateur, n);
-
-  const int cartes = quatreCartes_ ? 4 : 1;
-  for (int i = 0; i < cartes; ++i) {
-    if (!(x_[i] >= kCarteMin)) x_[i] = kCarteMin;  // NaN included
-    if (x_[i] > kCarteMax) x_[i] = kCarteMax;
-  }
+  Bornes();
 
   const bool rose = utilisateurs_[kSortieRose] > 0 || (utilisateurs_[kSortieSelection] > 0 && unRose_);
   for (int voie = 0; voie < kVoies; ++voie) {
@@ -333,6 +330,27 @@ void CNoise::Traitement() {
       blanc[i] = static_cast<float>(gainNiveau * t);
     }
     if (rose) Rose(voie, g);
+  }
+}
+
+// Modulation: the colour moves the first map's parameter, which stays within
+// 0.1..0.999999999999999 whatever the sum (NaN included).
+void CNoise::Couleur() {
+  if (listeCouleur_.EstVide()) {
+    r_[0] = couleurBase_;
+  } else {
+    const float C = listeCouleur_.SommeControle();
+    const double r1 = std::min(kCouleurMax, (1.0 + C) * couleurBase_);
+    r_[0] = r1 >= kCouleurMin ? r1 : kCouleurMin;
+  }
+}
+
+// The maps stay within their bounds, and the blocker's state drops to 0 below its floor.
+void CNoise::Bornes() {
+  const int cartes = quatreCartes_ ? 4 : 1;
+  for (int i = 0; i < cartes; ++i) {
+    if (!(x_[i] >= kCarteMin)) x_[i] = kCarteMin;  // NaN included
+    if (x_[i] > kCarteMax) x_[i] = kCarteMax;
   }
   if (std::fabs(dc_) < kPlancher) dc_ = 0.0;
 }

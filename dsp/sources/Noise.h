@@ -75,6 +75,7 @@ class CNoise {
   int UtilisateursTotal() const { return activation_.utilisateurs; }
   int Lecteurs(int voie) const { return VoieValide(voie) ? voies_[voie].lecteurs : 0; }
   int Active(int voie) const { return VoieValide(voie) ? voies_[voie].actif : 0; }
+  int Actives() const { return actives_; }  // channels with a non-zero activity
   const stEchangeAudio* Sortie(int type, int voie) const {
     return TypeSortieValide(type) && VoieValide(voie) ? &voies_[voie].sorties[type] : nullptr;
   }
@@ -91,6 +92,8 @@ class CNoise {
   float SommeNiveau(int voie) const;
   void Generateur(double* sortie, int n);
   bool ToutesMuettes();
+  void Couleur();
+  void Bornes();
   void Rose(int voie, float g);
 
   struct stVoie {
@@ -113,7 +116,8 @@ class CNoise {
   stSilence silence_;
   float* blanc_ = nullptr;  // 16 x n, channel i owns [i n, i n + n)
   float* rose_ = nullptr;
-  int unRose_ = 0;  // some channel has the pink type
+  int unRose_ = 0;   // some channel has the pink type
+  int actives_ = 0;  // channels with a non-zero activity
 
   float sampleRate_ = 44100.0f;
   float invSampleRate_ = 1.0f / 44100.0f;

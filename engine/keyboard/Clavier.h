@@ -175,7 +175,12 @@ class CClavier {
  private:
   // Own outputs, in the order of Sortie.
   static constexpr int kSortiesPropres = 13;
-  static int IndexSortie(int type);
+  static constexpr int IndexSortie(int type) {
+    if (type >= 9 && type <= 15) return type - 9;
+    if (type >= 19 && type <= 22) return type - 12;
+    if (type == 29 || type == 30) return type - 18;
+    return -1;
+  }
   static bool SortieComptee(int type) { return type < kSortieTriggerClavier || type > kSortieGateClavier; }
   float* BufferSortie(int type) { return buffersSortie_[IndexSortie(type)]; }
 

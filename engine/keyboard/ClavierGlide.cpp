@@ -11,13 +11,6 @@
 
 namespace tolv {
 
-int CClavier::IndexSortie(int type) {
-  if (type >= 9 && type <= 15) return type - 9;
-  if (type >= 19 && type <= 22) return type - 12;
-  if (type == 29 || type == 30) return type - 18;
-  return -1;
-}
-
 // ---------------------------------------------------------------- outputs and inputs
 
 stEchangeAudio* CClavier::GetStructureEchangeSortie(int type) {

@@ -57,6 +57,47 @@ TEST(Joystick, HalvesSplitTheHorizontalValue) {
   }
 }
 
+// A frame at rest is not rewritten while it already holds the target: a small
+// jump of the target, or a record cleared and taken again, must reach every
+// sample of the next frame.
+TEST(Joystick, SettledFrameFollowsASmallJumpAndARecordTakenAgain) {
+  struct Cas {
+    const char* nom;
+    float x, y;          // settled stick
+    float x2, y2;        // then (a move below the 1e-4 snap, or the same value)
+    bool reprise;        // readers released (the record cleared), then taken again
+    float bend, gauche;  // expected in every sample of the next frame
+  };
+  const Cas cas[] = {
+      {"small jump", -0.5f, 0.8f, -0.50004f, 0.80005f, false, 0.80005f, 1.00008f},
+      {"taken again", -0.5f, 0.8f, -0.5f, 0.8f, true, 0.8f, 1.0f},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    CJoystick j;
+    j.Init(kRate, kTrame);
+    const stEchangeAudio* bend = j.Prend(CJoystick::kBend);
+    const stEchangeAudio* gauche = j.Prend(CJoystick::kGauche);
+    j.SetStick(c.x, c.y);
+    for (int k = 0; k < 500; ++k) j.LissageControles();
+    ASSERT_EQ(bend->buffer[kTrame - 1], c.y);
+    if (c.reprise) {
+      j.Rend(CJoystick::kBend);
+      j.Rend(CJoystick::kGauche);
+      j.LissageControles();
+      ASSERT_EQ(bend->buffer[0], 0.0f);
+      j.Prend(CJoystick::kBend);
+      j.Prend(CJoystick::kGauche);
+    }
+    j.SetStick(c.x2, c.y2);
+    j.LissageControles();
+    for (int i = 0; i < kTrame; ++i) {
+      ASSERT_EQ(bend->buffer[i], c.bend) << "sample " << i;
+      ASSERT_FLOAT_EQ(gauche->buffer[i], c.gauche) << "sample " << i;
+    }
+  }
+}
+
 TEST(Joystick, ReadersAreCountedAndTheLastOneLeavesAZeroedRecord) {
   CJoystick j;
   j.Init(kRate, kTrame);
