@@ -58,6 +58,34 @@ double Rend(tolv::CAlgoSyntheVorn& m, long echantillons, int bloc, std::vector<f
   return pire;
 }
 
+// Plays on past the attacks and the start-up fades, then renders a quarter
+// second per iteration in host blocks of `bloc` and reports the real-time
+// factor, the worst and the 99.9th-percentile frame (the worst includes the
+// machine's own hiccups), the frame budget and the cost per sample.
+void MesureTempsReel(benchmark::State& state, tolv::CAlgoSyntheVorn& m, float rate, int bloc) {
+  std::vector<float> l(static_cast<size_t>(bloc)), r(static_cast<size_t>(bloc));
+  Rend(m, static_cast<long>(rate / 2), bloc, l, r);
+  const long parIteration = static_cast<long>(rate / 4);
+  double pire = 0.0, secondes = 0.0;
+  std::vector<double> durees;
+  durees.reserve(static_cast<size_t>(parIteration) * 8);
+  for (auto _ : state) {
+    const auto t0 = Horloge::now();
+    pire = std::max(pire, Rend(m, parIteration, bloc, l, r, &durees));
+    secondes += std::chrono::duration<double>(Horloge::now() - t0).count();
+    benchmark::DoNotOptimize(l.data());
+  }
+  const double audio = static_cast<double>(parIteration) * state.iterations() / rate;
+  state.counters["rt_factor"] = audio / secondes;
+  state.counters["worst_frame_us"] = pire * 1e6;
+  if (!durees.empty()) {
+    std::sort(durees.begin(), durees.end());
+    state.counters["p999_frame_us"] = durees[durees.size() * 999 / 1000] * 1e6;
+  }
+  state.counters["frame_budget_us"] = 44.0 / rate * 1e6;
+  state.counters["ns_per_sample"] = secondes * 1e9 / (static_cast<double>(parIteration) * state.iterations());
+}
+
 void BM_Moteur(benchmark::State& state) {
   const float rate = static_cast<float>(state.range(0));
   const int bloc = static_cast<int>(state.range(1));
@@ -66,27 +94,7 @@ void BM_Moteur(benchmark::State& state) {
   p.niveauOsc2 = 1.0f;
   auto m = Moteur(rate, p);
   for (int k = 0; k < voix; ++k) m->TraitementNoteMidi(36 + 3 * k, 1, 100, 0);
-  std::vector<float> l(static_cast<size_t>(bloc)), r(static_cast<size_t>(bloc));
-  Rend(*m, static_cast<long>(rate / 2), bloc, l, r);  // past the attacks and the start-up fades
-  const long parIteration = static_cast<long>(rate / 4);
-  double pire = 0.0, secondes = 0.0;
-  std::vector<double> durees;
-  durees.reserve(static_cast<size_t>(parIteration) * 8);
-  for (auto _ : state) {
-    const auto t0 = Horloge::now();
-    pire = std::max(pire, Rend(*m, parIteration, bloc, l, r, &durees));
-    secondes += std::chrono::duration<double>(Horloge::now() - t0).count();
-    benchmark::DoNotOptimize(l.data());
-  }
-  const double audio = static_cast<double>(parIteration) * state.iterations() / rate;
-  state.counters["rt_factor"] = audio / secondes;
-  state.counters["worst_frame_us"] = pire * 1e6;  // includes the machine's own hiccups
-  if (!durees.empty()) {
-    std::sort(durees.begin(), durees.end());
-    state.counters["p999_frame_us"] = durees[durees.size() * 999 / 1000] * 1e6;
-  }
-  state.counters["frame_budget_us"] = 44.0 / rate * 1e6;
-  state.counters["ns_per_sample"] = secondes * 1e9 / (static_cast<double>(parIteration) * state.iterations());
+  MesureTempsReel(state, *m, rate, bloc);
   m->Fin();
 }
 BENCHMARK(BM_Moteur)
@@ -140,28 +148,7 @@ void BM_MoteurEffets(benchmark::State& state) {
   auto m = Moteur(rate, p);
   tolv::EffetsDemo(*m);
   for (int k = 0; k < 16; ++k) m->TraitementNoteMidi(36 + 3 * k, 1, 100, 0);
-  const int bloc = 128;
-  std::vector<float> l(bloc), r(bloc);
-  Rend(*m, static_cast<long>(rate / 2), bloc, l, r);
-  const long parIteration = static_cast<long>(rate / 4);
-  double pire = 0.0, secondes = 0.0;
-  std::vector<double> durees;
-  durees.reserve(static_cast<size_t>(parIteration) * 8);
-  for (auto _ : state) {
-    const auto t0 = Horloge::now();
-    pire = std::max(pire, Rend(*m, parIteration, bloc, l, r, &durees));
-    secondes += std::chrono::duration<double>(Horloge::now() - t0).count();
-    benchmark::DoNotOptimize(l.data());
-  }
-  const double audio = static_cast<double>(parIteration) * state.iterations() / rate;
-  state.counters["rt_factor"] = audio / secondes;
-  state.counters["worst_frame_us"] = pire * 1e6;
-  if (!durees.empty()) {
-    std::sort(durees.begin(), durees.end());
-    state.counters["p999_frame_us"] = durees[durees.size() * 999 / 1000] * 1e6;
-  }
-  state.counters["frame_budget_us"] = 44.0 / rate * 1e6;
-  state.counters["ns_per_sample"] = secondes * 1e9 / (static_cast<double>(parIteration) * state.iterations());
+  MesureTempsReel(state, *m, rate, 128);
   m->Fin();
 }
 BENCHMARK(BM_MoteurEffets)

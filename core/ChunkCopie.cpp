@@ -20,6 +20,16 @@ namespace {
 constexpr float kPitchDefaut = 261.62f;
 
 uint32_t Inverse(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
+// A 4-byte value with its bytes in the other order.
+template <typename T>
+T OctetsInverses(T valeur) {
+  static_assert(sizeof(T) == 4, "four bytes");
+  uint32_t v;
+  memcpy(&v, &valeur, 4);
+  v = Inverse(v);
+  memcpy(&valeur, &v, 4);
+  return valeur;
+}
 
 // Byte offsets inside a program of the older layout (float index x 4).
 constexpr int kAncienInfoProgramme = 3419;
@@ -59,22 +69,10 @@ constexpr float kRoutesAnciennes[5] = {6, 2, 5, 4, 7};  // chorus, delay, phaser
 }  // namespace
 
 float CSyntheVorn::EndianSwapFloat(float valeur) const {
-  if (!inverseOctets_) return valeur;
-  uint32_t v;
-  memcpy(&v, &valeur, 4);
-  v = Inverse(v);
-  memcpy(&valeur, &v, 4);
-  return valeur;
+  return inverseOctets_ ? OctetsInverses(valeur) : valeur;
 }
 
-int CSyntheVorn::EndianSwapInt(int valeur) const {
-  if (!inverseOctets_) return valeur;
-  uint32_t v;
-  memcpy(&v, &valeur, 4);
-  v = Inverse(v);
-  memcpy(&valeur, &v, 4);
-  return valeur;
-}
+int CSyntheVorn::EndianSwapInt(int valeur) const { return inverseOctets_ ? OctetsInverses(valeur) : valeur; }
 
 float CSyntheVorn::LitFlottantBloc(const unsigned char* octets) const {
   float v;

@@ -20,6 +20,20 @@ float Borne01(float x) {
 // Rounds a frequency to a whole number of beats per minute.
 float ArrondiBpm(float hz) { return static_cast<float>(EntierSature(60.0f * hz + 0.5f)) / 60.0f; }
 
+// A rate of `f` Hz shown in BPM: as it is when `exact`, else rounded to a whole
+// BPM with the control moved onto the rounded rate through `versParam`.
+// Returns the rate used.
+float TexteBpm(float* x, float f, bool exact, float (*versParam)(float), char* texte, size_t taille) {
+  if (exact) {
+    FormatC(texte, taille, "%.2f", static_cast<double>(60.0f * f));
+    return f;
+  }
+  float arrondie = ArrondiBpm(f);
+  *x = versParam(arrondie);
+  FormatC(texte, taille, "%.2f", static_cast<double>(60.0f * arrondie));
+  return arrondie;
+}
+
 }  // namespace
 
 float CSyntheVorn::ParamVersFineTune(float x, char* texte) {
@@ -74,14 +88,7 @@ float CSyntheVorn::ParamVersFreqLfo(float* x, int exact, char*) {
       FormatC(texte_, sizeof texte_, "%.0f", static_cast<double>(f));
     return f;
   }
-  if (exact != 0 || latchShift_ || latchDroit_) {
-    FormatC(texte_, sizeof texte_, "%.2f", static_cast<double>(60.0f * f));
-    return f;
-  }
-  float arrondie = ArrondiBpm(f);
-  *x = FreqLfoVersParam(arrondie);
-  FormatC(texte_, sizeof texte_, "%.2f", static_cast<double>(60.0f * arrondie));
-  return arrondie;
+  return TexteBpm(x, f, exact != 0 || latchShift_ || latchDroit_, FreqLfoVersParam, texte_, sizeof texte_);
 }
 
 float CSyntheVorn::ParamVersClkRate(float* x, int exact, char*) {
@@ -90,14 +97,7 @@ float CSyntheVorn::ParamVersClkRate(float* x, int exact, char*) {
     FormatC(texte_, sizeof texte_, "%.2f", static_cast<double>(f));
     return f;
   }
-  if (exact != 0 || latchShift_ || latchDroit_) {
-    FormatC(texte_, sizeof texte_, "%.2f", static_cast<double>(60.0f * f));
-    return f;
-  }
-  float arrondie = ArrondiBpm(f);
-  *x = ClkRateVersParam(arrondie);
-  FormatC(texte_, sizeof texte_, "%.2f", static_cast<double>(60.0f * arrondie));
-  return arrondie;
+  return TexteBpm(x, f, exact != 0 || latchShift_ || latchDroit_, ClkRateVersParam, texte_, sizeof texte_);
 }
 
 }  // namespace tolv

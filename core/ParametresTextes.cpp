@@ -29,6 +29,16 @@ const char* ZoneTexte(float v, std::initializer_list<const char*> textes) {
 
 }  // namespace
 
+// A delay time synchronised to the tempo, as its fraction of the beat.
+void CSyntheVorn::TexteTempoDelai(float v) {
+  float w = 1.0f - v;  // the control runs from slow (bottom) to fast (top)
+  if (w == 1.0f)
+    FormatC(texte_, sizeof texte_, "Tmp*8");
+  else
+    FormatC(texte_, sizeof texte_, "Tmp%s", sTableDecompTempoAffDelay[IndexDecompositionTempoDelay(w)]);
+  texteAvecUnite_ = 1;
+}
+
 void CSyntheVorn::TexteTemps(float ms) {
   double t = ms;
   if (t < 10)
@@ -93,12 +103,7 @@ const char* CSyntheVorn::ConvertParamToValue(int index, float v) {
     FormatC(texte_, sizeof texte_, "%s", v >= 0.5f ? "On" : "Off");
   } else if (EstDelaiEnveloppe(index)) {
     if (layer.valeurs[kSyncEnveloppe[RangEnveloppe(index)]] > 0.5f) {
-      float w = 1.0f - v;  // the control runs from slow (bottom) to fast (top)
-      if (w == 1.0f)
-        FormatC(texte_, sizeof texte_, "Tmp*8");
-      else
-        FormatC(texte_, sizeof texte_, "Tmp%s", sTableDecompTempoAffDelay[IndexDecompositionTempoDelay(w)]);
-      texteAvecUnite_ = 1;
+      TexteTempoDelai(v);
     } else {
       TexteTemps(ParamVersTempsDelayLFO(v));
     }
@@ -137,12 +142,7 @@ const char* CSyntheVorn::ConvertParamToValue(int index, float v) {
     }
   } else if (index == 301 || index == 302) {
     if (LitFlottant(p, kPosDelaySynchro) > 0.5f) {
-      float w = 1.0f - v;
-      if (w == 1.0f)
-        FormatC(texte_, sizeof texte_, "Tmp*8");
-      else
-        FormatC(texte_, sizeof texte_, "Tmp%s", sTableDecompTempoAffDelay[IndexDecompositionTempoDelay(w)]);
-      texteAvecUnite_ = 1;
+      TexteTempoDelai(v);
     } else {
       TexteTemps(ParamVersTempsGlide(v));
     }

@@ -644,6 +644,7 @@ class CSyntheVorn : public CClassePresetCallback {
   void MarqueIndex(int index);
   // Value texts (ParametresTextes.cpp).
   void TexteTemps(float ms);
+  void TexteTempoDelai(float v);
   void TexteTune(float v);
   void TexteFrequence(float f);
   void TexteClavierCode(const char* source, char derniere);

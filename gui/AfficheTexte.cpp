@@ -9,20 +9,6 @@ namespace tolv {
 
 using namespace ui;
 
-namespace {
-// Shown and hidden by adding to and taking out of the container, never released.
-void montreCache(CView* vue, CViewContainer* container, int& montre, int m) {
-  if (!container) return;
-  if (m && !montre) {
-    montre = 1;
-    container->addView(vue);
-  } else if (!m && montre) {
-    montre = 0;
-    container->removeView(vue, false);
-  }
-}
-}  // namespace
-
 CAfficheTexte::CAfficheTexte(const CRect& rect, IControlListener*, int tag, CBitmap* fond, long style,
                              CInterfaceEffetVst* ie, CViewContainer* c, const char* p)
     : CParamDisplay(rect, fond, static_cast<int32>(style)), interfaceEffet(ie), container(c) {
@@ -45,7 +31,7 @@ void CAfficheTexte::MiseAJourComposant(int, float v) {
   invalid();
 }
 
-void CAfficheTexte::AddRemoveComposant(int, int m) { montreCache(this, container, montre, m); }
+void CAfficheTexte::AddRemoveComposant(int, int m) { MontreCache(this, container, montre, m); }
 
 CEditTexte::CEditTexte(const CRect& rect, IControlListener* listener, int tag, CBitmap* fond, long style,
                        CInterfaceEffetVst* ie, CViewContainer* c)
@@ -68,7 +54,7 @@ void CEditTexte::MiseAJourComposant(int, float) {
 }
 
 void CEditTexte::AddRemoveComposant(int, int m) {
-  montreCache(this, container, montre, m);
+  MontreCache(this, container, montre, m);
   invalid();
 }
 

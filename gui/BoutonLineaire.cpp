@@ -202,16 +202,7 @@ void CBoutonLineaire::MiseAJourComposant(int, float v) {
   invalid();
 }
 
-void CBoutonLineaire::AddRemoveComposant(int, int m) {
-  if (!container) return;
-  if (m && !montre) {
-    montre = 1;
-    container->addView(this);
-  } else if (!m && montre) {
-    montre = 0;
-    container->removeView(this, false);
-  }
-}
+void CBoutonLineaire::AddRemoveComposant(int, int m) { MontreCache(this, container, montre, m); }
 
 int CBoutonLineaire::GetIndexVST(int x, int y) {
   return boiteFrame.pointInside(CPoint(x, y)) ? getTag() : -1;

@@ -177,16 +177,7 @@ void CBoutonRotatif::MiseAJourComposant(int, float v) {
   invalid();
 }
 
-void CBoutonRotatif::AddRemoveComposant(int, int m) {
-  if (!container) return;
-  if (m && !montre) {
-    montre = 1;
-    container->addView(this);
-  } else if (!m && montre) {
-    montre = 0;
-    container->removeView(this, false);
-  }
-}
+void CBoutonRotatif::AddRemoveComposant(int, int m) { MontreCache(this, container, montre, m); }
 
 int CBoutonRotatif::GetIndexVST(int x, int y) {
   return montre && boiteFrame.pointInside(CPoint(x, y)) ? getTag() : -1;

@@ -66,27 +66,17 @@ CMouseEventResult CKick::onMouseUp(CPoint&, const CButtonState&) {
 }
 
 CMouseEventResult CKick::onMouseEntered(CPoint&, const CButtonState&) {
-  if (survol && images[1]) setBackground(images[1]);
-  invalid();
+  ImageSurvol(this, survol, images[1]);
   return kMouseEventHandled;
 }
 
 CMouseEventResult CKick::onMouseExited(CPoint&, const CButtonState&) {
-  if (survol && images[0]) setBackground(images[0]);
-  invalid();
+  ImageSurvol(this, survol, images[0]);
   return kMouseEventHandled;
 }
 
 void CKick::AddRemoveComposant(int, int m) {
-  if (container) {
-    if (m && !montre) {
-      montre = 1;
-      container->addView(this);
-    } else if (!m && montre) {
-      montre = 0;
-      container->removeView(this, false);
-    }
-  }
+  MontreCache(this, container, montre, m);
   invalid();
 }
 

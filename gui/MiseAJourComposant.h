@@ -13,6 +13,20 @@
 
 namespace tolv {
 
+namespace ui {
+class CView;
+class CViewContainer;
+}  // namespace ui
+
+// Shows (m non-zero) or hides a widget by adding it to or taking it out of its
+// container, never releasing it; `montre` says which it is now. Without a
+// container nothing changes.
+void MontreCache(ui::CView* vue, ui::CViewContainer* container, int& montre, int m);
+
+// A widget with a hover look takes `image` (when it has one) as the mouse
+// enters or leaves, and is redrawn either way.
+void ImageSurvol(ui::CView* vue, int survol, ui::CBitmap* image);
+
 class CReceptionMiseAJourComposant {
  public:
   virtual ~CReceptionMiseAJourComposant() = default;

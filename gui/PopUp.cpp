@@ -89,15 +89,6 @@ void CPopUp::draw(CDrawContext* context) {
   setDirty(false);
 }
 
-void CPopUp::AddRemoveComposant(int, int m) {
-  if (!container) return;
-  if (m && !montre) {
-    montre = 1;
-    container->addView(this);
-  } else if (!m && montre) {
-    montre = 0;
-    container->removeView(this, false);
-  }
-}
+void CPopUp::AddRemoveComposant(int, int m) { MontreCache(this, container, montre, m); }
 
 }  // namespace tolv

@@ -87,14 +87,12 @@ CMouseEventResult CSwitch::onMouseUp(CPoint& where, const CButtonState& buttons)
 }
 
 CMouseEventResult CSwitch::onMouseEntered(CPoint&, const CButtonState&) {
-  if (survol && images[1]) setBackground(images[1]);
-  invalid();
+  ImageSurvol(this, survol, images[1]);
   return kMouseEventHandled;
 }
 
 CMouseEventResult CSwitch::onMouseExited(CPoint&, const CButtonState&) {
-  if (survol && images[0]) setBackground(images[0]);
-  invalid();
+  ImageSurvol(this, survol, images[0]);
   return kMouseEventHandled;
 }
 
@@ -271,14 +269,12 @@ CMouseEventResult CSwitchXPos::onMouseUp(CPoint& where, const CButtonState& butt
 }
 
 CMouseEventResult CSwitchXPos::onMouseEntered(CPoint&, const CButtonState&) {
-  if (survol && images[1]) setBackground(images[1]);
-  invalid();
+  ImageSurvol(this, survol, images[1]);
   return kMouseEventHandled;
 }
 
 CMouseEventResult CSwitchXPos::onMouseExited(CPoint&, const CButtonState&) {
-  if (survol && images[0]) setBackground(images[0]);
-  invalid();
+  ImageSurvol(this, survol, images[0]);
   return kMouseEventHandled;
 }
 
@@ -298,15 +294,7 @@ void CSwitchXPos::ChangementTypeComposant(int, long type) {
 }
 
 void CSwitchXPos::AddRemoveComposant(int, int m) {
-  if (container) {
-    if (m && !montre) {
-      montre = 1;
-      container->addView(this);
-    } else if (!m && montre) {
-      montre = 0;
-      container->removeView(this, false);
-    }
-  }
+  MontreCache(this, container, montre, m);
   invalid();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dsp/effects/ListeMix.h"
+#include "dsp/effects/ParTrames.h"
 #include "dsp/foundation/OptimFunction.h"
 
 namespace tolv {
@@ -96,14 +97,8 @@ float CPhaser::FrequenceBalayee(float centre, float profondeur, float lfo) {
 
 void CPhaser::TraitementStereo(const float* inL, const float* inR, float* outL, float* outR, int n) {
   if (!mix_) return;
-  if (!inR) inR = inL;
-  while (n > 0) {
-    const int k = std::min(n, static_cast<int>(longueurTrame_));
-    Trame(inL, inR, outL, outR, k);
-    inL += k, inR += k, outL += k;
-    if (outR) outR += k;
-    n -= k;
-  }
+  ParTrames(inL, inR, outL, outR, n, longueurTrame_,
+            [this](const float* l, const float* r, float* oL, float* oR, int k) { Trame(l, r, oL, oR, k); });
 }
 
 void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR, int n) {

@@ -32,7 +32,8 @@ int CChaos::Init(float sampleRate, int entier) {
   RemplitEchange(sortie_, tampon_, kRythmeEchantillon, kBipolaire);
   pitch_.Vide(&silence_.rec);
   tension_.Vide(&silence_.rec);
-  utilisateurs_ = utilisateursSortie_ = on_ = reinitEnAttente_ = 0;
+  utilisateursSortie_ = 0;
+  activation_.Reinitialise();
   silencieux_ = 1;
   force_ = 1;
   initialise_ = 1;
@@ -230,8 +231,7 @@ void CChaos::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CChaos::GetStructureEchangeSortie(int id) {
   if (!initialise_) return nullptr;
-  ++utilisateurs_;
-  on_ = reinitEnAttente_ = 1;
+  activation_.Prend();
   if (id != 0) return nullptr;
   ++utilisateursSortie_;
   return &sortie_;
@@ -247,13 +247,10 @@ void CChaos::LibereStructureEchangeSortie(int id) {
       --utilisateursSortie_;
     }
   }
-  if (utilisateurs_ <= 1) {
-    utilisateurs_ = on_ = 0;
+  if (activation_.Rend()) {
     const int note = noteActive_;
     ReInitialisation();
     noteActive_ = note;
-  } else {
-    --utilisateurs_;
   }
 }
 
@@ -351,9 +348,8 @@ void CChaos::TraitementEchantillons() {
 
 void CChaos::Traitement() {
   if (!initialise_) return;
-  if (!on_) {
-    if (reinitEnAttente_) ReInitialisation();
-    reinitEnAttente_ = 0;
+  if (!activation_.actif) {
+    if (activation_.EffacementDu()) ReInitialisation();
     silencieux_ = 1;
     return;
   }

@@ -52,7 +52,7 @@ class CChaos {
   void DeTuneFreq(float profondeur, float coef) { derive_[0] = profondeur, derive_[1] = coef; }
   void Actif(int on);
   void ForceOnOf(int on);
-  int OnOff() const { return on_; }
+  int OnOff() const { return activation_.actif; }
 
   int ConnectionEntree(int id, stEchangeAudio* source, int cle, int opt1 = 0, int opt2 = 0);
   void AmountConnectionEntree(int cle, int id, int inutilise, float amount);
@@ -137,8 +137,9 @@ class CChaos {
   ContextChaos cc_{};
   double E_ = 1.0, g_ = 1.0, G_ = 1.0;
 
-  int on_ = 0, reinitEnAttente_ = 0, noteActive_ = 0, force_ = 1, silencieux_ = 1;
-  int utilisateurs_ = 0, utilisateursSortie_ = 0;
+  int noteActive_ = 0, force_ = 1, silencieux_ = 1;
+  stActivation activation_;  // reinitialised once when the last reader lets go
+  int utilisateursSortie_ = 0;
   float glisse_ = 0.0f;
   int pitchParEchantillon_ = 0;
 

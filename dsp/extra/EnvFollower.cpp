@@ -31,7 +31,8 @@ int CEnvFollower::Init(float sampleRate, int longueurTrame) {
   silence_.Init(n_);
   RemplitEchange(sortie_, tampon_, kRythmeTrame, kUnipolaire);
   entree_.Vide(&silence_.rec);
-  actif_ = force_ = enService_ = donnees_ = utilisateurs_ = 0;
+  actif_ = force_ = 0;
+  activation_.Reinitialise();
   initialise_ = 1;
   return 0;
 }
@@ -85,18 +86,13 @@ void CEnvFollower::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CEnvFollower::GetStructureEchangeSortie() {
   if (!initialise_) return nullptr;
-  enService_ = donnees_ = 1;
-  ++utilisateurs_;
+  activation_.Prend();
   return &sortie_;
 }
 
 void CEnvFollower::LibereStructureEchangeSortie() {
   if (!initialise_) return;
-  if (utilisateurs_ <= 1) {
-    enService_ = utilisateurs_ = 0;
-  } else {
-    --utilisateurs_;
-  }
+  activation_.Rend();
 }
 
 void CEnvFollower::TraitementInterne(int nombre) {
@@ -124,9 +120,8 @@ void CEnvFollower::Traitement() {
     const float* src = e.source ? e.source->buffer : nullptr;
     for (int i = 0; i < n_; ++i) travail_[i] = src ? src[i] * e.amountCourant : 0.0f;
     TraitementInterne(n_);
-  } else if (donnees_) {
+  } else if (activation_.EffacementDu()) {
     gain_ = gainCible_;
-    donnees_ = 0;
     Efface(tampon_, n_);
   }
 }

@@ -41,7 +41,7 @@ class CEnvFollower {
   void SetEnvFollower(float chuteMs, float monteeMs, float gain);
   void Actif(int on) { actif_ = on; }
   void ForceActif(int on) { force_ = on; }
-  int OnOff() const { return enService_; }
+  int OnOff() const { return activation_.actif; }
   float GetEnvelopeFollow();
 
   int ConnectionEntree(int id, stEchangeAudio* source, int cle, int opt1 = 0, int opt2 = 0);
@@ -57,7 +57,7 @@ class CEnvFollower {
 
  private:
   int BorneCompte(int nombre) const { return nombre < 0 ? 0 : (nombre > n_ ? n_ : nombre); }
-  bool Alimente() const { return enService_ || force_; }
+  bool Alimente() const { return activation_.actif || force_; }
 
   int initialise_ = 0;
   float fs_ = 44100.0f, invFs_ = 1.0f / 44100.0f, parMs_ = 44.1f;
@@ -67,7 +67,8 @@ class CEnvFollower {
   float s_ = 0.0f;
   float capture_ = 0.0f;
   int demande_ = 0;
-  int actif_ = 0, force_ = 0, enService_ = 0, donnees_ = 0, utilisateurs_ = 0;
+  int actif_ = 0, force_ = 0;
+  stActivation activation_;
 
   stListeEntrees<1> entree_;
   stSilence silence_;

@@ -30,7 +30,8 @@ int CFiltreDynamique12db::Init(float sampleRate, int longueurTrame, stTable*, st
   AlloueBuffer(mod3_.buffer, n_ + 1);
   RemplitEchange(sortie_, tampon_, kRythmeEchantillon, kBipolaire);
   for (auto& l : listes_) l.Vide(&silence_.rec);
-  actif_ = enService_ = donnees_ = utilisateurs_ = 0;
+  actif_ = 0;
+  activation_.Reinitialise();
   cutoffCible_ = cutoff_ = 1000.0f;
   resCible_ = res_ = 0.707f;
   gainCible_ = gain_ = 1.0f;
@@ -136,18 +137,13 @@ void CFiltreDynamique12db::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CFiltreDynamique12db::GetStructureEchangeSortie() {
   if (!initialise_) return nullptr;
-  enService_ = donnees_ = 1;
-  ++utilisateurs_;
+  activation_.Prend();
   return &sortie_;
 }
 
 void CFiltreDynamique12db::LibereStructureEchangeSortie() {
   if (!initialise_) return;
-  if (utilisateurs_ <= 1) {
-    enService_ = utilisateurs_ = 0;
-  } else {
-    --utilisateurs_;
-  }
+  activation_.Rend();
 }
 
 // Sum of one modulation list into its buffer of n + 1 values; returns 1 when a
@@ -219,7 +215,7 @@ void CFiltreDynamique12db::TraitementFiltre() {
   if (!initialise_) return;
   Filtre12Db();
   Silences();
-  donnees_ = 1;
+  activation_.effacementEnAttente = 1;
 }
 
 // Per-frame parameters: the slow drift of the cutoff (a logistic map smoothed
@@ -235,9 +231,8 @@ void CFiltreDynamique12db::Parametres() {
 
 void CFiltreDynamique12db::Traitement() {
   if (!initialise_) return;
-  if (!(enService_ && actif_)) {
-    if (donnees_) {
-      donnees_ = 0;
+  if (!(activation_.actif && actif_)) {
+    if (activation_.EffacementDu()) {
       Efface(tampon_, n_);
       dc_ = 0.0f;
       x1_ = x2_ = y1_ = y2_ = 0.0;

@@ -54,7 +54,7 @@ class CFiltreDynamique12db {
   void TraitementFiltre();
   // Returns the previous switch.
   int Actif(int on);
-  int OnOff() const { return enService_; }
+  int OnOff() const { return activation_.actif; }
 
   // Cutoff in Hz, resonance (Q), an ignored value, response type.
   void SetFiltre(float cutoff, float resonance, float inutilise, int type);
@@ -107,7 +107,8 @@ class CFiltreDynamique12db {
   int compatibilite_ = 0;
   float cMod_ = 1.0f, cGain_ = 1.0f, cAmount_ = 1.0f, cParam_ = 1.0f;
 
-  int actif_ = 0, enService_ = 0, donnees_ = 0, utilisateurs_ = 0;
+  int actif_ = 0;
+  stActivation activation_;
   float cutoffCible_ = 1000.0f, cutoff_ = 1000.0f;
   float resCible_ = 0.707f, res_ = 0.707f;
   float gainCible_ = 1.0f, gain_ = 1.0f;

@@ -37,7 +37,8 @@ int CFiltreFormant::Init(float sampleRate, int longueurTrame) {
   silence_.Init(n_);
   RemplitEchange(sortie_, tampon_, kRythmeEchantillon, kBipolaire);
   for (auto& l : listes_) l.Vide(&silence_.rec);
-  actif_ = enService_ = donnees_ = utilisateurs_ = 0;
+  actif_ = 0;
+  activation_.Reinitialise();
   initialise_ = 1;
   GestionVoyelle();
   Restart();
@@ -167,18 +168,13 @@ void CFiltreFormant::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CFiltreFormant::GetStructureEchangeSortie() {
   if (!initialise_) return nullptr;
-  enService_ = donnees_ = 1;
-  ++utilisateurs_;
+  activation_.Prend();
   return &sortie_;
 }
 
 void CFiltreFormant::LibereStructureEchangeSortie() {
   if (!initialise_) return;
-  if (utilisateurs_ <= 1) {
-    enService_ = utilisateurs_ = 0;
-  } else {
-    --utilisateurs_;
-  }
+  activation_.Rend();
 }
 
 void CFiltreFormant::TraitementModulation() {
@@ -275,14 +271,13 @@ void CFiltreFormant::TraitementFiltre() {
   if (!initialise_) return;
   FiltreFormant(n_);
   Silences();
-  donnees_ = 1;
+  activation_.effacementEnAttente = 1;
 }
 
 void CFiltreFormant::Traitement() {
   if (!initialise_) return;
-  if (!(enService_ && actif_)) {
-    if (donnees_) {
-      donnees_ = 0;
+  if (!(activation_.actif && actif_)) {
+    if (activation_.EffacementDu()) {
       Efface(tampon_, n_);
       dc_ = 0.0;
       EffaceHistoriques();
@@ -323,7 +318,7 @@ void CFiltreFormant::Trame(const float* entree, int nombre) {
   dc_ = Plancher(s, 1e-38);
   FiltreFormant(n);
   Silences();
-  donnees_ = 1;
+  activation_.effacementEnAttente = 1;
   for (int i = 0; i < n; ++i) tampon_[i] = std::atan(tampon_[i]);
 }
 

@@ -43,7 +43,7 @@ class CFiltreFormant {
   void TraitementModulation();
   void TraitementFiltre();
   void Actif(int on);
-  int OnOff() const { return enService_; }
+  int OnOff() const { return activation_.actif; }
 
   // Vowel position 0..1 (five zones) and articulation 0..1.
   void SetFormant(float voyelle, float articulation);
@@ -93,7 +93,8 @@ class CFiltreFormant {
   double K_ = 0.5 / 44100.0, K2_ = K_ * K_;
   int n_ = 44;
   float c50_ = 1.0f, c10Trame_ = 1.0f, c50Trame_ = 1.0f;
-  int actif_ = 0, enService_ = 0, donnees_ = 0, utilisateurs_ = 0;
+  int actif_ = 0;
+  stActivation activation_;
 
   float voyelle_ = 0.0f, articulation_ = 1.0f, variation_ = 1.0f;
   float somme2_ = 0.0f, somme3_ = 0.0f;

@@ -33,7 +33,8 @@ int CFiltreStatique::Init(float sampleRate, int longueurTrame) {
   silence_.Init(n_);
   RemplitEchange(sortie_, tampon_, kRythmeEchantillon, kBipolaire);
   entree_.Vide(&silence_.rec);
-  actif_ = enService_ = donnees_ = utilisateurs_ = 0;
+  actif_ = 0;
+  activation_.Reinitialise();
   initialise_ = 1;
   return 0;
 }
@@ -91,29 +92,20 @@ void CFiltreStatique::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CFiltreStatique::GetStructureEchangeSortie() {
   if (!initialise_) return nullptr;
-  enService_ = donnees_ = 1;
-  ++utilisateurs_;
+  activation_.Prend();
   return &sortie_;
 }
 
 void CFiltreStatique::LibereStructureEchangeSortie() {
   if (!initialise_) return;
-  if (utilisateurs_ <= 1) {
-    enService_ = utilisateurs_ = 0;
-    if (donnees_) {
-      donnees_ = 0;
-      Efface(tampon_, n_);
-    }
-  } else {
-    --utilisateurs_;
-  }
+  activation_.Rend();
+  if (!activation_.actif && activation_.EffacementDu()) Efface(tampon_, n_);
 }
 
 void CFiltreStatique::Traitement() {
   if (!initialise_) return;
-  if (!(enService_ && actif_)) {
-    if (donnees_) {
-      donnees_ = 0;
+  if (!(activation_.actif && actif_)) {
+    if (activation_.EffacementDu()) {
       Efface(tampon_, n_);
     }
     return;

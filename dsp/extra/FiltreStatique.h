@@ -32,7 +32,7 @@ class CFiltreStatique {
   void Restart();
   void Traitement();
   void Actif(int on);
-  int OnOff() const { return enService_; }
+  int OnOff() const { return activation_.actif; }
 
   // Frequency in Hz, resonance, gain in dB, response type (see above).
   void SetFiltre(float frequence, float resonance, float gain, int type);
@@ -55,7 +55,8 @@ class CFiltreStatique {
   float fs_ = 44100.0f, parMs_ = 44.1f;
   int n_ = 44;
   float c10Trame_ = 1.0f;
-  int actif_ = 0, enService_ = 0, donnees_ = 0, utilisateurs_ = 0;
+  int actif_ = 0;
+  stActivation activation_;
 
   stListeEntrees<1> entree_;
   stSilence silence_;

@@ -53,9 +53,9 @@ int CLecteur::Init(float sampleRate, int entier) {
   niveau_ = niveauCible_ = 0.0f;
   glisse_ = 0.0f;
   trigg_ = 0.0f;
-  on_ = reinitEnAttente_ = noteActive_ = 0;
+  noteActive_ = 0;
   silencieux_ = 1;
-  utilisateurs_ = 0;
+  activation_.Reinitialise();
   std::fill(std::begin(utilisateursSortie_), std::end(utilisateursSortie_), 0);
   synchro_ = synchroCopie_ = 0;
   initialise_ = 1;
@@ -195,8 +195,7 @@ void CLecteur::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CLecteur::GetStructureEchangeSortie(int id) {
   if (!initialise_) return nullptr;
-  ++utilisateurs_;
-  on_ = reinitEnAttente_ = 1;
+  activation_.Prend();
   if (id < kSortieGauche || id > kSortieSynchro) return nullptr;
   ++utilisateursSortie_[id];
   return id == kSortieSynchro ? &sortieSynchro_ : &sorties_.rec[id];
@@ -215,14 +214,10 @@ void CLecteur::LibereStructureEchangeSortie(int id) {
       --utilisateursSortie_[id];
     }
   }
-  if (utilisateurs_ <= 1) {
-    utilisateurs_ = 0;
-    on_ = 0;
+  if (activation_.Rend()) {
     const int note = noteActive_;
     Reinitialisation();
     noteActive_ = note;
-  } else {
-    --utilisateurs_;
   }
 }
 
@@ -343,11 +338,10 @@ void CLecteur::TraitementEchantillons(int n, bool externe) {
 
 void CLecteur::Traitement() {
   if (!initialise_) return;
-  if (!on_) {
-    if (reinitEnAttente_) {
+  if (!activation_.actif) {
+    if (activation_.EffacementDu()) {
       Reinitialisation();
       noteActive_ = 0;
-      reinitEnAttente_ = 0;
     }
     return;
   }

@@ -62,7 +62,7 @@ class CLecteur {
   // a mono sample on both; returns the playing flag.
   int PlaySample(float* gauche, float* droite, int n);
   void Actif(int on);
-  int OnOff() const { return on_; }
+  int OnOff() const { return activation_.actif; }
 
   int ConnectionEntree(int id, stEchangeAudio* source, int cle, int opt1 = 0, int opt2 = 0);
   void AmountConnectionEntree(int cle, int id, int inutilise, float amount);
@@ -114,8 +114,9 @@ class CLecteur {
   int synchro_ = 0, synchroCopie_ = 0;
   int dernierIndex_ = 0;
 
-  int on_ = 0, reinitEnAttente_ = 0, noteActive_ = 0, silencieux_ = 1;
-  int utilisateurs_ = 0, utilisateursSortie_[3] = {};
+  int noteActive_ = 0, silencieux_ = 1;
+  stActivation activation_;  // reinitialised once when the last reader lets go
+  int utilisateursSortie_[3] = {};
 
   float glisse_ = 0.0f;  // pitch glide G
   int pitchParEchantillon_ = 0;

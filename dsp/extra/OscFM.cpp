@@ -56,7 +56,7 @@ int COscFM::Init(float sampleRate, int entier, stTable* sinus) {
   coefDerive_ = 0.01f;
   profondeurDerive_ = 0.002f;
   banque_[0] = banque_[1] = 1.0f;
-  on_ = reinitEnAttente_ = utilisateurs_ = 0;
+  activation_.Reinitialise();
   utilisateursSortie_[0] = utilisateursSortie_[1] = 0;
   porte_ = 0;
   initialise_ = 1;
@@ -379,8 +379,7 @@ void COscFM::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* COscFM::GetStructureEchangeSortie(int id) {
   if (!initialise_) return nullptr;
-  ++utilisateurs_;
-  on_ = reinitEnAttente_ = 1;
+  activation_.Prend();
   if (id != 0 && id != 1) return nullptr;
   ++utilisateursSortie_[id];
   return &sorties_.rec[id];
@@ -396,21 +395,17 @@ void COscFM::LibereStructureEchangeSortie(int id) {
       --utilisateursSortie_[id];
     }
   }
-  if (utilisateurs_ <= 1) {
-    utilisateurs_ = on_ = 0;
+  if (activation_.Rend()) {
     const int note = noteActive_;
     ReInitialisation();
     noteActive_ = note;
-  } else {
-    --utilisateurs_;
   }
 }
 
 void COscFM::Traitement() {
   if (!initialise_) return;
-  if (!on_) {
-    if (reinitEnAttente_) ReInitialisation();
-    reinitEnAttente_ = 0;
+  if (!activation_.actif) {
+    if (activation_.EffacementDu()) ReInitialisation();
     silencieux_ = 1;
     return;
   }

@@ -110,7 +110,7 @@ class COscFM {
   void SetParameters(float) {}
   void ForceOnOf(int on);
   void Actif(int on);
-  int OnOff() const { return on_; }
+  int OnOff() const { return activation_.actif; }
 
   // Operator settings (index 0..11; other indices change nothing).
   void RatioOperator(int op, float ratio);
@@ -200,8 +200,9 @@ class COscFM {
   int algo_ = 0;
   float c20Trame_ = 1.0f, c20_ = 1.0f, c5_ = 1.0f, c5Trame_ = 1.0f, c2_ = 1.0f;
 
-  int on_ = 0, reinitEnAttente_ = 0, noteActive_ = 0, force_ = 1, silencieux_ = 1;
-  int utilisateurs_ = 0, utilisateursSortie_[2] = {0, 0};
+  int noteActive_ = 0, force_ = 1, silencieux_ = 1;
+  stActivation activation_;  // reinitialised once when the last reader lets go
+  int utilisateursSortie_[2] = {0, 0};
   int porte_ = 0;
 
   stContextOp* ops_ = nullptr;

@@ -44,7 +44,8 @@ int CPitchTracker::Init(float sampleRate, int longueurTrame) {
   derniereNote_ = 71;
   saut_ = 0;
   fSortie_ = c_;
-  actif_ = enService_ = donnees_ = utilisateurs_ = 0;
+  actif_ = 0;
+  activation_.Reinitialise();
   for (stBande& b : bandes_) {
     b.L = 0.0f;
     b.compteur = 0;
@@ -175,26 +176,20 @@ void CPitchTracker::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CPitchTracker::GetStructureEchangeSortie() {
   if (!initialise_) return nullptr;
-  enService_ = donnees_ = 1;
-  ++utilisateurs_;
+  activation_.Prend();
   return &sortie_;
 }
 
 void CPitchTracker::LibereStructureEchangeSortie() {
   if (!initialise_) return;
-  if (utilisateurs_ <= 1) {
-    enService_ = utilisateurs_ = 0;
-  } else {
-    --utilisateurs_;
-  }
+  activation_.Rend();
 }
 
 void CPitchTracker::Traitement(int tenue) {
   if (!initialise_) return;
-  if (!(enService_ && actif_)) {
-    if (donnees_) {
+  if (!(activation_.actif && actif_)) {
+    if (activation_.EffacementDu()) {
       gain_ = gainCible_;
-      donnees_ = 0;
       Efface(tampon_, n_);
       for (stBande& b : bandes_) {
         b.L = 0.0f;
@@ -219,7 +214,7 @@ void CPitchTracker::Traitement(int tenue) {
 }
 
 void CPitchTracker::TraitementBuffer(const float* a, const float* b) {
-  if (!initialise_ || !enService_ || !a) return;
+  if (!initialise_ || !activation_.actif || !a) return;
   porte_ = 1;
   for (int i = 0; i < n_; ++i) analyse_[i] = b ? a[i] + b[i] : a[i];
   Analyse();

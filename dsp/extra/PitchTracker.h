@@ -47,7 +47,7 @@ class CPitchTracker {
   void SetZero(float x, int octave, int snap);
   void SetSnapOn(int on) { snap_ = on; }
   void Actif(int on) { actif_ = on; }
-  int OnOff() const { return enService_; }
+  int OnOff() const { return activation_.actif; }
 
   int ConnectionEntree(int id, stEchangeAudio* source, int cle, int opt1 = 0, int opt2 = 0);
   void AmountConnectionEntree(int cle, int id, int inutilise, float amount);
@@ -95,7 +95,8 @@ class CPitchTracker {
   int snap_ = 0, derniereNote_ = 71;
   int saut_ = 0;
   float fSortie_ = 500.0f;
-  int actif_ = 0, enService_ = 0, donnees_ = 0, utilisateurs_ = 0;
+  int actif_ = 0;
+  stActivation activation_;
 
   stListeEntrees<1> audio_, porteEntree_;
   stSilence silence_;

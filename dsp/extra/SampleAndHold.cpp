@@ -30,7 +30,7 @@ int CSampleAndHold::Init(float sampleRate, int longueurTrame) {
   audio_.Vide(&silence_.rec);
   pitch_.Vide(&silence_.rec);
   trigg_ = nullptr;
-  donnees_ = on_ = utilisateurs_ = 0;
+  activation_.Reinitialise();
   R_ = Rc_ = 1.0f;
   phase_ = 0.0;
   tenue_ = 0.0f;
@@ -97,18 +97,13 @@ void CSampleAndHold::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CSampleAndHold::GetStructureEchangeSortie() {
   if (!initialise_) return nullptr;
-  donnees_ = on_ = 1;
-  ++utilisateurs_;
+  activation_.Prend();
   return &sortie_;
 }
 
 void CSampleAndHold::LibereStructureEchangeSortie() {
   if (!initialise_) return;
-  if (utilisateurs_ <= 1) {
-    on_ = utilisateurs_ = 0;
-  } else {
-    --utilisateurs_;
-  }
+  activation_.Rend();
 }
 
 void CSampleAndHold::TraitementModulation() {
@@ -128,9 +123,8 @@ void CSampleAndHold::Bruit() {
 
 void CSampleAndHold::Traitement() {
   if (!initialise_) return;
-  if (!on_) {
-    if (donnees_) {
-      donnees_ = 0;
+  if (!activation_.actif) {
+    if (activation_.EffacementDu()) {
       niveau_ = 0.0f;
       Efface(tampon_, n_);
     }
@@ -142,7 +136,7 @@ void CSampleAndHold::Traitement() {
   else
     audio_.SommeAudio(somme_, n_, c10Trame_);
   TraitementModulation();
-  donnees_ = 1;
+  activation_.effacementEnAttente = 1;
   niveau_ = Plancher(niveau_ + (niveauCible_ - niveau_) * c10Trame_, 1e-37f);
 
   // Period in samples: fs over the clock rate (Rc is twice the rate). A rate of

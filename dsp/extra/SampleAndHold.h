@@ -48,13 +48,13 @@ class CSampleAndHold {
   // The output, or null before Init (no buffer to read).
   stEchangeAudio* GetStructureEchangeSortie();
   void LibereStructureEchangeSortie();
-  int OnOff() const { return on_; }
+  int OnOff() const { return activation_.actif; }
 
   // Read-only views for tests.
   float RateBase() const { return R_; }      // twice the clock rate in Hz
   float RateCourant() const { return Rc_; }  // with the pitch input
   float Niveau() const { return niveau_; }
-  int Utilisateurs() const { return utilisateurs_; }
+  int Utilisateurs() const { return activation_.utilisateurs; }
 
   static CCompteurInstances& Instances();
 
@@ -66,7 +66,7 @@ class CSampleAndHold {
   int n_ = 44;
   float c10_ = 1.0f, c10Trame_ = 1.0f;  // 10 ms per sample and per frame
 
-  int donnees_ = 0, on_ = 0, utilisateurs_ = 0;
+  stActivation activation_;
   float R_ = 1.0f, Rc_ = 1.0f;
   double phase_ = 0.0;
   float tenue_ = 0.0f;

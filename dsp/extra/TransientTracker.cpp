@@ -49,7 +49,8 @@ int CTransientTracker::Init(float sampleRate, int longueurTrame) {
   monte_ = arme_ = 0;
   capture_ = 0.0f;
   demande_ = 0;
-  actif_ = force_ = enService_ = donnees_ = utilisateurs_ = 0;
+  actif_ = force_ = 0;
+  activation_.Reinitialise();
   std::fill(std::begin(utilisateursSortie_), std::end(utilisateursSortie_), 0);
   ChgtFreq(sampleRate);
   sorties_.Init(n_, kRythmeEchantillon, kBipolaire);
@@ -151,8 +152,7 @@ void CTransientTracker::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CTransientTracker::GetStructureEchangeSortie(int id) {
   if (!initialise_) return nullptr;
-  enService_ = donnees_ = 1;
-  ++utilisateurs_;
+  activation_.Prend();
   if (!SortieValide(id)) return nullptr;
   ++utilisateursSortie_[id - 1];
   return &sorties_.rec[id - 1];
@@ -161,11 +161,7 @@ stEchangeAudio* CTransientTracker::GetStructureEchangeSortie(int id) {
 void CTransientTracker::LibereStructureEchangeSortie(int id) {
   if (!initialise_) return;
   if (SortieValide(id)) Decremente(utilisateursSortie_[id - 1]);
-  if (utilisateurs_ <= 1) {
-    enService_ = utilisateurs_ = 0;
-  } else {
-    --utilisateurs_;
-  }
+  activation_.Rend();
 }
 
 void CTransientTracker::TraitementInterne(int nombre) {
@@ -279,9 +275,8 @@ void CTransientTracker::Traitement() {
     const float* src = e.source ? e.source->buffer : nullptr;
     for (int i = 0; i < n_; ++i) entreeTravail_[i] = src ? src[i] * e.amountCourant : 0.0f;
     TraitementInterne(n_);
-  } else if (donnees_) {
+  } else if (activation_.EffacementDu()) {
     niveau_ = niveauCible_;
-    donnees_ = 0;
     for (int k = 1; k < kSorties; ++k) Efface(sorties_.buffer[k], n_);
     sorties_.buffer[0][0] = 0.0f;
   }

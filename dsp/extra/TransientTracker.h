@@ -54,7 +54,7 @@ class CTransientTracker {
   void SetTimeImpulse(float montee, float release);
   void Actif(int on) { actif_ = on; }
   void ForceActif(int on) { force_ = on; }
-  int OnOff() const { return enService_; }
+  int OnOff() const { return activation_.actif; }
   float GetEnvelopeTracker();
 
   int ConnectionEntree(int id, stEchangeAudio* source, int cle, int opt1 = 0, int opt2 = 0);
@@ -69,14 +69,14 @@ class CTransientTracker {
   float RatioGain() const { return R_; }
   float Echelle() const { return S_; }
   float* Travail() { return entreeTravail_; }
-  int Utilisateurs() const { return utilisateurs_; }
+  int Utilisateurs() const { return activation_.utilisateurs; }
 
   static CCompteurInstances& Instances();
 
  private:
   static constexpr int kSorties = 4;
   int BorneCompte(int nombre) const { return nombre < 0 ? 0 : (nombre > n_ ? n_ : nombre); }
-  bool Alimente() const { return enService_ || force_; }
+  bool Alimente() const { return activation_.actif || force_; }
   static bool SortieValide(int id) { return id >= kSortieTrigger && id <= kSortieImpulsion; }
   float Coef(float ms) const { return ms == 0.0f ? 1.0f : CoefLissage(ms, fs_); }
 
@@ -98,7 +98,8 @@ class CTransientTracker {
   int monte_ = 0, arme_ = 0;
   float capture_ = 0.0f;
   int demande_ = 0;
-  int actif_ = 0, force_ = 0, enService_ = 0, donnees_ = 0, utilisateurs_ = 0;
+  int actif_ = 0, force_ = 0;
+  stActivation activation_;
   int utilisateursSortie_[kSorties] = {};
 
   stListeEntrees<1> entree_;

@@ -29,7 +29,7 @@ int CVoltageProcessor::Init(float sampleRate, int longueurTrame) {
   silence_.Init(n_);
   RemplitEchange(sortie_, tampon_, kRythmeEchantillon, kBipolaire);
   audio_.Vide(&silence_.rec);
-  donnees_ = on_ = utilisateurs_ = 0;
+  activation_.Reinitialise();
   ecriture_ = derniereEcriture_ = 0;
   reglageDelai_ = 0.0f;
   delai_ = 0;
@@ -98,32 +98,26 @@ void CVoltageProcessor::DeconnectionEntree(int id, int cle) {
 
 stEchangeAudio* CVoltageProcessor::GetStructureEchangeSortie() {
   if (!initialise_) return nullptr;
-  donnees_ = on_ = 1;
-  ++utilisateurs_;
+  activation_.Prend();
   return &sortie_;
 }
 
 void CVoltageProcessor::LibereStructureEchangeSortie() {
   if (!initialise_) return;
-  if (utilisateurs_ <= 1) {
-    on_ = utilisateurs_ = 0;
-  } else {
-    --utilisateurs_;
-  }
+  activation_.Rend();
 }
 
 void CVoltageProcessor::Traitement() {
   if (!initialise_) return;
-  if (!on_) {
-    if (donnees_) {
-      donnees_ = 0;
+  if (!activation_.actif) {
+    if (activation_.EffacementDu()) {
       niveau_ = 0.0f;
       Efface(tampon_, n_);
     }
     return;
   }
   audio_.SommeAudio(somme_, n_, c10Trame_);
-  donnees_ = 1;
+  activation_.effacementEnAttente = 1;
   niveau_ = Plancher(niveau_ + (niveauCible_ - niveau_) * c10Trame_, 1e-37f);
   float h = Plancher(h_, 1e-37f);
   for (int i = 0; i < n_; ++i) {

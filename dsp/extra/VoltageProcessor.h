@@ -46,7 +46,7 @@ class CVoltageProcessor {
   // The output, or null before Init (no buffer to read).
   stEchangeAudio* GetStructureEchangeSortie();
   void LibereStructureEchangeSortie();
-  int OnOff() const { return on_; }
+  int OnOff() const { return activation_.actif; }
 
   // Read-only views for tests.
   int DelaiGroupes() const { return delai_; }
@@ -60,7 +60,7 @@ class CVoltageProcessor {
   int n_ = 44;
   float c10Trame_ = 1.0f;
 
-  int donnees_ = 0, on_ = 0, utilisateurs_ = 0;
+  stActivation activation_;
   float* ligne_ = nullptr;
   int ecriture_ = 0, derniereEcriture_ = 0;
   int delai_ = 0;              // in groups

@@ -198,13 +198,15 @@ struct stActivation {
     actif = 1;
     effacementEnAttente = 1;
   }
-  void Rend() {
+  // One reader fewer; true when it was the last (the module is off now).
+  bool Rend() {
     if (utilisateurs <= 1) {
       utilisateurs = 0;
       actif = 0;
-    } else {
-      --utilisateurs;
+      return true;
     }
+    --utilisateurs;
+    return false;
   }
   // Off with its outputs cleared: its frame does nothing, so an owner may skip it.
   bool Dort() const { return !actif && !effacementEnAttente; }

@@ -267,9 +267,7 @@ void COscillateur::LibereStructureEchangeSortie(int canal, int type) {
       }
     }
   }
-  const int dernier = activation_.utilisateurs <= 1;
-  activation_.Rend();
-  if (dernier) {
+  if (activation_.Rend()) {
     // The last listener is gone: both channels restart from scratch; only the
     // released channel keeps its active flag.
     erreurs_ = 0;

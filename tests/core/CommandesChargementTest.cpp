@@ -167,21 +167,11 @@ TEST_F(ChargementBibliotheque, PlaceWithoutItemLoadsNothing) {
 
 TEST_F(ChargementBibliotheque, PatternSavedThenLoadedIntoTheSequencer) {
   ParamProgramme_2_0& p = P();
-  static const int kPositions[] = {1729, 1750, 1751, 1752, 1753, 1754, 1755, 1756,
-                                   1758, 1759, 1760, 1761, 1763, 1764, 1765, 1766};
-  for (int f : kPositions) EcritFlottant(p, f, 0.1f + 0.0001f * f);
-  EcritFlottant(p, kPosSeqNbrClock, 37.0f);
-  for (int t = 0; t < 4; ++t)
-    for (int s = 0; s < 37; ++s)
-      for (int base : {kPosPistesHauteur, kPosPistesVelocite, kPosPistesTrigger})
-        EcritFlottant(p, base + 128 * t + s, 0.01f * s + 0.1f * t + base * 1e-5f);
-  // A pattern read shows every track's curve at the first zoom.
-  for (int f = 1776; f <= 1779; ++f) EcritFlottant(p, f, 1.0f);
-  EcritFlottant(p, 3317, 0.8333333f);
+  VariePattern(p);
   const int numero = Sauve(24, "Groove");
   const ParamProgramme_2_0 attendu = p;
 
-  for (int f : kPositions) EcritFlottant(p, f, 0.0f);
+  for (int f : kFlottantsPattern) EcritFlottant(p, f, 0.0f);
   for (int t = 0; t < 4; ++t)
     for (int s = 0; s < 37; ++s)
       for (int base : {kPosPistesHauteur, kPosPistesVelocite, kPosPistesTrigger})

@@ -33,8 +33,7 @@ class Fichiers : public CoeurFixture {
   // tuning, bend position, voice flags) keeps the factory value.
   void ChangeTout(ParamProgramme_2_0& p) {
     VarieProgramme(p);
-    for (int k = 0; k < kNbrClaviers; ++k)
-      CopieChamp(p.claviers[k].sequenceAccords, 32, k ? "1a2b" : "0b1c");
+    for (int k = 0; k < kNbrClaviers; ++k) CopieChamp(p.claviers[k].sequenceAccords, 32, k ? "1a2b" : "0b1c");
     p.numPresetSequenceur = 321;
     InfoPreset* infos[1 + kNbrLayers] = {&p.infoSequenceur};
     for (int k = 0; k < kNbrLayers; ++k) infos[1 + k] = &p.infoLayers[k];
@@ -128,17 +127,7 @@ TEST_F(Fichiers, EveryFieldRoundTrip) {
 
 TEST_F(Fichiers, PatternRoundTrip) {
   ParamProgramme_2_0& p = P();
-  static const int kPositions[] = {1729, 1750, 1751, 1752, 1753, 1754, 1755, 1756,
-                                   1758, 1759, 1760, 1761, 1763, 1764, 1765, 1766};
-  for (int f : kPositions) EcritFlottant(p, f, 0.1f + 0.0001f * f);
-  EcritFlottant(p, kPosSeqNbrClock, 37.0f);
-  for (int t = 0; t < 4; ++t)
-    for (int s = 0; s < 37; ++s)
-      for (int base : {kPosPistesHauteur, kPosPistesVelocite, kPosPistesTrigger})
-        EcritFlottant(p, base + 128 * t + s, 0.01f * s + 0.1f * t + base * 1e-5f);
-  // A pattern read shows every track's curve at the first zoom.
-  for (int f = 1776; f <= 1779; ++f) EcritFlottant(p, f, 1.0f);
-  EcritFlottant(p, 3317, 0.8333333f);
+  VariePattern(p);
   ParamProgramme_2_0 source = p;
   std::string texte = EcritFichier(*coeur, 24);
   auto cible = NouveauCoeur();

@@ -32,4 +32,22 @@ inline void VarieProgramme(ParamProgramme_2_0& p) {
     EcritFlottant(p, s, 0.00025f * (s - kPosPistesHauteur));
 }
 
+// The sequencer floats a pattern carries besides its tracks.
+inline constexpr int kFlottantsPattern[] = {1729, 1750, 1751, 1752, 1753, 1754, 1755, 1756,
+                                            1758, 1759, 1760, 1761, 1763, 1764, 1765, 1766};
+
+// A pattern of 37 steps with every sequencer float and every step of the
+// four tracks at a value of its own; every track's curve shows at the first
+// zoom, as a pattern read leaves them.
+inline void VariePattern(ParamProgramme_2_0& p) {
+  for (int f : kFlottantsPattern) EcritFlottant(p, f, 0.1f + 0.0001f * f);
+  EcritFlottant(p, kPosSeqNbrClock, 37.0f);
+  for (int t = 0; t < 4; ++t)
+    for (int s = 0; s < 37; ++s)
+      for (int base : {kPosPistesHauteur, kPosPistesVelocite, kPosPistesTrigger})
+        EcritFlottant(p, base + 128 * t + s, 0.01f * s + 0.1f * t + base * 1e-5f);
+  for (int f = 1776; f <= 1779; ++f) EcritFlottant(p, f, 1.0f);
+  EcritFlottant(p, 3317, 0.8333333f);
+}
+
 }  // namespace tolv

@@ -61,6 +61,18 @@ class EffetsMasterTest : public ::testing::Test {
     m->SetReverbOn(reverbe ? 1 : 0);
     m->SetEQ(egaliseur ? 1 : 0);
   }
+  // Four frames after an impulse of 1 on the left of mix A and -0.5 on the
+  // right of mix B in the first; each side's frames one after the other.
+  void Impulsion(std::vector<float> (&sortie)[2]) {
+    std::vector<float> l, r;
+    for (int t = 0; t < 4; ++t) {
+      a[0][0] = t == 0 ? 1.0f : 0.0f;
+      b[1][0] = t == 0 ? -0.5f : 0.0f;
+      Trame(l, r);
+      sortie[0].insert(sortie[0].end(), l.begin(), l.end());
+      sortie[1].insert(sortie[1].end(), r.begin(), r.end());
+    }
+  }
   void Remplit(std::vector<float>* mix, float gauche, float droite) {
     for (int i = 0; i < kTrame; ++i) {
       mix[0][static_cast<size_t>(i)] = gauche * static_cast<float>(std::sin(0.3 * i));
@@ -99,14 +111,8 @@ TEST_F(EffetsMasterTest, DefaultChainIsTwoFramesLateAndNeutralEffectsPassExactly
     SetUp();
     Neutre(c.delai, c.reverbe, c.egaliseur);
     Repose();
-    std::vector<float> sortie[2], l, r;
-    for (int t = 0; t < 4; ++t) {
-      a[0][0] = t == 0 ? 1.0f : 0.0f;
-      b[1][0] = t == 0 ? -0.5f : 0.0f;
-      Trame(l, r);
-      sortie[0].insert(sortie[0].end(), l.begin(), l.end());
-      sortie[1].insert(sortie[1].end(), r.begin(), r.end());
-    }
+    std::vector<float> sortie[2];
+    Impulsion(sortie);
     for (size_t i = 0; i < sortie[0].size(); ++i) {
       EXPECT_EQ(sortie[0][i], i == 88 ? 1.0f : 0.0f) << i;
       EXPECT_EQ(sortie[1][i], i == 88 ? -0.5f : 0.0f) << i;
@@ -120,14 +126,8 @@ TEST_F(EffetsMasterTest, DefaultChainIsTwoFramesLateAndNeutralEffectsPassExactly
 TEST_F(EffetsMasterTest, DefaultChainWithAllFiveEffectsNeutral) {
   Neutre(true, true, true, true, true);
   Repose(10000);
-  std::vector<float> sortie[2], l, r;
-  for (int t = 0; t < 4; ++t) {
-    a[0][0] = t == 0 ? 1.0f : 0.0f;
-    b[1][0] = t == 0 ? -0.5f : 0.0f;
-    Trame(l, r);
-    sortie[0].insert(sortie[0].end(), l.begin(), l.end());
-    sortie[1].insert(sortie[1].end(), r.begin(), r.end());
-  }
+  std::vector<float> sortie[2];
+  Impulsion(sortie);
   for (size_t i = 0; i < sortie[0].size(); ++i) {
     EXPECT_NEAR(sortie[0][i], i == 88 ? 1.0f : 0.0f, 1e-6f) << i;
     EXPECT_NEAR(sortie[1][i], i == 88 ? -0.5f : 0.0f, 1e-6f) << i;

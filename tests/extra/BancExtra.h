@@ -31,6 +31,23 @@ struct Source {
   }
 };
 
+// Plays `x` into `entree` frame by frame, `module` rendering each, and returns
+// what `sortie` held, cut to the length of `x` (the last frame is padded with
+// silence).
+template <class Module>
+std::vector<float> RenduTrames(Module& module, Source& entree, const stEchangeAudio* sortie,
+                               const std::vector<float>& x) {
+  const size_t n = entree.buffer.size();
+  std::vector<float> y;
+  for (size_t t = 0; t < x.size(); t += n) {
+    entree.Copie(x, t);
+    module.Traitement();
+    y.insert(y.end(), sortie->buffer, sortie->buffer + n);
+  }
+  y.resize(x.size());
+  return y;
+}
+
 inline std::vector<float> Sinus(double f, double fs, size_t n, double amplitude = 1.0) {
   std::vector<float> x(n);
   for (size_t i = 0; i < n; ++i) x[i] = static_cast<float>(amplitude * std::sin(2.0 * kPi * f * i / fs));

@@ -23,16 +23,7 @@ struct Banc {
     sortie = e.GetStructureEchangeSortie();
     e.Actif(1);
   }
-  std::vector<float> Rendu(const std::vector<float>& x) {
-    std::vector<float> y;
-    for (size_t t = 0; t < x.size(); t += kN) {
-      entree.Copie(x, t);
-      e.Traitement();
-      y.insert(y.end(), sortie->buffer, sortie->buffer + kN);
-    }
-    y.resize(x.size());  // the last frame is padded with silence
-    return y;
-  }
+  std::vector<float> Rendu(const std::vector<float>& x) { return test::RenduTrames(e, entree, sortie, x); }
 };
 
 int Premier(const std::vector<float>& y, size_t debut, bool (*test)(float)) {

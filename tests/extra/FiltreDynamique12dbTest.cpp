@@ -29,16 +29,7 @@ struct Banc {
     f.SetFiltre(cutoff, q, 0.0f, type);
     f.Actif(1);
   }
-  std::vector<float> Rendu(const std::vector<float>& x) {
-    std::vector<float> y;
-    for (size_t t = 0; t < x.size(); t += kN) {
-      entree.Copie(x, t);
-      f.Traitement();
-      y.insert(y.end(), sortie->buffer, sortie->buffer + kN);
-    }
-    y.resize(x.size());  // the last frame is padded with silence
-    return y;
-  }
+  std::vector<float> Rendu(const std::vector<float>& x) { return test::RenduTrames(f, entree, sortie, x); }
 };
 
 // The designs: an analogue second-order section with its corner at

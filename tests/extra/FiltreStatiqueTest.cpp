@@ -23,16 +23,7 @@ struct Banc {
     sortie = f.GetStructureEchangeSortie();
     f.Actif(1);
   }
-  std::vector<float> Rendu(const std::vector<float>& x) {
-    std::vector<float> y;
-    for (size_t t = 0; t < x.size(); t += kN) {
-      entree.Copie(x, t);
-      f.Traitement();
-      y.insert(y.end(), sortie->buffer, sortie->buffer + kN);
-    }
-    y.resize(x.size());  // the last frame is padded with silence
-    return y;
-  }
+  std::vector<float> Rendu(const std::vector<float>& x) { return test::RenduTrames(f, entree, sortie, x); }
   // Level in dB of a sine at `hz` after the filter has settled.
   double Gain(double hz) {
     const std::vector<float> y = Rendu(test::Sinus(hz, kFs, 44 * 1000, 0.5));

@@ -36,15 +36,7 @@ std::vector<float> Rendu(CVoltageProcessor& vp, const std::vector<float>& x) {
   test::Source entree;
   vp.ConnectionEntree(0, &entree.rec, 1);
   vp.AmountConnectionEntree(1, 0, 0, 1.0f);
-  const stEchangeAudio* s = vp.GetStructureEchangeSortie();
-  std::vector<float> y;
-  for (size_t t = 0; t < x.size(); t += kN) {
-    entree.Copie(x, t);
-    vp.Traitement();
-    y.insert(y.end(), s->buffer, s->buffer + kN);
-  }
-  y.resize(x.size());  // the last frame is padded with silence
-  return y;
+  return test::RenduTrames(vp, entree, vp.GetStructureEchangeSortie(), x);
 }
 
 int PremierAuDessus(const std::vector<float>& y, float seuil, size_t debut = 0) {

@@ -183,6 +183,12 @@ std::string Lire(const std::string& chemin) {
   return s.str();
 }
 
+std::string Aujourdhui() {
+  char date[16];
+  DateDuJour(date, sizeof date);
+  return date;
+}
+
 void Ecrit(const std::string& chemin, const std::string& contenu) {
   std::ofstream f(chemin, std::ios::binary | std::ios::trunc);
   f << contenu;

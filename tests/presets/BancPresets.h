@@ -97,6 +97,8 @@ std::string Chemin(const std::string& dossier, int numero, const char* extension
 bool Existe(const std::string& chemin);
 std::string Lire(const std::string& chemin);
 void Ecrit(const std::string& chemin, const std::string& contenu);
+// Today's date as the library writes it into tags.
+std::string Aujourdhui();
 
 // A library over the bench's folders with the owner's current record set.
 struct Bibliotheque {

@@ -13,15 +13,10 @@
 namespace tolv {
 namespace {
 
+using banc::Aujourdhui;
 using banc::Chemin;
 using banc::Existe;
 using banc::Lire;
-
-std::string Aujourdhui() {
-  char date[16];
-  DateDuJour(date, sizeof date);
-  return date;
-}
 
 // Five user items in two banks, with parameter files of several sizes: one of
 // exactly 1,024 bytes and one holding every byte value.

@@ -11,15 +11,10 @@
 namespace tolv {
 namespace {
 
+using banc::Aujourdhui;
 using banc::Chemin;
 using banc::Existe;
 using banc::Lire;
-
-std::string Aujourdhui() {
-  char date[16];
-  DateDuJour(date, sizeof date);
-  return date;
-}
 
 // The current tag values a user typed.
 void Tape(CGestionPreset& g, const char* nom, const char* banque, const char* type) {

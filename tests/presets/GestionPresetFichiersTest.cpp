@@ -10,16 +10,11 @@
 namespace tolv {
 namespace {
 
+using banc::Aujourdhui;
 using banc::Chemin;
 using banc::Ecrit;
 using banc::Existe;
 using banc::Lire;
-
-std::string Aujourdhui() {
-  char date[16];
-  DateDuJour(date, sizeof date);
-  return date;
-}
 
 TEST(TagFiles, ValidationTellsSoundFilesFromTombstonesAndDamagedOnesAndDeletesNothing) {
   banc::DossierTemporaire dossiers;

@@ -10,6 +10,7 @@
 namespace tolv {
 namespace {
 
+using banc::Aujourdhui;
 using banc::Chemin;
 using banc::Existe;
 using banc::Lire;
@@ -19,12 +20,6 @@ std::map<std::string, std::string> Contenus(const std::string& dossier) {
   for (const auto& e : std::filesystem::directory_iterator(dossier))
     contenus[e.path().string()] = Lire(e.path());
   return contenus;
-}
-
-std::string Aujourdhui() {
-  char date[16];
-  DateDuJour(date, sizeof date);
-  return date;
 }
 
 TEST(FolderScan, ExampleLibraryScansToTheExpectedNumberingAndRepairsOnlyTheUserFolder) {
