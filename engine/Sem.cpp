@@ -165,20 +165,6 @@ void CSem::SetRaccourcis(int on) {
   for (CEnveloppe& e : env_) e.SetRaccourcis(on);
 }
 
-// TraitementEnveloppes, TraitementDebut and TraitementFin of an inactive voice
-// whose modules all rest leave every state as it is: envelope 1 reports no
-// activity (even asleep, its state decides), nothing starts, and the audio path
-// does not run.
-bool CSem::AuRepos() const {
-  // One test for the plain flags, one for the modulators (evaluated in full: cheaper than branching).
-  if (((raccourcis_ == 0) | actif_ | actifTrame_ | permanent_ | enveloppesEnCours_ | filtreRendu_) != 0) return false;
-  if (!(lfo_[0].Dort() & lfo_[1].Dort() & lfo_[2].Dort() & murmel_.Dort() & rythm_.Dort())) return false;
-  if (static_cast<unsigned>(env_[0].GetEtat() - CEnveloppe::kArrete) > 1u) return false;  // nor stopped nor inactive
-  for (const CEnveloppe& e : env_)
-    if (!e.Dort() && !e.AuRepos()) return false;
-  return true;
-}
-
 void CSem::ActivitePermanente(int on) {
   if (verrouPermanent_ != 0) return;
   permanent_ = on;

@@ -88,7 +88,7 @@ class CSem {
   // idle with triggers that start nothing (or asleep), its modulators asleep.
   // The engine then skips the voice for the frame. False while the shortcuts
   // are off.
-  bool AuRepos() const;
+  bool AuRepos() const;  // below the class
   void TraitementLFO(int n);
   void ActivationSEM(int on);
   void ActivitePermanente(int on);
@@ -350,5 +350,21 @@ class CSem {
   float frequences_[2] = {0.0f, 0.0f};  // as handed to the oscillator
   float tuneFiltre_ = 1.0f;             // as handed to the voice filter
 };
+
+// TraitementEnveloppes, TraitementDebut and TraitementFin of an inactive voice
+// whose modules all rest leave every state as it is: envelope 1 reports no
+// activity (even asleep, its state decides), nothing starts, and the audio path
+// does not run. Inline, and it calls nothing: the engine's check loop advances
+// the global LFO's smoother between checks, and a call would send the smoother
+// through memory and back at every voice, on its serial chain.
+[[gnu::always_inline]] inline bool CSem::AuRepos() const {
+  // One test for the plain flags, one for the modulators (evaluated in full: cheaper than branching).
+  if (((raccourcis_ == 0) | actif_ | actifTrame_ | permanent_ | enveloppesEnCours_ | filtreRendu_) != 0) return false;
+  if (!(lfo_[0].Dort() & lfo_[1].Dort() & lfo_[2].Dort() & murmel_.Dort() & rythm_.Dort())) return false;
+  if (static_cast<unsigned>(env_[0].GetEtat() - CEnveloppe::kArrete) > 1u) return false;  // nor stopped nor inactive
+  for (const CEnveloppe& e : env_)
+    if (!e.Dort() && !e.AuRepos()) return false;
+  return true;
+}
 
 }  // namespace tolv

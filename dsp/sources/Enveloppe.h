@@ -162,6 +162,8 @@ class CEnveloppe {
   static CCompteurInstances& Instances();
 
  private:
+  static constexpr float kSeuilHaut = 0.4f;  // a trigger or gate above this is on
+
   // One stage's set-up: the target, the level whose crossing ends the stage and
   // the coefficients of the two smoothers.
   struct stEtage {
@@ -197,7 +199,7 @@ class CEnveloppe {
   void ModulationVersion1();
   void ModulationTemps(bool version1);
   void Declencheurs();
-  bool DeclencheursAuRepos() const;
+  bool DeclencheursAuRepos() const;  // below the class
 
   // Stage machine (EnveloppeEtages.cpp).
   void Etapes(int n);
@@ -262,5 +264,21 @@ class CEnveloppe {
   int raccourcis_ = 1;
   long tramesStables_ = 0;
 };
+
+// Declencheurs, read without acting: at rest (stopped or idle, no note, no
+// pause count) it would change nothing unless one of these holds. Inline, so
+// that the engine's rest checks call nothing (see CSem::AuRepos).
+inline bool CEnveloppe::DeclencheursAuRepos() const {
+  const Liste& lTrigg = ListeTrigg(kTrigg);
+  const Liste& lPorte = ListeTrigg(kTriggPorte);
+  const Liste& lRelease = ListeTrigg(kTriggRelease);
+  if (!lTrigg.EstVide()) {
+    if (lTrigg.SommeTrigg() > kSeuilHaut) return false;  // a note starts
+  } else if (!freeRun_ && !lPorte.EstVide()) {
+    if (!tenue_ || lPorte.SommeTrigg() > kSeuilHaut) return false;  // the gate holds, or starts a note
+  }
+  if (freeRun_ || lRelease.EstVide() || verrouRelease_) return true;
+  return !(lRelease.SommeTrigg() > kSeuilHaut);  // else the release latch would close
+}
 
 }  // namespace tolv

@@ -8,8 +8,7 @@
 namespace tolv {
 namespace {
 
-constexpr float kSeuilHaut = 0.4f;  // a trigger or gate above this is on
-constexpr float kSeuilBas = 0.1f;   // a gate below this is off; in between it keeps its state
+constexpr float kSeuilBas = 0.1f;  // a gate below this is off; in between it keeps its state
 
 constexpr float kMinAttaqueModulee = 0.1f;  // ms
 constexpr float kMinDecayModule = 0.3f;
@@ -203,21 +202,6 @@ void CEnveloppe::Declencheurs() {
     verrouRelease_ = 1;
     if (etat_ != kArrete && etat_ != kInactif) etat_ = kReleaseRapide;
   }
-}
-
-// Declencheurs, read without acting: at rest (stopped or idle, no note, no
-// pause count) it would change nothing unless one of these holds.
-bool CEnveloppe::DeclencheursAuRepos() const {
-  const Liste& lTrigg = ListeTrigg(kTrigg);
-  const Liste& lPorte = ListeTrigg(kTriggPorte);
-  const Liste& lRelease = ListeTrigg(kTriggRelease);
-  if (!lTrigg.EstVide()) {
-    if (lTrigg.SommeTrigg() > kSeuilHaut) return false;  // a note starts
-  } else if (!freeRun_ && !lPorte.EstVide()) {
-    if (!tenue_ || lPorte.SommeTrigg() > kSeuilHaut) return false;  // the gate holds, or starts a note
-  }
-  if (freeRun_ || lRelease.EstVide() || verrouRelease_) return true;
-  return !(lRelease.SommeTrigg() > kSeuilHaut);  // else the release latch would close
 }
 
 }  // namespace tolv
