@@ -209,10 +209,10 @@ int CAlgoSyntheVorn::Replace(float* inL, float* inR, float* outL, float* outR, i
 }
 
 bool CAlgoSyntheVorn::Traitement(float*, float*, float* outL, float* outR, int n) {
-  return sortie_.Traitement(outL, outR, n, [this](float* l, float* r) { return Synthese(l, r); });
+  return sortie_.Traitement(outL, outR, n, [this](float* l, float* r, bool nul) { return Synthese(l, r, nul); });
 }
 
-bool CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
+bool CAlgoSyntheVorn::Synthese(float* outL, float* outR, bool nul) {
   const int n = longueurTrame_;
   stEvenementNote e;
   while (anneau_.Lit(e)) {
@@ -286,7 +286,7 @@ bool CAlgoSyntheVorn::Synthese(float* outL, float* outR) {
       for (int i = 0; i < n; ++i) mix_[2][c][i] = mix_[0][c][i] + mix_[1][c][i];
     mixMuet_[2] = muets;
   }
-  const bool sansEffet = effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n);
+  const bool sansEffet = effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n, nul && muets);
   return muets && sansEffet;
 }
 

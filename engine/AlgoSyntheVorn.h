@@ -86,8 +86,9 @@ class CAlgoSyntheVorn {
   // Serves n samples through the output stage, before the gain glide; true
   // when they are all +0.
   bool Traitement(float* inL, float* inR, float* outL, float* outR, int n);
-  // Renders one frame; true when it is all +0 in both channels.
-  bool Synthese(float* outL, float* outR);
+  // Renders one frame; true when it is all +0 in both channels. `nul`: both
+  // outputs already hold all +0 (a silent frame need not write them).
+  bool Synthese(float* outL, float* outR, bool nul);
   void Mixage(float* destination, const float* source, float*, float*, int n);
   int RetourneLongueurTrame() const { return longueurTrame_; }
   float GetDelay() const { return static_cast<float>(longueurTrame_) / echParMs_; }

@@ -254,13 +254,16 @@ int CEffetsMaster::VerifBouclagePhaser(int phaser, int delai, int chorus, int eg
 // ---- the routing pass
 
 bool CEffetsMaster::Traitement(const float* const mixA[2], const float* const mixB[2],
-                               const float* const mixAB[2], float* outL, float* outR, int n) {
+                               const float* const mixAB[2], float* outL, float* outR, int n,
+                               bool sommeDejaEcrite) {
   float* out[2] = {outL, outR};
   bool unOn = false;
   for (int e = 0; e < kEffets; ++e) unOn = unOn || on_[e];
   if (!unOn) {
-    Copie(outL, mixAB[0], n);
-    if (outR) Copie(outR, mixAB[1], n);
+    if (!sommeDejaEcrite) {
+      Copie(outL, mixAB[0], n);
+      if (outR) Copie(outR, mixAB[1], n);
+    }
     // Nothing stale may reach the output when an effect comes back on: every
     // output is cleared once here.
     if (!sortiesVides_) {

@@ -68,8 +68,10 @@ class CEffetsMaster {
   // One frame: the two mixes (left, right) and their sum in, the output out.
   // outR may be null (mono): the effects still run in stereo. Returns true when
   // every effect is off: the output is then the sum as it came in.
+  // `sommeDejaEcrite`: the output already holds the sum (both all +0, say), so
+  // with every effect off it is not copied again.
   bool Traitement(const float* const mixA[2], const float* const mixB[2], const float* const mixAB[2],
-                  float* outL, float* outR, int n);
+                  float* outL, float* outR, int n, bool sommeDejaEcrite = false);
 
   // ---- settings (the engine's setters forward here)
   void SetFXRoute(int type, int route);

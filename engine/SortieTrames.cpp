@@ -10,7 +10,7 @@ namespace tolv {
 void CSortieTrames::Init(float sampleRate, int longueurTrame) {
   longueurTrame_ = longueurTrame;
   for (float*& f : fifo_) AlloueBuffer(f, 3 * longueurTrame);
-  remplissage_ = lecture_ = queueMuette_ = 0;
+  remplissage_ = lecture_ = queueMuette_ = nuls_ = 0;
   etatDC_[0] = etatDC_[1] = 0.0f;
   gain_ = gainCible_ = 0.0f;
   ChgtFreq(sampleRate);
@@ -24,7 +24,7 @@ void CSortieTrames::ChgtFreq(float sampleRate) {
 
 void CSortieTrames::Fin() {
   for (float*& f : fifo_) LibereBuffer(f);
-  remplissage_ = lecture_ = queueMuette_ = 0;
+  remplissage_ = lecture_ = queueMuette_ = nuls_ = 0;
 }
 
 bool CSortieTrames::BloqueContinu(float* x, float& etat, int n, bool muet) const {

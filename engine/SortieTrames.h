@@ -34,17 +34,31 @@ class CSortieTrames {
   // then the DC blocker. The gain glide is a separate step (Gain). A synthese
   // that returns true tells that its frame is all +0 in both channels; then
   // Traitement returns true when the block it served is all +0 as well.
+  // A synthese(left, right, nul) is told whether both destinations already hold
+  // all +0: a silent frame need not write them then.
   template <class Synthese>
   bool Traitement(float* outL, float* outR, int n, Synthese&& synthese) {
     if (remplissage_ < n) {
-      const size_t reste = static_cast<size_t>(remplissage_);
-      std::memmove(fifo_[0], fifo_[0] + lecture_, sizeof(float) * reste);
-      std::memmove(fifo_[1], fifo_[1] + lecture_, sizeof(float) * reste);
+      const int reste = remplissage_;
+      // Unread samples that lie within the +0 start need not move onto it.
+      if (lecture_ + reste > nuls_ && reste > 0) {
+        std::memmove(fifo_[0], fifo_[0] + lecture_, sizeof(float) * static_cast<size_t>(reste));
+        std::memmove(fifo_[1], fifo_[1] + lecture_, sizeof(float) * static_cast<size_t>(reste));
+        nuls_ = 0;
+      }
+      float* l = fifo_[0] + reste;
+      float* r = fifo_[1] + reste;
       bool muette = false;
-      if constexpr (std::is_same_v<decltype(synthese(outL, outR)), bool>)
-        muette = synthese(fifo_[0] + remplissage_, fifo_[1] + remplissage_);
+      if constexpr (std::is_invocable_v<Synthese&, float*, float*, bool>)
+        muette = synthese(l, r, reste + longueurTrame_ <= nuls_);
+      else if constexpr (std::is_same_v<decltype(synthese(l, r)), bool>)
+        muette = synthese(l, r);
       else
-        synthese(fifo_[0] + remplissage_, fifo_[1] + remplissage_);
+        synthese(l, r);
+      if (!muette)
+        nuls_ = nuls_ < reste ? nuls_ : reste;
+      else if (nuls_ >= reste && nuls_ < reste + longueurTrame_)
+        nuls_ = reste + longueurTrame_;
       queueMuette_ = muette ? queueMuette_ + longueurTrame_ : 0;
       remplissage_ += longueurTrame_;
       lecture_ = 0;
@@ -73,6 +87,7 @@ class CSortieTrames {
   int remplissage_ = 0;
   int lecture_ = 0;
   int queueMuette_ = 0;  // samples at the end of the FIFO known to be all +0
+  int nuls_ = 0;         // samples at the start of both FIFO buffers known to be all +0
   float etatDC_[2] = {};
   float pole_ = 0.0f, unMoinsPole_ = 1.0f;
   float gain_ = 0.0f, gainCible_ = 0.0f, coefGain_ = 0.0f;

@@ -42,7 +42,7 @@ TEST_F(EffetsMoteurTest, AllEffectsOffOutputIsTheSumOfTheMixes) {
   float l[44], r[44];
   double niveau[2] = {};
   for (int t = 0; t < 400; ++t) {
-    moteur->Synthese(l, r);
+    moteur->Synthese(l, r, false);
     for (int i = 0; i < 44; ++i) {
       ASSERT_EQ(l[i], moteur->MixA(0)[i] + moteur->MixB(0)[i]);
       ASSERT_EQ(r[i], moteur->MixA(1)[i] + moteur->MixB(1)[i]);

@@ -95,5 +95,55 @@ TEST(SortieTrames, DcBlockerCornerAndConstantInput) {
   EXPECT_LT(std::fabs(l[kTrame - 1]), 1e-4f);
 }
 
+// Runs of silent frames (all +0) between ramps. A lazy source leaves a silent
+// frame unwritten when told that its destination already holds +0, which must
+// be true then; the FIFO moves no unread +0 onto +0 either.
+struct Salves {
+  bool paresseuse = false;
+  int trames = 0;
+  bool operator()(float* l, float* r, bool nul) {
+    const int t = trames++;
+    const bool muette = t % 7 < 3 || t % 11 == 5;
+    if (muette && paresseuse && nul) {
+      for (int i = 0; i < kTrame; ++i)
+        if (l[i] != 0.0f || r[i] != 0.0f || std::signbit(l[i]) || std::signbit(r[i])) {
+          ADD_FAILURE() << "frame " << t << " sample " << i << " is not +0";
+          break;
+        }
+      return true;
+    }
+    for (int i = 0; i < kTrame; ++i) {
+      l[i] = muette ? 0.0f : 0.25f + 0.001f * static_cast<float>(t * kTrame + i);
+      r[i] = muette ? 0.0f : -l[i];
+    }
+    return muette;
+  }
+};
+
+std::vector<float> RendSalves(int bloc, bool paresseuse) {
+  const int total = 3000;
+  CSortieTrames s;
+  s.Init(48000.0f, kTrame);
+  s.SetGainOut(1.0f);
+  Salves source{paresseuse};
+  std::vector<float> l(total), r(total);
+  for (int pos = 0; pos < total;) {
+    const int n = std::min({bloc, kTrame, total - pos});
+    const bool muet = s.Traitement(l.data() + pos, r.data() + pos, n, source);
+    s.Gain(l.data() + pos, r.data() + pos, n, muet);
+    pos += n;
+  }
+  l.insert(l.end(), r.begin(), r.end());
+  return l;
+}
+
+TEST(SortieTrames, SilentFramesLeftUnwrittenServeTheSameSamples) {
+  const std::vector<float> reference = RendSalves(kTrame, false);
+  ASSERT_GT(kit::Crete(reference), 0.5);
+  for (int bloc : {kTrame, 1, 17, 30, 43})
+    for (bool paresseuse : {false, true})
+      ASSERT_EQ(RendSalves(bloc, paresseuse), reference) << bloc << (paresseuse ? " lazy" : "");
+}
+
 }  // namespace
 }  // namespace tolv
