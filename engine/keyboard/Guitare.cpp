@@ -371,21 +371,7 @@ void CGuitare::GestionPortamento() {
 void CGuitare::GestionPression() {
   for (int i = 0; i < nombreCanal_; ++i) {
     const int v = voixCanal_[i];
-    if (!tenue_[v]) continue;
-    float* b = sorties_->Buffer(kSortiePression, v);
-    if (sorties_->utilisateursPression[v] > 0) {
-      float& courant = sorties_->pressionCourante[v];
-      const float cible = sorties_->pressionCible[v] * plagePression_;
-      for (int n = 0; n < longueurTrame_; ++n) {
-        courant -= (courant - cible) * coefPression_;
-        b[n] = courant;
-      }
-      sorties_->pressionEcrite[v] = 1;
-    } else if (sorties_->pressionEcrite[v]) {
-      sorties_->pressionEcrite[v] = 0;
-      sorties_->pressionCible[v] = sorties_->pressionCourante[v] = 0.0f;
-      Efface(b, longueurTrame_);
-    }
+    if (tenue_[v]) sorties_->LissePression(v, plagePression_, coefPression_, longueurTrame_);
   }
 }
 

@@ -23,6 +23,23 @@ void stSortiesVoix::Init(int longueur) {
   }
 }
 
+void stSortiesVoix::LissePression(int v, float plage, float coef, int n) {
+  float* b = buffer[kSortiePression][v];
+  if (utilisateursPression[v] > 0) {
+    float& courant = pressionCourante[v];
+    const float cible = pressionCible[v] * plage;
+    for (int i = 0; i < n; ++i) {
+      courant -= (courant - cible) * coef;
+      b[i] = courant;
+    }
+    pressionEcrite[v] = 1;
+  } else if (pressionEcrite[v]) {
+    pressionEcrite[v] = 0;
+    pressionCible[v] = pressionCourante[v] = 0.0f;
+    Efface(b, n);
+  }
+}
+
 void stSortiesVoix::Fin() {
   for (int type = 0; type < kTypesSortieVoix; ++type)
     for (int v = 0; v < kVoix; ++v) {

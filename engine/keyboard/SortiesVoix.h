@@ -49,6 +49,10 @@ struct stSortiesVoix {
 
   float* Buffer(int type, int v) { return buffer[type][v]; }
   const float* Buffer(int type, int v) const { return buffer[type][v]; }
+  // Voice v's pressure for a frame of n samples: while it is read, glides toward
+  // its target x plage (one-pole, coefficient coef) in every sample; once nobody
+  // reads it any more, it is cleared once.
+  void LissePression(int v, float plage, float coef, int n);
   // A voice is free when sample 0 of its gate is exactly 0.
   bool EstLibre(int v) const { return buffer[kSortieGate][v][0] == 0.0f; }
 };
