@@ -38,6 +38,18 @@ int EntierChamp(const char* champ, bool* ok) {
   return v;
 }
 
+// The map file at `chemin`, or the one in the user folder when it is null.
+// False when it is null and there is no user folder.
+bool CheminPlan(const char* chemin, const char* dossierUtilisateur, std::string* fichier) {
+  if (chemin != nullptr) {
+    *fichier = chemin;
+    return true;
+  }
+  if (dossierUtilisateur[0] == '\0') return false;
+  *fichier = std::string(dossierUtilisateur) + kNomFichierMidi;
+  return true;
+}
+
 }  // namespace
 
 bool CSyntheVorn::LitPlanMidi(const char* chemin, stPlanMidi* plan) {
@@ -156,14 +168,10 @@ void CSyntheVorn::InstallePlanMidi(const stPlanMidi& plan) {
 }
 
 int CSyntheVorn::LectureFichierMIDI(const char* chemin) {
-  std::string defaut;
-  if (chemin == nullptr) {
-    if (dossierUtilisateur_[0] == '\0') return 0;
-    defaut = std::string(dossierUtilisateur_) + kNomFichierMidi;
-    chemin = defaut.c_str();
-  }
+  std::string fichier;
+  if (!CheminPlan(chemin, dossierUtilisateur_, &fichier)) return 0;
   stPlanMidi plan;
-  const bool lu = LitPlanMidi(chemin, &plan);
+  const bool lu = LitPlanMidi(fichier.c_str(), &plan);
   if (moteur_ != nullptr && Demarre()) {
     // The processor's maps belong to the audio thread: the new maps travel as a command.
     stCommande c;
@@ -176,12 +184,8 @@ int CSyntheVorn::LectureFichierMIDI(const char* chemin) {
 }
 
 int CSyntheVorn::EcritureFichierMIDI(const char* chemin) {
-  std::string defaut;
-  if (chemin == nullptr) {
-    if (dossierUtilisateur_[0] == '\0') return 0;
-    defaut = std::string(dossierUtilisateur_) + kNomFichierMidi;
-    chemin = defaut.c_str();
-  }
+  std::string fichier;
+  if (!CheminPlan(chemin, dossierUtilisateur_, &fichier)) return 0;
   stPlanMidi plan;
   if (moteur_ != nullptr && Demarre()) {
     // The copy the audio thread published; a copy taken during a change is taken again.
@@ -191,7 +195,7 @@ int CSyntheVorn::EcritureFichierMIDI(const char* chemin) {
   } else {
     PlanMidiCourant(&plan);
   }
-  return EcritPlanMidi(chemin, plan) ? 1 : 0;
+  return EcritPlanMidi(fichier.c_str(), plan) ? 1 : 0;
 }
 
 }  // namespace tolv
