@@ -60,7 +60,7 @@ TEST_F(RappelsBibliotheque, LayerLibraryFollowsTheEditedLayer) {
   EXPECT_EQ(coeur->EcriturePreset(0, 41), CGestionPreset::kSauveOk);
   EXPECT_STREQ(P().infoLayers[2].nom, "Layer C2");
   EXPECT_EQ(P().infoLayers[2].numero, numero);
-  EXPECT_NE(Lire(Fichier(41, numero, ".inf")).find("!NOM_PRESET#Layer C2#\n"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(Fichier(41, numero, ".inf")).find("!NOM_PRESET#Layer C2#\n"), std::string::npos);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "core/SyntheVorn.h"
 #include "presets/GestionPreset.h"
+#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 
@@ -65,12 +66,6 @@ class BibliothequesFixture : public ::testing::Test {
     snprintf(nom, sizeof nom, "preset%.4d%s", numero, extension);
     const std::string sous = genre == 24 ? "User/Sequencer/" : genre == 41 ? "User/Layer/" : "User/";
     return (dossier.empty() ? racine : dossier) + sous + nom;
-  }
-  static std::string Lire(const std::string& chemin) {
-    std::ifstream f(chemin, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
   }
   static void Ecrit(const std::string& chemin, const std::string& contenu) {
     std::ofstream(chemin, std::ios::binary) << contenu;

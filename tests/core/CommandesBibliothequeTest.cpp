@@ -17,10 +17,10 @@ class EditionBibliotheque : public BibliothequesFixture {
     for (auto& s : tous) s.assign(16, 0), s[0] = 1;   // every column on "All"
   }
   bool Contient(int numero, const std::string& ligne) const {
-    return Lire(Fichier(1, numero, ".inf")).find(ligne + "\n") != std::string::npos;
+    return kit::LireFichier(Fichier(1, numero, ".inf")).find(ligne + "\n") != std::string::npos;
   }
   bool Tombe(int numero) const {
-    return Lire(Fichier(1, numero, ".inf")) == "!removed#" && !Existe(Fichier(1, numero, ".prt"));
+    return kit::LireFichier(Fichier(1, numero, ".inf")) == "!removed#" && !Existe(Fichier(1, numero, ".prt"));
   }
   std::vector<int> tous[6];
 };
@@ -50,13 +50,13 @@ TEST_F(EditionBibliotheque, RenameRetagFavouriteDuplicateAndDeleteOnDiskAndInThe
             0);
   EXPECT_EQ(coeur->RetourneIndexChampCourant(1, kChampFavori, alpha), 3);
   const int identifiant = coeur->Bibliotheque(1)->RetourneIdentificateurParNum(alpha);
-  EXPECT_NE(Lire(Utilisateur(1) + "Favorite").find("!NUM#1001#" + std::to_string(identifiant) + "#3#\n"),
+  EXPECT_NE(kit::LireFichier(Utilisateur(1) + "Favorite").find("!NUM#1001#" + std::to_string(identifiant) + "#3#\n"),
             std::string::npos);
 
   // A copy: same parameters, its own name and identifier.
   const int copie = coeur->DuplicatePreset(1, beta);
   EXPECT_EQ(copie, 1003);
-  EXPECT_EQ(Lire(Fichier(1, copie, ".prt")), Lire(Fichier(1, beta, ".prt")));
+  EXPECT_EQ(kit::LireFichier(Fichier(1, copie, ".prt")), kit::LireFichier(Fichier(1, beta, ".prt")));
   EXPECT_TRUE(Contient(copie, "!NOM_PRESET#Beta copy#"));
   EXPECT_NE(coeur->Bibliotheque(1)->RetourneIdentificateurParNum(copie),
             coeur->Bibliotheque(1)->RetourneIdentificateurParNum(beta));
@@ -88,9 +88,9 @@ TEST_F(EditionBibliotheque, PatternAndLayerTagsGoToTheirOwnFolders) {
   EXPECT_EQ(coeur->RenameChamp(24, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Groove",
                                "Shuffle", sequence),
             0);
-  EXPECT_NE(Lire(Fichier(24, sequence, ".inf")).find("!NOM_PRESET#Shuffle#\n"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(Fichier(24, sequence, ".inf")).find("!NOM_PRESET#Shuffle#\n"), std::string::npos);
   EXPECT_EQ(coeur->EffacePreset(41, 0, 0, 0), 0);
-  EXPECT_EQ(Lire(Fichier(41, layer, ".inf")), "!removed#");
+  EXPECT_EQ(kit::LireFichier(Fichier(41, layer, ".inf")), "!removed#");
   EXPECT_EQ(Fichiers(Utilisateur(1)), std::vector<std::string>{});
 }
 
@@ -103,7 +103,7 @@ TEST_F(EditionBibliotheque, SaveThatCannotWriteReportsFailureAndLeavesNoFile) {
   coeur->ChangeNomPreset(1, "New");
   EXPECT_EQ(coeur->NouveauPreset(1, 0), CGestionPreset::kSauveEchec);
   EXPECT_EQ(coeur->EcriturePreset(0, 1), CGestionPreset::kSauveEchec);
-  EXPECT_EQ(Lire(racine + "User"), "not a folder");
+  EXPECT_EQ(kit::LireFichier(racine + "User"), "not a folder");
   EXPECT_EQ(Fichiers(racine), std::vector<std::string>{"User"});
   EXPECT_EQ(P().infoProgramme.numero, numero);
   EXPECT_EQ(P().infoProgramme.identificateur, avant.identificateur);
@@ -113,7 +113,7 @@ TEST_F(EditionBibliotheque, SaveThatCannotWriteReportsFailureAndLeavesNoFile) {
 TEST_F(EditionBibliotheque, DuplicateOfAnItemWhoseFilesAreGoneWritesNothing) {
   const int numero = Sauve(1, "Gone");
   for (const char* extension : {".prt", ".inf"}) {
-    const std::string parametres = Lire(Fichier(1, numero, extension));
+    const std::string parametres = kit::LireFichier(Fichier(1, numero, extension));
     std::filesystem::remove(Fichier(1, numero, extension));
     const auto fichiers = Fichiers(Utilisateur(1));
     EXPECT_EQ(coeur->DuplicatePreset(1, numero), -1) << extension;

@@ -226,7 +226,7 @@ TEST_F(ChargementBibliotheque, LayerSavedThenLoadedIntoTheTransferBuffer) {
   const int n = coeur->RetourneNombrePreset(41, kNiveauSousGroupe, place.sousGroupe, 0);
   coeur->ChangeGroupePresetLayer(place.sousGroupe, 0, n);
   EXPECT_EQ(coeur->getChunkLayer()->valeurs[0], 0.7f);
-  const std::string fichier = Lire(Fichier(41, numero, ".prt"));
+  const std::string fichier = kit::LireFichier(Fichier(41, numero, ".prt"));
   LitFichier(*coeur, 41, fichier);
   EXPECT_EQ(memcmp(P().layers[3].valeurs, attendu.valeurs, 168 * sizeof(float)), 0);
   EXPECT_EQ(coeur->getChunkLayer()->valeurs[0], 0.7f);

@@ -7,16 +7,10 @@
 
 #include "core/NomsParametres.h"
 #include "tests/core/CoeurDemarreFixture.h"
+#include "tests/kit/SignalKit.h"
 
 namespace tolv::essai {
 namespace {
-
-std::string Lit(const std::string& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> Lignes(const std::string& texte) {
   std::vector<std::string> v;
@@ -40,7 +34,7 @@ TEST_F(ControleMidiFichier, WrittenTextIsExact) {
   coeur->SetControlChannelMidi(3, 0);
   const std::string chemin = Chemin("carte.eqrm");
   ASSERT_EQ(coeur->ExportMidiCC(chemin.c_str()), 1);
-  const std::vector<std::string> l = Lignes(Lit(chemin));
+  const std::vector<std::string> l = Lignes(kit::LireFichier(chemin));
   ASSERT_EQ(l.size(), 1u + 3u * 138u + 3u);
   EXPECT_EQ(l[0], "!VERSION_PRESET#2.000000e+00#");
   EXPECT_EQ(l[1 + 5], std::string("PARAM5#74#") + NomDe(5).nom + "#");
@@ -113,7 +107,7 @@ TEST_F(ControleMidiFichier, HostileFilesLoadSafely) {
   coeur->SetControlMidi(4, 75, 0);
   const std::string sain = Chemin("sain");
   ASSERT_EQ(coeur->ExportMidiCC(sain.c_str()), 1);
-  const std::string original = Lit(sain);
+  const std::string original = kit::LireFichier(sain);
   std::mt19937 hasard(11);
   for (int essai = 0; essai < 100; ++essai) {
     std::string t = original;

@@ -7,16 +7,10 @@
 #include <sstream>
 
 #include "tests/core/CoeurDemarreFixture.h"
+#include "tests/kit/SignalKit.h"
 
 namespace tolv::essai {
 namespace {
-
-std::string Lit(const std::string& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 bool Existe(const std::string& chemin) {
   struct stat s {};
@@ -28,7 +22,7 @@ TEST(Reglages, FreshUserFolderGetsItsFoldersTheWriteTestAndTheDefaults) {
   auto c = CoeurDemarre(d.Utilisateur(), d.Usine(), false);
   EXPECT_TRUE(Existe(d.Utilisateur() + "Sequencer"));
   EXPECT_TRUE(Existe(d.Utilisateur() + "Layer"));
-  EXPECT_EQ(Lit(d.Utilisateur() + "testFolder"),
+  EXPECT_EQ(kit::LireFichier(d.Utilisateur() + "testFolder"),
             "!VERSION_PRESET#1.020000e+00#\n!VERSION_PRESET#1.020000e+00#\n");
   EXPECT_EQ(c->ErreurDossier(), 0);
   EXPECT_FALSE(Existe(d.Utilisateur() + "options"));
@@ -62,7 +56,7 @@ TEST(Reglages, OptionsFileIsWrittenAsTheTableSaysAndReadsBack) {
   z.choixTailleGui = 4.0f;
   z.rafraichissementVumetre = 0.5f;
   ASSERT_EQ(c->EcritureOptions(), 1);
-  EXPECT_EQ(Lit(d.Utilisateur() + "options"),
+  EXPECT_EQ(kit::LireFichier(d.Utilisateur() + "options"),
             "!SUSTAIN_PEDAL#1#\n!POP_UP_ACTIVE#0#\n!POP_UP_SWITCH_ACTIVE#0#\n!NOM_POP_UP_ACTIVE#0#\n"
             "!DISABLE_DOWNSIZEATLAUNCH#1#\n!GUI_FOLLOW_PRESET#0#\n!OUTPUT_LEVEL_FOLLOW_PRESET#0#\n"
             "!FREQ_AS_BPM#1#\n!EXPRESSION_AS_AFTER#7.500000e-01#\n!INCR_WHEEL#1.000000e+00#\n"
@@ -111,7 +105,7 @@ TEST(Reglages, DefaultSettingsFileRoundTripsAndSetsProgramA) {
   defaut.layers[2].valeurs[10] = 0.25f;
   EcritFlottant(defaut, 1750, 0.75f);
   c->SetValeurDefaut(0, 0.5f);  // any default change writes the file
-  const std::string texte = Lit(d.Utilisateur() + "InitSettings");
+  const std::string texte = kit::LireFichier(d.Utilisateur() + "InitSettings");
   EXPECT_EQ(texte.rfind("!VERSION_PRESET#1.020000e+00#\n!VERSION_PRESET#1.020000e+00#\n", 0), 0u);
 
   auto autre = CoeurDemarre(d.Utilisateur(), "", false);

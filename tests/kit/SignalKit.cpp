@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace tolv::kit {
 
@@ -123,6 +125,13 @@ bool EcrireWav(const std::string& chemin, const float* gauche, const float* droi
   }
   const bool ok = std::ferror(f) == 0;
   return std::fclose(f) == 0 && ok;
+}
+
+std::string LireFichier(const std::string& chemin) {
+  std::ifstream f(chemin, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 std::string CheminSortie(const std::string& nom) {

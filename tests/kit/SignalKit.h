@@ -40,6 +40,9 @@ inline double Db(double amplitude) { return 20.0 * std::log10(amplitude > 1e-30 
 // 32-bit float WAV, mono (right null) or stereo. Returns false on an I/O error.
 bool EcrireWav(const std::string& chemin, const float* gauche, const float* droite, size_t n, int sampleRate);
 
+// The whole content of a file, byte for byte; empty when it cannot be read.
+std::string LireFichier(const std::string& chemin);
+
 // Where tests write their signals: $TOLV_TEST_OUT (created if needed), else /tmp.
 std::string CheminSortie(const std::string& nom);
 

@@ -176,13 +176,6 @@ std::string Chemin(const std::string& dossier, int numero, const char* extension
 
 bool Existe(const std::string& chemin) { return std::filesystem::exists(chemin); }
 
-std::string Lire(const std::string& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 std::string Aujourdhui() {
   char date[16];
   DateDuJour(date, sizeof date);

@@ -8,6 +8,7 @@
 
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
+#include "tests/kit/SignalKit.h"
 
 namespace tolv::banc {
 
@@ -95,7 +96,6 @@ void EcritBibliothequeExemple(const DossierTemporaire& dossiers);
 // File helpers.
 std::string Chemin(const std::string& dossier, int numero, const char* extension);
 bool Existe(const std::string& chemin);
-std::string Lire(const std::string& chemin);
 void Ecrit(const std::string& chemin, const std::string& contenu);
 // Today's date as the library writes it into tags.
 std::string Aujourdhui();

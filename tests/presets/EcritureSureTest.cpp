@@ -7,7 +7,6 @@ namespace tolv {
 namespace {
 
 using banc::Existe;
-using banc::Lire;
 
 TEST(SafeWrites, BatchLandsWholeOrNotAtAll) {
   banc::DossierTemporaire dossiers;
@@ -21,7 +20,7 @@ TEST(SafeWrites, BatchLandsWholeOrNotAtAll) {
     EXPECT_TRUE(lot.Echec());
     EXPECT_FALSE(lot.Valide());
   }
-  EXPECT_EQ(Lire(a), "old a");
+  EXPECT_EQ(kit::LireFichier(a), "old a");
   EXPECT_FALSE(Existe(b));
   EXPECT_FALSE(Existe(a + ".tmp"));
   EXPECT_FALSE(Existe(b + ".tmp"));
@@ -33,7 +32,7 @@ TEST(SafeWrites, BatchLandsWholeOrNotAtAll) {
     EXPECT_FALSE(lot.Ajoute(dossiers.Racine() + "missing/b", nullptr));
     EXPECT_FALSE(lot.Valide());
   }
-  EXPECT_EQ(Lire(a), "old a");
+  EXPECT_EQ(kit::LireFichier(a), "old a");
 
   // Abandoned without Valide: nothing lands.
   {
@@ -44,7 +43,7 @@ TEST(SafeWrites, BatchLandsWholeOrNotAtAll) {
   EXPECT_FALSE(Existe(b + ".tmp"));
 
   EXPECT_TRUE(EcritFichierSur(b, [](FILE* f) { return fputs("new b", f) >= 0; }));
-  EXPECT_EQ(Lire(b), "new b");
+  EXPECT_EQ(kit::LireFichier(b), "new b");
 }
 
 }  // namespace

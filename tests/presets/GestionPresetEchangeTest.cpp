@@ -16,7 +16,6 @@ namespace {
 using banc::Aujourdhui;
 using banc::Chemin;
 using banc::Existe;
-using banc::Lire;
 
 // Five user items in two banks, with parameter files of several sizes: one of
 // exactly 1,024 bytes and one holding every byte value.
@@ -49,7 +48,7 @@ TEST(Export, OneItemBlockIsLaidOutAsTheFormatSays) {
   const std::string chemin = dossiers.Racine() + "one.ekvo";
   EXPECT_EQ(b.gestion.ExportPreset(chemin.c_str(), "Shared", "GLOBAL"), 0);
   EXPECT_EQ(
-      Lire(chemin),
+      kit::LireFichier(chemin),
       "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n"
       "!DEBUT_INFORMATION_PRESET#\n"
       "!NOM_PRESET#Brass#\n!NOM_BANQUE#Shared#\n!NOM_AUTEUR#VORN-lab#\n!NOM_PROJET#Core#\n!NOM_GENRE#Synth#\n"
@@ -67,12 +66,12 @@ TEST(Export, OneItemBlockIsLaidOutAsTheFormatSays) {
   // The export copy of the tags cannot be written: the item is left out, and counted.
   std::filesystem::create_directory(dossiers.Utilisateur() + "presetDummy.inf.tmp");
   EXPECT_EQ(b.gestion.ExportPreset(chemin.c_str(), "Shared", "GLOBAL"), 1);
-  EXPECT_EQ(Lire(chemin), "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n");
+  EXPECT_EQ(kit::LireFichier(chemin), "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n");
   std::filesystem::remove(dossiers.Utilisateur() + "presetDummy.inf.tmp");
 
   // No kind text: no kind line. A path that cannot be written: nothing at all.
   EXPECT_EQ(b.gestion.ExportPreset(chemin.c_str(), "Shared", nullptr), 0);
-  EXPECT_EQ(Lire(chemin).substr(0, 22), "!TYPE_EXPORT#Varnolt#\n");
+  EXPECT_EQ(kit::LireFichier(chemin).substr(0, 22), "!TYPE_EXPORT#Varnolt#\n");
   EXPECT_EQ(b.gestion.ExportPreset((dossiers.Racine() + "no/such.ekvo").c_str(), "Shared", "GLOBAL"), -1);
   EXPECT_EQ(b.proprietaire.debutsExport, 3);
 }
@@ -106,8 +105,8 @@ TEST(ExportImport, FiveItemsComeBackEqualInOneBank) {
     EXPECT_EQ(std::string(apres.dateModification), Aujourdhui());
     EXPECT_EQ(apres.identificateur, avant.identificateur);
     EXPECT_EQ(apres.usine, 0);
-    EXPECT_EQ(Lire(Chemin(cible.Utilisateur(), numero, ".prt")),
-              Lire(Chemin(source.Utilisateur(), sources[i], ".prt")))
+    EXPECT_EQ(kit::LireFichier(Chemin(cible.Utilisateur(), numero, ".prt")),
+              kit::LireFichier(Chemin(source.Utilisateur(), sources[i], ".prt")))
         << noms[i];
     EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, numero), noms[i]);
   }
@@ -143,7 +142,7 @@ TEST(Import, TheBankIsMadeUniqueAndCutToFit) {
   EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampBanque, 1004), "Bass2");
   EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampBanque, 1005), "Bass2");  // every item of the file
   EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1006), -1);  // identifier 11 is there already
-  EXPECT_EQ(Lire(Chemin(dossiers.Utilisateur(), 1004, ".prt")), "body#\n");
+  EXPECT_EQ(kit::LireFichier(Chemin(dossiers.Utilisateur(), 1004, ".prt")), "body#\n");
 
   banc::Ecrit(chemin, entete + bloc("N4", long63, 94));
   ASSERT_EQ(Importe(b.gestion, chemin), CGestionPreset::kImportOk);
@@ -193,7 +192,7 @@ TEST(Import, FileCutAnywhereBringsTheWholeItemsBeforeTheCutAndNothingElse) {
   a.gestion.InitImageDisquePresets();
   const std::string chemin = source.Racine() + "five.ekvo";
   ASSERT_EQ(a.gestion.ExportBanque(chemin.c_str(), "Shared", "GLOBAL", -1, -1), 0);
-  const std::string complet = Lire(chemin);
+  const std::string complet = kit::LireFichier(chemin);
   // Where each item block ends.
   std::vector<size_t> fins;
   for (size_t p = complet.find("!FIN_PRESET#\n"); p != std::string::npos;
@@ -240,8 +239,8 @@ TEST(Import, ItemWhoseFilesCannotBeWrittenIsLeftOutWhole) {
   EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 1001), "Alpha");
   EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 1003), "Delta");
   EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 1005), "Gamma");
-  EXPECT_EQ(Lire(Chemin(cible.Utilisateur(), 1005, ".prt")),
-            Lire(Chemin(source.Utilisateur(), 1003, ".prt")));
+  EXPECT_EQ(kit::LireFichier(Chemin(cible.Utilisateur(), 1005, ".prt")),
+            kit::LireFichier(Chemin(source.Utilisateur(), 1003, ".prt")));
 }
 
 TEST(Export, SelectionsAndGroups) {
@@ -255,7 +254,7 @@ TEST(Export, SelectionsAndGroups) {
   const std::string chemin = dossiers.Racine() + "x.ekvo";
   auto noms = [&] {
     std::vector<std::string> v;
-    const std::string t = Lire(chemin);
+    const std::string t = kit::LireFichier(chemin);
     for (size_t p = t.find("!NOM_PRESET#"); p != std::string::npos; p = t.find("!NOM_PRESET#", p + 1))
       v.push_back(t.substr(p + 12, t.find('#', p + 12) - p - 12));
     return v;
@@ -298,7 +297,7 @@ TEST(Import, MutatedExchangeFilesImportSafelyAndOnlyIntoTheUserFolder) {
   ASSERT_EQ(a.gestion.ExportSelectedItem(cheminSource.c_str(), "Shared", "GLOBAL", kChampNom, nullptr,
                                          nullptr, nullptr, nullptr, nullptr, nullptr, numeros, 3),
             0);
-  const std::string original = Lire(cheminSource);
+  const std::string original = kit::LireFichier(cheminSource);
   const std::string morceaux[] = {"!",
                                   "#",
                                   "\n",

@@ -14,7 +14,6 @@ namespace {
 using banc::Aujourdhui;
 using banc::Chemin;
 using banc::Existe;
-using banc::Lire;
 
 // The current tag values a user typed.
 void Tape(CGestionPreset& g, const char* nom, const char* banque, const char* type) {
@@ -51,7 +50,7 @@ TEST(Saving, NewItemOfEachKindLoadsBackEqual) {
     EXPECT_EQ(std::string(sauve.dateCreation), Aujourdhui());
     EXPECT_EQ(std::string(sauve.dateModification), Aujourdhui());
     EXPECT_STREQ(sauve.commentaire, "-");
-    EXPECT_EQ(Lire(Chemin(dossiers.Utilisateur(), 1001, ".prt")),
+    EXPECT_EQ(kit::LireFichier(Chemin(dossiers.Utilisateur(), 1001, ".prt")),
               "!CORPS#kind " + std::to_string(type) + "#\n");
     char nom[64];
     g.RetourneNomPresetCourant(nom);
@@ -91,10 +90,10 @@ TEST(Saving, OverAnItemKeepsItsNumberIdentifierCreationDateAndFavourite) {
   EXPECT_STREQ(c.banque, "Factory");  // a factory bank name stays on an existing item
   EXPECT_STREQ(c.dateCreation, " 01/02/2020");
   EXPECT_EQ(std::string(c.dateModification), Aujourdhui());
-  EXPECT_EQ(Lire(Chemin(dossiers.Utilisateur(), 1001, ".prt")), "!CORPS#changed#\n");
+  EXPECT_EQ(kit::LireFichier(Chemin(dossiers.Utilisateur(), 1001, ".prt")), "!CORPS#changed#\n");
   EXPECT_STREQ(g.RetourneNomChampPreset(kChampNom, 1001), "New Name");
   EXPECT_EQ(g.RetourneIndexChampCourant(kChampFavori, 1001), 4);
-  EXPECT_NE(Lire(dossiers.Utilisateur() + "Favorite").find("!NUM#1001#77#4#\n"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(dossiers.Utilisateur() + "Favorite").find("!NUM#1001#77#4#\n"), std::string::npos);
   EXPECT_FALSE(Existe(Chemin(dossiers.Utilisateur(), 1003, ".inf")));
   EXPECT_EQ(g.RetourneNombrePresetTotal(), 2);
 }
@@ -119,7 +118,7 @@ TEST(Saving, NewItemsLeaveTheFactoryBanksAndNeverWriteFactoryFiles) {
   for (const Cas& c : cas) {
     banc::DossierTemporaire dossiers;
     banc::EcritItem(dossiers.Usine(), {0, "Init", "Factory", "VORN-lab", "Core", "G", "T", "F", 100, 1});
-    const std::string usine = Lire(Chemin(dossiers.Usine(), 0, ".inf"));
+    const std::string usine = kit::LireFichier(Chemin(dossiers.Usine(), 0, ".inf"));
     banc::Bibliotheque b(dossiers);
     CGestionPreset& g = b.gestion;
     g.InitImageDisquePresets();
@@ -138,7 +137,7 @@ TEST(Saving, NewItemsLeaveTheFactoryBanksAndNeverWriteFactoryFiles) {
     EXPECT_STREQ(r.auteur, c.auteurApres) << c.banque;
     EXPECT_STREQ(r.projet, c.projetApres) << c.banque;
     EXPECT_STREQ(g.RetourneNomChampCourant(kChampBanque), c.banqueApres);
-    EXPECT_EQ(Lire(Chemin(dossiers.Usine(), 0, ".inf")), usine);
+    EXPECT_EQ(kit::LireFichier(Chemin(dossiers.Usine(), 0, ".inf")), usine);
     // Saving again goes over the new user item, not the factory one.
     ASSERT_EQ(g.EcriturePreset(1, 0, 0), CGestionPreset::kSauveOk);
     EXPECT_EQ(r.numero, 1001);
@@ -251,7 +250,7 @@ TEST(Duplicating, CopiesTheFilesToTheFreeNumber) {
   EXPECT_EQ(copie.usine, 0);
   EXPECT_EQ(copie.identificateur, 5000);
   EXPECT_STREQ(copie.dateCreation, " 01/02/2020");
-  EXPECT_EQ(Lire(Chemin(dossiers.Utilisateur(), 1002, ".prt")), corps);
+  EXPECT_EQ(kit::LireFichier(Chemin(dossiers.Utilisateur(), 1002, ".prt")), corps);
   EXPECT_EQ(g.RetourneNombrePresetTotal(), 3);
   EXPECT_EQ(b.proprietaire.courant.numero, 1001);  // the current item stays current
   char nom[64];

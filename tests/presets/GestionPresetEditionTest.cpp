@@ -14,7 +14,6 @@ namespace {
 
 using banc::Chemin;
 using banc::Existe;
-using banc::Lire;
 
 // The example library grouped by bank, then type (see the grouping test's
 // golden tree): groups Classics, Factory, Live Set, My Bank, live set.
@@ -30,13 +29,13 @@ struct Exemple {
   InfoPreset& courant() { return b.proprietaire.courant; }
   std::string Utilisateur(int n, const char* ext) const { return Chemin(dossiers.Utilisateur(), n, ext); }
   bool Tombe(int n) const {
-    return Lire(Utilisateur(n, ".inf")) == "!removed#" && !Existe(Utilisateur(n, ".prt"));
+    return kit::LireFichier(Utilisateur(n, ".inf")) == "!removed#" && !Existe(Utilisateur(n, ".prt"));
   }
   std::map<std::string, std::string> Disque() const {
     std::map<std::string, std::string> m;
     for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
       if (e.path().filename() != "Modif" && e.path().filename() != "Favorite")
-        m[e.path().string()] = Lire(e.path());
+        m[e.path().string()] = kit::LireFichier(e.path());
     return m;
   }
   banc::DossierTemporaire dossiers;
@@ -146,9 +145,9 @@ TEST(TagEdits, OneItemOnDiskInTheTreeAndInTheCurrentValues) {
 
   // Favourite values: a null bank sets one; -2 comes with a tag edit.
   EXPECT_EQ(e.g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, 1021), 0);
-  EXPECT_NE(Lire(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1021#2021#5#\n"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1021#2021#5#\n"), std::string::npos);
   EXPECT_EQ(e.g().ChangeNomChamp("", "", "", "", "Sad", "", "", -2, 1019), 0);
-  EXPECT_NE(Lire(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1019#2019#-2#\n"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1019#2019#-2#\n"), std::string::npos);
   EXPECT_EQ(e.g().RetourneIndexChampCourant(kChampFavori, 1021), 5);
   EXPECT_EQ(e.g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, 4444), 1);
 }
@@ -156,23 +155,23 @@ TEST(TagEdits, OneItemOnDiskInTheTreeAndInTheCurrentValues) {
 TEST(TagEdits, RenamingANameAndATagValue) {
   Exemple e;
   auto& t = e.tous;
-  const std::string avant = Lire(e.Utilisateur(1018, ".inf"));
+  const std::string avant = kit::LireFichier(e.Utilisateur(1018, ".inf"));
   EXPECT_EQ(e.g().RenameChamp(kChampNom, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
                               t[5].data(), "Bell", "Bell", 1018),
             0);
-  EXPECT_EQ(Lire(e.Utilisateur(1018, ".inf")), avant);  // equal texts write nothing
+  EXPECT_EQ(kit::LireFichier(e.Utilisateur(1018, ".inf")), avant);  // equal texts write nothing
   EXPECT_EQ(e.g().RenameChamp(kChampNom, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
                               t[5].data(), "Bell", "Bell 2", 1018),
             0);
   EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampNom, 1018), "Bell 2");
-  EXPECT_NE(Lire(e.Utilisateur(1018, ".inf")).find("!NOM_PRESET#Bell 2#"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(e.Utilisateur(1018, ".inf")).find("!NOM_PRESET#Bell 2#"), std::string::npos);
 
   ASSERT_EQ(e.g().ChangeGroupePreset(1, 3, 2), 0);  // Keys A, in My Bank
   EXPECT_EQ(e.g().RenameChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
                               t[5].data(), "My Bank", "Studio", -1),
             0);
   for (int n : {1000, 1001, 1002, 1003, 1014, 1015, 1016, 1018}) {
-    EXPECT_NE(Lire(e.Utilisateur(n, ".inf")).find("!NOM_BANQUE#Studio#"), std::string::npos) << n;
+    EXPECT_NE(kit::LireFichier(e.Utilisateur(n, ".inf")).find("!NOM_BANQUE#Studio#"), std::string::npos) << n;
     EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampBanque, n), "Studio") << n;
   }
   EXPECT_STREQ(e.courant().banque, "Studio");  // the current item's tag file read again

@@ -14,7 +14,6 @@ using banc::Aujourdhui;
 using banc::Chemin;
 using banc::Ecrit;
 using banc::Existe;
-using banc::Lire;
 
 TEST(TagFiles, ValidationTellsSoundFilesFromTombstonesAndDamagedOnesAndDeletesNothing) {
   banc::DossierTemporaire dossiers;
@@ -44,7 +43,7 @@ TEST(TagFiles, ValidationTellsSoundFilesFromTombstonesAndDamagedOnesAndDeletesNo
     EXPECT_EQ(b.gestion.ExisteInformationPreset(1, numero, d.c_str()), c.existe) << numero;
     EXPECT_EQ(b.gestion.LectureInformationPreset(numero, &info, d.c_str()), c.lecture) << numero;
     if (c.contenu) {
-      EXPECT_EQ(Lire(Chemin(d, numero, ".inf")), c.contenu) << numero;
+      EXPECT_EQ(kit::LireFichier(Chemin(d, numero, ".inf")), c.contenu) << numero;
       EXPECT_TRUE(Existe(Chemin(d, numero, ".prt"))) << numero;
     }
     ++numero;
@@ -126,8 +125,8 @@ TEST(TagFiles, WriterEmitsTheLinesInOrderWithBothModificationDates) {
       "!STEREO#01#\n!FREQECH#44100#\n!NBRSAMPLETOTAL#-1#\n!PITCH#2.616200e+02#\n!IDENTIFICATEUR#5000#\n"
       "!DATE_MODIFICATION#" +
       Aujourdhui() + "#\n!USINE#00#\n!NUMERO_PRESET#1001#\n";
-  EXPECT_EQ(Lire(Chemin(d, 1001, ".inf")), attendu);
-  EXPECT_EQ(Lire(d + "Modif"), "!NUM_INSTANCE_MOD#000007#\n");
+  EXPECT_EQ(kit::LireFichier(Chemin(d, 1001, ".inf")), attendu);
+  EXPECT_EQ(kit::LireFichier(d + "Modif"), "!NUM_INSTANCE_MOD#000007#\n");
 
   InfoPreset relu{};
   ASSERT_EQ(b.gestion.LectureInformationPreset(1001, &relu, d.c_str()), 0);
@@ -138,7 +137,7 @@ TEST(TagFiles, WriterEmitsTheLinesInOrderWithBothModificationDates) {
   // Keeping the date writes the stored date twice.
   CopieChamp(info.dateModification, 16, " 09/09/2009");
   ASSERT_EQ(b.gestion.EcritureInformationPreset(&info, -1, 1), 0);
-  EXPECT_NE(Lire(Chemin(d, 1001, ".inf")).find("!IDENTIFICATEUR#5000#\n!DATE_MODIFICATION# 09/09/2009#"),
+  EXPECT_NE(kit::LireFichier(Chemin(d, 1001, ".inf")).find("!IDENTIFICATEUR#5000#\n!DATE_MODIFICATION# 09/09/2009#"),
             std::string::npos);
 }
 
@@ -182,7 +181,7 @@ TEST(TagFiles, ExportCopyLeavesOutTheOldDateAndStampsToday) {
       "!STEREO#01#\n!FREQECH#44100#\n!NBRSAMPLETOTAL#-1#\n!PITCH#2.616200e+02#\n!IDENTIFICATEUR#42#\n"
       "!DATE_MODIFICATION#" +
       Aujourdhui() + "#\n!USINE#00#\n!NUMERO_PRESET#1001#\n";
-  EXPECT_EQ(Lire(dossiers.Utilisateur() + "presetDummy.inf"), attendu);
+  EXPECT_EQ(kit::LireFichier(dossiers.Utilisateur() + "presetDummy.inf"), attendu);
   EXPECT_FALSE(Existe(dossiers.Utilisateur() + "Modif"));
 }
 
@@ -203,7 +202,7 @@ TEST(Favourites, FileListsTheNonZeroValuesWithTheKindName) {
       b.gestion.InitImageDisquePresets();
       Ecrit(dossiers.Utilisateur() + "Favorite", "");
     }  // written again when the library goes
-    EXPECT_EQ(Lire(dossiers.Utilisateur() + "Favorite"),
+    EXPECT_EQ(kit::LireFichier(dossiers.Utilisateur() + "Favorite"),
               std::string("!TYPE_PRESET#") + c.nom +
                   "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1001#11#3#\n!NUM#1003#13#-2#\n");
   }
@@ -214,7 +213,7 @@ TEST(Favourites, LibraryThatNeverScannedLeavesTheFileAlone) {
   const std::string fichier = dossiers.Utilisateur() + "Favorite";
   Ecrit(fichier, "!NUM#1001#11#3#\n");
   { banc::Bibliotheque b(dossiers); }
-  EXPECT_EQ(Lire(fichier), "!NUM#1001#11#3#\n");
+  EXPECT_EQ(kit::LireFichier(fichier), "!NUM#1001#11#3#\n");
 }
 
 TEST(Favourites, UnwritableFolderWritesNothingAndStillFreesEverything) {
@@ -240,15 +239,15 @@ TEST(ChangeNotice, TwoLibrariesSeeEachOthersChangesOnceAndReadingNeverWritesANot
   InfoPreset info = RecordExemple();
   banc::Ecrit(Chemin(dossiers.Utilisateur(), 1001, ".prt"), "!CORPS#x#\n");
   ASSERT_EQ(a.gestion.EcritureInformationPreset(&info, -1, 0), 0);
-  EXPECT_EQ(Lire(modif), "!NUM_INSTANCE_MOD#000001#\n");
+  EXPECT_EQ(kit::LireFichier(modif), "!NUM_INSTANCE_MOD#000001#\n");
 
   EXPECT_EQ(b.gestion.LectureModificationDisque(), 1);  // another instance changed the disk
   b.gestion.InitImageDisquePresets();
   EXPECT_EQ(b.gestion.RetourneNombrePresetTotal(), 1);
-  EXPECT_EQ(Lire(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n");
+  EXPECT_EQ(kit::LireFichier(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n");
 
   EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);  // its own change
-  EXPECT_EQ(Lire(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n");
+  EXPECT_EQ(kit::LireFichier(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n");
   EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);  // seen before: removed
   EXPECT_FALSE(Existe(modif));
   EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);

@@ -104,7 +104,7 @@ TEST(RefindCurrent, UnknownProgramIsSavedOnlyWithTheCreateFlag) {
   EXPECT_EQ(e.courant().numero, 1004);          // the tombstone's number
   EXPECT_EQ(e.courant().identificateur, 5002);  // two identifiers went to the scan's repairs
   EXPECT_TRUE(Existe(Chemin(e.dossiers.Utilisateur(), 1004, ".inf")));
-  EXPECT_EQ(banc::Lire(Chemin(e.dossiers.Utilisateur(), 1004, ".prt")), "!CORPS#corps#\n");
+  EXPECT_EQ(kit::LireFichier(Chemin(e.dossiers.Utilisateur(), 1004, ".prt")), "!CORPS#corps#\n");
   char nom[64];
   e.b.gestion.RetourneNomPresetCourant(nom);
   EXPECT_STREQ(nom, "Brand New");

@@ -13,12 +13,11 @@ namespace {
 using banc::Aujourdhui;
 using banc::Chemin;
 using banc::Existe;
-using banc::Lire;
 
 std::map<std::string, std::string> Contenus(const std::string& dossier) {
   std::map<std::string, std::string> contenus;
   for (const auto& e : std::filesystem::directory_iterator(dossier))
-    contenus[e.path().string()] = Lire(e.path());
+    contenus[e.path().string()] = kit::LireFichier(e.path());
   return contenus;
 }
 
@@ -27,7 +26,7 @@ TEST(FolderScan, ExampleLibraryScansToTheExpectedNumberingAndRepairsOnlyTheUserF
   banc::EcritBibliothequeExemple(dossiers);
   const std::string d = dossiers.Utilisateur();
   const auto usineAvant = Contenus(dossiers.Usine());
-  const std::string endommage = Lire(Chemin(d, 1009, ".inf"));
+  const std::string endommage = kit::LireFichier(Chemin(d, 1009, ".inf"));
   banc::Bibliotheque b(dossiers);
   b.gestion.InitImageDisquePresets();
 
@@ -43,11 +42,11 @@ TEST(FolderScan, ExampleLibraryScansToTheExpectedNumberingAndRepairsOnlyTheUserF
   EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1007), 5000);
   EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1001), 2001);
   EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1008), 5001);
-  EXPECT_NE(Lire(Chemin(d, 1007, ".inf")).find("!IDENTIFICATEUR#5000#"), std::string::npos);
-  EXPECT_NE(Lire(Chemin(d, 1008, ".inf")).find("!IDENTIFICATEUR#5001#"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(Chemin(d, 1007, ".inf")).find("!IDENTIFICATEUR#5000#"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(Chemin(d, 1008, ".inf")).find("!IDENTIFICATEUR#5001#"), std::string::npos);
 
   // The wrong number is rewritten with today's date.
-  const std::string repare = Lire(Chemin(d, 1003, ".inf"));
+  const std::string repare = kit::LireFichier(Chemin(d, 1003, ".inf"));
   EXPECT_NE(repare.find("!DATE_MODIFICATION#" + Aujourdhui() + "#\n!USINE#00#\n!NUMERO_PRESET#1003#\n"),
             std::string::npos);
   EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 1003), "Lead Hot");
@@ -55,8 +54,8 @@ TEST(FolderScan, ExampleLibraryScansToTheExpectedNumberingAndRepairsOnlyTheUserF
   // The waiting tag file is adopted; damaged files stay where they were.
   EXPECT_FALSE(Existe(Chemin(d, 1006, ".init")));
   EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 1006), "Wobble");
-  EXPECT_EQ(Lire(Chemin(d, 1005, ".inf")), "");
-  EXPECT_EQ(Lire(Chemin(d, 1009, ".inf")), endommage);
+  EXPECT_EQ(kit::LireFichier(Chemin(d, 1005, ".inf")), "");
+  EXPECT_EQ(kit::LireFichier(Chemin(d, 1009, ".inf")), endommage);
   EXPECT_TRUE(Existe(Chemin(d, 1005, ".prt")));
   EXPECT_EQ(Contenus(dossiers.Usine()), usineAvant);
 
