@@ -1,12 +1,12 @@
 // Cost of the voice envelope per sample: notes cycling through every stage (gate
 // on for 30 frames, off for 30), with and without modulation connections, and a
 // stopped envelope that only watches its triggers.
+#include "dsp/sources/Enveloppe.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <iterator>
-
-#include "dsp/sources/Enveloppe.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ void Enveloppe(benchmark::State& state) {
   env.ConnectionTrigg(CEnveloppe::kTriggPorte, &porte.rec, 104);
   if (module) {
     mod.Met(0.7f);
-    for (int entree : {CEnveloppe::kEntreeAttaque, CEnveloppe::kEntreeRelease, CEnveloppe::kEntreeNiveauSortie}) {
+    for (int entree :
+         {CEnveloppe::kEntreeAttaque, CEnveloppe::kEntreeRelease, CEnveloppe::kEntreeNiveauSortie}) {
       env.ConnectionEntree(entree, &mod.rec, 7001, 1);
       env.AmountConnectionEntree(7001, entree, 0, 0.1f);
     }

@@ -3,12 +3,13 @@
 // calculator every sample). The "par_echantillon" counter is the time per
 // sample of one voice.
 
+#include "dsp/filters/FiltreDynamique.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
 
-#include "dsp/filters/FiltreDynamique.h"
 #include "dsp/foundation/TablesStatiques.h"
 
 namespace {
@@ -24,7 +25,8 @@ void BM_FiltreDynamique(benchmark::State& state) {
 
   tolv::CTablesStatiques tables;
   CFiltreDynamique f;
-  f.Init(44100.0f, kTrame, tables.GetPtrTable(tolv::kTableAtan14), tables.GetPtrTable(tolv::kTablePuissance192));
+  f.Init(44100.0f, kTrame, tables.GetPtrTable(tolv::kTableAtan14),
+         tables.GetPtrTable(tolv::kTablePuissance192));
   f.SetFiltre(1200.0f, 2.5f, 0.0f, modele, 1.0f, 0.3f, 1);
   f.SetSurEch(surEch);
   tolv::stEchangeAudio* sortie = f.GetStructureEchangeSortie();
@@ -59,15 +61,18 @@ void BM_FiltreDynamique(benchmark::State& state) {
     benchmark::DoNotOptimize(sortie->buffer[0]);
     t = t + 1 < kTrames ? t + 1 : 0;
   }
-  state.counters["par_echantillon"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTrame,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(std::string(module ? "cutoff modulated" : "static cutoff") + ", N=" + std::to_string(1 << surEch));
+  state.counters["par_echantillon"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kTrame,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(std::string(module ? "cutoff modulated" : "static cutoff") +
+                 ", N=" + std::to_string(1 << surEch));
 }
 
 BENCHMARK(BM_FiltreDynamique)
     ->ArgNames({"modele", "s", "module"})
-    ->ArgsProduct({{CFiltreDynamique::kModeleLP24, CFiltreDynamique::kModeleLP12, CFiltreDynamique::kModeleHP12,
-                    CFiltreDynamique::kModeleBP12, CFiltreDynamique::kModeleBP6},
+    ->ArgsProduct({{CFiltreDynamique::kModeleLP24, CFiltreDynamique::kModeleLP12,
+                    CFiltreDynamique::kModeleHP12, CFiltreDynamique::kModeleBP12,
+                    CFiltreDynamique::kModeleBP6},
                    {2, 3, 4},
                    {0, 1}});
 

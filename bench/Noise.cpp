@@ -2,9 +2,9 @@
 // samples: white only, and white plus the per-channel pinking filter.
 // "ns_per_sample" counts channel samples (16 per frame sample).
 
-#include <benchmark/benchmark.h>
-
 #include "dsp/sources/Noise.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

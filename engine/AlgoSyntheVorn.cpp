@@ -209,7 +209,8 @@ int CAlgoSyntheVorn::Replace(float* inL, float* inR, float* outL, float* outR, i
 }
 
 bool CAlgoSyntheVorn::Traitement(float*, float*, float* outL, float* outR, int n) {
-  return sortie_.Traitement(outL, outR, n, [this](float* l, float* r, bool nul) { return Synthese(l, r, nul); });
+  return sortie_.Traitement(outL, outR, n,
+                            [this](float* l, float* r, bool nul) { return Synthese(l, r, nul); });
 }
 
 bool CAlgoSyntheVorn::Synthese(float* outL, float* outR, bool nul) {

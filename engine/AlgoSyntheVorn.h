@@ -288,7 +288,9 @@ class CAlgoSyntheVorn {
     sequenceur_.SetFreqClck(rate, -1, pasAPas, synchro, ratio, tempo);
   }
   // 1..128 steps (the sequencer alone also takes 0: nothing plays).
-  void SetSeqNbrClock(int longueur) { sequenceur_.SetNbrClck(longueur < 1 ? 1 : (longueur > 128 ? 128 : longueur)); }
+  void SetSeqNbrClock(int longueur) {
+    sequenceur_.SetNbrClck(longueur < 1 ? 1 : (longueur > 128 ? 128 : longueur));
+  }
   void SetSeqSustainTime(float g0, float g1, float g2, float g3) {
     sequenceur_.SetSustainTime(g0, g1, g2, g3);
   }

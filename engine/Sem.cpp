@@ -195,13 +195,9 @@ void CSem::SetQuality(int qualite) {
   filtre_.SetQuality(qualite);
 }
 
-void CSem::SetFiltreSurEch(int facteur) {
-  filtre_.SetSurEch(facteur);
-}
+void CSem::SetFiltreSurEch(int facteur) { filtre_.SetSurEch(facteur); }
 
-void CSem::CompatibiliteOldVorn3(int flag) {
-  filtre_.SetCompatibiliteOldVORN3(flag);
-}
+void CSem::CompatibiliteOldVorn3(int flag) { filtre_.SetCompatibiliteOldVORN3(flag); }
 
 void CSem::SetCompatibiliteV111(int index, int flag) {
   // Below 0: every filter kind; 0: filter slot 0 of each kind.

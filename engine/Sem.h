@@ -28,10 +28,6 @@
 // settings, so they cost no memory beyond their members and read nothing.
 // The ring modulator takes its place when it is built.
 
-#include "dsp/foundation/Echange.h"
-#include "dsp/foundation/EtatProcessus.h"
-#include "dsp/foundation/TablesStatiques.h"
-#include "engine/SemIds.h"
 #include "dsp/extra/Chaos.h"
 #include "dsp/extra/FiltreDynamique12db.h"
 #include "dsp/extra/FiltreFormant.h"
@@ -41,11 +37,15 @@
 #include "dsp/extra/SampleAndHold.h"
 #include "dsp/extra/VoltageProcessor.h"
 #include "dsp/filters/FiltreDynamique.h"
+#include "dsp/foundation/Echange.h"
+#include "dsp/foundation/EtatProcessus.h"
+#include "dsp/foundation/TablesStatiques.h"
 #include "dsp/sources/Enveloppe.h"
 #include "dsp/sources/Lfo.h"
 #include "dsp/sources/Murmel.h"
 #include "dsp/sources/Oscillateur.h"
 #include "dsp/sources/RythmLfo.h"
+#include "engine/SemIds.h"
 #include "engine/Vca1.h"
 #include "engine/Vca2.h"
 #include "engine/VcaMixeur.h"
@@ -143,7 +143,8 @@ class CSem {
   void LibereStructureEchangeSortie(int source);
   int InitStructureEchange(int destination, int cle, stEchangeAudio* source, int opt1, int opt2);
   void LibereStructureEchangeEntree(int destination, int cle);
-  void InitAmountStructureEchange(int destination, int source, int base, float amount, int reserve1, int reserve2);
+  void InitAmountStructureEchange(int destination, int source, int base, float amount, int reserve1,
+                                  int reserve2);
   int ConnectionModule(int destination, int source, int base, int opt1, int opt2);
   void DeconnectionModule(int destination, int source, int base);
 
@@ -359,9 +360,11 @@ class CSem {
 // through memory and back at every voice, on its serial chain.
 [[gnu::always_inline]] inline bool CSem::AuRepos() const {
   // One test for the plain flags, one for the modulators (evaluated in full: cheaper than branching).
-  if (((raccourcis_ == 0) | actif_ | actifTrame_ | permanent_ | enveloppesEnCours_ | filtreRendu_) != 0) return false;
+  if (((raccourcis_ == 0) | actif_ | actifTrame_ | permanent_ | enveloppesEnCours_ | filtreRendu_) != 0)
+    return false;
   if (!(lfo_[0].Dort() & lfo_[1].Dort() & lfo_[2].Dort() & murmel_.Dort() & rythm_.Dort())) return false;
-  if (static_cast<unsigned>(env_[0].GetEtat() - CEnveloppe::kArrete) > 1u) return false;  // nor stopped nor inactive
+  if (static_cast<unsigned>(env_[0].GetEtat() - CEnveloppe::kArrete) > 1u)
+    return false;  // nor stopped nor inactive
   for (const CEnveloppe& e : env_)
     if (!e.Dort() && !e.AuRepos()) return false;
   return true;

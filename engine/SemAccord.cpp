@@ -13,25 +13,44 @@ namespace tolv {
 float CSem::CalculFreqOsc(int range, float fine, float coarse) const {
   const float B = frequenceBase_;
   switch (range) {
-    case 0: return fine * coarse;
-    case 1: return 7.718f * coarse * fine - 1.8616f;
-    case 2: return fine * B * (1.0f / 128.0f) * coarse;
-    case 3: return fine * B * (1.0f / 64.0f) * coarse;
-    case 4: return fine * B * (1.0f / 32.0f) * coarse;
-    case 5: return fine * B * (1.0f / 16.0f) * coarse;
-    case 6: return fine * B * (1.0f / 8.0f) * coarse;
-    case 7: return fine * B * (1.0f / 4.0f) * coarse;
-    case 8: return fine * B * 0.375f * coarse;
-    case 9: return fine * B * 0.5f * coarse;
-    case 10: return fine * B * 0.75f * coarse;
-    case 12: return fine * B * 1.5f * coarse;
-    case 13: return fine * B * 2.0f * coarse;
-    case 14: return fine * B * 3.0f * coarse;
-    case 15: return fine * B * 4.0f * coarse;
-    case 16: return fine * B * 8.0f * coarse;
-    case 17: return fine * B * 16.0f * coarse;
-    case 18: return fine * B * 32.0f * coarse;
-    default: return fine * B * coarse;  // 11, and every code outside 0..18
+    case 0:
+      return fine * coarse;
+    case 1:
+      return 7.718f * coarse * fine - 1.8616f;
+    case 2:
+      return fine * B * (1.0f / 128.0f) * coarse;
+    case 3:
+      return fine * B * (1.0f / 64.0f) * coarse;
+    case 4:
+      return fine * B * (1.0f / 32.0f) * coarse;
+    case 5:
+      return fine * B * (1.0f / 16.0f) * coarse;
+    case 6:
+      return fine * B * (1.0f / 8.0f) * coarse;
+    case 7:
+      return fine * B * (1.0f / 4.0f) * coarse;
+    case 8:
+      return fine * B * 0.375f * coarse;
+    case 9:
+      return fine * B * 0.5f * coarse;
+    case 10:
+      return fine * B * 0.75f * coarse;
+    case 12:
+      return fine * B * 1.5f * coarse;
+    case 13:
+      return fine * B * 2.0f * coarse;
+    case 14:
+      return fine * B * 3.0f * coarse;
+    case 15:
+      return fine * B * 4.0f * coarse;
+    case 16:
+      return fine * B * 8.0f * coarse;
+    case 17:
+      return fine * B * 16.0f * coarse;
+    case 18:
+      return fine * B * 32.0f * coarse;
+    default:
+      return fine * B * coarse;  // 11, and every code outside 0..18
   }
 }
 
@@ -132,8 +151,8 @@ void CSem::SampleReaderFineTune(int s, float fine) {
 
 void CSem::ProgrammeOscillateurSampleFreq(int s) {
   if (!Unique(s)) return;
-  lecteur_.SetFrequence(CalculFreqOsc(rangeLecteur_, fineLecteur_, coarseLecteur_) * calibration_ * tuneGeneral_ *
-                        tuneLayer_);
+  lecteur_.SetFrequence(CalculFreqOsc(rangeLecteur_, fineLecteur_, coarseLecteur_) * calibration_ *
+                        tuneGeneral_ * tuneLayer_);
 }
 
 void CSem::OscChaosRange(int s, int range) {
@@ -156,7 +175,8 @@ void CSem::OscChaosFineTune(int s, float fine) {
 
 void CSem::ProgrammeOscillateurChaosFreq(int s) {
   if (!Unique(s)) return;
-  chaos_.SetFrequence(CalculFreqOsc(rangeChaos_, fineChaos_, coarseChaos_) * calibration_ * tuneGeneral_ * tuneLayer_);
+  chaos_.SetFrequence(CalculFreqOsc(rangeChaos_, fineChaos_, coarseChaos_) * calibration_ * tuneGeneral_ *
+                      tuneLayer_);
 }
 
 void CSem::OscFMRange(int s, int range) {

@@ -11,18 +11,18 @@ namespace tolv {
 
 // Member modules of the voice that ids can name.
 enum class ModuleSem : uint8_t {
-  kAucun,            // reserved or unassigned id
-  kOscillateur,      // slot = channel 0 or 1
-  kLecteur,          // sample player
-  kChaos,            // chaotic oscillator
-  kOscFM,            // FM oscillator
-  kVca1,             // amplifiers 1..3, slot 0..2
+  kAucun,        // reserved or unassigned id
+  kOscillateur,  // slot = channel 0 or 1
+  kLecteur,      // sample player
+  kChaos,        // chaotic oscillator
+  kOscFM,        // FM oscillator
+  kVca1,         // amplifiers 1..3, slot 0..2
   kVca2,
-  kVca3,             // the source mixer
+  kVca3,  // the source mixer
   kVca4,
   kVca6,
-  kEnveloppe,        // slot 0..3
-  kLfo,              // slot 0..2
+  kEnveloppe,  // slot 0..3
+  kLfo,        // slot 0..2
   kMurmel,
   kRythm,
   kVoltageProcessor,
@@ -36,9 +36,9 @@ enum class ModuleSem : uint8_t {
 
 // How an input takes its connections.
 enum class GenreEntree : uint8_t {
-  kListe,          // ConnectionEntree / DeconnectionEntree by key
-  kTriggCle,       // envelope and LFO triggers: ConnectionTrigg with a key
-  kTriggUnique,    // MURMEL and RHYTHM triggers: one source, no key
+  kListe,        // ConnectionEntree / DeconnectionEntree by key
+  kTriggCle,     // envelope and LFO triggers: ConnectionTrigg with a key
+  kTriggUnique,  // MURMEL and RHYTHM triggers: one source, no key
 };
 
 struct stIdSource {

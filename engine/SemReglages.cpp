@@ -26,9 +26,7 @@ void CSem::SetModeOscilateur(int i, int mode) {
   if (Canal(i)) osc_.SetMode(i, mode);
 }
 
-int CSem::getErreurPWM() {
-  return osc_.getErreurPWM();
-}
+int CSem::getErreurPWM() { return osc_.getErreurPWM(); }
 
 void CSem::OscillateurOn(int k, int on) {
   if (Unique(k)) osc_.ForceOnOf(on);
@@ -123,7 +121,8 @@ void CSem::LfoChangeVersion(int k, int a, int b, int c, int d) {
 }
 
 // Voice filter.
-void CSem::SetFiltreDynamique(int k, float cutoff, float resonance, float c, int modele, float e, float f, int g) {
+void CSem::SetFiltreDynamique(int k, float cutoff, float resonance, float c, int modele, float e, float f,
+                              int g) {
   if (Unique(k)) filtre_.SetFiltre(cutoff, resonance, c, modele, e, f, g);
 }
 

@@ -68,7 +68,6 @@ int CSem::AdsrGetEtat(int k) {
   return e ? e->GetEtat() : 0;
 }
 
-
 // MURMEL and RHYTHM: slot 0 only.
 void CSem::MurmelFrequenceSynchro(int k, int synchro, float tempo) {
   if (Unique(k)) murmel_.FrequenceSynchro(synchro, tempo);

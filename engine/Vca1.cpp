@@ -55,9 +55,7 @@ int CVca1::ConnectionEntree(int type, stEchangeAudio* source, int cle, int opt1,
   return entrees_.Connection(type, source, cle, opt1, opt2);
 }
 
-void CVca1::DeconnectionEntree(int type, int cle) {
-  entrees_.Deconnection(type, cle);
-}
+void CVca1::DeconnectionEntree(int type, int cle) { entrees_.Deconnection(type, cle); }
 
 void CVca1::AmountConnectionEntree(int cle, int type, int, float amount) {
   entrees_.InitAmount(type, cle, amount);
@@ -91,10 +89,17 @@ void CVca1::ForceOnOf(int etat) {
 
 void CVca1::SetVolume(float niveau, int type) {
   switch (type) {
-    case kNiveauEntree: entree_.cible = niveau; break;
-    case kNiveauGeneral: general_.cible = niveau; break;
-    case kNiveauSortie: sortie_.cible = niveau; break;
-    default: break;
+    case kNiveauEntree:
+      entree_.cible = niveau;
+      break;
+    case kNiveauGeneral:
+      general_.cible = niveau;
+      break;
+    case kNiveauSortie:
+      sortie_.cible = niveau;
+      break;
+    default:
+      break;
   }
 }
 
@@ -105,25 +110,32 @@ void CVca1::SetVersion(int version, int mode) {
 
 float CVca1::NiveauCourant(int type) const {
   switch (type) {
-    case kNiveauEntree: return entree_.courant;
-    case kNiveauGeneral: return general_.courant;
-    case kNiveauSortie: return sortie_.courant;
-    default: return 0.0f;
+    case kNiveauEntree:
+      return entree_.courant;
+    case kNiveauGeneral:
+      return general_.courant;
+    case kNiveauSortie:
+      return sortie_.courant;
+    default:
+      return 0.0f;
   }
 }
 
 float CVca1::NiveauCible(int type) const {
   switch (type) {
-    case kNiveauEntree: return entree_.cible;
-    case kNiveauGeneral: return general_.cible;
-    case kNiveauSortie: return sortie_.cible;
-    default: return 0.0f;
+    case kNiveauEntree:
+      return entree_.cible;
+    case kNiveauGeneral:
+      return general_.cible;
+    case kNiveauSortie:
+      return sortie_.cible;
+    default:
+      return 0.0f;
   }
 }
 
 void CVca1::EvalueListe(const stListeVca& liste, stModulationListe& m) {
-  const stRegleModulation& r =
-      (version_ >= 2 && mode_ != 0) ? regle::kVca1Profondeur : regle::kVca1Produit;
+  const stRegleModulation& r = (version_ >= 2 && mode_ != 0) ? regle::kVca1Profondeur : regle::kVca1Produit;
   EvalueModulation(liste, r, m, n_, coefs_.c2, &relanceLente_);
 }
 

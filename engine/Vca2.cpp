@@ -59,9 +59,7 @@ int CVca2::ConnectionEntree(int type, stEchangeAudio* source, int cle, int opt1,
   return entrees_.Connection(type, source, cle, opt1, opt2);
 }
 
-void CVca2::DeconnectionEntree(int type, int cle) {
-  entrees_.Deconnection(type, cle);
-}
+void CVca2::DeconnectionEntree(int type, int cle) { entrees_.Deconnection(type, cle); }
 
 void CVca2::AmountConnectionEntree(int cle, int type, int, float amount) {
   entrees_.InitAmount(type, cle, amount);

@@ -79,7 +79,7 @@ class CVcaMixeur {
   int n_ = 44;
   float trim_ = 1.0f;
   stBancEntrees<kCapaciteListeVca, kListes> entrees_;  // by input type
-  stModulationListe mod_[N + 1];  // inputs 0..N-1, then the general list
+  stModulationListe mod_[N + 1];                       // inputs 0..N-1, then the general list
   stNiveauVca niveaux_[N];
   stNiveauVca general_, sortie_;
   int generalActif_ = 1;

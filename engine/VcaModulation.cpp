@@ -24,8 +24,8 @@ inline void Combine(float* trame, const float* x, int n, Combinaison c, F terme)
 
 }  // namespace
 
-void EvalueModulation(const stListeVca& liste, const stRegleModulation& r, stModulationListe& m, int n, float c2,
-                      int32_t* relance) {
+void EvalueModulation(const stListeVca& liste, const stRegleModulation& r, stModulationListe& m, int n,
+                      float c2, int32_t* relance) {
   if (liste.nombre < 1) {
     m.connecte = 0;
     m.etat = r.etatVide;
@@ -48,7 +48,7 @@ void EvalueModulation(const stListeVca& liste, const stRegleModulation& r, stMod
     // An event stream carries no values: it reads as a frame-rate 0.
     if (src->rythme == kRythmeTrame || src->buffer == nullptr) {
       const float x = src->Premier();
-      const float t = terme == stRegleModulation::kAdditif     ? TermeAdditif(a, x, unipolaire)
+      const float t = terme == stRegleModulation::kAdditif      ? TermeAdditif(a, x, unipolaire)
                       : terme == stRegleModulation::kProfondeur ? TermeProfondeur(a, x, unipolaire)
                                                                 : a * x;
       if (!termeTrame)
@@ -69,7 +69,9 @@ void EvalueModulation(const stListeVca& liste, const stRegleModulation& r, stMod
         case stRegleModulation::kProfondeur:
           Combine(trame, x, n, c, [a, unipolaire](float y) { return TermeProfondeur(a, y, unipolaire); });
           break;
-        default: Combine(trame, x, n, c, [a](float y) { return a * y; }); break;
+        default:
+          Combine(trame, x, n, c, [a](float y) { return a * y; });
+          break;
       }
       termeEchantillon = true;
     }

@@ -83,7 +83,9 @@ constexpr stRegleModulation kVca2Produit{stRegleModulation::kProduit, false, fal
 constexpr stRegleModulation kVca2Profondeur{stRegleModulation::kProfondeur, false, false, 1.0f};
 }  // namespace regle
 
-inline float TermeAdditif(float a, float x, bool unipolaire) { return a * (unipolaire ? 2.0f * x - 1.0f : x); }
+inline float TermeAdditif(float a, float x, bool unipolaire) {
+  return a * (unipolaire ? 2.0f * x - 1.0f : x);
+}
 inline float TermeProfondeur(float a, float x, bool unipolaire) {
   const float xp = unipolaire ? x : (x + 1.0f) * 0.5f;
   return a > 0.0f ? a * xp + (1.0f - a) : (a + 1.0f) - (1.0f - xp) * a;
@@ -92,7 +94,7 @@ inline float TermeProfondeur(float a, float x, bool unipolaire) {
 // Evaluates one list into m.trame (n values). c2 is the 2 ms per-sample glide
 // coefficient. `relance` (CVca1 only, may be null): when set, the state jumps to
 // the frame-rate value instead of gliding, and the flag is cleared.
-void EvalueModulation(const stListeVca& liste, const stRegleModulation& r, stModulationListe& m, int n, float c2,
-                      int32_t* relance);
+void EvalueModulation(const stListeVca& liste, const stRegleModulation& r, stModulationListe& m, int n,
+                      float c2, int32_t* relance);
 
 }  // namespace tolv

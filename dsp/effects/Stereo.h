@@ -158,7 +158,7 @@ class CStereo {
                           int n);
   // Returns how many sources it added.
   int AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR,
-                 int n) const;
+                int n) const;
 
   // Rate and coefficients.
   float sampleRate_ = 44100.0f;

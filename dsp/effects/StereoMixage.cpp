@@ -110,7 +110,8 @@ void CStereo::MelangeSourcePosee(const float* x, int s, float* out1, float* out2
       float gc1 = gc + (g - gc) * coefEch10_;
       float dc1 = dc + (d - dc) * coefDelai10_;
       if (dc1 < 1e-20f) dc1 = 0.0f;
-      pose_[m][i] = g > 0.0f && std::memcmp(&gc1, &gc, sizeof gc) == 0 && std::memcmp(&dc1, &dc, sizeof dc) == 0;
+      pose_[m][i] =
+          g > 0.0f && std::memcmp(&gc1, &gc, sizeof gc) == 0 && std::memcmp(&dc1, &dc, sizeof dc) == 0;
       if (!pose_[m][i]) continue;
       lectures_[m][i] = fifo_[s].PrepareSpline(dc);
       ++cheminsPoses_;

@@ -8,7 +8,7 @@ namespace tolv {
 // reaches 4/3 of the way to 2325.
 const double kCemBordsFreq[18] = {60,  70,  80,  90,  100,  200,  300,  400,  500,
                                   600, 700, 800, 900, 1000, 1500, 2000, 2250, 2350};
-const double kCemBordsRes[18] = {0.1, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0,  3.1,  3.2,
+const double kCemBordsRes[18] = {0.1, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.1,  3.2,
                                  3.3, 3.4, 3.5, 3.6, 3.7, 3.8, 3.9, 3.95, 3.98};
 
 namespace {
@@ -46,7 +46,7 @@ stSeparation LectureSeparation(double f, double r) {
   LigneResonance(r, w, E);
   // E weights row w and its complement row w + 1: the chip's calibration was
   // measured through exactly this weighting.
-  auto valeur = [&](const float (&grille)[kCemNiveaux][kCemPoints]) {
+  auto valeur = [&](const float(&grille)[kCemNiveaux][kCemPoints]) {
     return static_cast<double>(E * Ligne(grille[w], m, F) + (1.0f - E) * Ligne(grille[w + 1], m, F));
   };
   return stSeparation{valeur(kCemFreqSeparation), valeur(kCemCSeparation), valeur(kCemLSeparation)};
@@ -97,8 +97,8 @@ void FinTrameCem3320(stTrameCem3320& t) {
   // A non-finite input (or modulation) would otherwise stay in the unclamped
   // histories for good: start again from silence.
   const stEtatDrive& d = t.etatDrive;
-  const double somme = e.u1 + e.u2 + e.hp1 + e.hp2 + e.h1 + e.h2 + e.y1 + e.y2 + e.op1 + e.op2 + e.o1 +
-                       e.o2 + t.x1 + t.x2 + d.bx1 + d.bx2 + d.by1 + d.by2 + d.nx1 + d.nx2 + d.ny1 + d.ny2;
+  const double somme = e.u1 + e.u2 + e.hp1 + e.hp2 + e.h1 + e.h2 + e.y1 + e.y2 + e.op1 + e.op2 + e.o1 + e.o2 +
+                       t.x1 + t.x2 + d.bx1 + d.bx2 + d.by1 + d.by2 + d.nx1 + d.nx2 + d.ny1 + d.ny2;
   if (!std::isfinite(somme)) t.EffaceSignal();
   e.h1 = Borne(e.h1, -20.0, 20.0);
   e.h2 = Borne(e.h2, -20.0, 20.0);

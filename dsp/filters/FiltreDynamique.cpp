@@ -224,7 +224,8 @@ bool CFiltreDynamique::PrepareTrame() {
 
   // Analogue drift: a logistic map at r = 4 low-passed very slowly.
   xDerive_ = Borne(4.0 * kDerive_ * xDerive_ * (1.0 - xDerive_), 1e-16, 0.9999999999999999);
-  derive_ = static_cast<float>(derive_ - (derive_ - (1.0 - 2.0 * xDerive_)) * static_cast<double>(coefDerive_));
+  derive_ =
+      static_cast<float>(derive_ - (derive_ - (1.0 - 2.0 * xDerive_)) * static_cast<double>(coefDerive_));
   Vide37(derive_);
 
   resonance_ += (resonanceCible_ - resonance_) * coef30msTrame_;
@@ -325,11 +326,21 @@ void CFiltreDynamique::TraitementModele() {
   if (!ModeleConnu()) return;
   stTrameCem3320& t = cem_;
   switch (modele_) {
-    case kModeleLP24: CalculFiltreCEM3320_LP24(t); break;
-    case kModeleLP12: CalculFiltreCEM3320_LP12(t); break;
-    case kModeleHP12: CalculFiltreCEM3320_HP12(t); break;
-    case kModeleBP12: CalculFiltreCEM3320_BP12(t); break;
-    case kModeleBP6: CalculFiltreCEM3320_BP6(t); break;
+    case kModeleLP24:
+      CalculFiltreCEM3320_LP24(t);
+      break;
+    case kModeleLP12:
+      CalculFiltreCEM3320_LP12(t);
+      break;
+    case kModeleHP12:
+      CalculFiltreCEM3320_HP12(t);
+      break;
+    case kModeleBP12:
+      CalculFiltreCEM3320_BP12(t);
+      break;
+    case kModeleBP6:
+      CalculFiltreCEM3320_BP6(t);
+      break;
   }
 }
 

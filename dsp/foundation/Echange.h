@@ -33,10 +33,10 @@ struct stEchangeAudio {
   int32_t type = kTypeBuffer;
   int32_t rythme = kRythmeEchantillon;
   int32_t polarite = kBipolaire;
-  float* buffer = nullptr;           // sample-buffer records; null in event streams
-  int32_t* evenements = nullptr;     // event-stream records; null in sample buffers
-  float gain[2] = {1.0f, 1.0f};      // informative only; nobody reads them
-  int32_t canal = -1;                // channel bound by a channelled producer
+  float* buffer = nullptr;        // sample-buffer records; null in event streams
+  int32_t* evenements = nullptr;  // event-stream records; null in sample buffers
+  float gain[2] = {1.0f, 1.0f};   // informative only; nobody reads them
+  int32_t canal = -1;             // channel bound by a channelled producer
 
   // First value of the frame; an event stream (no sample buffer) reads as 0.
   float Premier() const { return buffer ? buffer[0] : 0.0f; }
@@ -133,7 +133,8 @@ struct stListeEntrees {
       const stEntree& e = slot[j];
       const float v = e.source->Premier();
       if (e.opt1 == 2)
-        somme += e.amountCible >= 0.0f ? e.amountCible * (v + 1.0f) * 0.5f : e.amountCible * (v - 1.0f) * 0.5f;
+        somme +=
+            e.amountCible >= 0.0f ? e.amountCible * (v + 1.0f) * 0.5f : e.amountCible * (v - 1.0f) * 0.5f;
       else
         somme += e.amountCible * v;
     }

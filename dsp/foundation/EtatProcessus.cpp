@@ -45,9 +45,7 @@ CCompteurInstances::CCompteurInstances() {
   if (reg.nCompteurs < kMaxEnregistres) reg.compteurs[reg.nCompteurs++] = this;
 }
 
-int CCompteurInstances::Incremente() {
-  return n_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+int CCompteurInstances::Incremente() { return n_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void CCompteurInstances::Decremente() {
   int n = n_.load(std::memory_order_relaxed);

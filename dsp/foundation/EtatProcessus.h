@@ -20,7 +20,7 @@ class CSourceLogistique {
   CSourceLogistique(const CSourceLogistique&) = delete;
   CSourceLogistique& operator=(const CSourceLogistique&) = delete;
 
-  double Tire();              // advances the map once and returns the new value
+  double Tire();  // advances the map once and returns the new value
   double Valeur() const { return x_.load(std::memory_order_relaxed); }
   void Fixe(double x) { x_.store(x, std::memory_order_relaxed); }
   void Reinitialise() { Fixe(depart_); }
@@ -37,7 +37,7 @@ class CCompteurInstances {
   CCompteurInstances(const CCompteurInstances&) = delete;
   CCompteurInstances& operator=(const CCompteurInstances&) = delete;
 
-  int Incremente();           // returns the count after the increment
+  int Incremente();  // returns the count after the increment
   void Decremente();
   int Valeur() const { return n_.load(std::memory_order_relaxed); }
   void Reinitialise() { n_.store(0, std::memory_order_relaxed); }

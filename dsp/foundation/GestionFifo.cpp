@@ -91,11 +91,16 @@ CGestionFifo::stLectureSpline CGestionFifo::PrepareSpline(float delaiMs) const {
 
 double CGestionFifo::SortieFifo(float delaiMs) {
   switch (mode_) {
-    case kPasseTout: return SortieFifoPasseTout(delaiMs);
-    case kSpline: return SortieFifoSpline(delaiMs);
-    case kSplineInverse: return SortieFifoSplineInverse(delaiMs);
-    case kTronc: return SortieFifoTronc(delaiMs);
-    default: return SortieFifoLineaire(delaiMs);
+    case kPasseTout:
+      return SortieFifoPasseTout(delaiMs);
+    case kSpline:
+      return SortieFifoSpline(delaiMs);
+    case kSplineInverse:
+      return SortieFifoSplineInverse(delaiMs);
+    case kTronc:
+      return SortieFifoTronc(delaiMs);
+    default:
+      return SortieFifoLineaire(delaiMs);
   }
 }
 

@@ -78,7 +78,7 @@ class CGestionFifo {
   }
   int Mode() const { return mode_; }
 
-  int Taille() const { return n_; }           // N: samples the ring holds
+  int Taille() const { return n_; }  // N: samples the ring holds
   const double* Ring() const { return ring_; }
   int IndexHaut() const { return haut_; }
   int IndexBas() const { return bas_; }

@@ -10,14 +10,14 @@
 namespace tolv {
 
 struct stTable {
-  int32_t taille = 0;        // entries spanned by indexing (8192, 65536 or 16385)
-  int32_t dernierIndex = 0;  // taille - 1
-  double* data = nullptr;    // periodic tables hold taille + 1 entries (the last repeats the first)
-  double plage = 0.0;        // range tables cover -plage..+plage; 0 for periodic tables
-  double inversePlage = 0.0; // 1 / (2 plage)
-  double valeurSous = 0.0;   // value below -plage
-  double valeurSur = 0.0;    // value above +plage
-  double offset = 0.0;       // constant added to the input inside the table's function
+  int32_t taille = 0;         // entries spanned by indexing (8192, 65536 or 16385)
+  int32_t dernierIndex = 0;   // taille - 1
+  double* data = nullptr;     // periodic tables hold taille + 1 entries (the last repeats the first)
+  double plage = 0.0;         // range tables cover -plage..+plage; 0 for periodic tables
+  double inversePlage = 0.0;  // 1 / (2 plage)
+  double valeurSous = 0.0;    // value below -plage
+  double valeurSur = 0.0;     // value above +plage
+  double offset = 0.0;        // constant added to the input inside the table's function
 };
 
 // Table indices.

@@ -77,7 +77,8 @@ class CEnveloppe {
   // sums and thresholds of the frame itself). Its owner may then skip the frame.
   // Always false while the shortcuts are off.
   bool AuRepos() const {
-    const bool repos = raccourcis_ & activation_.actif & (rafraichir_ == 0) & (note_ == 0) & (compteurPause_ == 0) &
+    const bool repos = raccourcis_ & activation_.actif & (rafraichir_ == 0) & (note_ == 0) &
+                       (compteurPause_ == 0) &
                        (static_cast<unsigned>(etat_ - kArrete) <= 1u);  // stopped or inactive
     return repos && DeclencheursAuRepos();
   }
@@ -225,8 +226,8 @@ class CEnveloppe {
 
   // Time base.
   float sampleRate_ = 44100.0f;
-  float fsMs_ = 44.1f;     // fs / 1000
-  float k_ = 1.0f;         // calibration factor of SetReglage
+  float fsMs_ = 44.1f;      // fs / 1000
+  float k_ = 1.0f;          // calibration factor of SetReglage
   float echParMs_ = 44.1f;  // spms = fs / 1000 x k
   int longueurTrame_ = 44;
   int version_ = 0;

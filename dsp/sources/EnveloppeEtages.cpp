@@ -76,7 +76,9 @@ void CEnveloppe::PrepareTrame(stEtage& e) {
       else
         EtageDecay(e);
       break;
-    case kSlope: EtageSlope(e); break;
+    case kSlope:
+      EtageSlope(e);
+      break;
     case kSustain:
       e.cible = niveauSustainEff_;
       e.a = c2ms_;

@@ -175,15 +175,21 @@ void CLfo::DeconnectionTrigg(int type, int cle) {
 
 CLfo::Groupe CLfo::GroupeDe(int type) {
   switch (type) {
-    case kSortieMix: return kGroupeMix;
+    case kSortieMix:
+      return kGroupeMix;
     case kSortieBruit:
-    case kSortieBruitBrut: return kGroupeBruit;
+    case kSortieBruitBrut:
+      return kGroupeBruit;
     case kSortieCarre:
-    case kSortieCarreBrut: return kGroupeCarre;
-    case kSortieTriangle: return kGroupeTriangle;
+    case kSortieCarreBrut:
+      return kGroupeCarre;
+    case kSortieTriangle:
+      return kGroupeTriangle;
     case kSortieScie:
-    case kSortieScieBrute: return kGroupeScie;
-    default: return kGroupeSinus;  // 6, 11, 12
+    case kSortieScieBrute:
+      return kGroupeScie;
+    default:
+      return kGroupeSinus;  // 6, 11, 12
   }
 }
 
@@ -191,12 +197,23 @@ void CLfo::OndesDe(int type, bool ondes[kOndes], bool& rampes) {
   std::fill(ondes, ondes + kOndes, false);
   rampes = false;
   switch (GroupeDe(type)) {
-    case kGroupeSinus: ondes[kOndeSinus] = true; break;
-    case kGroupeBruit: ondes[kOndeBruit] = rampes = true; break;
-    case kGroupeCarre: ondes[kOndeCarre] = rampes = true; break;
-    case kGroupeTriangle: ondes[kOndeTriangle] = rampes = true; break;
-    case kGroupeScie: ondes[kOndeScie] = rampes = true; break;
-    default: break;  // the mix raises no wave
+    case kGroupeSinus:
+      ondes[kOndeSinus] = true;
+      break;
+    case kGroupeBruit:
+      ondes[kOndeBruit] = rampes = true;
+      break;
+    case kGroupeCarre:
+      ondes[kOndeCarre] = rampes = true;
+      break;
+    case kGroupeTriangle:
+      ondes[kOndeTriangle] = rampes = true;
+      break;
+    case kGroupeScie:
+      ondes[kOndeScie] = rampes = true;
+      break;
+    default:
+      break;  // the mix raises no wave
   }
 }
 
@@ -241,8 +258,7 @@ void CLfo::TraitementSaufLissage() {
   const int n = longueurTrame_;
   LissageJusque(n);  // a frame left unfinished ends first
   if (!activation_.actif) {
-    if (activation_.EffacementDu())
-      sorties_.Efface(n);
+    if (activation_.EffacementDu()) sorties_.Efface(n);
     return;
   }
   const float dt = static_cast<float>(n) * invSampleRate_;

@@ -20,7 +20,13 @@ namespace tolv {
 class CLfo {
  public:
   static constexpr int N = 4;
-  enum Entree : int { kEntreeRate = 0, kEntreeLevel = 1, kEntreeWidth = 2, kEntreeReset = 3, kEntreeGate = 4 };
+  enum Entree : int {
+    kEntreeRate = 0,
+    kEntreeLevel = 1,
+    kEntreeWidth = 2,
+    kEntreeReset = 3,
+    kEntreeGate = 4
+  };
   enum Sortie : int {
     kSortieMix = 5,
     kSortieSinus = 6,
@@ -136,7 +142,15 @@ class CLfo {
   static CCompteurInstances& Instances();
 
  private:
-  enum Groupe : int { kGroupeSinus, kGroupeBruit, kGroupeCarre, kGroupeTriangle, kGroupeScie, kGroupeMix, kGroupes };
+  enum Groupe : int {
+    kGroupeSinus,
+    kGroupeBruit,
+    kGroupeCarre,
+    kGroupeTriangle,
+    kGroupeScie,
+    kGroupeMix,
+    kGroupes
+  };
   enum Onde : int { kOndeSinus, kOndeTriangle, kOndeScie, kOndeCarre, kOndeBruit, kOndes };
   static constexpr int kSorties = 11;  // kinds 5..15
 
@@ -171,9 +185,9 @@ class CLfo {
   int s1_ = 1, s2_ = 1, s3_ = 0, s4_ = 0;
 
   // Settings.
-  float F_ = 0.1f;     // free rate base, Hz
-  float a_ = 0.2f;     // last rate argument
-  float m_ = 1.0f;     // micro-variation factor
+  float F_ = 0.1f;  // free rate base, Hz
+  float a_ = 0.2f;  // last rate argument
+  float m_ = 1.0f;  // micro-variation factor
   double ratio_ = 1.0;
   float tempo_ = 120.0f;
   int synchro_ = 0;

@@ -115,11 +115,20 @@ void CMurmel::Fin() {
 bool CMurmel::ParametreDe(float amount, double& p) const {
   const double a = amount;
   switch (type_) {
-    case kLogistique: p = (3.5 + 0.4999999999989999 * a) / 4.0; return true;
-    case kLineaire: p = 0.95 + 0.14999999999900004 * a; return true;
-    case kHenon: p = 0.85 + 0.3499999999990001 * a; return true;
-    case kLorenz: p = 20.0 + 30.0 * a; return true;  // rho
-    default: return false;
+    case kLogistique:
+      p = (3.5 + 0.4999999999989999 * a) / 4.0;
+      return true;
+    case kLineaire:
+      p = 0.95 + 0.14999999999900004 * a;
+      return true;
+    case kHenon:
+      p = 0.85 + 0.3499999999990001 * a;
+      return true;
+    case kLorenz:
+      p = 20.0 + 30.0 * a;
+      return true;  // rho
+    default:
+      return false;
   }
 }
 
@@ -253,7 +262,8 @@ void CMurmel::Avance() {
       Y_ = Borne((y_ + 20.0) / 40.0, 0.0, 1.0);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -297,7 +307,8 @@ void CMurmel::Traitement() {
   if (a != aApplique_) ParametreDe(a, p_);
   aApplique_ = a;
 
-  const double periode = type_ == kLorenz ? sampleRate_ / (10.0 * frequence_) : sampleRate_ / double(frequence_);
+  const double periode =
+      type_ == kLorenz ? sampleRate_ / (10.0 * frequence_) : sampleRate_ / double(frequence_);
   accumulateur_ += n;
   if (accumulateur_ > periode) {
     accumulateur_ -= periode;

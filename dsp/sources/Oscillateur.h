@@ -85,7 +85,7 @@ class COscillateur {
   // Read-only views for tests.
   double FrequenceJouee(int canal) const;  // the clamped frequency in use
   int SynchroActive(int canal) const { return (canal == 0 || canal == 1) ? canaux_[canal].synchro : 0; }
-  double PeriodePas(int canal) const;      // period in table steps
+  double PeriodePas(int canal) const;  // period in table steps
   double LargeurEnUsage(int canal) const;
   float LargeurLissee(int canal) const;
   float GlissementOnde(int canal,

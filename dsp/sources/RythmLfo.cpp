@@ -186,8 +186,7 @@ void CRythmLfo::Motifs() {
 void CRythmLfo::Traitement() {
   const int n = longueurTrame_;
   if (!activation_.actif) {
-    if (activation_.EffacementDu())
-      sorties_.Efface(n);
+    if (activation_.EffacementDu()) sorties_.Efface(n);
     return;
   }
 

@@ -21,7 +21,13 @@ class CRythmLfo {
  public:
   static constexpr int N = 4;
   enum Entree : int { kEntreeRate = 0, kEntreeLevel = 1, kTriggReset = 2, kTriggGate = 3 };
-  enum Sortie : int { kSortieOcto = 4, kSortieHexa = 5, kSortieTerna = 6, kSortieHoover = 7, kSortieStutter = 8 };
+  enum Sortie : int {
+    kSortieOcto = 4,
+    kSortieHexa = 5,
+    kSortieTerna = 6,
+    kSortieHoover = 7,
+    kSortieStutter = 8
+  };
 
   CRythmLfo();
   ~CRythmLfo();

@@ -83,9 +83,9 @@ int CClavier::Init(CGestionClaviers* gestion, const stLienVoix& voix, float samp
   entreeGlideForce_ = nullptr;
   for (int i = 0; i < kSortiesPropres; ++i) {
     const int type = kTypesPropres[i];
-    const int32_t polarite = (type == 11 || type == 12 || type == 20)  ? kBipolaire
-                             : (type == 19 || type == 22)              ? 0
-                                                                       : kUnipolaire;
+    const int32_t polarite = (type == 11 || type == 12 || type == 20) ? kBipolaire
+                             : (type == 19 || type == 22)             ? 0
+                                                                      : kUnipolaire;
     AlloueBuffer(buffersSortie_[i], longueurTrame);
     RemplitEchange(sortie_[i], buffersSortie_[i], kRythmeTrame, polarite);
     utilisateurs_[i] = ecrite_[i] = 0;

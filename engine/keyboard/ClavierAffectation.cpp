@@ -35,7 +35,8 @@ void CClavier::TriggOnOff(int v, int on) {
 }
 
 void CClavier::Relache(int v, bool effaceGateClavier) {
-  if (effaceGateClavier && notesSonnantes_ == 0 && !arpEnCours_) Efface(BufferSortie(kSortieGateClavier), longueurTrame_);
+  if (effaceGateClavier && notesSonnantes_ == 0 && !arpEnCours_)
+    Efface(BufferSortie(kSortieGateClavier), longueurTrame_);
   Efface(sorties_->Buffer(kSortieGate, v), longueurTrame_);
   Efface(sorties_->Buffer(kSortieTrigger, v), longueurTrame_);
   Efface(BufferSortie(kSortieTriggerClavier), longueurTrame_);

@@ -64,9 +64,10 @@ void CClavier::SetPortamentoTime(int voix, float temps) {
   const int debut = voix < 0 ? 0 : voix, fin = voix < 0 ? kVoix : voix + 1;
   for (int v = debut; v < fin; ++v) {
     tempsGlide_[v] = temps > 0.0f ? temps : 0.0f;
-    pasGlide_[v] = tempsGlide_[v] == 0.0f
-                       ? 1.0f
-                       : 127.0f / (10.0f * tempsGlide_[v] * baseGlide_[v] / static_cast<float>(longueurTrame_));
+    pasGlide_[v] =
+        tempsGlide_[v] == 0.0f
+            ? 1.0f
+            : 127.0f / (10.0f * tempsGlide_[v] * baseGlide_[v] / static_cast<float>(longueurTrame_));
   }
 }
 

@@ -32,7 +32,9 @@ stLienVoix LienVoix(TVoix* voix, TVoix* voix2 = nullptr) {
   stLienVoix lien;
   lien.voix = voix;
   lien.voix2 = voix2;
-  lien.activitePermanente = [](void* tableau, int v, int on) { static_cast<TVoix*>(tableau)[v].ActivitePermanente(on); };
+  lien.activitePermanente = [](void* tableau, int v, int on) {
+    static_cast<TVoix*>(tableau)[v].ActivitePermanente(on);
+  };
   return lien;
 }
 

@@ -9,7 +9,9 @@ void stSortiesVoix::Init(int longueur) {
   for (int type = 0; type < kTypesSortieVoix; ++type) {
     // Pitches are bipolar, pressure, the reserved record and velocity unipolar;
     // trigger and gate carry no polarity.
-    const int32_t polarite = type >= kSortiePitchOsc1 ? kBipolaire : type <= kSortieVelocite ? kUnipolaire : 0;
+    const int32_t polarite = type >= kSortiePitchOsc1  ? kBipolaire
+                             : type <= kSortieVelocite ? kUnipolaire
+                                                       : 0;
     for (int v = 0; v < kVoix; ++v) {
       AlloueBuffer(buffer[type][v], longueur);
       RemplitEchange(record[type][v], buffer[type][v], kRythmeTrame, polarite);

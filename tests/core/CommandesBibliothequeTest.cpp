@@ -50,7 +50,8 @@ TEST_F(EditionBibliotheque, RenameRetagFavouriteDuplicateAndDeleteOnDiskAndInThe
             0);
   EXPECT_EQ(coeur->RetourneIndexChampCourant(1, kChampFavori, alpha), 3);
   const int identifiant = coeur->Bibliotheque(1)->RetourneIdentificateurParNum(alpha);
-  EXPECT_NE(kit::LireFichier(Utilisateur(1) + "Favorite").find("!NUM#1001#" + std::to_string(identifiant) + "#3#\n"),
+  EXPECT_NE(kit::LireFichier(Utilisateur(1) + "Favorite")
+                .find("!NUM#1001#" + std::to_string(identifiant) + "#3#\n"),
             std::string::npos);
 
   // A copy: same parameters, its own name and identifier.
@@ -88,7 +89,8 @@ TEST_F(EditionBibliotheque, PatternAndLayerTagsGoToTheirOwnFolders) {
   EXPECT_EQ(coeur->RenameChamp(24, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Groove",
                                "Shuffle", sequence),
             0);
-  EXPECT_NE(kit::LireFichier(Fichier(24, sequence, ".inf")).find("!NOM_PRESET#Shuffle#\n"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(Fichier(24, sequence, ".inf")).find("!NOM_PRESET#Shuffle#\n"),
+            std::string::npos);
   EXPECT_EQ(coeur->EffacePreset(41, 0, 0, 0), 0);
   EXPECT_EQ(kit::LireFichier(Fichier(41, layer, ".inf")), "!removed#");
   EXPECT_EQ(Fichiers(Utilisateur(1)), std::vector<std::string>{});

@@ -45,7 +45,8 @@ TEST_F(EchangeBibliotheque, EachKindExportedAndImportedIntoAnEmptyLibrary) {
     EXPECT_EQ((cible.get()->*c.importe)(chemin.c_str()), CGestionPreset::kImportOk);
     EXPECT_EQ(cible->RetourneNombrePreset(c.genre, kNiveauGroupe, 0, 0), 3);
     for (int numero = 1001; numero <= 1003; ++numero) {
-      EXPECT_EQ(kit::LireFichier(Fichier(c.genre, numero, ".prt", autre)), kit::LireFichier(Fichier(c.genre, numero, ".prt")));
+      EXPECT_EQ(kit::LireFichier(Fichier(c.genre, numero, ".prt", autre)),
+                kit::LireFichier(Fichier(c.genre, numero, ".prt")));
       InfoPreset source{}, importe{};
       ASSERT_EQ(coeur->Bibliotheque(c.genre)->LectureInformationPreset(
                     numero, &source, coeur->Bibliotheque(c.genre)->DossierUtilisateur().c_str()),

@@ -117,7 +117,8 @@ TEST_F(MoteurTest, MonoOutputIsTheLeftChannel) {
     moteur->TraitementNoteMidi(57, 1, 100, 0);
     std::vector<float> l(9680), r(9680, 7.0f);  // 220 frames
     for (size_t pos = 0; pos < l.size();)
-      pos += static_cast<size_t>(moteur->Replace(nullptr, nullptr, l.data() + pos, r.data() + pos, 44, 0, sorties));
+      pos += static_cast<size_t>(
+          moteur->Replace(nullptr, nullptr, l.data() + pos, r.data() + pos, 44, 0, sorties));
     gauches[sorties - 1] = l;
     if (sorties == 1) {
       EXPECT_EQ(r[100], 7.0f);  // a mono output leaves the right buffer alone

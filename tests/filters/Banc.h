@@ -59,7 +59,8 @@ class Banc {
 
 inline std::vector<float> Sinus(double freq, double amplitude, double secondes) {
   std::vector<float> x(static_cast<size_t>(secondes * kFs));
-  for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * freq * i / kFs));
+  for (size_t i = 0; i < x.size(); ++i)
+    x[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * freq * i / kFs));
   return x;
 }
 

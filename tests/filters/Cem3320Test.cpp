@@ -101,8 +101,8 @@ TEST_F(Cem3320Test, BandPassGains) {
     Reglage r;
     r.modele = c.modele;
     r.resonance = c.resonance;
-    EXPECT_NEAR(Gain(r, c.freq), c.gain, c.tolerance) << "model " << c.modele << " resonance " << c.resonance
-                                                       << " at " << c.freq << " Hz";
+    EXPECT_NEAR(Gain(r, c.freq), c.gain, c.tolerance)
+        << "model " << c.modele << " resonance " << c.resonance << " at " << c.freq << " Hz";
   }
 }
 
@@ -119,8 +119,8 @@ TEST_F(Cem3320Test, BandPass6PeaksNearNineAtResonance3) {
 // Silent input, resonance 4.5 (mapped to 4.14), cutoff 1 kHz, N = 8.
 struct CasOscillation {
   int modele;
-  double crete;          // settled peak
-  double creteFaible;    // largest peak at resonance 3.9 (no oscillation)
+  double crete;        // settled peak
+  double creteFaible;  // largest peak at resonance 3.9 (no oscillation)
 };
 
 TEST_F(Cem3320Test, SelfOscillationFromSilence) {
@@ -136,13 +136,14 @@ TEST_F(Cem3320Test, SelfOscillationFromSilence) {
     Banc b(tables, r, false);
     const std::vector<float> y = b.Rend(std::vector<float>(44100, 0.0f));
     const auto tranche = [&](double t0, double t1) {
-      return std::vector<float>(y.begin() + static_cast<long>(t0 * kFs), y.begin() + static_cast<long>(t1 * kFs));
+      return std::vector<float>(y.begin() + static_cast<long>(t0 * kFs),
+                                y.begin() + static_cast<long>(t1 * kFs));
     };
     const std::vector<float> fin = tranche(0.5, 1.0);
     EXPECT_NEAR(kit::FrequenceParPassagesParZero(fin, kFs), 990.0, 20.0);
     EXPECT_NEAR(kit::Crete(fin), c.crete, 0.07 * c.crete);
     EXPECT_NEAR(kit::Crete(tranche(0.3, 0.5)), kit::Crete(fin), 0.03 * c.crete);  // settled
-    EXPECT_LT(kit::Crete(y), 1.1 * c.crete);                                       // no overshoot
+    EXPECT_LT(kit::Crete(y), 1.1 * c.crete);                                      // no overshoot
 
     r.resonance = 3.9f;
     Banc calme(tables, r, false);

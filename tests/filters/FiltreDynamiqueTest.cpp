@@ -231,8 +231,8 @@ TEST_F(FiltreDynamiqueTest, SetSurEchKeepsOneToFour) {
 bool EtatNul(const stTrameCem3320& t) {
   const stEtatCem3320& e = t.etat;
   const stEtatDrive& d = t.etatDrive;
-  for (double v : {e.u1, e.u2, e.hp1, e.hp2, e.h1, e.h2, e.y1, e.y2, e.op1, e.op2, e.o1, e.o2, t.x1, t.x2, d.bx1,
-                   d.bx2, d.by1, d.by2, d.nx1, d.nx2, d.ny1, d.ny2})
+  for (double v : {e.u1, e.u2, e.hp1, e.hp2, e.h1,  e.h2,  e.y1,  e.y2,  e.op1, e.op2, e.o1,
+                   e.o2, t.x1, t.x2,  d.bx1, d.bx2, d.by1, d.by2, d.nx1, d.nx2, d.ny1, d.ny2})
     if (v != 0.0) return false;
   return true;
 }

@@ -1,11 +1,10 @@
-#include "dsp/foundation/TablesStatiques.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "dsp/foundation/OptimFunction.h"
+#include "dsp/foundation/TablesStatiques.h"
 
 namespace tolv {
 namespace {

@@ -71,7 +71,7 @@ TEST_F(Gestion, PerVoiceRecords) {
     int type;
     int polarite;
   };
-  const Cas cas[] = {{0, kUnipolaire}, {1, kUnipolaire}, {2, kUnipolaire}, {3, 0},           {4, 0},
+  const Cas cas[] = {{0, kUnipolaire}, {1, kUnipolaire}, {2, kUnipolaire}, {3, 0},         {4, 0},
                      {5, kBipolaire},  {6, kBipolaire},  {7, kBipolaire},  {8, kBipolaire}};
   for (const Cas& c : cas) {
     for (int v : {0, 15}) {

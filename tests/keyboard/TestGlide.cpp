@@ -69,9 +69,11 @@ TEST_F(Glide, ShortestGlideNeverOvershoots) {
     float sampleRate;
     int version, courbe;
   };
-  const Cas cas[] = {{22050.0f, 2, 0}, {22050.0f, 2, 1}, {22050.0f, 1, 0}, {44100.0f, 2, 1}, {48000.0f, 2, 0}};
+  const Cas cas[] = {
+      {22050.0f, 2, 0}, {22050.0f, 2, 1}, {22050.0f, 1, 0}, {44100.0f, 2, 1}, {48000.0f, 2, 0}};
   for (const Cas& c : cas) {
-    SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, version " << c.version << ", curve " << c.courbe);
+    SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, version " << c.version << ", curve "
+                                    << c.courbe);
     Demarre(c.sampleRate);
     Prepare(1, kPolyCirculaire);
     g.SetVersion(c.version);
@@ -87,7 +89,8 @@ TEST_F(Glide, ShortestGlideNeverOvershoots) {
         ASSERT_TRUE(std::isfinite(p));
         // moves toward the key, never past it
         ASSERT_LE(std::fabs(p - cle), std::fabs(avant - cle) + 1e-4f) << "frame " << trame;
-        ASSERT_TRUE((avant <= cle && p <= cle + 1e-4f) || (avant >= cle && p >= cle - 1e-4f)) << "frame " << trame;
+        ASSERT_TRUE((avant <= cle && p <= cle + 1e-4f) || (avant >= cle && p >= cle - 1e-4f))
+            << "frame " << trame;
         avant = p;
       }
       EXPECT_NEAR(avant, cle, 1e-3f);

@@ -24,15 +24,13 @@ TEST_F(Notes, ChannelAndKeyFilters) {
       {3, 0, 127, 60, 4, false},     // other channel
       {3, 0, 127, 60, kOmni, true},  // an omni event reaches every keyboard
       {kOmni, 36, 59, 36, 0, true},  // range is inclusive at both ends
-      {kOmni, 36, 59, 59, 0, true},
-      {kOmni, 36, 59, 35, 0, false},
-      {kOmni, 36, 59, 60, 0, false},
-      {kOmni, 0, 127, 0, 0, true},  // key 0 is a real key
+      {kOmni, 36, 59, 59, 0, true},  {kOmni, 36, 59, 35, 0, false},
+      {kOmni, 36, 59, 60, 0, false}, {kOmni, 0, 127, 0, 0, true},  // key 0 is a real key
       {kOmni, 0, 127, 127, 0, true},
   };
   for (const Cas& c : cas) {
-    SCOPED_TRACE(testing::Message() << "keyboard ch " << c.canalClavier << " range " << c.basse << ".." << c.haute
-                                    << ", note " << c.note << " ch " << c.canal);
+    SCOPED_TRACE(testing::Message() << "keyboard ch " << c.canalClavier << " range " << c.basse << ".."
+                                    << c.haute << ", note " << c.note << " ch " << c.canal);
     Demarre(44100.0f);
     Prepare(4, kPolyCirculaire);
     g.ProgrammationClavier(0, c.basse, c.haute, c.canalClavier);

@@ -93,7 +93,8 @@ TEST(Saving, OverAnItemKeepsItsNumberIdentifierCreationDateAndFavourite) {
   EXPECT_EQ(kit::LireFichier(Chemin(dossiers.Utilisateur(), 1001, ".prt")), "!CORPS#changed#\n");
   EXPECT_STREQ(g.RetourneNomChampPreset(kChampNom, 1001), "New Name");
   EXPECT_EQ(g.RetourneIndexChampCourant(kChampFavori, 1001), 4);
-  EXPECT_NE(kit::LireFichier(dossiers.Utilisateur() + "Favorite").find("!NUM#1001#77#4#\n"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(dossiers.Utilisateur() + "Favorite").find("!NUM#1001#77#4#\n"),
+            std::string::npos);
   EXPECT_FALSE(Existe(Chemin(dossiers.Utilisateur(), 1003, ".inf")));
   EXPECT_EQ(g.RetourneNombrePresetTotal(), 2);
 }

@@ -145,9 +145,11 @@ TEST(TagEdits, OneItemOnDiskInTheTreeAndInTheCurrentValues) {
 
   // Favourite values: a null bank sets one; -2 comes with a tag edit.
   EXPECT_EQ(e.g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, 1021), 0);
-  EXPECT_NE(kit::LireFichier(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1021#2021#5#\n"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1021#2021#5#\n"),
+            std::string::npos);
   EXPECT_EQ(e.g().ChangeNomChamp("", "", "", "", "Sad", "", "", -2, 1019), 0);
-  EXPECT_NE(kit::LireFichier(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1019#2019#-2#\n"), std::string::npos);
+  EXPECT_NE(kit::LireFichier(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1019#2019#-2#\n"),
+            std::string::npos);
   EXPECT_EQ(e.g().RetourneIndexChampCourant(kChampFavori, 1021), 5);
   EXPECT_EQ(e.g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, 4444), 1);
 }

@@ -137,7 +137,8 @@ TEST(TagFiles, WriterEmitsTheLinesInOrderWithBothModificationDates) {
   // Keeping the date writes the stored date twice.
   CopieChamp(info.dateModification, 16, " 09/09/2009");
   ASSERT_EQ(b.gestion.EcritureInformationPreset(&info, -1, 1), 0);
-  EXPECT_NE(kit::LireFichier(Chemin(d, 1001, ".inf")).find("!IDENTIFICATEUR#5000#\n!DATE_MODIFICATION# 09/09/2009#"),
+  EXPECT_NE(kit::LireFichier(Chemin(d, 1001, ".inf"))
+                .find("!IDENTIFICATEUR#5000#\n!DATE_MODIFICATION# 09/09/2009#"),
             std::string::npos);
 }
 
@@ -247,7 +248,8 @@ TEST(ChangeNotice, TwoLibrariesSeeEachOthersChangesOnceAndReadingNeverWritesANot
   EXPECT_EQ(kit::LireFichier(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n");
 
   EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);  // its own change
-  EXPECT_EQ(kit::LireFichier(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n");
+  EXPECT_EQ(kit::LireFichier(modif),
+            "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n");
   EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);  // seen before: removed
   EXPECT_FALSE(Existe(modif));
   EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);

@@ -22,7 +22,7 @@ TEST(VerifChainePreset, CleansAndReports) {
       {"Bass", 0, "Bass", 1},
       {"", 0, "", 0},
       {"a&'()+,-./[]_z", 14, "a&'()+,-./[]_z", 0},
-      {"Lead #1", 7, "Lead  1", 1},  // "#" would cut the name in the text files
+      {"Lead #1", 7, "Lead  1", 1},      // "#" would cut the name in the text files
       {"caf\xc3\xa9!", 6, "caf   ", 1},  // bytes outside ASCII and '!' are replaced
       {"ab\tc", 4, "ab c", 1},
   };

@@ -12,7 +12,6 @@
 
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/sources/Enveloppe.h"
-
 #include "tests/kit/SourceReglable.h"
 
 namespace tolv::test {

@@ -24,8 +24,8 @@ TEST_F(EnveloppeEntrees, NiveauDeSortie) {
     float amount, u, attendu;
   };
   const Cas cas[] = {
-      {0, 2, 1.0f, 0.5f, 0.5f},  {0, 1, 1.0f, 0.5f, 1.5f},  {0, 2, 1.0f, -0.5f, 0.0f},
-      {1, 1, 1.0f, 0.75f, 1.0f}, {1, 1, 1.0f, 0.25f, 0.5f}, {1, 1, 1.0f, 0.0f, 0.0f},
+      {0, 2, 1.0f, 0.5f, 0.5f},   {0, 1, 1.0f, 0.5f, 1.5f},  {0, 2, 1.0f, -0.5f, 0.0f},
+      {1, 1, 1.0f, 0.75f, 1.0f},  {1, 1, 1.0f, 0.25f, 0.5f}, {1, 1, 1.0f, 0.0f, 0.0f},
       {1, 2, 0.5f, -1.0f, 0.75f},
   };
   for (const Cas& c : cas) {
@@ -90,10 +90,14 @@ TEST_F(EnveloppeEntrees, TempsModules) {
     float baseMs, somme, attenduMs;
   };
   const Cas cas[] = {
-      {E::kEntreeAttaque, 0, 10.0f, 0.125f, 20.0f},  {E::kEntreeAttaque, 1, 10.0f, -1.0f, 0.1f},
-      {E::kEntreeAttaque, 0, 10.0f, 0.0f, 10.0f},    {E::kEntreeDecay, 0, 10.0f, 0.125f, 20.0f},
-      {E::kEntreeDecay, 1, 1.0f, -1.0f, 0.3f},       {E::kEntreeRelease, 1, 10000.0f, 1.0f, 20000.0f},
-      {E::kEntreeRelease, 0, 10000.0f, 1.0f, 2560000.0f}, {E::kEntreeRelease, 0, 10.0f, -1.0f, 0.3f},
+      {E::kEntreeAttaque, 0, 10.0f, 0.125f, 20.0f},
+      {E::kEntreeAttaque, 1, 10.0f, -1.0f, 0.1f},
+      {E::kEntreeAttaque, 0, 10.0f, 0.0f, 10.0f},
+      {E::kEntreeDecay, 0, 10.0f, 0.125f, 20.0f},
+      {E::kEntreeDecay, 1, 1.0f, -1.0f, 0.3f},
+      {E::kEntreeRelease, 1, 10000.0f, 1.0f, 20000.0f},
+      {E::kEntreeRelease, 0, 10000.0f, 1.0f, 2560000.0f},
+      {E::kEntreeRelease, 0, 10.0f, -1.0f, 0.3f},
   };
   for (const Cas& c : cas) {
     E env;
@@ -156,7 +160,8 @@ TEST_F(EnveloppeEntrees, TempsHorsDePorteeSaturent) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Cas {
     float ms, amount;
-  } cas[] = {{1e30f, 0.0f}, {inf, 0.0f}, {nan, 0.0f}, {-1e30f, 0.0f}, {1.0f, 1e30f}, {1.0f, -1e30f}, {1.0f, nan}};
+  } cas[] = {{1e30f, 0.0f}, {inf, 0.0f},    {nan, 0.0f}, {-1e30f, 0.0f},
+             {1.0f, 1e30f}, {1.0f, -1e30f}, {1.0f, nan}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(testing::Message() << "ms " << c.ms << " amount " << c.amount);
     E e;
@@ -178,7 +183,8 @@ TEST_F(EnveloppeEntrees, TempsHorsDePorteeSaturent) {
       EXPECT_GE(e.EchantillonsDelai(), 0);
       EXPECT_GE(e.EchantillonsHold(), 0);
       EXPECT_GE(e.EchantillonsPause(), 0);
-      for (int i = 0; i < kTrame; ++i) ASSERT_TRUE(s->buffer[i] >= 0.0f && s->buffer[i] <= 1.0f) << s->buffer[i];
+      for (int i = 0; i < kTrame; ++i)
+        ASSERT_TRUE(s->buffer[i] >= 0.0f && s->buffer[i] <= 1.0f) << s->buffer[i];
     }
   }
 }

@@ -101,10 +101,14 @@ TEST_F(EnveloppeEtages, MinimaDesReglages) {
     float argument, attenduMs;
   };
   const Cas cas[] = {
-      {&E::TempsAttaque, &E::CoefBaseAttaque, 0.0f, 0.001f},  {&E::TempsAttaque, &E::CoefBaseAttaque, 5e-4f, 0.001f},
-      {&E::TempsAttaque, &E::CoefBaseAttaque, 0.01f, 0.01f},  {&E::TempsDecay, &E::CoefBaseDecay, 0.0f, 0.1f},
-      {&E::TempsDecay, &E::CoefBaseDecay, -3.0f, 0.1f},       {&E::TempsDecay, &E::CoefBaseDecay, 0.5f, 0.5f},
-      {&E::TempsRelease, &E::CoefBaseRelease, 2.0f, 10.0f},   {&E::TempsRelease, &E::CoefBaseRelease, 50.0f, 50.0f},
+      {&E::TempsAttaque, &E::CoefBaseAttaque, 0.0f, 0.001f},
+      {&E::TempsAttaque, &E::CoefBaseAttaque, 5e-4f, 0.001f},
+      {&E::TempsAttaque, &E::CoefBaseAttaque, 0.01f, 0.01f},
+      {&E::TempsDecay, &E::CoefBaseDecay, 0.0f, 0.1f},
+      {&E::TempsDecay, &E::CoefBaseDecay, -3.0f, 0.1f},
+      {&E::TempsDecay, &E::CoefBaseDecay, 0.5f, 0.5f},
+      {&E::TempsRelease, &E::CoefBaseRelease, 2.0f, 10.0f},
+      {&E::TempsRelease, &E::CoefBaseRelease, 50.0f, 50.0f},
   };
   for (const Cas& c : cas) {
     (env.get()->*c.reglage)(c.argument);
@@ -120,7 +124,8 @@ TEST_F(EnveloppeEtages, DelaiSynchroniseSurLeTempo) {
     int synchro;
     float attenduMs;
   };
-  const Cas cas[] = {{5, -2, 120, 1, 250}, {5, 0.5, 120, 1, 250}, {5, 2, 0, 1, 5}, {5, 2, 120, 0, 5}, {0, 4, 60, 1, 4000}};
+  const Cas cas[] = {
+      {5, -2, 120, 1, 250}, {5, 0.5, 120, 1, 250}, {5, 2, 0, 1, 5}, {5, 2, 120, 0, 5}, {0, 4, 60, 1, 4000}};
   for (const Cas& c : cas) {
     env->TempsDelay(c.ms, c.ratio, c.bpm, c.synchro);
     EXPECT_FLOAT_EQ(env->TempsDelayMs(), c.attenduMs) << c.ratio << " " << c.bpm << " " << c.synchro;

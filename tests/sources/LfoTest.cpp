@@ -1,5 +1,3 @@
-#include "dsp/sources/Lfo.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/sources/Lfo.h"
 #include "tests/kit/SourceReglable.h"
 
 namespace tolv {
@@ -103,9 +102,7 @@ TEST_F(LfoTest, RateAndWidthLimits) {
   Constante mod;
   autre.ConnectionEntree(CLfo::kEntreeRate, &mod.rec, 7);
   autre.AmountConnectionEntree(7, CLfo::kEntreeRate, 0, 1.0f);
-  const struct {
-    float demiTons, hz;
-  } cas[] = {{120.0f, 50.0f}, {-400.0f, 1e-5f}, {12.0f, 2.0f}};
+  const struct { float demiTons, hz; } cas[] = {{120.0f, 50.0f}, {-400.0f, 1e-5f}, {12.0f, 2.0f}};
   for (const auto& c : cas) {
     mod.Fixe(c.demiTons);
     autre.Traitement();
@@ -272,9 +269,7 @@ TEST_F(LfoTest, LevelInputAndBipolarAsUnipolar) {
   EXPECT_EQ(lfo->NiveauEntree(), 1.0f);  // no connection: level exactly 1
 
   // opt1 = 2: bipolar source used as unipolar, inverted by a negative amount.
-  const struct {
-    float v, amount, attendu;
-  } cas[] = {{-1, 1, 0}, {1, 1, 1}, {-1, -1, 1}, {1, -1, 0}};
+  const struct { float v, amount, attendu; } cas[] = {{-1, 1, 0}, {1, 1, 1}, {-1, -1, 1}, {1, -1, 0}};
   for (const auto& k : cas) {
     CLfo l;
     l.Init(kRate, tables->GetPtrTable(kTableSinus8192), kTrame);
@@ -299,7 +294,7 @@ TEST_F(LfoTest, InputListCapacityOrderAndKeys) {
   lfo->Traitement();
   const float quatre = lfo->FrequenceCourante();
   EXPECT_EQ(lfo->ConnectionEntree(CLfo::kEntreeRate, &e.rec, 99), 1);  // full
-  lfo->AmountConnectionEntree(99, CLfo::kEntreeRate, 0, 1.0f);           // the spare slot is never summed
+  lfo->AmountConnectionEntree(99, CLfo::kEntreeRate, 0, 1.0f);         // the spare slot is never summed
   lfo->Traitement();
   EXPECT_EQ(lfo->FrequenceCourante(), quatre);
 

@@ -1,5 +1,3 @@
-#include "dsp/sources/Murmel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/sources/Murmel.h"
 #include "tests/kit/SourceReglable.h"
 
 namespace tolv {
@@ -54,8 +53,12 @@ TEST_F(Murmel, StepRateFollowsTheRateSetting) {
   };
   const double trameParSeconde = kFs / kN;
   const Cas cas[] = {
-      {0, 0.2f, 0.0f, 1.0},   {1, 2.0f, 0.0f, 10.0},    {2, 40.0f, 0.0f, 200.0},
-      {3, 2.0f, 0.0f, 100.0}, {0, 2.0f, 12.0f, 20.0},   {0, 300.0f, 12.0f, 1000.0},
+      {0, 0.2f, 0.0f, 1.0},
+      {1, 2.0f, 0.0f, 10.0},
+      {2, 40.0f, 0.0f, 200.0},
+      {3, 2.0f, 0.0f, 100.0},
+      {0, 2.0f, 12.0f, 20.0},
+      {0, 300.0f, 12.0f, 1000.0},
       {0, 1000.0f, 0.0f, trameParSeconde},
   };
   for (const Cas& c : cas) {
@@ -232,7 +235,8 @@ TEST_F(Murmel, LevelInputMapsBipolarSourcesWhenAsked) {
     m_->ConnectionEntree(CMurmel::kEntreeLevel, &niveau.rec, 4, c.opt1);
     m_->AmountConnectionEntree(4, CMurmel::kEntreeLevel, 0, c.amount);
     for (int t = 0; t < 200; ++t) m_->Traitement();  // 8 ms smoothing, settled
-    EXPECT_NEAR(m_->Niveau(), c.niveau, 1e-6f) << "opt1 " << c.opt1 << " v " << c.valeur << " amount " << c.amount;
+    EXPECT_NEAR(m_->Niveau(), c.niveau, 1e-6f)
+        << "opt1 " << c.opt1 << " v " << c.valeur << " amount " << c.amount;
   }
 }
 
@@ -276,8 +280,10 @@ TEST_F(Murmel, TypeAmountInputMovesTheParameter) {
     float somme;
     double p;
   };
-  const Cas cas[] = {{0.5f, 0.85 + 0.3499999999990001 * 0.75}, {4.0f, 0.85 + 0.3499999999990001},
-                     {-2.0f, 0.85}, {0.0f, 0.85 + 0.3499999999990001 * 0.5}};
+  const Cas cas[] = {{0.5f, 0.85 + 0.3499999999990001 * 0.75},
+                     {4.0f, 0.85 + 0.3499999999990001},
+                     {-2.0f, 0.85},
+                     {0.0f, 0.85 + 0.3499999999990001 * 0.5}};
   for (const Cas& c : cas) {
     m_->AmountConnectionEntree(2, CMurmel::kEntreeAmount, 0, c.somme);
     m_->Traitement();

@@ -1,5 +1,3 @@
-#include "dsp/sources/Noise.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/sources/Noise.h"
 #include "tests/kit/SignalKit.h"
 #include "tests/kit/SourceReglable.h"
 
@@ -60,7 +59,8 @@ std::vector<double> Densite(const std::vector<float>& x, size_t taille) {
   int segments = 0;
   for (size_t debut = 0; debut + taille <= x.size(); debut += taille / 2, ++segments) {
     for (size_t i = 0; i < taille; ++i) {
-      const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(taille));
+      const double w =
+          0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(taille));
       a[i] = w * x[debut + i];
     }
     Fft(a);
@@ -134,12 +134,14 @@ TEST(Noise, PinkFallsThreeDbPerOctaveFrom100HzTo5kHz) {
 // The active channels, in channel order, take consecutive stretches of one
 // stream: each must equal one frame of a twin source feeding a single channel.
 TEST(Noise, ActiveChannelsTakeConsecutiveStretchesOfOneStream) {
-  const std::vector<std::vector<int>> cas = {{3, 9}, {15}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
+  const std::vector<std::vector<int>> cas = {
+      {3, 9}, {15}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
   for (const std::vector<int>& actives : cas) {
     auto a = NouveauBruit();
     auto jumeau = NouveauBruit();
     const stEchangeAudio* sortie[CNoise::kVoies];
-    for (int v = 0; v < CNoise::kVoies; ++v) sortie[v] = a->GetStructureEchangeSortie(CNoise::kSortieBlanc, v);
+    for (int v = 0; v < CNoise::kVoies; ++v)
+      sortie[v] = a->GetStructureEchangeSortie(CNoise::kSortieBlanc, v);
     for (int v : actives) a->ActiveVoie(v, 1);
     a->Traitement();
 
@@ -221,8 +223,10 @@ TEST(Noise, LevelInputScalesTheChannel) {
     int32_t polarite;
     float valeur, amount, facteur;
   };
-  const Cas cas[] = {{kUnipolaire, 0.0f, 1.0f, 0.0f},  {kBipolaire, 0.0f, 1.0f, 1.0f},
-                     {kBipolaire, 1.0f, 1.0f, 2.0f},   {kUnipolaire, 1.0f, 0.5f, 1.5f},
+  const Cas cas[] = {{kUnipolaire, 0.0f, 1.0f, 0.0f},
+                     {kBipolaire, 0.0f, 1.0f, 1.0f},
+                     {kBipolaire, 1.0f, 1.0f, 2.0f},
+                     {kUnipolaire, 1.0f, 0.5f, 1.5f},
                      {kBipolaire, -0.5f, 1.0f, 0.5f}};
   for (const Cas& c : cas) {
     auto b = NouveauBruit();
@@ -350,7 +354,8 @@ TEST(Noise, ChannelOutsideRangeAndUnknownKindsChangeNothing) {
 TEST(Noise, SixteenthConnectionGoesToTheSpareSlot) {
   auto b = NouveauBruit();
   SourceTest source;
-  for (int k = 0; k < CNoise::N; ++k) EXPECT_EQ(b->ConnectionEntree(CNoise::kEntreeNiveau, &source.rec, k, 3), 0);
+  for (int k = 0; k < CNoise::N; ++k)
+    EXPECT_EQ(b->ConnectionEntree(CNoise::kEntreeNiveau, &source.rec, k, 3), 0);
   EXPECT_EQ(b->ConnectionEntree(CNoise::kEntreeNiveau, &source.rec, 99, 3), 1);
   EXPECT_EQ(b->NombreConnexions(CNoise::kEntreeNiveau, 3), CNoise::N);
 }

@@ -1,5 +1,3 @@
-#include "dsp/sources/RythmLfo.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/sources/RythmLfo.h"
 #include "tests/kit/SourceReglable.h"
 
 namespace tolv {
@@ -65,8 +64,8 @@ TEST_F(RythmLfo, PhaseFromOutOfRangeSettingsStaysFinite) {
   const float inf = std::numeric_limits<float>::infinity();
   struct Cas {
     float x, phase;
-  } cas[] = {{0.0f, 0.0f}, {1.0f, 0.96f}, {0.5f, 0.48f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
-             {1e30f, 0.96f}, {inf, 0.96f}, {-1e30f, 0.0f}};
+  } cas[] = {{0.0f, 0.0f},   {1.0f, 0.96f}, {0.5f, 0.48f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+             {1e30f, 0.96f}, {inf, 0.96f},  {-1e30f, 0.0f}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.x);
     r_->SetPhase(c.x);
@@ -130,7 +129,8 @@ TEST_F(RythmLfo, RateChangeAppliesFromTheNextCycle) {
     float frequence, semitons;
     double P;
   };
-  const Cas cas[] = {{2.0f, 0.0f, kFs / 2.0}, {1.0f, 12.0f, kFs / std::pow(1.0594631f, 12.0f)}, {1.0f, 120.0f, kFs / 50.0}};
+  const Cas cas[] = {
+      {2.0f, 0.0f, kFs / 2.0}, {1.0f, 12.0f, kFs / std::pow(1.0594631f, 12.0f)}, {1.0f, 120.0f, kFs / 50.0}};
   for (const Cas& c : cas) {
     SetUp();
     SourceTest rate;
@@ -208,7 +208,8 @@ TEST_F(RythmLfo, SyncedRatioZeroKeepsTheCycleFinite) {
 TEST_F(RythmLfo, UnknownKindsChangeNothingAndLastReleaseClearsOnce) {
   SourceTest s;
   EXPECT_EQ(r_->ConnectionEntree(2, &s.rec, 1), -1);
-  for (int k = 0; k < CRythmLfo::N; ++k) EXPECT_EQ(r_->ConnectionEntree(CRythmLfo::kEntreeLevel, &s.rec, k), 0);
+  for (int k = 0; k < CRythmLfo::N; ++k)
+    EXPECT_EQ(r_->ConnectionEntree(CRythmLfo::kEntreeLevel, &s.rec, k), 0);
   EXPECT_EQ(r_->ConnectionEntree(CRythmLfo::kEntreeLevel, &s.rec, 9), 1);
   EXPECT_EQ(r_->GetStructureEchangeSortie(3), nullptr);
   EXPECT_EQ(r_->GetStructureEchangeSortie(9), nullptr);

@@ -37,7 +37,10 @@ struct Module {
     out = v.GetStructureEchangeSortie();
     v.Actif(1);
   }
-  const float* Trame() { v.Traitement(); return out->buffer; }
+  const float* Trame() {
+    v.Traitement();
+    return out->buffer;
+  }
 };
 
 class Vca : public ::testing::Test {
@@ -81,8 +84,10 @@ TEST_F(Vca, FullListRefusesTheSixteenthConnection) {
   }
   a.v.AmountConnectionEntree(99, CVca1::kAudio, 0, 1.0f);
   m.v.AmountConnectionEntree(99, 4, 0, 1.0f);
-  a.v.Actif(0); a.v.Actif(1);  // amounts jump to their targets
-  m.v.Actif(0); m.v.Actif(1);
+  a.v.Actif(0);
+  a.v.Actif(1);  // amounts jump to their targets
+  m.v.Actif(0);
+  m.v.Actif(1);
   EXPECT_NEAR(a.Trame()[5], 0.15f, 1e-5f);
   EXPECT_NEAR(m.Trame()[5], 0.15f, 1e-5f);
 }
@@ -119,7 +124,8 @@ TEST_F(Vca, Vca1OutputRateFollowsItsInputsInTheSameFrame) {
   a.v.ConnectionEntree(CVca1::kAudio, &lent2.rec, 2);
   a.v.AmountConnectionEntree(1, CVca1::kAudio, 0, 1.0f);
   a.v.AmountConnectionEntree(2, CVca1::kAudio, 0, 2.0f);
-  a.v.Actif(0); a.v.Actif(1);
+  a.v.Actif(0);
+  a.v.Actif(1);
   const float* x = a.Trame();
   EXPECT_EQ(a.out->rythme, kRythmeTrame);
   EXPECT_FLOAT_EQ(x[0], 1.0f);  // 0.5 + 2 * 0.25
@@ -127,7 +133,8 @@ TEST_F(Vca, Vca1OutputRateFollowsItsInputsInTheSameFrame) {
 
   a.v.ConnectionEntree(CVca1::kAudio, &rapide.rec, 3);
   a.v.AmountConnectionEntree(3, CVca1::kAudio, 0, 1.0f);
-  a.v.Actif(0); a.v.Actif(1);
+  a.v.Actif(0);
+  a.v.Actif(1);
   x = a.Trame();
   EXPECT_EQ(a.out->rythme, kRythmeEchantillon);
   // The per-frame sum is already reached (its glide state is 1), the ramp rides on it.
@@ -157,7 +164,8 @@ TEST_F(Vca, Vca1LevelModulationBranches) {
     a.v.AmountConnectionEntree(1, CVca1::kAudio, 0, 1.0f);
     a.v.ConnectionEntree(CVca1::kModulation, &mod.rec, 2);
     a.v.AmountConnectionEntree(2, CVca1::kModulation, 0, c.m);
-    a.v.Actif(0); a.v.Actif(1);
+    a.v.Actif(0);
+    a.v.Actif(1);
     EXPECT_NEAR(a.Trame()[0], c.gain, 1e-6f) << "version " << c.version << " mode " << c.mode;
   }
 }
@@ -169,11 +177,13 @@ TEST_F(Vca, Vca1GeneralLevelAndGeneralList) {
   a.v.SetVolume(0.0f, CVca1::kNiveauGeneral);
   a.v.ConnectionEntree(CVca1::kAudio, &audio.rec, 1);
   a.v.AmountConnectionEntree(1, CVca1::kAudio, 0, 1.0f);
-  a.v.Actif(0); a.v.Actif(1);
+  a.v.Actif(0);
+  a.v.Actif(1);
   EXPECT_EQ(a.Trame()[0], 0.0f);  // general level 0, nothing on the general list
   a.v.ConnectionEntree(CVca1::kGeneral, &env.rec, 2);
   a.v.AmountConnectionEntree(2, CVca1::kGeneral, 0, 1.0f);
-  a.v.Actif(0); a.v.Actif(1);
+  a.v.Actif(0);
+  a.v.Actif(1);
   EXPECT_FLOAT_EQ(a.Trame()[0], 0.6f);  // m1 + 0
 }
 
@@ -183,7 +193,8 @@ TEST_F(Vca, Vca1OutputLevelRampsPerSampleUntrimmed) {
   a.v.ConnectionEntree(CVca1::kAudio, &audio.rec, 1);
   a.v.AmountConnectionEntree(1, CVca1::kAudio, 0, 1.0f);
   a.v.SetReglage(1);
-  a.v.Actif(0); a.v.Actif(1);
+  a.v.Actif(0);
+  a.v.Actif(1);
   EXPECT_NEAR(a.Trame()[0], 0.9f * 0.9f, 1e-6f);  // input and general levels trimmed
   a.v.SetVolume(0.5f, CVca1::kNiveauSortie);
   const float* x = a.Trame();
@@ -218,32 +229,34 @@ TEST_F(Vca, MixerLevelTypesAndGeneralList) {
   m.v.SetVolume(0.0f, 3);  // not a level of CVca3
   m.v.SetVolume(0.0f, 7);  // ignored while the general list is empty
   m.v.SetVolume(0.5f, 2);
-  m.v.Actif(0); m.v.Actif(1);
+  m.v.Actif(0);
+  m.v.Actif(1);
   EXPECT_FLOAT_EQ(m.Trame()[3], 1.25f);
   m.v.SetVolume(1.0f, 7);
   m.v.SetVersion(2, 0);
   m.v.ConnectionEntree(CVca3::kGeneral, &g.rec, 3);
   m.v.AmountConnectionEntree(3, CVca3::kGeneral, 0, 1.0f);
   m.v.SetVolume(0.0f, 6);
-  m.v.Actif(0); m.v.Actif(1);
+  m.v.Actif(0);
+  m.v.Actif(1);
   // A per-sample additive term: the general factor is Lgen + m = 0 + 0.5.
   EXPECT_FLOAT_EQ(m.Trame()[0], 1.25f * 0.5f);
 }
 
 struct CasMix {
   int version, mode;
-  float a;      // amount of the frame-rate modulation source (value 1, bipolar)
+  float a;  // amount of the frame-rate modulation source (value 1, bipolar)
   float L;
-  float gain;   // expected steady factor on input 0
+  float gain;  // expected steady factor on input 0
 };
 
 TEST_F(Vca, MixerVersionAndModeBranches) {
   const CasMix cas[] = {
-      {0, 0, 0.5f, 0.8f, 0.5f + 0.8f},                 // product term, (m + L)
-      {1, 0, 0.5f, 0.8f, (0.5f + 1.0f) * 0.8f},        // product term, (m + 1) L
-      {2, 0, 0.5f, 0.8f, (0.5f + 1.0f) * 0.8f},        // additive term, max(0, m + 1) L
-      {2, 0, -3.0f, 0.8f, 0.0f},                       // clipped at 0
-      {0, 1, 0.25f, 0.8f, 1.0f * 0.8f},                // MURMEL: depth of a full source is 1
+      {0, 0, 0.5f, 0.8f, 0.5f + 0.8f},           // product term, (m + L)
+      {1, 0, 0.5f, 0.8f, (0.5f + 1.0f) * 0.8f},  // product term, (m + 1) L
+      {2, 0, 0.5f, 0.8f, (0.5f + 1.0f) * 0.8f},  // additive term, max(0, m + 1) L
+      {2, 0, -3.0f, 0.8f, 0.0f},                 // clipped at 0
+      {0, 1, 0.25f, 0.8f, 1.0f * 0.8f},          // MURMEL: depth of a full source is 1
   };
   for (const CasMix& c : cas) {
     Source audio(1.0f), mod(1.0f, kRythmeTrame);
@@ -254,7 +267,8 @@ TEST_F(Vca, MixerVersionAndModeBranches) {
     m.v.AmountConnectionEntree(1, 4, 0, 1.0f);
     m.v.ConnectionEntree(0, &mod.rec, 2);
     m.v.AmountConnectionEntree(2, 0, 0, c.a);
-    m.v.Actif(0); m.v.Actif(1);
+    m.v.Actif(0);
+    m.v.Actif(1);
     for (int f = 0; f < 60; ++f) m.Trame();  // let the 2 ms glide settle
     EXPECT_NEAR(m.Trame()[kN - 1], c.gain, 1e-4f) << "version " << c.version << " mode " << c.mode;
   }
@@ -274,8 +288,10 @@ TEST_F(Vca, Vca4AndVca6SumAllTheirInputs) {
   }
   q.v.SetVolume(0.5f, 3);
   h.v.SetVolume(0.5f, 5);
-  q.v.Actif(0); q.v.Actif(1);
-  h.v.Actif(0); h.v.Actif(1);
+  q.v.Actif(0);
+  q.v.Actif(1);
+  h.v.Actif(0);
+  h.v.Actif(1);
   EXPECT_NEAR(q.Trame()[0], 0.35f, 1e-6f);
   EXPECT_NEAR(h.Trame()[0], 0.55f, 1e-6f);
 }
@@ -285,7 +301,8 @@ TEST_F(Vca, Vca2PerFrameInputsAndClampedVersion) {
   Module<CVca2> d;
   d.v.ConnectionEntree(3, &lent.rec, 1);
   d.v.AmountConnectionEntree(1, 3, 0, 1.0f);
-  d.v.Actif(0); d.v.Actif(1);
+  d.v.Actif(0);
+  d.v.Actif(1);
   EXPECT_FLOAT_EQ(d.Trame()[0], 0.5f);
   EXPECT_EQ(d.out->rythme, kRythmeTrame);
   // Version 2 = version 0 with its factor (m + L) clamped to 1.
@@ -298,7 +315,8 @@ TEST_F(Vca, Vca2PerFrameInputsAndClampedVersion) {
   EXPECT_FLOAT_EQ(d.Trame()[0], 0.5f);
   d.v.ConnectionEntree(4, &rapide.rec, 3);
   d.v.AmountConnectionEntree(3, 4, 0, 1.0f);
-  d.v.Actif(0); d.v.Actif(1);
+  d.v.Actif(0);
+  d.v.Actif(1);
   EXPECT_FLOAT_EQ(d.Trame()[9], 0.75f);
   EXPECT_EQ(d.out->rythme, kRythmeEchantillon);
 }
@@ -308,7 +326,8 @@ TEST_F(Vca, IdleModuleClearsOnceWhenItsReaderLetsGo) {
   Module<CVca1> a;
   a.v.ConnectionEntree(CVca1::kAudio, &audio.rec, 1);
   a.v.AmountConnectionEntree(1, CVca1::kAudio, 0, 1.0f);
-  a.v.Actif(0); a.v.Actif(1);
+  a.v.Actif(0);
+  a.v.Actif(1);
   a.Trame();
   a.v.LibereStructureEchangeSortie();
   EXPECT_EQ(a.v.OnOff(), 0);

@@ -39,7 +39,7 @@ TEST_F(SemTest, DeactivationDuringAFrameStillRunsThatFrame) {
   un.assign(44, 0.5f);
   sem->ActivationSEM(0);  // zeroes the amplifier's output at once
   EXPECT_EQ(out->buffer[0], 0.0f);
-  sem->Traitement();      // the frame-active flag was still set: the amplifier is called but is off
+  sem->Traitement();  // the frame-active flag was still set: the amplifier is called but is off
   EXPECT_EQ(out->buffer[0], 0.0f);
   EXPECT_EQ(sem->ActifTrame(), 0);
 }

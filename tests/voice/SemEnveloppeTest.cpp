@@ -41,7 +41,7 @@ TEST_F(SemEnveloppes, VoiceFollowsEnvelopeOneOnly) {
     ++trames;
   }
   EXPECT_EQ(sem->Actif(), 0);
-  EXPECT_LT(trames, 100);  // a 5 ms release, not envelope 2's 2 s
+  EXPECT_LT(trames, 100);                                // a 5 ms release, not envelope 2's 2 s
   EXPECT_EQ(sem->AdsrGetEtat(1), CEnveloppe::kInactif);  // forced idle with envelope 1
   EXPECT_EQ(sem->AdsrGetEtat(2), CEnveloppe::kInactif);
   EXPECT_EQ(Trame(), 0);

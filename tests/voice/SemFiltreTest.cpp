@@ -43,8 +43,8 @@ TEST_F(SemTest, StepAtTheMixerReachesTheFilterOneFrameLater) {
   const int step = kTrameDuPas * kN;
   EXPECT_EQ(premier(m), step);  // the mixer follows its input at once
   const int retard = premier(y) - step;
-  EXPECT_GE(retard, kN);        // the filter hears the mixer's previous frame
-  EXPECT_LE(retard, kN + 2);    // plus at most the filter's own first samples
+  EXPECT_GE(retard, kN);              // the filter hears the mixer's previous frame
+  EXPECT_LE(retard, kN + 2);          // plus at most the filter's own first samples
   EXPECT_EQ(premier(a), premier(y));  // amplifier 1 hears the filter's current frame
   EXPECT_GT(y.back(), 0.3f);
 }

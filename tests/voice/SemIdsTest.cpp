@@ -21,20 +21,34 @@ struct BlocSource {
 
 // The source blocks as the id layout lays them out; every other id names nothing.
 const BlocSource kBlocsSource[] = {
-    {0, M::kOscillateur, 0, {0, 1, 2, 3, 4, 5}}, {6, M::kOscillateur, 1, {0, 1, 2, 3, 4, 5}},
-    {36, M::kLecteur, 0, {0, 1}},               {38, M::kChaos, 0, {0}},
-    {40, M::kOscFM, 0, {0, 1}},                 {42, M::kVca1, 0, {0}},
-    {43, M::kVca1, 1, {0}},                     {44, M::kVca1, 2, {0}},
-    {46, M::kVca2, 0, {0}},                     {52, M::kVca3, 0, {0}},
-    {58, M::kVca4, 0, {0}},                     {60, M::kVca6, 0, {0}},
-    {62, M::kEnveloppe, 0, {24, 25, 26, 27}},   {66, M::kEnveloppe, 1, {24, 25, 26, 27}},
-    {70, M::kEnveloppe, 2, {24, 25, 26, 27}},   {74, M::kEnveloppe, 3, {24, 25, 26, 27}},
-    {122, M::kLfo, 0, {5, 6, 8, 10, 9}},        {127, M::kLfo, 1, {5, 6, 8, 10, 9}},
-    {132, M::kLfo, 2, {5, 6, 8, 10, 9}},        {137, M::kMurmel, 0, {5, 6, 7}},
-    {143, M::kRythm, 0, {4, 5, 6, 7, 8}},       {148, M::kVoltageProcessor, 0, {0}},
-    {149, M::kSampleAndHold, 0, {0}},           {150, M::kFiltreStatique, 0, {0}},
-    {153, M::kFiltreDynamique, 0, {0}},         {155, M::kFiltre12dB, 0, {0}},
-    {161, M::kFiltreFormant, 0, {0}},           {162, M::kRingMod, 0, {0}},
+    {0, M::kOscillateur, 0, {0, 1, 2, 3, 4, 5}},
+    {6, M::kOscillateur, 1, {0, 1, 2, 3, 4, 5}},
+    {36, M::kLecteur, 0, {0, 1}},
+    {38, M::kChaos, 0, {0}},
+    {40, M::kOscFM, 0, {0, 1}},
+    {42, M::kVca1, 0, {0}},
+    {43, M::kVca1, 1, {0}},
+    {44, M::kVca1, 2, {0}},
+    {46, M::kVca2, 0, {0}},
+    {52, M::kVca3, 0, {0}},
+    {58, M::kVca4, 0, {0}},
+    {60, M::kVca6, 0, {0}},
+    {62, M::kEnveloppe, 0, {24, 25, 26, 27}},
+    {66, M::kEnveloppe, 1, {24, 25, 26, 27}},
+    {70, M::kEnveloppe, 2, {24, 25, 26, 27}},
+    {74, M::kEnveloppe, 3, {24, 25, 26, 27}},
+    {122, M::kLfo, 0, {5, 6, 8, 10, 9}},
+    {127, M::kLfo, 1, {5, 6, 8, 10, 9}},
+    {132, M::kLfo, 2, {5, 6, 8, 10, 9}},
+    {137, M::kMurmel, 0, {5, 6, 7}},
+    {143, M::kRythm, 0, {4, 5, 6, 7, 8}},
+    {148, M::kVoltageProcessor, 0, {0}},
+    {149, M::kSampleAndHold, 0, {0}},
+    {150, M::kFiltreStatique, 0, {0}},
+    {153, M::kFiltreDynamique, 0, {0}},
+    {155, M::kFiltre12dB, 0, {0}},
+    {161, M::kFiltreFormant, 0, {0}},
+    {162, M::kRingMod, 0, {0}},
 };
 
 struct Port {
@@ -42,10 +56,10 @@ struct Port {
   G genre;
   bool amount;
 };
-Port L(int p) { return {p, G::kListe, true}; }        // list with amounts
-Port S(int p) { return {p, G::kListe, false}; }       // list, no amount
-Port T(int p) { return {p, G::kTriggCle, false}; }    // keyed trigger
-Port U(int p) { return {p, G::kTriggUnique, false}; } // single-source trigger
+Port L(int p) { return {p, G::kListe, true}; }         // list with amounts
+Port S(int p) { return {p, G::kListe, false}; }        // list, no amount
+Port T(int p) { return {p, G::kTriggCle, false}; }     // keyed trigger
+Port U(int p) { return {p, G::kTriggUnique, false}; }  // single-source trigger
 
 struct BlocDestination {
   int premier;
@@ -79,7 +93,9 @@ std::vector<BlocDestination> BlocsDestination() {
       {335, M::kRingMod, 0, {L(0), L(1)}},
   };
   for (int e = 0; e < 4; ++e)
-    b.push_back({195 + 12 * e, M::kEnveloppe, e,
+    b.push_back({195 + 12 * e,
+                 M::kEnveloppe,
+                 e,
                  {T(21), T(20), T(23), T(22), L(15), L(13), L(14), L(12), L(17), L(18), L(16), L(19)}});
   for (int l = 0; l < 3; ++l) b.push_back({270 + 5 * l, M::kLfo, l, {L(0), L(1), L(2), T(4), T(3)}});
   return b;
@@ -100,7 +116,8 @@ TEST(SemIds, EverySourceId) {
 }
 
 TEST(SemIds, EveryDestinationId) {
-  std::vector<stIdDestination> attendu(kNombreIdsDestination, stIdDestination{M::kAucun, 0, 0, G::kListe, false});
+  std::vector<stIdDestination> attendu(kNombreIdsDestination,
+                                       stIdDestination{M::kAucun, 0, 0, G::kListe, false});
   for (const BlocDestination& b : BlocsDestination())
     for (size_t j = 0; j < b.ports.size(); ++j)
       attendu[b.premier + j] = {b.module, static_cast<int8_t>(b.slot), static_cast<int8_t>(b.ports[j].port),
@@ -131,7 +148,8 @@ TEST_F(SemTest, AmplifierAndMixerIdsReachTheirLists) {
   for (int id = 0; id < kNombreIdsDestination; ++id) {
     const stIdDestination& r = kIdsDestination[id];
     if (r.module != M::kVca1 && r.module != M::kVca3) continue;
-    const stListeVca& liste = r.module == M::kVca1 ? sem->Vca1(r.slot).Liste(r.port) : sem->Mixeur().Liste(r.port);
+    const stListeVca& liste =
+        r.module == M::kVca1 ? sem->Vca1(r.slot).Liste(r.port) : sem->Mixeur().Liste(r.port);
     EXPECT_EQ(sem->InitStructureEchange(id, 1234, &src, 1, 0), 0) << id;
     ASSERT_EQ(liste.nombre, 1) << id;
     EXPECT_EQ(liste.slot[0].source, &src);
@@ -167,10 +185,17 @@ TEST_F(SemTest, ModulatorSourceIdsGiveTheirOutputs) {
     const stIdSource& r = kIdsSource[id];
     stEchangeAudio* attendu = nullptr;
     switch (r.module) {
-      case M::kEnveloppe: attendu = sem->Enveloppe(r.slot).GetStructureEchangeSortie(r.port); break;
-      case M::kMurmel: attendu = sem->Murmel().GetStructureEchangeSortie(r.port); break;
-      case M::kRythm: attendu = sem->Rythm().GetStructureEchangeSortie(r.port); break;
-      default: continue;
+      case M::kEnveloppe:
+        attendu = sem->Enveloppe(r.slot).GetStructureEchangeSortie(r.port);
+        break;
+      case M::kMurmel:
+        attendu = sem->Murmel().GetStructureEchangeSortie(r.port);
+        break;
+      case M::kRythm:
+        attendu = sem->Rythm().GetStructureEchangeSortie(r.port);
+        break;
+      default:
+        continue;
     }
     ASSERT_NE(attendu, nullptr) << id;
     EXPECT_EQ(sem->RechercheStructureEchange(id), attendu) << id;
@@ -223,8 +248,8 @@ TEST_F(SemTest, ReservedAndForeignIdsAreInert) {
     sem->LibereStructureEchangeSortie(id);
   }
   stEchangeAudio src;
-  for (int id : {16, 47, 50, 53, 76, 78, 84, 108, 116, 150, 160, 182, 194, 243, 266, 267, 269, 290, 294, 304,
-                 310, 313, 317, 331, 337, 338, 339, -1}) {
+  for (int id : {16,  47,  50,  53,  76,  78,  84,  108, 116, 150, 160, 182, 194, 243,
+                 266, 267, 269, 290, 294, 304, 310, 313, 317, 331, 337, 338, 339, -1}) {
     EXPECT_EQ(sem->InitStructureEchange(id, 5, &src, 0, 0), 0) << id;
     sem->InitAmountStructureEchange(id, 5, 0, 1.0f, 0, 0);
     sem->LibereStructureEchangeEntree(id, 5);

@@ -27,7 +27,7 @@ std::vector<float> RendOscillateur2(CSem& sem, bool synchro) {
   sem.OscillateurFineTune(1, 1.0f);
   sem.OscillateurFormeOnde(1, 1, 0, 0, 0, 0, 0);
   if (synchro) {
-    sem.ConnectionModule(14, 5, 0, 0, 0);  // oscillator 1's sync events into oscillator 2
+    sem.ConnectionModule(14, 5, 0, 0, 0);                  // oscillator 1's sync events into oscillator 2
     sem.InitAmountStructureEchange(14, 5, 0, 1.0f, 0, 0);  // no amount on a sync input
     sem.OscillateurSynchro(1, 1);
   }

@@ -28,8 +28,8 @@ TEST(SemAllocation, RenderingAllocatesNothing) {
   // The usual audio path and modulation: oscillators into the mixer, the mixer
   // into the filter, the filter into amplifier 1 under envelope 1; LFO 1 on the
   // pitch, the cutoff and amplifier 2; MURMEL and RHYTHM on amplifier 3.
-  const int routes[][2] = {{109 + 1, 0},  {109 + 3, 6}, {306, 52},  {68, 153}, {69, 63},  {0, 122},
-                           {307, 122},    {71, 122},    {74, 137},  {73, 143}, {8, 0},    {14, 5}};
+  const int routes[][2] = {{109 + 1, 0}, {109 + 3, 6}, {306, 52}, {68, 153}, {69, 63}, {0, 122},
+                           {307, 122},   {71, 122},    {74, 137}, {73, 143}, {8, 0},   {14, 5}};
   for (const auto& r : routes) {
     sem->ConnectionModule(r[0], r[1], 0, 0, 0);
     sem->InitAmountStructureEchange(r[0], r[1], 0, 0.5f, 0, 0);
