@@ -8,8 +8,10 @@ namespace {
 
 // Sizes come from the layout: the half-size rectangle each bitmap must fill
 // between its neighbours, times two. Knob frames keep their hit geometry
-// (centre (58, 42), radii 32 by 28) but the drawn knob stays within 26 pixels
-// of the centre, as the oscillator switches sit 12 half-size units right of it.
+// (centre (58, 42), radii 32 by 28) but the drawn knob stays within 24 pixels
+// of the centre, as the oscillator switches sit 12 half-size units right of
+// it. Toggle 30 draws itself in its right half (the left half transparent):
+// the LFO reset toggle starts below the centre of the delay knob.
 std::vector<stBitmapEditeur> construit() {
   const bool P = true, T = false;  // placed by the editor, or only named by the tables
   std::vector<stBitmapEditeur> l = {

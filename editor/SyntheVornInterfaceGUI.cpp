@@ -1,7 +1,17 @@
 #include "editor/SyntheVornInterfaceGUI.h"
 
 #include "editor/TablesDescripteurs.h"
+#include "gui/AffichageCourbe.h"
+#include "gui/AfficheTexte.h"
+#include "gui/BoutonLineaire.h"
+#include "gui/BoutonRotatif.h"
+#include "gui/Choix.h"
+#include "gui/ClavierNouveau.h"
+#include "gui/Composant2D.h"
 #include "gui/GestionBitMap.h"
+#include "gui/Kick.h"
+#include "gui/PopUp.h"
+#include "gui/Switch.h"
 
 namespace tolv {
 
@@ -148,5 +158,94 @@ void CSyntheVornInterfaceGUI::CreationTypeClavierNouveau() {
   }
   tableClavierNouveau.push_back(CTypeClavierNouveau(image(kFondClavier), groupes, 0, 0, 3, 7, 0, 0, true));
 }
+
+#define TOLV_NOTE(w, genre) \
+  if (w) journal_.push_back(stWidgetConstruit{w, genre, static_cast<int>(tag), static_cast<int>(type)})
+
+CBoutonRotatif* CSyntheVornInterfaceGUI::InitBoutonRotatif(long x, long y, long tag, long type, int offX,
+                                                           int offY, IControlListener* l, CViewContainer* c) {
+  CBoutonRotatif* w = CInterfaceComposantGraphique::InitBoutonRotatif(x, y, tag, type, offX, offY, l, c);
+  TOLV_NOTE(w, "knob");
+  return w;
+}
+
+CBoutonLineaire* CSyntheVornInterfaceGUI::InitBoutonLineaire(long x, long y, long tag, long type, int offX,
+                                                             int offY, IControlListener* l,
+                                                             CViewContainer* c) {
+  CBoutonLineaire* w = CInterfaceComposantGraphique::InitBoutonLineaire(x, y, tag, type, offX, offY, l, c);
+  TOLV_NOTE(w, "fader");
+  return w;
+}
+
+CSwitch* CSyntheVornInterfaceGUI::InitSwitch(long x, long y, long tag, long type, int offX, int offY,
+                                             IControlListener* l, CViewContainer* c) {
+  CSwitch* w = CInterfaceComposantGraphique::InitSwitch(x, y, tag, type, offX, offY, l, c);
+  TOLV_NOTE(w, "switch");
+  return w;
+}
+
+CSwitchXPos* CSyntheVornInterfaceGUI::InitSwitchXPos(long x, long y, long tag, long type, int offX, int offY,
+                                                     IControlListener* l, CViewContainer* c) {
+  CSwitchXPos* w = CInterfaceComposantGraphique::InitSwitchXPos(x, y, tag, type, offX, offY, l, c);
+  TOLV_NOTE(w, "position");
+  return w;
+}
+
+CKick* CSyntheVornInterfaceGUI::InitKick(long x, long y, int indexActif, long tag, long type, int offX,
+                                         int offY, IControlListener* l, CViewContainer* c) {
+  CKick* w = CInterfaceComposantGraphique::InitKick(x, y, indexActif, tag, type, offX, offY, l, c);
+  TOLV_NOTE(w, "push");
+  return w;
+}
+
+CChoix* CSyntheVornInterfaceGUI::InitChoix(long x, long y, long tag, long type, long nombre, char** titres,
+                                           IControlListener* l, CViewContainer* c) {
+  CChoix* w = CInterfaceComposantGraphique::InitChoix(x, y, tag, type, nombre, titres, l, c);
+  TOLV_NOTE(w, "menu");
+  return w;
+}
+
+CPopUp* CSyntheVornInterfaceGUI::InitPopUp(long x, long y, long tag, long type, CViewContainer* c) {
+  CPopUp* w = CInterfaceComposantGraphique::InitPopUp(x, y, tag, type, c);
+  TOLV_NOTE(w, "bubble");
+  return w;
+}
+
+CAfficheTexte* CSyntheVornInterfaceGUI::InitAfficheTexte(long x, long y, long tag, long type,
+                                                         IControlListener* l, CViewContainer* c) {
+  CAfficheTexte* w = CInterfaceComposantGraphique::InitAfficheTexte(x, y, tag, type, l, c);
+  TOLV_NOTE(w, "text");
+  return w;
+}
+
+CEditTexte* CSyntheVornInterfaceGUI::InitEditTexte(long x, long y, long tag, long type, IControlListener* l,
+                                                   CViewContainer* c) {
+  CEditTexte* w = CInterfaceComposantGraphique::InitEditTexte(x, y, tag, type, l, c);
+  TOLV_NOTE(w, "field");
+  return w;
+}
+
+CComposant2D* CSyntheVornInterfaceGUI::InitComposant2D(long x, long y, long tag, long type,
+                                                       IControlListener* l, CViewContainer* c) {
+  CComposant2D* w = CInterfaceComposantGraphique::InitComposant2D(x, y, tag, type, l, c);
+  TOLV_NOTE(w, "xypad");
+  return w;
+}
+
+CAffichageCourbe* CSyntheVornInterfaceGUI::InitAffichageCourbe(long x, long y, long tag, long type,
+                                                               IControlListener* l, CViewContainer* c) {
+  CAffichageCourbe* w = CInterfaceComposantGraphique::InitAffichageCourbe(x, y, tag, type, l, c);
+  TOLV_NOTE(w, "curve");
+  return w;
+}
+
+CElementClavierNouveau* CSyntheVornInterfaceGUI::InitClavierNouveau(long x, long y, long tag, long type,
+                                                                    IControlListener* l, CViewContainer* c) {
+  CElementClavierNouveau* w = CInterfaceComposantGraphique::InitClavierNouveau(x, y, tag, type, l, c);
+  TOLV_NOTE(w, "keyboard");
+  return w;
+}
+
+#undef TOLV_NOTE
 
 }  // namespace tolv

@@ -8,11 +8,21 @@
 // with the divisor and factor of that moment. An index outside a table gives
 // no descriptor, so the builders build nothing.
 
+#include <vector>
+
 #include "gui/InterfaceComposantGraphique.h"
 
 namespace tolv {
 
 struct stImageTable;
+
+// One widget the factory built: for listings and tests.
+struct stWidgetConstruit {
+  ui::CView* vue;
+  const char* genre;
+  int tag;
+  int descripteur;
+};
 
 // Colours of the tables.
 extern const ui::CColor kColorAffValue;
@@ -51,12 +61,39 @@ class CSyntheVornInterfaceGUI : public CInterfaceComposantGraphique {
   void CreationTypeClavierNouveau() override;
   void CreationTypeClavier() override {}
 
+  // The toolkit's builders, each noting what it built in the journal.
+  CBoutonRotatif* InitBoutonRotatif(long x, long y, long tag, long type, int offX, int offY,
+                                    ui::IControlListener* listener, ui::CViewContainer* container);
+  CBoutonLineaire* InitBoutonLineaire(long x, long y, long tag, long type, int offX, int offY,
+                                      ui::IControlListener* listener, ui::CViewContainer* container);
+  CSwitch* InitSwitch(long x, long y, long tag, long type, int offX, int offY, ui::IControlListener* listener,
+                      ui::CViewContainer* container);
+  CSwitchXPos* InitSwitchXPos(long x, long y, long tag, long type, int offX, int offY,
+                              ui::IControlListener* listener, ui::CViewContainer* container);
+  CKick* InitKick(long x, long y, int indexActif, long tag, long type, int offX, int offY,
+                  ui::IControlListener* listener, ui::CViewContainer* container);
+  CChoix* InitChoix(long x, long y, long tag, long type, long nombre, char** titres,
+                    ui::IControlListener* listener, ui::CViewContainer* container);
+  CPopUp* InitPopUp(long x, long y, long tag, long type, ui::CViewContainer* container);
+  CAfficheTexte* InitAfficheTexte(long x, long y, long tag, long type, ui::IControlListener* listener,
+                                  ui::CViewContainer* container);
+  CEditTexte* InitEditTexte(long x, long y, long tag, long type, ui::IControlListener* listener,
+                            ui::CViewContainer* container);
+  CComposant2D* InitComposant2D(long x, long y, long tag, long type, ui::IControlListener* listener,
+                                ui::CViewContainer* container);
+  CAffichageCourbe* InitAffichageCourbe(long x, long y, long tag, long type, ui::IControlListener* listener,
+                                        ui::CViewContainer* container);
+  CElementClavierNouveau* InitClavierNouveau(long x, long y, long tag, long type,
+                                             ui::IControlListener* listener, ui::CViewContainer* container);
+  const std::vector<stWidgetConstruit>& journal() const { return journal_; }
+
  private:
   int indexTaille_ = 0;
   double diviseur_ = 1.0;
   double facteur_ = 1.0;
   ui::CFrame* frameImages_ = nullptr;
   ui::CFontDesc* police_ = ui::kNormalFont;
+  std::vector<stWidgetConstruit> journal_;
 };
 
 }  // namespace tolv

@@ -89,6 +89,9 @@ class CFonctionsVST {
   virtual void ApprentissageControlMIDI(int, int) = 0;
   virtual void setMIDI_Index(int position) = 0;
   virtual void ArretApprentissageControlMIDI() = 0;
+  // The parameter index at a position of the list of MIDI-assignable
+  // parameters; -1 when the position names none (the default).
+  virtual int getIndexMidifiable(int) { return -1; }
 };
 
 class CInterfaceEffetVst {
@@ -174,6 +177,7 @@ class CInterfaceEffetVst {
   virtual void ApprentissageControlMIDI(int, int);
   virtual void ArretApprentissageControlMIDI();
   virtual void setMIDI_Index(int position);
+  virtual int getIndexMidifiable(int position) { return fonctions->getIndexMidifiable(position); }
   // Always 0: the table is not consulted.
   virtual int getKnobMode() { return 0; }
   void ChangeNomChamp(int, char*, char*, char*, char*, char*, char*, char*, int, int);

@@ -42,6 +42,7 @@ class CFonctionsVSTFactices : public CFonctionsVST {
   int TraitEvenement(int a, int b, int c, int d, int e) override;
   void SetMatriceFloatFromGUI(int index, float* v, int n) override;
   int TestParametreMidifiable(int index) override { return index; }
+  int getIndexMidifiable(int position) override { return position; }
   int GetNbrVoiesEntreeSortie(int d) override { return d + 1; }
   void SetProgramEnCours(int) override { journal.push_back("SetProgramEnCours"); }
   int RetourneModeDualKnob() override {

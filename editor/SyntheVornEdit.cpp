@@ -1,0 +1,233 @@
+#include "editor/SyntheVornEdit.h"
+
+#include "editor/SyntheVornInterfaceGUI.h"
+#include "gui/AffichageCourbe.h"
+#include "gui/BoutonLineaire.h"
+#include "gui/Choix.h"
+#include "gui/Composant2D.h"
+#include "gui/GestionBitMap.h"
+#include "gui/PopUp.h"
+
+namespace tolv {
+
+using namespace ui;
+
+namespace {
+
+struct stTaille {
+  double diviseur, facteur;
+  int petite, grande;  // font sizes
+};
+const stTaille kTailles[5] = {
+    {1.0, 2.0, 18, 20},       {1024.0 / 854.0, 854.0 / 512.0, 16, 15},
+    {4.0 / 3.0, 1.5, 12, 12}, {1024.0 / 684.0, 684.0 / 512.0, 10, 10},
+    {2.0, 1.0, 7, 7},
+};
+bool tailleValide(int i) { return i >= 0 && i < 5; }
+
+const int kHauteurBarre = 30;  // the toolbar strip above the background
+
+}  // namespace
+
+SyntheVornEdit::SyntheVornEdit(CFonctionsVST* fonctions, int tailleGUI)
+    : fonctions_(fonctions), choixTailleGUI_(tailleGUI) {
+  if (tailleValide(tailleGUI)) {
+    diviseurBitmap_ = kTailles[tailleGUI].diviseur;
+    facteurTailleGUI_ = kTailles[tailleGUI].facteur;
+  }
+  CGestionBitMap::EnregistrementInstance();
+  // The cached background keeps its size; the stored one is divided.
+  CPoint t = CGestionBitMap::getSizeBitmap(9999, 0, 0);
+  double d = CGestionBitMap::IsBitMapLoaded(9999, 0, 0) ? 1.0 : diviseurBitmap_;
+  double largeur = t.x / d, hauteur = t.y / d;
+  largeurFenetre_ = static_cast<int>(largeur);
+  hauteurFenetre_ = static_cast<int>(hauteur + kHauteurBarre);
+}
+
+SyntheVornEdit::~SyntheVornEdit() {
+  if (frame_) close();
+  delete interfaceGUI_;
+  delete interfaceEffet_;
+  CGestionBitMap::LiberationInstance();
+}
+
+CRect SyntheVornEdit::getTailleImage() const {
+  return CRect(0, 0, static_cast<int16_t>(largeurFenetre_), static_cast<int16_t>(hauteurFenetre_));
+}
+
+CBitmap* SyntheVornEdit::bitmap(int numero, int frames) const {
+  return CGestionBitMap::getBitmap(numero, 0, 0, diviseurBitmap_, frame_, frames);
+}
+
+bool SyntheVornEdit::open(void* parent, CFrame* frame) {
+  frame_ = frame;
+  systemWindow_ = parent;
+  compteurReconstruction_ = 0;
+  bitmapFond_ = bitmap(9999);
+  if (!interfaceEffet_) interfaceEffet_ = new CInterfaceEffetVst(fonctions_);
+  if (!interfaceGUI_) interfaceGUI_ = new CSyntheVornInterfaceGUI(frame);
+  interfaceEffet_->setInterfaceComposantGraphique(interfaceGUI_);
+  interfaceGUI_->setInterfaceEffetVst(interfaceEffet_);
+  frame->setTransparency(true);
+  interfaceGUI_->setTypeGUI(1, diviseurBitmap_, facteurTailleGUI_, downsizeAtLaunch_ ? frame : nullptr);
+  if (tailleValide(choixTailleGUI_)) {
+    fontePetite_ = new CFontDesc("Arial", kTailles[choixTailleGUI_].petite, 0);
+    fonteGrande_ = new CFontDesc("Arial", kTailles[choixTailleGUI_].grande, 0);
+  }
+
+  CCoord lf = bitmapFond_->getWidth(), hf = bitmapFond_->getHeight();
+  containerFond_ = new CViewContainer(CRect(0, kHauteurBarre, lf, kHauteurBarre + hf));
+  containerFond_->setBackground(bitmapFond_);
+  containerFond_->setMouseEnabled(false);
+  frame->addView(containerFond_);
+  fondMontre_ = 1;
+  CBitmap* barre = CGestionBitMap::getBitmap(9990, 0, 0, 1.0, nullptr, 1);
+  containerToolbar_ = new CViewContainer(CRect(0, 0, barre->getWidth(), kHauteurBarre));
+  containerToolbar_->setBackground(barre);
+  containerToolbar_->setMouseEnabled(false);
+  frame->addView(containerToolbar_);
+  toolbarMontre_ = 1;
+
+  ConstructionPanneaux();
+  OpenComponents();
+  reconstruireMenuGroupe_ = reconstruireMenuSequencer_ = reconstruireMenuLookForPatch_ = 1;
+
+  // The value bubble and the alert bubble are made once and kept out of the
+  // frame until the idle pass shows them.
+  popUpValeur_ = interfaceGUI_->InitPopUp(403, 14, 484, 0, nullptr);
+  if (popUpValeur_) frame->removeView(popUpValeur_, false);
+  popUpCourant_ = nullptr;
+  popUpMontre_ = 0;
+  tagPopUp_ = -1;
+  popUpAlerte_ = interfaceGUI_->InitPopUp(403, 14, 574, 1, nullptr);
+  if (popUpAlerte_) frame->removeView(popUpAlerte_, false);
+  alerteMontree_ = 0;
+
+  editeurOuvert_ = 1;
+  mustUpdateComposants_ = 1;
+  return true;
+}
+
+void SyntheVornEdit::close() {
+  editeurOuvert_ = 0;
+  if (frame_) {
+    // Every view goes while the plug-in interface its widgets point to still
+    // exists; the frame the view releases next is empty.
+    frame_->removeAll(true);
+    frame_->setDirty();
+  }
+  LiberePanneaux();
+  if (popUpValeur_ && !popUpValeur_->isAttached()) popUpValeur_->forget();
+  if (popUpAlerte_ && !popUpAlerte_->isAttached()) popUpAlerte_->forget();
+  popUpValeur_ = popUpAlerte_ = popUpCourant_ = nullptr;
+  popUpMontre_ = alerteMontree_ = 0;
+  containerFond_ = containerToolbar_ = nullptr;
+  fondMontre_ = toolbarMontre_ = 0;
+  menuOption_ = menuGroupe_ = menuSousGroupe_ = menuPreset_ = menuSequencer_ = menuLookForPatch_ = nullptr;
+  menuPolyphonie_ = menuNombreVoix_ = nullptr;
+  padXY_ = nullptr;
+  affichageCourbe_ = nullptr;
+  faderZoom_ = nullptr;
+  fenetreOuverte_ = fenetrePresetOuverte_ = 0;
+  delete interfaceGUI_;
+  interfaceGUI_ = nullptr;
+  delete interfaceEffet_;
+  interfaceEffet_ = nullptr;
+  if (fontePetite_) fontePetite_->forget();
+  if (fonteGrande_) fonteGrande_->forget();
+  fontePetite_ = fonteGrande_ = nullptr;
+  bitmapFond_ = nullptr;
+  frame_ = nullptr;
+}
+
+void SyntheVornEdit::idle() {
+  if (!editeurOuvert_) return;
+  // The plug-in side pushes every value changed since the last pass.
+  interfaceEffet_->callEffectIdleFunction();
+}
+
+void SyntheVornEdit::valueChanged(CControl* control) {
+  if (!editeurOuvert_ || !control) return;
+  int tag = control->getTag();
+  // Editor commands and menu picks belong to the dispatch; a parameter goes
+  // to the plug-in as a user edit.
+  if (tag >= 0 && tag < 594) interfaceEffet_->setParameterAutomated(tag, control->getValue());
+}
+
+void SyntheVornEdit::controlBeginEdit(CControl* control) {
+  if (editeurOuvert_ && control && control->getTag() >= 0 && control->getTag() < 594)
+    interfaceEffet_->controlBeginEditVST(control->getTag());
+}
+
+void SyntheVornEdit::controlEndEdit(CControl* control) {
+  if (editeurOuvert_ && control && control->getTag() >= 0 && control->getTag() < 594)
+    interfaceEffet_->controlEndEditVST(control->getTag());
+}
+
+int SyntheVornEdit::mouse(int, int) {
+  stPanneau& aide = panneaux_[kHelp];
+  if (aide.montre) {
+    CachePanneau(kHelp);
+    if (frame_) frame_->setDirty();
+    if (interfaceGUI_) interfaceGUI_->MiseAjourComposantGraphique(482, 0.f);
+  }
+  return 1;
+}
+
+int SyntheVornEdit::onKeyDown(VstKeyCode& key) {
+  if (!frame_ || !editeurOuvert_) return 0;
+  if (fenetrePresetOuverte_) {
+    // The browser's own keys come with it (a later step); escape closes it.
+    if (key.virt == VKEY_ESCAPE) {
+      fenetrePresetOuverte_ = 0;
+      frame_->setDirty();
+      mustUpdateComposants_ = 1;
+      return 1;
+    }
+    return 0;
+  }
+  // Down and up step through the presets: a press and a release of 127 or 126.
+  if (key.virt == VKEY_DOWN || key.virt == VKEY_UP) {
+    int p = key.virt == VKEY_DOWN ? 127 : 126;
+    interfaceEffet_->setParameterAutomated(p, 1.f);
+    interfaceEffet_->setParameterAutomated(p, 0.f);
+    return 1;
+  }
+  return 0;
+}
+
+void SyntheVornEdit::MiseAjourComposantGraphique(int tag, float valeur) {
+  if (editeurOuvert_) interfaceGUI_->MiseAjourComposantGraphique(tag, valeur);
+}
+
+void SyntheVornEdit::ChangementTypeComposant(int tag, int type) {
+  if (editeurOuvert_) interfaceGUI_->ChangementTypeComposantGraphique(tag, type);
+}
+
+void SyntheVornEdit::AddRemoveComposant(int tag, int montre) {
+  if (editeurOuvert_) interfaceGUI_->AddRemoveComposant(tag, montre);
+}
+
+void SyntheVornEdit::MiseAJourClavier(int tag, int note, int etat) {
+  if (editeurOuvert_) interfaceGUI_->MiseAJourClavier(tag, note, etat);
+}
+
+int SyntheVornEdit::GetIndexVST(int x, int y) {
+  return interfaceGUI_ ? interfaceGUI_->GetIndexVST(x, y) : -1;
+}
+
+int SyntheVornEdit::GetViewIndexVST(CView* vue, int x, int y) {
+  return interfaceGUI_ ? interfaceGUI_->GetViewIndexVST(vue, x, y) : -1;
+}
+
+void SyntheVornEdit::setDurty() {
+  if (frame_) frame_->setDirty();
+}
+
+int SyntheVornEdit::MustUpdateComposants() {
+  int m = mustUpdateComposants_;
+  mustUpdateComposants_ = 0;
+  return m;
+}
+
+}  // namespace tolv

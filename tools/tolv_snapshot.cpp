@@ -1,0 +1,56 @@
+// Renders the whole editor offscreen at each of the five GUI sizes, from the
+// bitmaps of a resource folder (made by tolv_artwork), into PNG files
+// editor_100.png, editor_84.png, editor_75.png, editor_65.png and
+// editor_50.png, and prints the widget listing of each size: tag, kind,
+// descriptor, place (main panel or panel name) and rectangle in pixels.
+//
+//     tolv_snapshot <resource folder> <output folder> [size index]
+//
+// With a size index (0..4) only that size is rendered. The plug-in side is a
+// stand-in whose parameters are all 0.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "editor/SyntheVornEdit.h"
+#include "gui/toolkit/Bitmap.h"
+#include "tests/kit/FonctionsVSTFactices.h"
+
+using namespace tolv;
+using namespace tolv::ui;
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: tolv_snapshot <resource folder> <output folder> [size index]\n");
+    return 2;
+  }
+  CBitmap::setResourceFolder(argv[1]);
+  std::string sortie = argv[2];
+  const char* noms[5] = {"100", "84", "75", "65", "50"};
+  int premiere = 0, derniere = 4;
+  if (argc > 3) premiere = derniere = std::atoi(argv[3]);
+  if (premiere < 0 || premiere > 4) {
+    std::fprintf(stderr, "tolv_snapshot: size index 0..4\n");
+    return 2;
+  }
+  int echecs = 0;
+  for (int t = premiere; t <= derniere; ++t) {
+    CFonctionsVSTFactices fonctions;
+    auto* edit = new SyntheVornEdit(&fonctions, t);
+    CFrame* frame = new CFrame(edit->getTailleImage());
+    edit->open(nullptr, frame);
+    std::string chemin = sortie + "/editor_" + noms[t] + ".png";
+    if (!frame->ecritPng(chemin.c_str())) {
+      std::fprintf(stderr, "tolv_snapshot: cannot write %s\n", chemin.c_str());
+      ++echecs;
+    }
+    CRect r = edit->getTailleImage();
+    std::printf("# %s%% window %d x %d\n%s", noms[t], static_cast<int>(r.getWidth()),
+                static_cast<int>(r.getHeight()), edit->ListeWidgets().c_str());
+    edit->close();
+    frame->forget();
+    delete edit;
+  }
+  return echecs ? 1 : 0;
+}
