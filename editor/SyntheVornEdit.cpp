@@ -37,8 +37,8 @@ SyntheVornEdit::SyntheVornEdit(CFonctionsVST* fonctions, int tailleGUI)
   }
   CGestionBitMap::EnregistrementInstance();
   // The cached background keeps its size; the stored one is divided.
-  CPoint t = CGestionBitMap::getSizeBitmap(9999, 0, 0);
-  double d = CGestionBitMap::IsBitMapLoaded(9999, 0, 0) ? 1.0 : diviseurBitmap_;
+  CPoint t = CGestionBitMap::getSizeBitmap(9999, 0, 0, diviseurBitmap_);
+  double d = CGestionBitMap::IsBitMapLoaded(9999, 0, 0, diviseurBitmap_) ? 1.0 : diviseurBitmap_;
   double largeur = t.x / d, hauteur = t.y / d;
   largeurFenetre_ = static_cast<int>(largeur);
   hauteurFenetre_ = static_cast<int>(hauteur + kHauteurBarre);

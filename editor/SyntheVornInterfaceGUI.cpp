@@ -10,6 +10,7 @@
 #include "gui/Composant2D.h"
 #include "gui/GestionBitMap.h"
 #include "gui/Kick.h"
+#include "gui/Palette.h"
 #include "gui/PopUp.h"
 #include "gui/Switch.h"
 
@@ -17,13 +18,15 @@ namespace tolv {
 
 using namespace ui;
 
-const CColor kColorAffValue{42, 85, 99, 255};
-const CColor kColorFondValue{202, 222, 222, 255};
-const CColor kCColorBlanc{255, 255, 255, 255};
+// Fields are dark wells with light text: the table's text colours are the
+// palette's value text (its red one the accent), its backgrounds the well.
+const CColor kColorAffValue = palette::kTexteValeur;
+const CColor kColorFondValue = palette::kPuits;
+const CColor kCColorBlanc = palette::kTexteValeur;
 
 namespace {
-const CColor kRouge{255, 0, 0, 255};
-const CColor kVert{0, 255, 0, 255};
+const CColor kRouge = palette::kAccent;
+const CColor kVert = palette::kPuits;
 
 const CColor& couleur(CouleurTable c) {
   switch (c) {
@@ -42,19 +45,41 @@ const CColor& couleur(CouleurTable c) {
 }
 }  // namespace
 
-CSyntheVornInterfaceGUI::CSyntheVornInterfaceGUI(CFrame* frame) : CInterfaceComposantGraphique(frame) {}
+CSyntheVornInterfaceGUI::CSyntheVornInterfaceGUI(CFrame* frame) : CInterfaceComposantGraphique(frame) {
+  choisitPolices();
+}
+
+CSyntheVornInterfaceGUI::~CSyntheVornInterfaceGUI() {
+  for (CFontDesc* f : polices_) f->forget();
+}
+
+// Text follows the type scale at the GUI size; over fixed-size bitmaps (the
+// toolbar's) it keeps its 100 % size.
+void CSyntheVornInterfaceGUI::choisitPolices() {
+  for (CFontDesc*& f : polices_) {
+    if (f) f->forget();
+    f = nullptr;
+  }
+  auto police = [](palette::NiveauTexte n, double d) {
+    const palette::stStyleTexte& s = palette::kEchelleTexte[n];
+    return new CFontDesc(s.famille, palette::TailleTexte(n, d), s.gras ? kBoldFace : 0);
+  };
+  polices_[0] = police(palette::kNiveauValeur, diviseur_);
+  polices_[1] = police(palette::kNiveauLabel, diviseur_);
+  polices_[2] = police(palette::kNiveauValeur, 1.0);
+  polices_[3] = police(palette::kNiveauLabel, 1.0);
+}
+
+CFontDesc* CSyntheVornInterfaceGUI::policeDe(int police, bool fixe) const {
+  return polices_[(police == kPolicePetite ? 1 : 0) + (fixe ? 2 : 0)];
+}
 
 void CSyntheVornInterfaceGUI::setTypeGUI(int index, double diviseur, double facteur, CFrame* frame) {
   indexTaille_ = index;
   diviseur_ = diviseur;
   facteur_ = facteur;
   frameImages_ = frame;
-  if (index == 0 || index == 1)
-    police_ = kNormalFont;
-  else if (index == 2 || index == 3)
-    police_ = kNormalFontVerySmall;
-  else if (index == 4)
-    police_ = kNormalFontSmaller;
+  choisitPolices();
 }
 
 CBitmap* CSyntheVornInterfaceGUI::image(const stImageTable& i) const {
@@ -62,12 +87,6 @@ CBitmap* CSyntheVornInterfaceGUI::image(const stImageTable& i) const {
   if (i.fixe) return CGestionBitMap::getBitmap(i.numero, 0, 0, 1.0, nullptr, 1);
   return CGestionBitMap::getBitmap(i.numero, 0, 0, diviseur_, frameImages_, i.frames);
 }
-
-namespace {
-CFontDesc* policeDe(PoliceTable p, CFontDesc* fabrique) {
-  return p == kPoliceFabrique ? fabrique : (p == kPoliceNormale ? kNormalFont : kNormalFontSmall);
-}
-}  // namespace
 
 void CSyntheVornInterfaceGUI::CreationTypeBoutonRotatif() {
   for (const auto& l : kTableBoutonRotatif)
@@ -105,14 +124,14 @@ void CSyntheVornInterfaceGUI::CreationTypeKick() {
 
 void CSyntheVornInterfaceGUI::CreationTypeChoix() {
   for (const auto& l : kTableChoix)
-    tableChoix.push_back(CTypeChoix(policeDe(l.police, police_), l.entiers[0], l.entiers[1], couleur(l.texte),
-                                    couleur(l.fond), image(l.images[0]), image(l.images[1]),
+    tableChoix.push_back(CTypeChoix(policeDe(l.police, l.images[0].fixe), l.entiers[0], l.entiers[1],
+                                    couleur(l.texte), couleur(l.fond), image(l.images[0]), image(l.images[1]),
                                     image(l.images[2])));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeAfficheTexte() {
   for (const auto& l : kTableAfficheTexte)
-    tableAfficheTexte.push_back(CTypeAfficheTexte(image(l.image), l.style, policeDe(l.police, police_),
+    tableAfficheTexte.push_back(CTypeAfficheTexte(image(l.image), l.style, policeDe(l.police, l.image.fixe),
                                                   couleur(l.texte), couleur(l.fond), nullptr));
 }
 

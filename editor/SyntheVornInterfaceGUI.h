@@ -32,9 +32,11 @@ extern const ui::CColor kCColorBlanc;
 class CSyntheVornInterfaceGUI : public CInterfaceComposantGraphique {
  public:
   explicit CSyntheVornInterfaceGUI(ui::CFrame* frame);
+  ~CSyntheVornInterfaceGUI() override;
 
   // The editor always passes size index 1; a frame of null makes the bitmap
-  // cache scale bitmaps at every paint instead of once.
+  // cache scale bitmaps at every paint instead of once. Fonts follow the
+  // divisor (the palette's type scale), not the index.
   void setTypeGUI(int index, double diviseur, double facteur, ui::CFrame* frame);
   // Geometry inside descriptors: int(v * factor + 0.6).
   int TraiteFactor(int v) const { return static_cast<int>(v * facteur_ + 0.6); }
@@ -42,7 +44,9 @@ class CSyntheVornInterfaceGUI : public CInterfaceComposantGraphique {
   int tailleGUI() const { return indexTaille_; }
   double diviseur() const { return diviseur_; }
   double facteur() const { return facteur_; }
-  ui::CFontDesc* police() const { return police_; }
+  // The font of a table row: the value size, or the label size for the
+  // rows that name the small stock font; at 100 % size over fixed bitmaps.
+  ui::CFontDesc* policeDe(int police, bool fixe) const;
 
   // A table bitmap from the cache (null for number 0).
   ui::CBitmap* image(const stImageTable& i) const;
@@ -92,7 +96,8 @@ class CSyntheVornInterfaceGUI : public CInterfaceComposantGraphique {
   double diviseur_ = 1.0;
   double facteur_ = 1.0;
   ui::CFrame* frameImages_ = nullptr;
-  ui::CFontDesc* police_ = ui::kNormalFont;
+  void choisitPolices();
+  ui::CFontDesc* polices_[4] = {};
   std::vector<stWidgetConstruit> journal_;
 };
 
