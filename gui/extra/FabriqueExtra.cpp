@@ -5,11 +5,13 @@
 
 #include "gui/InterfaceComposantGraphique.h"
 #include "gui/extra/AffichageNivComp.h"
+#include "gui/extra/AffichageStepSeq.h"
 #include "gui/extra/BoutonRotatifDouble.h"
 #include "gui/extra/BoutonText.h"
 #include "gui/extra/Clavier.h"
-#include "gui/extra/DisplayAide.h"
 #include "gui/extra/Led.h"
+#include "gui/extra/MatriceSwitch.h"
+#include "gui/extra/MatriceSwitchNouvelle.h"
 #include "gui/extra/VuMetre.h"
 #include "gui/extra/VuMetreAiguille.h"
 
@@ -151,6 +153,53 @@ CElementClavier* CInterfaceComposantGraphique::InitClavier(long x, long y, long 
   auto* w = new CElementClavier(r, listener, static_cast<int>(tag), interfaceEffet, d->octaveDebut,
                                 d->octaveFin, d->noteDebut, d->noteFin, d, d->fond);
   place(w, c, true, static_cast<int>(tag), w);
+  return w;
+}
+
+CMatriceSwitch* CInterfaceComposantGraphique::InitMatriceSwitch(long x, long y, long tag, long type,
+                                                                IControlListener* listener,
+                                                                CViewContainer* container) {
+  CTypeMatriceSwitch* d = GetTypeMatriceSwitch(static_cast<int>(type));
+  if (!d) return nullptr;
+  CBitmap* const* b = d->bitmaps;
+  CRect r = rectWidget(x, y, largeurDe(b[0]), hauteurDe(b[0]));
+  CViewContainer* c = choisitContainer(container);
+  // The descriptor lists the background first; the widget takes it after the pins and the further image.
+  CBitmap* const images[12] = {b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[0], b[10], b[11]};
+  auto* w = new CMatriceSwitch(r, listener, static_cast<int>(tag), interfaceEffet, d->entiers, images);
+  w->setTransparency(d->transparence);
+  place(w, c, true, static_cast<int>(tag), w);
+  return w;
+}
+
+CMatriceSwitchNouvelle* CInterfaceComposantGraphique::InitMatriceSwitchNouvelle(long x, long y, long tag,
+                                                                                long type,
+                                                                                IControlListener* listener,
+                                                                                CViewContainer* container) {
+  CTypeMatriceSwitchNouvelle* d = GetTypeMatriceSwitchNouvelle(static_cast<int>(type));
+  if (!d) return nullptr;
+  CBitmap* const* b = d->bitmaps;
+  CRect r = rectWidget(x, y, largeurDe(b[0]), hauteurDe(b[0]));
+  CViewContainer* c = choisitContainer(container);
+  const int* e = d->entiers;
+  const int entiers[10] = {e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8], e[9], e[10]};
+  auto* w = new CMatriceSwitchNouvelle(r, listener, static_cast<int>(tag), interfaceEffet, entiers, b[1],
+                                       b[2], e[0], b[0]);
+  w->setTransparency(d->transparence);
+  place(w, c, true, static_cast<int>(tag), w);
+  return w;
+}
+
+CAffichageStepSeq* CInterfaceComposantGraphique::InitAffichageStepSeq(long x, long y, long tag, long type,
+                                                                      IControlListener* listener,
+                                                                      CViewContainer* container) {
+  CTypeAffichageStepSeq* d = GetTypeAffichageStepSeq(static_cast<int>(type));
+  if (!d) return nullptr;
+  CRect r = rectWidget(x, y, d->largeur, d->hauteur);
+  CViewContainer* c = choisitContainer(container);
+  auto* w = new CAffichageStepSeq(r, listener, static_cast<int>(tag), interfaceEffet, d->fond, d->pistes,
+                                  d->pas, d->troisieme);
+  place(w, c, false, static_cast<int>(tag), w);
   return w;
 }
 
