@@ -5,6 +5,7 @@
 
 #include "gui/InterfaceComposantGraphique.h"
 #include "gui/extra/AffichageDisplay.h"
+#include "gui/extra/AffichageGrid.h"
 #include "gui/extra/AffichageNivComp.h"
 #include "gui/extra/AffichageStepSeq.h"
 #include "gui/extra/BoutonRotatifDouble.h"
@@ -214,6 +215,19 @@ CAffichageDisplay* CInterfaceComposantGraphique::InitDisplay(long x, long y, lon
   auto* w = new CAffichageDisplay(r, listener, static_cast<int>(tag), interfaceEffet, d->bitmap0, d->bitmap1,
                                   d->facteurColonne, d->modeLigne);
   w->setTransparency(true);
+  place(w, c, false, static_cast<int>(tag), w);
+  return w;
+}
+
+CAffichageGrid* CInterfaceComposantGraphique::InitAffichageGrid(long x, long y, long tag, long type,
+                                                                IControlListener* listener,
+                                                                CViewContainer* container) {
+  CTypeAffichageGrid* d = GetTypeAffichageGrid(static_cast<int>(type));
+  if (!d) return nullptr;
+  CRect r = rectWidget(x, y, d->largeur, d->hauteur);
+  CViewContainer* c = choisitContainer(container);
+  auto* w = new CAffichageGrid(r, listener, static_cast<int>(tag), interfaceEffet, d->fond, d->capacite,
+                               d->palette);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
 }
