@@ -119,6 +119,7 @@ void SyntheVornEdit::ConstructionMenuOption(long x, long y, int tag, int descrip
   menuOption_->AjoutSousMenu(affichage, "Display");
   menuOption_->AjoutSousMenu(divers, "Misc");
   for (const char* t : {"-", "Open MIDI settings panel", "-", "Varnolt About"}) menuOption_->AjoutMenu(t, 1);
+  menuOption_->MiseAJourComposant(tag, interfaceEffet_->getParameter(tag));
   for (CChoix* m : {taille, affichage, divers}) frame_->removeView(m, true);
   CheckMenuOption();
 }

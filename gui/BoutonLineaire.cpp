@@ -197,6 +197,7 @@ void CBoutonLineaire::draw(CDrawContext* context) {
 }
 
 void CBoutonLineaire::MiseAJourComposant(int, float v) {
+  if (borne01(v) == value) return;  // nothing new to show
   value = borne01(v);
   setDirty(true);
   invalid();

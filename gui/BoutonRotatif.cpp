@@ -172,6 +172,8 @@ bool CBoutonRotatif::onWheel(const CPoint&, const CMouseWheelAxis&, const float&
 int32 CBoutonRotatif::onKeyDown(VstKeyCode&) { return -1; }
 
 void CBoutonRotatif::MiseAJourComposant(int, float v) {
+  // An unchanged value shows nothing new: no redraw (the idle pass pushes some every time).
+  if (borne01(v) == value) return;
   value = borne01(v);
   setDirty(true);
   invalid();

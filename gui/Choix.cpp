@@ -73,7 +73,13 @@ void CChoix::metAJour(float v) {
   invalid();
 }
 
-void CChoix::MiseAJourComposant(int, float v) { metAJour(v); }
+void CChoix::MiseAJourComposant(int, float v) {
+  // Nothing new to show when the value and the entry it selects are the current ones.
+  int i = static_cast<int>(v);
+  bool selectionnable = getEntry(i) && !getEntry(i)->isSeparator();
+  if (v == value && getCurrentIndex() == (selectionnable ? i : getCurrentIndex())) return;
+  metAJour(v);
+}
 
 void CChoix::MiseAJourMenuSousMenu(int, float menu, float sousMenu) {
   for (int i = 0; i < getNbEntries(); ++i) {

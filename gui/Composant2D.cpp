@@ -21,6 +21,7 @@ CComposant2D::CComposant2D(const CRect& rect, IControlListener* listener, int ta
       x0(static_cast<int>(rect.left)),
       y0(static_cast<int>(rect.top)),
       bitmap2(b2),
+      derniereMiseAJour(ie ? ie->getParameter(tag) : 0.f),
       largeur(pad ? static_cast<int>(pad->getWidth()) : 0),
       hauteur(pad ? static_cast<int>(pad->getHeight()) : 0),
       capacite(cap > 0 ? cap : 0),
@@ -592,7 +593,9 @@ int32 CComposant2D::onKeyDown(VstKeyCode& key) {
   return -1;
 }
 
-void CComposant2D::MiseAJourComposant(int, float) {
+void CComposant2D::MiseAJourComposant(int, float v) {
+  if (v == derniereMiseAJour) return;  // the same update again shows nothing new
+  derniereMiseAJour = v;
   setDirty(true);
   invalid();
 }

@@ -101,6 +101,7 @@ class CComposant2D : public ui::CControl, public CReceptionMiseAJourComposant {
   CInterfaceEffetVst* interfaceEffet;
   int x0, y0;
   ui::CBitmap* bitmap2;
+  float derniereMiseAJour;  // the last value pushed for the pad's tag
   int largeur, hauteur;
   int demiLargeurMax = 0, demiHauteurMax = 0;
   int dernierClique = -1;

@@ -81,7 +81,11 @@ void CKick::AddRemoveComposant(int, int m) {
 }
 
 void CKick::MiseAJourComposant(int, float v) {
-  if (v == value) return;
+  // The frame a value shows, as draw picks it: an update that keeps it draws nothing.
+  auto image = [this](float x) {
+    return static_cast<int>(nbrFrame * (x < 0.25f ? 0.25f : (x > 0.75f ? 0.75f : x)));
+  };
+  if (v == value || image(v) == image(value)) return;
   value = v;
   setDirty(true);
   invalid();

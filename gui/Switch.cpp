@@ -97,6 +97,7 @@ CMouseEventResult CSwitch::onMouseExited(CPoint&, const CButtonState&) {
 }
 
 void CSwitch::MiseAJourComposant(int, float v) {
+  if (positions.borne(v) == value) return;  // nothing new to show
   value = positions.borne(v);
   setDirty(true);
   invalid();
@@ -279,6 +280,7 @@ CMouseEventResult CSwitchXPos::onMouseExited(CPoint&, const CButtonState&) {
 }
 
 void CSwitchXPos::MiseAJourComposant(int, float v) {
+  if (positions.borne(v) == value) return;  // nothing new to show
   value = positions.borne(v);
   setDirty(true);
   invalid();

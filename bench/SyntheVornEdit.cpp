@@ -1,0 +1,98 @@
+// Cost of the editor: opening the whole window (construction and open, with
+// the bitmap cache empty as at the first open of a process, and with another
+// editor of the same size holding it), the first full draw, and an idle tick
+// with nothing changed, in which the plug-in side pushes every parameter's
+// unchanged value to the widgets. Goals: opening within 150 ms at 100 % and
+// 300 ms at the largest size; an idle tick with nothing changed redraws no
+// pixel (counter "pixels").
+
+#include "editor/SyntheVornEdit.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <memory>
+
+#include "editor/SyntheVornInterfaceGUI.h"
+#include "gui/toolkit/Bitmap.h"
+#include "gui/toolkit/DrawContext.h"
+#include "tests/kit/FonctionsVSTFactices.h"
+
+namespace {
+
+using namespace tolv;
+using namespace tolv::ui;
+
+struct Fenetre {
+  explicit Fenetre(CFonctionsVST* f, int taille) : edit(new SyntheVornEdit(f, taille)) {
+    frame = new CFrame(edit->getTailleImage());
+    edit->open(nullptr, frame);
+  }
+  ~Fenetre() {
+    edit->close();
+    frame->forget();
+    delete edit;
+  }
+  SyntheVornEdit* edit;
+  CFrame* frame;
+};
+
+void Ressources() { CBitmap::setResourceFolder(TOLV_RESSOURCES); }
+
+void BM_Ouverture(benchmark::State& state) {
+  Ressources();
+  CFonctionsVSTFactices fonctions;
+  int taille = static_cast<int>(state.range(0));
+  std::unique_ptr<Fenetre> garde;
+  if (state.range(1)) garde = std::make_unique<Fenetre>(&fonctions, taille);  // the cache stays filled
+  for (auto _ : state) {
+    auto* f = new Fenetre(&fonctions, taille);
+    state.PauseTiming();
+    delete f;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Ouverture)
+    ->ArgsProduct({{0, 2, 4}, {0, 1}})
+    ->ArgNames({"size", "cached"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PremierDessin(benchmark::State& state) {
+  Ressources();
+  CFonctionsVSTFactices fonctions;
+  Fenetre f(&fonctions, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    cairo_surface_t* image = f.frame->rendu();
+    cairo_surface_destroy(image);
+  }
+}
+BENCHMARK(BM_PremierDessin)->Arg(0)->Arg(2)->Arg(4)->ArgName("size")->Unit(benchmark::kMillisecond);
+
+// The idle pass's pushes: every parameter the widgets show, value unchanged.
+class FonctionsPoussantTout : public CFonctionsVSTFactices {
+ public:
+  SyntheVornEdit* edit = nullptr;
+  void IdleFunction() override {
+    for (int tag = 0; tag < 594; ++tag) edit->MiseAjourComposantGraphique(tag, valeurs[tag]);
+  }
+};
+
+void BM_IdleSansChangement(benchmark::State& state) {
+  Ressources();
+  FonctionsPoussantTout fonctions;
+  Fenetre f(&fonctions, static_cast<int>(state.range(0)));
+  fonctions.edit = f.edit;
+  COffscreenContext* c = COffscreenContext::create(f.frame->getWidth(), f.frame->getHeight());
+  f.frame->dessineZoneInvalide(*c);  // the first full draw
+  double pixels = 0;
+  for (auto _ : state) {
+    f.edit->idle();
+    CRect z = f.frame->dessineZoneInvalide(*c);
+    pixels += z.getWidth() * z.getHeight();
+  }
+  state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+  delete c;
+}
+BENCHMARK(BM_IdleSansChangement)->Arg(0)->Arg(4)->ArgName("size")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
