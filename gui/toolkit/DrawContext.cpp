@@ -9,6 +9,7 @@ namespace ui {
 
 namespace {
 const char* const kFamille = "DejaVu Sans";
+const char* const kFamilleEtroite = "DejaVu Sans Condensed";
 
 // Stock fonts live for the whole process (never released: views and
 // descriptors may hold them until exit).
@@ -44,10 +45,12 @@ void CDrawContext::appliqueCouleur(const CColor& c) {
 }
 
 void CDrawContext::appliquePolice() {
-  // Every family resolves to the one face the system ships; the style picks
-  // its bold and oblique variants.
+  // Every family resolves to the one face the system ships (its condensed cut
+  // for a family that asks for it); the style picks its bold and oblique variants.
+  bool etroite = police_.getName().find("Condensed") != std::string::npos;
   cairo_select_font_face(
-      cr_, kFamille, (police_.getStyle() & kItalicFace) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+      cr_, etroite ? kFamilleEtroite : kFamille,
+      (police_.getStyle() & kItalicFace) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
       (police_.getStyle() & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr_, police_.getSize());
 }
