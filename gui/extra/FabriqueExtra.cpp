@@ -212,7 +212,7 @@ CAffichageDisplay* CInterfaceComposantGraphique::InitDisplay(long x, long y, lon
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CAffichageDisplay(r, listener, static_cast<int>(tag), interfaceEffet, d->bitmap0, d->bitmap1,
+  auto* w = new CAffichageDisplay(r, listener, static_cast<int>(tag), interfaceEffet_, d->bitmap0, d->bitmap1,
                                   d->facteurColonne, d->modeLigne);
   w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
@@ -226,7 +226,7 @@ CAffichageGrid* CInterfaceComposantGraphique::InitAffichageGrid(long x, long y, 
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CAffichageGrid(r, listener, static_cast<int>(tag), interfaceEffet, d->fond, d->capacite,
+  auto* w = new CAffichageGrid(r, listener, static_cast<int>(tag), interfaceEffet_, d->fond, d->capacite,
                                d->palette);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
