@@ -96,10 +96,10 @@ class CFonctionsVST {
 
 class CInterfaceEffetVst {
  public:
-  explicit CInterfaceEffetVst(CFonctionsVST* fonctions) : fonctions(fonctions) {}
+  explicit CInterfaceEffetVst(CFonctionsVST* fonctions) : fonctions_(fonctions) {}
   virtual ~CInterfaceEffetVst() = default;
-  virtual void setInterfaceComposantGraphique(CInterfaceComposantGraphique* f) { fabrique = f; }
-  virtual CInterfaceComposantGraphique* getInterfaceComposantGraphique() { return fabrique; }
+  virtual void setInterfaceComposantGraphique(CInterfaceComposantGraphique* f) { fabrique_ = f; }
+  virtual CInterfaceComposantGraphique* getInterfaceComposantGraphique() { return fabrique_; }
   virtual void setParameter(int index, float valeur);
   virtual void setParameterAutomated(int index, float valeur);
   virtual float getParameter(int index);
@@ -177,14 +177,14 @@ class CInterfaceEffetVst {
   virtual void ApprentissageControlMIDI(int, int);
   virtual void ArretApprentissageControlMIDI();
   virtual void setMIDI_Index(int position);
-  virtual int getIndexMidifiable(int position) { return fonctions->getIndexMidifiable(position); }
+  virtual int getIndexMidifiable(int position) { return fonctions_->getIndexMidifiable(position); }
   // Always 0: the table is not consulted.
   virtual int getKnobMode() { return 0; }
   void ChangeNomChamp(int, char*, char*, char*, char*, char*, char*, char*, int, int);
 
  protected:
-  CInterfaceComposantGraphique* fabrique = nullptr;
-  CFonctionsVST* fonctions;
+  CInterfaceComposantGraphique* fabrique_ = nullptr;
+  CFonctionsVST* fonctions_;
 };
 
 }  // namespace tolv
