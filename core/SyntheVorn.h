@@ -472,6 +472,8 @@ class CSyntheVorn : public CClassePresetCallback {
   void GestionLectureFileParametre(const char* cle, ParamProgramme_2_0* programme, FILE* fichier);
   // The tokenizer: one field into `champ` (kTailleChamp bytes); 1 at the end of input or at a NUL byte.
   static int LectureChaine(FILE* fichier, char* champ);
+  // The same, telling whether a "!" came before the field (the field opens a record).
+  static int LectureChaine(FILE* fichier, char* champ, bool* ouvre);
   static int LectureEntier(FILE* fichier, int* valeur);
   static int LectureFloat(FILE* fichier, float* valeur);
   void SetGenreCourant(int genre) { genreCourant_ = genre; }
@@ -974,6 +976,8 @@ class CSyntheVorn : public CClassePresetCallback {
   char texteValeur_[kTailleChamp];
   char champEnAttente_[kTailleChamp];
   int enAttente_ = 0;
+  // The last field read opens a record ("!" before it): a key, never a value.
+  bool ouvreEnregistrement_ = false, enAttenteOuvre_ = false;
 
   char texte_[kTailleTexteCoeur];
   char lignesCommentaire_[kNbrLignesCommentaire][kTailleLigneCommentaire];
