@@ -97,17 +97,17 @@ void CDescripteursExtra::CreationTypeVuMetre() {
   CBitmap* fond = dessine(16, 122, [](cairo_t* cr) { puits(cr, 16, 122); });
   CBitmap* b[5] = {fond, segment(palette::kCorps), segment(melange(palette::kCorps, kVert, 0.33)),
                    segment(melange(palette::kCorps, kVert, 0.66)), segment(kVert)};
-  tableVuMetre.push_back(CTypeVuMetre(b, {4, 29, 0, 3, 3, 0, 0}, false));
+  tableVuMetre_.push_back(CTypeVuMetre(b, {4, 29, 0, 3, 3, 0, 0}, false));
   CBitmap* barre[5] = {dessine(160, 14, [](cairo_t* cr) { puits(cr, 160, 14); }), nullptr, nullptr, nullptr,
                        nullptr};
-  tableVuMetre.push_back(CTypeVuMetre(barre, {0, 0, 0, 0, 0, 0, 0}, false));
+  tableVuMetre_.push_back(CTypeVuMetre(barre, {0, 0, 0, 0, 0, 0, 0}, false));
 }
 
 void CDescripteursExtra::CreationTypeVuMetreMulti() {
   auto segment = [&](CColor c) { return dessine(6, 4, [c](cairo_t* cr) { rectangle(cr, 0, 0, 5, 3, c); }); };
   CBitmap* b[5] = {dessine(50, 62, [](cairo_t* cr) { puits(cr, 50, 62); }), nullptr, segment(kVert),
                    segment(palette::kAccent), segment(palette::kAlerte)};
-  tableVuMetreMulti.push_back(CTypeVuMetreMulti(b, 8, 14, false));
+  tableVuMetreMulti_.push_back(CTypeVuMetreMulti(b, 8, 14, false));
 }
 
 void CDescripteursExtra::CreationTypeVuMetreAiguille() {
@@ -124,7 +124,7 @@ void CDescripteursExtra::CreationTypeVuMetreAiguille() {
       }
       cairo_stroke(cr);
     });
-    tableVuMetreAiguille.push_back(CTypeVuMetreAiguille(
+    tableVuMetreAiguille_.push_back(CTypeVuMetreAiguille(
         fond, dessine(120, 70 * n, [n](cairo_t* cr) { aiguilles(cr, 120, 70, n); }), n, type));
   }
 }
@@ -140,7 +140,7 @@ void CDescripteursExtra::CreationTypeAffichageNivComp() {
     }
     cairo_fill(cr);
   });
-  tableAffichageNivComp.push_back(CTypeAffichageNivComp(fond, 2));
+  tableAffichageNivComp_.push_back(CTypeAffichageNivComp(fond, 2));
 }
 
 void CDescripteursExtra::CreationTypeLed() {
@@ -151,13 +151,13 @@ void CDescripteursExtra::CreationTypeLed() {
       cairo_fill(cr);
     }
   });
-  tableLed.push_back(CTypeLed(b, nullptr, 2, 0, false, nullptr));
+  tableLed_.push_back(CTypeLed(b, nullptr, 2, 0, false, nullptr));
 }
 
-void CDescripteursExtra::CreationTypeAnimation() { tableAnimation.push_back(CTypeAnimation(150, 30, 120)); }
+void CDescripteursExtra::CreationTypeAnimation() { tableAnimation_.push_back(CTypeAnimation(150, 30, 120)); }
 
 void CDescripteursExtra::CreationTypeBoutonText() {
-  tableBoutonText.push_back(
+  tableBoutonText_.push_back(
       CTypeBoutonText(dessine(56, 20, [](cairo_t* cr) { puits(cr, 56, 20); }), nullptr, 10.f, 1));
 }
 
@@ -188,7 +188,7 @@ void CDescripteursExtra::CreationTypeBoutonRotatifDouble() {
       cairo_stroke(cr);
     }
   });
-  tableBoutonRotatifDouble.push_back(
+  tableBoutonRotatifDouble_.push_back(
       CTypeBoutonRotatifDouble(anneau, disque, n, n, true, -1, -1, {14, -1, -1, 0, 0}, 4.f));
 }
 
@@ -211,7 +211,7 @@ void CDescripteursExtra::CreationTypeClavier() {
       dessine(9, 38, [](cairo_t* cr) { rectangle(cr, 0, 0, 9, 38, palette::kAccentSombre); });
   stToucheClavier t[9] = {{noireImage, 38, 9.f, 0, 0}};
   for (int k = 1; k < 9; ++k) t[k] = stToucheClavier{blanche, 60, 14.f, 0, 0};
-  tableClavier.push_back(CTypeClavier(fond, t, 4.5f, 0, 0, 3, 5, 0, 0, false));
+  tableClavier_.push_back(CTypeClavier(fond, t, 4.5f, 0, 0, 3, 5, 0, 0, false));
 }
 
 void CDescripteursExtra::CreationTypeMatriceSwitch() {
@@ -241,7 +241,7 @@ void CDescripteursExtra::CreationTypeMatriceSwitch() {
   b[9] = nullptr;
   b[10] = dessine(170, 18, [](cairo_t* cr) { rectangle(cr, 0, 0, 170, 18, CColor{255, 255, 255, 28}); });
   b[11] = dessine(18, 120, [](cairo_t* cr) { rectangle(cr, 0, 0, 18, 120, CColor{255, 255, 255, 28}); });
-  tableMatriceSwitch.push_back(
+  tableMatriceSwitch_.push_back(
       CTypeMatriceSwitch(b, {4, 6, 20, 20, 20, 20, 10, 20, 20, 20, 28, 28, 20, 20}, false));
 }
 
@@ -262,22 +262,22 @@ void CDescripteursExtra::CreationTypeMatriceSwitchNouvelle() {
     }
   });
   CBitmap* b[3] = {fond, pin, film};
-  tableMatriceSwitchNouvelle.push_back(
+  tableMatriceSwitchNouvelle_.push_back(
       CTypeMatriceSwitchNouvelle(b, {5, 5, 8, 8, 8, 5, 5, 16, 16, 0, 0}, false));
 }
 
 void CDescripteursExtra::CreationTypeAffichageGrid() {
-  tableAffichageGrid.push_back(CTypeAffichageGrid(
+  tableAffichageGrid_.push_back(CTypeAffichageGrid(
       dessine(600, 104, [](cairo_t* cr) { rectangle(cr, 0, 0, 600, 104, palette::kPuits); }), 4, 0));
 }
 
 void CDescripteursExtra::CreationTypeAffichageStepSeq() {
-  tableAffichageStepSeq.push_back(
+  tableAffichageStepSeq_.push_back(
       CTypeAffichageStepSeq(dessine(320, 100, [](cairo_t* cr) { puits(cr, 320, 100); }), 4, 16, 0));
 }
 
 void CDescripteursExtra::CreationTypeDisplay() {
-  tableDisplay.push_back(
+  tableDisplay_.push_back(
       CTypeAffichageDisplay(dessine(300, 104, [](cairo_t* cr) { puits(cr, 300, 104); }), nullptr, 1, 1));
 }
 
