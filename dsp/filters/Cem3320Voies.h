@@ -97,6 +97,11 @@ class CCem3320Voies {
   // filter alone (the portable lanes are slower than the scalar frame there;
   // they stay as the readable form of the kernel and are tested).
   void InitMeilleur();
+  // Every filter alone on its reference frame, as a processor without AVX2 runs.
+  void InitSeul() {
+    Init(EJeuSimd::kPlain);
+    seul_ = true;
+  }
   EJeuSimd Jeu() const { return jeu_; }
   bool Seul() const { return seul_; }
   const stNoyauxCem3320& Noyaux() const { return *noyaux_; }
