@@ -76,6 +76,12 @@ struct VPlain {
 
   // Only called on values the kernel has brought into range.
   static I Tronque(D a) { return {__builtin_convertvector(a.v, Iv)}; }
+  // The truncation of p within 0 .. haut: an out-of-range p is converted as 0
+  // (a conversion the language leaves undefined is never made).
+  static I TronqueBorne(D p, int haut) {
+    const Dv sur = (p.v >= 0.0) & (p.v <= static_cast<double>(haut)) ? p.v : Dv{0.0, 0.0, 0.0, 0.0};
+    return Tronque({sur});
+  }
   static D DeI(I a) { return {__builtin_convertvector(a.v, Dv)}; }
   static D DeF(F a) { return {__builtin_convertvector(a.v, Dv)}; }
   static F VersF(D a) { return {__builtin_convertvector(a.v, Fv)}; }
