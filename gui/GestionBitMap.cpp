@@ -8,7 +8,7 @@ namespace tolv {
 
 using namespace ui;
 
-std::map<int, CBitmap*> CGestionBitMap::ListeImages;
+std::map<std::pair<int, double>, CBitmap*> CGestionBitMap::ListeImages;
 int CGestionBitMap::mCompteurInstance = 0;
 
 XBitmap::XBitmap(const CResourceDescription& desc, double s, CFrame* frame, int f) : CBitmap(desc) {
@@ -39,11 +39,12 @@ XBitmap::XBitmap(const CResourceDescription& desc, double s, CFrame* frame, int 
 }
 
 CBitmap* CGestionBitMap::getBitmap(int numero, int b, int c, double diviseur, CFrame* frame, int nbrFrame) {
-  auto it = ListeImages.find(numero);
+  auto cle = std::make_pair(numero, diviseur);
+  auto it = ListeImages.find(cle);
   if (it != ListeImages.end()) return it->second;
   CBitmap* bitmap =
       new XBitmap(CResourceDescription(numero + b * 100000 + c * 1000000), diviseur, frame, nbrFrame);
-  ListeImages[numero] = bitmap;
+  ListeImages[cle] = bitmap;
   return bitmap;
 }
 
@@ -52,8 +53,8 @@ CBitmap* CGestionBitMap::getBitmapAtLaunch(int avecFrame, int numero, int b, int
   return getBitmap(numero, b, c, diviseur, avecFrame ? frame : nullptr, nbrFrame);
 }
 
-CPoint CGestionBitMap::getSizeBitmap(int numero, int b, int c) {
-  auto it = ListeImages.find(numero);
+CPoint CGestionBitMap::getSizeBitmap(int numero, int b, int c, double diviseur) {
+  auto it = ListeImages.find(std::make_pair(numero, diviseur));
   if (it != ListeImages.end()) return CPoint(it->second->getWidth(), it->second->getHeight());
   CBitmap* lu = new CBitmap(CResourceDescription(numero + b * 100000 + c * 1000000));
   CPoint taille(lu->getWidth(), lu->getHeight());
@@ -61,7 +62,9 @@ CPoint CGestionBitMap::getSizeBitmap(int numero, int b, int c) {
   return taille;
 }
 
-int CGestionBitMap::IsBitMapLoaded(int numero, int, int) { return ListeImages.count(numero) ? 1 : 0; }
+int CGestionBitMap::IsBitMapLoaded(int numero, int, int, double diviseur) {
+  return ListeImages.count(std::make_pair(numero, diviseur)) ? 1 : 0;
+}
 
 void CGestionBitMap::EnregistrementInstance() { ++mCompteurInstance; }
 

@@ -3,12 +3,14 @@
 //
 // Every bitmap of the editor is a numbered resource (bmpNNNNN.png in the
 // resource folder given to ui::CBitmap::setResourceFolder). The cache loads
-// each number once, rescaled by the divisor of the editor that asks first, and
-// hands the same bitmap to every later request, whatever divisor it names, in
-// every editor of the process. Editors count themselves in and out; when the
-// last one goes the cache releases everything. Main thread only.
+// each number once per GUI size (its bitmap divisor), rescaled for that size,
+// and hands the same bitmap to every later request of that number and size in
+// every editor of the process; an editor at another size gets bitmaps of its
+// own size. Editors count themselves in and out; when the last one goes the
+// cache releases everything. Main thread only.
 
 #include <map>
+#include <utility>
 
 #include "gui/toolkit/Bitmap.h"
 
@@ -28,15 +30,17 @@ class XBitmap : public ui::CBitmap {
 
 class CGestionBitMap {
  public:
-  // The cached bitmap of `numero`, loaded on a miss from resource
-  // numero + b * 100000 + c * 1000000. The pointer carries no reference of its own.
+  // The cached bitmap of `numero` at `diviseur`, loaded on a miss from resource
+  // numero + b * 100000 + c * 1000000 (the first request of a number and size
+  // fixes its frame count). The pointer carries no reference of its own.
   static ui::CBitmap* getBitmap(int numero, int b, int c, double diviseur, ui::CFrame* frame, int nbrFrame);
   static ui::CBitmap* getBitmapAtLaunch(int avecFrame, int numero, int b, int c, double diviseur,
                                         ui::CFrame* frame, int nbrFrame);
-  // Width and height (x, y) of the cached bitmap, or of the stored resource at
-  // its natural size when not cached (nothing is cached then).
-  static ui::CPoint getSizeBitmap(int numero, int b, int c);
-  static int IsBitMapLoaded(int numero, int b, int c);
+  // Width and height (x, y) of the bitmap cached at `diviseur`, or of the
+  // stored resource at its natural size when not cached (nothing is cached then).
+  static ui::CPoint getSizeBitmap(int numero, int b, int c, double diviseur = 1.0);
+  // 1 when the number is cached at that divisor.
+  static int IsBitMapLoaded(int numero, int b, int c, double diviseur = 1.0);
   static void EnregistrementInstance();
   static void LiberationInstance();
   static void forgetAll();
@@ -44,7 +48,8 @@ class CGestionBitMap {
   static int compteurInstance() { return mCompteurInstance; }
 
  private:
-  static std::map<int, ui::CBitmap*> ListeImages;
+  // Keyed by number and divisor.
+  static std::map<std::pair<int, double>, ui::CBitmap*> ListeImages;
   static int mCompteurInstance;
 };
 

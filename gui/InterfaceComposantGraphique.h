@@ -37,6 +37,20 @@ class CEditTexte;
 class CComposant2D;
 class CAffichageCourbe;
 class CElementClavierNouveau;
+class CAffichageGrid;
+class CAffichageStepSeq;
+class CAffichageDisplay;
+class CVuMetre;
+class CVuMetreMulti;
+class CVuMetreAiguille;
+class CAffichageNivComp;
+class CAnimationHorizontale;
+class CLed;
+class CMatriceSwitch;
+class CMatriceSwitchNouvelle;
+class CBoutonRotatifDouble;
+class CBoutonText;
+class CElementClavier;
 
 class CInterfaceComposantGraphique {
  public:
@@ -153,6 +167,39 @@ class CInterfaceComposantGraphique {
                                         ui::CViewContainer* container);
   CElementClavierNouveau* InitClavierNouveau(long x, long y, long tag, long type,
                                              ui::IControlListener* listener, ui::CViewContainer* container);
+
+  // Builders of the further widgets, which this editor does not place (gui/extra/).
+  CAffichageGrid* InitAffichageGrid(long x, long y, long tag, long type, ui::IControlListener* listener,
+                                    ui::CViewContainer* container);
+  CAffichageStepSeq* InitAffichageStepSeq(long x, long y, long tag, long type, ui::IControlListener* listener,
+                                          ui::CViewContainer* container);
+  // The two ints are not used.
+  CAffichageDisplay* InitDisplay(long x, long y, long tag, long type, int, int,
+                                 ui::IControlListener* listener, ui::CViewContainer* container);
+  CVuMetre* InitVuMetre(long x, long y, long tag, long type, ui::IControlListener* listener,
+                        ui::CViewContainer* container);
+  CVuMetreMulti* InitVuMetreMulti(long x, long y, long tag, long type, ui::IControlListener* listener,
+                                  ui::CViewContainer* container);
+  CVuMetreAiguille* InitVuMetreAiguille(long x, long y, long tag, long type, ui::IControlListener* listener,
+                                        ui::CViewContainer* container);
+  CAffichageNivComp* InitAffichageNivComp(long x, long y, long tag, long type, ui::IControlListener* listener,
+                                          ui::CViewContainer* container);
+  CAnimationHorizontale* InitAnimation(long x, long y, long tag, long type, ui::CViewContainer* container);
+  CLed* InitLed(long x, long y, long tag, long type, ui::IControlListener* listener,
+                ui::CViewContainer* container);
+  CMatriceSwitch* InitMatriceSwitch(long x, long y, long tag, long type, ui::IControlListener* listener,
+                                    ui::CViewContainer* container);
+  CMatriceSwitchNouvelle* InitMatriceSwitchNouvelle(long x, long y, long tag, long type,
+                                                    ui::IControlListener* listener,
+                                                    ui::CViewContainer* container);
+  // Registered under both tags: the ring's (tag) and the disc's (tag2).
+  CBoutonRotatifDouble* InitBoutonRotatifDouble(long x, long y, long tag, long tag2, long type, int offX,
+                                                int offY, ui::IControlListener* listener,
+                                                ui::CViewContainer* container);
+  CBoutonText* InitBoutonText(long x, long y, long tag, long type, int offX, int offY,
+                              ui::IControlListener* listener, ui::CViewContainer* container);
+  CElementClavier* InitClavier(long x, long y, long tag, long type, ui::IControlListener* listener,
+                               ui::CViewContainer* container);
 
  protected:
   // Filled by the product's CreationType<Kind>.

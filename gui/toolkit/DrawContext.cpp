@@ -9,6 +9,7 @@ namespace ui {
 
 namespace {
 const char* const kFamille = "DejaVu Sans";
+const char* const kFamilleEtroite = "DejaVu Sans Condensed";
 
 // Stock fonts live for the whole process (never released: views and
 // descriptors may hold them until exit).
@@ -44,10 +45,12 @@ void CDrawContext::appliqueCouleur(const CColor& c) {
 }
 
 void CDrawContext::appliquePolice() {
-  // Every family resolves to the one face the system ships; the style picks
-  // its bold and oblique variants.
+  // Every family resolves to the one face the system ships (its condensed cut
+  // for a family that asks for it); the style picks its bold and oblique variants.
+  bool etroite = police.getName().find("Condensed") != std::string::npos;
   cairo_select_font_face(
-      cr, kFamille, (police.getStyle() & kItalicFace) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+      cr, etroite ? kFamilleEtroite : kFamille,
+      (police.getStyle() & kItalicFace) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
       (police.getStyle() & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, police.getSize());
 }

@@ -21,7 +21,8 @@ class CBitmap;
 enum CTxtFace { kNormalFace = 0, kBoldFace = 1 << 1, kItalicFace = 1 << 2 };
 
 // A font by family name, size in pixels and style. Every family resolves to
-// DejaVu Sans (fonts-dejavu-core), the one face the system relies on.
+// DejaVu Sans (fonts-dejavu-core), the one face the system relies on, or to
+// its condensed cut (fonts-dejavu-extra) when the name holds "Condensed".
 class CFontDesc : public CBaseObject {
  public:
   CFontDesc(const char* nom = "DejaVu Sans", CCoord taille = 12, int32 style = 0);

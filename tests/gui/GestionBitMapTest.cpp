@@ -1,5 +1,5 @@
-// The bitmap cache: one bitmap per number, rescaled by the first divisor with
-// whole frames, shared while editors are counted in, emptied by the last.
+// The bitmap cache: one bitmap per number and GUI size, rescaled with whole
+// frames, shared while editors are counted in, emptied by the last.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -51,15 +51,32 @@ class GestionBitMap : public ::testing::Test {
   Banc banc;
 };
 
-TEST_F(GestionBitMap, TheFirstRequestFixesTheBitmapOfANumber) {
-  EXPECT_EQ(CGestionBitMap::IsBitMapLoaded(111, 0, 0), 0);
+TEST_F(GestionBitMap, TheFirstRequestFixesTheBitmapOfANumberAtItsSize) {
+  EXPECT_EQ(CGestionBitMap::IsBitMapLoaded(111, 0, 0, 2.0), 0);
   CBitmap* a = CGestionBitMap::getBitmap(111, 0, 0, 2.0, banc.frame, 1);
-  EXPECT_EQ(CGestionBitMap::getBitmap(111, 0, 0, 2.0, banc.frame, 1), a);
-  EXPECT_EQ(CGestionBitMap::getBitmap(111, 0, 0, 1.0, banc.frame, 1), a);
+  EXPECT_EQ(CGestionBitMap::getBitmap(111, 0, 0, 2.0, banc.frame, 3), a);
   EXPECT_EQ(CGestionBitMap::nombreImages(), 1);
-  EXPECT_EQ(CGestionBitMap::IsBitMapLoaded(111, 5, 7), 1);
+  EXPECT_EQ(CGestionBitMap::IsBitMapLoaded(111, 5, 7, 2.0), 1);
+  EXPECT_EQ(CGestionBitMap::IsBitMapLoaded(111, 0, 0, 1.0), 0);
   EXPECT_EQ(a->getWidth(), 20);
   EXPECT_EQ(a->getHeight(), 16);  // 31 / 2 + 0.5
+}
+
+// A second editor at another GUI size gets bitmaps of its own size, and the
+// first one's stay as they were.
+TEST_F(GestionBitMap, AnotherSizeGetsItsOwnBitmap) {
+  CBitmap* moitie = CGestionBitMap::getBitmap(111, 0, 0, 2.0, banc.frame, 1);
+  CGestionBitMap::EnregistrementInstance();
+  CBitmap* plein = CGestionBitMap::getBitmap(111, 0, 0, 1.0, banc.frame, 1);
+  EXPECT_NE(plein, moitie);
+  EXPECT_EQ(plein->getWidth(), 40);
+  EXPECT_EQ(plein->getHeight(), 31);
+  EXPECT_EQ(moitie->getWidth(), 20);
+  EXPECT_EQ(CGestionBitMap::getSizeBitmap(111, 0, 0, 2.0).x, 20);
+  EXPECT_EQ(CGestionBitMap::getSizeBitmap(111, 0, 0, 1.0).x, 40);
+  EXPECT_EQ(CGestionBitMap::nombreImages(), 2);
+  CGestionBitMap::LiberationInstance();
+  EXPECT_EQ(CGestionBitMap::nombreImages(), 2);
 }
 
 TEST_F(GestionBitMap, RescalingRoundsStripsToWholeFrames) {
@@ -85,7 +102,7 @@ TEST_F(GestionBitMap, SizeOfAnUncachedNumberIsTheStoredOneAndCachesNothing) {
   EXPECT_EQ(t.y, 100);
   EXPECT_EQ(CGestionBitMap::nombreImages(), 0);
   CGestionBitMap::getBitmap(50, 0, 0, 2.0, banc.frame, 4);
-  t = CGestionBitMap::getSizeBitmap(50, 0, 0);
+  t = CGestionBitMap::getSizeBitmap(50, 0, 0, 2.0);
   EXPECT_EQ(t.x, 26);  // int(50 / (100 / 52) + 0.5)
   EXPECT_EQ(t.y, 52);  // 4 * int(100 / 2 / 4 + 0.5)
 }
@@ -99,7 +116,7 @@ TEST_F(GestionBitMap, TheLastEditorEmptiesTheCacheAndAMissingResourceIsEmpty) {
   EXPECT_EQ(CGestionBitMap::nombreImages(), 2);
   CGestionBitMap::LiberationInstance();
   EXPECT_EQ(CGestionBitMap::nombreImages(), 0);
-  EXPECT_EQ(CGestionBitMap::IsBitMapLoaded(111, 0, 0), 0);
+  EXPECT_EQ(CGestionBitMap::IsBitMapLoaded(111, 0, 0, 2.0), 0);
 }
 
 }  // namespace
