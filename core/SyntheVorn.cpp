@@ -8,7 +8,7 @@
 namespace tolv {
 
 // The process locale is left as the host set it: every text the core writes or
-// reads goes through the "C" helpers of FormatC.h instead.
+// reads goes through the "C" helpers of parameters/FormatC.h instead.
 CSyntheVorn::CSyntheVorn(int avecMoteur) : cartes_(new stCartesMidi()), zone_(new ZoneChunk_2_0()) {
   if (avecMoteur) {
     moteurPossede_.reset(new CAlgoSyntheVorn());  // the first engine of the process builds the shared tables

@@ -30,13 +30,13 @@
 // - Small main-thread operations (an editor parameter, an editor keyboard
 //   event, layer, pattern and sequencer-track payloads, a map file's contents,
 //   the start of a program-change fade) are commands in a single-producer,
-//   single-consumer queue (Commandes.h); payloads travel in a small pool of
+//   single-consumer queue (runtime/Commandes.h); payloads travel in a small pool of
 //   fixed buffers. The producer is the main thread (the processor serialises
 //   its notify and its timer); the consumer is whoever holds the engine lock.
 // - Whole-program operations (state load and state copy, sample rate, the
 //   reprogramming that ends a program swap, preset loads asked by MIDI program
 //   change or preset steps, the re-find after another instance's change
-//   notice) run on the main thread under the engine lock (VerrouMoteur.h),
+//   notice) run on the main thread under the engine lock (runtime/VerrouMoteur.h),
 //   taken just after a block has ended; the audio thread only tries it.
 // - The preset libraries belong to the main thread. A store that would call
 //   them (the current layer's tag record, the browser's sort fields and
@@ -56,8 +56,24 @@
 //   the housekeeping tick takes the lock and does the audio side's queue work
 //   itself, so no command or program swap stays stuck.
 
-// Operations that reach the editor are hooks (Crochets.cpp,
-// CrochetsExecution.cpp, CrochetsBibliotheque.cpp) that do nothing until the
+// The core's rooms (sub-folders of core/), each holding one role of this class
+// and the small objects it is made of:
+// - parameters/: the parameter space (index map, store and read-back, defaults,
+//   names, units, value texts, curves and conversions, the program description);
+// - programming/: the engine programming from stored values (per index, per
+//   layer, global, modulation, sequencer, the limited pass, reprogramming);
+// - state/: the state record and its load, the keys of the text formats, the
+//   preset parameter files, the settings files and folders;
+// - runtime/: start-up, host-style answers, block rendering with the event queue
+//   and the program-change fade, the thread hand-over (commands, engine lock,
+//   published state), housekeeping, the exchanges between the two cores and the
+//   interfaces towards the processor and the GUI side;
+// - midi/: the MIDI controller maps, learn, smoothing and their file;
+// - library/: the bridge to the preset libraries (callbacks, commands, queries,
+//   identifiers).
+//
+// Operations that reach the editor are hooks (runtime/Crochets.cpp,
+// runtime/CrochetsExecution.cpp, library/CrochetsBibliotheque.cpp) that do nothing until the
 // editor side is connected.
 
 #include <atomic>
@@ -66,14 +82,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/CartesMidi.h"
-#include "core/Commandes.h"
-#include "core/EtatPublie.h"
-#include "core/FileEvenements.h"
-#include "core/FonduProgramme.h"
-#include "core/ParametresIndex.h"
-#include "core/VerrouMoteur.h"
-#include "core/ZoneChunk.h"
+#include "core/midi/CartesMidi.h"
+#include "core/parameters/ParametresIndex.h"
+#include "core/runtime/Commandes.h"
+#include "core/runtime/EtatPublie.h"
+#include "core/runtime/FileEvenements.h"
+#include "core/runtime/FonduProgramme.h"
+#include "core/runtime/VerrouMoteur.h"
+#include "core/state/ZoneChunk.h"
 #include "presets/LignesInfo.h"
 #include "presets/PresetCallback.h"
 
@@ -123,7 +139,7 @@ class CSyntheVorn : public CClassePresetCallback {
   CSyntheVorn(const CSyntheVorn&) = delete;
   CSyntheVorn& operator=(const CSyntheVorn&) = delete;
 
-  // ---- Start-up, identity, shutdown (SyntheVornDemarrage.cpp) ----
+  // ---- Start-up, identity, shutdown (runtime/SyntheVornDemarrage.cpp) ----
   // Folders to use instead of the user folder found from the environment and
   // no factory folder (the processor passes the bundle's; tests pass temporary
   // ones). Before SyntheVornInitConst.
@@ -139,7 +155,7 @@ class CSyntheVorn : public CClassePresetCallback {
   // The library of kind 1 (programs), 24 (patterns) or 41 (layers); null otherwise.
   CGestionPreset* Bibliotheque(int genre) const;
 
-  // ---- Host-style answers (SyntheVornHote.cpp) ----
+  // ---- Host-style answers (runtime/SyntheVornHote.cpp) ----
   bool getOutputProperties(int index, VornPinProperties* proprietes);
   bool getInputProperties(int, VornPinProperties*) { return false; }
   void getProgramName(char* texte);  // texte: 64 bytes
@@ -155,7 +171,7 @@ class CSyntheVorn : public CClassePresetCallback {
   static bool checkName(const char* texte, int taille);
   int VerifChainePreset(char* texte, unsigned longueur);
 
-  // ---- Block rendering (SyntheVornRendu.cpp). Audio thread unless said. ----
+  // ---- Block rendering (runtime/SyntheVornRendu.cpp). Audio thread unless said. ----
   // Renders a host block: entrees may be null; sorties[1] null renders mono.
   void processReplacing(float** entrees, float** sorties, int n);
   void processOneEvents(const VornMidiEvent* evenement);
@@ -186,7 +202,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int AttenteReprogrammation() const { return attenteReprogrammation_.load(std::memory_order_acquire); }
   const CFileEvenements& FileEvenements() const { return evenements_; }
 
-  // ---- Thread hand-over (SyntheVornFils.cpp) ----
+  // ---- Thread hand-over (runtime/SyntheVornFils.cpp) ----
   // Audio thread: the last value of a host parameter queue (0..243) in this block.
   void ParametreHote(int index, float valeur);
   // Main thread: the processor's messages, as commands (run at the next block).
@@ -211,7 +227,7 @@ class CSyntheVorn : public CClassePresetCallback {
   // thread; a block that finds it taken renders silence).
   CVerrouMoteur& VerrouMoteur() { return verrou_; }
 
-  // ---- MIDI controller maps, learn, smoothing (ControleMidi.cpp, ControleMidiFichier.cpp) ----
+  // ---- MIDI controller maps, learn, smoothing (midi/ControleMidi.cpp, midi/ControleMidiFichier.cpp) ----
   // Operations taking a map index use map index + 1 (-1: map 0, 0: map 1, 7: map 8).
   void ProgrammationControler(int controleur, int valeur, int canal);
   void LissageControlMIDI();
@@ -249,7 +265,7 @@ class CSyntheVorn : public CClassePresetCallback {
   const stCartesMidi& CartesMidi() const { return *cartes_; }
   int CarteMidiModifiee() const { return carteModifiee_.load(std::memory_order_acquire); }
 
-  // ---- Processor-side housekeeping (Entretien.cpp). Main thread. ----
+  // ---- Processor-side housekeeping (runtime/Entretien.cpp). Main thread. ----
   void IdleFunctionNonGUI();
   int GetFichierModif();
   int GroupeBanque() const { return groupeBanque_.load(std::memory_order_relaxed); }
@@ -263,7 +279,7 @@ class CSyntheVorn : public CClassePresetCallback {
   void GetMenuRoutageFromProcessor(const int menus[25]);
   int MenuRoutage(int groupe, int entree) const { return menuRoutage_[groupe][entree]; }
 
-  // ---- Settings files and folders (Reglages.cpp). Main thread. ----
+  // ---- Settings files and folders (state/Reglages.cpp). Main thread. ----
   void LectureRepertoireInstall();
   void TestRepertoirePreset();
   void ErreurFolder() {}
@@ -276,7 +292,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int ErreurDossier() const { return erreurDossier_; }
   int TailleGui() const { return tailleGui_; }
 
-  // ---- Parameter store and read-back (ParametresStockage.cpp) ----
+  // ---- Parameter store and read-back (parameters/ParametresStockage.cpp) ----
   // The common entry: store, command hook, engine programming, editor refresh or dirty mark.
   virtual void setParameter(int index, float value);
   // The value of an index in the current program or the state record; 0 outside 0..598.
@@ -288,7 +304,7 @@ class CSyntheVorn : public CClassePresetCallback {
   // Re-stores one index from its own value and programs it.
   void ReprogrammationLib(int index);
 
-  // ---- Defaults (ParametresDefauts.cpp) ----
+  // ---- Defaults (parameters/ParametresDefauts.cpp) ----
   void InitValeurDefaut();
   void InitValeurDefautLayer(int layer);
   void InitValeurDefautKeyboard(int clavier);
@@ -302,14 +318,14 @@ class CSyntheVorn : public CClassePresetCallback {
   void InitTotalePresetDefault(int complet);
   void InitDefautInfo(int programme);
 
-  // ---- Names, units, properties (ParametresNoms.cpp) ----
+  // ---- Names, units, properties (parameters/ParametresNoms.cpp) ----
   const char* ParamName(int index, int inutilise = 0);
   void getParameterName(int index, char* texte);  // short name, at most 10 characters
   const char* ParamToUnit(int index);
   bool getParameterProperties(int index, VornParameterProperties* proprietes);
   static bool IsParameterSwitch(int index) { return index >= 52 && index <= 127; }
 
-  // ---- Value texts (ParametresTextes.cpp) ----
+  // ---- Value texts (parameters/ParametresTextes.cpp) ----
   const char* ConvertParamToValue(int index, float valeur);
   const char* ParamToValue(int index);
   float ConvertValueToParam(int, float) { return 0.0f; }  // converts nothing, by design of the host surface
@@ -324,13 +340,13 @@ class CSyntheVorn : public CClassePresetCallback {
   static void AffichePan(float x, char* texte);                    // texte: 32 bytes
   static void AfficheFreqNotes(float f, int enNote, char* texte);  // texte: 32 bytes
 
-  // ---- Conversions that read the core's options and latches (ParametresConversions.cpp) ----
+  // ---- Conversions that read the core's options and latches (parameters/ParametresConversions.cpp) ----
   float ParamVersFineTune(float x, char* texte);
   float ParamVersTuneOsc(int lent, float* x, char* texte, int exact, int basseFrequence, int reecriture);
   float ParamVersFreqLfo(float* x, int exact, char* texte);  // text into the shared buffer
   float ParamVersClkRate(float* x, int exact, char* texte);  // text into the shared buffer
 
-  // ---- Engine programming (Programmation*.cpp, Reprogrammation.cpp) ----
+  // ---- Engine programming (programming/Programmation*.cpp, programming/Reprogrammation.cpp) ----
   // Every operation here is allocation-free and lock-free, so the audio thread
   // may run any of them (host automation, MIDI controllers, tempo changes, a
   // program swap applied at a block start); the caller makes sure that the
@@ -377,7 +393,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int ProprietaireVoix(int voix) const { return proprietaireVoix_[voix]; }
   float SlotConnexion(int slot) const { return slotsConnexion_[slot]; }
 
-  // ---- Program description (DescriptionProgramme.cpp) ----
+  // ---- Program description (parameters/DescriptionProgramme.cpp) ----
   void CreationCommentaireLigne(const ParamProgramme_2_0* programme);
   void CopieCommentaireLigne(const char* texte);
   void CommentaireLigneSourceDest(int layer, const ParamProgramme_2_0* programme, char* liste, int genre);
@@ -399,7 +415,7 @@ class CSyntheVorn : public CClassePresetCallback {
   void MemoChunkLayer(const Layer_1_0* layer);
   void SetPtrZoneChunk(float selecteur);
 
-  // ---- State load (ChunkChargement.cpp, ChunkCopie.cpp) ----
+  // ---- State load (state/ChunkChargement.cpp, state/ChunkCopie.cpp) ----
   // Loads a state block from the host: this layout, the older 1.00/1.01 layout
   // or either in the other byte order; anything else, a counted value out of
   // range, falls back to the factory state. Returns 1 when the block is
@@ -421,7 +437,7 @@ class CSyntheVorn : public CClassePresetCallback {
   static constexpr int kBlocTropCourt = -20000;
   static constexpr int kTailleZoneChunk_1_0 = 29824;
 
-  // ---- Keys of the text formats (ClesParametres.cpp) ----
+  // ---- Keys of the text formats (state/ClesParametres.cpp) ----
   // Key (buffer of kTailleCle bytes) and value of an index for a layer and a
   // keyboard: 0 no key, 1 a number, 2 a text (in the value-text buffer), 3 the sequencer section.
   int GetNomParametre(const ParamProgramme_2_0* programme, char* cle, float* valeur, int index, int layer,
@@ -434,8 +450,8 @@ class CSyntheVorn : public CClassePresetCallback {
   const char* GetParamIdent(int index);
   const char* TexteValeur() const { return texteValeur_; }
 
-  // ---- Preset parameter files (FichierParametresEcriture.cpp, FichierParametresLecture.cpp) ----
-  // The library callbacks: write or read the file of the library kind that is calling.
+  // ---- Preset parameter files (state/FichierParametresEcriture.cpp, state/FichierParametresLecture.cpp)
+  // ---- The library callbacks: write or read the file of the library kind that is calling.
   void EcritureParametres(FILE* fichier) override;
   void LectureParametre(FILE* fichier) override;
   // A program file from the current program (defaut 0) or the default table (defaut 1).
@@ -462,17 +478,15 @@ class CSyntheVorn : public CClassePresetCallback {
   EtatLectureInfo& EtatInfo() { return etatInfo_; }
   void SetGuiFollowPreset(int on) { guiFollowPreset_ = on != 0; }
 
-  // ---- Preset libraries (BibliothequesCoeur.cpp, Identifiant.cpp, CommandesChargement.cpp,
-  // CommandesBibliotheque.cpp, RequetesBibliotheque.cpp) ----
-  // The core owns three libraries: programs (kind 1), sequencer patterns (24)
-  // and layers (41). It is their owner (the callbacks below write and read the
-  // item files and parse tag lines) and the editor's server (the commands
-  // below). A command picks the library by kind, sets the current kind before
-  // any library call that calls back (it chooses the parameter-file writer
-  // and reader), and refreshes the editor afterwards. An unknown kind calls no
-  // library: commands do nothing, queries answer 0, null or "".
-  // Threads: main thread only. The commands write the current program, so on
-  // a core with an engine they run only while no block renders.
+  // ---- Preset libraries (library/BibliothequesCoeur.cpp, library/Identifiant.cpp,
+  // library/CommandesChargement.cpp, library/CommandesBibliotheque.cpp, library/RequetesBibliotheque.cpp)
+  // ---- The core owns three libraries: programs (kind 1), sequencer patterns (24) and layers (41). It is
+  // their owner (the callbacks below write and read the item files and parse tag lines) and the editor's
+  // server (the commands below). A command picks the library by kind, sets the current kind before any
+  // library call that calls back (it chooses the parameter-file writer and reader), and refreshes the editor
+  // afterwards. An unknown kind calls no library: commands do nothing, queries answer 0, null or "". Threads:
+  // main thread only. The commands write the current program, so on a core with an engine they run only while
+  // no block renders.
 
   // Creates the libraries that are missing, and gives each the instance number
   // and its tag record in the current program. The start-up calls it before it
@@ -634,7 +648,7 @@ class CSyntheVorn : public CClassePresetCallback {
   const ParamProgramme_2_0& ProgrammeCourant() const {
     return zone_->programmes[zone_->selecteurAB < 0.5f ? 0 : 1];
   }
-  // Store helpers (ParametresStockage.cpp).
+  // Store helpers (parameters/ParametresStockage.cpp).
   void StockeLayer(int index, int position, float v, bool relatif);
   bool StockeSpecial(int index, float v);
   bool LitSpecial(int index, float* v);
@@ -642,13 +656,13 @@ class CSyntheVorn : public CClassePresetCallback {
   void SelectionClavier(int index, float v);
   void SelectionVoix(float v);
   void MarqueIndex(int index);
-  // Value texts (ParametresTextes.cpp).
+  // Value texts (parameters/ParametresTextes.cpp).
   void TexteTemps(float ms);
   void TexteTempoDelai(float v);
   void TexteTune(float v);
   void TexteFrequence(float f);
   void TexteClavierCode(const char* source, char derniere);
-  // Parameter files (FichierParametresEcriture.cpp, FichierParametresLecture.cpp).
+  // Parameter files (state/FichierParametresEcriture.cpp, state/FichierParametresLecture.cpp).
   void EcritIndex(const ParamProgramme_2_0* p, int index, int layer, int clavier, int numero, FILE* f);
   int LitChamp(FILE* fichier, char* champ);
   void RemetChamp(const char* champ);
@@ -656,7 +670,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int LitInfos(FILE* fichier, InfoPreset* info, bool stocke, bool blocLayer);
   void LectureFichier(FILE* fichier, ParamProgramme_2_0* programme);
 
-  // Engine programming helpers (Programmation*.cpp, Reprogrammation.cpp).
+  // Engine programming helpers (programming/Programmation*.cpp, programming/Reprogrammation.cpp).
   void ProgGlobal(int groupe, int index);
   void ProgSequenceur(int groupe, int index);
   void ChoisitLayersMoteur(int index, int choisis[kNbrLayers]) const;
@@ -690,7 +704,8 @@ class CSyntheVorn : public CClassePresetCallback {
   void ProgChorus();
   void ProgDispositionClavier();
 
-  // ---- Hooks to the parts the runtime layer connects (Crochets.cpp, CrochetsExecution.cpp) ----
+  // ---- Hooks to the parts the runtime layer connects (runtime/Crochets.cpp, runtime/CrochetsExecution.cpp)
+  // ----
   void EnvoieSequenceurProcesseur(int index);
   void EnvoieChunkSequenceur();
   void NotifieSequenceurControleur();
@@ -719,7 +734,7 @@ class CSyntheVorn : public CClassePresetCallback {
   void RetourneNomPresetNavigation(char* texte);
   void RetourneInfoFichierCourant(int quoi, char* texte);
 
-  // ---- Preset-library helpers (CommandesChargement.cpp, CrochetsBibliotheque.cpp) ----
+  // ---- Preset-library helpers (library/CommandesChargement.cpp, library/CrochetsBibliotheque.cpp) ----
   // Refresh k: the editor's display after a change to the library of kind k.
   void RafraichitBibliotheque(int genre);
   // The pattern or layer at a position of a sub-group of that library.
@@ -765,7 +780,7 @@ class CSyntheVorn : public CClassePresetCallback {
   void SuitBibliotheques();
   // The starting split of the keyboards' voice flags (where every tag-file read starts).
   void VoixDepartClaviers();
-  // Rendering helpers (SyntheVornRendu.cpp).
+  // Rendering helpers (runtime/SyntheVornRendu.cpp).
   void ExecuteMessage(int b0, int b1, int b2);
   void AppliqueParametresHote();
   void AppliqueEvenementsImmediats();
@@ -774,7 +789,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int DistribueEvenements(int debut, int p, bool tous);
   bool JoueEvenement(const stEvenementFile& e);
   void Publie();
-  // Hand-over helpers (SyntheVornFils.cpp).
+  // Hand-over helpers (runtime/SyntheVornFils.cpp).
   // Runs a command at the next block (processor) or at once (no engine, or not
   // started yet); the payload, when there is one, is copied into the pool.
   void Envoie(const stCommande& commande, const void* charge = nullptr, size_t taille = 0);
@@ -782,14 +797,14 @@ class CSyntheVorn : public CClassePresetCallback {
   void VideCommandes(bool surAudio);
   void PrendVerrou();
   void TravailSansAudio();
-  // Maps (ControleMidi.cpp).
+  // Maps (midi/ControleMidi.cpp).
   void AssigneControleur(int carte, int slot, int controleur);
   void RetireLissage(int carte, int controleur);
   void ViderCartes();
   void ReconstruitCartes();
   void CarteChangee();
   void FinApprentissage(int carte, int controleur);
-  // Housekeeping (Entretien.cpp).
+  // Housekeeping (runtime/Entretien.cpp).
   void EchangeProgramme();
   void PasPreset(int pas);
   void PlacePas(int pas, int place[3]) const;
@@ -913,9 +928,9 @@ class CSyntheVorn : public CClassePresetCallback {
   int groupeNavigation_ = 0, sousGroupeNavigation_ = 0;
 
   // Engine programming state (none of it saved: rebuilt by every full reprogramming).
-  int proprietaireVoix_[16] = {};            // 0 free, 1 LOWER, 2 UPPER, 3 sequencer track, 4 note router
-  float slotsConnexion_[20] = {};            // voice number + 1 or 0: 0..7 sequencer tracks, 8..19 router
-  int verrous_[16] = {};                     // group latches of a program change (ProgrammationInterne.h)
+  int proprietaireVoix_[16] = {};  // 0 free, 1 LOWER, 2 UPPER, 3 sequencer track, 4 note router
+  float slotsConnexion_[20] = {};  // voice number + 1 or 0: 0..7 sequencer tracks, 8..19 router
+  int verrous_[16] = {};           // group latches of a program change (programming/ProgrammationInterne.h)
   int menusSlot_[kNbrLayers][6][2] = {};     // last source and destination menus connected
   int menusModulateur_[kNbrLayers][7] = {};  // last MURMEL and RHYTHM destination menus
   int reprogrammation_ = 0;                  // a full reprogramming is running

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/FormatC.h"
+#include "core/parameters/FormatC.h"
 #include "pluginterfaces/vst/ivstattributes.h"
 
 namespace tolv::vst {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/FormatC.h"
 #include "core/SyntheVorn.h"
+#include "core/parameters/FormatC.h"
 #include "platform/Bundle.h"
 #include "plugin/EtatHote.h"
 #include "plugin/MessagesTolv.h"

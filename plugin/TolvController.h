@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "core/MiseAJourGraphisme.h"
+#include "core/runtime/MiseAJourGraphisme.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstmidilearn.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"

@@ -2,8 +2,8 @@
 // mapping and MIDI learn, and what the controller's core asks of its GUI side.
 #include <cstring>
 
-#include "core/FormatC.h"
 #include "core/SyntheVorn.h"
+#include "core/parameters/FormatC.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
 

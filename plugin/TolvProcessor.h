@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/MiseAJourController.h"
+#include "core/runtime/MiseAJourController.h"
 #include "platform/AudioEffect.h"
 #include "platform/MinuterieEntretien.h"
 

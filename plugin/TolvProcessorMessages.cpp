@@ -3,8 +3,8 @@
 // the reports the processor sends back.
 #include <cstring>
 
-#include "core/FormatC.h"
 #include "core/SyntheVorn.h"
+#include "core/parameters/FormatC.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvProcessor.h"
 

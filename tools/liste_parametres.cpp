@@ -1,11 +1,11 @@
 // Writes the listing of every parameter index (names, unit, value texts) for
 // the factory state, to the file named on the command line or to stdout. The
-// stored copy tests/core/ListeParametres.txt is made with this tool.
+// stored copy tests/core/parameters/ListeParametres.txt is made with this tool.
 #include <cstdio>
 #include <memory>
 
-#include "core/ListeParametres.h"
 #include "core/SyntheVorn.h"
+#include "core/parameters/ListeParametres.h"
 
 int main(int argc, char** argv) {
   auto coeur = std::make_unique<tolv::CSyntheVorn>();

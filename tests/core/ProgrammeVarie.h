@@ -1,8 +1,8 @@
 #pragma once
 // A program for write-and-read-back tests: every field a program file carries
 // holds a value of its own, so that a field lost or moved shows.
-#include "core/ClesParametres.h"
-#include "core/ZoneChunk.h"
+#include "core/state/ClesParametres.h"
+#include "core/state/ZoneChunk.h"
 #include "presets/InfoPreset.h"
 
 namespace tolv {

@@ -1,0 +1,285 @@
+// The editor's write commands on the preset libraries: saving, deleting,
+// scanning, tag edits, browser options, and the exchange files. Each forwards
+// to the library of its kind and refreshes the editor; results are the
+// library's, passed on unchanged.
+#include "core/SyntheVorn.h"
+#include "core/parameters/FormatC.h"
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+
+namespace {
+
+constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
+constexpr const char* kProduit = "Varnolt";
+
+// What an exchange file says it holds, by library kind.
+const char* TexteGenre(int genre) {
+  switch (genre) {
+    case kTypeProgrammes:
+      return "GLOBAL";
+    case kTypeSequences:
+      return "PATTERN";
+    default:
+      return "TOLV_LAYER";
+  }
+}
+
+// Exports the library's current group (all its sub-groups).
+int ExporteGroupe(CGestionPreset* b, int genre, const char* chemin, const char* banque) {
+  return b->ExportBanque(chemin, banque, TexteGenre(genre), b->RetourneGroupeCourant(kNiveauGroupe), -1);
+}
+
+}  // namespace
+
+int CSyntheVorn::EcriturePreset(int garderNumero, int genre) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return CGestionPreset::kSauveEchec;
+  genreCourant_ = genre;
+  const int resultat = b->EcriturePreset(garderNumero, 0, 0);
+  RafraichitBibliotheque(genre);
+  if (garderNumero) EnvoieProgrammeCourant();
+  return resultat;
+}
+
+int CSyntheVorn::NouveauPreset(int genre, int garderIdent) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return CGestionPreset::kSauveEchec;
+  ParamProgramme_2_0& p = ProgrammeCourant();
+  if (genre == kTypeProgrammes) TestEasyUpdateLayer(&p);
+  // The sample fields of the program's own record (this instrument plays no samples).
+  p.infoProgramme.nbrSampleTotal = -1;
+  p.infoProgramme.stereo = 1;
+  p.infoProgramme.freqEch = -1;
+  p.infoProgramme.pitch = 261.62f;
+  genreCourant_ = genre;
+  const int resultat = b->NouveauPreset(garderIdent);
+  if (genre == kTypeProgrammes)
+    MiseAJourAffichePreset(0, 1);
+  else
+    RafraichitBibliotheque(genre);
+  return resultat;
+}
+
+int CSyntheVorn::EffacePreset(int genre, int sousGroupe, int groupe, int position) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return 1;
+  genreCourant_ = genre;
+  const int resultat = b->EffacePreset(sousGroupe, groupe, position);
+  RafraichitBibliotheque(genre);
+  return resultat;
+}
+
+int CSyntheVorn::DuplicatePreset(int genre, int numero) {
+  CGestionPreset* b = Bibliotheque(genre);
+  return b != nullptr ? b->DuplicatePreset(numero) : -1;
+}
+
+int CSyntheVorn::EffaceBanque(int niveau, int index) {
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (b == nullptr) return 1;
+  // The delete loads the first item again: the program reader must answer.
+  genreCourant_ = kTypeProgrammes;
+  const int resultat = b->EffaceBanque(niveau, index);
+  RafraichitBibliotheque(kTypeProgrammes);
+  return resultat;
+}
+
+void CSyntheVorn::InitImageDisquePresets() {
+  // The grouping codes stored with the state, then the scan of each library.
+  static const int kParametres[3][2] = {{238, 237}, {240, 239}, {242, 241}};
+  for (int k = 0; k < 3; ++k) {
+    CGestionPreset* b = bibliotheques_[k].get();
+    if (b == nullptr) continue;
+    b->ChangementTriGroupe(kNiveauGroupe, EntierSature(getParameter(kParametres[k][0])));
+    RafraichitBibliotheque(kGenres[k]);
+    b->ChangementTriGroupe(kNiveauSousGroupe, EntierSature(getParameter(kParametres[k][1])));
+    RafraichitBibliotheque(kGenres[k]);
+    genreCourant_ = kGenres[k];
+    b->InitImageDisquePresets();
+  }
+}
+
+void CSyntheVorn::InitImageDisqueRecherchePreset() {
+  for (int k = 0; k < 3; ++k) {
+    genreCourant_ = kGenres[k];
+    if (bibliotheques_[k]) bibliotheques_[k]->InitImageDisqueRecherchePreset();
+  }
+  RafraichitBibliotheque(kTypeProgrammes);
+}
+
+void CSyntheVorn::MajAPartirNom() {
+  for (int k = 0; k < 3; ++k) {
+    genreCourant_ = kGenres[k];
+    if (bibliotheques_[k]) bibliotheques_[k]->MajAPartirNom(1);
+  }
+  RafraichitBibliotheque(kTypeProgrammes);
+}
+
+void CSyntheVorn::ChangeNomPreset(int genre, const char* texte) {
+  if (CGestionPreset* b = Bibliotheque(genre)) b->ChangeNomPreset(texte);
+}
+void CSyntheVorn::ChangeNomBanque(int genre, const char* texte) {
+  if (CGestionPreset* b = Bibliotheque(genre)) b->ChangeNomBanque(texte);
+}
+void CSyntheVorn::ChangeNomAuteur(int genre, const char* texte) {
+  if (CGestionPreset* b = Bibliotheque(genre)) b->ChangeNomAuteur(texte);
+}
+void CSyntheVorn::ChangeNomGenre(int genre, const char* texte) {
+  if (CGestionPreset* b = Bibliotheque(genre)) b->ChangeNomGenre(texte);
+}
+void CSyntheVorn::ChangeNomType(int genre, const char* texte) {
+  if (CGestionPreset* b = Bibliotheque(genre)) b->ChangeNomType(texte);
+}
+void CSyntheVorn::ChangeNomFeeling(int genre, const char* texte) {
+  if (CGestionPreset* b = Bibliotheque(genre)) b->ChangeNomFeeling(texte);
+}
+void CSyntheVorn::ChangeNomProjet(int genre, const char* texte) {
+  if (CGestionPreset* b = Bibliotheque(genre)) b->ChangeNomProjet(texte);
+}
+
+int CSyntheVorn::ChangeAllNomGroupe(int niveau, const char* texte) {
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (b == nullptr) return 1;
+  const int resultat = b->ChangeAllNomGroupe(niveau, texte);
+  MiseAJourAffichePreset(0, 1);
+  return resultat;
+}
+
+void CSyntheVorn::ChangementTriGroupe(int genre, int niveau, int code) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return;
+  b->ChangementTriGroupe(niveau, code);
+  RafraichitBibliotheque(genre);
+}
+
+void CSyntheVorn::ChangementUsine(int genre, int option) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return;
+  b->ChangementUsine(option);
+  MiseAjourTableViewPreset(genre);
+  RafraichitBibliotheque(genre);
+}
+
+void CSyntheVorn::setListeChamp(int genre, int champ, int index) {
+  if (CGestionPreset* b = Bibliotheque(genre)) b->setListeChamp(champ, index);
+}
+
+int CSyntheVorn::EffaceChamp(int genre, int code, const int* banque, const int* auteur, const int* type,
+                             const int* style, const int* feeling, const int* projet, const char* texte,
+                             int numero) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return 1;
+  genreCourant_ = genre;
+  const int resultat = b->EffaceChamp(code, banque, auteur, type, style, feeling, projet, texte, numero);
+  if (genre == kTypeProgrammes)
+    MiseAJourAffichePreset(0, 1);
+  else
+    RafraichitBibliotheque(genre);
+  return resultat;
+}
+
+int CSyntheVorn::RenameChamp(int genre, int code, const int* banque, const int* auteur, const int* type,
+                             const int* style, const int* feeling, const int* projet, const char* ancien,
+                             const char* nouveau, int numero) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return 1;
+  genreCourant_ = genre;
+  const int resultat =
+      b->RenameChamp(code, banque, auteur, type, style, feeling, projet, ancien, nouveau, numero);
+  if (genre == kTypeProgrammes)
+    MiseAJourAffichePreset(0, 1);
+  else
+    RafraichitBibliotheque(genre);
+  return resultat;
+}
+
+int CSyntheVorn::ChangeNomChamp(int genre, const char* banque, const char* auteur, const char* type,
+                                const char* style, const char* feeling, const char* projet, const char* nom,
+                                int favori, int numero) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return 1;
+  genreCourant_ = genre;
+  const int resultat = b->ChangeNomChamp(banque, auteur, type, style, feeling, projet, nom, favori, numero);
+  // A favourite change (no bank text) refreshes nothing.
+  if (banque != nullptr) {
+    if (genre == kTypeProgrammes)
+      MiseAJourAffichePreset(0, 1);
+    else
+      RafraichitBibliotheque(genre);
+  }
+  return resultat;
+}
+
+int CSyntheVorn::ExportPreset(const char* chemin, const char* banque) {
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (b == nullptr) return -1;
+  genreCourant_ = kTypeProgrammes;
+  return b->ExportPreset(chemin, banque, TexteGenre(kTypeProgrammes));
+}
+
+int CSyntheVorn::ExportBanque(const char* chemin, const char* banque) {
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (b == nullptr) return -1;
+  genreCourant_ = kTypeProgrammes;
+  return ExporteGroupe(b, kTypeProgrammes, chemin, banque);
+}
+
+int CSyntheVorn::ExportSequencer(const char* chemin, const char* banque) {
+  CGestionPreset* b = Bibliotheque(kTypeSequences);
+  if (b == nullptr) return -1;
+  genreCourant_ = kTypeSequences;
+  return ExporteGroupe(b, kTypeSequences, chemin, banque);
+}
+
+int CSyntheVorn::ExportLayer(const char* chemin, const char* banque) {
+  CGestionPreset* b = Bibliotheque(kTypeLayers);
+  if (b == nullptr) return -1;
+  genreCourant_ = kTypeLayers;
+  return ExporteGroupe(b, kTypeLayers, chemin, banque);
+}
+
+int CSyntheVorn::ExportSelectedItem(int genre, const char* chemin, const char* banque, int code,
+                                    const int* selBanque, const int* selAuteur, const int* selType,
+                                    const int* selStyle, const int* selFeeling, const int* selProjet,
+                                    const int* numeros, int nombre) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr) return -1;
+  return b->ExportSelectedItem(chemin, banque, TexteGenre(genre), code, selBanque, selAuteur, selType,
+                               selStyle, selFeeling, selProjet, numeros, nombre);
+}
+
+int CSyntheVorn::ImportBanque(const char* chemin) {
+  CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  if (b == nullptr) return CGestionPreset::kImportIllisible;
+  importBanque_ = 1;
+  etatInfo_.identifiantSpecial = 0;
+  const int resultat =
+      b->ImportBanque(chemin, TexteGenre(kTypeProgrammes), 0, kProduit, kProduit, kProduit, kProduit);
+  importBanque_ = 0;
+  etatInfo_.identifiantSpecial = 0;
+  RafraichitBibliotheque(kTypeProgrammes);
+  return resultat;
+}
+
+int CSyntheVorn::ImportSequencer(const char* chemin) {
+  CGestionPreset* b = Bibliotheque(kTypeSequences);
+  if (b == nullptr) return CGestionPreset::kImportIllisible;
+  genreCourant_ = kTypeSequences;
+  const int resultat =
+      b->ImportBanque(chemin, TexteGenre(kTypeSequences), 0, kProduit, kProduit, kProduit, kProduit);
+  RafraichitBibliotheque(kTypeSequences);
+  return resultat;
+}
+
+int CSyntheVorn::ImportLayer(const char* chemin) {
+  CGestionPreset* b = Bibliotheque(kTypeLayers);
+  if (b == nullptr) return CGestionPreset::kImportIllisible;
+  genreCourant_ = kTypeLayers;
+  const int resultat =
+      b->ImportBanque(chemin, TexteGenre(kTypeLayers), 0, kProduit, kProduit, kProduit, kProduit);
+  RafraichitBibliotheque(kTypeLayers);
+  return resultat;
+}
+
+}  // namespace tolv

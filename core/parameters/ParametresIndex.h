@@ -1,0 +1,50 @@
+#pragma once
+// Where each parameter index keeps its value.
+//
+// Every value the host, the editor, a MIDI controller or a command can change
+// is a parameter: an index 0..598 with one float. The table says, for every
+// index, which float holds it: a float of the layers, of a keyboard block, of
+// the current program or of the state record itself. The store and the read of
+// the core (parameters/ParametresStockage.cpp) dispatch on it; the indices with side
+// effects have their own cases there, and the defaults use the same places.
+
+#include <cstdint>
+
+namespace tolv {
+
+constexpr int kNbrIndexParametres = 599;  // 0..598
+constexpr int kNbrParametresVst = 244;    // 0..243 are the host's
+constexpr int kNbrMarques = 594;          // widget tags and dirty marks: 0..593
+
+enum class GenreParametre : uint8_t {
+  Aucun,                // stores nothing, reads 0 (unless a special case says otherwise)
+  LayerRelatif,         // layer float; shifted in all layers when the store is relative
+  LayerSelection,       // layer float; always stored into the chosen layers
+  LayerLecture,         // layer float of the current layer, read only
+  Clavier,              // keyboard float of the current keyboard
+  ClavierLecture,       // keyboard float of the current keyboard, read only
+  ClavierUpperLecture,  // keyboard float of the UPPER keyboard, read only
+  Programme,            // program float
+  ProgrammeLecture,     // program float, read only
+  ProgrammeEcriture,    // program float, stored but read back as 0
+  Zone,                 // float of the state record (common to A and B)
+  ZoneLecture,          // float of the state record, read only
+};
+
+struct PlaceParametre {
+  GenreParametre genre;
+  int16_t position;  // layer, keyboard, program or zone float
+};
+
+// The place of an index; Aucun outside 0..598.
+const PlaceParametre& PlaceDe(int index);
+
+inline bool EstParametreLayer(GenreParametre g) {
+  return g == GenreParametre::LayerRelatif || g == GenreParametre::LayerSelection ||
+         g == GenreParametre::LayerLecture;
+}
+inline bool EstParametreClavier(GenreParametre g) {
+  return g == GenreParametre::Clavier || g == GenreParametre::ClavierLecture;
+}
+
+}  // namespace tolv

@@ -1,0 +1,178 @@
+// The processor's housekeeping, on every tick of its 3 ms main-thread timer:
+// preset steps on every tick; MIDI program changes and the reprogramming that
+// ends a program swap every 10th tick; the map file and the change notice
+// every 1,000th tick; the libraries catch up with the stores (thread model,
+// SyntheVorn.h) every 10th tick when stores asked something of them.
+//
+// In a core with an engine a program is never replaced under a sounding
+// engine: a program received from the controller, a preset chosen by MIDI
+// program change and a preset step all go through the program-change fade,
+// and the swap itself (program copy or preset load, then the full
+// reprogramming) runs here under the engine lock while the output is silent.
+#include <string>
+
+#include "core/SyntheVorn.h"
+#include "engine/AlgoSyntheVorn.h"
+#include "presets/GestionPreset.h"
+
+namespace tolv {
+
+namespace {
+constexpr int kTicsRepos = 20;  // as in runtime/SyntheVornFils.cpp
+}
+
+void CSyntheVorn::IdleFunctionNonGUI() {
+  if (!Demarre()) return;
+
+  // A host that stopped rendering blocks: the audio side's queue work is done here.
+  const uint32_t blocs = blocsRendus_.load(std::memory_order_acquire);
+  if (blocs != dernierBlocVu_) {
+    dernierBlocVu_ = blocs;
+    ticsSansBloc_ = 0;
+  } else if (ticsSansBloc_ < kTicsRepos) {
+    ++ticsSansBloc_;
+  }
+  if (moteur_ != nullptr && ticsSansBloc_ >= kTicsRepos) TravailSansAudio();
+
+  if (pasPresetDemande_[0].exchange(0)) PasPreset(-1);
+  if (pasPresetDemande_[1].exchange(0)) PasPreset(1);
+
+  if (tics_++ < 9) return;
+  tics_ = 0;
+  if (demandeProgrammeMidi_.exchange(0, std::memory_order_acquire)) {
+    DemandeEchange(Echange::Preset, sousGroupeBanque_.load(std::memory_order_relaxed),
+                   groupeBanque_.load(std::memory_order_relaxed),
+                   positionProgrammeMidi_.load(std::memory_order_relaxed));
+  }
+  if (bibliothequesEnRetard_.exchange(0, std::memory_order_acquire)) {
+    PrendVerrou();
+    SuitBibliotheques();
+    verrou_.Rend();
+  }
+  if (attenteReprogrammation_.load(std::memory_order_acquire) > 0) EchangeProgramme();
+
+  if (centaines_++ < 99) return;
+  centaines_ = 0;
+  if (carteModifiee_.exchange(0, std::memory_order_acq_rel)) {
+    if (EcritureFichierMIDI(nullptr)) {
+      bibliotheques_[0]->IndiqueModificationDisque();
+    } else {
+      carteModifiee_.store(1, std::memory_order_release);  // tried again at the next pass
+    }
+  }
+  if (GetFichierModif()) {
+    Rescan();
+    LectureFichierMIDI(nullptr);  // reading is not a change: it wakes nobody
+  }
+}
+
+// Each library reads the notice of its own user folder (the pattern and layer
+// libraries write theirs in their sub-folders): 1 when another instance changed
+// any of them or the map.
+int CSyntheVorn::GetFichierModif() {
+  int change = 0;
+  for (auto& b : bibliotheques_)
+    if (b && b->LectureModificationDisque()) change = 1;
+  return change;
+}
+
+void CSyntheVorn::PasPreset(int pas) {
+  if (moteur_ != nullptr) {
+    DemandeEchange(Echange::Pas, 0, 0, pas);
+    return;
+  }
+  int place[3];
+  PlacePas(pas, place);
+  ChangeGroupePreset(place[0], place[1], place[2]);
+}
+
+// The place `pas` items before (negative) or after the program library's
+// current item, wrapping within its sub-group (an empty sub-group asks for -1
+// or 1, as a single step would).
+void CSyntheVorn::PlacePas(int pas, int place[3]) const {
+  const CGestionPreset& b = *bibliotheques_[0];
+  const int c = b.RetournePresetCourant();
+  const int n = b.RetourneNombrePresetCourant();
+  place[0] = b.RetourneGroupeCourant(7);
+  place[1] = b.RetourneGroupeCourant(8);
+  place[2] = n > 0 ? ((c + pas) % n + n) % n : (pas < 0 ? -1 : 1);
+}
+
+// A swap for the next reprogramming; in a core with an engine it starts the fade.
+void CSyntheVorn::DemandeEchange(Echange genre, int sousGroupe, int groupe, int position) {
+  if (moteur_ == nullptr) {
+    if (genre == Echange::Preset) ChangeGroupePreset(sousGroupe, groupe, position);
+    if (genre == Echange::Pas) PasPreset(position);
+    return;
+  }
+  if (genre == Echange::Pas && echange_ == Echange::Pas) {
+    pasEchange_ += position;  // steps asked before the swap add up
+  } else {
+    echange_ = genre;
+    pasEchange_ = genre == Echange::Pas ? position : 0;
+    placeEchange_[0] = sousGroupe;
+    placeEchange_[1] = groupe;
+    placeEchange_[2] = position;
+  }
+  stCommande c;
+  c.genre = stCommande::kFondu;
+  Envoie(c);
+}
+
+// The fade has reached silence: swap in what was asked and reprogram the
+// engine; the renderer then fades in.
+void CSyntheVorn::EchangeProgramme() {
+  PrendVerrou();
+  VideCommandes(false);
+  SuitBibliotheques();
+  switch (echange_) {
+    case Echange::Programme:
+      if (moteur_ != nullptr && gui_ == nullptr) ProgrammeCourant() = programmeEnAttente_;
+      break;
+    case Echange::Preset:
+      ChangeGroupePreset(placeEchange_[0], placeEchange_[1], placeEchange_[2]);
+      break;
+    case Echange::Pas: {
+      int place[3];
+      PlacePas(pasEchange_, place);
+      if (pasEchange_ != 0) ChangeGroupePreset(place[0], place[1], place[2]);
+      break;
+    }
+    case Echange::Rien:
+      break;
+  }
+  echange_ = Echange::Rien;
+  pasEchange_ = 0;
+  ReprogrammationSynchrone();
+  attenteReprogrammation_.store(0, std::memory_order_release);
+  verrou_.Rend();
+}
+
+// The libraries scan their folders again after another instance changed them.
+// In a core with an engine the scan runs without the engine lock and touches
+// only the libraries: they edit private copies of the tag records meanwhile,
+// and the tag parser's start leaves the program's voice flags alone (it sets
+// them once afterwards, as the last file read would have). Finding the
+// current items again touches the program and runs under the lock.
+void CSyntheVorn::Rescan() {
+  InfoPreset copies[3];
+  const bool verrou = moteur_ != nullptr;
+  if (verrou) PrendVerrou();
+  SuitBibliotheques();
+  for (int k = 0; k < 3; ++k) {
+    copies[k] = *infoBibliotheques_[k];
+    bibliotheques_[k]->SetPtrZoneChunk(&copies[k]);
+  }
+  if (verrou) verrou_.Rend();
+  scanHorsVerrou_ = verrou;
+  lecturesHorsVerrou_ = 0;
+  for (auto& b : bibliotheques_) b->InitImageDisquePresets();
+  scanHorsVerrou_ = 0;
+  if (verrou) PrendVerrou();
+  if (lecturesHorsVerrou_ > 0) VoixDepartClaviers();
+  SuitBibliotheques();
+  for (auto& b : bibliotheques_) b->MajAPartirNom(0);
+  if (verrou) verrou_.Rend();
+}
+
+}  // namespace tolv

@@ -1,0 +1,54 @@
+#include "core/runtime/FonduProgramme.h"
+
+#include <cstring>
+
+namespace tolv {
+
+void CFonduProgramme::Demarre(int longueur) {
+  if (longueur < 1) longueur = 1;
+  actif_ = 1;
+  longueur_ = longueur;
+  descente_ = 1.0f;
+  montee_ = 0.0f;
+  pas_ = 1.0f / static_cast<float>(longueur);
+}
+
+CFonduProgramme::Phase CFonduProgramme::EtatPhase(bool attente) const {
+  if (!actif_) return kInactif;
+  if (descente_ > 0.0f) return kDescente;
+  return attente ? kAttente : kMontee;
+}
+
+bool CFonduProgramme::Applique(float* out1, float* out2, int n, bool attente) {
+  if (!actif_ || n <= 0) return false;
+  if (descente_ > 0.0f) {
+    float g = descente_;
+    for (int i = 0; i < n; ++i) {
+      g -= pas_;
+      if (g < 0.0f) g = 0.0f;
+      out1[i] *= g;
+      if (out2) out2[i] *= g;
+    }
+    descente_ = g;
+    return g <= 0.0f;
+  }
+  if (attente) {
+    memset(out1, 0, sizeof(float) * static_cast<size_t>(n));
+    if (out2) memset(out2, 0, sizeof(float) * static_cast<size_t>(n));
+    return false;
+  }
+  if (montee_ < 1.0f) {
+    float h = montee_;
+    for (int i = 0; i < n; ++i) {
+      h += pas_;
+      if (h > 1.0f) h = 1.0f;
+      out1[i] *= h;
+      if (out2) out2[i] *= h;
+    }
+    montee_ = h;
+  }
+  if (montee_ >= 1.0f) actif_ = 0;
+  return false;
+}
+
+}  // namespace tolv

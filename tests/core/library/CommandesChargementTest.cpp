@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/state/ClesParametres.h"
+#include "tests/core/BibliothequesFixture.h"
+#include "tests/core/FluxMemoire.h"
+#include "tests/core/ProgrammeVarie.h"
+
+namespace tolv {
+namespace {
+
+class ChargementBibliotheque : public BibliothequesFixture {
+ protected:
+  // A program with every field varied, the joystick at rest; the performance
+  // state a preset does not carry keeps its factory value.
+  static void Varie(ParamProgramme_2_0& p) {
+    VarieProgramme(p);
+    EcritFlottant(p, 1733, 0.5f);
+    EcritFlottant(p, 1734, 0.5f);
+  }
+
+  // Tag records field by field (texts up to their end, not the bytes after
+  // it). Left out: what tag files never carry back, the comment (read, never
+  // written) and the sample fields (written, never read; nothing here uses them).
+  static void ExpectMemesInfos(const InfoPreset& a, const InfoPreset& b) {
+    for (int code :
+         {kChampNom, kChampBanque, kChampAuteur, kChampProjet, kChampGenre, kChampType, kChampFeeling})
+      EXPECT_STREQ(ChampInfo(a, code), ChampInfo(b, code)) << "field " << code;
+    EXPECT_STREQ(a.dateCreation, b.dateCreation);
+    EXPECT_STREQ(a.dateModification, b.dateModification);
+    const int32_t ea[] = {a.favori,        a.usine,          a.numero,           a.identificateur,
+                          a.optionFavoris, a.optionNegatifs, a.optionUsineCachee};
+    const int32_t eb[] = {b.favori,        b.usine,          b.numero,           b.identificateur,
+                          b.optionFavoris, b.optionNegatifs, b.optionUsineCachee};
+    for (size_t i = 0; i < sizeof ea / sizeof ea[0]; ++i) EXPECT_EQ(ea[i], eb[i]) << "int " << i;
+    EXPECT_EQ(memcmp(a.reserve, b.reserve, sizeof a.reserve), 0);
+  }
+
+  // Every float of two programs, the ten tag records field by field.
+  static void ExpectMemesProgrammes(const ParamProgramme_2_0& a, const ParamProgramme_2_0& b) {
+    constexpr int kDebutInfos = 3427, kFinInfos = 3427 + 10 * 226;
+    for (int f = 0; f < kNbrFlottantsProgramme; ++f) {
+      if (f >= kDebutInfos && f < kFinInfos) continue;
+      float x = LitFlottant(a, f), y = LitFlottant(b, f);
+      if (memcmp(&x, &y, 4) != 0) ADD_FAILURE() << "program float " << f << ": " << x << " vs " << y;
+    }
+    {
+      SCOPED_TRACE("program record");
+      ExpectMemesInfos(a.infoProgramme, b.infoProgramme);
+    }
+    {
+      SCOPED_TRACE("pattern record");
+      ExpectMemesInfos(a.infoSequenceur, b.infoSequenceur);
+    }
+    for (int k = 0; k < kNbrLayers; ++k) {
+      SCOPED_TRACE("layer record " + std::to_string(k));
+      ExpectMemesInfos(a.infoLayers[k], b.infoLayers[k]);
+    }
+  }
+
+  // The place of an item in the tree of a library: sub-group, group, position.
+  PlacePreset Place(int genre, int numero) {
+    CGestionPreset* b = coeur->Bibliotheque(genre);
+    for (int g = 0; g < b->RetourneNombreGroupe(kNiveauGroupe, 0); ++g)
+      for (int sg = 0; sg < b->RetourneNombreSousGroupe(kNiveauGroupe, g); ++sg)
+        for (int p = 0; p < b->RetourneNombrePreset(kNiveauSousGroupe, sg, g); ++p)
+          if (b->SelectionPreset(sg, g, p) == numero) return {sg, g, p};
+    ADD_FAILURE() << "item " << numero << " not in the tree";
+    return {-1, -1, -1};
+  }
+};
+
+TEST_F(ChargementBibliotheque, ProgramSavedThenLoadedIntoBothProgramsWhicheverIsCurrent) {
+  for (float selecteur : {0.0f, 1.0f}) {
+    SCOPED_TRACE(selecteur);
+    coeur->InitTotalePresetDefault(1);
+    coeur->SetPtrZoneChunk(selecteur);
+    Varie(P());
+    // Its pattern and its current layer are items too, so loading re-finds them
+    // instead of adding them to their libraries.
+    const int layer = Sauve(41, "Layer One");
+    const int sequence = Sauve(24, "Pattern One");
+    const int numero = Sauve(1, "Program One", "My Bank");
+    EXPECT_TRUE(Existe(Fichier(1, numero, ".prt")) && Existe(Fichier(24, sequence, ".prt")) &&
+                Existe(Fichier(41, layer, ".prt")));
+    const ParamProgramme_2_0 attendu = P();
+    EXPECT_STREQ(attendu.infoProgramme.nom, "Program One");
+    EXPECT_STREQ(attendu.infoProgramme.banque, "My Bank");
+    EXPECT_EQ(attendu.infoSequenceur.numero, sequence);
+    EXPECT_EQ(attendu.infoLayers[0].numero, layer);
+
+    coeur->InitTotalePresetDefault(1);
+    coeur->SetPtrZoneChunk(selecteur);
+    coeur->SetGenreCourant(41);  // each command picks its own reader
+    char noms[2][32];
+    for (int cote = 0; cote < 2; ++cote) memcpy(noms[cote], coeur->Zone().programmes[cote].nom, 32);
+    ASSERT_EQ(coeur->LecturePreset(numero), 0);
+    EXPECT_EQ(coeur->Zone().selecteurAB, selecteur);
+    for (int cote = 0; cote < 2; ++cote) {
+      ParamProgramme_2_0 attenduCote = attendu;
+      memcpy(attenduCote.nom, noms[cote], sizeof attenduCote.nom);  // each keeps its own name
+      ExpectMemesProgrammes(coeur->Zone().programmes[cote], attenduCote);
+    }
+    EXPECT_EQ(Fichiers(Utilisateur(24)),
+              (std::vector<std::string>{"Modif", "preset1001.inf", "preset1001.prt"}));
+    // The editor's texts follow the loaded item.
+    EXPECT_STREQ(coeur->ConvertParamToValue(416, 0.0f), "Program One");
+    EXPECT_STREQ(coeur->ConvertParamToValue(454, 0.0f), "My Bank");
+    EXPECT_STREQ(coeur->ConvertParamToValue(461, 0.0f), attendu.infoProgramme.dateModification);
+    EXPECT_EQ(coeur->RetournePresetCourant(1), Place(1, numero).position);
+
+    std::filesystem::remove_all(racine + "User");
+    for (const char* d : {"User/Sequencer", "User/Layer"}) std::filesystem::create_directories(racine + d);
+    coeur->InitImageDisquePresets();
+  }
+}
+
+TEST_F(ChargementBibliotheque, MissingItemLeavesBothProgramsTheFactoryProgram) {
+  auto usine = std::make_unique<CSyntheVorn>();
+  usine->ChangeNumInstance(42);
+  usine->InitTotalePresetDefault(1);
+  Varie(coeur->Zone().programmes[0]);
+  Varie(coeur->Zone().programmes[1]);
+  EXPECT_EQ(coeur->LecturePreset(1234), 1);
+  for (int cote = 0; cote < 2; ++cote) {
+    const ParamProgramme_2_0 &p = coeur->Zone().programmes[cote], &f = usine->Zone().programmes[cote];
+    EXPECT_EQ(memcmp(p.layers, f.layers, sizeof p.layers), 0);
+    ExpectMemesInfos(p.infoProgramme, f.infoProgramme);
+    EXPECT_EQ(memcmp(p.nom, f.nom, sizeof p.nom), 0);
+  }
+}
+
+TEST_F(ChargementBibliotheque, WheelFollowsTheJoystickRoutingsAndTheJoystickRests) {
+  struct Cas {
+    float joystick1, joystick2, molette, attendue;
+  };
+  const Cas cas[] = {{1, 1, 0.2f, 0.5f}, {1, 0, 0.2f, 0}, {0, 0.7f, 0.2f, 0}, {0, 0, 0.2f, 0.2f}};
+  int n = 0;
+  for (const Cas& c : cas) {
+    EcritFlottant(P(), 1742, c.joystick1);
+    EcritFlottant(P(), 1743, c.joystick2);
+    EcritFlottant(P(), 1731, c.molette);
+    EcritFlottant(P(), 1733, 0.1f);
+    EcritFlottant(P(), 1734, 0.9f);
+    const int numero = Sauve(1, ("Wheel " + std::to_string(n++)).c_str());
+    ASSERT_EQ(coeur->LecturePreset(numero), 0);
+    for (const ParamProgramme_2_0& p : coeur->Zone().programmes) {
+      EXPECT_EQ(LitFlottant(p, 1731), c.attendue) << c.joystick1 << " " << c.joystick2;
+      EXPECT_EQ(LitFlottant(p, 1733), 0.5f);
+      EXPECT_EQ(LitFlottant(p, 1734), 0.5f);
+    }
+  }
+}
+
+TEST_F(ChargementBibliotheque, PlaceWithoutItemLoadsNothing) {
+  const int numero = Sauve(1, "Only");
+  Varie(P());
+  const ZoneChunk_2_0 avant = coeur->Zone();
+  const PlacePreset place = Place(1, numero);
+  EXPECT_EQ(coeur->ChangeGroupePreset(place.sousGroupe, place.groupe, place.position + 1), 1);
+  EXPECT_EQ(coeur->ChangeGroupePreset(place.sousGroupe, place.groupe + 1, 0), 1);
+  EXPECT_EQ(coeur->ChangePreset(place.position + 1), 1);
+  coeur->CopyPatchPreset(place.sousGroupe, place.groupe, -1, 0);
+  EXPECT_EQ(memcmp(&avant, &coeur->Zone(), sizeof avant), 0);
+}
+
+TEST_F(ChargementBibliotheque, PatternSavedThenLoadedIntoTheSequencer) {
+  ParamProgramme_2_0& p = P();
+  VariePattern(p);
+  const int numero = Sauve(24, "Groove");
+  const ParamProgramme_2_0 attendu = p;
+
+  for (int f : kFlottantsPattern) EcritFlottant(p, f, 0.0f);
+  for (int t = 0; t < 4; ++t)
+    for (int s = 0; s < 37; ++s)
+      for (int base : {kPosPistesHauteur, kPosPistesVelocite, kPosPistesTrigger})
+        EcritFlottant(p, base + 128 * t + s, 0.5f);
+  EcritFlottant(p, kPosSeqNbrClock, 2.0f);
+  CopieChamp(p.infoSequenceur.nom, 64, "Other");
+  p.infoSequenceur.identificateur = 77;
+  const PlacePreset place = Place(24, numero);
+  coeur->SetGenreCourant(1);
+  coeur->ChangeGroupePresetSequencer(place.sousGroupe, 0, place.position);
+  ExpectMemesProgrammes(P(), attendu);
+  EXPECT_EQ(coeur->NbrPas(), 37);
+
+  // By number, through the library's place.
+  EcritFlottant(p, 1750, 0.0f);
+  coeur->LecturePresetMaj(24, numero);
+  ExpectMemesProgrammes(P(), attendu);
+  EXPECT_EQ(coeur->RetourneGroupeCourant(24, kNiveauSousGroupe), place.sousGroupe);
+  EXPECT_EQ(coeur->RetournePresetCourant(24), place.position);
+}
+
+TEST_F(ChargementBibliotheque, LayerSavedThenLoadedIntoTheTransferBuffer) {
+  coeur->MemorisationParametre(257, 3 / 7.0f);  // layer D, the only one selected
+  for (int j = 0; j <= 167; ++j) P().layers[3].valeurs[j] = 0.02f + 0.003f * j;
+  const int numero = Sauve(41, "Bass Layer", "Layers");
+  const Layer_1_0 attendu = P().layers[3];
+  const InfoPreset info = P().infoLayers[3];
+  EXPECT_EQ(info.numero, numero);
+
+  for (float& v : P().layers[3].valeurs) v = 0.0f;
+  CopieChamp(P().infoLayers[3].nom, 64, "Other");
+  P().infoLayers[3].identificateur = 5;
+  const ParamProgramme_2_0 avant = P();
+  const PlacePreset place = Place(41, numero);
+  coeur->SetGenreCourant(24);
+  coeur->ChangeGroupePresetLayer(place.sousGroupe, 0, place.position);
+  EXPECT_EQ(memcmp(coeur->getChunkLayer()->valeurs, attendu.valeurs, 168 * sizeof(float)), 0);
+  const InfoPreset& lu = P().infoLayers[3];
+  EXPECT_STREQ(lu.nom, "Bass Layer");
+  EXPECT_STREQ(lu.banque, "Layers");
+  EXPECT_EQ(lu.identificateur, info.identificateur);
+  EXPECT_EQ(lu.numero, numero);
+  EXPECT_STREQ(lu.dateModification, info.dateModification);
+  // Nothing else of the program changed: parameter 530 pastes the buffer.
+  EXPECT_EQ(memcmp(P().layers, avant.layers, sizeof avant.layers), 0);
+
+  // A position past the sub-group's end loads nothing, and the extraction
+  // mode is off afterwards: a layer file read now lands in the program.
+  Layer_1_0 tampon = *coeur->getChunkLayer();
+  for (int j = 0; j <= 167; ++j) tampon.valeurs[j] = 0.7f;
+  coeur->MemoChunkLayer(&tampon);
+  const int n = coeur->RetourneNombrePreset(41, kNiveauSousGroupe, place.sousGroupe, 0);
+  coeur->ChangeGroupePresetLayer(place.sousGroupe, 0, n);
+  EXPECT_EQ(coeur->getChunkLayer()->valeurs[0], 0.7f);
+  const std::string fichier = kit::LireFichier(Fichier(41, numero, ".prt"));
+  LitFichier(*coeur, 41, fichier);
+  EXPECT_EQ(memcmp(P().layers[3].valeurs, attendu.valeurs, 168 * sizeof(float)), 0);
+  EXPECT_EQ(coeur->getChunkLayer()->valeurs[0], 0.7f);
+}
+
+TEST_F(ChargementBibliotheque, OneLayerOfAProgramItemResetsTheSelectedLayers) {
+  Varie(P());
+  const int source = Sauve(1, "Source");
+  const Layer_1_0 layerSource = P().layers[3];
+
+  coeur->InitTotalePresetDefault(1);
+  for (int k = 0; k < kNbrLayers; ++k)
+    for (float& v : P().layers[k].valeurs) v = 0.9f;
+  const int mien = Sauve(1, "Mine");
+  const InfoPreset infoMien = P().infoProgramme;
+  for (int k = 0; k < kNbrLayers; ++k) coeur->SelectionneLayer(k, k == 1 || k == 5);
+  const PlacePreset place = Place(1, source);
+  coeur->CopyPatchPreset(place.sousGroupe, place.groupe, place.position, 3);
+
+  EXPECT_EQ(memcmp(coeur->getChunkLayer()->valeurs, layerSource.valeurs, 168 * sizeof(float)), 0);
+  for (int k = 0; k < kNbrLayers; ++k) {
+    Layer_1_0 attendu;
+    for (float& v : attendu.valeurs) v = 0.9f;
+    if (k == 1 || k == 5) coeur->PresetDefaultLayer(&attendu, k);
+    EXPECT_EQ(memcmp(&P().layers[k], &attendu, sizeof attendu), 0) << "layer " << k;
+  }
+  // The program is still its own item: a save lands on it, not on the source.
+  EXPECT_EQ(memcmp(&P().infoProgramme, &infoMien, sizeof infoMien), 0);
+  EXPECT_EQ(P().infoProgramme.numero, mien);
+}
+
+}  // namespace
+}  // namespace tolv
