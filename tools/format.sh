@@ -10,12 +10,12 @@ fi
 mapfile -t fichiers < <(git ls-files -- '*.cpp' '*.h')
 case "${1:-}" in
   --check)
-    hors=()
-    for f in "${fichiers[@]}"; do
-      clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || hors+=("$f")
-    done
-    if ((${#hors[@]})); then
-      printf 'format: not formatted: %s\n' "${hors[@]}" >&2
+    # Many files a call, on every core: clang-format names each file that is off.
+    hors=$(printf '%s\0' "${fichiers[@]}" |
+      xargs -0 -n 40 -P "$(nproc)" clang-format --dry-run -Werror 2>&1 |
+      sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u || true)
+    if [ -n "$hors" ]; then
+      printf 'format: not formatted: %s\n' $hors >&2
       echo "format: run 'bash tools/format.sh' to format them" >&2
       exit 1
     fi

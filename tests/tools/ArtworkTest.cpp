@@ -1,0 +1,152 @@
+// The artwork generator against the editor: every bitmap the editor loads is
+// drawn at the size and frame count the editor expects, with visible and
+// distinct frames; every text it prints fits its box at the five GUI sizes
+// and reads against its ground; the background's labels and section frames
+// leave the controls of the main panel clear.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "editor/ListeBitmaps.h"
+#include "tools/artwork/Artwork.h"
+
+namespace tolv {
+namespace {
+
+using namespace artwork;
+
+struct Surface {
+  cairo_surface_t* s;
+  explicit Surface(cairo_surface_t* x) : s(x) {}
+  ~Surface() {
+    if (s) cairo_surface_destroy(s);
+  }
+  uint32_t pixel(int x, int y) const {
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    return *reinterpret_cast<const uint32_t*>(d + y * cairo_image_surface_get_stride(s) + 4 * x);
+  }
+};
+
+TEST(Artwork, DrawsEveryBitmapTheEditorLoadsAtItsSize) {
+  ASSERT_FALSE(ListeBitmapsEditeur().empty());
+  for (const stBitmapEditeur& b : ListeBitmapsEditeur()) {
+    const stImage* im = Image(b.numero);
+    ASSERT_NE(im, nullptr) << "bitmap " << b.numero << " is not drawn";
+    Surface s(Dessine(b.numero));
+    ASSERT_NE(s.s, nullptr) << b.numero;
+    EXPECT_EQ(cairo_image_surface_get_width(s.s), b.largeur) << b.numero;
+    EXPECT_EQ(cairo_image_surface_get_height(s.s), b.hauteur * b.frames) << b.numero;
+    EXPECT_EQ(im->frames, b.frames) << b.numero;
+    EXPECT_EQ(im->fixe, b.fixe) << b.numero;
+  }
+  EXPECT_EQ(Dessine(2), nullptr);
+}
+
+// No placeholder: every frame shows something, and the frames of a strip
+// differ from its first one (each state is visible).
+TEST(Artwork, EveryFrameIsDrawnAndEveryStateShows) {
+  for (const stImage& im : Images()) {
+    Surface s(Dessine(im.numero));
+    ASSERT_NE(s.s, nullptr) << im.numero;
+    for (int f = 0; f < im.frames; ++f) {
+      int encre = 0, differe = 0;
+      for (int y = 0; y < im.hauteur; ++y)
+        for (int x = 0; x < im.largeur; ++x) {
+          uint32_t p = s.pixel(x, f * im.hauteur + y);
+          encre += (p >> 24) != 0;
+          differe += p != s.pixel(x, y);
+        }
+      EXPECT_GT(encre, im.largeur * im.hauteur / 20) << im.numero << " frame " << f << " is nearly empty";
+      if (f > 0) {
+        EXPECT_GT(differe, 0) << im.numero << " frame " << f << " looks like frame 0";
+      }
+    }
+  }
+}
+
+// Every printed text at each GUI size: its extent, measured with cairo at the
+// size's text size, stays inside its box shrunk likewise, and inside the bitmap.
+TEST(Artwork, EveryTextFitsItsBoxAtEveryGuiSize) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_t* cr = cairo_create(s);
+  cairo_font_options_t* o = cairo_font_options_create();
+  cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, o);
+  cairo_font_options_destroy(o);
+  int textes = 0;
+  for (const stImage& im : Images()) {
+    for (const stTexte& t : Textes(im.numero)) {
+      ++textes;
+      const palette::stStyleTexte& st = palette::kEchelleTexte[t.niveau];
+      EXPECT_GE(t.x, -0.01) << t.texte;
+      EXPECT_LE(t.x + t.w, im.largeur + 0.01) << im.numero << " " << t.texte;
+      double y = t.y - std::floor(t.y / im.hauteur) * im.hauteur;  // within its frame
+      EXPECT_LE(y + t.h, im.hauteur + 0.01) << im.numero << " " << t.texte;
+      cairo_select_font_face(cr, st.famille, CAIRO_FONT_SLANT_NORMAL,
+                             st.gras ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+      for (double d : palette::kDiviseurs) {
+        cairo_set_font_size(cr, t.taille / d);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, t.texte.c_str(), &e);
+        EXPECT_LE(e.x_advance, t.w / d + 0.01) << im.numero << " \"" << t.texte << "\" at divisor " << d
+                                               << ": " << e.x_advance << " > " << t.w / d;
+        EXPECT_LE(t.taille / d * 0.73, t.h / d + 0.01) << im.numero << " \"" << t.texte << "\"";
+      }
+      // Labels stay legible at the half size.
+      EXPECT_GE(t.taille / 2.0, 7.0) << im.numero << " \"" << t.texte << "\"";
+    }
+  }
+  EXPECT_GT(textes, 150);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
+TEST(Artwork, EveryTextReadsAgainstItsGround) {
+  for (const stImage& im : Images())
+    for (const stTexte& t : Textes(im.numero)) {
+      double minimum = t.niveau == palette::kNiveauLabel ? 4.5 : 7.0;
+      EXPECT_GE(palette::Contraste(t.couleur, t.fond), minimum) << im.numero << " \"" << t.texte << "\"";
+    }
+}
+
+// The background's labels (at the half size) cover no control of the main
+// panel nor each other; every control lies inside its section's frame and
+// outside the others; frames do not overlap.
+TEST(Artwork, LabelsAndFramesLeaveTheControlsClear) {
+  std::vector<stZone> labels;
+  for (const stTexte& t : Textes(9999))
+    if (t.niveau == palette::kNiveauLabel) labels.push_back(stZone{t.x / 2, t.y / 2, t.w / 2, t.h / 2});
+  ASSERT_GT(labels.size(), 100u);
+  auto encres = EncresPanneauPrincipal();
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const stZone& l = labels[i];
+    for (const stEncre& e : encres)
+      EXPECT_FALSE(l.coupe(e.zone)) << "label at (" << l.x << ", " << l.y << ") covers control " << e.tag;
+    for (size_t j = i + 1; j < labels.size(); ++j)
+      EXPECT_FALSE(l.coupe(labels[j])) << "labels at (" << l.x << ", " << l.y << ") and (" << labels[j].x
+                                       << ", " << labels[j].y << ") overlap";
+  }
+  const auto& sections = Sections();
+  for (size_t i = 0; i < sections.size(); ++i) {
+    for (size_t j = i + 1; j < sections.size(); ++j)
+      EXPECT_FALSE(sections[i].cadre.coupe(sections[j].cadre))
+          << sections[i].titre << " / " << sections[j].titre;
+    for (int tag : sections[i].tags) {
+      const stEncre* trouve = nullptr;
+      for (const stEncre& e : encres)
+        if (e.tag == tag) trouve = &e;
+      ASSERT_NE(trouve, nullptr) << sections[i].titre << " " << tag;
+      EXPECT_TRUE(sections[i].cadre.contient(trouve->zone)) << sections[i].titre << " does not hold " << tag;
+      for (size_t j = 0; j < sections.size(); ++j)
+        if (j != i) {
+          EXPECT_FALSE(sections[j].cadre.coupe(trouve->zone)) << sections[j].titre << " covers " << tag;
+        }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolv
