@@ -3,6 +3,7 @@
 // TolvControllerMessages.cpp.
 #include "plugin/TolvController.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/Bundle.h"
 #include "plugin/EtatHote.h"
 #include "plugin/MessagesTolv.h"
+#include "plugin/ParametresHote.h"
 #include "pluginterfaces/base/ustring.h"
 #include "presets/DossiersPreset.h"
 
@@ -63,21 +65,34 @@ tresult PLUGIN_API TolvController::terminate() {
   return EditControllerEx1::terminate();
 }
 
+// Titles, units and value texts come from the core's model, completed by the
+// module's own description where the model has none (ParametresHote.h). The
+// default of a parameter is its value in the program the instrument starts with
+// (the controller's core has just loaded it), in the form the host reads, so
+// that a host's reset gives back the sound first heard.
 void TolvController::EnregistreParametres() {
   for (int i = 0; i < kNbrParametresVst; ++i) {
     ParameterInfo info{};
     info.id = static_cast<ParamID>(i);
-    VersHote(coeur_->ParamName(i, 0), info.title);
-    char court[kTailleTexteCoeur] = {};
-    coeur_->getParameterName(i, court);
-    VersHote(court, info.shortTitle);
-    VersHote(coeur_->ParamToUnit(i), info.units);
+    char texte[kTailleTexteCoeur];
+    TitreHote(*coeur_, i, texte, sizeof texte);
+    VersHote(texte, info.title);
+    TitreCourtHote(*coeur_, i, texte, sizeof texte);
+    VersHote(texte, info.shortTitle);
+    UnitesHote(*coeur_, i, texte, sizeof texte);
+    VersHote(texte, info.units);
     info.stepCount = 0;
-    info.defaultNormalizedValue = coeur_->GetValeurDefaut(i);
+    info.defaultNormalizedValue = NormaliseHote(i, coeur_->getParameter(i));
     info.unitId = kRootUnitId;
     info.flags = i < 128 ? ParameterInfo::kCanAutomate : ParameterInfo::kIsReadOnly;
     parameters.addParameter(info);
   }
+  addUnit(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId));
+}
+
+void TolvController::SuitCoeur() {
+  for (int i = 0; i < kNbrParametresVst; ++i)
+    EditControllerEx1::setParamNormalized(static_cast<ParamID>(i), NormaliseHote(i, coeur_->getParameter(i)));
 }
 
 // ---- States ----
@@ -88,9 +103,9 @@ tresult PLUGIN_API TolvController::setComponentState(IBStream* state) {
   if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
     return kResultFalse;
   if (coeur_->setChunk(etat.data(), static_cast<int>(etat.size()), true) != 0) return kResultFalse;
-  // The host's view of the automatable parameters follows; the read-only ones
-  // keep what the host has.
-  for (int i = 0; i < 128; ++i) EditControllerEx1::setParamNormalized(i, coeur_->getParameter(i));
+  // The host's view follows the processor's state, the read-only values included.
+  SuitCoeur();
+  Redemarre(kParamValuesChanged);
   return kResultOk;
 }
 
@@ -109,7 +124,9 @@ tresult PLUGIN_API TolvController::getState(IBStream* state) {
 
 tresult PLUGIN_API TolvController::getParamStringByValue(ParamID id, ParamValue valeur, String128 texte) {
   if (!coeur_ || id >= static_cast<ParamID>(kNbrParametresVst)) return kResultFalse;
-  VersHote(coeur_->ConvertParamToValue(static_cast<int>(id), static_cast<float>(valeur)), texte);
+  char t[kTailleTexteCoeur];
+  TexteHote(*coeur_, static_cast<int>(id), valeur, t, sizeof t);
+  VersHote(t, texte);
   return kResultOk;
 }
 
@@ -124,14 +141,16 @@ tresult PLUGIN_API TolvController::getParamValueByString(ParamID id, TChar* text
   }
   if (n == 128) return kResultFalse;
   ascii[n] = '\0';
-  float v = 0.0f;
-  if (!coeur_->TexteVersParam(static_cast<int>(id), ascii, &v)) return kResultFalse;
-  valeur = v < 0.0f ? 0.0 : (v > 1.0f ? 1.0 : static_cast<double>(v));
+  double v = 0.0;
+  if (!LitTexteHote(*coeur_, static_cast<int>(id), ascii, &v)) return kResultFalse;
+  valeur = v;
   return kResultOk;
 }
 
 tresult PLUGIN_API TolvController::setParamNormalized(ParamID id, ParamValue valeur) {
   if (id > 127) return kResultOk;  // read-only for the host: its values come from the core
+  if (std::isnan(valeur)) return kInvalidArgument;
+  valeur = valeur < 0.0 ? 0.0 : (valeur > 1.0 ? 1.0 : valeur);  // a normalised value, whatever the host sends
   const tresult r = EditControllerEx1::setParamNormalized(id, valeur);
   if (coeur_) coeur_->setParameter(static_cast<int>(id), static_cast<float>(valeur));
   return r;

@@ -99,6 +99,8 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
  private:
   void TableParDefaut();
   void EnregistreParametres();
+  // The host's values of the 244 parameters from the core (the processor's state as the core holds it).
+  void SuitCoeur();
   void Redemarre(Steinberg::int32 drapeaux);
   bool EnvoieProgramme(const char* id);
 

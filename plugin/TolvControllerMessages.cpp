@@ -192,7 +192,13 @@ bool TolvController::EnvoieProgramme(const char* id) {
   return coeur_ && EnvoieBloc(*this, id, coeur_->getChunkPreset(), kTailleProgramme);
 }
 
-void TolvController::EnvoieChunk() { EnvoieProgramme(kChunkPreset); }
+// A new program: the processor gets it, and the host sees its values.
+void TolvController::EnvoieChunk() {
+  EnvoieProgramme(kChunkPreset);
+  if (!coeur_ || parameters.getParameterCount() == 0) return;  // still starting: registration follows
+  SuitCoeur();
+  Redemarre(kParamValuesChanged);
+}
 
 void TolvController::MessageEnvoieChunkLayer() {
   if (coeur_) EnvoieBloc(*this, kChunkLayer, coeur_->getChunkLayer(), kTailleLayer);

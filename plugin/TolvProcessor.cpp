@@ -131,7 +131,10 @@ void TolvVST3::ParametresHote(IParameterChanges* changements) {
     ParamValue valeur = 0.0;
     // Only the block's last value counts, applied at the block start.
     if (points <= 0 || file->getPoint(points - 1, decalage, valeur) != kResultOk) continue;
-    if (!std::isfinite(valeur)) continue;
+    // A host value is a normalised value: anything else is brought into
+    // [0, 1] before it becomes a float of the program (NaN is dropped).
+    if (std::isnan(valeur)) continue;
+    valeur = valeur < 0.0 ? 0.0 : (valeur > 1.0 ? 1.0 : valeur);
     coeur_->ParametreHote(static_cast<int>(id), static_cast<float>(valeur));
   }
 }

@@ -28,4 +28,19 @@ done
 [ -n "$rig" ] || { echo "daw_check: ardour-rig not found (set TOLV_ARDOUR_RIG)" >&2; exit 9; }
 bash tools/setup.sh --daw
 mkdir -p build
-exec "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "$@"
+"$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "$@"
+
+echo "daw_check: A4 held with the host's pitch bend full up"
+sortie=$("$rig" --vst3 "$bundle" -o "$PWD/build/daw-check-bend.wav" --notes "0:4:A4" --param 34=1 "$@") || {
+  echo "$sortie"
+  exit 1
+}
+echo "$sortie"
+# The envelope's dominant frequency from 0.5 s to 1.5 s (the bend glides in within
+# 10 ms; the rig's spectral lines are about 12 Hz apart).
+hz=$(echo "$sortie" | awk '/^envelope/{e=1; next} e && NF==3 && $1>=0.5 && $1<1.5 && $3 != "-" {s+=$3; n++} END{if (n) printf "%.0f", s/n}')
+if [ -z "$hz" ] || ! awk -v f="$hz" 'BEGIN{exit !(f > 640 && f < 680)}'; then
+  echo "RESULT: FAIL -- the pitch bend did not move A4 to 659 Hz (heard: ${hz:-nothing} Hz)"
+  exit 1
+fi
+echo "RESULT: PASS -- pitch bend full up plays A4 at $hz Hz (659 Hz expected)"

@@ -15,6 +15,7 @@ namespace {
 constexpr int kTicsRepos = 20;
 // How long a main-thread operation waits for a block to end before it takes the lock anyway.
 constexpr auto kAttenteFinBloc = std::chrono::milliseconds(20);
+constexpr int kIndexPitchBend = 34, kIndexJoystickVertical = 44;
 }  // namespace
 
 void CVerrouMoteur::Prend() {
@@ -59,6 +60,12 @@ void CSyntheVorn::AppliqueParametresHote() {
       changementProgramme_ = 0;
       MemorisationParametre(index, v);
       ProgLibrairieParametre(index);
+      if (index == kIndexPitchBend) {
+        // The engine bends by the joystick's vertical axis: a host's pitch bend
+        // moves it too, as a MIDI pitch bend does.
+        MemorisationParametre(kIndexJoystickVertical, v);
+        ProgLibrairieParametre(kIndexJoystickVertical);
+      }
       changementProgramme_ = 1;
     }
   }

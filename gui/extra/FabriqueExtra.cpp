@@ -4,6 +4,8 @@
 // registered under the tag.
 
 #include "gui/InterfaceComposantGraphique.h"
+#include "gui/extra/AffichageDisplay.h"
+#include "gui/extra/AffichageGrid.h"
 #include "gui/extra/AffichageNivComp.h"
 #include "gui/extra/AffichageStepSeq.h"
 #include "gui/extra/BoutonRotatifDouble.h"
@@ -199,6 +201,33 @@ CAffichageStepSeq* CInterfaceComposantGraphique::InitAffichageStepSeq(long x, lo
   CViewContainer* c = choisitContainer(container);
   auto* w = new CAffichageStepSeq(r, listener, static_cast<int>(tag), interfaceEffet, d->fond, d->pistes,
                                   d->pas, d->troisieme);
+  place(w, c, false, static_cast<int>(tag), w);
+  return w;
+}
+
+CAffichageDisplay* CInterfaceComposantGraphique::InitDisplay(long x, long y, long tag, long type, int, int,
+                                                             IControlListener* listener,
+                                                             CViewContainer* container) {
+  CTypeAffichageDisplay* d = GetTypeDisplay(static_cast<int>(type));
+  if (!d) return nullptr;
+  CRect r = rectWidget(x, y, d->largeur, d->hauteur);
+  CViewContainer* c = choisitContainer(container);
+  auto* w = new CAffichageDisplay(r, listener, static_cast<int>(tag), interfaceEffet, d->bitmap0, d->bitmap1,
+                                  d->facteurColonne, d->modeLigne);
+  w->setTransparency(true);
+  place(w, c, false, static_cast<int>(tag), w);
+  return w;
+}
+
+CAffichageGrid* CInterfaceComposantGraphique::InitAffichageGrid(long x, long y, long tag, long type,
+                                                                IControlListener* listener,
+                                                                CViewContainer* container) {
+  CTypeAffichageGrid* d = GetTypeAffichageGrid(static_cast<int>(type));
+  if (!d) return nullptr;
+  CRect r = rectWidget(x, y, d->largeur, d->hauteur);
+  CViewContainer* c = choisitContainer(container);
+  auto* w = new CAffichageGrid(r, listener, static_cast<int>(tag), interfaceEffet, d->fond, d->capacite,
+                               d->palette);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
 }

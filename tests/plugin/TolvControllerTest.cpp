@@ -7,6 +7,7 @@
 #include "core/SyntheVorn.h"
 #include "host/MessageHote.h"
 #include "plugin/MessagesTolv.h"
+#include "plugin/ParametresHote.h"
 #include "plugin/TolvController.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
@@ -23,7 +24,9 @@ TEST_F(Varnolt, ControllerListsThe244HostParametersOfTheParameterModel) {
   auto i = Instance(0);
   const std::vector<hote::stParametre> liste = i->Parametres();
   ASSERT_EQ(liste.size(), 244u);
-  // The same model, started the same way in this program.
+  // The same model, started the same way in this program; the module's own
+  // description completes it where it names nothing (ParametresHoteTest.cpp
+  // checks the defaults against the processor).
   CSyntheVorn coeur(0);
   coeur.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
   ASSERT_TRUE(coeur.SyntheVornInitConst(nullptr, nullptr));
@@ -31,12 +34,14 @@ TEST_F(Varnolt, ControllerListsThe244HostParametersOfTheParameterModel) {
     const hote::stParametre& info = liste[static_cast<size_t>(p)];
     SCOPED_TRACE(p);
     EXPECT_EQ(info.id, static_cast<ParamID>(p));
-    EXPECT_EQ(info.titre, coeur.ParamName(p, 0));
-    char court[kTailleTexteCoeur] = {};
-    coeur.getParameterName(p, court);
-    EXPECT_EQ(info.titreCourt, court);
-    EXPECT_EQ(info.unites, coeur.ParamToUnit(p));
-    EXPECT_EQ(info.defaut, static_cast<double>(coeur.GetValeurDefaut(p)));
+    char texte[kTailleTexteCoeur] = {};
+    TitreHote(coeur, p, texte, sizeof texte);
+    EXPECT_EQ(info.titre, texte);
+    if (coeur.ParamName(p, 0)[0] != '\0') EXPECT_EQ(info.titre, coeur.ParamName(p, 0));
+    TitreCourtHote(coeur, p, texte, sizeof texte);
+    EXPECT_EQ(info.titreCourt, texte);
+    UnitesHote(coeur, p, texte, sizeof texte);
+    EXPECT_EQ(info.unites, texte);
     EXPECT_EQ(info.pas, 0);
     EXPECT_EQ(info.unite, kRootUnitId);
     EXPECT_EQ(info.drapeaux, p < 128 ? ParameterInfo::kCanAutomate : ParameterInfo::kIsReadOnly);
@@ -110,22 +115,22 @@ TEST_F(Varnolt, ControllerStateIs257BytesAndRefusedStreamsKeepIt) {
   }
 }
 
-TEST_F(Varnolt, ProcessorStateGivesTheHostItsAutomatableValuesOnly) {
+TEST_F(Varnolt, ProcessorStateGivesTheHostEveryValue) {
   auto i = Instance(0);
   IEditController* c = i->Controleur();
   std::vector<uint8_t> etat = i->EtatProcesseur();
   ASSERT_EQ(etat.size(), 46128u);
   // Program A's layer 0 float 1 (index 0) and global float 1726 (index 32), and
-  // a read-only value (index 128: layer float 149) changed in the record.
+  // a read-only value (index 128: layer float 149, a modulation source menu
+  // entry of 0..31) changed in the record.
   auto ecrit = [&](int flottant, float v) { std::memcpy(etat.data() + 4 + 4 * flottant, &v, 4); };
   ecrit(1 + 1, 0.25f);
   ecrit(1726, 0.75f);
-  const double avant128 = c->getParamNormalized(128);
   ecrit(1 + 149, 3.0f);
   ASSERT_EQ(i->EtatVersControleur(etat), kResultOk);
   EXPECT_FLOAT_EQ(c->getParamNormalized(0), 0.25);
   EXPECT_FLOAT_EQ(c->getParamNormalized(32), 0.75);
-  EXPECT_EQ(c->getParamNormalized(128), avant128);
+  EXPECT_FLOAT_EQ(c->getParamNormalized(128), 3.0 / 31);
 
   // Refused streams change nothing.
   const std::vector<uint8_t> courts[] = {{}, std::vector<uint8_t>(46127, 0), {'V', 's', 't', 'W', 0, 0}};

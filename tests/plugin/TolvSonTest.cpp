@@ -124,5 +124,31 @@ TEST_F(Son, ASavedStateSoundsTheSameInAFreshInstance) {
   EXPECT_GT(std::fabs(m[2].niveau - m[0].niveau), 3.0);
 }
 
+// The host's pitch bend (parameter 34, where the controller maps MIDI pitch
+// bend) bends the held note by the program's bend range (7 semitones at the
+// starting program's 0.5), both ways, and back; the joystick's vertical axis
+// does the same.
+TEST_F(Son, HostPitchBendMovesTheHeldNoteByTheBendRange) {
+  constexpr ParamID kPitchBend = 34, kJoystickVertical = 44;
+  auto i = Instrument(48000.0);
+  ASSERT_TRUE(i->Note(0, 69, 0.8f));
+  auto hauteur = [&](ParamID id, double v) {
+    i->Parametre(id, 0, v);
+    Rend(*i, 4800);  // the stick glides to its new place
+    return kit::FrequenceParPassagesParZero(Rend(*i, 24000), 48000.0);
+  };
+  const double repos = hauteur(kPitchBend, 0.5);
+  EXPECT_NEAR(repos, 440.0, 3.0);
+  struct Cas {
+    ParamID id;
+    double valeur, demitons;
+  } const cas[] = {{kPitchBend, 1.0, 7.0}, {kPitchBend, 0.0, -7.0},       {kPitchBend, 0.75, 3.5},
+                   {kPitchBend, 0.5, 0.0}, {kJoystickVertical, 1.0, 7.0}, {kJoystickVertical, 0.5, 0.0}};
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(::testing::Message() << k.id << " at " << k.valeur);
+    EXPECT_NEAR(hauteur(k.id, k.valeur), repos * std::pow(2.0, k.demitons / 12.0), 4.0);
+  }
+}
+
 }  // namespace
 }  // namespace tolv::vst::test
