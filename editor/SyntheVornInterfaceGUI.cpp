@@ -61,7 +61,7 @@ CFontDesc* policeDe(PoliceTable p, CFontDesc* fabrique) {
 
 void CSyntheVornInterfaceGUI::CreationTypeBoutonRotatif() {
   for (const auto& l : kTableBoutonRotatif)
-    tableBoutonRotatif.push_back(CTypeBoutonRotatif(
+    tableBoutonRotatif_.push_back(CTypeBoutonRotatif(
         image(l.image), image(l.image2), l.frames, l.transparence, TraiteFactor(l.geometrie[0]),
         TraiteFactor(l.geometrie[1]), TraiteFactor(l.geometrie[2]), TraiteFactor(l.geometrie[3]),
         l.facteurFin, l.inverse));
@@ -69,63 +69,63 @@ void CSyntheVornInterfaceGUI::CreationTypeBoutonRotatif() {
 
 void CSyntheVornInterfaceGUI::CreationTypeBoutonLineaire() {
   for (const auto& l : kTableBoutonLineaire)
-    tableBoutonLineaire.push_back(CTypeBoutonLineaire(image(l.poignee), image(l.piste), l.entiers[0],
-                                                      l.entiers[1], l.entiers[2], l.entiers[3], l.facteurFin,
-                                                      l.horizontal));
+    tableBoutonLineaire_.push_back(CTypeBoutonLineaire(image(l.poignee), image(l.piste), l.entiers[0],
+                                                       l.entiers[1], l.entiers[2], l.entiers[3], l.facteurFin,
+                                                       l.horizontal));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeSwitch() {
   for (const auto& l : kTableSwitch)
-    tableSwitch.push_back(CTypeSwitch(image(l.image), image(l.image2), l.positions, l.entiers[0],
-                                      l.entiers[1], nullptr, nullptr, nullptr));
+    tableSwitch_.push_back(CTypeSwitch(image(l.image), image(l.image2), l.positions, l.entiers[0],
+                                       l.entiers[1], nullptr, nullptr, nullptr));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeSwitchXPos() {
   for (const auto& l : kTableSwitchXPos)
-    tableSwitchXPos.push_back(CTypeSwitchXPos(image(l.image), image(l.image2), l.positions, l.entiers[0],
-                                              l.entiers[1], -1, -1, l.entiers2[0], l.entiers2[1],
-                                              l.entiers2[2]));
+    tableSwitchXPos_.push_back(CTypeSwitchXPos(image(l.image), image(l.image2), l.positions, l.entiers[0],
+                                               l.entiers[1], -1, -1, l.entiers2[0], l.entiers2[1],
+                                               l.entiers2[2]));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeKick() {
   for (const auto& l : kTableKick)
-    tableKick.push_back(CTypeKick(image(l.image), image(l.image2), l.positions, l.entiers[0], l.entiers[1],
-                                  nullptr, nullptr, nullptr));
+    tableKick_.push_back(CTypeKick(image(l.image), image(l.image2), l.positions, l.entiers[0], l.entiers[1],
+                                   nullptr, nullptr, nullptr));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeChoix() {
   for (const auto& l : kTableChoix)
-    tableChoix.push_back(CTypeChoix(policeDe(l.police, police_), l.entiers[0], l.entiers[1], couleur(l.texte),
-                                    couleur(l.fond), image(l.images[0]), image(l.images[1]),
-                                    image(l.images[2])));
+    tableChoix_.push_back(CTypeChoix(policeDe(l.police, police_), l.entiers[0], l.entiers[1],
+                                     couleur(l.texte), couleur(l.fond), image(l.images[0]),
+                                     image(l.images[1]), image(l.images[2])));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeAfficheTexte() {
   for (const auto& l : kTableAfficheTexte)
-    tableAfficheTexte.push_back(CTypeAfficheTexte(image(l.image), l.style, policeDe(l.police, police_),
-                                                  couleur(l.texte), couleur(l.fond), nullptr));
+    tableAfficheTexte_.push_back(CTypeAfficheTexte(image(l.image), l.style, policeDe(l.police, police_),
+                                                   couleur(l.texte), couleur(l.fond), nullptr));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypePopUp() {
   for (const auto& l : kTablePopUp)
-    tablePopUp.push_back(CTypePopUp(image(l[0]), image(l[1]), image(l[2]), image(l[3])));
+    tablePopUp_.push_back(CTypePopUp(image(l[0]), image(l[1]), image(l[2]), image(l[3])));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeComposant2D() {
   for (int i = 0; i < 2; ++i)
-    tableComposant2D.push_back(
+    tableComposant2D_.push_back(
         CTypeComposant2D(image(kImagePad[i]), nullptr, kCapacitePad[i], kDrapeauPad[i]));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeAffichageCourbe() {
   const int* e = kEntiersCourbe;
-  tableAffichageCourbe.push_back(CTypeAffichageCourbe(
+  tableAffichageCourbe_.push_back(CTypeAffichageCourbe(
       image(kImageCourbe), e[0], e[1], e[2], TraiteFactor(e[3]), TraiteFactor(e[4]), TraiteFactor(e[5]),
       TraiteFactor(e[6]), TraiteFactor(e[7]), TraiteFactor(e[8]), TraiteFactor(e[9])));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeLed() {
-  tableLed.push_back(CTypeLed(image(kImageLed), nullptr, 2, 0, false, nullptr));
+  tableLed_.push_back(CTypeLed(image(kImageLed), nullptr, 2, 0, false, nullptr));
 }
 
 void CSyntheVornInterfaceGUI::CreationTypeClavierNouveau() {
@@ -146,7 +146,7 @@ void CSyntheVornInterfaceGUI::CreationTypeClavierNouveau() {
                                 T(9),
                                 T(10)};
   }
-  tableClavierNouveau.push_back(CTypeClavierNouveau(image(kFondClavier), groupes, 0, 0, 3, 7, 0, 0, true));
+  tableClavierNouveau_.push_back(CTypeClavierNouveau(image(kFondClavier), groupes, 0, 0, 3, 7, 0, 0, true));
 }
 
 }  // namespace tolv

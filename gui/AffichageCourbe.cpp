@@ -16,42 +16,42 @@ CAffichageCourbe::CAffichageCourbe(const CRect& rect, IControlListener* listener
                                    CInterfaceEffetVst* ie, int p1, int p2, int p3, int p4, int p5, int p6,
                                    int p7, int p8, int p9, int p10, CBitmap* fond)
     : CControl(rect, listener, tag, fond),
-      interfaceEffet(ie),
-      x0(static_cast<int>(rect.left)),
-      y0(static_cast<int>(rect.top)),
-      rectCreation(rect),
-      largeurVue(fond ? static_cast<int>(fond->getWidth()) : 0),
-      hauteurVue(fond ? static_cast<int>(fond->getHeight()) : 0),
-      fonds{fond, nullptr, nullptr},
-      decalageGauche{p4, p5, p6},
-      legendeX(p7),
-      legendeY(p8),
-      legendeEspace(p9),
-      legendeMarque(p10),
-      capacite(p1 > 0 ? p1 : 0),
-      nbrCourbes(p2 > 0 ? p2 : 0),
-      nbrLignes(p3 > 0 ? p3 : 0),
-      courbes(nbrCourbes, std::vector<float>(capacite, 0.f)),
-      triggs(nbrLignes, std::vector<float>(capacite, 0.f)),
-      montrees(nbrCourbes, 0),
-      facteursTemps(nbrCourbes, 1.f),
-      couleurs(nbrCourbes),
-      couleursGrisees(nbrCourbes) {
-  if (nbrCourbes > 0) montrees[0] = 1;
+      interfaceEffet_(ie),
+      x0_(static_cast<int>(rect.left)),
+      y0_(static_cast<int>(rect.top)),
+      rectCreation_(rect),
+      largeurVue_(fond ? static_cast<int>(fond->getWidth()) : 0),
+      hauteurVue_(fond ? static_cast<int>(fond->getHeight()) : 0),
+      fonds_{fond, nullptr, nullptr},
+      decalageGauche_{p4, p5, p6},
+      legendeX_(p7),
+      legendeY_(p8),
+      legendeEspace_(p9),
+      legendeMarque_(p10),
+      capacite_(p1 > 0 ? p1 : 0),
+      nbrCourbes_(p2 > 0 ? p2 : 0),
+      nbrLignes_(p3 > 0 ? p3 : 0),
+      courbes_(nbrCourbes_, std::vector<float>(capacite_, 0.f)),
+      triggs_(nbrLignes_, std::vector<float>(capacite_, 0.f)),
+      montrees_(nbrCourbes_, 0),
+      facteursTemps_(nbrCourbes_, 1.f),
+      couleurs_(nbrCourbes_),
+      couleursGrisees_(nbrCourbes_) {
+  if (nbrCourbes_ > 0) montrees_[0] = 1;
   appliqueCouleurs();
 }
 
 void CAffichageCourbe::appliqueCouleurs() {
-  for (int j = 0; j < nbrCourbes; ++j) {
+  for (int j = 0; j < nbrCourbes_; ++j) {
     CColor c = kCouleursCourbes[j < 8 ? j : 7];
-    if (j == 0 && schemaCouleur != 0) c = kCouleur1bis;
-    couleurs[j] = c;
-    couleursGrisees[j] = Grisee(c);
+    if (j == 0 && schemaCouleur_ != 0) c = kCouleur1bis;
+    couleurs_[j] = c;
+    couleursGrisees_[j] = Grisee(c);
   }
 }
 
 void CAffichageCourbe::SetCouleurGUI(int schema) {
-  schemaCouleur = schema;
+  schemaCouleur_ = schema;
   appliqueCouleurs();
 }
 
@@ -61,91 +61,91 @@ int pasBornes(int n, int capacite) { return n < 0 ? 0 : (n > capacite ? capacite
 }  // namespace
 
 void CAffichageCourbe::MiseAJourCourbe(int c, const float* valeurs, int n) {
-  if (c < 0 || c >= nbrCourbes || !valeurs) return;
-  nbrPasMontres = pasBornes(n, capacite);
-  for (int k = 0; k < nbrPasMontres; ++k) courbes[c][k] = valeurs[k];
+  if (c < 0 || c >= nbrCourbes_ || !valeurs) return;
+  nbrPasMontres_ = pasBornes(n, capacite_);
+  for (int k = 0; k < nbrPasMontres_; ++k) courbes_[c][k] = valeurs[k];
   setDirty(true);
   invalid();
 }
 
 void CAffichageCourbe::MiseAJourTrigg(int l, const float* valeurs, int n) {
-  if (l < 0 || l >= nbrLignes || !valeurs) return;
-  nbrPasMontres = pasBornes(n, capacite);
-  for (int k = 0; k < nbrPasMontres; ++k) triggs[l][k] = valeurs[k];
+  if (l < 0 || l >= nbrLignes_ || !valeurs) return;
+  nbrPasMontres_ = pasBornes(n, capacite_);
+  for (int k = 0; k < nbrPasMontres_; ++k) triggs_[l][k] = valeurs[k];
   setDirty(true);
 }
 
 void CAffichageCourbe::ExtractionCourbe(int c, float* valeurs, int n) {
-  if (c < 0 || c >= nbrCourbes || !valeurs) return;
-  nbrPasMontres = pasBornes(n, capacite);
-  for (int k = 0; k < nbrPasMontres; ++k) valeurs[k] = courbes[c][k];
+  if (c < 0 || c >= nbrCourbes_ || !valeurs) return;
+  nbrPasMontres_ = pasBornes(n, capacite_);
+  for (int k = 0; k < nbrPasMontres_; ++k) valeurs[k] = courbes_[c][k];
 }
 
 void CAffichageCourbe::ExtractionTrigg(int l, float* valeurs, int n) {
-  if (l < 0 || l >= nbrLignes || !valeurs) return;
-  nbrPasMontres = pasBornes(n, capacite);
-  for (int k = 0; k < nbrPasMontres; ++k) valeurs[k] = triggs[l][k];
+  if (l < 0 || l >= nbrLignes_ || !valeurs) return;
+  nbrPasMontres_ = pasBornes(n, capacite_);
+  for (int k = 0; k < nbrPasMontres_; ++k) valeurs[k] = triggs_[l][k];
 }
 
 void CAffichageCourbe::MiseAJourTimeSlotCourant(int pas) {
-  pasCourant = pas;
+  pasCourant_ = pas;
   setDirty(true);
   invalid();
 }
 
 int CAffichageCourbe::indexCourbe(int piste) const {
-  int i = uneCourbe ? piste : 2 * piste + (vueVelocite ? 1 : 0);
-  return i >= nbrCourbes ? nbrCourbes - 1 : i;
+  int i = uneCourbe_ ? piste : 2 * piste + (vueVelocite_ ? 1 : 0);
+  return i >= nbrCourbes_ ? nbrCourbes_ - 1 : i;
 }
 
-void CAffichageCourbe::SelectEdit(int piste) { editee = indexCourbe(piste); }
+void CAffichageCourbe::SelectEdit(int piste) { editee_ = indexCourbe(piste); }
 
 void CAffichageCourbe::SelectCourbe(int piste, int m) {
   int i = indexCourbe(piste);
-  if (i >= 0 && i < nbrCourbes) montrees[i] = m;
+  if (i >= 0 && i < nbrCourbes_) montrees_[i] = m;
   setDirty(true);
   invalid();
 }
 
 void CAffichageCourbe::SelectVelocite(int drapeau) {
-  if (uneCourbe || drapeau == vueVelocite) return;
-  for (int k = 0; k + 1 < nbrCourbes; k += 2) {
+  if (uneCourbe_ || drapeau == vueVelocite_) return;
+  for (int k = 0; k + 1 < nbrCourbes_; k += 2) {
     if (drapeau) {
-      montrees[k + 1] = montrees[k];
-      montrees[k] = 0;
+      montrees_[k + 1] = montrees_[k];
+      montrees_[k] = 0;
     } else {
-      montrees[k] = montrees[k + 1];
-      montrees[k + 1] = 0;
+      montrees_[k] = montrees_[k + 1];
+      montrees_[k + 1] = 0;
     }
   }
-  editee += drapeau ? 1 : -1;
-  vueVelocite = drapeau;
+  editee_ += drapeau ? 1 : -1;
+  vueVelocite_ = drapeau;
 }
 
 void CAffichageCourbe::SetTemps(int c, float facteur) {
-  if (c >= 0 && c < nbrCourbes) facteursTemps[c] = facteur;
+  if (c >= 0 && c < nbrCourbes_) facteursTemps_[c] = facteur;
   setDirty(true);
 }
 
 void CAffichageCourbe::SelectZoomOctave(int type, float decalage) {
-  modeZoom = type == 1 ? 4 : (type == 2 ? 2 : 1);
-  decalageZoom = modeZoom == 1 ? 0.f : decalage;
+  modeZoom_ = type == 1 ? 4 : (type == 2 ? 2 : 1);
+  decalageZoom_ = modeZoom_ == 1 ? 0.f : decalage;
   setDirty(true);
   invalid();
 }
 
 void CAffichageCourbe::setImageBouton(int index, CBitmap* image) {
-  if (image && index >= 0 && index <= 2) fonds[index] = image;
+  if (image && index >= 0 && index <= 2) fonds_[index] = image;
 }
 
 void CAffichageCourbe::ChangementTypeComposant(int, long type) {
-  if (type >= 0 && type <= 2 && fonds[type]) setBackground(fonds[type]);
+  if (type >= 0 && type <= 2 && fonds_[type]) setBackground(fonds_[type]);
   setDirty(true);
 }
 
 void CAffichageCourbe::SetMarge(int vue, int droite, int h, int bas, int epaisseur) {
   if (vue < 0 || vue > 2) return;
-  int* m = margesVues[vue];
+  int* m = margesVues_[vue];
   m[0] = droite;
   m[1] = h;
   m[2] = bas;
@@ -153,115 +153,117 @@ void CAffichageCourbe::SetMarge(int vue, int droite, int h, int bas, int epaisse
 }
 
 void CAffichageCourbe::CalculOffset(int* g, int* h, float* dp, int dessine, CDrawContext* context) {
-  int vue = modeZoom == 4 ? 2 : (modeZoom == 2 ? 1 : 0);
-  for (int k = 0; k < 4; ++k) margesEnCours[k] = margesVues[vue][k];
-  int droite = margesEnCours[0], margeHaut = margesEnCours[1], bas = margesEnCours[2],
-      epaisseur = margesEnCours[3];
-  CRect vueRect(x0, y0, x0 + largeurVue, y0 + hauteurVue);
+  int vue = modeZoom_ == 4 ? 2 : (modeZoom_ == 2 ? 1 : 0);
+  for (int k = 0; k < 4; ++k) margesEnCours_[k] = margesVues_[vue][k];
+  int droite = margesEnCours_[0], margeHaut = margesEnCours_[1], bas = margesEnCours_[2],
+      epaisseur = margesEnCours_[3];
+  CRect vueRect(x0_, y0_, x0_ + largeurVue_, y0_ + hauteurVue_);
   if (vue == 0) {
-    largeurUtile = largeurVue - decalageGauche[0] - droite;
-    hauteurUtile_ = hauteurVue - (margeHaut + bas + epaisseur);
-    decalagePixel = 0;
-    if (dessine && fonds[0]) fonds[0]->draw(context, vueRect);
+    largeurUtile_ = largeurVue_ - decalageGauche_[0] - droite;
+    hauteurUtile_ = hauteurVue_ - (margeHaut + bas + epaisseur);
+    decalagePixel_ = 0;
+    if (dessine && fonds_[0]) fonds_[0]->draw(context, vueRect);
   } else {
-    int H = fonds[vue] ? static_cast<int>(fonds[vue]->getHeight()) : hauteurVue;
-    largeurUtile = largeurVue - decalageGauche[vue] - droite;
+    int H = fonds_[vue] ? static_cast<int>(fonds_[vue]->getHeight()) : hauteurVue_;
+    largeurUtile_ = largeurVue_ - decalageGauche_[vue] - droite;
     hauteurUtile_ = H - epaisseur - margeHaut - bas;
-    decalagePixel = (H - hauteurVue) * (1 - decalageZoom);
-    if (dessine && fonds[vue])
-      fonds[vue]->draw(context, vueRect, CPoint(0, static_cast<int>(decalagePixel + 0.5f)));
+    decalagePixel_ = (H - hauteurVue_) * (1 - decalageZoom_);
+    if (dessine && fonds_[vue])
+      fonds_[vue]->draw(context, vueRect, CPoint(0, static_cast<int>(decalagePixel_ + 0.5f)));
   }
-  pasPixels = nbrPasMontres > 0 ? static_cast<float>(largeurUtile) / nbrPasMontres : 0.f;
-  gauche = decalageGauche[vue] + x0;
-  haut = margeHaut + y0;
-  if (g) *g = gauche;
-  if (h) *h = haut;
-  if (dp) *dp = decalagePixel;
+  pasPixels_ = nbrPasMontres_ > 0 ? static_cast<float>(largeurUtile_) / nbrPasMontres_ : 0.f;
+  gauche_ = decalageGauche_[vue] + x0_;
+  haut_ = margeHaut + y0_;
+  if (g) *g = gauche_;
+  if (h) *h = haut_;
+  if (dp) *dp = decalagePixel_;
 }
 
 void CAffichageCourbe::draw(CDrawContext* context) {
-  if (nbrPasMontres == 0) {
+  if (nbrPasMontres_ == 0) {
     setDirty(false);
     return;
   }
   CalculOffset(nullptr, nullptr, nullptr, 1, context);
-  int epaisseur = margesEnCours[3];
+  int epaisseur = margesEnCours_[3];
   context->setLineWidth(1);
-  auto debutPas = [this](int s) { return gauche + static_cast<int>(s * pasPixels + 0.5f); };
-  for (int s = 0; s < nbrPasMontres; ++s) {
+  auto debutPas = [this](int s) { return gauche_ + static_cast<int>(s * pasPixels_ + 0.5f); };
+  for (int s = 0; s < nbrPasMontres_; ++s) {
     int x = debutPas(s);
     context->setFrameColor(s % 4 == 0 && s != 0 ? kCouleurNoirMoyen : kCouleurNoirClair);
-    context->drawLine(CPoint(x, haut), CPoint(x, haut + hauteurUtile_));
-    if (s % 16 == 0) context->drawLine(CPoint(x + 1, haut), CPoint(x + 1, haut + hauteurUtile_));
-    if (s % 32 == 0) context->drawLine(CPoint(x - 1, haut), CPoint(x - 1, haut + hauteurUtile_));
+    context->drawLine(CPoint(x, haut_), CPoint(x, haut_ + hauteurUtile_));
+    if (s % 16 == 0) context->drawLine(CPoint(x + 1, haut_), CPoint(x + 1, haut_ + hauteurUtile_));
+    if (s % 32 == 0) context->drawLine(CPoint(x - 1, haut_), CPoint(x - 1, haut_ + hauteurUtile_));
   }
   context->setFrameColor(kCouleurLight);
-  int a = gauche + static_cast<int>(pasCourant * pasPixels + 1.5f);
-  int b = gauche + static_cast<int>((pasCourant + 1) * pasPixels + 0.5f);
-  context->drawLine(CPoint(a, y0 + hauteurVue - 2), CPoint(b, y0 + hauteurVue - 2));
-  context->drawLine(CPoint(a, y0 + hauteurVue - 1), CPoint(b, y0 + hauteurVue - 1));
-  if (modeZoom == 1) {
+  int a = gauche_ + static_cast<int>(pasCourant_ * pasPixels_ + 1.5f);
+  int b = gauche_ + static_cast<int>((pasCourant_ + 1) * pasPixels_ + 0.5f);
+  context->drawLine(CPoint(a, y0_ + hauteurVue_ - 2), CPoint(b, y0_ + hauteurVue_ - 2));
+  context->drawLine(CPoint(a, y0_ + hauteurVue_ - 1), CPoint(b, y0_ + hauteurVue_ - 1));
+  if (modeZoom_ == 1) {
     const float fractions[3] = {0.5f, 0.25f, 0.75f};
     for (int k = 0; k < 3; ++k) {
       context->setFrameColor(k == 0 ? kCouleurNoirMoyen : kCouleurNoirClair);
-      int y = haut + epaisseur + static_cast<int>(hauteurUtile_ * fractions[k] - decalagePixel + 0.5f);
-      context->drawLine(CPoint(gauche, y), CPoint(gauche + largeurUtile, y));
+      int y = haut_ + epaisseur + static_cast<int>(hauteurUtile_ * fractions[k] - decalagePixel_ + 0.5f);
+      context->drawLine(CPoint(gauche_, y), CPoint(gauche_ + largeurUtile_, y));
     }
   }
-  for (int i = 0; i < nbrCourbes; ++i) {
-    if (!montrees[i]) continue;
-    int r = nonApparie ? i : i / 2;
-    int c = uneCourbe ? i : r;
-    if (r >= nbrLignes || c >= nbrCourbes) continue;
-    context->setFrameColor(couleurs[c]);
-    int ly = y0 + legendeY + c * legendeEspace;
-    context->drawLine(CPoint(x0 + legendeX, ly), CPoint(x0 + legendeX + legendeMarque, ly));
-    context->drawLine(CPoint(x0 + legendeX, ly + 1), CPoint(x0 + legendeX + legendeMarque, ly + 1));
-    for (int s = 0; s < nbrPasMontres; ++s) {
-      int position = epaisseur + static_cast<int>((1 - courbes[i][s]) * hauteurUtile_ - decalagePixel + 0.5f);
-      if (position < 0 || triggs[r][s] <= 0.4f) continue;
-      int L = static_cast<int>(facteursTemps[i] * pasPixels);
-      float suivant = triggs[r][s + 1 < nbrPasMontres ? s + 1 : 0];
-      if (suivant > 0.4f && suivant < 0.6f && pasPixels > L)
-        L = static_cast<int>(pasPixels);  // a tie follows
-      int x = debutPas(s), y = haut + position;
+  for (int i = 0; i < nbrCourbes_; ++i) {
+    if (!montrees_[i]) continue;
+    int r = nonApparie_ ? i : i / 2;
+    int c = uneCourbe_ ? i : r;
+    if (r >= nbrLignes_ || c >= nbrCourbes_) continue;
+    context->setFrameColor(couleurs_[c]);
+    int ly = y0_ + legendeY_ + c * legendeEspace_;
+    context->drawLine(CPoint(x0_ + legendeX_, ly), CPoint(x0_ + legendeX_ + legendeMarque_, ly));
+    context->drawLine(CPoint(x0_ + legendeX_, ly + 1), CPoint(x0_ + legendeX_ + legendeMarque_, ly + 1));
+    for (int s = 0; s < nbrPasMontres_; ++s) {
+      int position =
+          epaisseur + static_cast<int>((1 - courbes_[i][s]) * hauteurUtile_ - decalagePixel_ + 0.5f);
+      if (position < 0 || triggs_[r][s] <= 0.4f) continue;
+      int L = static_cast<int>(facteursTemps_[i] * pasPixels_);
+      float suivant = triggs_[r][s + 1 < nbrPasMontres_ ? s + 1 : 0];
+      if (suivant > 0.4f && suivant < 0.6f && pasPixels_ > L)
+        L = static_cast<int>(pasPixels_);  // a tie follows
+      int x = debutPas(s), y = haut_ + position;
       for (int k = 0; k < epaisseur || k == 0; ++k) {
-        context->setFrameColor(couleurs[c]);
+        context->setFrameColor(couleurs_[c]);
         context->drawLine(CPoint(x + 1, y - k), CPoint(x + L, y - k));
-        context->setFrameColor(couleursGrisees[c]);
-        context->drawLine(CPoint(x + L, y - k), CPoint(x + static_cast<int>(pasPixels), y - k));
+        context->setFrameColor(couleursGrisees_[c]);
+        context->drawLine(CPoint(x + L, y - k), CPoint(x + static_cast<int>(pasPixels_), y - k));
       }
-      context->setFrameColor(couleurs[c]);
+      context->setFrameColor(couleurs_[c]);
     }
   }
   setDirty(false);
 }
 
 CMouseEventResult CAffichageCourbe::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  if (editee < 0 || editee >= nbrCourbes) return kMouseEventHandled;
+  if (editee_ < 0 || editee_ >= nbrCourbes_) return kMouseEventHandled;
   CalculOffset(nullptr, nullptr, nullptr, 0, nullptr);
-  int pas = pasPixels > 0 ? static_cast<int>((static_cast<int>(where.x) - gauche) / pasPixels) : -1;
+  int pas = pasPixels_ > 0 ? static_cast<int>((static_cast<int>(where.x) - gauche_) / pasPixels_) : -1;
   // Presses left of the first or right of the last shown step change nothing.
-  if (where.x < gauche || pas < 0 || pas >= nbrPasMontres)
+  if (where.x < gauche_ || pas < 0 || pas >= nbrPasMontres_)
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   int b = buttons.getButtonState();
-  boutonsPresse = b;
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-  pasClique = pas;
-  if (tagPas >= 0 && interfaceEffet) interfaceEffet->setParameterAutomated(tagPas, static_cast<float>(pas));
-  int ligne = nonApparie ? editee : editee / 2;
-  partenaire = nonApparie ? editee : (editee % 2 ? editee - 1 : editee + 1);
-  bool apparie = !nonApparie && partenaire < nbrCourbes;
-  if (ligne < nbrLignes) {
-    float& trigger = triggs[ligne][pas];
+  boutonsPresse_ = b;
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+  pasClique_ = pas;
+  if (tagPas_ >= 0 && interfaceEffet_)
+    interfaceEffet_->setParameterAutomated(tagPas_, static_cast<float>(pas));
+  int ligne = nonApparie_ ? editee_ : editee_ / 2;
+  partenaire_ = nonApparie_ ? editee_ : (editee_ % 2 ? editee_ - 1 : editee_ + 1);
+  bool apparie = !nonApparie_ && partenaire_ < nbrCourbes_;
+  if (ligne < nbrLignes_) {
+    float& trigger = triggs_[ligne][pas];
     if ((b & kMaskeBoutons) == kRButton) {
       trigger = 0.f;  // a rest
     } else if (b & kControl) {
-      if (trigger == 0.f && apparie) courbes[partenaire][pas] = 0.5f;
+      if (trigger == 0.f && apparie) courbes_[partenaire_][pas] = 0.5f;
       trigger = 0.5f;  // a tie
     } else if (trigger == 0.f) {
       trigger = 1.f;  // a new note
-      if (apparie) courbes[partenaire][pas] = 0.5f;
+      if (apparie) courbes_[partenaire_][pas] = 0.5f;
     }
   }
   invalid();
@@ -270,13 +272,13 @@ CMouseEventResult CAffichageCourbe::onMouseDown(CPoint& where, const CButtonStat
 }
 
 CMouseEventResult CAffichageCourbe::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-  if (!(buttons & kMaskeBoutons) || editee < 0 || editee >= nbrCourbes) return kMouseEventHandled;
+  if (!(buttons & kMaskeBoutons) || editee_ < 0 || editee_ >= nbrCourbes_) return kMouseEventHandled;
   CPoint p(where.x, static_cast<int>(where.y));
-  if (p != dernierPointeur && hauteurUtile_ > 0) {
-    dernierPointeur = p;
-    float v = borne01(1.f - (p.y - haut - margesEnCours[3] + decalagePixel) / hauteurUtile_);
-    if (!(boutonsPresse & kAlt)) v = static_cast<int>(v * 96) / 96.f;  // 96 levels
-    courbes[editee][pasClique] = v;
+  if (p != dernierPointeur_ && hauteurUtile_ > 0) {
+    dernierPointeur_ = p;
+    float v = borne01(1.f - (p.y - haut_ - margesEnCours_[3] + decalagePixel_) / hauteurUtile_);
+    if (!(boutonsPresse_ & kAlt)) v = static_cast<int>(v * 96) / 96.f;  // 96 levels
+    courbes_[editee_][pasClique_] = v;
     valueChanged();
     setDirty(true);
   }
@@ -285,7 +287,7 @@ CMouseEventResult CAffichageCourbe::onMouseMoved(CPoint& where, const CButtonSta
 }
 
 CMouseEventResult CAffichageCourbe::onMouseUp(CPoint&, const CButtonState&) {
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(0, getTag());
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(0, getTag());
   if (isDirty()) invalid();
   endEdit();
   return kMouseEventHandled;
@@ -297,15 +299,15 @@ void CAffichageCourbe::MiseAJourComposant(int, float) {
 }
 
 void CAffichageCourbe::AddRemoveComposant(int, int m) {
-  if (m && !montre) {
-    if (!container) return;
-    montre = 1;
-    container->addView(this);
-  } else if (!m && montre) {
-    container = getParentView();
-    if (!container) return;
-    montre = 0;
-    container->removeView(this, false);
+  if (m && !montre_) {
+    if (!container_) return;
+    montre_ = 1;
+    container_->addView(this);
+  } else if (!m && montre_) {
+    container_ = getParentView();
+    if (!container_) return;
+    montre_ = 0;
+    container_->removeView(this, false);
   }
 }
 

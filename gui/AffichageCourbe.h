@@ -59,9 +59,9 @@ class CAffichageCourbe : public ui::CControl, public CReceptionMiseAJourComposan
   void setImageBouton(int index, ui::CBitmap* image);
   void SetMarge(int vue, int droite, int haut, int bas, int epaisseur);
   void SetCouleurGUI(int schema);
-  void DisableSelectVelocite(int d) { uneCourbe = d; }
-  void DisableDoubleNew(int d) { nonApparie = d; }
-  void SetTagNumStep(int t) { tagPas = t; }
+  void DisableSelectVelocite(int d) { uneCourbe_ = d; }
+  void DisableDoubleNew(int d) { nonApparie_ = d; }
+  void SetTagNumStep(int t) { tagPas_ = t; }
   // Layout of the view in use; with `dessine` also draws its background.
   void CalculOffset(int* gauche, int* haut, float* decalagePixel, int dessine, ui::CDrawContext* context);
 
@@ -75,49 +75,49 @@ class CAffichageCourbe : public ui::CControl, public CReceptionMiseAJourComposan
   void AddRemoveComposant(int tag, int montre) override;
   int GetTagVST() override { return getTag(); }
 
-  int pasMontres() const { return nbrPasMontres; }
-  float largeurPas() const { return pasPixels; }
-  int courbeEditee() const { return editee; }
-  int courbeMontree(int courbe) const { return courbe >= 0 && courbe < nbrCourbes ? montrees[courbe] : 0; }
-  float valeurCourbe(int courbe, int pas) const { return courbes[courbe][pas]; }
-  float valeurTrigg(int ligne, int pas) const { return triggs[ligne][pas]; }
+  int pasMontres() const { return nbrPasMontres_; }
+  float largeurPas() const { return pasPixels_; }
+  int courbeEditee() const { return editee_; }
+  int courbeMontree(int courbe) const { return courbe >= 0 && courbe < nbrCourbes_ ? montrees_[courbe] : 0; }
+  float valeurCourbe(int courbe, int pas) const { return courbes_[courbe][pas]; }
+  float valeurTrigg(int ligne, int pas) const { return triggs_[ligne][pas]; }
   // Pixel geometry of the current layout (after a draw or a press).
-  int gaucheDessin() const { return gauche; }
-  int hautDessin() const { return haut; }
-  int epaisseurLigne() const { return margesEnCours[3]; }
+  int gaucheDessin() const { return gauche_; }
+  int hautDessin() const { return haut_; }
+  int epaisseurLigne() const { return margesEnCours_[3]; }
   int hauteurUtile() const { return hauteurUtile_; }
 
  private:
   void appliqueCouleurs();
   int indexCourbe(int piste) const;
-  CInterfaceEffetVst* interfaceEffet;
-  int x0, y0;
-  ui::CRect rectCreation;
-  int largeurVue, hauteurVue;
-  ui::CBitmap* fonds[3];
-  int decalageGauche[3];
-  int legendeX, legendeY, legendeEspace, legendeMarque;
-  int margesVues[3][4] = {{6, 3, 5, 2}, {7, 9, 8, 4}, {7, 9, 8, 8}};
-  int capacite;
-  int nbrPasMontres = 0;
-  float pasPixels = 10.f;
-  int nbrCourbes, nbrLignes;
-  std::vector<std::vector<float>> courbes, triggs;
-  std::vector<int> montrees;
-  std::vector<float> facteursTemps;
-  std::vector<ui::CColor> couleurs, couleursGrisees;
-  int editee = -1, vueVelocite = 0, uneCourbe = 0, nonApparie = 0, tagPas = -1, schemaCouleur = 0;
-  int pasCourant = 0;
-  int modeZoom = 1;
-  float decalageZoom = 0;
-  ui::CViewContainer* container = nullptr;
-  int montre = 1;
-  int gauche = 0, haut = 0, largeurUtile = 0, hauteurUtile_ = 0;
-  float decalagePixel = 0;
-  int margesEnCours[4] = {6, 3, 5, 2};  // right, top, bottom, line thickness of the view in use
-  int boutonsPresse = 0;
-  ui::CPoint dernierPointeur;
-  int pasClique = 0, partenaire = 0;
+  CInterfaceEffetVst* interfaceEffet_;
+  int x0_, y0_;
+  ui::CRect rectCreation_;
+  int largeurVue_, hauteurVue_;
+  ui::CBitmap* fonds_[3];
+  int decalageGauche_[3];
+  int legendeX_, legendeY_, legendeEspace_, legendeMarque_;
+  int margesVues_[3][4] = {{6, 3, 5, 2}, {7, 9, 8, 4}, {7, 9, 8, 8}};
+  int capacite_;
+  int nbrPasMontres_ = 0;
+  float pasPixels_ = 10.f;
+  int nbrCourbes_, nbrLignes_;
+  std::vector<std::vector<float>> courbes_, triggs_;
+  std::vector<int> montrees_;
+  std::vector<float> facteursTemps_;
+  std::vector<ui::CColor> couleurs_, couleursGrisees_;
+  int editee_ = -1, vueVelocite_ = 0, uneCourbe_ = 0, nonApparie_ = 0, tagPas_ = -1, schemaCouleur_ = 0;
+  int pasCourant_ = 0;
+  int modeZoom_ = 1;
+  float decalageZoom_ = 0;
+  ui::CViewContainer* container_ = nullptr;
+  int montre_ = 1;
+  int gauche_ = 0, haut_ = 0, largeurUtile_ = 0, hauteurUtile_ = 0;
+  float decalagePixel_ = 0;
+  int margesEnCours_[4] = {6, 3, 5, 2};  // right, top, bottom, line thickness of the view in use
+  int boutonsPresse_ = 0;
+  ui::CPoint dernierPointeur_;
+  int pasClique_ = 0, partenaire_ = 0;
 };
 
 }  // namespace tolv

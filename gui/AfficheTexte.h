@@ -21,14 +21,14 @@ class CAfficheTexte : public ui::CParamDisplay, public CReceptionMiseAJourCompos
   void MiseAJourComposant(int tag, float valeur) override;
   void AddRemoveComposant(int tag, int montre) override;
   // Prefix and value text as last drawn (cut at 255 characters).
-  const char* texteCompose() const { return compose; }
+  const char* texteCompose() const { return compose_; }
 
  private:
-  CInterfaceEffetVst* interfaceEffet;
-  ui::CViewContainer* container;
-  int montre = 1;
-  char compose[256] = {};
-  char prefixe[256] = {};
+  CInterfaceEffetVst* interfaceEffet_;
+  ui::CViewContainer* container_;
+  int montre_ = 1;
+  char compose_[256] = {};
+  char prefixe_[256] = {};
 };
 
 class CEditTexte : public ui::CTextEdit, public CReceptionMiseAJourComposant {
@@ -41,10 +41,10 @@ class CEditTexte : public ui::CTextEdit, public CReceptionMiseAJourComposant {
   void setNewPosition(int x, int y);
 
  private:
-  CInterfaceEffetVst* interfaceEffet;
-  ui::CViewContainer* container;
-  int montre = 1;
-  int posX, posY;
+  CInterfaceEffetVst* interfaceEffet_;
+  ui::CViewContainer* container_;
+  int montre_ = 1;
+  int posX_, posY_;
 };
 
 }  // namespace tolv

@@ -16,94 +16,94 @@ CBoutonLineaire::CBoutonLineaire(const CRect& rect, IControlListener* listener, 
                                  CInterfaceEffetVst* ie, CViewContainer* c, float ff, const CRect& rectFrame,
                                  int hor, int bip)
     : CVerticalSlider(rect, listener, tag, pmin, pmax, poignee, piste, decalage),
-      container(c),
-      interfaceEffet(ie),
-      facteurFin(ff),
-      pasMolette(ie ? ie->RetourneIncrementMolette() : 0.01f),
-      origineX(static_cast<int>(rect.left)),
-      origineY(static_cast<int>(rect.top)),
-      largeur(static_cast<int>(rect.getWidth())),
-      hauteur(static_cast<int>(rect.getHeight())),
-      decalageX(static_cast<int>(decalage.x)),
-      debutCourse(pmin),
-      course(pmax - pmin),
-      horizontal(hor),
-      bipolaire(bip),
-      dessine(poignee == nullptr),
-      rectDessin(rect) {
-  value = ie ? ie->getParameter(tag) : 0.f;
-  images[0] = poignee;
+      container_(c),
+      interfaceEffet_(ie),
+      facteurFin_(ff),
+      pasMolette_(ie ? ie->RetourneIncrementMolette() : 0.01f),
+      origineX_(static_cast<int>(rect.left)),
+      origineY_(static_cast<int>(rect.top)),
+      largeur_(static_cast<int>(rect.getWidth())),
+      hauteur_(static_cast<int>(rect.getHeight())),
+      decalageX_(static_cast<int>(decalage.x)),
+      debutCourse_(pmin),
+      course_(pmax - pmin),
+      horizontal_(hor),
+      bipolaire_(bip),
+      dessine_(poignee == nullptr),
+      rectDessin_(rect) {
+  value_ = ie ? ie->getParameter(tag) : 0.f;
+  images_[0] = poignee;
   if (poignee) {
-    largeurPoignee = static_cast<int>(poignee->getWidth());
-    hauteurPoignee = static_cast<int>(poignee->getHeight());
-    for (CColor& k : couleurs) k = kWhiteCColor;
+    largeurPoignee_ = static_cast<int>(poignee->getWidth());
+    hauteurPoignee_ = static_cast<int>(poignee->getHeight());
+    for (CColor& k : couleurs_) k = kWhiteCColor;
   } else {
-    largeurPoignee = largeur;
-    hauteurPoignee = hauteur;
-    couleurs[0] = couleurs[1] = kBlackCColor;
-    couleurs[2] = couleurs[3] = kGreyCColor;
+    largeurPoignee_ = largeur_;
+    hauteurPoignee_ = hauteur_;
+    couleurs_[0] = couleurs_[1] = kBlackCColor;
+    couleurs_[2] = couleurs_[3] = kGreyCColor;
   }
-  boiteLocale = rect;
-  boiteLocale.offset(decalageX, 0);
-  boiteFrame = rectFrame;
-  boiteFrame.offset(decalageX, 0);
+  boiteLocale_ = rect;
+  boiteLocale_.offset(decalageX_, 0);
+  boiteFrame_ = rectFrame;
+  boiteFrame_.offset(decalageX_, 0);
 }
 
 double CBoutonLineaire::positionAxe(const CPoint& p) const {
-  return horizontal ? p.x - origineX - debutCourse : p.y - origineY - debutCourse;
+  return horizontal_ ? p.x - origineX_ - debutCourse_ : p.y - origineY_ - debutCourse_;
 }
 
 CRect CBoutonLineaire::rectPoignee() const {
   CCoord l, t;
-  if (horizontal) {
-    l = origineX + decalageX + debutCourse + static_cast<int>(course * value) - largeurPoignee / 2;
-    t = origineY;
+  if (horizontal_) {
+    l = origineX_ + decalageX_ + debutCourse_ + static_cast<int>(course_ * value_) - largeurPoignee_ / 2;
+    t = origineY_;
   } else {
-    l = origineX + decalageX;
-    t = origineY + debutCourse + static_cast<int>(course * (1 - value)) - hauteurPoignee / 2;
+    l = origineX_ + decalageX_;
+    t = origineY_ + debutCourse_ + static_cast<int>(course_ * (1 - value_)) - hauteurPoignee_ / 2;
   }
-  return CRect(l, t, l + largeurPoignee, t + hauteurPoignee);
+  return CRect(l, t, l + largeurPoignee_, t + hauteurPoignee_);
 }
 
 CMouseEventResult CBoutonLineaire::onMouseDown(CPoint& where, const CButtonState& buttons) {
   int b = buttons.getButtonState();
-  schema = interfaceEffet ? interfaceEffet->GetTypeRaccourcis() : 0;
-  fin = stRaccourcis::Fin(schema, b);
-  sansGlisse = 0;
-  if (schema == 0) {
-    toucheDefaut = stRaccourcis::ToucheDefaut(b);
-    if (toucheDefaut && fin) {
-      if (interfaceEffet) interfaceEffet->SetValeurDefaut(getTag(), value);
-    } else if (toucheDefaut && (b & kLButton)) {
-      if (interfaceEffet) value = borne01(interfaceEffet->GetValeurDefaut(getTag()));
+  schema_ = interfaceEffet_ ? interfaceEffet_->GetTypeRaccourcis() : 0;
+  fin_ = stRaccourcis::Fin(schema_, b);
+  sansGlisse_ = 0;
+  if (schema_ == 0) {
+    toucheDefaut_ = stRaccourcis::ToucheDefaut(b);
+    if (toucheDefaut_ && fin_) {
+      if (interfaceEffet_) interfaceEffet_->SetValeurDefaut(getTag(), value_);
+    } else if (toucheDefaut_ && (b & kLButton)) {
+      if (interfaceEffet_) value_ = borne01(interfaceEffet_->GetValeurDefaut(getTag()));
       valueChanged();
       invalid();
-      sansGlisse = 1;
+      sansGlisse_ = 1;
       return kMouseEventHandled;
     }
   } else {
-    toucheDefaut = 0;
+    toucheDefaut_ = 0;
     int mods = b & kMaskeModificateurs;
-    if (mods == (kShift | kControl) && interfaceEffet) interfaceEffet->SetValeurDefaut(getTag(), value);
-    if (mods == kAlt && interfaceEffet) value = borne01(interfaceEffet->GetValeurDefaut(getTag()));
+    if (mods == (kShift | kControl) && interfaceEffet_) interfaceEffet_->SetValeurDefaut(getTag(), value_);
+    if (mods == kAlt && interfaceEffet_) value_ = borne01(interfaceEffet_->GetValeurDefaut(getTag()));
   }
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-  bool saut = dessine || (sautActif && !rectPoignee().pointInside(where));
-  if (saut && course > 0) {
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+  bool saut = dessine_ || (sautActif_ && !rectPoignee().pointInside(where));
+  if (saut && course_ > 0) {
     int position = static_cast<int>(positionAxe(where));
     if (position < 0) position = 0;
-    if (position > course) position = course;
-    float p = static_cast<float>(position) / course;
-    value = horizontal ? p : 1.f - p;
-    valeurDepart = value;
-    ancre = position;
+    if (position > course_) position = course_;
+    float p = static_cast<float>(position) / course_;
+    value_ = horizontal_ ? p : 1.f - p;
+    valeurDepart_ = value_;
+    ancre_ = position;
     if (valeurChangee()) valueChanged();
   } else {
     // A grab, or a fader without travel: nothing moves until the mouse does.
-    valeurDepart = value;
-    ancre = static_cast<int>(positionAxe(where));
+    valeurDepart_ = value_;
+    ancre_ = static_cast<int>(positionAxe(where));
   }
-  if (!horizontal) ancreTravers = static_cast<int>(where.x - origineX);
+  if (!horizontal_) ancreTravers_ = static_cast<int>(where.x - origineX_);
   invalid();
   if (isDirty()) invalid();
   beginEdit();
@@ -113,35 +113,36 @@ CMouseEventResult CBoutonLineaire::onMouseDown(CPoint& where, const CButtonState
 CMouseEventResult CBoutonLineaire::onMouseMoved(CPoint& where, const CButtonState& buttons) {
   int b = buttons.getButtonState();
   if (!(b & kMaskeBoutons)) return kMouseEventNotHandled;
-  fin = stRaccourcis::Fin(schema, b);
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-  if (course > 0 && !sansGlisse) {
-    int decalage = static_cast<int>(positionAxe(where) - ancre);
-    float k = fin ? facteurFin : facteurNormal;
-    float pas = static_cast<float>(decalage) / (course * k);
-    int travers = static_cast<int>(where.x - origineX - ancreTravers);
-    bool ligne = modeSouris == 1 && !horizontal && !fin && largeurPas > 0 &&
-                 (travers >= largeurPas || -travers >= largeurPas);
+  fin_ = stRaccourcis::Fin(schema_, b);
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+  if (course_ > 0 && !sansGlisse_) {
+    int decalage = static_cast<int>(positionAxe(where) - ancre_);
+    float k = fin_ ? facteurFin_ : facteurNormal_;
+    float pas = static_cast<float>(decalage) / (course_ * k);
+    int travers = static_cast<int>(where.x - origineX_ - ancreTravers_);
+    bool ligne = modeSouris_ == 1 && !horizontal_ && !fin_ && largeurPas_ > 0 &&
+                 (travers >= largeurPas_ || -travers >= largeurPas_);
     if (ligne) {
       // Row drag: the move sets a neighbouring parameter instead of this one.
-      int n = travers / largeurPas;
-      if (indexPropre + n >= indexBas && indexPropre + n <= indexHaut && interfaceEffet)
-        interfaceEffet->setParameter(
-            getTag() + n, borne01(valeurDepart - static_cast<float>(decalage) / (course * facteurNormal)));
+      int n = travers / largeurPas_;
+      if (indexPropre_ + n >= indexBas_ && indexPropre_ + n <= indexHaut_ && interfaceEffet_)
+        interfaceEffet_->setParameter(
+            getTag() + n, borne01(valeurDepart_ - static_cast<float>(decalage) / (course_ * facteurNormal_)));
     } else {
-      value = horizontal ? valeurDepart + pas : valeurDepart - pas;
+      value_ = horizontal_ ? valeurDepart_ + pas : valeurDepart_ - pas;
       bounceValue();
       if (valeurChangee()) valueChanged();
     }
   }
   if (isDirty()) invalid();
-  if (schema == 0 && toucheDefaut && fin && interfaceEffet) interfaceEffet->SetValeurDefaut(getTag(), value);
+  if (schema_ == 0 && toucheDefaut_ && fin_ && interfaceEffet_)
+    interfaceEffet_->SetValeurDefaut(getTag(), value_);
   return kMouseEventHandled;
 }
 
 CMouseEventResult CBoutonLineaire::onMouseUp(CPoint&, const CButtonState&) {
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(0, getTag());
-  sansGlisse = 0;
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(0, getTag());
+  sansGlisse_ = 0;
   if (isDirty()) invalid();
   endEdit();
   return kMouseEventHandled;
@@ -150,10 +151,10 @@ CMouseEventResult CBoutonLineaire::onMouseUp(CPoint&, const CButtonState&) {
 bool CBoutonLineaire::onWheel(const CPoint&, const CMouseWheelAxis&, const float& distance,
                               const CButtonState& buttons) {
   int b = buttons.getButtonState();
-  if ((b & kMaskeBoutons) && interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-  if (interfaceEffet) pasMolette = interfaceEffet->RetourneIncrementMolette();
-  float k = (b & kShift) ? facteurFin : facteurNormal;
-  value += pasMolette * distance / k;
+  if ((b & kMaskeBoutons) && interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+  if (interfaceEffet_) pasMolette_ = interfaceEffet_->RetourneIncrementMolette();
+  float k = (b & kShift) ? facteurFin_ : facteurNormal_;
+  value_ += pasMolette_ * distance / k;
   bounceValue();
   if (valeurChangee() && getListener()) {
     beginEdit();
@@ -165,30 +166,30 @@ bool CBoutonLineaire::onWheel(const CPoint&, const CMouseWheelAxis&, const float
 }
 
 void CBoutonLineaire::draw(CDrawContext* context) {
-  if (getBackground()) getBackground()->draw(context, rectDessin);
-  if (dessine) {
-    context->setFillColor(couleurs[1]);
-    context->setFrameColor(couleurs[0]);
-    context->drawRect(rectDessin, kDrawFilledAndStroked);
+  if (getBackground()) getBackground()->draw(context, rectDessin_);
+  if (dessine_) {
+    context->setFillColor(couleurs_[1]);
+    context->setFrameColor(couleurs_[0]);
+    context->drawRect(rectDessin_, kDrawFilledAndStroked);
     CRect barre;
-    int gauche = origineX + decalageX;
-    if (!horizontal) {
-      barre = CRect(gauche, origineY + debutCourse + static_cast<int>(course * (1 - value) + 0.5),
-                    gauche + largeurPoignee, rectDessin.bottom);
-    } else if (!bipolaire) {
-      barre = CRect(gauche, rectDessin.top, debutCourse + gauche + static_cast<int>(course * value + 0.5),
-                    rectDessin.bottom);
-    } else if (value > 0.5f) {
-      int centre = static_cast<int>(rectDessin.left) + largeurPoignee / 2;
-      barre = CRect(centre, rectDessin.top, centre + debutCourse + static_cast<int>(course * (value - 0.5f)),
-                    rectDessin.bottom);
+    int gauche = origineX_ + decalageX_;
+    if (!horizontal_) {
+      barre = CRect(gauche, origineY_ + debutCourse_ + static_cast<int>(course_ * (1 - value_) + 0.5),
+                    gauche + largeurPoignee_, rectDessin_.bottom);
+    } else if (!bipolaire_) {
+      barre = CRect(gauche, rectDessin_.top, debutCourse_ + gauche + static_cast<int>(course_ * value_ + 0.5),
+                    rectDessin_.bottom);
+    } else if (value_ > 0.5f) {
+      int centre = static_cast<int>(rectDessin_.left) + largeurPoignee_ / 2;
+      barre = CRect(centre, rectDessin_.top,
+                    centre + debutCourse_ + static_cast<int>(course_ * (value_ - 0.5f)), rectDessin_.bottom);
     } else {
-      int centre = static_cast<int>(rectDessin.right) - largeurPoignee / 2;
-      barre = CRect(debutCourse + centre - static_cast<int>(course * (0.5f - value)), rectDessin.top, centre,
-                    rectDessin.bottom);
+      int centre = static_cast<int>(rectDessin_.right) - largeurPoignee_ / 2;
+      barre = CRect(debutCourse_ + centre - static_cast<int>(course_ * (0.5f - value_)), rectDessin_.top,
+                    centre, rectDessin_.bottom);
     }
-    context->setFillColor(couleurs[3]);
-    context->setFrameColor(couleurs[2]);
+    context->setFillColor(couleurs_[3]);
+    context->setFrameColor(couleurs_[2]);
     context->drawRect(barre.normalize(), kDrawFilledAndStroked);
   } else if (CBitmap* p = getHandle()) {
     p->draw(context, rectPoignee());
@@ -197,84 +198,84 @@ void CBoutonLineaire::draw(CDrawContext* context) {
 }
 
 void CBoutonLineaire::MiseAJourComposant(int, float v) {
-  value = borne01(v);
+  value_ = borne01(v);
   setDirty(true);
   invalid();
 }
 
-void CBoutonLineaire::AddRemoveComposant(int, int m) { MontreCache(this, container, montre, m); }
+void CBoutonLineaire::AddRemoveComposant(int, int m) { MontreCache(this, container_, montre_, m); }
 
 int CBoutonLineaire::GetIndexVST(int x, int y) {
-  return boiteFrame.pointInside(CPoint(x, y)) ? getTag() : -1;
+  return boiteFrame_.pointInside(CPoint(x, y)) ? getTag() : -1;
 }
 
 void CBoutonLineaire::ChangementTypeComposant(int, long type) {
-  if (type >= 0 && type <= 2 && images[type]) setHandle(images[type]);
+  if (type >= 0 && type <= 2 && images_[type]) setHandle(images_[type]);
   CBitmap* p = getHandle();
   CBitmap* piste = getBackground();
   if (p && piste) {
-    largeurPoignee = static_cast<int>(p->getWidth());
-    hauteurPoignee = static_cast<int>(p->getHeight());
-    double taillePoignee = horizontal ? p->getWidth() : p->getHeight();
-    double taillePiste = horizontal ? piste->getWidth() : piste->getHeight();
-    debutCourse = static_cast<int>(taillePoignee * 0.5);
-    course = static_cast<int>(taillePiste - taillePoignee * 0.5) - debutCourse;
+    largeurPoignee_ = static_cast<int>(p->getWidth());
+    hauteurPoignee_ = static_cast<int>(p->getHeight());
+    double taillePoignee = horizontal_ ? p->getWidth() : p->getHeight();
+    double taillePiste = horizontal_ ? piste->getWidth() : piste->getHeight();
+    debutCourse_ = static_cast<int>(taillePoignee * 0.5);
+    course_ = static_cast<int>(taillePiste - taillePoignee * 0.5) - debutCourse_;
   }
   invalid();
   setDirty(true);
 }
 
 void CBoutonLineaire::setImageBouton(int index, CBitmap* image) {
-  if (index >= 0 && index <= 2 && image) images[index] = image;
+  if (index >= 0 && index <= 2 && image) images_[index] = image;
 }
 
 void CBoutonLineaire::setTypeSouris(int mode, int pas, int index, int bas, int haut) {
-  modeSouris = mode;
-  largeurPas = pas;
-  indexPropre = index;
-  indexBas = bas;
-  indexHaut = haut;
+  modeSouris_ = mode;
+  largeurPas_ = pas;
+  indexPropre_ = index;
+  indexBas_ = bas;
+  indexHaut_ = haut;
 }
 
 void CBoutonLineaire::setColor(int index, CColor c) {
-  if (index >= 0 && index < 4) couleurs[index] = c;
+  if (index >= 0 && index < 4) couleurs_[index] = c;
 }
 
 void CBoutonLineaire::setNewSize(int l, int h) {
-  if (!dessine) return;
-  int nl = l >= 0 ? l : largeur, nh = h >= 0 ? h : hauteur;
-  if (horizontal && l > 0) course = l;
-  if (!horizontal && h > 0) course = h;
-  int dl = nl - largeur, dh = nh - hauteur;
-  largeur = nl;
-  hauteur = nh;
-  boiteLocale.right += dl;
-  boiteLocale.bottom += dh;
+  if (!dessine_) return;
+  int nl = l >= 0 ? l : largeur_, nh = h >= 0 ? h : hauteur_;
+  if (horizontal_ && l > 0) course_ = l;
+  if (!horizontal_ && h > 0) course_ = h;
+  int dl = nl - largeur_, dh = nh - hauteur_;
+  largeur_ = nl;
+  hauteur_ = nh;
+  boiteLocale_.right += dl;
+  boiteLocale_.bottom += dh;
   CRect r = getViewSize();
   r.right += dl;
   r.bottom += dh;
   setViewSize(r, true);
   setMouseableArea(r);
-  rectDessin = r;
-  boiteFrame.right += dl;
-  boiteFrame.bottom += dh;
-  largeurPoignee = static_cast<int>(boiteLocale.getWidth());
-  hauteurPoignee = static_cast<int>(boiteLocale.getHeight());
+  rectDessin_ = r;
+  boiteFrame_.right += dl;
+  boiteFrame_.bottom += dh;
+  largeurPoignee_ = static_cast<int>(boiteLocale_.getWidth());
+  hauteurPoignee_ = static_cast<int>(boiteLocale_.getHeight());
   setDirty(true);
   invalid();
 }
 
 void CBoutonLineaire::setNewPosition(int x, int y) {
-  int dx = x - origineX, dy = y - origineY;
-  origineX = x;
-  origineY = y;
-  boiteLocale.offset(dx, dy);
+  int dx = x - origineX_, dy = y - origineY_;
+  origineX_ = x;
+  origineY_ = y;
+  boiteLocale_.offset(dx, dy);
   CRect r = getViewSize();
   r.offset(dx, dy);
   setViewSize(r, true);
   setMouseableArea(r);
-  rectDessin.offset(dx, dy);
-  boiteFrame.offset(dx, dy);
+  rectDessin_.offset(dx, dy);
+  boiteFrame_.offset(dx, dy);
   setDirty(true);
   invalid();
 }

@@ -38,37 +38,37 @@ class CBoutonLineaire : public ui::CVerticalSlider, public CReceptionMiseAJourCo
   void setImageBouton(int index, ui::CBitmap* image);
   // Setters with no caller in the instrument.
   void setTypeSouris(int mode, int largeurPas, int index, int indexBas, int indexHaut);
-  void setFacteurNormal(float f) { facteurNormal = f; }
-  void setForceInit(int saut) { sautActif = saut; }
+  void setFacteurNormal(float f) { facteurNormal_ = f; }
+  void setForceInit(int saut) { sautActif_ = saut; }
   void setColor(int index, ui::CColor c);
   void setNewSize(int largeur, int hauteur);
   void setNewPosition(int x, int y);
 
-  int getCourse() const { return course; }
-  int getDebutCourse() const { return debutCourse; }
+  int getCourse() const { return course_; }
+  int getDebutCourse() const { return debutCourse_; }
   // The handle rectangle for the current value (container coordinates).
   ui::CRect rectPoignee() const;
 
  private:
   double positionAxe(const ui::CPoint& p) const;
-  ui::CViewContainer* container;
-  CInterfaceEffetVst* interfaceEffet;
-  float facteurFin, facteurNormal = 1.f;
-  int sautActif = 1;
-  float pasMolette;
-  int origineX, origineY, largeur, hauteur;
-  int decalageX;
-  int debutCourse, course;
-  int horizontal, bipolaire, dessine;
-  int largeurPoignee, hauteurPoignee;
-  ui::CColor couleurs[4];
-  ui::CBitmap* images[3] = {nullptr, nullptr, nullptr};
-  ui::CRect boiteLocale, boiteFrame, rectDessin;
-  int montre = 1;
-  int modeSouris = 0, largeurPas = -1, indexPropre = 0, indexBas = 0, indexHaut = 0;
-  int schema = 0, fin = 0, toucheDefaut = 0, sansGlisse = 0;
-  float valeurDepart = 0;
-  int ancre = 0, ancreTravers = 0;
+  ui::CViewContainer* container_;
+  CInterfaceEffetVst* interfaceEffet_;
+  float facteurFin_, facteurNormal_ = 1.f;
+  int sautActif_ = 1;
+  float pasMolette_;
+  int origineX_, origineY_, largeur_, hauteur_;
+  int decalageX_;
+  int debutCourse_, course_;
+  int horizontal_, bipolaire_, dessine_;
+  int largeurPoignee_, hauteurPoignee_;
+  ui::CColor couleurs_[4];
+  ui::CBitmap* images_[3] = {nullptr, nullptr, nullptr};
+  ui::CRect boiteLocale_, boiteFrame_, rectDessin_;
+  int montre_ = 1;
+  int modeSouris_ = 0, largeurPas_ = -1, indexPropre_ = 0, indexBas_ = 0, indexHaut_ = 0;
+  int schema_ = 0, fin_ = 0, toucheDefaut_ = 0, sansGlisse_ = 0;
+  float valeurDepart_ = 0;
+  int ancre_ = 0, ancreTravers_ = 0;
 };
 
 }  // namespace tolv

@@ -17,74 +17,74 @@ CBoutonRotatif::CBoutonRotatif(const CRect& rect, IControlListener* listener, in
                                CInterfaceEffetVst* ie, CViewContainer* c, int rv, int rh, int cx, int cy,
                                float ff, const CRect& rectFrame, int inverse)
     : CAnimKnob(rect, listener, tag, nbrFrame, hauteurFrame, b0, decalage),
-      container(c),
-      interfaceEffet(ie),
-      facteurFin(ff),
-      pasMolette(ie ? ie->RetourneIncrementMolette() : 0.01f),
-      bitmap{b0, b1},
-      origineX(static_cast<int>(rect.left)),
-      origineY(static_cast<int>(rect.top)),
-      decalageCentreX(cx),
-      decalageCentreY(cy),
-      centreX(origineX + cx),
-      centreY(origineY + cy),
-      rayonH(rh),
-      rayonV(rv),
-      rayon(rh < rv ? rh : rv) {
-  value = borne01(ie ? ie->getParameter(tag) : 0.f);
+      container_(c),
+      interfaceEffet_(ie),
+      facteurFin_(ff),
+      pasMolette_(ie ? ie->RetourneIncrementMolette() : 0.01f),
+      bitmap_{b0, b1},
+      origineX_(static_cast<int>(rect.left)),
+      origineY_(static_cast<int>(rect.top)),
+      decalageCentreX_(cx),
+      decalageCentreY_(cy),
+      centreX_(origineX_ + cx),
+      centreY_(origineY_ + cy),
+      rayonH_(rh),
+      rayonV_(rv),
+      rayon_(rh < rv ? rh : rv) {
+  value_ = borne01(ie ? ie->getParameter(tag) : 0.f);
   setInverseBitmap(inverse != 0);
-  boiteLocale = CRect(centreX - rayonH, centreY - rayonV, centreX + rayonH, centreY + rayonV);
-  boiteFrame = CRect(rectFrame.left + cx - rayonH, rectFrame.top + cy - rayonV, rectFrame.left + cx + rayonH,
-                     rectFrame.top + cy + rayonV);
-  if (boiteFrame.left < 0) boiteFrame.left = 0;
-  if (boiteFrame.top < 0) boiteFrame.top = 0;
+  boiteLocale_ = CRect(centreX_ - rayonH_, centreY_ - rayonV_, centreX_ + rayonH_, centreY_ + rayonV_);
+  boiteFrame_ = CRect(rectFrame.left + cx - rayonH_, rectFrame.top + cy - rayonV_,
+                      rectFrame.left + cx + rayonH_, rectFrame.top + cy + rayonV_);
+  if (boiteFrame_.left < 0) boiteFrame_.left = 0;
+  if (boiteFrame_.top < 0) boiteFrame_.top = 0;
   int type = ie ? ie->GetTypeComposantGraphique(tag) : 0;
   if (type == 1 && b1) setBackground(b1);
   if (type == 0 && b0) setBackground(b0);
 }
 
 void CBoutonRotatif::draw(CDrawContext* context) {
-  if (!dessine) {
+  if (!dessine_) {
     CAnimKnob::draw(context);
-    if (gris) {
-      context->setFillColor(couleurGris);
-      context->setFrameColor(couleurGris);
-      context->drawRect(boiteLocale, kDrawFilledAndStroked);
+    if (gris_) {
+      context->setFillColor(couleurGris_);
+      context->setFrameColor(couleurGris_);
+      context->drawRect(boiteLocale_, kDrawFilledAndStroked);
     }
   }
   setDirty(false);
 }
 
 CMouseEventResult CBoutonRotatif::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  if (gris) return kMouseEventHandled;
-  if (toucheRect) {
-    if (!boiteLocale.pointInside(where)) return kMouseEventNotHandled;
+  if (gris_) return kMouseEventHandled;
+  if (toucheRect_) {
+    if (!boiteLocale_.pointInside(where)) return kMouseEventNotHandled;
   } else {
-    double dx = where.x - centreX, dy = centreY - where.y;
-    if (static_cast<int>(std::sqrt(dx * dx + dy * dy)) > rayon) return kMouseEventNotHandled;
+    double dx = where.x - centreX_, dy = centreY_ - where.y;
+    if (static_cast<int>(std::sqrt(dx * dx + dy * dy)) > rayon_) return kMouseEventNotHandled;
   }
   int b = buttons.getButtonState();
-  geste = 1;
-  sansGlisse = 0;
-  schema = interfaceEffet ? interfaceEffet->GetTypeRaccourcis() : 0;
-  fin = stRaccourcis::Fin(schema, b);
-  if (schema != 0) {
-    toucheDefaut = 0;
+  geste_ = 1;
+  sansGlisse_ = 0;
+  schema_ = interfaceEffet_ ? interfaceEffet_->GetTypeRaccourcis() : 0;
+  fin_ = stRaccourcis::Fin(schema_, b);
+  if (schema_ != 0) {
+    toucheDefaut_ = 0;
     int mods = b & kMaskeModificateurs;
-    if (mods == (kShift | kControl) && interfaceEffet) interfaceEffet->SetValeurDefaut(getTag(), value);
-    if (mods == kAlt && interfaceEffet) value = borne01(interfaceEffet->GetValeurDefaut(getTag()));
+    if (mods == (kShift | kControl) && interfaceEffet_) interfaceEffet_->SetValeurDefaut(getTag(), value_);
+    if (mods == kAlt && interfaceEffet_) value_ = borne01(interfaceEffet_->GetValeurDefaut(getTag()));
   } else {
-    toucheDefaut = stRaccourcis::ToucheDefaut(b);
-    if (toucheDefaut && fin) {
-      if (interfaceEffet) interfaceEffet->SetValeurDefaut(getTag(), value);
-      sansGlisse = 1;
+    toucheDefaut_ = stRaccourcis::ToucheDefaut(b);
+    if (toucheDefaut_ && fin_) {
+      if (interfaceEffet_) interfaceEffet_->SetValeurDefaut(getTag(), value_);
+      sansGlisse_ = 1;
       return kMouseEventHandled;
     }
-    if (toucheDefaut && (b & kLButton)) {
-      if (interfaceEffet) value = borne01(interfaceEffet->GetValeurDefaut(getTag()));
+    if (toucheDefaut_ && (b & kLButton)) {
+      if (interfaceEffet_) value_ = borne01(interfaceEffet_->GetValeurDefaut(getTag()));
       valueChanged();
       invalid();
-      sansGlisse = 1;
+      sansGlisse_ = 1;
       return kMouseEventHandled;
     }
   }
@@ -93,13 +93,13 @@ CMouseEventResult CBoutonRotatif::onMouseDown(CPoint& where, const CButtonState&
 }
 
 void CBoutonRotatif::demarreGlisse(const CPoint& where, int b) {
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-  valeurDepart = value;
-  pixelsParPlage = fin ? 200.f * facteurFin : 200.f;
-  valeurParPixel = (1.f - 0.f) / pixelsParPlage;
-  boutonsInstantane = b;
-  ancre = where;
-  dernierPoint = CPoint(-1, -1);
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+  valeurDepart_ = value_;
+  pixelsParPlage_ = fin_ ? 200.f * facteurFin_ : 200.f;
+  valeurParPixel_ = (1.f - 0.f) / pixelsParPlage_;
+  boutonsInstantane_ = b;
+  ancre_ = where;
+  dernierPoint_ = CPoint(-1, -1);
   invalid();
   if (isDirty()) invalid();
   beginEdit();
@@ -107,26 +107,26 @@ void CBoutonRotatif::demarreGlisse(const CPoint& where, int b) {
 
 CMouseEventResult CBoutonRotatif::onMouseMoved(CPoint& where, const CButtonState& buttons) {
   int b = buttons.getButtonState();
-  if (gris || !(b & kMaskeBoutons) || !geste || sansGlisse) return kMouseEventHandled;
-  fin = stRaccourcis::Fin(schema, b);
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-  if (where == dernierPoint) {
-    if ((b & kMaskeBoutons) != (boutonsInstantane & kMaskeBoutons)) valueChanged();
+  if (gris_ || !(b & kMaskeBoutons) || !geste_ || sansGlisse_) return kMouseEventHandled;
+  fin_ = stRaccourcis::Fin(schema_, b);
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+  if (where == dernierPoint_) {
+    if ((b & kMaskeBoutons) != (boutonsInstantane_ & kMaskeBoutons)) valueChanged();
     return kMouseEventHandled;
   }
-  dernierPoint = where;
-  long long decalage = static_cast<long long>((where.x - ancre.x) + (ancre.y - where.y));
-  if (b != boutonsInstantane) {
+  dernierPoint_ = where;
+  long long decalage = static_cast<long long>((where.x - ancre_.x) + (ancre_.y - where.y));
+  if (b != boutonsInstantane_) {
     // Re-anchor so that the value at the current offset stays where it is.
-    pixelsParPlage = fin ? 200.f * facteurFin : 200.f;
-    float nouveau = 1.f / pixelsParPlage;
-    valeurDepart += (valeurParPixel - nouveau) * static_cast<float>(decalage);
-    valeurParPixel = nouveau;
-    boutonsInstantane = b;
+    pixelsParPlage_ = fin_ ? 200.f * facteurFin_ : 200.f;
+    float nouveau = 1.f / pixelsParPlage_;
+    valeurDepart_ += (valeurParPixel_ - nouveau) * static_cast<float>(decalage);
+    valeurParPixel_ = nouveau;
+    boutonsInstantane_ = b;
   }
-  float changement = static_cast<float>(decalage) * valeurParPixel;
-  if (inversionGlisse) changement = -changement;
-  value = valeurDepart + changement;
+  float changement = static_cast<float>(decalage) * valeurParPixel_;
+  if (inversionGlisse_) changement = -changement;
+  value_ = valeurDepart_ + changement;
   bounceValue();
   valueChanged();
   if (isDirty()) invalid();
@@ -134,18 +134,18 @@ CMouseEventResult CBoutonRotatif::onMouseMoved(CPoint& where, const CButtonState
 }
 
 CMouseEventResult CBoutonRotatif::onMouseUp(CPoint&, const CButtonState& buttons) {
-  if (gris) return kMouseEventHandled;
+  if (gris_) return kMouseEventHandled;
   int b = buttons.getButtonState();
-  if (schema != 0) {
+  if (schema_ != 0) {
     int mods = b & kMaskeModificateurs;
-    if (mods == (kShift | kControl) && interfaceEffet) interfaceEffet->SetValeurDefaut(getTag(), value);
-    if (mods == kAlt && interfaceEffet) value = borne01(interfaceEffet->GetValeurDefaut(getTag()));
-  } else if (toucheDefaut && fin && interfaceEffet) {
-    interfaceEffet->SetValeurDefaut(getTag(), value);
+    if (mods == (kShift | kControl) && interfaceEffet_) interfaceEffet_->SetValeurDefaut(getTag(), value_);
+    if (mods == kAlt && interfaceEffet_) value_ = borne01(interfaceEffet_->GetValeurDefaut(getTag()));
+  } else if (toucheDefaut_ && fin_ && interfaceEffet_) {
+    interfaceEffet_->SetValeurDefaut(getTag(), value_);
   }
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(0, getTag());
-  geste = 0;
-  sansGlisse = 0;
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(0, getTag());
+  geste_ = 0;
+  sansGlisse_ = 0;
   if (isDirty()) invalid();
   endEdit();
   return kMouseEventHandled;
@@ -154,11 +154,11 @@ CMouseEventResult CBoutonRotatif::onMouseUp(CPoint&, const CButtonState& buttons
 bool CBoutonRotatif::onWheel(const CPoint&, const CMouseWheelAxis&, const float& distance,
                              const CButtonState& buttons) {
   int b = buttons.getButtonState();
-  if ((b & kMaskeBoutons) && interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-  if (interfaceEffet) pasMolette = interfaceEffet->RetourneIncrementMolette();
-  float changement = distance * pasMolette;
-  if (b & (schema ? kApple : kShift)) changement /= facteurFin;
-  value += changement;
+  if ((b & kMaskeBoutons) && interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+  if (interfaceEffet_) pasMolette_ = interfaceEffet_->RetourneIncrementMolette();
+  float changement = distance * pasMolette_;
+  if (b & (schema_ ? kApple : kShift)) changement /= facteurFin_;
+  value_ += changement;
   bounceValue();
   if (valeurChangee() && getListener()) {
     beginEdit();
@@ -172,58 +172,58 @@ bool CBoutonRotatif::onWheel(const CPoint&, const CMouseWheelAxis&, const float&
 int32 CBoutonRotatif::onKeyDown(VstKeyCode&) { return -1; }
 
 void CBoutonRotatif::MiseAJourComposant(int, float v) {
-  value = borne01(v);
+  value_ = borne01(v);
   setDirty(true);
   invalid();
 }
 
-void CBoutonRotatif::AddRemoveComposant(int, int m) { MontreCache(this, container, montre, m); }
+void CBoutonRotatif::AddRemoveComposant(int, int m) { MontreCache(this, container_, montre_, m); }
 
 int CBoutonRotatif::GetIndexVST(int x, int y) {
-  return montre && boiteFrame.pointInside(CPoint(x, y)) ? getTag() : -1;
+  return montre_ && boiteFrame_.pointInside(CPoint(x, y)) ? getTag() : -1;
 }
 
 void CBoutonRotatif::ChangementTypeComposant(int, long type) {
-  if (type == 1 && bitmap[1]) setBackground(bitmap[1]);
-  if (type == 0 && bitmap[0]) setBackground(bitmap[0]);
+  if (type == 1 && bitmap_[1]) setBackground(bitmap_[1]);
+  if (type == 0 && bitmap_[0]) setBackground(bitmap_[0]);
   setDirty(true);
   invalid();
 }
 
 void CBoutonRotatif::getCentreTaille(int, int x, int y, int* cx, int* cy, int* rx, int* ry) {
-  if (boiteFrame.pointInside(CPoint(x, y))) {
-    *cx = centreX;
-    *cy = centreY;
-    *rx = rayonH;
-    *ry = rayonV;
+  if (boiteFrame_.pointInside(CPoint(x, y))) {
+    *cx = centreX_;
+    *cy = centreY_;
+    *rx = rayonH_;
+    *ry = rayonV_;
   } else {
     *cx = *cy = *rx = *ry = -1;
   }
 }
 
 void CBoutonRotatif::setColor(int index, CColor c) {
-  if (index >= 0 && index < 3) couleurs[index] = c;
+  if (index >= 0 && index < 3) couleurs_[index] = c;
 }
 
 void CBoutonRotatif::setInversion(int strip, int glisse) {
   setInverseBitmap(strip != 0);
-  inversionGlisse = glisse;
+  inversionGlisse_ = glisse;
 }
 
 void CBoutonRotatif::setNewPosition(int x, int y) {
-  int dx = x - origineX, dy = y - origineY;
-  origineX = x;
-  origineY = y;
-  centreX += dx;
-  centreY += dy;
-  boiteLocale.offset(dx, dy);
+  int dx = x - origineX_, dy = y - origineY_;
+  origineX_ = x;
+  origineY_ = y;
+  centreX_ += dx;
+  centreY_ += dy;
+  boiteLocale_.offset(dx, dy);
   CRect r = getViewSize();
   r.offset(dx, dy);
   setViewSize(r, true);
   setMouseableArea(r);
-  boiteFrame.offset(dx, dy);
-  if (boiteFrame.left < 0) boiteFrame.left = 0;
-  if (boiteFrame.top < 0) boiteFrame.top = 0;
+  boiteFrame_.offset(dx, dy);
+  if (boiteFrame_.left < 0) boiteFrame_.left = 0;
+  if (boiteFrame_.top < 0) boiteFrame_.top = 0;
   setDirty(true);
   invalid();
 }

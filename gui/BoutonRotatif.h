@@ -48,42 +48,42 @@ class CBoutonRotatif : public ui::CAnimKnob, public CReceptionMiseAJourComposant
   virtual void setImageSeparee(int, ui::CBitmap*) {}
 
   // Setters with no caller in the instrument.
-  void SetKnobDessin(int d) { dessine = d; }
+  void SetKnobDessin(int d) { dessine_ = d; }
   void setColor(int index, ui::CColor c);
-  void setModeRoue(int m) { toucheRect = m; }
-  void setModeGris(int g) { gris = g; }
+  void setModeRoue(int m) { toucheRect_ = m; }
+  void setModeGris(int g) { gris_ = g; }
   void setInversion(int strip, int glisse);
   void setNewPosition(int x, int y);
 
-  const ui::CRect& getBoiteLocale() const { return boiteLocale; }
-  const ui::CRect& getBoiteFrame() const { return boiteFrame; }
+  const ui::CRect& getBoiteLocale() const { return boiteLocale_; }
+  const ui::CRect& getBoiteFrame() const { return boiteFrame_; }
 
  private:
   void demarreGlisse(const ui::CPoint& where, int boutons);
-  ui::CViewContainer* container;
-  CInterfaceEffetVst* interfaceEffet;
-  float facteurFin;
-  float pasMolette;
-  ui::CBitmap* bitmap[2];
-  int origineX, origineY;
-  int decalageCentreX, decalageCentreY;
-  int centreX, centreY;
-  int rayonH, rayonV, rayon;
-  ui::CRect boiteLocale, boiteFrame;
-  ui::CColor couleurGris{0, 0, 0, 80};
-  int gris = 0, toucheRect = 0, dessine = 0;
-  ui::CColor couleurs[3] = {{127, 127, 127, 255}, {0, 0, 0, 255}, {127, 127, 127, 255}};
-  int inversionGlisse = 0;
-  int montre = 1;
-  int geste = 0;
-  int sansGlisse = 0;  // a press that stored or recalled the default: moves change nothing
-  int schema = 0;
-  int fin = 0, toucheDefaut = 0;
-  ui::CPoint ancre, dernierPoint;
-  float valeurDepart = 0;
-  float pixelsParPlage = 200;
-  float valeurParPixel = 1.f / 200;
-  int boutonsInstantane = 0;
+  ui::CViewContainer* container_;
+  CInterfaceEffetVst* interfaceEffet_;
+  float facteurFin_;
+  float pasMolette_;
+  ui::CBitmap* bitmap_[2];
+  int origineX_, origineY_;
+  int decalageCentreX_, decalageCentreY_;
+  int centreX_, centreY_;
+  int rayonH_, rayonV_, rayon_;
+  ui::CRect boiteLocale_, boiteFrame_;
+  ui::CColor couleurGris_{0, 0, 0, 80};
+  int gris_ = 0, toucheRect_ = 0, dessine_ = 0;
+  ui::CColor couleurs_[3] = {{127, 127, 127, 255}, {0, 0, 0, 255}, {127, 127, 127, 255}};
+  int inversionGlisse_ = 0;
+  int montre_ = 1;
+  int geste_ = 0;
+  int sansGlisse_ = 0;  // a press that stored or recalled the default: moves change nothing
+  int schema_ = 0;
+  int fin_ = 0, toucheDefaut_ = 0;
+  ui::CPoint ancre_, dernierPoint_;
+  float valeurDepart_ = 0;
+  float pixelsParPlage_ = 200;
+  float valeurParPixel_ = 1.f / 200;
+  int boutonsInstantane_ = 0;
 };
 
 }  // namespace tolv

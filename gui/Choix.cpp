@@ -11,13 +11,13 @@ using namespace ui;
 CChoix::CChoix(const CRect& rect, IControlListener* listener, int tag, CBitmap* b0, CBitmap* b1, CBitmap* b2,
                long style, long r, CInterfaceEffetVst* ie)
     : COptionMenu(rect, listener, tag, b0, b1, static_cast<int32>(style)),
-      interfaceEffet(ie),
-      origineX(static_cast<int>(rect.left)),
-      origineY(static_cast<int>(rect.top)),
-      rectMenu(rect),
-      images{b0, b1, b2},
-      reglage(r),
-      tagGlobal(tag) {}
+      interfaceEffet_(ie),
+      origineX_(static_cast<int>(rect.left)),
+      origineY_(static_cast<int>(rect.top)),
+      rectMenu_(rect),
+      images_{b0, b1, b2},
+      reglage_(r),
+      tagGlobal_(tag) {}
 
 void CChoix::AjoutMenu(const char* texte, int actif) {
   addEntry(texte, actif ? CMenuItem::kNoFlags : CMenuItem::kDisabled);
@@ -40,12 +40,12 @@ void CChoix::setEnable(int index, int actif) {
 }
 
 void CChoix::SetOtherString(int montre, const char* texte) {
-  if (!texte || std::strlen(texte) >= sizeof texteAutre) {
-    remplacement = 0;
+  if (!texte || std::strlen(texte) >= sizeof texteAutre_) {
+    remplacement_ = 0;
     return;
   }
-  std::strcpy(texteAutre, texte);
-  remplacement = montre;
+  std::strcpy(texteAutre_, texte);
+  remplacement_ = montre;
   setDirty(true);
 }
 
@@ -55,18 +55,19 @@ COptionMenu* CChoix::sousMenuCourant(const COptionMenu* m) const {
 }
 
 float CChoix::getValueMenu() const {
-  if ((modeAffichage == 1 || modeAffichage == 2) && sousMenuCourant(this)) return static_cast<float>(courant);
-  return value;
+  if ((modeAffichage_ == 1 || modeAffichage_ == 2) && sousMenuCourant(this))
+    return static_cast<float>(courant_);
+  return value_;
 }
 
 float CChoix::getValueSousMenu() const {
-  if (modeAffichage == 1 || modeAffichage == 2)
+  if (modeAffichage_ == 1 || modeAffichage_ == 2)
     if (COptionMenu* s = sousMenuCourant(this)) return s->getValue();
-  return value;
+  return value_;
 }
 
 void CChoix::metAJour(float v) {
-  value = v;
+  value_ = v;
   COptionMenu::setValue(v);
   setCurrent(static_cast<int>(v), true);
   COptionMenu::looseFocus();
@@ -112,40 +113,40 @@ const char* CChoix::GetItemName(int index) {
 }
 
 void CChoix::ChangementTypeComposant(int, long type) {
-  CBitmap* b = type == 0 ? images[1] : images[0];
+  CBitmap* b = type == 0 ? images_[1] : images_[0];
   if (b) setBackground(b);
   setDirty(true);
 }
 
 int CChoix::GetIndexVST(int x, int y) {
-  return indexActif && rectMenu.pointInside(CPoint(x, y)) ? getTag() : -1;
+  return indexActif_ && rectMenu_.pointInside(CPoint(x, y)) ? getTag() : -1;
 }
 
 void CChoix::draw(CDrawContext* context) {
-  if (remplacement) {
+  if (remplacement_) {
     drawBack(context, estOuvert() ? getBackgroundWhenClick() : nullptr);
-    drawText(context, texteAutre, size);
+    drawText(context, texteAutre_, size_);
     setDirty(false);
     return;
   }
   COptionMenu* s = sousMenuCourant(this);
-  if (modeAffichage == 0 || !s) {
+  if (modeAffichage_ == 0 || !s) {
     COptionMenu::draw(context);
     return;
   }
   drawBack(context, estOuvert() ? getBackgroundWhenClick() : nullptr);
   CMenuItem* e = s->getCurrent();
-  if (modeAffichage == 2)
+  if (modeAffichage_ == 2)
     if (COptionMenu* s2 = sousMenuCourant(s)) e = s2->getCurrent();
-  if (e && !e->isSeparator()) drawText(context, e->getTitle(), size);
+  if (e && !e->isSeparator()) drawText(context, e->getTitle(), size_);
   setDirty(false);
 }
 
 void CChoix::setNewPosition(int x, int y) {
-  int dx = x - origineX, dy = y - origineY;
-  origineX = x;
-  origineY = y;
-  rectMenu.offset(dx, dy);
+  int dx = x - origineX_, dy = y - origineY_;
+  origineX_ = x;
+  origineY_ = y;
+  rectMenu_.offset(dx, dy);
   CRect r = getViewSize();
   r.offset(dx, dy);
   setViewSize(r, true);

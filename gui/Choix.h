@@ -20,13 +20,13 @@ class CChoix : public ui::COptionMenu, public CReceptionMiseAJourComposant {
   void AjoutSousMenu(CChoix* sousMenu, const char* titre);
   void setEntry(int index, const char* texte, int actif);
   void setEnable(int index, int actif);
-  void SetSousMenuDisplayMode(int mode, int) { modeAffichage = mode; }
-  int GetTagGlobal() const { return tagGlobal; }
-  void SetTagGlobal(int t) { tagGlobal = t; }
-  int GetTagMenu() const { return tagMenu; }
-  void SetTagMenu(int t) { tagMenu = t; }
-  int GetTagParent() const { return tagParent; }
-  void SetTagParent(int t) { tagParent = t; }
+  void SetSousMenuDisplayMode(int mode, int) { modeAffichage_ = mode; }
+  int GetTagGlobal() const { return tagGlobal_; }
+  void SetTagGlobal(int t) { tagGlobal_ = t; }
+  int GetTagMenu() const { return tagMenu_; }
+  void SetTagMenu(int t) { tagMenu_ = t; }
+  int GetTagParent() const { return tagParent_; }
+  void SetTagParent(int t) { tagParent_ = t; }
   // With a non-zero flag the face shows `texte` instead of an entry; a text of
   // 512 characters or more turns the replacement off and keeps the old text.
   void SetOtherString(int montre, const char* texte);
@@ -50,22 +50,22 @@ class CChoix : public ui::COptionMenu, public CReceptionMiseAJourComposant {
   const char* GetItemName(int index) override;
   void setNewPosition(int x, int y);
 
-  bool remplacementActif() const { return remplacement != 0; }
-  const char* texteRemplacement() const { return texteAutre; }
+  bool remplacementActif() const { return remplacement_ != 0; }
+  const char* texteRemplacement() const { return texteAutre_; }
 
  private:
   ui::COptionMenu* sousMenuCourant(const ui::COptionMenu* m) const;
   void metAJour(float valeur);
-  CInterfaceEffetVst* interfaceEffet;
-  int origineX, origineY;
-  ui::CRect rectMenu;
-  ui::CBitmap* images[3];
-  long reglage;
-  int indexActif = 1;
-  int remplacement = 0;
-  char texteAutre[512] = {};
-  int modeAffichage = 0;
-  int tagGlobal, tagMenu = 0, tagParent = 0;
+  CInterfaceEffetVst* interfaceEffet_;
+  int origineX_, origineY_;
+  ui::CRect rectMenu_;
+  ui::CBitmap* images_[3];
+  long reglage_;
+  int indexActif_ = 1;
+  int remplacement_ = 0;
+  char texteAutre_[512] = {};
+  int modeAffichage_ = 0;
+  int tagGlobal_, tagMenu_ = 0, tagParent_ = 0;
 };
 
 }  // namespace tolv

@@ -19,28 +19,28 @@ CElementClavierNouveau::CElementClavierNouveau(const CRect& rect, IControlListen
                                                CInterfaceEffetVst* ie, int od, int of, int td, int tf,
                                                const CTypeClavierNouveau* t, CBitmap* fond)
     : CControl(rect, listener, tag, fond),
-      interfaceEffet(ie),
-      x0(static_cast<int>(rect.left)),
-      y0(static_cast<int>(rect.top)),
-      octaveDebut(od),
-      octaveFin(of),
-      toucheDebut(td),
-      toucheFin(tf) {
-  nbrTouches = tf + 12 * (of - od) - td + 1;
-  if (nbrTouches < 0) nbrTouches = 0;
+      interfaceEffet_(ie),
+      x0_(static_cast<int>(rect.left)),
+      y0_(static_cast<int>(rect.top)),
+      octaveDebut_(od),
+      octaveFin_(of),
+      toucheDebut_(td),
+      toucheFin_(tf) {
+  nbrTouches_ = tf + 12 * (of - od) - td + 1;
+  if (nbrTouches_ < 0) nbrTouches_ = 0;
   for (int k = 0; k < 13; ++k) {
-    images[k] = t ? t->bitmap[k] : nullptr;
-    nbrFrame[k] = t && t->nbrFrame[k] > 0 ? t->nbrFrame[k] : 1;
-    hauteurFrame[k] = images[k] ? static_cast<int>(images[k]->getHeight() / nbrFrame[k]) : 0;
+    images_[k] = t ? t->bitmap[k] : nullptr;
+    nbrFrame_[k] = t && t->nbrFrame[k] > 0 ? t->nbrFrame[k] : 1;
+    hauteurFrame_[k] = images_[k] ? static_cast<int>(images_[k]->getHeight() / nbrFrame_[k]) : 0;
   }
-  touches.resize(nbrTouches);
+  touches_.resize(nbrTouches_);
   if (!t) return;
   float x = 0;
   int i = 0;
   for (int o = od; o <= of; ++o)
     for (int k = 0; k < 12; ++k) {
-      if ((o == od && k < td) || (o == of && k > tf) || i >= nbrTouches) continue;
-      stTouche& tc = touches[i];
+      if ((o == od && k < td) || (o == of && k > tf) || i >= nbrTouches_) continue;
+      stTouche& tc = touches_[i];
       tc.demiTon = k;
       int gauche = static_cast<int>(x + 0.5f) + t->debutH - t->decalageH[k];
       int droite = gauche + t->largeur[k];
@@ -49,35 +49,35 @@ CElementClavierNouveau::CElementClavierNouveau(const CRect& rect, IControlListen
       tc.decoupe[0] = CRect(gauche, dv, gauche + t->decoupeGaucheLargeur[k], dv + t->decoupeGaucheHauteur[k]);
       tc.decoupe[1] = CRect(droite - t->decoupeDroiteLargeur[k], dv, droite, dv + t->decoupeDroiteHauteur[k]);
       int img = imageDe(i);
-      int gd = static_cast<int>(x - t->decoupeGaucheLargeur[k] + x0 + t->debutH + 0.5f);
-      int hd = y0 + dv - t->decalageV[k];
-      CCoord lw = images[img] ? images[img]->getWidth() : 0;
-      tc.dessin = CRect(gd, hd, gd + lw, hd + hauteurFrame[img]);
+      int gd = static_cast<int>(x - t->decoupeGaucheLargeur[k] + x0_ + t->debutH + 0.5f);
+      int hd = y0_ + dv - t->decalageV[k];
+      CCoord lw = images_[img] ? images_[img]->getWidth() : 0;
+      tc.dessin = CRect(gd, hd, gd + lw, hd + hauteurFrame_[img]);
       x += t->avance[k];
       ++i;
     }
 }
 
 int CElementClavierNouveau::imageDe(int touche) const {
-  return touches[touche].demiTon == 0 && touche == nbrTouches - 1 ? 12 : touches[touche].demiTon;
+  return touches_[touche].demiTon == 0 && touche == nbrTouches_ - 1 ? 12 : touches_[touche].demiTon;
 }
 
 int CElementClavierNouveau::NoteMidiToNoteAffiche(int note) const {
   int octave = note / 12;
-  if (octave < octaveDebut || octave > octaveFin) return -1;
-  return note - toucheDebut - 12 * octaveDebut;
+  if (octave < octaveDebut_ || octave > octaveFin_) return -1;
+  return note - toucheDebut_ - 12 * octaveDebut_;
 }
 
 int CElementClavierNouveau::toucheSous(const CPoint& p) const {
-  for (int i = 0; i < nbrTouches; ++i)
-    if (tient(touches[i].hit, p) && !tient(touches[i].decoupe[0], p) && !tient(touches[i].decoupe[1], p))
+  for (int i = 0; i < nbrTouches_; ++i)
+    if (tient(touches_[i].hit, p) && !tient(touches_[i].decoupe[0], p) && !tient(touches_[i].decoupe[1], p))
       return i;
   return -1;
 }
 
 int CElementClavierNouveau::frameTouche(int i) const {
-  auto s = [this](int j) { return j >= 0 && j < nbrTouches && touches[j].etat ? 1 : 0; };
-  int n = nbrFrame[imageDe(i)];
+  auto s = [this](int j) { return j >= 0 && j < nbrTouches_ && touches_[j].etat ? 1 : 0; };
+  int n = nbrFrame_[imageDe(i)];
   int frame;
   if (n == 3)
     frame = s(i) ? 1 + s(i - 1) : 0;
@@ -95,30 +95,31 @@ void CElementClavierNouveau::DessinImage(CDrawContext* context, CBitmap* image, 
 
 void CElementClavierNouveau::RechercheImageTouche(CDrawContext* context, int, int touche) {
   int img = imageDe(touche);
-  DessinImage(context, images[img], touches[touche].dessin,
-              CPoint(0, frameTouche(touche) * hauteurFrame[img]));
+  DessinImage(context, images_[img], touches_[touche].dessin,
+              CPoint(0, frameTouche(touche) * hauteurFrame_[img]));
 }
 
 void CElementClavierNouveau::draw(CDrawContext* context) {
   if (CBitmap* fond = getBackground()) fond->draw(context, getViewSize());
   // Octave by octave: its black keys first, then its white keys over them.
-  for (int debut = 0; debut < nbrTouches;) {
+  for (int debut = 0; debut < nbrTouches_;) {
     int fin = debut + 1;
-    while (fin < nbrTouches && touches[fin].demiTon != 0) ++fin;
+    while (fin < nbrTouches_ && touches_[fin].demiTon != 0) ++fin;
     for (int passe = 0; passe < 2; ++passe)
       for (int i = debut; i < fin; ++i)
-        if (blanche(touches[i].demiTon) == (passe == 1)) RechercheImageTouche(context, touches[i].demiTon, i);
+        if (blanche(touches_[i].demiTon) == (passe == 1))
+          RechercheImageTouche(context, touches_[i].demiTon, i);
     debut = fin;
   }
   setDirty(false);
 }
 
 CMouseEventResult CElementClavierNouveau::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  precedent = CPoint(-1, -1);
-  toucheCourante = -1;
-  courant = CPoint(where.x - x0, where.y - y0);
-  boutons = boutonsPresse = buttons.getButtonState();
-  verrou = 0;
+  precedent_ = CPoint(-1, -1);
+  toucheCourante_ = -1;
+  courant_ = CPoint(where.x - x0_, where.y - y0_);
+  boutons_ = boutonsPresse_ = buttons.getButtonState();
+  verrou_ = 0;
   beginEdit();
   invalid();
   onMouseMoved(where, buttons);
@@ -128,31 +129,31 @@ CMouseEventResult CElementClavierNouveau::onMouseDown(CPoint& where, const CButt
 CMouseEventResult CElementClavierNouveau::onMouseMoved(CPoint& where, const CButtonState& buttons) {
   int b = buttons.getButtonState();
   if (!(b & kMaskeBoutons)) return kMouseEventHandled;
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-  courant = CPoint(where.x - x0, where.y - y0);
-  if (courant != precedent) {
-    precedent = courant;
-    int t = toucheSous(courant);
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+  courant_ = CPoint(where.x - x0_, where.y - y0_);
+  if (courant_ != precedent_) {
+    precedent_ = courant_;
+    int t = toucheSous(courant_);
     // Off the keys or on the same key nothing is played: the note keeps sounding.
-    if (t >= 0 && t != toucheCourante && interfaceEffet) {
-      if (toucheCourante >= 0 && !verrou)
-        interfaceEffet->NoteOnOff(NoteAfficheToNoteMidi(toucheCourante), 0, -1, b);
-      verrou = 0;
-      toucheCourante = t;
-      int r = interfaceEffet->NoteOnOff(NoteAfficheToNoteMidi(t), 60, -1, b);
-      if ((b & kMaskeBoutons) == kRButton) verrou = r;
+    if (t >= 0 && t != toucheCourante_ && interfaceEffet_) {
+      if (toucheCourante_ >= 0 && !verrou_)
+        interfaceEffet_->NoteOnOff(NoteAfficheToNoteMidi(toucheCourante_), 0, -1, b);
+      verrou_ = 0;
+      toucheCourante_ = t;
+      int r = interfaceEffet_->NoteOnOff(NoteAfficheToNoteMidi(t), 60, -1, b);
+      if ((b & kMaskeBoutons) == kRButton) verrou_ = r;
     }
   }
-  boutons = b;
+  boutons_ = b;
   if (isDirty()) invalid();
   return kMouseEventHandled;
 }
 
 CMouseEventResult CElementClavierNouveau::onMouseUp(CPoint&, const CButtonState& buttons) {
-  if (interfaceEffet) {
-    interfaceEffet->IndiqueBoutons(0, getTag());
-    if (toucheCourante >= 0 && !verrou)
-      interfaceEffet->NoteOnOff(NoteAfficheToNoteMidi(toucheCourante), 0, -1, buttons.getButtonState());
+  if (interfaceEffet_) {
+    interfaceEffet_->IndiqueBoutons(0, getTag());
+    if (toucheCourante_ >= 0 && !verrou_)
+      interfaceEffet_->NoteOnOff(NoteAfficheToNoteMidi(toucheCourante_), 0, -1, buttons.getButtonState());
   }
   if (isDirty()) invalid();
   endEdit();
@@ -167,10 +168,10 @@ void CElementClavierNouveau::MiseAJourComposant(int, float) {
 void CElementClavierNouveau::MiseAJourClavier(int, int note, int etat) {
   if (note >= 0) {
     int octave = note / 12;
-    int t = note - toucheDebut - 12 * octaveDebut;
-    if (octave >= octaveDebut && octave <= octaveFin && t >= 0 && t < nbrTouches) touches[t].etat = etat;
+    int t = note - toucheDebut_ - 12 * octaveDebut_;
+    if (octave >= octaveDebut_ && octave <= octaveFin_ && t >= 0 && t < nbrTouches_) touches_[t].etat = etat;
   } else {
-    for (stTouche& t : touches) t.etat = 0;
+    for (stTouche& t : touches_) t.etat = 0;
   }
   invalid();
   setDirty(true);

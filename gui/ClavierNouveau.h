@@ -33,19 +33,19 @@ class CElementClavierNouveau : public ui::CControl, public CReceptionMiseAJourCo
   ui::CBitmap* GetBackground() override { return getBackground(); }
 
   int NoteMidiToNoteAffiche(int note) const;
-  int NoteAfficheToNoteMidi(int touche) const { return touche + toucheDebut + 12 * octaveDebut; }
+  int NoteAfficheToNoteMidi(int touche) const { return touche + toucheDebut_ + 12 * octaveDebut_; }
   void RechercheImageTouche(ui::CDrawContext* context, int demiTon, int touche);
   void DessinImage(ui::CDrawContext* context, ui::CBitmap* image, const ui::CRect& r,
                    const ui::CPoint& decalage);
 
-  int nombreTouches() const { return nbrTouches; }
+  int nombreTouches() const { return nbrTouches_; }
   // The key under a point relative to the keyboard's origin, or -1.
   int toucheSous(const ui::CPoint& p) const;
-  int etatTouche(int touche) const { return touches[touche].etat; }
+  int etatTouche(int touche) const { return touches_[touche].etat; }
   // The frame drawn for a key.
   int frameTouche(int touche) const;
-  const ui::CRect& rectHitTouche(int touche) const { return touches[touche].hit; }
-  const ui::CRect& rectDessinTouche(int touche) const { return touches[touche].dessin; }
+  const ui::CRect& rectHitTouche(int touche) const { return touches_[touche].hit; }
+  const ui::CRect& rectDessinTouche(int touche) const { return touches_[touche].dessin; }
 
  private:
   struct stTouche {
@@ -54,17 +54,17 @@ class CElementClavierNouveau : public ui::CControl, public CReceptionMiseAJourCo
     ui::CRect hit, decoupe[2], dessin;
   };
   int imageDe(int touche) const;
-  CInterfaceEffetVst* interfaceEffet;
-  int x0, y0;
-  ui::CBitmap* images[13];
-  int nbrFrame[13], hauteurFrame[13];
-  int octaveDebut, octaveFin, toucheDebut, toucheFin;
-  int nbrTouches;
-  std::vector<stTouche> touches;
-  ui::CPoint precedent{-1, -1}, courant;
-  int boutons = 0, boutonsPresse = 0;
-  int toucheCourante = -1;
-  int verrou = 0;
+  CInterfaceEffetVst* interfaceEffet_;
+  int x0_, y0_;
+  ui::CBitmap* images_[13];
+  int nbrFrame_[13], hauteurFrame_[13];
+  int octaveDebut_, octaveFin_, toucheDebut_, toucheFin_;
+  int nbrTouches_;
+  std::vector<stTouche> touches_;
+  ui::CPoint precedent_{-1, -1}, courant_;
+  int boutons_ = 0, boutonsPresse_ = 0;
+  int toucheCourante_ = -1;
+  int verrou_ = 0;
 };
 
 }  // namespace tolv

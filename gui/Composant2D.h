@@ -36,14 +36,14 @@ class CComposant2D : public ui::CControl, public CReceptionMiseAJourComposant {
   void AddImage3(int element, ui::CBitmap* image);
   void ChangementImageSource(int element, int drapeau);
   void SetDrawNumber(int drapeau, int premier) {
-    numerotation = drapeau;
-    premierNumero = premier;
+    numerotation_ = drapeau;
+    premierNumero_ = premier;
   }
-  void SetLockMouse(int v) { verrou = v; }
-  void SetDrawCircle(float fraction) { rayonCercle = static_cast<int>(largeur * fraction); }
-  void SetDrawRoom(float profondeur) { profondeurPiece = profondeur; }
-  void SetTrajectOn(int v) { modeTrajectoire = v; }
-  void SetDrawTrajectOn(int v) { dessineTrajectoires = v; }
+  void SetLockMouse(int v) { verrou_ = v; }
+  void SetDrawCircle(float fraction) { rayonCercle_ = static_cast<int>(largeur_ * fraction); }
+  void SetDrawRoom(float profondeur) { profondeurPiece_ = profondeur; }
+  void SetTrajectOn(int v) { modeTrajectoire_ = v; }
+  void SetDrawTrajectOn(int v) { dessineTrajectoires_ = v; }
   void SetTailleTraject(int points);
   void SetTrajectoire(int element, const float* x, const float* y, int nombre);
   void SetTrajectoireInit(int element, float x, float y);
@@ -71,10 +71,10 @@ class CComposant2D : public ui::CControl, public CReceptionMiseAJourComposant {
   void MiseAJourComposant(int tag, float valeur) override;
   int GetTagVST() override { return getTag(); }
 
-  int nombreElements() const { return nombre; }
-  int nombreSelection() const { return nbrSelection; }
-  float valeurX() const { return X; }
-  float valeurY() const { return Y; }
+  int nombreElements() const { return nombre_; }
+  int nombreSelection() const { return nbrSelection_; }
+  float valeurX() const { return X_; }
+  float valeurY() const { return Y_; }
   int nombrePoints(int element) const;
   ui::CRect rectHit(int element) const;
 
@@ -98,33 +98,33 @@ class CComposant2D : public ui::CControl, public CReceptionMiseAJourComposant {
   void prepareGlisse(int e);
   void traiteMouvement(const ui::CPoint& where, int boutons);
   ui::CBitmap* imageDe(int e) const;
-  CInterfaceEffetVst* interfaceEffet;
-  int x0, y0;
-  ui::CBitmap* bitmap2;
-  int largeur, hauteur;
-  int demiLargeurMax = 0, demiHauteurMax = 0;
-  int dernierClique = -1;
-  int rayonCercle = 0;
-  float profondeurPiece = 0, constantePiece1 = 0.15f, constantePiece2 = 0.5f;
-  float angle, demiAngle, demiDiagonale;
-  int tamponsAlloues = 0, dessineTrajectoires = 0, modeTrajectoire = 0, tailleTrajectoire = -1;
-  int numerotation = 0, premierNumero = 0;
-  std::vector<float> pressePapierX, pressePapierY;
-  int pressePapierNombre = 0;
-  int capacite, nombre = 0;
-  std::vector<stElement> elements;
-  std::vector<int> selection;
-  int nbrSelection = 0, dernierGlisse = 0;
-  ui::CPoint coin1, coin2;
-  int carreActif = 0;
-  ui::CRect zoneCinqFois;
-  int verrou = 0, fin = 0, shiftMemo = 0, droitMemo = 0;
-  ui::CView* focusSauve = nullptr;
-  int boutons = 0, boutonsPresse = 0;
-  ui::CPoint precedent{-1, -1}, courant;
-  int elementCourant = -1;
-  float X = 0, Y = 0;
-  int demandeEnregistrement = 0, enregistrement = 0, sansGlisse = 0;
+  CInterfaceEffetVst* interfaceEffet_;
+  int x0_, y0_;
+  ui::CBitmap* bitmap2_;
+  int largeur_, hauteur_;
+  int demiLargeurMax_ = 0, demiHauteurMax_ = 0;
+  int dernierClique_ = -1;
+  int rayonCercle_ = 0;
+  float profondeurPiece_ = 0, constantePiece1_ = 0.15f, constantePiece2_ = 0.5f;
+  float angle_, demiAngle_, demiDiagonale_;
+  int tamponsAlloues_ = 0, dessineTrajectoires_ = 0, modeTrajectoire_ = 0, tailleTrajectoire_ = -1;
+  int numerotation_ = 0, premierNumero_ = 0;
+  std::vector<float> pressePapierX_, pressePapierY_;
+  int pressePapierNombre_ = 0;
+  int capacite_, nombre_ = 0;
+  std::vector<stElement> elements_;
+  std::vector<int> selection_;
+  int nbrSelection_ = 0, dernierGlisse_ = 0;
+  ui::CPoint coin1_, coin2_;
+  int carreActif_ = 0;
+  ui::CRect zoneCinqFois_;
+  int verrou_ = 0, fin_ = 0, shiftMemo_ = 0, droitMemo_ = 0;
+  ui::CView* focusSauve_ = nullptr;
+  int boutons_ = 0, boutonsPresse_ = 0;
+  ui::CPoint precedent_{-1, -1}, courant_;
+  int elementCourant_ = -1;
+  float X_ = 0, Y_ = 0;
+  int demandeEnregistrement_ = 0, enregistrement_ = 0, sansGlisse_ = 0;
 };
 
 }  // namespace tolv

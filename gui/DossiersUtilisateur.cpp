@@ -85,7 +85,7 @@ MBox::~MBox() { ReleaseDialogueMultiple(); }
 
 int MBox::FichierDialogue(char* dst, bool ouvrir, const char*, const char*, const char*, const char*) {
   ui::CNewFileSelector* s = ui::CNewFileSelector::create(
-      frame, ouvrir ? ui::CNewFileSelector::kSelectFile : ui::CNewFileSelector::kSelectSaveFile);
+      frame_, ouvrir ? ui::CNewFileSelector::kSelectFile : ui::CNewFileSelector::kSelectSaveFile);
   if (!s) return -1;
   s->setTitle(kTitre);
   int resultat = -1;
@@ -99,29 +99,29 @@ int MBox::FichierDialogue(char* dst, bool ouvrir, const char*, const char*, cons
 int MBox::FichierDialogueMultiple(bool ouvrir, const char*, const char*, const char*, const char*) {
   ReleaseDialogueMultiple();
   ui::CNewFileSelector* s = ui::CNewFileSelector::create(
-      frame, ouvrir ? ui::CNewFileSelector::kSelectFile : ui::CNewFileSelector::kSelectSaveFile);
+      frame_, ouvrir ? ui::CNewFileSelector::kSelectFile : ui::CNewFileSelector::kSelectSaveFile);
   if (!s) return -1;
   s->setTitle(kTitre);
   s->setAllowMultiFileSelection(true);
   s->runModal();
-  nbrSelection = s->getNumSelectedFiles();
-  if (nbrSelection >= 1) {
-    selecteur = s;
-    return nbrSelection;
+  nbrSelection_ = s->getNumSelectedFiles();
+  if (nbrSelection_ >= 1) {
+    selecteur_ = s;
+    return nbrSelection_;
   }
   s->forget();
-  nbrSelection = 0;
+  nbrSelection_ = 0;
   return -1;
 }
 
 void MBox::GetPathDialogueMultiple(char* dst, int i) {
-  if (selecteur && i >= 0 && i < nbrSelection) copie(dst, selecteur->getSelectedFile(i));
+  if (selecteur_ && i >= 0 && i < nbrSelection_) copie(dst, selecteur_->getSelectedFile(i));
 }
 
 void MBox::ReleaseDialogueMultiple() {
-  if (selecteur) selecteur->forget();
-  selecteur = nullptr;
-  nbrSelection = 0;
+  if (selecteur_) selecteur_->forget();
+  selecteur_ = nullptr;
+  nbrSelection_ = 0;
 }
 
 }  // namespace tolv

@@ -38,7 +38,7 @@ class MBox {
   ~MBox();
   MBox(const MBox&) = delete;
   MBox& operator=(const MBox&) = delete;
-  void setFrame(ui::CFrame* f) { frame = f; }
+  void setFrame(ui::CFrame* f) { frame_ = f; }
   // Runs one modal open (`ouvrir`) or save dialog: 1 and the chosen path in
   // `dst`, or -1 (dst untouched) when cancelled. The four texts are not used.
   int FichierDialogue(char* dst, bool ouvrir, const char* extension, const char* filtre,
@@ -50,12 +50,12 @@ class MBox {
   // Releases the held selector and forgets it and its count.
   void ReleaseDialogueMultiple();
   void FichierDialogueFolder(char*, char*) {}
-  int nombreSelection() const { return nbrSelection; }
+  int nombreSelection() const { return nbrSelection_; }
 
  private:
-  ui::CFrame* frame = nullptr;
-  int nbrSelection = 0;
-  ui::CNewFileSelector* selecteur = nullptr;
+  ui::CFrame* frame_ = nullptr;
+  int nbrSelection_ = 0;
+  ui::CNewFileSelector* selecteur_ = nullptr;
 };
 
 }  // namespace tolv

@@ -15,19 +15,19 @@ namespace tolv {
 
 using namespace ui;
 
-CInterfaceComposantGraphique::CInterfaceComposantGraphique(CFrame* f) : frame(f) {}
+CInterfaceComposantGraphique::CInterfaceComposantGraphique(CFrame* f) : frame_(f) {}
 
 void CInterfaceComposantGraphique::addParameterListener(int tag, CReceptionMiseAJourComposant* l) {
-  registre.insert(std::make_pair(tag, l));  // after the entries of the same tag
+  registre_.insert(std::make_pair(tag, l));  // after the entries of the same tag
 }
 
 void CInterfaceComposantGraphique::removeParameterListener(int tag, CReceptionMiseAJourComposant* l) {
-  auto plage = registre.equal_range(tag);
-  for (auto it = plage.first; it != plage.second;) it = it->second == l ? registre.erase(it) : std::next(it);
+  auto plage = registre_.equal_range(tag);
+  for (auto it = plage.first; it != plage.second;) it = it->second == l ? registre_.erase(it) : std::next(it);
 }
 
 #define TOLV_DIFFUSION(appel)                             \
-  auto plage = registre.equal_range(tag);                 \
+  auto plage = registre_.equal_range(tag);                \
   for (auto it = plage.first; it != plage.second; ++it) { \
     CReceptionMiseAJourComposant* l = it->second;         \
     appel;                                                \
@@ -71,7 +71,7 @@ void CInterfaceComposantGraphique::GetViewPositionActive(int tag, int x, int y, 
 #undef TOLV_DIFFUSION
 
 int CInterfaceComposantGraphique::GetIndexVST(int x, int y) {
-  for (auto& paire : registre) {
+  for (auto& paire : registre_) {
     int t = paire.second->GetIndexVST(x, y);
     if (t != -1) return t;
   }
@@ -79,7 +79,7 @@ int CInterfaceComposantGraphique::GetIndexVST(int x, int y) {
 }
 
 int CInterfaceComposantGraphique::GetViewIndexVST(CView* vue, int, int) {
-  if (!vue || !vue->hasViewFlag(kMouseEnabled) || !marques.count(vue)) return -1;
+  if (!vue || !vue->hasViewFlag(kMouseEnabled) || !marques_.count(vue)) return -1;
   auto* c = dynamic_cast<CControl*>(vue);
   return c && c->getListener() ? c->getTag() : -1;
 }
@@ -89,35 +89,35 @@ int CInterfaceComposantGraphique::GetViewIndexVST(CView* vue, int, int) {
     if (table.empty()) CreationType##Genre();                                              \
     return index >= 0 && index < static_cast<int>(table.size()) ? &table[index] : nullptr; \
   }
-TOLV_GET_TYPE(BoutonLineaire, CTypeBoutonLineaire, tableBoutonLineaire)
-TOLV_GET_TYPE(BoutonRotatif, CTypeBoutonRotatif, tableBoutonRotatif)
-TOLV_GET_TYPE(BoutonRotatifDouble, CTypeBoutonRotatifDouble, tableBoutonRotatifDouble)
-TOLV_GET_TYPE(BoutonText, CTypeBoutonText, tableBoutonText)
-TOLV_GET_TYPE(Switch, CTypeSwitch, tableSwitch)
-TOLV_GET_TYPE(SwitchXPos, CTypeSwitchXPos, tableSwitchXPos)
-TOLV_GET_TYPE(Led, CTypeLed, tableLed)
-TOLV_GET_TYPE(Kick, CTypeKick, tableKick)
-TOLV_GET_TYPE(Composant2D, CTypeComposant2D, tableComposant2D)
-TOLV_GET_TYPE(AffichageCourbe, CTypeAffichageCourbe, tableAffichageCourbe)
-TOLV_GET_TYPE(AffichageNivComp, CTypeAffichageNivComp, tableAffichageNivComp)
-TOLV_GET_TYPE(AffichageGrid, CTypeAffichageGrid, tableAffichageGrid)
-TOLV_GET_TYPE(AffichageStepSeq, CTypeAffichageStepSeq, tableAffichageStepSeq)
-TOLV_GET_TYPE(Choix, CTypeChoix, tableChoix)
-TOLV_GET_TYPE(AfficheTexte, CTypeAfficheTexte, tableAfficheTexte)
-TOLV_GET_TYPE(PopUp, CTypePopUp, tablePopUp)
-TOLV_GET_TYPE(Animation, CTypeAnimation, tableAnimation)
-TOLV_GET_TYPE(Clavier, CTypeClavier, tableClavier)
-TOLV_GET_TYPE(ClavierNouveau, CTypeClavierNouveau, tableClavierNouveau)
-TOLV_GET_TYPE(MatriceSwitch, CTypeMatriceSwitch, tableMatriceSwitch)
-TOLV_GET_TYPE(MatriceSwitchNouvelle, CTypeMatriceSwitchNouvelle, tableMatriceSwitchNouvelle)
-TOLV_GET_TYPE(VuMetre, CTypeVuMetre, tableVuMetre)
-TOLV_GET_TYPE(VuMetreMulti, CTypeVuMetreMulti, tableVuMetreMulti)
-TOLV_GET_TYPE(VuMetreAiguille, CTypeVuMetreAiguille, tableVuMetreAiguille)
-TOLV_GET_TYPE(Display, CTypeAffichageDisplay, tableDisplay)
+TOLV_GET_TYPE(BoutonLineaire, CTypeBoutonLineaire, tableBoutonLineaire_)
+TOLV_GET_TYPE(BoutonRotatif, CTypeBoutonRotatif, tableBoutonRotatif_)
+TOLV_GET_TYPE(BoutonRotatifDouble, CTypeBoutonRotatifDouble, tableBoutonRotatifDouble_)
+TOLV_GET_TYPE(BoutonText, CTypeBoutonText, tableBoutonText_)
+TOLV_GET_TYPE(Switch, CTypeSwitch, tableSwitch_)
+TOLV_GET_TYPE(SwitchXPos, CTypeSwitchXPos, tableSwitchXPos_)
+TOLV_GET_TYPE(Led, CTypeLed, tableLed_)
+TOLV_GET_TYPE(Kick, CTypeKick, tableKick_)
+TOLV_GET_TYPE(Composant2D, CTypeComposant2D, tableComposant2D_)
+TOLV_GET_TYPE(AffichageCourbe, CTypeAffichageCourbe, tableAffichageCourbe_)
+TOLV_GET_TYPE(AffichageNivComp, CTypeAffichageNivComp, tableAffichageNivComp_)
+TOLV_GET_TYPE(AffichageGrid, CTypeAffichageGrid, tableAffichageGrid_)
+TOLV_GET_TYPE(AffichageStepSeq, CTypeAffichageStepSeq, tableAffichageStepSeq_)
+TOLV_GET_TYPE(Choix, CTypeChoix, tableChoix_)
+TOLV_GET_TYPE(AfficheTexte, CTypeAfficheTexte, tableAfficheTexte_)
+TOLV_GET_TYPE(PopUp, CTypePopUp, tablePopUp_)
+TOLV_GET_TYPE(Animation, CTypeAnimation, tableAnimation_)
+TOLV_GET_TYPE(Clavier, CTypeClavier, tableClavier_)
+TOLV_GET_TYPE(ClavierNouveau, CTypeClavierNouveau, tableClavierNouveau_)
+TOLV_GET_TYPE(MatriceSwitch, CTypeMatriceSwitch, tableMatriceSwitch_)
+TOLV_GET_TYPE(MatriceSwitchNouvelle, CTypeMatriceSwitchNouvelle, tableMatriceSwitchNouvelle_)
+TOLV_GET_TYPE(VuMetre, CTypeVuMetre, tableVuMetre_)
+TOLV_GET_TYPE(VuMetreMulti, CTypeVuMetreMulti, tableVuMetreMulti_)
+TOLV_GET_TYPE(VuMetreAiguille, CTypeVuMetreAiguille, tableVuMetreAiguille_)
+TOLV_GET_TYPE(Display, CTypeAffichageDisplay, tableDisplay_)
 #undef TOLV_GET_TYPE
 
 CViewContainer* CInterfaceComposantGraphique::choisitContainer(CViewContainer* c) const {
-  return c ? c : frame;
+  return c ? c : frame_;
 }
 
 CRect CInterfaceComposantGraphique::rectFrame(const CRect& r, CViewContainer* c, int offX, int offY) const {
@@ -128,7 +128,7 @@ CRect CInterfaceComposantGraphique::rectFrame(const CRect& r, CViewContainer* c,
 
 void CInterfaceComposantGraphique::place(CView* vue, CViewContainer* c, bool marque, int tag,
                                          CReceptionMiseAJourComposant* l) {
-  if (marque) marques.insert(vue);
+  if (marque) marques_.insert(vue);
   if (c) c->addView(vue);
   addParameterListener(tag, l);
 }
@@ -158,7 +158,7 @@ CBoutonRotatif* CInterfaceComposantGraphique::InitBoutonRotatif(long x, long y, 
   CViewContainer* c = choisitContainer(container);
   auto* w =
       new CBoutonRotatif(r, listener, static_cast<int>(tag), d->nbrFrame, d->hauteurFrame, d->bitmap,
-                         d->bitmap2, kDecalageBitmap, interfaceEffet, c, d->rayonV, d->rayonH, d->centreX,
+                         d->bitmap2, kDecalageBitmap, interfaceEffet_, c, d->rayonV, d->rayonH, d->centreX,
                          d->centreY, d->facteurFin, rectFrame(r, container, offX, offY), d->inverse);
   w->setTransparency(d->transparence);
   place(w, c, true, static_cast<int>(tag), w);
@@ -175,7 +175,7 @@ CBoutonLineaire* CInterfaceComposantGraphique::InitBoutonLineaire(long x, long y
   CViewContainer* c = choisitContainer(container);
   auto* w =
       new CBoutonLineaire(r, listener, static_cast<int>(tag), d->positionMin, d->positionMax, d->poignee,
-                          d->piste, CPoint(d->decalageX, 0), interfaceEffet, c, d->facteurFin,
+                          d->piste, CPoint(d->decalageX, 0), interfaceEffet_, c, d->facteurFin,
                           rectFrame(r, container, offX, offY), d->horizontal, d->bipolaire);
   w->setTransparency(d->transparence);
   place(w, c, true, static_cast<int>(tag), w);
@@ -189,7 +189,7 @@ CSwitch* CInterfaceComposantGraphique::InitSwitch(long x, long y, long tag, long
   CRect r = rectWidget(x, y, d->largeurFrame, d->hauteurFrame);
   CViewContainer* c = choisitContainer(container);
   auto* w = new CSwitch(r, listener, static_cast<int>(tag), d->nbrFrame, d->hauteurFrame, d->inverse,
-                        d->bitmap0, d->bitmap1, d->bitmap3, d->bitmap4, kDecalageBitmap, interfaceEffet, c,
+                        d->bitmap0, d->bitmap1, d->bitmap3, d->bitmap4, kDecalageBitmap, interfaceEffet_, c,
                         rectFrame(r, container, offX, offY), d->survol);
   w->setTransparency(true);
   place(w, c, true, static_cast<int>(tag), w);
@@ -204,7 +204,7 @@ CSwitchXPos* CInterfaceComposantGraphique::InitSwitchXPos(long x, long y, long t
   CRect r = rectWidget(x, y, d->largeurFrame, d->hauteurFrame);
   CViewContainer* c = choisitContainer(container);
   auto* w = new CSwitchXPos(r, listener, static_cast<int>(tag), d->nbrFrame, d->hauteurFrame, d->inverse,
-                            d->bitmap0, d->bitmap1, kDecalageBitmap, interfaceEffet, d->demiHauteur,
+                            d->bitmap0, d->bitmap1, kDecalageBitmap, interfaceEffet_, d->demiHauteur,
                             d->demiLargeur, d->direct, d->horizontal, d->toujoursPas, c,
                             rectFrame(r, container, offX, offY), d->survol);
   w->setTransparency(true);
@@ -221,7 +221,7 @@ CKick* CInterfaceComposantGraphique::InitKick(long x, long y, int indexActif, lo
   CViewContainer* c = choisitContainer(container);
   auto* w = new CKick(r, listener, static_cast<int>(tag), d->nbrFrame, d->hauteurFrame, d->inverse,
                       d->bitmap0, d->bitmap1, d->bitmap3, d->bitmap4, kDecalageBitmap, indexActif,
-                      interfaceEffet, c, rectFrame(r, container, offX, offY), d->survol);
+                      interfaceEffet_, c, rectFrame(r, container, offX, offY), d->survol);
   w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
@@ -235,11 +235,11 @@ CChoix* CInterfaceComposantGraphique::InitChoix(long x, long y, long tag, long t
   CRect r = d->fond ? rectWidget(x, y, d->largeur, d->hauteur) : CRect();
   CViewContainer* c = choisitContainer(container);
   auto* w = new CChoix(r, listener, static_cast<int>(tag), d->fond, d->fondPresse, d->extra, d->style,
-                       d->reglage, interfaceEffet);
+                       d->reglage, interfaceEffet_);
   place(w, c, false, static_cast<int>(tag), w);
   for (long i = 0; titres && i < nombre; ++i) w->AjoutMenu(titres[i], 1);
   w->MiseAJourComposant(static_cast<int>(tag),
-                        interfaceEffet ? interfaceEffet->getParameter(static_cast<int>(tag)) : 0.f);
+                        interfaceEffet_ ? interfaceEffet_->getParameter(static_cast<int>(tag)) : 0.f);
   w->setFont(d->police);
   w->setFontColor(d->couleurTexte);
   return w;
@@ -252,7 +252,7 @@ CPopUp* CInterfaceComposantGraphique::InitPopUp(long x, long y, long tag, long t
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
   auto* w = new CPopUp(r, d->bitmap[0], d->bitmap[1], d->bitmap[2], d->bitmap[3], kDecalageBitmap,
-                       interfaceEffet, c);
+                       interfaceEffet_, c);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
 }
@@ -265,7 +265,7 @@ CAfficheTexte* CInterfaceComposantGraphique::InitAfficheTexte(long x, long y, lo
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
   auto* w =
-      new CAfficheTexte(r, listener, static_cast<int>(tag), d->fond, d->style, interfaceEffet, c, d->texte);
+      new CAfficheTexte(r, listener, static_cast<int>(tag), d->fond, d->style, interfaceEffet_, c, d->texte);
   habilleTexte(w, d);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
@@ -278,7 +278,7 @@ CEditTexte* CInterfaceComposantGraphique::InitEditTexte(long x, long y, long tag
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CEditTexte(r, listener, static_cast<int>(tag), d->fond, d->style, interfaceEffet, c);
+  auto* w = new CEditTexte(r, listener, static_cast<int>(tag), d->fond, d->style, interfaceEffet_, c);
   habilleTexte(w, d);
   w->setBackColor(d->couleurFond);
   place(w, c, false, static_cast<int>(tag), w);
@@ -293,7 +293,7 @@ CComposant2D* CInterfaceComposantGraphique::InitComposant2D(long x, long y, long
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
   auto* w =
-      new CComposant2D(r, listener, static_cast<int>(tag), interfaceEffet, d->pad, d->bitmap2, d->capacite);
+      new CComposant2D(r, listener, static_cast<int>(tag), interfaceEffet_, d->pad, d->bitmap2, d->capacite);
   w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
@@ -306,7 +306,7 @@ CAffichageCourbe* CInterfaceComposantGraphique::InitAffichageCourbe(long x, long
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, static_cast<CCoord>(d->largeur), static_cast<CCoord>(d->hauteur));
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CAffichageCourbe(r, listener, static_cast<int>(tag), interfaceEffet, d->p1, d->p2, d->p3,
+  auto* w = new CAffichageCourbe(r, listener, static_cast<int>(tag), interfaceEffet_, d->p1, d->p2, d->p3,
                                  d->p4, d->p5, d->p6, d->p7, d->p8, d->p9, d->p10, d->fond);
   w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
@@ -320,7 +320,7 @@ CElementClavierNouveau* CInterfaceComposantGraphique::InitClavierNouveau(long x,
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeurFond, d->hauteurFond);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CElementClavierNouveau(r, listener, static_cast<int>(tag), interfaceEffet, d->octaveDebut,
+  auto* w = new CElementClavierNouveau(r, listener, static_cast<int>(tag), interfaceEffet_, d->octaveDebut,
                                        d->octaveFin, d->toucheDebut, d->toucheFin, d, d->fond);
   place(w, c, true, static_cast<int>(tag), w);
   return w;

@@ -132,14 +132,14 @@ class CInterfaceComposantGraphique {
   virtual CTypeVuMetreAiguille* GetTypeVuMetreAiguille(int index);
   virtual CTypeAffichageDisplay* GetTypeDisplay(int index);
 
-  void setInterfaceEffetVst(CInterfaceEffetVst* ie) { interfaceEffet = ie; }
-  CInterfaceEffetVst* getInterfaceEffetVst() const { return interfaceEffet; }
-  ui::CFrame* getFrame() const { return frame; }
+  void setInterfaceEffetVst(CInterfaceEffetVst* ie) { interfaceEffet_ = ie; }
+  CInterfaceEffetVst* getInterfaceEffetVst() const { return interfaceEffet_; }
+  ui::CFrame* getFrame() const { return frame_; }
   // After every entry of the same tag.
   void addParameterListener(int tag, CReceptionMiseAJourComposant* l);
   // Removes every entry of that tag and listener.
   void removeParameterListener(int tag, CReceptionMiseAJourComposant* l);
-  int nombreEcouteurs(int tag) const { return static_cast<int>(registre.count(tag)); }
+  int nombreEcouteurs(int tag) const { return static_cast<int>(registre_.count(tag)); }
 
   // Builders. (x, y): top-left corner in the coordinates of the container
   // that receives the widget; (offX, offY): that container's origin in the
@@ -203,31 +203,31 @@ class CInterfaceComposantGraphique {
 
  protected:
   // Filled by the product's CreationType<Kind>.
-  std::vector<CTypeBoutonLineaire> tableBoutonLineaire;
-  std::vector<CTypeBoutonRotatifDouble> tableBoutonRotatifDouble;
-  std::vector<CTypeBoutonRotatif> tableBoutonRotatif;
-  std::vector<CTypeBoutonText> tableBoutonText;
-  std::vector<CTypeSwitch> tableSwitch;
-  std::vector<CTypeSwitchXPos> tableSwitchXPos;
-  std::vector<CTypeLed> tableLed;
-  std::vector<CTypeKick> tableKick;
-  std::vector<CTypeComposant2D> tableComposant2D;
-  std::vector<CTypeAffichageCourbe> tableAffichageCourbe;
-  std::vector<CTypeAffichageNivComp> tableAffichageNivComp;
-  std::vector<CTypeAffichageGrid> tableAffichageGrid;
-  std::vector<CTypeAffichageStepSeq> tableAffichageStepSeq;
-  std::vector<CTypeChoix> tableChoix;
-  std::vector<CTypeAfficheTexte> tableAfficheTexte;
-  std::vector<CTypePopUp> tablePopUp;
-  std::vector<CTypeAnimation> tableAnimation;
-  std::vector<CTypeClavier> tableClavier;
-  std::vector<CTypeClavierNouveau> tableClavierNouveau;
-  std::vector<CTypeMatriceSwitch> tableMatriceSwitch;
-  std::vector<CTypeMatriceSwitchNouvelle> tableMatriceSwitchNouvelle;
-  std::vector<CTypeVuMetre> tableVuMetre;
-  std::vector<CTypeVuMetreMulti> tableVuMetreMulti;
-  std::vector<CTypeVuMetreAiguille> tableVuMetreAiguille;
-  std::vector<CTypeAffichageDisplay> tableDisplay;
+  std::vector<CTypeBoutonLineaire> tableBoutonLineaire_;
+  std::vector<CTypeBoutonRotatifDouble> tableBoutonRotatifDouble_;
+  std::vector<CTypeBoutonRotatif> tableBoutonRotatif_;
+  std::vector<CTypeBoutonText> tableBoutonText_;
+  std::vector<CTypeSwitch> tableSwitch_;
+  std::vector<CTypeSwitchXPos> tableSwitchXPos_;
+  std::vector<CTypeLed> tableLed_;
+  std::vector<CTypeKick> tableKick_;
+  std::vector<CTypeComposant2D> tableComposant2D_;
+  std::vector<CTypeAffichageCourbe> tableAffichageCourbe_;
+  std::vector<CTypeAffichageNivComp> tableAffichageNivComp_;
+  std::vector<CTypeAffichageGrid> tableAffichageGrid_;
+  std::vector<CTypeAffichageStepSeq> tableAffichageStepSeq_;
+  std::vector<CTypeChoix> tableChoix_;
+  std::vector<CTypeAfficheTexte> tableAfficheTexte_;
+  std::vector<CTypePopUp> tablePopUp_;
+  std::vector<CTypeAnimation> tableAnimation_;
+  std::vector<CTypeClavier> tableClavier_;
+  std::vector<CTypeClavierNouveau> tableClavierNouveau_;
+  std::vector<CTypeMatriceSwitch> tableMatriceSwitch_;
+  std::vector<CTypeMatriceSwitchNouvelle> tableMatriceSwitchNouvelle_;
+  std::vector<CTypeVuMetre> tableVuMetre_;
+  std::vector<CTypeVuMetreMulti> tableVuMetreMulti_;
+  std::vector<CTypeVuMetreAiguille> tableVuMetreAiguille_;
+  std::vector<CTypeAffichageDisplay> tableDisplay_;
 
  private:
   // The container a builder uses and the widget's rectangle in frame coordinates.
@@ -235,10 +235,10 @@ class CInterfaceComposantGraphique {
   ui::CRect rectFrame(const ui::CRect& r, ui::CViewContainer* c, int offX, int offY) const;
   void place(ui::CView* vue, ui::CViewContainer* c, bool marque, int tag, CReceptionMiseAJourComposant* l);
 
-  std::multimap<int, CReceptionMiseAJourComposant*> registre;
-  CInterfaceEffetVst* interfaceEffet = nullptr;
-  ui::CFrame* frame;
-  std::set<const ui::CView*> marques;  // parameter controls built here
+  std::multimap<int, CReceptionMiseAJourComposant*> registre_;
+  CInterfaceEffetVst* interfaceEffet_ = nullptr;
+  ui::CFrame* frame_;
+  std::set<const ui::CView*> marques_;  // parameter controls built here
 };
 
 }  // namespace tolv

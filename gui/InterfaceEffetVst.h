@@ -93,10 +93,10 @@ class CFonctionsVST {
 
 class CInterfaceEffetVst {
  public:
-  explicit CInterfaceEffetVst(CFonctionsVST* fonctions) : fonctions(fonctions) {}
+  explicit CInterfaceEffetVst(CFonctionsVST* fonctions) : fonctions_(fonctions) {}
   virtual ~CInterfaceEffetVst() = default;
-  virtual void setInterfaceComposantGraphique(CInterfaceComposantGraphique* f) { fabrique = f; }
-  virtual CInterfaceComposantGraphique* getInterfaceComposantGraphique() { return fabrique; }
+  virtual void setInterfaceComposantGraphique(CInterfaceComposantGraphique* f) { fabrique_ = f; }
+  virtual CInterfaceComposantGraphique* getInterfaceComposantGraphique() { return fabrique_; }
   virtual void setParameter(int index, float valeur);
   virtual void setParameterAutomated(int index, float valeur);
   virtual float getParameter(int index);
@@ -179,8 +179,8 @@ class CInterfaceEffetVst {
   void ChangeNomChamp(int, char*, char*, char*, char*, char*, char*, char*, int, int);
 
  protected:
-  CInterfaceComposantGraphique* fabrique = nullptr;
-  CFonctionsVST* fonctions;
+  CInterfaceComposantGraphique* fabrique_ = nullptr;
+  CFonctionsVST* fonctions_;
 };
 
 }  // namespace tolv

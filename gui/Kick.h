@@ -32,14 +32,14 @@ class CKick : public ui::CKickButton, public CReceptionMiseAJourComposant {
   ui::CBitmap* GetBackground() override { return getBackground(); }
 
  private:
-  CInterfaceEffetVst* interfaceEffet;
-  ui::CViewContainer* container;
-  int inverse, nbrFrame;
-  ui::CBitmap* images[4];
-  ui::CRect boiteFrame, rectDessin;
-  int indexActif, survol;
-  int montre = 1;
-  int presse = 0;
+  CInterfaceEffetVst* interfaceEffet_;
+  ui::CViewContainer* container_;
+  int inverse_, nbrFrame_;
+  ui::CBitmap* images_[4];
+  ui::CRect boiteFrame_, rectDessin_;
+  int indexActif_, survol_;
+  int montre_ = 1;
+  int presse_ = 0;
 };
 
 }  // namespace tolv

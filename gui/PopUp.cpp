@@ -13,54 +13,54 @@ using namespace ui;
 CPopUp::CPopUp(const CRect& rect, CBitmap* b0, CBitmap* b1, CBitmap* b2, CBitmap* b3, const CPoint&,
                CInterfaceEffetVst* ie, CViewContainer* c)
     : CView(rect),
-      interfaceEffet(ie),
-      images{b0, b1, b2, b3},
-      container(c),
-      imageCourante(b0),
-      police(kNormalFont) {
-  police->remember();
+      interfaceEffet_(ie),
+      images_{b0, b1, b2, b3},
+      container_(c),
+      imageCourante_(b0),
+      police_(kNormalFont) {
+  police_->remember();
   if (b0) setBackground(b0);
   setMouseEnabled(false);
 }
 
-CPopUp::~CPopUp() { police->forget(); }
+CPopUp::~CPopUp() { police_->forget(); }
 
 void CPopUp::setFont(CFontDesc* f) {
   if (!f) return;
   f->remember();
-  police->forget();
-  police = f;
+  police_->forget();
+  police_ = f;
 }
 
 void CPopUp::redimensionne() {
-  CCoord w = imageCourante ? imageCourante->getWidth() : getWidth();
-  CCoord h = imageCourante ? imageCourante->getHeight() : getHeight();
-  setViewSize(CRect(posX, posY, posX + w, posY + h), true);
+  CCoord w = imageCourante_ ? imageCourante_->getWidth() : getWidth();
+  CCoord h = imageCourante_ ? imageCourante_->getHeight() : getHeight();
+  setViewSize(CRect(posX_, posY_, posX_ + w, posY_ + h), true);
   setMouseableArea(getViewSize());
 }
 
 void CPopUp::SetIndexParametre(int index, int avecNom, const char* t) {
-  indexParametre = index;
+  indexParametre_ = index;
   if (index == -1) return;
-  texte[0] = 0;
+  texte_[0] = 0;
   size_t n = 0;
   auto ajoute = [&](const char* s) {
     if (!s) return;
-    int k = std::snprintf(texte + n, sizeof texte - n, "%s", s);
-    if (k > 0) n = n + static_cast<size_t>(k) < sizeof texte ? n + k : sizeof texte - 1;
+    int k = std::snprintf(texte_ + n, sizeof texte_ - n, "%s", s);
+    if (k > 0) n = n + static_cast<size_t>(k) < sizeof texte_ ? n + k : sizeof texte_ - 1;
   };
-  if (avecNom && interfaceEffet) {
-    ajoute(interfaceEffet->ParamName(index, 0));
+  if (avecNom && interfaceEffet_) {
+    ajoute(interfaceEffet_->ParamName(index, 0));
     ajoute(" : ");
   }
   if (t) {
     ajoute(t);
-  } else if (interfaceEffet) {
-    const char* valeur = interfaceEffet->ParamToValue(index);
+  } else if (interfaceEffet_) {
+    const char* valeur = interfaceEffet_->ParamToValue(index);
     if (valeur && std::strlen(valeur) >= 2) {
       ajoute(valeur);
       ajoute(" ");
-      ajoute(interfaceEffet->ParamToUnit(index));
+      ajoute(interfaceEffet_->ParamToUnit(index));
     }
   }
   redimensionne();
@@ -68,27 +68,27 @@ void CPopUp::SetIndexParametre(int index, int avecNom, const char* t) {
 }
 
 void CPopUp::SelectTaille() {
-  imageCourante = images[0];
-  if (imageCourante) setBackground(imageCourante);
+  imageCourante_ = images_[0];
+  if (imageCourante_) setBackground(imageCourante_);
   redimensionne();
 }
 
 void CPopUp::draw(CDrawContext* context) {
-  context->setFont(police);
+  context->setFont(police_);
   context->setFontColor(kWhiteCColor);
-  largeurTexte = static_cast<int>(context->getStringWidth(texte) + 15.0);
-  CCoord h = imageCourante ? imageCourante->getHeight() : getHeight();
-  CRect r(posX, posY, posX + largeurTexte, posY + h);
+  largeurTexte_ = static_cast<int>(context->getStringWidth(texte_) + 15.0);
+  CCoord h = imageCourante_ ? imageCourante_->getHeight() : getHeight();
+  CRect r(posX_, posY_, posX_ + largeurTexte_, posY_ + h);
   setViewSize(r, false);
-  if (imageCourante) imageCourante->draw(context, r);
+  if (imageCourante_) imageCourante_->draw(context, r);
   // A fixed outline colour: the bubble looks the same whatever was drawn before it.
   context->setFrameColor(kBlackCColor);
   context->setLineWidth(1);
   context->drawRect(r, kDrawStroked);
-  context->drawString(texte, r, kCenterText);
+  context->drawString(texte_, r, kCenterText);
   setDirty(false);
 }
 
-void CPopUp::AddRemoveComposant(int, int m) { MontreCache(this, container, montre, m); }
+void CPopUp::AddRemoveComposant(int, int m) { MontreCache(this, container_, montre_, m); }
 
 }  // namespace tolv

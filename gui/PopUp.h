@@ -22,12 +22,12 @@ class CPopUp : public ui::CView, public CReceptionMiseAJourComposant {
   void SetIndexParametre(int index, int avecNom, const char* texte);
   void SelectTaille();
   void SetPosition(int x, int y) {
-    posX = x;
-    posY = y;
+    posX_ = x;
+    posY_ = y;
   }
-  int getWidthtext() const { return largeurTexte; }
+  int getWidthtext() const { return largeurTexte_; }
   void setFont(ui::CFontDesc* f);
-  const char* getTexte() const { return texte; }
+  const char* getTexte() const { return texte_; }
 
   void draw(ui::CDrawContext* context) override;
   void MiseAJourComposant(int, float) override { setDirty(true); }
@@ -37,16 +37,16 @@ class CPopUp : public ui::CView, public CReceptionMiseAJourComposant {
 
  private:
   void redimensionne();
-  CInterfaceEffetVst* interfaceEffet;
-  ui::CBitmap* images[4];
-  ui::CViewContainer* container;
-  int montre = 1;
-  int indexParametre = -1;
-  int posX = 10, posY = 10;
-  int largeurTexte = 10;
-  char texte[256] = " ";
-  ui::CBitmap* imageCourante;
-  ui::CFontDesc* police;
+  CInterfaceEffetVst* interfaceEffet_;
+  ui::CBitmap* images_[4];
+  ui::CViewContainer* container_;
+  int montre_ = 1;
+  int indexParametre_ = -1;
+  int posX_ = 10, posY_ = 10;
+  int largeurTexte_ = 10;
+  char texte_[256] = " ";
+  ui::CBitmap* imageCourante_;
+  ui::CFontDesc* police_;
 };
 
 }  // namespace tolv

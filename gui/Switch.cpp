@@ -25,46 +25,46 @@ CSwitch::CSwitch(const CRect& rect, IControlListener* listener, int tag, int nbr
                  int inv, CBitmap* b0, CBitmap* b1, CBitmap* b2, CBitmap* b3, const CPoint& decalage,
                  CInterfaceEffetVst* ie, CViewContainer*, const CRect& rectFrame, int surv)
     : CVerticalSwitch(rect, listener, tag, nbrFrame, hauteurFrame, nbrFrame, b0, decalage),
-      positions{nbrFrame < 1 ? 1 : nbrFrame},
-      interfaceEffet(ie),
-      inverse(inv),
-      images{b0, b1, b2, b3},
-      boiteFrame(rectFrame),
-      rectDessin(rect),
-      survol(surv) {
-  boiteFrame.offset(decalage.x, decalage.y);
-  value = ie ? ie->getParameter(tag) : 0.f;
+      positions_{nbrFrame < 1 ? 1 : nbrFrame},
+      interfaceEffet_(ie),
+      inverse_(inv),
+      images_{b0, b1, b2, b3},
+      boiteFrame_(rectFrame),
+      rectDessin_(rect),
+      survol_(surv) {
+  boiteFrame_.offset(decalage.x, decalage.y);
+  value_ = ie ? ie->getParameter(tag) : 0.f;
   int type = ie ? ie->GetTypeComposantGraphique(tag) : 0;
-  if (type >= 0 && type <= 3 && images[type]) setBackground(images[type]);
+  if (type >= 0 && type <= 3 && images_[type]) setBackground(images_[type]);
 }
 
 void CSwitch::draw(CDrawContext* context) {
-  value = positions.borne(value);
-  dessinePosition(context, getBackground(), rectDessin, value, positions.n, inverse, hauteurImage);
+  value_ = positions_.borne(value_);
+  dessinePosition(context, getBackground(), rectDessin_, value_, positions_.n, inverse_, hauteurImage_);
   setDirty(false);
 }
 
 CMouseEventResult CSwitch::onMouseDown(CPoint& where, const CButtonState& buttons) {
   int b = buttons.getButtonState();
-  value = positions.borne(value);
-  if (positions.n == 2) {
+  value_ = positions_.borne(value_);
+  if (positions_.n == 2) {
     if (b & kMaskeBoutons) {
-      value += 0.5f;
-      if (value > positions.haut()) value = positions.demi();
+      value_ += 0.5f;
+      if (value_ > positions_.haut()) value_ = positions_.demi();
     }
     valueChanged();
   } else {
-    if (interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-    valeurDepart = value;
+    if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+    valeurDepart_ = value_;
   }
   invalid();
   return CVerticalSwitch::onMouseDown(where, buttons);
 }
 
 CMouseEventResult CSwitch::onMouseMoved(CPoint&, const CButtonState& buttons) {
-  if (positions.n == 2 || !(buttons & kMaskeBoutons)) return kMouseEventHandled;
-  float tenu = positions.demi() + positions.pas();
-  value = tenu > positions.haut() ? positions.haut() : tenu;  // a single frame stays put
+  if (positions_.n == 2 || !(buttons & kMaskeBoutons)) return kMouseEventHandled;
+  float tenu = positions_.demi() + positions_.pas();
+  value_ = tenu > positions_.haut() ? positions_.haut() : tenu;  // a single frame stays put
   if (valeurChangee()) {
     valueChanged();
     invalid();
@@ -73,46 +73,46 @@ CMouseEventResult CSwitch::onMouseMoved(CPoint&, const CButtonState& buttons) {
 }
 
 CMouseEventResult CSwitch::onMouseUp(CPoint& where, const CButtonState& buttons) {
-  if (positions.n == 2) {
+  if (positions_.n == 2) {
     endEdit();
     return kMouseEventHandled;
   }
-  value = valeurDepart >= 0.5f ? positions.demi() : positions.haut();
+  value_ = valeurDepart_ >= 0.5f ? positions_.demi() : positions_.haut();
   valueChanged();
-  if (images[1]) setBackground(value >= 0.5f ? images[1] : images[0]);
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(buttons.getButtonState(), getTag());
+  if (images_[1]) setBackground(value_ >= 0.5f ? images_[1] : images_[0]);
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(buttons.getButtonState(), getTag());
   invalid();
   CVerticalSwitch::onMouseUp(where, buttons);
   return kMouseEventHandled;
 }
 
 CMouseEventResult CSwitch::onMouseEntered(CPoint&, const CButtonState&) {
-  ImageSurvol(this, survol, images[1]);
+  ImageSurvol(this, survol_, images_[1]);
   return kMouseEventHandled;
 }
 
 CMouseEventResult CSwitch::onMouseExited(CPoint&, const CButtonState&) {
-  ImageSurvol(this, survol, images[0]);
+  ImageSurvol(this, survol_, images_[0]);
   return kMouseEventHandled;
 }
 
 void CSwitch::MiseAJourComposant(int, float v) {
-  value = positions.borne(v);
+  value_ = positions_.borne(v);
   setDirty(true);
   invalid();
 }
 
 void CSwitch::ChangementTypeComposant(int, long type) {
-  if (type >= 0 && type <= 3 && images[type]) setBackground(images[type]);
+  if (type >= 0 && type <= 3 && images_[type]) setBackground(images_[type]);
   setDirty(true);
 }
 
-int CSwitch::GetIndexVST(int x, int y) { return boiteFrame.pointInside(CPoint(x, y)) ? getTag() : -1; }
+int CSwitch::GetIndexVST(int x, int y) { return boiteFrame_.pointInside(CPoint(x, y)) ? getTag() : -1; }
 
 void CSwitch::setNewPosition(int x, int y) {
   CRect r = getViewSize();
   r.moveTo(x, y);
-  rectDessin = r;
+  rectDessin_ = r;
   setViewSize(r, true);
   setMouseableArea(r);
   setDirty(true);
@@ -124,108 +124,108 @@ CSwitchXPos::CSwitchXPos(const CRect& rect, IControlListener* listener, int tag,
                          CInterfaceEffetVst* ie, int dh, int dl, int dir, int hor, int toujours,
                          CViewContainer* c, const CRect& rectFrame, int surv)
     : CVerticalSwitch(rect, listener, tag, nbrFrame, hauteurFrame, nbrFrame, b0, decalage),
-      positions{nbrFrame < 1 ? 1 : nbrFrame},
-      interfaceEffet(ie),
-      container(c),
-      inverse(inv),
-      direct(dir),
-      horizontal(hor),
-      toujoursPas(toujours),
-      images{b0, b1, nullptr, nullptr, nullptr, nullptr},
-      survol(surv),
-      demiHauteur(dh),
-      demiLargeur(dl),
-      rectDessin(rect) {
+      positions_{nbrFrame < 1 ? 1 : nbrFrame},
+      interfaceEffet_(ie),
+      container_(c),
+      inverse_(inv),
+      direct_(dir),
+      horizontal_(hor),
+      toujoursPas_(toujours),
+      images_{b0, b1, nullptr, nullptr, nullptr, nullptr},
+      survol_(surv),
+      demiHauteur_(dh),
+      demiLargeur_(dl),
+      rectDessin_(rect) {
   CPoint c1 = rect.getCenter(), c2 = rectFrame.getCenter();
-  boiteLocale = CRect(c1.x - dl, c1.y - dh, c1.x + dl, c1.y + dh);
-  boiteFrame = CRect(c2.x - dl, c2.y - dh, c2.x + dl, c2.y + dh);
-  value = ie ? ie->getParameter(tag) : 0.f;
+  boiteLocale_ = CRect(c1.x - dl, c1.y - dh, c1.x + dl, c1.y + dh);
+  boiteFrame_ = CRect(c2.x - dl, c2.y - dh, c2.x + dl, c2.y + dh);
+  value_ = ie ? ie->getParameter(tag) : 0.f;
 }
 
 void CSwitchXPos::draw(CDrawContext* context) {
-  value = positions.borne(value);
-  dessinePosition(context, getBackground(), rectDessin, value, positions.n, inverse, hauteurImage);
+  value_ = positions_.borne(value_);
+  dessinePosition(context, getBackground(), rectDessin_, value_, positions_.n, inverse_, hauteurImage_);
   setDirty(false);
 }
 
 bool CSwitchXPos::indexSous(const CPoint& where, bool depuisBas, int* index, float* ajoutLigne) const {
-  int n = positions.n;
+  int n = positions_.n;
   *ajoutLigne = 0;
-  if (horizontal) {
+  if (horizontal_) {
     // Several lines: each row holds n / lines cells and adds row / lines to the value.
-    int l = multiLigne ? lignes : 1;
-    int cellule = static_cast<int>(boiteLocale.getWidth() * l / n);
-    int hauteurLigne = static_cast<int>(boiteLocale.getHeight() / l);
+    int l = multiLigne_ ? lignes_ : 1;
+    int cellule = static_cast<int>(boiteLocale_.getWidth() * l / n);
+    int hauteurLigne = static_cast<int>(boiteLocale_.getHeight() / l);
     if (cellule <= 0 || hauteurLigne <= 0) return false;
-    *index = static_cast<int>(where.x - boiteLocale.left) / cellule;
-    if (multiLigne) *ajoutLigne = (static_cast<int>(where.y - boiteLocale.top) / hauteurLigne) * (1.f / l);
+    *index = static_cast<int>(where.x - boiteLocale_.left) / cellule;
+    if (multiLigne_) *ajoutLigne = (static_cast<int>(where.y - boiteLocale_.top) / hauteurLigne) * (1.f / l);
   } else {
-    int cellule = static_cast<int>(boiteLocale.getHeight() / n);
+    int cellule = static_cast<int>(boiteLocale_.getHeight() / n);
     if (cellule <= 0) return false;
-    *index = depuisBas ? static_cast<int>(boiteLocale.bottom - where.y) / cellule
-                       : static_cast<int>(where.y - boiteLocale.top) / cellule;
+    *index = depuisBas ? static_cast<int>(boiteLocale_.bottom - where.y) / cellule
+                       : static_cast<int>(where.y - boiteLocale_.top) / cellule;
   }
   return true;
 }
 
 CMouseEventResult CSwitchXPos::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  if (!boiteLocale.pointInside(where)) return kMouseEventNotHandled;
+  if (!boiteLocale_.pointInside(where)) return kMouseEventNotHandled;
   int index;
   float ajoutLigne;
   // A box narrower (or lower) than its positions has no cells: the press is ignored.
-  if (!indexSous(where, autreBout != 0, &index, &ajoutLigne))
+  if (!indexSous(where, autreBout_ != 0, &index, &ajoutLigne))
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   int b = buttons.getButtonState();
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(b, getTag());
-  schema = interfaceEffet ? interfaceEffet->GetTypeRaccourcis() : 0;
-  sansGlisse = 0;
-  if (schema != 0) {
-    fin = (b & 0x28) != 0;
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(b, getTag());
+  schema_ = interfaceEffet_ ? interfaceEffet_->GetTypeRaccourcis() : 0;
+  sansGlisse_ = 0;
+  if (schema_ != 0) {
+    fin_ = (b & 0x28) != 0;
     int mods = b & kMaskeModificateurs;
-    if (mods == (kShift | kControl) && interfaceEffet) interfaceEffet->SetValeurDefaut(getTag(), value);
+    if (mods == (kShift | kControl) && interfaceEffet_) interfaceEffet_->SetValeurDefaut(getTag(), value_);
     if (mods == kAlt) {
-      if (interfaceEffet) value = borne01(interfaceEffet->GetValeurDefaut(getTag()));
-      sansGlisse = 1;
+      if (interfaceEffet_) value_ = borne01(interfaceEffet_->GetValeurDefaut(getTag()));
+      sansGlisse_ = 1;
       invalid();
       return kMouseEventHandled;
     }
   } else {
-    fin = (b & 0x18) != 0;
+    fin_ = (b & 0x18) != 0;
     bool controle = (b & kControl) && (b & 0xA0) != 0xA0;
-    if (!fin && controle && (b & 0x22) == 0x22) {
-      if (interfaceEffet) value = borne01(interfaceEffet->GetValeurDefaut(getTag()));
+    if (!fin_ && controle && (b & 0x22) == 0x22) {
+      if (interfaceEffet_) value_ = borne01(interfaceEffet_->GetValeurDefaut(getTag()));
       valueChanged();
     }
-    if (droitInactif) fin = 0;
-    if (controle && fin && interfaceEffet) interfaceEffet->SetValeurDefaut(getTag(), value);
+    if (droitInactif_) fin_ = 0;
+    if (controle && fin_ && interfaceEffet_) interfaceEffet_->SetValeurDefaut(getTag(), value_);
   }
-  float pas = positions.pas(), demi = positions.demi(), haut = positions.haut();
-  value = positions.borne(value);
-  valeurDepart = value;
-  ancre = where;
+  float pas = positions_.pas(), demi = positions_.demi(), haut = positions_.haut();
+  value_ = positions_.borne(value_);
+  valeurDepart_ = value_;
+  ancre_ = where;
   float nouvelle;
-  if (horizontal)
-    nouvelle = (direct && autreBout) ? haut - index * pas : demi + index * pas;
-  else if (direct)
-    nouvelle = autreBout ? demi + index * pas : haut - index * pas;
+  if (horizontal_)
+    nouvelle = (direct_ && autreBout_) ? haut - index * pas : demi + index * pas;
+  else if (direct_)
+    nouvelle = autreBout_ ? demi + index * pas : haut - index * pas;
   else
     nouvelle = haut - index * pas;
-  if (!direct || autreBout) nouvelle += ajoutLigne;
-  if (molette && direct && horizontal && !autreBout) {
+  if (!direct_ || autreBout_) nouvelle += ajoutLigne;
+  if (molette_ && direct_ && horizontal_ && !autreBout_) {
     // Thumb-wheel: above the upper line one step down, below the lower line one step up.
-    nouvelle = valeurDepart;
-    if (where.y < ligneHaute) nouvelle -= pas;
-    if (where.y > ligneBasse) nouvelle += pas;
+    nouvelle = valeurDepart_;
+    if (where.y < ligneHaute_) nouvelle -= pas;
+    if (where.y > ligneBasse_) nouvelle += pas;
   }
-  if (!direct && !autreBout) {
-    float ecart = nouvelle - valeurDepart;
-    if (toujoursPas || (ecart < 0.75f * pas && -ecart < 0.75f * pas)) {
-      int suivante = static_cast<int>((valeurDepart - demi) / pas + 0.5f) + 1;
-      if (suivante >= positions.n) suivante = 0;
+  if (!direct_ && !autreBout_) {
+    float ecart = nouvelle - valeurDepart_;
+    if (toujoursPas_ || (ecart < 0.75f * pas && -ecart < 0.75f * pas)) {
+      int suivante = static_cast<int>((valeurDepart_ - demi) / pas + 0.5f) + 1;
+      if (suivante >= positions_.n) suivante = 0;
       nouvelle = demi + suivante * pas;
     }
   }
-  value = borne01(nouvelle);
+  value_ = borne01(nouvelle);
   valueChanged();
   invalid();
   beginEdit();
@@ -233,10 +233,10 @@ CMouseEventResult CSwitchXPos::onMouseDown(CPoint& where, const CButtonState& bu
 }
 
 CMouseEventResult CSwitchXPos::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-  if (!(buttons & kMaskeBoutons) || !direct || sansGlisse) return kMouseEventHandled;
-  if (where == ancre) {
-    if (positions.n == 2 && fin) {
-      value = borne01(valeurDepart >= 0.5f ? positions.demi() : positions.haut());
+  if (!(buttons & kMaskeBoutons) || !direct_ || sansGlisse_) return kMouseEventHandled;
+  if (where == ancre_) {
+    if (positions_.n == 2 && fin_) {
+      value_ = borne01(valeurDepart_ >= 0.5f ? positions_.demi() : positions_.haut());
       valueChanged();
       invalid();
     }
@@ -245,92 +245,92 @@ CMouseEventResult CSwitchXPos::onMouseMoved(CPoint& where, const CButtonState& b
   int index;
   float ajoutLigne;
   if (!indexSous(where, false, &index, &ajoutLigne)) return kMouseEventHandled;
-  float nouvelle = horizontal ? (autreBout ? positions.haut() - index * positions.pas()
-                                           : positions.demi() + index * positions.pas())
-                              : positions.haut() - index * positions.pas();
+  float nouvelle = horizontal_ ? (autreBout_ ? positions_.haut() - index * positions_.pas()
+                                             : positions_.demi() + index * positions_.pas())
+                               : positions_.haut() - index * positions_.pas();
   nouvelle += ajoutLigne;
-  ancre = where;
-  value = borne01(nouvelle);
+  ancre_ = where;
+  value_ = borne01(nouvelle);
   valueChanged();
   invalid();
   return kMouseEventHandled;
 }
 
 CMouseEventResult CSwitchXPos::onMouseUp(CPoint& where, const CButtonState& buttons) {
-  if (positions.n == 2 && fin) {
-    value = valeurDepart;  // a momentary press returns
+  if (positions_.n == 2 && fin_) {
+    value_ = valeurDepart_;  // a momentary press returns
     valueChanged();
     invalid();
   }
-  if (interfaceEffet) interfaceEffet->IndiqueBoutons(0, getTag());
-  sansGlisse = 0;
+  if (interfaceEffet_) interfaceEffet_->IndiqueBoutons(0, getTag());
+  sansGlisse_ = 0;
   CVerticalSwitch::onMouseUp(where, buttons);
   return kMouseEventHandled;
 }
 
 CMouseEventResult CSwitchXPos::onMouseEntered(CPoint&, const CButtonState&) {
-  ImageSurvol(this, survol, images[1]);
+  ImageSurvol(this, survol_, images_[1]);
   return kMouseEventHandled;
 }
 
 CMouseEventResult CSwitchXPos::onMouseExited(CPoint&, const CButtonState&) {
-  ImageSurvol(this, survol, images[0]);
+  ImageSurvol(this, survol_, images_[0]);
   return kMouseEventHandled;
 }
 
 void CSwitchXPos::MiseAJourComposant(int, float v) {
-  value = positions.borne(v);
+  value_ = positions_.borne(v);
   setDirty(true);
   invalid();
 }
 
 void CSwitchXPos::ChangementTypeComposant(int, long type) {
   if (type >= 0 && type <= 5) {
-    typeCourant = static_cast<int>(type);
-    if (images[type]) setBackground(images[type]);
+    typeCourant_ = static_cast<int>(type);
+    if (images_[type]) setBackground(images_[type]);
   }
   setDirty(true);
   invalid();
 }
 
 void CSwitchXPos::AddRemoveComposant(int, int m) {
-  MontreCache(this, container, montre, m);
+  MontreCache(this, container_, montre_, m);
   invalid();
 }
 
-int CSwitchXPos::GetIndexVST(int x, int y) { return boiteFrame.pointInside(CPoint(x, y)) ? getTag() : -1; }
+int CSwitchXPos::GetIndexVST(int x, int y) { return boiteFrame_.pointInside(CPoint(x, y)) ? getTag() : -1; }
 
 void CSwitchXPos::setMouseActive(int, int actif) { setMouseEnabled(actif != 0); }
 
 void CSwitchXPos::SetBitmap0(CBitmap* b0, CBitmap* b1) {
-  images[0] = b0;
-  images[1] = b1;
-  ChangementTypeComposant(getTag(), typeCourant);
+  images_[0] = b0;
+  images_[1] = b1;
+  ChangementTypeComposant(getTag(), typeCourant_);
 }
 
 void CSwitchXPos::SetBitmap(CBitmap* b2, CBitmap* b3, CBitmap* b4, CBitmap* b5) {
-  images[2] = b2;
-  images[3] = b3;
-  images[4] = b4;
-  images[5] = b5;
+  images_[2] = b2;
+  images_[3] = b3;
+  images_[4] = b4;
+  images_[5] = b5;
   setDirty(true);
   invalid();
 }
 
 void CSwitchXPos::SetThumbWheel(int actif, int marge) {
-  molette = actif;
-  ligneHaute = static_cast<int>(boiteLocale.top + marge);
-  ligneBasse = static_cast<int>(boiteLocale.bottom - marge);
+  molette_ = actif;
+  ligneHaute_ = static_cast<int>(boiteLocale_.top + marge);
+  ligneBasse_ = static_cast<int>(boiteLocale_.bottom - marge);
 }
 
 void CSwitchXPos::setNewPosition(int x, int y) {
   CRect r = getViewSize();
   r.moveTo(x, y);
-  rectDessin = r;
+  rectDessin_ = r;
   setViewSize(r, true);
   setMouseableArea(r);
   CPoint c = r.getCenter();
-  boiteLocale = CRect(c.x - demiLargeur, c.y - demiHauteur, c.x + demiLargeur, c.y + demiHauteur);
+  boiteLocale_ = CRect(c.x - demiLargeur_, c.y - demiHauteur_, c.x + demiLargeur_, c.y + demiHauteur_);
   setDirty(true);
   invalid();
 }

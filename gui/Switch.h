@@ -46,13 +46,13 @@ class CSwitch : public ui::CVerticalSwitch, public CReceptionMiseAJourComposant 
   void setNewPosition(int x, int y);
 
  private:
-  stPositions positions;
-  CInterfaceEffetVst* interfaceEffet;
-  int inverse;
-  ui::CBitmap* images[4];
-  ui::CRect boiteFrame, rectDessin;
-  int survol;
-  float valeurDepart = 0;
+  stPositions positions_;
+  CInterfaceEffetVst* interfaceEffet_;
+  int inverse_;
+  ui::CBitmap* images_[4];
+  ui::CRect boiteFrame_, rectDessin_;
+  int survol_;
+  float valeurDepart_ = 0;
 };
 
 class CSwitchXPos : public ui::CVerticalSwitch, public CReceptionMiseAJourComposant {
@@ -83,35 +83,35 @@ class CSwitchXPos : public ui::CVerticalSwitch, public CReceptionMiseAJourCompos
 
   void SetBitmap0(ui::CBitmap* b0, ui::CBitmap* b1);
   void SetBitmap(ui::CBitmap* b2, ui::CBitmap* b3, ui::CBitmap* b4, ui::CBitmap* b5);
-  void SetPatchDeeS(int p) { autreBout = p; }
-  void ForceDiscontinue(int f) { toujoursPas = f; }
+  void SetPatchDeeS(int p) { autreBout_ = p; }
+  void ForceDiscontinue(int f) { toujoursPas_ = f; }
   void SetLineNumber(int n) {
-    lignes = n;
-    multiLigne = n > 1;
+    lignes_ = n;
+    multiLigne_ = n > 1;
   }
   void SetThumbWheel(int actif, int marge);
-  void DisableBoutonDroit(int d) { droitInactif = d; }
+  void DisableBoutonDroit(int d) { droitInactif_ = d; }
   void setNewPosition(int x, int y);
 
  private:
   // The cell under `where` (and, with several lines, what its row adds to the
   // value); false when the box is too small to hold one pixel per position.
   bool indexSous(const ui::CPoint& where, bool depuisBas, int* index, float* ajoutLigne) const;
-  stPositions positions;
-  CInterfaceEffetVst* interfaceEffet;
-  ui::CViewContainer* container;
-  int inverse, direct, horizontal, autreBout = 0, toujoursPas;
-  int lignes = 1, multiLigne = 0, molette = 0, ligneHaute = 0, ligneBasse = 0;
-  ui::CBitmap* images[6];
-  int typeCourant = 0;
-  int montre = 1;
-  int survol;
-  int demiHauteur, demiLargeur;
-  ui::CRect boiteLocale, boiteFrame, rectDessin;
-  int droitInactif = 1;
-  int schema = 0, fin = 0, sansGlisse = 0;
-  float valeurDepart = 0;
-  ui::CPoint ancre;
+  stPositions positions_;
+  CInterfaceEffetVst* interfaceEffet_;
+  ui::CViewContainer* container_;
+  int inverse_, direct_, horizontal_, autreBout_ = 0, toujoursPas_;
+  int lignes_ = 1, multiLigne_ = 0, molette_ = 0, ligneHaute_ = 0, ligneBasse_ = 0;
+  ui::CBitmap* images_[6];
+  int typeCourant_ = 0;
+  int montre_ = 1;
+  int survol_;
+  int demiHauteur_, demiLargeur_;
+  ui::CRect boiteLocale_, boiteFrame_, rectDessin_;
+  int droitInactif_ = 1;
+  int schema_ = 0, fin_ = 0, sansGlisse_ = 0;
+  float valeurDepart_ = 0;
+  ui::CPoint ancre_;
 };
 
 }  // namespace tolv

@@ -10,8 +10,8 @@ namespace tolv::hote {
 using namespace Steinberg;
 
 CBoucleHote::~CBoucleHote() {
-  for (auto& g : gestionnaires) g.gestionnaire->release();
-  for (auto& m : minuteries) m.gestionnaire->release();
+  for (auto& g : gestionnaires_) g.gestionnaire->release();
+  for (auto& m : minuteries_) m.gestionnaire->release();
 }
 
 tresult PLUGIN_API CBoucleHote::queryInterface(const TUID iid, void** obj) {
@@ -25,19 +25,19 @@ tresult PLUGIN_API CBoucleHote::registerEventHandler(Linux::IEventHandler* handl
                                                      Linux::FileDescriptor fd) {
   if (!handler || fd < 0) return kInvalidArgument;
   handler->addRef();
-  std::lock_guard<std::mutex> garde(verrou);
-  gestionnaires.push_back({handler, fd});
+  std::lock_guard<std::mutex> garde(verrou_);
+  gestionnaires_.push_back({handler, fd});
   return kResultOk;
 }
 
 tresult PLUGIN_API CBoucleHote::unregisterEventHandler(Linux::IEventHandler* handler) {
   std::vector<Linux::IEventHandler*> retires;
   {
-    std::lock_guard<std::mutex> garde(verrou);
-    for (auto it = gestionnaires.begin(); it != gestionnaires.end();) {
+    std::lock_guard<std::mutex> garde(verrou_);
+    for (auto it = gestionnaires_.begin(); it != gestionnaires_.end();) {
       if (it->gestionnaire == handler) {
         retires.push_back(it->gestionnaire);
-        it = gestionnaires.erase(it);
+        it = gestionnaires_.erase(it);
       } else {
         ++it;
       }
@@ -51,20 +51,20 @@ tresult PLUGIN_API CBoucleHote::registerTimer(Linux::ITimerHandler* handler,
                                               Linux::TimerInterval milliseconds) {
   if (!handler || milliseconds == 0) return kInvalidArgument;
   handler->addRef();
-  std::lock_guard<std::mutex> garde(verrou);
+  std::lock_guard<std::mutex> garde(verrou_);
   const double intervalle = static_cast<double>(milliseconds);
-  minuteries.push_back({handler, intervalle, maintenant + intervalle});
+  minuteries_.push_back({handler, intervalle, maintenant_ + intervalle});
   return kResultOk;
 }
 
 tresult PLUGIN_API CBoucleHote::unregisterTimer(Linux::ITimerHandler* handler) {
   std::vector<Linux::ITimerHandler*> retires;
   {
-    std::lock_guard<std::mutex> garde(verrou);
-    for (auto it = minuteries.begin(); it != minuteries.end();) {
+    std::lock_guard<std::mutex> garde(verrou_);
+    for (auto it = minuteries_.begin(); it != minuteries_.end();) {
       if (it->gestionnaire == handler) {
         retires.push_back(it->gestionnaire);
-        it = minuteries.erase(it);
+        it = minuteries_.erase(it);
       } else {
         ++it;
       }
@@ -75,30 +75,30 @@ tresult PLUGIN_API CBoucleHote::unregisterTimer(Linux::ITimerHandler* handler) {
 }
 
 double CBoucleHote::Maintenant() const {
-  std::lock_guard<std::mutex> garde(verrou);
-  return maintenant;
+  std::lock_guard<std::mutex> garde(verrou_);
+  return maintenant_;
 }
 
 void CBoucleHote::FixeMaintenant(double t) {
-  std::lock_guard<std::mutex> garde(verrou);
-  maintenant = std::max(maintenant, t);
+  std::lock_guard<std::mutex> garde(verrou_);
+  maintenant_ = std::max(maintenant_, t);
 }
 
 int CBoucleHote::NombreMinuteries() const {
-  std::lock_guard<std::mutex> garde(verrou);
-  return static_cast<int>(minuteries.size());
+  std::lock_guard<std::mutex> garde(verrou_);
+  return static_cast<int>(minuteries_.size());
 }
 
 int CBoucleHote::NombreGestionnaires() const {
-  std::lock_guard<std::mutex> garde(verrou);
-  return static_cast<int>(gestionnaires.size());
+  std::lock_guard<std::mutex> garde(verrou_);
+  return static_cast<int>(gestionnaires_.size());
 }
 
 void CBoucleHote::ServeDescripteurs(int attenteMs) {
   std::vector<stGestionnaire> copie;
   {
-    std::lock_guard<std::mutex> garde(verrou);
-    copie = gestionnaires;
+    std::lock_guard<std::mutex> garde(verrou_);
+    copie = gestionnaires_;
     for (auto& g : copie) g.gestionnaire->addRef();  // kept alive through its callback
   }
   std::vector<pollfd> fds;
@@ -110,8 +110,8 @@ void CBoucleHote::ServeDescripteurs(int attenteMs) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       bool encore;
       {
-        std::lock_guard<std::mutex> garde(verrou);
-        encore = std::any_of(gestionnaires.begin(), gestionnaires.end(), [&](const stGestionnaire& g) {
+        std::lock_guard<std::mutex> garde(verrou_);
+        encore = std::any_of(gestionnaires_.begin(), gestionnaires_.end(), [&](const stGestionnaire& g) {
           return g.gestionnaire == copie[i].gestionnaire && g.fd == copie[i].fd;
         });
       }
@@ -122,12 +122,12 @@ void CBoucleHote::ServeDescripteurs(int attenteMs) {
 }
 
 bool CBoucleHote::ProchaineEcheance(double jusqua, stMinuterie& due) {
-  std::lock_guard<std::mutex> garde(verrou);
+  std::lock_guard<std::mutex> garde(verrou_);
   auto it =
-      std::min_element(minuteries.begin(), minuteries.end(),
+      std::min_element(minuteries_.begin(), minuteries_.end(),
                        [](const stMinuterie& a, const stMinuterie& b) { return a.echeance < b.echeance; });
-  if (it == minuteries.end() || it->echeance > jusqua) return false;
-  maintenant = std::max(maintenant, it->echeance);
+  if (it == minuteries_.end() || it->echeance > jusqua) return false;
+  maintenant_ = std::max(maintenant_, it->echeance);
   it->echeance += it->intervalle;
   due = *it;
   due.gestionnaire->addRef();
@@ -141,7 +141,7 @@ void CBoucleHote::Avance(double millisecondes) {
   while (ProchaineEcheance(cible, due)) {
     due.gestionnaire->onTimer();
     due.gestionnaire->release();
-    ++tics;
+    ++tics_;
   }
   FixeMaintenant(cible);
 }
@@ -155,8 +155,8 @@ void CBoucleHote::Pompe(int millisecondes) {
     if (ecoule >= millisecondes) break;
     double prochaine = depart + millisecondes;
     {
-      std::lock_guard<std::mutex> garde(verrou);
-      for (const auto& m : minuteries) prochaine = std::min(prochaine, m.echeance);
+      std::lock_guard<std::mutex> garde(verrou_);
+      for (const auto& m : minuteries_) prochaine = std::min(prochaine, m.echeance);
     }
     const double attente = std::clamp(prochaine - (depart + ecoule), 0.0, millisecondes - ecoule);
     ServeDescripteurs(static_cast<int>(attente));
@@ -165,7 +165,7 @@ void CBoucleHote::Pompe(int millisecondes) {
     while (ProchaineEcheance(depart + apres, due)) {
       due.gestionnaire->onTimer();
       due.gestionnaire->release();
-      ++tics;
+      ++tics_;
     }
     FixeMaintenant(depart + apres);
   }

@@ -35,7 +35,7 @@ class CBoucleHote : public Steinberg::Linux::IRunLoop {
   double Maintenant() const;  // the loop's clock, ms
   int NombreMinuteries() const;
   int NombreGestionnaires() const;
-  std::uint64_t TicsServis() const { return tics; }
+  std::uint64_t TicsServis() const { return tics_; }
 
   // Linux::IRunLoop
   Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
@@ -63,11 +63,11 @@ class CBoucleHote : public Steinberg::Linux::IRunLoop {
   bool ProchaineEcheance(double jusqua, stMinuterie& due);
   void FixeMaintenant(double t);
 
-  mutable std::mutex verrou;
-  std::vector<stGestionnaire> gestionnaires;
-  std::vector<stMinuterie> minuteries;
-  double maintenant = 0.0;
-  std::uint64_t tics = 0;
+  mutable std::mutex verrou_;
+  std::vector<stGestionnaire> gestionnaires_;
+  std::vector<stMinuterie> minuteries_;
+  double maintenant_ = 0.0;
+  std::uint64_t tics_ = 0;
 };
 
 }  // namespace tolv::hote

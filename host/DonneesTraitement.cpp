@@ -6,35 +6,35 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 void CFileParametre::Reinitialise(ParamID p) {
-  id = p;
-  nombre = 0;
+  id_ = p;
+  nombre_ = 0;
 }
 
 bool CFileParametre::DerniereValeur(double& valeur) const {
-  if (nombre == 0) return false;
-  valeur = points[nombre - 1].valeur;
+  if (nombre_ == 0) return false;
+  valeur = points_[nombre_ - 1].valeur;
   return true;
 }
 
 tresult PLUGIN_API CFileParametre::getPoint(int32 index, int32& sampleOffset, ParamValue& value) {
-  if (index < 0 || index >= nombre) return kInvalidArgument;
-  sampleOffset = points[index].decalage;
-  value = points[index].valeur;
+  if (index < 0 || index >= nombre_) return kInvalidArgument;
+  sampleOffset = points_[index].decalage;
+  value = points_[index].valeur;
   return kResultOk;
 }
 
 tresult PLUGIN_API CFileParametre::addPoint(int32 sampleOffset, ParamValue value, int32& index) {
-  int32 i = nombre;
-  while (i > 0 && points[i - 1].decalage > sampleOffset) --i;
-  if (i > 0 && points[i - 1].decalage == sampleOffset) {
-    points[i - 1].valeur = value;
+  int32 i = nombre_;
+  while (i > 0 && points_[i - 1].decalage > sampleOffset) --i;
+  if (i > 0 && points_[i - 1].decalage == sampleOffset) {
+    points_[i - 1].valeur = value;
     index = i - 1;
     return kResultOk;
   }
-  if (nombre >= kPoints) return kResultFalse;
-  for (int32 j = nombre; j > i; --j) points[j] = points[j - 1];
-  points[i] = {sampleOffset, value};
-  ++nombre;
+  if (nombre_ >= kPoints) return kResultFalse;
+  for (int32 j = nombre_; j > i; --j) points_[j] = points_[j - 1];
+  points_[i] = {sampleOffset, value};
+  ++nombre_;
   index = i;
   return kResultOk;
 }
@@ -46,23 +46,23 @@ tresult PLUGIN_API CFileParametre::queryInterface(const TUID iid, void** obj) {
   return kNoInterface;
 }
 
-CChangementsParametres::CChangementsParametres() : files(kFiles) {}
+CChangementsParametres::CChangementsParametres() : files_(kFiles) {}
 
 IParamValueQueue* PLUGIN_API CChangementsParametres::getParameterData(int32 index) {
-  return index >= 0 && index < nombre ? &files[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < nombre_ ? &files_[static_cast<size_t>(index)] : nullptr;
 }
 
 IParamValueQueue* PLUGIN_API CChangementsParametres::addParameterData(const ParamID& id, int32& index) {
-  for (int32 i = 0; i < nombre; ++i) {
-    if (files[static_cast<size_t>(i)].Id() == id) {
+  for (int32 i = 0; i < nombre_; ++i) {
+    if (files_[static_cast<size_t>(i)].Id() == id) {
       index = i;
-      return &files[static_cast<size_t>(i)];
+      return &files_[static_cast<size_t>(i)];
     }
   }
-  if (nombre >= kFiles) return nullptr;
-  index = nombre++;
-  files[static_cast<size_t>(index)].Reinitialise(id);
-  return &files[static_cast<size_t>(index)];
+  if (nombre_ >= kFiles) return nullptr;
+  index = nombre_++;
+  files_[static_cast<size_t>(index)].Reinitialise(id);
+  return &files_[static_cast<size_t>(index)];
 }
 
 bool CChangementsParametres::Ajoute(ParamID id, int32 decalage, double valeur) {
@@ -72,8 +72,9 @@ bool CChangementsParametres::Ajoute(ParamID id, int32 decalage, double valeur) {
 }
 
 bool CChangementsParametres::DerniereValeur(ParamID id, double& valeur) const {
-  for (int32 i = 0; i < nombre; ++i)
-    if (files[static_cast<size_t>(i)].Id() == id) return files[static_cast<size_t>(i)].DerniereValeur(valeur);
+  for (int32 i = 0; i < nombre_; ++i)
+    if (files_[static_cast<size_t>(i)].Id() == id)
+      return files_[static_cast<size_t>(i)].DerniereValeur(valeur);
   return false;
 }
 
@@ -84,17 +85,17 @@ tresult PLUGIN_API CChangementsParametres::queryInterface(const TUID iid, void**
   return kNoInterface;
 }
 
-CListeEvenements::CListeEvenements() : evenements(kEvenements) {}
+CListeEvenements::CListeEvenements() : evenements_(kEvenements) {}
 
 tresult PLUGIN_API CListeEvenements::getEvent(int32 index, Event& e) {
-  if (index < 0 || index >= nombre) return kInvalidArgument;
-  e = evenements[static_cast<size_t>(index)];
+  if (index < 0 || index >= nombre_) return kInvalidArgument;
+  e = evenements_[static_cast<size_t>(index)];
   return kResultOk;
 }
 
 tresult PLUGIN_API CListeEvenements::addEvent(Event& e) {
-  if (nombre >= kEvenements) return kResultFalse;
-  evenements[static_cast<size_t>(nombre++)] = e;
+  if (nombre_ >= kEvenements) return kResultFalse;
+  evenements_[static_cast<size_t>(nombre_++)] = e;
   return kResultOk;
 }
 

@@ -17,12 +17,12 @@ class CFileParametre : public Steinberg::Vst::IParamValueQueue {
   static constexpr Steinberg::int32 kPoints = 64;
 
   void Reinitialise(Steinberg::Vst::ParamID id);
-  Steinberg::Vst::ParamID Id() const { return id; }
+  Steinberg::Vst::ParamID Id() const { return id_; }
   // The last point's value; false when the queue is empty.
   bool DerniereValeur(double& valeur) const;
 
-  Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-  Steinberg::int32 PLUGIN_API getPointCount() override { return nombre; }
+  Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id_; }
+  Steinberg::int32 PLUGIN_API getPointCount() override { return nombre_; }
   Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& sampleOffset,
                                          Steinberg::Vst::ParamValue& value) override;
   Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
@@ -37,9 +37,9 @@ class CFileParametre : public Steinberg::Vst::IParamValueQueue {
     Steinberg::int32 decalage;
     Steinberg::Vst::ParamValue valeur;
   };
-  Steinberg::Vst::ParamID id = 0;
-  Steinberg::int32 nombre = 0;
-  stPoint points[kPoints];
+  Steinberg::Vst::ParamID id_ = 0;
+  Steinberg::int32 nombre_ = 0;
+  stPoint points_[kPoints];
 };
 
 // The queues of one block, one per parameter, in the order they were opened.
@@ -48,13 +48,13 @@ class CChangementsParametres : public Steinberg::Vst::IParameterChanges {
   static constexpr Steinberg::int32 kFiles = 256;
 
   CChangementsParametres();
-  void Vide() { nombre = 0; }
+  void Vide() { nombre_ = 0; }
   // Adds a point to the queue of `id` (opened when needed); false when full.
   bool Ajoute(Steinberg::Vst::ParamID id, Steinberg::int32 decalage, double valeur);
   // The last point's value of `id`'s queue; false when there is none.
   bool DerniereValeur(Steinberg::Vst::ParamID id, double& valeur) const;
 
-  Steinberg::int32 PLUGIN_API getParameterCount() override { return nombre; }
+  Steinberg::int32 PLUGIN_API getParameterCount() override { return nombre_; }
   Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override;
   Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
                                                                 Steinberg::int32& index) override;
@@ -64,8 +64,8 @@ class CChangementsParametres : public Steinberg::Vst::IParameterChanges {
   Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
  private:
-  std::vector<CFileParametre> files;
-  Steinberg::int32 nombre = 0;
+  std::vector<CFileParametre> files_;
+  Steinberg::int32 nombre_ = 0;
 };
 
 // The events of one block in the order they were added.
@@ -74,9 +74,9 @@ class CListeEvenements : public Steinberg::Vst::IEventList {
   static constexpr Steinberg::int32 kEvenements = 1024;
 
   CListeEvenements();
-  void Vide() { nombre = 0; }
+  void Vide() { nombre_ = 0; }
 
-  Steinberg::int32 PLUGIN_API getEventCount() override { return nombre; }
+  Steinberg::int32 PLUGIN_API getEventCount() override { return nombre_; }
   Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override;
   Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& e) override;
 
@@ -85,8 +85,8 @@ class CListeEvenements : public Steinberg::Vst::IEventList {
   Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
  private:
-  std::vector<Steinberg::Vst::Event> evenements;
-  Steinberg::int32 nombre = 0;
+  std::vector<Steinberg::Vst::Event> evenements_;
+  Steinberg::int32 nombre_ = 0;
 };
 
 }  // namespace tolv::hote

@@ -21,123 +21,124 @@ std::uint64_t FilCourant() { return static_cast<std::uint64_t>(pthread_self()); 
 // which waits for it.
 class CInstanceVst3::CFilAudio {
  public:
-  CFilAudio() : fil([this] { Boucle(); }) {}
+  CFilAudio() : fil_([this] { Boucle(); }) {}
   ~CFilAudio() {
     {
-      std::lock_guard<std::mutex> garde(verrou);
-      fin = true;
+      std::lock_guard<std::mutex> garde(verrou_);
+      fin_ = true;
     }
-    reveil.notify_all();
-    fil.join();
+    reveil_.notify_all();
+    fil_.join();
   }
 
   tresult Execute(IAudioProcessor* p, ProcessData& d, std::uint64_t& quel) {
-    std::unique_lock<std::mutex> attente(verrou);
-    processeur = p;
-    donnees = &d;
-    fait = false;
-    reveil.notify_all();
-    reveil.wait(attente, [this] { return fait; });
-    quel = filId;
-    return resultat;
+    std::unique_lock<std::mutex> attente(verrou_);
+    processeur_ = p;
+    donnees_ = &d;
+    fait_ = false;
+    reveil_.notify_all();
+    reveil_.wait(attente, [this] { return fait_; });
+    quel = filId_;
+    return resultat_;
   }
 
  private:
   void Boucle() {
-    std::unique_lock<std::mutex> attente(verrou);
-    filId = FilCourant();
+    std::unique_lock<std::mutex> attente(verrou_);
+    filId_ = FilCourant();
     for (;;) {
-      reveil.wait(attente, [this] { return fin || donnees != nullptr; });
-      if (fin) return;
-      ProcessData* d = donnees;
+      reveil_.wait(attente, [this] { return fin_ || donnees_ != nullptr; });
+      if (fin_) return;
+      ProcessData* d = donnees_;
       attente.unlock();
       MarqueTraitement(true);
-      const tresult r = processeur->process(*d);
+      const tresult r = processeur_->process(*d);
       MarqueTraitement(false);
       attente.lock();
-      resultat = r;
-      donnees = nullptr;
-      fait = true;
-      reveil.notify_all();
+      resultat_ = r;
+      donnees_ = nullptr;
+      fait_ = true;
+      reveil_.notify_all();
     }
   }
 
-  std::mutex verrou;
-  std::condition_variable reveil;
-  IAudioProcessor* processeur = nullptr;
-  ProcessData* donnees = nullptr;
-  tresult resultat = kResultOk;
-  bool fait = false, fin = false;
-  std::uint64_t filId = 0;
-  std::thread fil;  // last: starts once the fields above exist
+  std::mutex verrou_;
+  std::condition_variable reveil_;
+  IAudioProcessor* processeur_ = nullptr;
+  ProcessData* donnees_ = nullptr;
+  tresult resultat_ = kResultOk;
+  bool fait_ = false, fin_ = false;
+  std::uint64_t filId_ = 0;
+  std::thread fil_;  // last: starts once the fields above exist
 };
 
-CInstanceVst3::CInstanceVst3(CModuleVst3& m, CApplicationHote& h, bool filAudioSepare) : module(m), hote(h) {
-  if (filAudioSepare) filAudio = std::make_unique<CFilAudio>();
+CInstanceVst3::CInstanceVst3(CModuleVst3& m, CApplicationHote& h, bool filAudioSepare)
+    : module_(m), hote_(h) {
+  if (filAudioSepare) filAudio_ = std::make_unique<CFilAudio>();
 }
 
 CInstanceVst3::~CInstanceVst3() { Termine(); }
 
 bool CInstanceVst3::Echec(const std::string& message) {
-  erreur = message;
+  erreur_ = message;
   Termine();
   return false;
 }
 
 bool CInstanceVst3::Cree(const stClasse* classe, eConnexion mode) {
   Termine();
-  erreur.clear();
-  if (!classe) classe = module.PremiereClasse(kVstAudioEffectClass);
+  erreur_.clear();
+  if (!classe) classe = module_.PremiereClasse(kVstAudioEffectClass);
   if (!classe) return Echec("the module has no \"" + std::string(kVstAudioEffectClass) + "\"");
-  composant = module.Cree<IComponent>(classe->id);
-  if (!composant) return Echec("cannot create " + classe->nom);
-  if (composant->initialize(&hote) != kResultOk) return Echec("the processor's initialize failed");
-  if (composant->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processeur)) != kResultOk) {
-    processeur = nullptr;
+  composant_ = module_.Cree<IComponent>(classe->id);
+  if (!composant_) return Echec("cannot create " + classe->nom);
+  if (composant_->initialize(&hote_) != kResultOk) return Echec("the processor's initialize failed");
+  if (composant_->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processeur_)) != kResultOk) {
+    processeur_ = nullptr;
     return Echec("the component has no IAudioProcessor");
   }
 
   TUID cid{};
-  if (composant->getControllerClassId(cid) == kResultOk && FUID::fromTUID(cid).isValid()) {
-    controleur = module.Cree<IEditController>(FUID::fromTUID(cid));
-    if (!controleur) return Echec("cannot create the controller class the processor names");
-    controleurSepare = true;
-    if (controleur->initialize(&hote) != kResultOk) return Echec("the controller's initialize failed");
-  } else if (composant->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controleur)) !=
+  if (composant_->getControllerClassId(cid) == kResultOk && FUID::fromTUID(cid).isValid()) {
+    controleur_ = module_.Cree<IEditController>(FUID::fromTUID(cid));
+    if (!controleur_) return Echec("cannot create the controller class the processor names");
+    controleurSepare_ = true;
+    if (controleur_->initialize(&hote_) != kResultOk) return Echec("the controller's initialize failed");
+  } else if (composant_->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controleur_)) !=
              kResultOk) {
-    controleur = nullptr;  // a processor without controller: it still plays
+    controleur_ = nullptr;  // a processor without controller: it still plays
   }
 
-  if (controleur) {
-    if (composant->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&pointComposant)) !=
+  if (controleur_) {
+    if (composant_->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&pointComposant_)) !=
         kResultOk)
-      pointComposant = nullptr;
-    if (controleur->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&pointControleur)) !=
+      pointComposant_ = nullptr;
+    if (controleur_->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&pointControleur_)) !=
         kResultOk)
-      pointControleur = nullptr;
-    if (pointComposant && pointControleur && controleurSepare) {
-      connexion = mode;
+      pointControleur_ = nullptr;
+    if (pointComposant_ && pointControleur_ && controleurSepare_) {
+      connexion_ = mode;
       switch (mode) {
         case eConnexion::kRelais:
-          versControleur.Relie(pointControleur);
-          versProcesseur.Relie(pointComposant);
-          pointComposant->connect(&versControleur);
-          pointControleur->connect(&versProcesseur);
+          versControleur_.Relie(pointControleur_);
+          versProcesseur_.Relie(pointComposant_);
+          pointComposant_->connect(&versControleur_);
+          pointControleur_->connect(&versProcesseur_);
           break;
         case eConnexion::kDirecte:
-          pointComposant->connect(pointControleur);
-          pointControleur->connect(pointComposant);
+          pointComposant_->connect(pointControleur_);
+          pointControleur_->connect(pointComposant_);
           break;
         case eConnexion::kDiffusion:
-          diffusion.Relie(pointComposant, pointControleur);
-          pointComposant->connect(&diffusion);
-          pointControleur->connect(&diffusion);
+          diffusion_.Relie(pointComposant_, pointControleur_);
+          pointComposant_->connect(&diffusion_);
+          pointControleur_->connect(&diffusion_);
           break;
       }
-      relie = true;
+      relie_ = true;
     }
-    gestionnaire.Relaie(EditionVersProcesseur, this);
-    controleur->setComponentHandler(&gestionnaire);
+    gestionnaire_.Relaie(EditionVersProcesseur, this);
+    controleur_->setComponentHandler(&gestionnaire_);
     tresult r = kResultOk;
     const std::vector<std::uint8_t> etat = EtatProcesseur(&r);
     if (r == kResultOk) EtatVersControleur(etat);
@@ -146,103 +147,103 @@ bool CInstanceVst3::Cree(const stClasse* classe, eConnexion mode) {
 }
 
 void CInstanceVst3::Termine() {
-  if (actif) Arrete();
-  if (relie) {
-    switch (connexion) {
+  if (actif_) Arrete();
+  if (relie_) {
+    switch (connexion_) {
       case eConnexion::kRelais:
-        pointComposant->disconnect(&versControleur);
-        pointControleur->disconnect(&versProcesseur);
+        pointComposant_->disconnect(&versControleur_);
+        pointControleur_->disconnect(&versProcesseur_);
         break;
       case eConnexion::kDirecte:
-        pointComposant->disconnect(pointControleur);
-        pointControleur->disconnect(pointComposant);
+        pointComposant_->disconnect(pointControleur_);
+        pointControleur_->disconnect(pointComposant_);
         break;
       case eConnexion::kDiffusion:
-        pointComposant->disconnect(&diffusion);
-        pointControleur->disconnect(&diffusion);
+        pointComposant_->disconnect(&diffusion_);
+        pointControleur_->disconnect(&diffusion_);
         break;
     }
-    versControleur.Relie(nullptr);
-    versProcesseur.Relie(nullptr);
-    diffusion.Relie(nullptr);
-    relie = false;
+    versControleur_.Relie(nullptr);
+    versProcesseur_.Relie(nullptr);
+    diffusion_.Relie(nullptr);
+    relie_ = false;
   }
-  if (pointComposant) pointComposant->release();
-  if (pointControleur) pointControleur->release();
-  pointComposant = pointControleur = nullptr;
-  if (controleur) {
-    controleur->setComponentHandler(nullptr);
-    if (controleurSepare) controleur->terminate();
-    controleur->release();
-    controleur = nullptr;
+  if (pointComposant_) pointComposant_->release();
+  if (pointControleur_) pointControleur_->release();
+  pointComposant_ = pointControleur_ = nullptr;
+  if (controleur_) {
+    controleur_->setComponentHandler(nullptr);
+    if (controleurSepare_) controleur_->terminate();
+    controleur_->release();
+    controleur_ = nullptr;
   }
-  controleurSepare = false;
-  gestionnaire.Relaie(nullptr, nullptr);
-  if (processeur) processeur->release();
-  processeur = nullptr;
-  if (composant) {
-    composant->terminate();
-    composant->release();
-    composant = nullptr;
+  controleurSepare_ = false;
+  gestionnaire_.Relaie(nullptr, nullptr);
+  if (processeur_) processeur_->release();
+  processeur_ = nullptr;
+  if (composant_) {
+    composant_->terminate();
+    composant_->release();
+    composant_ = nullptr;
   }
 }
 
 tresult CInstanceVst3::ArrangementSortie(SpeakerArrangement arrangement) {
-  if (!processeur) return kNotInitialized;
-  return processeur->setBusArrangements(nullptr, 0, &arrangement, 1);
+  if (!processeur_) return kNotInitialized;
+  return processeur_->setBusArrangements(nullptr, 0, &arrangement, 1);
 }
 
 BusInfo CInstanceVst3::InfoBus(MediaType type, BusDirection direction, int32 index) const {
   BusInfo info{};
-  if (composant) composant->getBusInfo(type, direction, index, info);
+  if (composant_) composant_->getBusInfo(type, direction, index, info);
   return info;
 }
 
 tresult CInstanceVst3::Prepare(double f, int32 bloc) {
-  if (!processeur) return kNotInitialized;
-  if (actif) Arrete();
+  if (!processeur_) return kNotInitialized;
+  if (actif_) Arrete();
   if (bloc < 1) return kInvalidArgument;
   ProcessSetup setup{kRealtime, kSample32, bloc, f};
-  const tresult r = processeur->setupProcessing(setup);
+  const tresult r = processeur_->setupProcessing(setup);
   if (r != kResultOk) return r;
-  frequence = f;
-  blocMax = bloc;
+  frequence_ = f;
+  blocMax_ = bloc;
 
-  const int32 nbSorties = composant->getBusCount(kAudio, kOutput);
+  const int32 nbSorties = composant_->getBusCount(kAudio, kOutput);
   std::vector<int32> canauxParBus;
   for (int32 i = 0; i < nbSorties; ++i) {
-    composant->activateBus(kAudio, kOutput, i, true);
+    composant_->activateBus(kAudio, kOutput, i, true);
     SpeakerArrangement arrangement = 0;
-    processeur->getBusArrangement(kOutput, i, arrangement);
+    processeur_->getBusArrangement(kOutput, i, arrangement);
     canauxParBus.push_back(SpeakerArr::getChannelCount(arrangement));
   }
-  for (int32 i = 0; i < composant->getBusCount(kEvent, kInput); ++i)
-    composant->activateBus(kEvent, kInput, i, true);
+  for (int32 i = 0; i < composant_->getBusCount(kEvent, kInput); ++i)
+    composant_->activateBus(kEvent, kInput, i, true);
 
-  canaux.clear();
+  canaux_.clear();
   for (int32 n : canauxParBus)
-    for (int32 c = 0; c < n; ++c) canaux.emplace_back(static_cast<size_t>(bloc), 0.0f);
-  pointeurs.clear();
-  for (auto& c : canaux) pointeurs.push_back(c.data());
-  bus.assign(canauxParBus.size(), AudioBusBuffers{});
+    for (int32 c = 0; c < n; ++c) canaux_.emplace_back(static_cast<size_t>(bloc), 0.0f);
+  pointeurs_.clear();
+  for (auto& c : canaux_) pointeurs_.push_back(c.data());
+  bus_.assign(canauxParBus.size(), AudioBusBuffers{});
   size_t premier = 0;
-  for (size_t i = 0; i < bus.size(); ++i) {
-    bus[i].numChannels = canauxParBus[i];
-    bus[i].channelBuffers32 = canauxParBus[i] > 0 ? pointeurs.data() + premier : nullptr;
+  for (size_t i = 0; i < bus_.size(); ++i) {
+    bus_[i].numChannels = canauxParBus[i];
+    bus_[i].channelBuffers32 = canauxParBus[i] > 0 ? pointeurs_.data() + premier : nullptr;
     premier += static_cast<size_t>(canauxParBus[i]);
   }
 
-  if (composant->setActive(true) != kResultOk) return kResultFalse;
-  actif = true;
-  processeur->setProcessing(true);
+  if (composant_->setActive(true) != kResultOk) return kResultFalse;
+  actif_ = true;
+  processeur_->setProcessing(true);
   return kResultOk;
 }
 
 void CInstanceVst3::Arrete() {
-  if (!actif) return;
-  processeur->setProcessing(false);
-  composant->setActive(false);
-  actif = false;
+  if (!actif_) return;
+  processeur_->setProcessing(false);
+  composant_->setActive(false);
+  actif_ = false;
 }
 
 bool CInstanceVst3::Note(int32 decalage, int16 cle, float velocite, bool enfoncee, int16 canal) {
@@ -262,143 +263,143 @@ bool CInstanceVst3::Note(int32 decalage, int16 cle, float velocite, bool enfonce
 
 bool CInstanceVst3::Evenement(const Event& e) {
   Event copie = e;
-  return evenements.addEvent(copie) == kResultOk;
+  return evenements_.addEvent(copie) == kResultOk;
 }
 
 bool CInstanceVst3::Parametre(ParamID id, int32 decalage, double valeur) {
-  return entrants.Ajoute(id, decalage, valeur);
+  return entrants_.Ajoute(id, decalage, valeur);
 }
 
 void CInstanceVst3::EditionVersProcesseur(void* donnees, ParamID id, double valeur) {
   auto* instance = static_cast<CInstanceVst3*>(donnees);
-  std::lock_guard<std::mutex> garde(instance->verrouEditions);
-  instance->editionsControleur.Ajoute(id, 0, valeur);
+  std::lock_guard<std::mutex> garde(instance->verrouEditions_);
+  instance->editionsControleur_.Ajoute(id, 0, valeur);
 }
 
 tresult CInstanceVst3::Lance(ProcessData& d) {
   {
     // Edits made in the controller reach the processor with the next block.
-    std::lock_guard<std::mutex> garde(verrouEditions);
-    for (int32 i = 0; i < editionsControleur.getParameterCount(); ++i) {
-      auto* f = static_cast<CFileParametre*>(editionsControleur.getParameterData(i));
+    std::lock_guard<std::mutex> garde(verrouEditions_);
+    for (int32 i = 0; i < editionsControleur_.getParameterCount(); ++i) {
+      auto* f = static_cast<CFileParametre*>(editionsControleur_.getParameterData(i));
       double valeur = 0.0;
-      if (f->DerniereValeur(valeur)) entrants.Ajoute(f->Id(), 0, valeur);
+      if (f->DerniereValeur(valeur)) entrants_.Ajoute(f->Id(), 0, valeur);
     }
-    editionsControleur.Vide();
+    editionsControleur_.Vide();
   }
-  sortants.Vide();
-  if (filAudio) return filAudio->Execute(processeur, d, filTraitement);
-  filTraitement = FilCourant();
+  sortants_.Vide();
+  if (filAudio_) return filAudio_->Execute(processeur_, d, filTraitement_);
+  filTraitement_ = FilCourant();
   MarqueTraitement(true);
-  const tresult r = processeur->process(d);
+  const tresult r = processeur_->process(d);
   MarqueTraitement(false);
   return r;
 }
 
 tresult CInstanceVst3::Traite(int32 n) {
-  if (!actif) return kNotInitialized;
-  if (n < 1 || n > blocMax) return kInvalidArgument;
-  const double secondes = static_cast<double>(transport.echantillon) / frequence;
-  contexte = ProcessContext{};
-  contexte.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
-                   ProcessContext::kProjectTimeMusicValid | ProcessContext::kBarPositionValid |
-                   ProcessContext::kContTimeValid | (transport.joue ? ProcessContext::kPlaying : 0);
-  contexte.sampleRate = frequence;
-  contexte.projectTimeSamples = transport.echantillon;
-  contexte.continousTimeSamples = echantillonsRendus;
-  contexte.tempo = transport.tempo;
-  contexte.timeSigNumerator = transport.numerateur;
-  contexte.timeSigDenominator = transport.denominateur;
-  contexte.projectTimeMusic = secondes * transport.tempo / 60.0;
-  const double mesure = 4.0 * transport.numerateur / std::max(1, transport.denominateur);
-  contexte.barPositionMusic = std::floor(contexte.projectTimeMusic / mesure) * mesure;
+  if (!actif_) return kNotInitialized;
+  if (n < 1 || n > blocMax_) return kInvalidArgument;
+  const double secondes = static_cast<double>(transport_.echantillon) / frequence_;
+  contexte_ = ProcessContext{};
+  contexte_.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
+                    ProcessContext::kProjectTimeMusicValid | ProcessContext::kBarPositionValid |
+                    ProcessContext::kContTimeValid | (transport_.joue ? ProcessContext::kPlaying : 0);
+  contexte_.sampleRate = frequence_;
+  contexte_.projectTimeSamples = transport_.echantillon;
+  contexte_.continousTimeSamples = echantillonsRendus_;
+  contexte_.tempo = transport_.tempo;
+  contexte_.timeSigNumerator = transport_.numerateur;
+  contexte_.timeSigDenominator = transport_.denominateur;
+  contexte_.projectTimeMusic = secondes * transport_.tempo / 60.0;
+  const double mesure = 4.0 * transport_.numerateur / std::max(1, transport_.denominateur);
+  contexte_.barPositionMusic = std::floor(contexte_.projectTimeMusic / mesure) * mesure;
 
-  for (auto& c : canaux) std::fill(c.begin(), c.begin() + n, 0.0f);
+  for (auto& c : canaux_) std::fill(c.begin(), c.begin() + n, 0.0f);
   ProcessData d;
   d.processMode = kRealtime;
   d.symbolicSampleSize = kSample32;
   d.numSamples = n;
   d.numInputs = 0;
   d.inputs = nullptr;
-  d.numOutputs = static_cast<int32>(bus.size());
-  d.outputs = bus.empty() ? nullptr : bus.data();
-  d.inputParameterChanges = &entrants;
-  d.outputParameterChanges = &sortants;
-  d.inputEvents = &evenements;
+  d.numOutputs = static_cast<int32>(bus_.size());
+  d.outputs = bus_.empty() ? nullptr : bus_.data();
+  d.inputParameterChanges = &entrants_;
+  d.outputParameterChanges = &sortants_;
+  d.inputEvents = &evenements_;
   d.outputEvents = nullptr;
-  d.processContext = transport.contexte ? &contexte : nullptr;
+  d.processContext = transport_.contexte ? &contexte_ : nullptr;
   const tresult r = Lance(d);
-  entrants.Vide();
-  evenements.Vide();
-  echantillonsRendus += n;
-  if (transport.joue) transport.echantillon += n;
-  hote.Boucle().Avance(1000.0 * n / frequence);
+  entrants_.Vide();
+  evenements_.Vide();
+  echantillonsRendus_ += n;
+  if (transport_.joue) transport_.echantillon += n;
+  hote_.Boucle().Avance(1000.0 * n / frequence_);
   return r;
 }
 
 tresult CInstanceVst3::Vidange() {
-  if (!processeur) return kNotInitialized;
+  if (!processeur_) return kNotInitialized;
   ProcessData d;
   d.processMode = kRealtime;
   d.symbolicSampleSize = kSample32;
   d.numSamples = 0;
   d.numInputs = d.numOutputs = 0;
   d.inputs = d.outputs = nullptr;
-  d.inputParameterChanges = &entrants;
-  d.outputParameterChanges = &sortants;
-  d.inputEvents = &evenements;
+  d.inputParameterChanges = &entrants_;
+  d.outputParameterChanges = &sortants_;
+  d.inputEvents = &evenements_;
   d.processContext = nullptr;
   const tresult r = Lance(d);
-  entrants.Vide();
-  evenements.Vide();
+  entrants_.Vide();
+  evenements_.Vide();
   return r;
 }
 
 const float* CInstanceVst3::Sortie(int32 canal) const {
-  return canal >= 0 && canal < Canaux() ? canaux[static_cast<size_t>(canal)].data() : nullptr;
+  return canal >= 0 && canal < Canaux() ? canaux_[static_cast<size_t>(canal)].data() : nullptr;
 }
 
 std::vector<std::uint8_t> CInstanceVst3::EtatProcesseur(tresult* resultat) {
   MemoryStream flux;
-  const tresult r = composant ? composant->getState(&flux) : kNotInitialized;
+  const tresult r = composant_ ? composant_->getState(&flux) : kNotInitialized;
   if (resultat) *resultat = r;
   const auto* octets = reinterpret_cast<const std::uint8_t*>(flux.getData());
   return octets ? std::vector<std::uint8_t>(octets, octets + flux.getSize()) : std::vector<std::uint8_t>{};
 }
 
 tresult CInstanceVst3::ChargeEtatProcesseur(const std::vector<std::uint8_t>& octets) {
-  if (!composant) return kNotInitialized;
+  if (!composant_) return kNotInitialized;
   MemoryStream flux(const_cast<std::uint8_t*>(octets.data()), static_cast<TSize>(octets.size()));
-  return composant->setState(&flux);
+  return composant_->setState(&flux);
 }
 
 tresult CInstanceVst3::EtatVersControleur(const std::vector<std::uint8_t>& octets) {
-  if (!controleur) return kNotInitialized;
+  if (!controleur_) return kNotInitialized;
   MemoryStream flux(const_cast<std::uint8_t*>(octets.data()), static_cast<TSize>(octets.size()));
-  return controleur->setComponentState(&flux);
+  return controleur_->setComponentState(&flux);
 }
 
 std::vector<std::uint8_t> CInstanceVst3::EtatControleur(tresult* resultat) {
   MemoryStream flux;
-  const tresult r = controleur ? controleur->getState(&flux) : kNotInitialized;
+  const tresult r = controleur_ ? controleur_->getState(&flux) : kNotInitialized;
   if (resultat) *resultat = r;
   const auto* octets = reinterpret_cast<const std::uint8_t*>(flux.getData());
   return octets ? std::vector<std::uint8_t>(octets, octets + flux.getSize()) : std::vector<std::uint8_t>{};
 }
 
 tresult CInstanceVst3::ChargeEtatControleur(const std::vector<std::uint8_t>& octets) {
-  if (!controleur) return kNotInitialized;
+  if (!controleur_) return kNotInitialized;
   MemoryStream flux(const_cast<std::uint8_t*>(octets.data()), static_cast<TSize>(octets.size()));
-  return controleur->setState(&flux);
+  return controleur_->setState(&flux);
 }
 
 std::vector<stParametre> CInstanceVst3::Parametres() const {
   std::vector<stParametre> liste;
-  if (!controleur) return liste;
-  const int32 n = controleur->getParameterCount();
+  if (!controleur_) return liste;
+  const int32 n = controleur_->getParameterCount();
   for (int32 i = 0; i < n; ++i) {
     ParameterInfo info{};
-    if (controleur->getParameterInfo(i, info) != kResultOk) continue;
+    if (controleur_->getParameterInfo(i, info) != kResultOk) continue;
     stParametre p;
     p.id = info.id;
     p.titre = Utf8(info.title);
@@ -414,27 +415,27 @@ std::vector<stParametre> CInstanceVst3::Parametres() const {
 }
 
 IMessage* CInstanceVst3::NouveauMessage(const char* id) {
-  IMessage* m = allocateMessage(&hote);
+  IMessage* m = allocateMessage(&hote_);
   if (m) m->setMessageID(id);
   return m;
 }
 
 tresult CInstanceVst3::EnvoieAuProcesseur(IMessage* message) {
-  if (relie && connexion == eConnexion::kRelais) return versProcesseur.notify(message);
-  if (relie && connexion == eConnexion::kDiffusion) return diffusion.notify(message);
-  return pointComposant ? pointComposant->notify(message) : kNotInitialized;
+  if (relie_ && connexion_ == eConnexion::kRelais) return versProcesseur_.notify(message);
+  if (relie_ && connexion_ == eConnexion::kDiffusion) return diffusion_.notify(message);
+  return pointComposant_ ? pointComposant_->notify(message) : kNotInitialized;
 }
 
 tresult CInstanceVst3::EnvoieAuControleur(IMessage* message) {
-  if (relie && connexion == eConnexion::kRelais) return versControleur.notify(message);
-  if (relie && connexion == eConnexion::kDiffusion) {
+  if (relie_ && connexion_ == eConnexion::kRelais) return versControleur_.notify(message);
+  if (relie_ && connexion_ == eConnexion::kDiffusion) {
     // Delivered to the controller first, as the one it is meant for.
-    diffusion.Relie(pointControleur, pointComposant);
-    const tresult r = diffusion.notify(message);
-    diffusion.Relie(pointComposant, pointControleur);
+    diffusion_.Relie(pointControleur_, pointComposant_);
+    const tresult r = diffusion_.notify(message);
+    diffusion_.Relie(pointComposant_, pointControleur_);
     return r;
   }
-  return pointControleur ? pointControleur->notify(message) : kNotInitialized;
+  return pointControleur_ ? pointControleur_->notify(message) : kNotInitialized;
 }
 
 }  // namespace tolv::hote

@@ -64,11 +64,11 @@ class CInstanceVst3 {
   bool Cree(const stClasse* classe = nullptr, eConnexion connexion = eConnexion::kRelais);
   // Deactivates, disconnects, terminates and releases both (also done by the destructor).
   void Termine();
-  const std::string& Erreur() const { return erreur; }
+  const std::string& Erreur() const { return erreur_; }
 
-  Steinberg::Vst::IComponent* Composant() const { return composant; }
-  Steinberg::Vst::IAudioProcessor* Processeur() const { return processeur; }
-  Steinberg::Vst::IEditController* Controleur() const { return controleur; }
+  Steinberg::Vst::IComponent* Composant() const { return composant_; }
+  Steinberg::Vst::IAudioProcessor* Processeur() const { return processeur_; }
+  Steinberg::Vst::IEditController* Controleur() const { return controleur_; }
 
   // Busses: one output arrangement for the first output bus, no input.
   Steinberg::tresult ArrangementSortie(Steinberg::Vst::SpeakerArrangement arrangement);
@@ -79,15 +79,15 @@ class CInstanceVst3 {
   Steinberg::tresult Prepare(double frequence, Steinberg::int32 blocMax = 4096);
   // setProcessing(false), setActive(false).
   void Arrete();
-  bool Actif() const { return actif; }
-  double Frequence() const { return frequence; }
+  bool Actif() const { return actif_; }
+  double Frequence() const { return frequence_; }
 
   // Input for the next block.
   bool Note(Steinberg::int32 decalage, Steinberg::int16 cle, float velocite, bool enfoncee = true,
             Steinberg::int16 canal = 0);
   bool Evenement(const Steinberg::Vst::Event& e);
   bool Parametre(Steinberg::Vst::ParamID id, Steinberg::int32 decalage, double valeur);
-  stTransport& Transport() { return transport; }
+  stTransport& Transport() { return transport_; }
 
   // Renders n samples (1..blocMax) into the output channels and hands over the
   // block's input; the run loop then advances by n / frequency.
@@ -95,12 +95,12 @@ class CInstanceVst3 {
   // A block without audio (no output bus, 0 samples): the host's parameter
   // flush; it hands over the pending input as Traite does.
   Steinberg::tresult Vidange();
-  Steinberg::int32 Canaux() const { return static_cast<Steinberg::int32>(canaux.size()); }
+  Steinberg::int32 Canaux() const { return static_cast<Steinberg::int32>(canaux_.size()); }
   const float* Sortie(Steinberg::int32 canal) const;
   // What the processor reported back in the last block.
-  CChangementsParametres& ParametresSortants() { return sortants; }
+  CChangementsParametres& ParametresSortants() { return sortants_; }
   // The thread that ran the last process call.
-  std::uint64_t FilDernierTraitement() const { return filTraitement; }
+  std::uint64_t FilDernierTraitement() const { return filTraitement_; }
 
   // Main thread.
   std::vector<std::uint8_t> EtatProcesseur(Steinberg::tresult* resultat = nullptr);
@@ -110,9 +110,9 @@ class CInstanceVst3 {
   Steinberg::tresult ChargeEtatControleur(const std::vector<std::uint8_t>& octets);
   std::vector<stParametre> Parametres() const;
 
-  CGestionnaireComposant& Gestionnaire() { return gestionnaire; }
-  CJournalMessages& Messages() { return journal; }
-  CApplicationHote& Hote() { return hote; }
+  CGestionnaireComposant& Gestionnaire() { return gestionnaire_; }
+  CJournalMessages& Messages() { return journal_; }
+  CApplicationHote& Hote() { return hote_; }
   // A message made by the host (one reference, for the caller), with `id` set.
   Steinberg::Vst::IMessage* NouveauMessage(const char* id);
   // Delivered through the relay when there is one (and so noted), else
@@ -127,35 +127,36 @@ class CInstanceVst3 {
   Steinberg::tresult Lance(Steinberg::Vst::ProcessData& donnees);
   void ApresBloc(Steinberg::int32 n);
 
-  CModuleVst3& module;
-  CApplicationHote& hote;
-  std::string erreur;
-  Steinberg::Vst::IComponent* composant = nullptr;
-  Steinberg::Vst::IAudioProcessor* processeur = nullptr;
-  Steinberg::Vst::IEditController* controleur = nullptr;
-  Steinberg::Vst::IConnectionPoint* pointComposant = nullptr;
-  Steinberg::Vst::IConnectionPoint* pointControleur = nullptr;
-  bool controleurSepare = false, relie = false, actif = false;
-  eConnexion connexion = eConnexion::kRelais;
+  CModuleVst3& module_;
+  CApplicationHote& hote_;
+  std::string erreur_;
+  Steinberg::Vst::IComponent* composant_ = nullptr;
+  Steinberg::Vst::IAudioProcessor* processeur_ = nullptr;
+  Steinberg::Vst::IEditController* controleur_ = nullptr;
+  Steinberg::Vst::IConnectionPoint* pointComposant_ = nullptr;
+  Steinberg::Vst::IConnectionPoint* pointControleur_ = nullptr;
+  bool controleurSepare_ = false, relie_ = false, actif_ = false;
+  eConnexion connexion_ = eConnexion::kRelais;
 
-  CGestionnaireComposant gestionnaire;
-  CJournalMessages journal;
-  CConnexionRelais versControleur{journal, true}, versProcesseur{journal, false}, diffusion{journal, true};
+  CGestionnaireComposant gestionnaire_;
+  CJournalMessages journal_;
+  CConnexionRelais versControleur_{journal_, true}, versProcesseur_{journal_, false},
+      diffusion_{journal_, true};
 
-  double frequence = 44100.0;
-  Steinberg::int32 blocMax = 0;
-  std::vector<std::vector<float>> canaux;
-  std::vector<float*> pointeurs;
-  std::vector<Steinberg::Vst::AudioBusBuffers> bus;
-  std::int64_t echantillonsRendus = 0;
-  CChangementsParametres entrants, sortants;
-  CChangementsParametres editionsControleur;  // performEdit values for the next block
-  std::mutex verrouEditions;
-  CListeEvenements evenements;
-  stTransport transport;
-  Steinberg::Vst::ProcessContext contexte{};
-  std::uint64_t filTraitement = 0;
-  std::unique_ptr<CFilAudio> filAudio;
+  double frequence_ = 44100.0;
+  Steinberg::int32 blocMax_ = 0;
+  std::vector<std::vector<float>> canaux_;
+  std::vector<float*> pointeurs_;
+  std::vector<Steinberg::Vst::AudioBusBuffers> bus_;
+  std::int64_t echantillonsRendus_ = 0;
+  CChangementsParametres entrants_, sortants_;
+  CChangementsParametres editionsControleur_;  // performEdit values for the next block
+  std::mutex verrouEditions_;
+  CListeEvenements evenements_;
+  stTransport transport_;
+  Steinberg::Vst::ProcessContext contexte_{};
+  std::uint64_t filTraitement_ = 0;
+  std::unique_ptr<CFilAudio> filAudio_;
 };
 
 // Id of the calling thread, for comparing threads in tests.

@@ -12,7 +12,7 @@ tresult PLUGIN_API CListeAttributs::setInt(AttrID id, int64 value) {
   stAttribut a;
   a.genre = stAttribut::kEntier;
   a.entier = value;
-  attributs[id] = std::move(a);
+  attributs_[id] = std::move(a);
   return kResultOk;
 }
 
@@ -21,7 +21,7 @@ tresult PLUGIN_API CListeAttributs::setFloat(AttrID id, double value) {
   stAttribut a;
   a.genre = stAttribut::kReel;
   a.reel = value;
-  attributs[id] = std::move(a);
+  attributs_[id] = std::move(a);
   return kResultOk;
 }
 
@@ -30,7 +30,7 @@ tresult PLUGIN_API CListeAttributs::setString(AttrID id, const TChar* string) {
   stAttribut a;
   a.genre = stAttribut::kTexte;
   a.texte = reinterpret_cast<const char16_t*>(string);
-  attributs[id] = std::move(a);
+  attributs_[id] = std::move(a);
   return kResultOk;
 }
 
@@ -40,14 +40,14 @@ tresult PLUGIN_API CListeAttributs::setBinary(AttrID id, const void* data, uint3
   a.genre = stAttribut::kBinaire;
   const auto* octets = static_cast<const unsigned char*>(data);
   if (sizeInBytes > 0) a.binaire.assign(octets, octets + sizeInBytes);
-  attributs[id] = std::move(a);
+  attributs_[id] = std::move(a);
   return kResultOk;
 }
 
 const CListeAttributs::stAttribut* CListeAttributs::Trouve(AttrID id, stAttribut::Genre genre) const {
   if (!id) return nullptr;
-  const auto it = attributs.find(id);
-  return it != attributs.end() && it->second.genre == genre ? &it->second : nullptr;
+  const auto it = attributs_.find(id);
+  return it != attributs_.end() && it->second.genre == genre ? &it->second : nullptr;
 }
 
 tresult PLUGIN_API CListeAttributs::getInt(AttrID id, int64& value) {
@@ -89,21 +89,21 @@ tresult PLUGIN_API CListeAttributs::queryInterface(const TUID iid, void** obj) {
   return kNoInterface;
 }
 
-uint32 PLUGIN_API CListeAttributs::addRef() { return references.fetch_add(1) + 1; }
+uint32 PLUGIN_API CListeAttributs::addRef() { return references_.fetch_add(1) + 1; }
 
 uint32 PLUGIN_API CListeAttributs::release() {
-  const uint32 reste = references.fetch_sub(1) - 1;
+  const uint32 reste = references_.fetch_sub(1) - 1;
   if (reste == 0) delete this;
   return reste;
 }
 
-CMessageHote::~CMessageHote() { attributs->release(); }
+CMessageHote::~CMessageHote() { attributs_->release(); }
 
-FIDString PLUGIN_API CMessageHote::getMessageID() { return aId ? id.c_str() : nullptr; }
+FIDString PLUGIN_API CMessageHote::getMessageID() { return aId_ ? id_.c_str() : nullptr; }
 
 void PLUGIN_API CMessageHote::setMessageID(FIDString nouvel) {
-  aId = nouvel != nullptr;
-  id = nouvel ? nouvel : "";
+  aId_ = nouvel != nullptr;
+  id_ = nouvel ? nouvel : "";
 }
 
 tresult PLUGIN_API CMessageHote::queryInterface(const TUID iid, void** obj) {
@@ -113,10 +113,10 @@ tresult PLUGIN_API CMessageHote::queryInterface(const TUID iid, void** obj) {
   return kNoInterface;
 }
 
-uint32 PLUGIN_API CMessageHote::addRef() { return references.fetch_add(1) + 1; }
+uint32 PLUGIN_API CMessageHote::addRef() { return references_.fetch_add(1) + 1; }
 
 uint32 PLUGIN_API CMessageHote::release() {
-  const uint32 reste = references.fetch_sub(1) - 1;
+  const uint32 reste = references_.fetch_sub(1) - 1;
   if (reste == 0) delete this;
   return reste;
 }

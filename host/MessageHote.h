@@ -47,8 +47,8 @@ class CListeAttributs : public Steinberg::Vst::IAttributeList {
   };
   const stAttribut* Trouve(AttrID id, stAttribut::Genre genre) const;
 
-  std::map<std::string, stAttribut> attributs;
-  std::atomic<Steinberg::uint32> references{1};
+  std::map<std::string, stAttribut> attributs_;
+  std::atomic<Steinberg::uint32> references_{1};
 };
 
 class CMessageHote : public Steinberg::Vst::IMessage {
@@ -58,17 +58,17 @@ class CMessageHote : public Steinberg::Vst::IMessage {
 
   Steinberg::FIDString PLUGIN_API getMessageID() override;
   void PLUGIN_API setMessageID(Steinberg::FIDString id) override;
-  Steinberg::Vst::IAttributeList* PLUGIN_API getAttributes() override { return attributs; }
+  Steinberg::Vst::IAttributeList* PLUGIN_API getAttributes() override { return attributs_; }
 
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
   Steinberg::uint32 PLUGIN_API addRef() override;
   Steinberg::uint32 PLUGIN_API release() override;
 
  private:
-  bool aId = false;
-  std::string id;
-  CListeAttributs* attributs = new CListeAttributs;
-  std::atomic<Steinberg::uint32> references{1};
+  bool aId_ = false;
+  std::string id_;
+  CListeAttributs* attributs_ = new CListeAttributs;
+  std::atomic<Steinberg::uint32> references_{1};
 };
 
 }  // namespace tolv::hote

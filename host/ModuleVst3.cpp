@@ -35,7 +35,7 @@ std::string BinaireDuBundle(const std::string& chemin) {
 CModuleVst3::~CModuleVst3() { Decharge(); }
 
 bool CModuleVst3::Echec(const std::string& message) {
-  erreur = message;
+  erreur_ = message;
   Decharge();
   return false;
 }
@@ -43,26 +43,26 @@ bool CModuleVst3::Echec(const std::string& message) {
 bool CModuleVst3::Charge(const std::string& chemin) {
   Decharge();
   tolv::plateforme::InstalleGestionAssertionsSdk();
-  binaire = BinaireDuBundle(chemin);
-  poignee = dlopen(binaire.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!poignee) {
+  binaire_ = BinaireDuBundle(chemin);
+  poignee_ = dlopen(binaire_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!poignee_) {
     const char* e = dlerror();
-    return Echec(std::string("dlopen: ") + (e ? e : binaire));
+    return Echec(std::string("dlopen: ") + (e ? e : binaire_));
   }
-  auto entree = reinterpret_cast<FonctionEntree>(dlsym(poignee, "ModuleEntry"));
-  auto getFabrique = reinterpret_cast<FonctionFabrique>(dlsym(poignee, "GetPluginFactory"));
-  if (!entree || !dlsym(poignee, "ModuleExit")) return Echec("no ModuleEntry/ModuleExit in " + binaire);
-  if (!getFabrique) return Echec("no GetPluginFactory in " + binaire);
-  if (!entree(poignee)) return Echec("ModuleEntry failed");
-  entre = true;
-  fabrique = getFabrique();
-  if (!fabrique) return Echec("GetPluginFactory gave no factory");
-  if (fabrique->getFactoryInfo(&infoFabrique) != kResultOk) return Echec("getFactoryInfo failed");
+  auto entree = reinterpret_cast<FonctionEntree>(dlsym(poignee_, "ModuleEntry"));
+  auto getFabrique = reinterpret_cast<FonctionFabrique>(dlsym(poignee_, "GetPluginFactory"));
+  if (!entree || !dlsym(poignee_, "ModuleExit")) return Echec("no ModuleEntry/ModuleExit in " + binaire_);
+  if (!getFabrique) return Echec("no GetPluginFactory in " + binaire_);
+  if (!entree(poignee_)) return Echec("ModuleEntry failed");
+  entre_ = true;
+  fabrique_ = getFabrique();
+  if (!fabrique_) return Echec("GetPluginFactory gave no factory");
+  if (fabrique_->getFactoryInfo(&infoFabrique_) != kResultOk) return Echec("getFactoryInfo failed");
 
   IPluginFactory2* f2 = nullptr;
-  if (fabrique->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&f2)) != kResultOk)
+  if (fabrique_->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&f2)) != kResultOk)
     f2 = nullptr;
-  const int32 n = fabrique->countClasses();
+  const int32 n = fabrique_->countClasses();
   for (int32 i = 0; i < n; ++i) {
     stClasse c;
     PClassInfo2 info2;
@@ -77,7 +77,7 @@ bool CModuleVst3::Charge(const std::string& chemin) {
       c.versionSdk = info2.sdkVersion;
       c.cardinalite = info2.cardinality;
       c.drapeaux = info2.classFlags;
-    } else if (fabrique->getClassInfo(i, &info) == kResultOk) {
+    } else if (fabrique_->getClassInfo(i, &info) == kResultOk) {
       c.id = FUID::fromTUID(info.cid);
       c.categorie = info.category;
       c.nom = info.name;
@@ -86,41 +86,41 @@ bool CModuleVst3::Charge(const std::string& chemin) {
       if (f2) f2->release();
       return Echec("getClassInfo failed for class " + std::to_string(i));
     }
-    classes.push_back(c);
+    classes_.push_back(c);
   }
   if (f2) f2->release();
   return true;
 }
 
 void CModuleVst3::Decharge() {
-  classes.clear();
-  if (fabrique) {
-    fabrique->release();
-    fabrique = nullptr;
+  classes_.clear();
+  if (fabrique_) {
+    fabrique_->release();
+    fabrique_ = nullptr;
   }
-  if (entre) {
-    if (auto sortie = reinterpret_cast<FonctionSortie>(dlsym(poignee, "ModuleExit"))) sortie();
-    entre = false;
+  if (entre_) {
+    if (auto sortie = reinterpret_cast<FonctionSortie>(dlsym(poignee_, "ModuleExit"))) sortie();
+    entre_ = false;
   }
-  if (poignee) {
-    dlclose(poignee);
-    poignee = nullptr;
+  if (poignee_) {
+    dlclose(poignee_);
+    poignee_ = nullptr;
   }
 }
 
 const stClasse* CModuleVst3::PremiereClasse(const std::string& categorie) const {
-  for (const stClasse& c : classes)
+  for (const stClasse& c : classes_)
     if (c.categorie == categorie) return &c;
   return nullptr;
 }
 
 void* CModuleVst3::Cree(const FUID& id, const FUID& iid) const {
-  if (!fabrique) return nullptr;
+  if (!fabrique_) return nullptr;
   void* objet = nullptr;
   TUID cid, tiid;
   id.toTUID(cid);
   iid.toTUID(tiid);
-  if (fabrique->createInstance(cid, tiid, &objet) != kResultOk) return nullptr;
+  if (fabrique_->createInstance(cid, tiid, &objet) != kResultOk) return nullptr;
   return objet;
 }
 

@@ -30,13 +30,13 @@ class CModuleVst3 {
   bool Charge(const std::string& chemin);
   void Decharge();
 
-  const std::string& Erreur() const { return erreur; }
-  const std::string& CheminBinaire() const { return binaire; }
-  void* Poignee() const { return poignee; }  // for further dlsym
-  Steinberg::IPluginFactory* Fabrique() const { return fabrique; }
-  const Steinberg::PFactoryInfo& InfoFabrique() const { return infoFabrique; }
+  const std::string& Erreur() const { return erreur_; }
+  const std::string& CheminBinaire() const { return binaire_; }
+  void* Poignee() const { return poignee_; }  // for further dlsym
+  Steinberg::IPluginFactory* Fabrique() const { return fabrique_; }
+  const Steinberg::PFactoryInfo& InfoFabrique() const { return infoFabrique_; }
   // The classes in factory order (from getClassInfo2 when the factory has it).
-  const std::vector<stClasse>& Classes() const { return classes; }
+  const std::vector<stClasse>& Classes() const { return classes_; }
   // The first class of a category, null when there is none.
   const stClasse* PremiereClasse(const std::string& categorie) const;
 
@@ -51,12 +51,12 @@ class CModuleVst3 {
  private:
   bool Echec(const std::string& message);
 
-  std::string erreur, binaire;
-  void* poignee = nullptr;
-  bool entre = false;
-  Steinberg::IPluginFactory* fabrique = nullptr;
-  Steinberg::PFactoryInfo infoFabrique;
-  std::vector<stClasse> classes;
+  std::string erreur_, binaire_;
+  void* poignee_ = nullptr;
+  bool entre_ = false;
+  Steinberg::IPluginFactory* fabrique_ = nullptr;
+  Steinberg::PFactoryInfo infoFabrique_;
+  std::vector<stClasse> classes_;
 };
 
 // The .so path for a bundle folder or a .so path: X.vst3 -> X.vst3/Contents/x86_64-linux/X.so.

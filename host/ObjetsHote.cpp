@@ -38,8 +38,8 @@ tresult PLUGIN_API CApplicationHote::createInstance(TUID cid, TUID iid, void** o
 tresult PLUGIN_API CApplicationHote::queryInterface(const TUID iid, void** obj) {
   QUERY_INTERFACE(iid, obj, FUnknown::iid, IHostApplication)
   QUERY_INTERFACE(iid, obj, IHostApplication::iid, IHostApplication)
-  if (boucleOfferte && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) {
-    *obj = static_cast<Linux::IRunLoop*>(&boucle);
+  if (boucleOfferte_ && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) {
+    *obj = static_cast<Linux::IRunLoop*>(&boucle_);
     return kResultOk;
   }
   *obj = nullptr;
@@ -47,18 +47,18 @@ tresult PLUGIN_API CApplicationHote::queryInterface(const TUID iid, void** obj) 
 }
 
 void CGestionnaireComposant::Note(const stEdition& e) {
-  std::lock_guard<std::mutex> garde(verrou);
-  editions.push_back(e);
+  std::lock_guard<std::mutex> garde(verrou_);
+  editions_.push_back(e);
 }
 
 std::vector<stEdition> CGestionnaireComposant::Editions() const {
-  std::lock_guard<std::mutex> garde(verrou);
-  return editions;
+  std::lock_guard<std::mutex> garde(verrou_);
+  return editions_;
 }
 
 void CGestionnaireComposant::Vide() {
-  std::lock_guard<std::mutex> garde(verrou);
-  editions.clear();
+  std::lock_guard<std::mutex> garde(verrou_);
+  editions_.clear();
 }
 
 tresult PLUGIN_API CGestionnaireComposant::beginEdit(ParamID id) {
@@ -68,7 +68,7 @@ tresult PLUGIN_API CGestionnaireComposant::beginEdit(ParamID id) {
 
 tresult PLUGIN_API CGestionnaireComposant::performEdit(ParamID id, ParamValue valeur) {
   Note({stEdition::kValeur, id, valeur, 0});
-  if (relais) relais(donneesRelais, id, valeur);
+  if (relais_) relais_(donneesRelais_, id, valeur);
   return kResultOk;
 }
 
@@ -90,31 +90,31 @@ tresult PLUGIN_API CGestionnaireComposant::queryInterface(const TUID iid, void**
 }
 
 size_t CJournalMessages::Ajoute(stMessageVu m) {
-  std::lock_guard<std::mutex> garde(verrou);
-  messages.push_back(std::move(m));
-  return messages.size() - 1;
+  std::lock_guard<std::mutex> garde(verrou_);
+  messages_.push_back(std::move(m));
+  return messages_.size() - 1;
 }
 
 void CJournalMessages::FixeResultat(size_t place, tresult resultat) {
-  std::lock_guard<std::mutex> garde(verrou);
-  if (place < messages.size()) messages[place].resultat = resultat;
+  std::lock_guard<std::mutex> garde(verrou_);
+  if (place < messages_.size()) messages_[place].resultat = resultat;
 }
 
 std::vector<stMessageVu> CJournalMessages::Copie() const {
-  std::lock_guard<std::mutex> garde(verrou);
-  return messages;
+  std::lock_guard<std::mutex> garde(verrou_);
+  return messages_;
 }
 
 int CJournalMessages::Compte(const std::string& id) const {
-  std::lock_guard<std::mutex> garde(verrou);
+  std::lock_guard<std::mutex> garde(verrou_);
   int n = 0;
-  for (const auto& m : messages) n += m.id == id;
+  for (const auto& m : messages_) n += m.id == id;
   return n;
 }
 
 void CJournalMessages::Vide() {
-  std::lock_guard<std::mutex> garde(verrou);
-  messages.clear();
+  std::lock_guard<std::mutex> garde(verrou_);
+  messages_.clear();
 }
 
 tresult PLUGIN_API CConnexionRelais::connect(IConnectionPoint* other) {
@@ -126,8 +126,8 @@ tresult PLUGIN_API CConnexionRelais::disconnect(IConnectionPoint* /*other*/) { r
 tresult PLUGIN_API CConnexionRelais::notify(IMessage* message) {
   if (!message) return kInvalidArgument;
   stMessageVu vu;
-  vu.versControleur = versControleur;
-  vu.diffuse = secondeDestination != nullptr;
+  vu.versControleur = versControleur_;
+  vu.diffuse = secondeDestination_ != nullptr;
   const char* id = message->getMessageID();
   vu.id = id ? id : "";
   if (IAttributeList* attributs = message->getAttributes(); attributs && id) {
@@ -151,10 +151,10 @@ tresult PLUGIN_API CConnexionRelais::notify(IMessage* message) {
   }
   // Noted before it is delivered, so that a reply sent from the receiver's
   // notify comes after it in the journal.
-  const size_t place = journal.Ajoute(std::move(vu));
-  const tresult resultat = destination ? destination->notify(message) : kResultFalse;
-  if (secondeDestination) secondeDestination->notify(message);
-  journal.FixeResultat(place, resultat);
+  const size_t place = journal_.Ajoute(std::move(vu));
+  const tresult resultat = destination_ ? destination_->notify(message) : kResultFalse;
+  if (secondeDestination_) secondeDestination_->notify(message);
+  journal_.FixeResultat(place, resultat);
   return resultat;
 }
 

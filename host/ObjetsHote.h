@@ -23,13 +23,13 @@ namespace tolv::hote {
 
 class CApplicationHote : public Steinberg::Vst::IHostApplication {
  public:
-  explicit CApplicationHote(bool offreBoucle = true) : boucleOfferte(offreBoucle) {}
+  explicit CApplicationHote(bool offreBoucle = true) : boucleOfferte_(offreBoucle) {}
   virtual ~CApplicationHote() = default;
 
-  CBoucleHote& Boucle() { return boucle; }
+  CBoucleHote& Boucle() { return boucle_; }
   // Whether queryInterface answers Linux::IRunLoop (asked at initialize).
-  bool OffreBoucle() const { return boucleOfferte; }
-  void OffreBoucle(bool oui) { boucleOfferte = oui; }
+  bool OffreBoucle() const { return boucleOfferte_; }
+  void OffreBoucle(bool oui) { boucleOfferte_ = oui; }
 
   Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
   Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
@@ -38,8 +38,8 @@ class CApplicationHote : public Steinberg::Vst::IHostApplication {
   Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
  private:
-  CBoucleHote boucle;
-  bool boucleOfferte;
+  CBoucleHote boucle_;
+  bool boucleOfferte_;
 };
 
 // What the controller told the host, in order.
@@ -57,8 +57,8 @@ class CGestionnaireComposant : public Steinberg::Vst::IComponentHandler {
 
   // performEdit values also go to `relais` (the host passes them on to the processor).
   void Relaie(Relais r, void* d) {
-    relais = r;
-    donneesRelais = d;
+    relais_ = r;
+    donneesRelais_ = d;
   }
   std::vector<stEdition> Editions() const;
   void Vide();
@@ -74,10 +74,10 @@ class CGestionnaireComposant : public Steinberg::Vst::IComponentHandler {
 
  private:
   void Note(const stEdition& e);
-  mutable std::mutex verrou;
-  std::vector<stEdition> editions;
-  Relais relais = nullptr;
-  void* donneesRelais = nullptr;
+  mutable std::mutex verrou_;
+  std::vector<stEdition> editions_;
+  Relais relais_ = nullptr;
+  void* donneesRelais_ = nullptr;
 };
 
 // A message as it passed between the components. The payload is read under the
@@ -106,8 +106,8 @@ class CJournalMessages {
   void Vide();
 
  private:
-  mutable std::mutex verrou;
-  std::vector<stMessageVu> messages;
+  mutable std::mutex verrou_;
+  std::vector<stMessageVu> messages_;
 };
 
 // Stands between the two components as DAWs do: each side is connected to a
@@ -117,11 +117,11 @@ class CJournalMessages {
 class CConnexionRelais : public Steinberg::Vst::IConnectionPoint {
  public:
   CConnexionRelais(CJournalMessages& journal, bool versControleur)
-      : journal(journal), versControleur(versControleur) {}
+      : journal_(journal), versControleur_(versControleur) {}
   virtual ~CConnexionRelais() = default;
   void Relie(Steinberg::Vst::IConnectionPoint* d, Steinberg::Vst::IConnectionPoint* seconde = nullptr) {
-    destination = d;
-    secondeDestination = seconde;
+    destination_ = d;
+    secondeDestination_ = seconde;
   }
 
   Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
@@ -132,10 +132,10 @@ class CConnexionRelais : public Steinberg::Vst::IConnectionPoint {
   Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
  private:
-  CJournalMessages& journal;
-  bool versControleur;
-  Steinberg::Vst::IConnectionPoint* destination = nullptr;
-  Steinberg::Vst::IConnectionPoint* secondeDestination = nullptr;
+  CJournalMessages& journal_;
+  bool versControleur_;
+  Steinberg::Vst::IConnectionPoint* destination_ = nullptr;
+  Steinberg::Vst::IConnectionPoint* secondeDestination_ = nullptr;
 };
 
 // A UTF-16 VST text as UTF-8.

@@ -4,10 +4,10 @@ namespace Steinberg {
 namespace Vst {
 
 AudioEffect::AudioEffect() {
-  processSetup.processMode = kRealtime;
-  processSetup.symbolicSampleSize = kSample32;
-  processSetup.maxSamplesPerBlock = 1024;
-  processSetup.sampleRate = 44100.0;
+  processSetup_.processMode = kRealtime;
+  processSetup_.symbolicSampleSize = kSample32;
+  processSetup_.maxSamplesPerBlock = 1024;
+  processSetup_.sampleRate = 44100.0;
 }
 
 AudioBus* AudioEffect::addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType,
@@ -75,7 +75,7 @@ uint32 PLUGIN_API AudioEffect::getLatencySamples() { return 0; }
 
 tresult PLUGIN_API AudioEffect::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
-  processSetup = setup;
+  processSetup_ = setup;
   return kResultOk;
 }
 
@@ -86,7 +86,7 @@ tresult PLUGIN_API AudioEffect::process(ProcessData& /*data*/) { return kNotImpl
 
 uint32 PLUGIN_API AudioEffect::getTailSamples() { return kNoTail; }
 
-uint32 PLUGIN_API AudioEffect::getProcessContextRequirements() { return processContextRequirements; }
+uint32 PLUGIN_API AudioEffect::getProcessContextRequirements() { return processContextRequirements_; }
 
 }  // namespace Vst
 }  // namespace Steinberg

@@ -55,8 +55,8 @@ class AudioEffect : public Component, public IAudioProcessor, public IProcessCon
   REFCOUNT_METHODS(Component)
 
  protected:
-  ProcessSetup processSetup;
-  uint32 processContextRequirements = 0;
+  ProcessSetup processSetup_;
+  uint32 processContextRequirements_ = 0;
 };
 
 }  // namespace Vst

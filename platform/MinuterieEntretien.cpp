@@ -10,11 +10,11 @@ using namespace Steinberg;
 // timer lives, so it forgets its owner when the timer leaves the run loop.
 class CMinuterieEntretien::CRelais : public Linux::ITimerHandler {
  public:
-  explicit CRelais(CMinuterieEntretien* p) : proprietaire(p) {}
-  void Oublie() { proprietaire = nullptr; }
+  explicit CRelais(CMinuterieEntretien* p) : proprietaire_(p) {}
+  void Oublie() { proprietaire_ = nullptr; }
 
   void PLUGIN_API onTimer() override {
-    if (proprietaire) proprietaire->Tic();
+    if (proprietaire_) proprietaire_->Tic();
   }
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
     QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
@@ -22,17 +22,17 @@ class CMinuterieEntretien::CRelais : public Linux::ITimerHandler {
     *obj = nullptr;
     return kNoInterface;
   }
-  uint32 PLUGIN_API addRef() override { return references.fetch_add(1) + 1; }
+  uint32 PLUGIN_API addRef() override { return references_.fetch_add(1) + 1; }
   uint32 PLUGIN_API release() override {
-    const uint32 reste = references.fetch_sub(1) - 1;
+    const uint32 reste = references_.fetch_sub(1) - 1;
     if (reste == 0) delete this;
     return reste;
   }
 
  private:
   virtual ~CRelais() = default;
-  std::atomic<uint32> references{1};
-  CMinuterieEntretien* proprietaire;  // main thread only, like onTimer
+  std::atomic<uint32> references_{1};
+  CMinuterieEntretien* proprietaire_;  // main thread only, like onTimer
 };
 
 CMinuterieEntretien::CMinuterieEntretien() = default;
@@ -42,19 +42,19 @@ CMinuterieEntretien::~CMinuterieEntretien() { Arrete(); }
 void CMinuterieEntretien::Demarre(uint32 periode, Rappel r, void* d) {
   Arrete();
   if (!r) return;
-  rappel = r;
-  donnees = d;
-  periodeMs = periode < 1 ? 1 : periode;
+  rappel_ = r;
+  donnees_ = d;
+  periodeMs_ = periode < 1 ? 1 : periode;
   DemarreFil();
 }
 
 bool CMinuterieEntretien::UtiliseContexte(FUnknown* contexte) {
-  if (!rappel) return false;
+  if (!rappel_) return false;
   Linux::IRunLoop* nouvelle = nullptr;
   if (contexte &&
       contexte->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&nouvelle)) != kResultOk)
     nouvelle = nullptr;
-  if (nouvelle && nouvelle == boucle) {
+  if (nouvelle && nouvelle == boucle_) {
     nouvelle->release();
     return true;
   }
@@ -62,69 +62,69 @@ bool CMinuterieEntretien::UtiliseContexte(FUnknown* contexte) {
   if (nouvelle) {
     ArreteFil();
     auto* r = new CRelais(this);
-    if (nouvelle->registerTimer(r, periodeMs) == kResultOk) {
-      boucle = nouvelle;
-      relais = r;
+    if (nouvelle->registerTimer(r, periodeMs_) == kResultOk) {
+      boucle_ = nouvelle;
+      relais_ = r;
       Tic();  // the first tick comes at once, as on the thread
       return true;
     }
     r->release();
     nouvelle->release();
   }
-  if (!fil.joinable()) DemarreFil();
+  if (!fil_.joinable()) DemarreFil();
   return false;
 }
 
 void CMinuterieEntretien::Arrete() {
   QuitteBoucle();
   ArreteFil();
-  rappel = nullptr;
-  donnees = nullptr;
+  rappel_ = nullptr;
+  donnees_ = nullptr;
 }
 
 void CMinuterieEntretien::Tic() {
-  std::lock_guard<std::recursive_mutex> garde(verrou);
-  if (rappel) rappel(donnees);
+  std::lock_guard<std::recursive_mutex> garde(verrou_);
+  if (rappel_) rappel_(donnees_);
 }
 
 void CMinuterieEntretien::DemarreFil() {
   {
-    std::lock_guard<std::mutex> garde(verrouAttente);
-    arretFil = false;
+    std::lock_guard<std::mutex> garde(verrouAttente_);
+    arretFil_ = false;
   }
-  fil = std::thread([this] {
+  fil_ = std::thread([this] {
     using Horloge = std::chrono::steady_clock;
-    const auto periode = std::chrono::milliseconds(periodeMs);
+    const auto periode = std::chrono::milliseconds(periodeMs_);
     auto prochain = Horloge::now();
     for (;;) {
       Tic();
       prochain += periode;
       const auto maintenant = Horloge::now();
       if (prochain < maintenant) prochain = maintenant;  // late: no burst of ticks to catch up
-      std::unique_lock<std::mutex> attente(verrouAttente);
-      if (reveil.wait_until(attente, prochain, [this] { return arretFil; })) return;
+      std::unique_lock<std::mutex> attente(verrouAttente_);
+      if (reveil_.wait_until(attente, prochain, [this] { return arretFil_; })) return;
     }
   });
 }
 
 void CMinuterieEntretien::ArreteFil() {
-  if (!fil.joinable()) return;
+  if (!fil_.joinable()) return;
   {
-    std::lock_guard<std::mutex> garde(verrouAttente);
-    arretFil = true;
+    std::lock_guard<std::mutex> garde(verrouAttente_);
+    arretFil_ = true;
   }
-  reveil.notify_all();
-  fil.join();
+  reveil_.notify_all();
+  fil_.join();
 }
 
 void CMinuterieEntretien::QuitteBoucle() {
-  if (!boucle) return;
-  boucle->unregisterTimer(relais);
-  relais->Oublie();
-  relais->release();
-  relais = nullptr;
-  boucle->release();
-  boucle = nullptr;
+  if (!boucle_) return;
+  boucle_->unregisterTimer(relais_);
+  relais_->Oublie();
+  relais_->release();
+  relais_ = nullptr;
+  boucle_->release();
+  boucle_ = nullptr;
 }
 
 }  // namespace tolv::plateforme

@@ -47,9 +47,9 @@ class CMinuterieEntretien {
   // No tick runs and none will once it returns. Not from inside a tick.
   void Arrete();
 
-  bool Active() const { return rappel != nullptr; }
-  bool SurBoucleHote() const { return boucle != nullptr; }
-  std::recursive_mutex& Verrou() { return verrou; }
+  bool Active() const { return rappel_ != nullptr; }
+  bool SurBoucleHote() const { return boucle_ != nullptr; }
+  std::recursive_mutex& Verrou() { return verrou_; }
 
  private:
   class CRelais;  // the ITimerHandler the host's run loop calls
@@ -59,20 +59,20 @@ class CMinuterieEntretien {
   void ArreteFil();
   void QuitteBoucle();
 
-  Rappel rappel = nullptr;
-  void* donnees = nullptr;
-  Steinberg::uint32 periodeMs = 0;
-  std::recursive_mutex verrou;
+  Rappel rappel_ = nullptr;
+  void* donnees_ = nullptr;
+  Steinberg::uint32 periodeMs_ = 0;
+  std::recursive_mutex verrou_;
 
   // Thread mode.
-  std::thread fil;
-  std::mutex verrouAttente;
-  std::condition_variable reveil;
-  bool arretFil = false;
+  std::thread fil_;
+  std::mutex verrouAttente_;
+  std::condition_variable reveil_;
+  bool arretFil_ = false;
 
   // Run-loop mode.
-  Steinberg::Linux::IRunLoop* boucle = nullptr;
-  CRelais* relais = nullptr;
+  Steinberg::Linux::IRunLoop* boucle_ = nullptr;
+  CRelais* relais_ = nullptr;
 };
 
 }  // namespace tolv::plateforme

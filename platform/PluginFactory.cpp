@@ -9,7 +9,7 @@ Steinberg::CPluginFactory* fabriqueDuModule = nullptr;  // the live factory, cle
 
 namespace Steinberg {
 
-CPluginFactory::CPluginFactory(const PFactoryInfo& info) : infoFabrique(info) {}
+CPluginFactory::CPluginFactory(const PFactoryInfo& info) : infoFabrique_(info) {}
 
 CPluginFactory::~CPluginFactory() {
   std::lock_guard<std::mutex> garde(verrouFabrique);
@@ -17,17 +17,17 @@ CPluginFactory::~CPluginFactory() {
 }
 
 bool CPluginFactory::registerClass(const PClassInfo2* info, CreateFunc createFunc, void* context) {
-  if (!info || !createFunc || nombreClasses >= kMaxClasses) return false;
+  if (!info || !createFunc || nombreClasses_ >= kMaxClasses) return false;
   if (Trouve(FUID::fromTUID(info->cid))) return false;
-  classes[nombreClasses++] = Classe{*info, createFunc, context};
+  classes_[nombreClasses_++] = Classe{*info, createFunc, context};
   return true;
 }
 
 bool CPluginFactory::isRegistered(const FUID& cid) const { return Trouve(cid) != nullptr; }
 
 const CPluginFactory::Classe* CPluginFactory::Trouve(const FUID& cid) const {
-  for (int32 i = 0; i < nombreClasses; ++i)
-    if (FUID::fromTUID(classes[i].info.cid) == cid) return &classes[i];
+  for (int32 i = 0; i < nombreClasses_; ++i)
+    if (FUID::fromTUID(classes_[i].info.cid) == cid) return &classes_[i];
   return nullptr;
 }
 
@@ -41,41 +41,41 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj) {
   return kNoInterface;
 }
 
-uint32 PLUGIN_API CPluginFactory::addRef() { return references.fetch_add(1) + 1; }
+uint32 PLUGIN_API CPluginFactory::addRef() { return references_.fetch_add(1) + 1; }
 
 uint32 PLUGIN_API CPluginFactory::release() {
-  const uint32 reste = references.fetch_sub(1) - 1;
+  const uint32 reste = references_.fetch_sub(1) - 1;
   if (reste == 0) delete this;
   return reste;
 }
 
 tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info) {
   if (!info) return kInvalidArgument;
-  *info = infoFabrique;
+  *info = infoFabrique_;
   return kResultOk;
 }
 
-int32 PLUGIN_API CPluginFactory::countClasses() { return nombreClasses; }
+int32 PLUGIN_API CPluginFactory::countClasses() { return nombreClasses_; }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info) {
   if (!info) return kInvalidArgument;
-  if (index < 0 || index >= nombreClasses) return kInvalidArgument;
-  const PClassInfo2& c = classes[index].info;
+  if (index < 0 || index >= nombreClasses_) return kInvalidArgument;
+  const PClassInfo2& c = classes_[index].info;
   *info = PClassInfo(c.cid, c.cardinality, c.category, c.name);
   return kResultOk;
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info) {
   if (!info) return kInvalidArgument;
-  if (index < 0 || index >= nombreClasses) return kInvalidArgument;
-  *info = classes[index].info;
+  if (index < 0 || index >= nombreClasses_) return kInvalidArgument;
+  *info = classes_[index].info;
   return kResultOk;
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info) {
   if (!info) return kInvalidArgument;
-  if (index < 0 || index >= nombreClasses) return kInvalidArgument;
-  info->fromAscii(classes[index].info);
+  if (index < 0 || index >= nombreClasses_) return kInvalidArgument;
+  info->fromAscii(classes_[index].info);
   return kResultOk;
 }
 

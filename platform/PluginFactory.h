@@ -53,10 +53,10 @@ class CPluginFactory : public IPluginFactory3 {
   };
   const Classe* Trouve(const FUID& cid) const;
 
-  std::atomic<uint32> references{1};
-  PFactoryInfo infoFabrique;
-  Classe classes[kMaxClasses];
-  int32 nombreClasses = 0;
+  std::atomic<uint32> references_{1};
+  PFactoryInfo infoFabrique_;
+  Classe classes_[kMaxClasses];
+  int32 nombreClasses_ = 0;
 };
 
 }  // namespace Steinberg

@@ -22,7 +22,7 @@ using namespace Steinberg::Vst;
 TolvVST3::TolvVST3() : etat_(static_cast<size_t>(CSyntheVorn::GetSizeChunk())) {
   setControllerClass(TolvControllerUID);
   // What process passes on to the engine: hosts may leave out what is not asked for.
-  processContextRequirements =
+  processContextRequirements_ =
       IProcessContextRequirements::kNeedTempo | IProcessContextRequirements::kNeedTimeSignature |
       IProcessContextRequirements::kNeedProjectTimeMusic | IProcessContextRequirements::kNeedTransportState;
   coeur_ = std::make_unique<CSyntheVorn>(1);

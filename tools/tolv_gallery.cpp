@@ -31,16 +31,16 @@ namespace {
 // A caption above each group.
 class CLegende : public CView {
  public:
-  CLegende(const CRect& r, const char* t) : CView(r), texte(t) { setMouseEnabled(false); }
+  CLegende(const CRect& r, const char* t) : CView(r), texte_(t) { setMouseEnabled(false); }
   void draw(CDrawContext* c) override {
     c->setFont(kNormalFontSmaller);
     c->setFontColor(CColor{200, 200, 205, 255});
-    c->drawString(texte.c_str(), size, kLeftText);
+    c->drawString(texte_.c_str(), size_, kLeftText);
     setDirty(false);
   }
 
  private:
-  std::string texte;
+  std::string texte_;
 };
 
 class CEcouteurVide : public IControlListener {

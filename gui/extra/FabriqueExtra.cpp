@@ -38,7 +38,7 @@ CVuMetre* CInterfaceComposantGraphique::InitVuMetre(long x, long y, long tag, lo
   CViewContainer* c = choisitContainer(container);
   const int* e = d->entiers;
   auto* w =
-      new CVuMetre(r, listener, static_cast<int>(tag), interfaceEffet, c, e[2], e[1], e[0], e[3], e[4], e[5],
+      new CVuMetre(r, listener, static_cast<int>(tag), interfaceEffet_, c, e[2], e[1], e[0], e[3], e[4], e[5],
                    e[6], d->bitmaps[0], d->bitmaps[1], d->bitmaps[2], d->bitmaps[3], d->bitmaps[4]);
   w->setTransparency(d->transparence);
   place(w, c, false, static_cast<int>(tag), w);
@@ -52,7 +52,7 @@ CVuMetreMulti* CInterfaceComposantGraphique::InitVuMetreMulti(long x, long y, lo
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, largeurDe(d->bitmaps[0]), hauteurDe(d->bitmaps[0]));
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CVuMetreMulti(r, listener, static_cast<int>(tag), interfaceEffet, d->canaux, d->segments,
+  auto* w = new CVuMetreMulti(r, listener, static_cast<int>(tag), interfaceEffet_, d->canaux, d->segments,
                               d->bitmaps[0], d->bitmaps[1], d->bitmaps[2], d->bitmaps[3], d->bitmaps[4]);
   w->setTransparency(d->transparence);
   place(w, c, false, static_cast<int>(tag), w);
@@ -66,7 +66,7 @@ CVuMetreAiguille* CInterfaceComposantGraphique::InitVuMetreAiguille(long x, long
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, largeurDe(d->fond), hauteurDe(d->fond));
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CVuMetreAiguille(r, listener, static_cast<int>(tag), interfaceEffet, d->nbrFrame, d->echelle,
+  auto* w = new CVuMetreAiguille(r, listener, static_cast<int>(tag), interfaceEffet_, d->nbrFrame, d->echelle,
                                  d->fond, d->aiguille);
   w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
@@ -81,7 +81,7 @@ CAffichageNivComp* CInterfaceComposantGraphique::InitAffichageNivComp(long x, lo
   CRect r = rectWidget(x, y, static_cast<CCoord>(d->largeur), static_cast<CCoord>(d->hauteur));
   CViewContainer* c = choisitContainer(container);
   auto* w =
-      new CAffichageNivComp(r, listener, static_cast<int>(tag), interfaceEffet, d->nbrCourbes, d->fond, c);
+      new CAffichageNivComp(r, listener, static_cast<int>(tag), interfaceEffet_, d->nbrCourbes, d->fond, c);
   w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
@@ -93,7 +93,7 @@ CAnimationHorizontale* CInterfaceComposantGraphique::InitAnimation(long x, long 
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CAnimationHorizontale(r, d->largeurPage, interfaceEffet, c);
+  auto* w = new CAnimationHorizontale(r, d->largeurPage, interfaceEffet_, c);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
 }
@@ -105,7 +105,7 @@ CLed* CInterfaceComposantGraphique::InitLed(long x, long y, long tag, long type,
   CRect r = rectWidget(x, y, d->largeurFrame, d->hauteurFrame);
   CViewContainer* c = choisitContainer(container);
   auto* w = new CLed(r, listener, static_cast<int>(tag), d->nbrFrame, d->hauteurFrame, d->direction,
-                     d->bitmap0, d->bitmap1, kDecalageBitmap, interfaceEffet, c);
+                     d->bitmap0, d->bitmap1, kDecalageBitmap, interfaceEffet_, c);
   w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
@@ -123,7 +123,7 @@ CBoutonRotatifDouble* CInterfaceComposantGraphique::InitBoutonRotatifDouble(long
   auto* w = new CBoutonRotatifDouble(
       r, listener, static_cast<int>(tag), static_cast<int>(tag2), d->nbrFrameAnneau, d->nbrFrameDisque,
       d->hauteurAnneau, d->hauteurDisque, d->anneau, d->disque, d->centreX, d->centreY, d->rayonInterieur,
-      d->demiHauteur, d->demiLargeur, d->inutilise, d->inverse, kDecalageBitmap, interfaceEffet, c,
+      d->demiHauteur, d->demiLargeur, d->inutilise, d->inverse, kDecalageBitmap, interfaceEffet_, c,
       d->facteurFin, rectFrame(r, container, offX, offY));
   w->setTransparency(d->transparence);
   place(w, c, true, static_cast<int>(tag), w);
@@ -138,7 +138,7 @@ CBoutonText* CInterfaceComposantGraphique::InitBoutonText(long x, long y, long t
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CBoutonText(r, listener, static_cast<int>(tag), d->bitmap0, d->bitmap1, interfaceEffet, c,
+  auto* w = new CBoutonText(r, listener, static_cast<int>(tag), d->bitmap0, d->bitmap1, interfaceEffet_, c,
                             d->hauteur2, d->largeur2, d->facteurFin, rectFrame(r, container, offX, offY),
                             d->masque);
   place(w, c, true, static_cast<int>(tag), w);
@@ -152,7 +152,7 @@ CElementClavier* CInterfaceComposantGraphique::InitClavier(long x, long y, long 
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CElementClavier(r, listener, static_cast<int>(tag), interfaceEffet, d->octaveDebut,
+  auto* w = new CElementClavier(r, listener, static_cast<int>(tag), interfaceEffet_, d->octaveDebut,
                                 d->octaveFin, d->noteDebut, d->noteFin, d, d->fond);
   place(w, c, true, static_cast<int>(tag), w);
   return w;
@@ -168,7 +168,7 @@ CMatriceSwitch* CInterfaceComposantGraphique::InitMatriceSwitch(long x, long y, 
   CViewContainer* c = choisitContainer(container);
   // The descriptor lists the background first; the widget takes it after the pins and the further image.
   CBitmap* const images[12] = {b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[0], b[10], b[11]};
-  auto* w = new CMatriceSwitch(r, listener, static_cast<int>(tag), interfaceEffet, d->entiers, images);
+  auto* w = new CMatriceSwitch(r, listener, static_cast<int>(tag), interfaceEffet_, d->entiers, images);
   w->setTransparency(d->transparence);
   place(w, c, true, static_cast<int>(tag), w);
   return w;
@@ -185,7 +185,7 @@ CMatriceSwitchNouvelle* CInterfaceComposantGraphique::InitMatriceSwitchNouvelle(
   CViewContainer* c = choisitContainer(container);
   const int* e = d->entiers;
   const int entiers[10] = {e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8], e[9], e[10]};
-  auto* w = new CMatriceSwitchNouvelle(r, listener, static_cast<int>(tag), interfaceEffet, entiers, b[1],
+  auto* w = new CMatriceSwitchNouvelle(r, listener, static_cast<int>(tag), interfaceEffet_, entiers, b[1],
                                        b[2], e[0], b[0]);
   w->setTransparency(d->transparence);
   place(w, c, true, static_cast<int>(tag), w);
@@ -199,7 +199,7 @@ CAffichageStepSeq* CInterfaceComposantGraphique::InitAffichageStepSeq(long x, lo
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CAffichageStepSeq(r, listener, static_cast<int>(tag), interfaceEffet, d->fond, d->pistes,
+  auto* w = new CAffichageStepSeq(r, listener, static_cast<int>(tag), interfaceEffet_, d->fond, d->pistes,
                                   d->pas, d->troisieme);
   place(w, c, false, static_cast<int>(tag), w);
   return w;
@@ -212,7 +212,7 @@ CAffichageDisplay* CInterfaceComposantGraphique::InitDisplay(long x, long y, lon
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CAffichageDisplay(r, listener, static_cast<int>(tag), interfaceEffet, d->bitmap0, d->bitmap1,
+  auto* w = new CAffichageDisplay(r, listener, static_cast<int>(tag), interfaceEffet_, d->bitmap0, d->bitmap1,
                                   d->facteurColonne, d->modeLigne);
   w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
@@ -226,7 +226,7 @@ CAffichageGrid* CInterfaceComposantGraphique::InitAffichageGrid(long x, long y, 
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, d->largeur, d->hauteur);
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CAffichageGrid(r, listener, static_cast<int>(tag), interfaceEffet, d->fond, d->capacite,
+  auto* w = new CAffichageGrid(r, listener, static_cast<int>(tag), interfaceEffet_, d->fond, d->capacite,
                                d->palette);
   place(w, c, false, static_cast<int>(tag), w);
   return w;

@@ -33,12 +33,12 @@ class CBitmap : public CBaseObject {
 
   CCoord getWidth() const;
   CCoord getHeight() const;
-  bool isLoaded() const { return image != nullptr; }
-  const CResourceDescription& getResourceDescription() const { return description; }
+  bool isLoaded() const { return image_ != nullptr; }
+  const CResourceDescription& getResourceDescription() const { return description_; }
 
-  double getScaleFactor() const { return echelle; }
-  void setScaleFactor(double s) { echelle = s > 0 ? s : 1.0; }
-  cairo_surface_t* getSurface() const { return image; }
+  double getScaleFactor() const { return echelle_; }
+  void setScaleFactor(double s) { echelle_ = s > 0 ? s : 1.0; }
+  cairo_surface_t* getSurface() const { return image_; }
   // Replaces the image (a reference is taken) and its scale factor.
   void setSurface(cairo_surface_t* nouvelle, double facteurEchelle);
 
@@ -53,9 +53,9 @@ class CBitmap : public CBaseObject {
   static std::string cheminRessource(int32 numero);
 
  private:
-  CResourceDescription description;
-  cairo_surface_t* image = nullptr;
-  double echelle = 1.0;
+  CResourceDescription description_;
+  cairo_surface_t* image_ = nullptr;
+  double echelle_ = 1.0;
 };
 
 }  // namespace ui

@@ -34,18 +34,18 @@ class CControl : public CView {
   CControl(const CRect& size, IControlListener* listener = nullptr, int32 tag = 0,
            CBitmap* background = nullptr);
 
-  virtual void setValue(float v) { value = v; }
-  float getValue() const { return value; }
-  void setMin(float v) { vmin = v; }
-  float getMin() const { return vmin; }
-  void setMax(float v) { vmax = v; }
-  float getMax() const { return vmax; }
-  void setDefaultValue(float v) { defaut = v; }
-  float getDefaultValue() const { return defaut; }
-  void setTag(int32 t) { tag = t; }
-  int32 getTag() const { return tag; }
-  void setListener(IControlListener* l) { listener = l; }
-  IControlListener* getListener() const { return listener; }
+  virtual void setValue(float v) { value_ = v; }
+  float getValue() const { return value_; }
+  void setMin(float v) { vmin_ = v; }
+  float getMin() const { return vmin_; }
+  void setMax(float v) { vmax_ = v; }
+  float getMax() const { return vmax_; }
+  void setDefaultValue(float v) { defaut_ = v; }
+  float getDefaultValue() const { return defaut_; }
+  void setTag(int32 t) { tag_ = t; }
+  int32 getTag() const { return tag_; }
+  void setListener(IControlListener* l) { listener_ = l; }
+  IControlListener* getListener() const { return listener_; }
 
   // Clamps the value into min..max.
   void bounceValue();
@@ -53,7 +53,7 @@ class CControl : public CView {
   virtual void valueChanged();
   virtual void beginEdit();
   virtual void endEdit();
-  bool isEditing() const { return edition > 0; }
+  bool isEditing() const { return edition_ > 0; }
   // Left button alone with exactly the command modifier: sets the default
   // value (reported when it changed) inside its own edit bracket; true then.
   bool checkDefaultValue(const CButtonState& buttons);
@@ -61,13 +61,13 @@ class CControl : public CView {
   bool isDirty() const override;
   void setDirty(bool s = true) override;
   // The value differs from the one last drawn.
-  bool valeurChangee() const { return value != oldValue; }
+  bool valeurChangee() const { return value_ != oldValue_; }
 
  protected:
-  float value = 0, oldValue = 0, vmin = 0, vmax = 1, defaut = 0.5f;
-  int32 tag;
-  IControlListener* listener;
-  int32 edition = 0;
+  float value_ = 0, oldValue_ = 0, vmin_ = 0, vmax_ = 1, defaut_ = 0.5f;
+  int32 tag_;
+  IControlListener* listener_;
+  int32 edition_ = 0;
 };
 
 // A knob drawn as one frame of a vertical filmstrip: frame floor((n-1) * value),
@@ -77,16 +77,16 @@ class CAnimKnob : public CControl {
   CAnimKnob(const CRect& size, IControlListener* listener, int32 tag, int32 nbImages, CCoord hauteurImage,
             CBitmap* background, const CPoint& offset = CPoint());
   void draw(CDrawContext* context) override;
-  void setInverseBitmap(bool v) { inverse = v; }
-  bool getInverseBitmap() const { return inverse; }
-  int32 getNumSubPixmaps() const { return nbImages; }
-  CCoord getHeightOfOneImage() const { return hauteurImage; }
+  void setInverseBitmap(bool v) { inverse_ = v; }
+  bool getInverseBitmap() const { return inverse_; }
+  int32 getNumSubPixmaps() const { return nbImages_; }
+  CCoord getHeightOfOneImage() const { return hauteurImage_; }
 
  protected:
-  int32 nbImages;
-  CCoord hauteurImage;
-  CPoint decalage;
-  bool inverse = false;
+  int32 nbImages_;
+  CCoord hauteurImage_;
+  CPoint decalage_;
+  bool inverse_ = false;
 };
 
 // A slider whose handle picture moves over the background (track) picture.
@@ -95,13 +95,13 @@ class CVerticalSlider : public CControl {
   CVerticalSlider(const CRect& size, IControlListener* listener, int32 tag, int32 posMin, int32 posMax,
                   CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint());
   ~CVerticalSlider() override;
-  CBitmap* getHandle() const { return poignee; }
+  CBitmap* getHandle() const { return poignee_; }
   void setHandle(CBitmap* b);
 
  protected:
-  int32 posMin, posMax;
-  CBitmap* poignee = nullptr;
-  CPoint decalage;
+  int32 posMin_, posMax_;
+  CBitmap* poignee_ = nullptr;
+  CPoint decalage_;
 };
 
 // A switch over n frames of a vertical filmstrip. The base press takes only
@@ -115,14 +115,14 @@ class CVerticalSwitch : public CControl {
   CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
   CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
   CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
-  int32 getNumSubPixmaps() const { return nbImages; }
-  CCoord getHeightOfOneImage() const { return hauteurImage; }
+  int32 getNumSubPixmaps() const { return nbImages_; }
+  CCoord getHeightOfOneImage() const { return hauteurImage_; }
 
  protected:
-  int32 nbImages;
-  CCoord hauteurImage;
-  int32 positions;
-  CPoint decalage;
+  int32 nbImages_;
+  CCoord hauteurImage_;
+  int32 positions_;
+  CPoint decalage_;
 };
 
 // A button that holds its maximum while pressed with the left button.
@@ -136,8 +136,8 @@ class CKickButton : public CControl {
   CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
 
  protected:
-  CCoord hauteurImage;
-  CPoint decalage;
+  CCoord hauteurImage_;
+  CPoint decalage_;
 };
 
 // Text styles of the parameter display family.
@@ -165,27 +165,27 @@ class CParamDisplay : public CControl {
   void drawText(CDrawContext* context, const char* texte, const CRect& zone);
 
   void setFont(CFontDesc* f);
-  CFontDesc* getFont() const { return police; }
-  void setFontColor(const CColor& c) { couleurTexte = c; }
-  const CColor& getFontColor() const { return couleurTexte; }
-  void setBackColor(const CColor& c) { couleurFond = c; }
-  const CColor& getBackColor() const { return couleurFond; }
-  void setFrameColor(const CColor& c) { couleurCadre = c; }
-  void setShadowColor(const CColor& c) { couleurOmbre = c; }
-  void setHoriAlign(CHoriTxtAlign a) { alignement = a; }
-  void setStyle(int32 s) { style = s; }
-  int32 getStyle() const { return style; }
-  void setTextInset(const CPoint& p) { retrait = p; }
-  void setValueToStringFunction(std::function<std::string(float)> f) { versTexte = std::move(f); }
+  CFontDesc* getFont() const { return police_; }
+  void setFontColor(const CColor& c) { couleurTexte_ = c; }
+  const CColor& getFontColor() const { return couleurTexte_; }
+  void setBackColor(const CColor& c) { couleurFond_ = c; }
+  const CColor& getBackColor() const { return couleurFond_; }
+  void setFrameColor(const CColor& c) { couleurCadre_ = c; }
+  void setShadowColor(const CColor& c) { couleurOmbre_ = c; }
+  void setHoriAlign(CHoriTxtAlign a) { alignement_ = a; }
+  void setStyle(int32 s) { style_ = s; }
+  int32 getStyle() const { return style_; }
+  void setTextInset(const CPoint& p) { retrait_ = p; }
+  void setValueToStringFunction(std::function<std::string(float)> f) { versTexte_ = std::move(f); }
 
  protected:
-  CFontDesc* police;
-  CColor couleurTexte = kWhiteCColor, couleurFond = kBlackCColor, couleurCadre = kBlackCColor,
-         couleurOmbre = {0, 0, 0, 160};
-  CHoriTxtAlign alignement = kCenterText;
-  int32 style;
-  CPoint retrait = {2, 0};
-  std::function<std::string(float)> versTexte;
+  CFontDesc* police_;
+  CColor couleurTexte_ = kWhiteCColor, couleurFond_ = kBlackCColor, couleurCadre_ = kBlackCColor,
+         couleurOmbre_ = {0, 0, 0, 160};
+  CHoriTxtAlign alignement_ = kCenterText;
+  int32 style_;
+  CPoint retrait_ = {2, 0};
+  std::function<std::string(float)> versTexte_;
 };
 
 // A single-line text field. A left press takes the keyboard focus and starts
@@ -196,9 +196,9 @@ class CTextEdit : public CParamDisplay {
   CTextEdit(const CRect& size, IControlListener* listener, int32 tag, const char* texte = nullptr,
             CBitmap* background = nullptr, int32 style = 0);
   virtual void setText(const char* t);
-  const char* getText() const { return texte.c_str(); }
-  bool enEdition() const { return edite; }
-  const std::string& texteEnCours() const { return saisie; }
+  const char* getText() const { return texte_.c_str(); }
+  bool enEdition() const { return edite_; }
+  const std::string& texteEnCours() const { return saisie_; }
 
   void draw(CDrawContext* context) override;
   CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
@@ -207,9 +207,9 @@ class CTextEdit : public CParamDisplay {
   void looseFocus() override;
 
  protected:
-  std::string texte, saisie;
-  size_t curseur = 0;
-  bool edite = false, annule = false;
+  std::string texte_, saisie_;
+  size_t curseur_ = 0;
+  bool edite_ = false, annule_ = false;
 };
 
 }  // namespace ui

@@ -26,164 +26,164 @@ CFontRef kNormalFontVerySmall = police(9);
 
 const char* NomFamilleResolue() { return kFamille; }
 
-CFontDesc::CFontDesc(const char* n, CCoord t, int32 s) : nom(n ? n : kFamille), taille(t), style(s) {}
+CFontDesc::CFontDesc(const char* n, CCoord t, int32 s) : nom_(n ? n : kFamille), taille_(t), style_(s) {}
 
-CDrawContext::CDrawContext(cairo_surface_t* s) : surface(s), cr(cairo_create(s)), police(*kNormalFont) {
+CDrawContext::CDrawContext(cairo_surface_t* s) : surface_(s), cr_(cairo_create(s)), police_(*kNormalFont) {
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
+  cairo_set_font_options(cr_, options);
   cairo_font_options_destroy(options);
   appliquePolice();
 }
 
-CDrawContext::~CDrawContext() { cairo_destroy(cr); }
+CDrawContext::~CDrawContext() { cairo_destroy(cr_); }
 
 void CDrawContext::appliqueCouleur(const CColor& c) {
-  cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0 * alphaGlobal);
+  cairo_set_source_rgba(cr_, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0 * alphaGlobal_);
 }
 
 void CDrawContext::appliquePolice() {
   // Every family resolves to the one face the system ships (its condensed cut
   // for a family that asks for it); the style picks its bold and oblique variants.
-  bool etroite = police.getName().find("Condensed") != std::string::npos;
+  bool etroite = police_.getName().find("Condensed") != std::string::npos;
   cairo_select_font_face(
-      cr, etroite ? kFamilleEtroite : kFamille,
-      (police.getStyle() & kItalicFace) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-      (police.getStyle() & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, police.getSize());
+      cr_, etroite ? kFamilleEtroite : kFamille,
+      (police_.getStyle() & kItalicFace) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+      (police_.getStyle() & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr_, police_.getSize());
 }
 
 void CDrawContext::setFont(const CFontDesc* font, CCoord taille, int32 style) {
   if (!font) return;
-  police = *font;
-  if (taille > 0) police.setSize(taille);
-  if (style >= 0) police.setStyle(style);
+  police_ = *font;
+  if (taille > 0) police_.setSize(taille);
+  if (style >= 0) police_.setStyle(style);
   appliquePolice();
 }
 
 void CDrawContext::drawLine(const CPoint& a, const CPoint& b) {
-  appliqueCouleur(couleurTrait);
+  appliqueCouleur(couleurTrait_);
   if (a.y == b.y || a.x == b.x) {
     // Axis-aligned: the half-open span of pixels, epaisseur pixels thick.
     CCoord x0 = std::fmin(a.x, b.x), x1 = std::fmax(a.x, b.x);
     CCoord y0 = std::fmin(a.y, b.y), y1 = std::fmax(a.y, b.y);
     if (a.y == b.y)
-      cairo_rectangle(cr, x0, y0, x1 - x0, epaisseur);
+      cairo_rectangle(cr_, x0, y0, x1 - x0, epaisseur_);
     else
-      cairo_rectangle(cr, x0, y0, epaisseur, y1 - y0);
-    cairo_fill(cr);
+      cairo_rectangle(cr_, x0, y0, epaisseur_, y1 - y0);
+    cairo_fill(cr_);
     return;
   }
-  cairo_set_line_width(cr, epaisseur);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
-  cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
-  cairo_stroke(cr);
+  cairo_set_line_width(cr_, epaisseur_);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+  cairo_move_to(cr_, a.x + 0.5, a.y + 0.5);
+  cairo_line_to(cr_, b.x + 0.5, b.y + 0.5);
+  cairo_stroke(cr_);
 }
 
 void CDrawContext::drawRect(const CRect& r, CDrawStyle style) {
   if (r.isEmpty()) return;
   if (style != kDrawStroked) {
-    appliqueCouleur(couleurFond);
-    cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
-    cairo_fill(cr);
+    appliqueCouleur(couleurFond_);
+    cairo_rectangle(cr_, r.left, r.top, r.getWidth(), r.getHeight());
+    cairo_fill(cr_);
   }
   if (style != kDrawFilled) {
-    appliqueCouleur(couleurTrait);
-    CCoord d = epaisseur / 2;
-    cairo_set_line_width(cr, epaisseur);
-    cairo_rectangle(cr, r.left + d, r.top + d, r.getWidth() - epaisseur, r.getHeight() - epaisseur);
-    cairo_stroke(cr);
+    appliqueCouleur(couleurTrait_);
+    CCoord d = epaisseur_ / 2;
+    cairo_set_line_width(cr_, epaisseur_);
+    cairo_rectangle(cr_, r.left + d, r.top + d, r.getWidth() - epaisseur_, r.getHeight() - epaisseur_);
+    cairo_stroke(cr_);
   }
 }
 
 void CDrawContext::drawEllipse(const CRect& r, CDrawStyle style) {
   if (r.isEmpty()) return;
   auto trace = [&](CCoord retrait) {
-    cairo_save(cr);
-    cairo_translate(cr, r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
-    cairo_scale(cr, std::fmax(r.getWidth() / 2 - retrait, 0.01),
+    cairo_save(cr_);
+    cairo_translate(cr_, r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    cairo_scale(cr_, std::fmax(r.getWidth() / 2 - retrait, 0.01),
                 std::fmax(r.getHeight() / 2 - retrait, 0.01));
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr_);
   };
   if (style != kDrawStroked) {
-    appliqueCouleur(couleurFond);
+    appliqueCouleur(couleurFond_);
     trace(0);
-    cairo_fill(cr);
+    cairo_fill(cr_);
   }
   if (style != kDrawFilled) {
-    appliqueCouleur(couleurTrait);
-    trace(epaisseur / 2);
-    cairo_set_line_width(cr, epaisseur);
-    cairo_stroke(cr);
+    appliqueCouleur(couleurTrait_);
+    trace(epaisseur_ / 2);
+    cairo_set_line_width(cr_, epaisseur_);
+    cairo_stroke(cr_);
   }
 }
 
 void CDrawContext::drawPoint(const CPoint& p, const CColor& c) {
   appliqueCouleur(c);
-  cairo_rectangle(cr, p.x, p.y, 1, 1);
-  cairo_fill(cr);
+  cairo_rectangle(cr_, p.x, p.y, 1, 1);
+  cairo_fill(cr_);
 }
 
 CCoord CDrawContext::getStringWidth(const char* texte) {
   if (!texte || !*texte) return 0;
   cairo_text_extents_t e;
-  cairo_text_extents(cr, texte, &e);
+  cairo_text_extents(cr_, texte, &e);
   return e.x_advance;
 }
 
 void CDrawContext::drawString(const char* texte, const CRect& r, CHoriTxtAlign align, bool antialias) {
   if (!texte || !*texte) return;
   cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
+  cairo_font_extents(cr_, &fe);
   CCoord largeur = getStringWidth(texte);
   CCoord x = r.left;
   if (align == kCenterText) x = r.left + (r.getWidth() - largeur) / 2;
   if (align == kRightText) x = r.right - largeur;
   CCoord y = r.top + (r.getHeight() + fe.ascent - fe.descent) / 2;
-  cairo_save(cr);
-  cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
-  cairo_clip(cr);
+  cairo_save(cr_);
+  cairo_rectangle(cr_, r.left, r.top, r.getWidth(), r.getHeight());
+  cairo_clip(cr_);
   if (!antialias) {
     cairo_font_options_t* o = cairo_font_options_create();
-    cairo_get_font_options(cr, o);
+    cairo_get_font_options(cr_, o);
     cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_NONE);
-    cairo_set_font_options(cr, o);
+    cairo_set_font_options(cr_, o);
     cairo_font_options_destroy(o);
   }
-  appliqueCouleur(couleurTexte);
-  cairo_move_to(cr, std::round(x), std::round(y));
-  cairo_show_text(cr, texte);
-  cairo_restore(cr);
+  appliqueCouleur(couleurTexte_);
+  cairo_move_to(cr_, std::round(x), std::round(y));
+  cairo_show_text(cr_, texte);
+  cairo_restore(cr_);
 }
 
 void CDrawContext::pushOffset(const CPoint& d) {
-  cairo_save(cr);
-  cairo_translate(cr, d.x, d.y);
-  if (niveauDecalage < 64) pileDecalage[niveauDecalage] = decalage;
-  ++niveauDecalage;
-  decalage.offset(d.x, d.y);
+  cairo_save(cr_);
+  cairo_translate(cr_, d.x, d.y);
+  if (niveauDecalage_ < 64) pileDecalage_[niveauDecalage_] = decalage_;
+  ++niveauDecalage_;
+  decalage_.offset(d.x, d.y);
 }
 
 void CDrawContext::popOffset() {
-  if (niveauDecalage <= 0) return;
-  --niveauDecalage;
-  if (niveauDecalage < 64) decalage = pileDecalage[niveauDecalage];
-  cairo_restore(cr);
+  if (niveauDecalage_ <= 0) return;
+  --niveauDecalage_;
+  if (niveauDecalage_ < 64) decalage_ = pileDecalage_[niveauDecalage_];
+  cairo_restore(cr_);
   appliquePolice();
 }
 
 void CDrawContext::pushClip(const CRect& r) {
-  cairo_save(cr);
-  cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
-  cairo_clip(cr);
+  cairo_save(cr_);
+  cairo_rectangle(cr_, r.left, r.top, r.getWidth(), r.getHeight());
+  cairo_clip(cr_);
 }
 
 void CDrawContext::popClip() {
-  cairo_restore(cr);
+  cairo_restore(cr_);
   appliquePolice();
 }
 
@@ -201,19 +201,19 @@ COffscreenContext* COffscreenContext::create(CCoord largeur, CCoord hauteur) {
 COffscreenContext::COffscreenContext(cairo_surface_t* image) : CDrawContext(image) {}
 
 // The cairo context holds its own reference of the image, released by the base.
-COffscreenContext::~COffscreenContext() { cairo_surface_destroy(surface); }
+COffscreenContext::~COffscreenContext() { cairo_surface_destroy(surface_); }
 
 CBitmap* COffscreenContext::getBitmap() {
-  cairo_surface_flush(surface);
-  return new CBitmap(surface, 1.0);
+  cairo_surface_flush(surface_);
+  return new CBitmap(surface_, 1.0);
 }
 
-int COffscreenContext::getWidth() const { return cairo_image_surface_get_width(surface); }
-int COffscreenContext::getHeight() const { return cairo_image_surface_get_height(surface); }
+int COffscreenContext::getWidth() const { return cairo_image_surface_get_width(surface_); }
+int COffscreenContext::getHeight() const { return cairo_image_surface_get_height(surface_); }
 
 bool COffscreenContext::ecritPng(const char* chemin) {
-  cairo_surface_flush(surface);
-  return cairo_surface_write_to_png(surface, chemin) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_flush(surface_);
+  return cairo_surface_write_to_png(surface_, chemin) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace ui

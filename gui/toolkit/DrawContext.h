@@ -26,16 +26,16 @@ enum CTxtFace { kNormalFace = 0, kBoldFace = 1 << 1, kItalicFace = 1 << 2 };
 class CFontDesc : public CBaseObject {
  public:
   CFontDesc(const char* nom = "DejaVu Sans", CCoord taille = 12, int32 style = 0);
-  const std::string& getName() const { return nom; }
-  CCoord getSize() const { return taille; }
-  int32 getStyle() const { return style; }
-  void setSize(CCoord t) { taille = t; }
-  void setStyle(int32 s) { style = s; }
+  const std::string& getName() const { return nom_; }
+  CCoord getSize() const { return taille_; }
+  int32 getStyle() const { return style_; }
+  void setSize(CCoord t) { taille_ = t; }
+  void setStyle(int32 s) { style_ = s; }
 
  private:
-  std::string nom;
-  CCoord taille;
-  int32 style;
+  std::string nom_;
+  CCoord taille_;
+  int32 style_;
 };
 using CFontRef = CFontDesc*;
 
@@ -62,22 +62,22 @@ class CDrawContext {
   CDrawContext(const CDrawContext&) = delete;
   CDrawContext& operator=(const CDrawContext&) = delete;
 
-  cairo_t* getCairo() const { return cr; }
-  cairo_surface_t* getSurface() const { return surface; }
+  cairo_t* getCairo() const { return cr_; }
+  cairo_surface_t* getSurface() const { return surface_; }
 
-  void setFrameColor(const CColor& c) { couleurTrait = c; }
-  const CColor& getFrameColor() const { return couleurTrait; }
-  void setFillColor(const CColor& c) { couleurFond = c; }
-  const CColor& getFillColor() const { return couleurFond; }
-  void setFontColor(const CColor& c) { couleurTexte = c; }
-  const CColor& getFontColor() const { return couleurTexte; }
-  void setLineWidth(CCoord w) { epaisseur = w; }
-  CCoord getLineWidth() const { return epaisseur; }
+  void setFrameColor(const CColor& c) { couleurTrait_ = c; }
+  const CColor& getFrameColor() const { return couleurTrait_; }
+  void setFillColor(const CColor& c) { couleurFond_ = c; }
+  const CColor& getFillColor() const { return couleurFond_; }
+  void setFontColor(const CColor& c) { couleurTexte_ = c; }
+  const CColor& getFontColor() const { return couleurTexte_; }
+  void setLineWidth(CCoord w) { epaisseur_ = w; }
+  CCoord getLineWidth() const { return epaisseur_; }
   // Size 0 keeps the font's own size; style -1 keeps its own style.
   void setFont(const CFontDesc* font, CCoord taille = 0, int32 style = -1);
-  const CFontDesc& getFont() const { return police; }
-  void setGlobalAlpha(float a) { alphaGlobal = a; }
-  float getGlobalAlpha() const { return alphaGlobal; }
+  const CFontDesc& getFont() const { return police_; }
+  void setGlobalAlpha(float a) { alphaGlobal_ = a; }
+  float getGlobalAlpha() const { return alphaGlobal_; }
 
   void drawLine(const CPoint& a, const CPoint& b);
   void drawRect(const CRect& r, CDrawStyle style = kDrawStroked);
@@ -91,7 +91,7 @@ class CDrawContext {
   // coordinates); nested pairs restore in reverse order.
   void pushOffset(const CPoint& decalage);
   void popOffset();
-  CPoint getOffset() const { return decalage; }
+  CPoint getOffset() const { return decalage_; }
   // Clip, in current coordinates; pairs like the offset.
   void pushClip(const CRect& r);
   void popClip();
@@ -99,15 +99,15 @@ class CDrawContext {
  protected:
   void appliqueCouleur(const CColor& c);
   void appliquePolice();
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  CColor couleurTrait = kBlackCColor, couleurFond = kWhiteCColor, couleurTexte = kWhiteCColor;
-  CCoord epaisseur = 1;
-  float alphaGlobal = 1.f;
-  CFontDesc police;
-  CPoint decalage;
-  CPoint pileDecalage[64];
-  int niveauDecalage = 0;
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+  CColor couleurTrait_ = kBlackCColor, couleurFond_ = kWhiteCColor, couleurTexte_ = kWhiteCColor;
+  CCoord epaisseur_ = 1;
+  float alphaGlobal_ = 1.f;
+  CFontDesc police_;
+  CPoint decalage_;
+  CPoint pileDecalage_[64];
+  int niveauDecalage_ = 0;
 };
 
 // A context drawing into an image of its own (ARGB, premultiplied). The image

@@ -215,7 +215,7 @@ uint8_t toucheVirtuelle(xcb_keysym_t k) {
 }
 }  // namespace
 
-CFenetreX11::CFenetreX11(CFrame* f, ConnexionX* c) : frame(f), cx(c) {}
+CFenetreX11::CFenetreX11(CFrame* f, ConnexionX* c) : frame_(f), cx_(c) {}
 
 std::unique_ptr<CFenetreX11> CFenetreX11::ouvre(CFrame* frame, uint32_t parent, const char* display) {
   ConnexionX* cx = acquiertConnexion(display);
@@ -230,117 +230,117 @@ std::unique_ptr<CFenetreX11> CFenetreX11::ouvre(CFrame* frame, uint32_t parent, 
   xcb_get_window_attributes_reply_t* attr =
       xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, parent), nullptr);
   if (!attr) return nullptr;  // no such parent window (libereConnexion in the destructor)
-  bool ok = chercheVisuel(s, attr->visual, &f->profondeur) && formatPixels32(s, f->profondeur);
+  bool ok = chercheVisuel(s, attr->visual, &f->profondeur_) && formatPixels32(s, f->profondeur_);
   std::free(attr);
   if (!ok) return nullptr;
 
-  f->largeur = static_cast<uint16_t>(frame->getWidth() > 0 ? frame->getWidth() : 1);
-  f->hauteur = static_cast<uint16_t>(frame->getHeight() > 0 ? frame->getHeight() : 1);
-  f->fenetre = xcb_generate_id(c);
+  f->largeur_ = static_cast<uint16_t>(frame->getWidth() > 0 ? frame->getWidth() : 1);
+  f->hauteur_ = static_cast<uint16_t>(frame->getHeight() > 0 ? frame->getHeight() : 1);
+  f->fenetre_ = xcb_generate_id(c);
   // Value list in ascending XCB_CW_* bit order: back pixmap, then event mask.
   uint32_t valeurs[] = {
       XCB_BACK_PIXMAP_NONE,
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
           XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, f->fenetre, parent, 0, 0, f->largeur, f->hauteur, 0,
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, f->fenetre_, parent, 0, 0, f->largeur_, f->hauteur_, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                     XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, valeurs);
   if (!racine) {
     uint32_t xembed[2] = {0, 1};  // version 0, flags MAPPED
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, f->fenetre, cx->atomeXembedInfo, cx->atomeXembedInfo, 32, 2,
-                        xembed);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, f->fenetre_, cx->atomeXembedInfo, cx->atomeXembedInfo, 32,
+                        2, xembed);
   } else {
     const char titre[] = "Tolv";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, f->fenetre, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, f->fenetre_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         sizeof titre - 1, titre);
   }
-  f->redimensionne(f->largeur, f->hauteur);  // size hints and the back buffer
-  f->gc = xcb_generate_id(c);
-  xcb_create_gc(c, f->gc, f->fenetre, 0, nullptr);
-  xcb_map_window(c, f->fenetre);
+  f->redimensionne(f->largeur_, f->hauteur_);  // size hints and the back buffer
+  f->gc_ = xcb_generate_id(c);
+  xcb_create_gc(c, f->gc_, f->fenetre_, 0, nullptr);
+  xcb_map_window(c, f->fenetre_);
   xcb_flush(c);
-  cx->fenetres[f->fenetre] = f.get();
+  cx->fenetres[f->fenetre_] = f.get();
   return f;
 }
 
 CFenetreX11::~CFenetreX11() {
-  if (fenetre) {
-    cx->fenetres.erase(fenetre);
-    xcb_free_gc(cx->c, gc);
-    xcb_destroy_window(cx->c, fenetre);
-    xcb_flush(cx->c);
+  if (fenetre_) {
+    cx_->fenetres.erase(fenetre_);
+    xcb_free_gc(cx_->c, gc_);
+    xcb_destroy_window(cx_->c, fenetre_);
+    xcb_flush(cx_->c);
   }
-  if (tampon) cairo_surface_destroy(tampon);
-  libereConnexion(cx);
+  if (tampon_) cairo_surface_destroy(tampon_);
+  libereConnexion(cx_);
 }
 
-int CFenetreX11::descripteur() const { return xcb_get_file_descriptor(cx->c); }
+int CFenetreX11::descripteur() const { return xcb_get_file_descriptor(cx_->c); }
 
 void CFenetreX11::redimensionne(int w, int h) {
-  largeur = static_cast<uint16_t>(w > 0 ? w : 1);
-  hauteur = static_cast<uint16_t>(h > 0 ? h : 1);
-  uint32_t dims[] = {largeur, hauteur};
-  xcb_configure_window(cx->c, fenetre, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, dims);
+  largeur_ = static_cast<uint16_t>(w > 0 ? w : 1);
+  hauteur_ = static_cast<uint16_t>(h > 0 ? h : 1);
+  uint32_t dims[] = {largeur_, hauteur_};
+  xcb_configure_window(cx_->c, fenetre_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, dims);
   // WM_NORMAL_HINTS: flags PSize | PMinSize | PBaseSize, all at the current size.
   uint32_t indices[18] = {};
   indices[0] = 8 | 16 | 256;
-  indices[3] = largeur;
-  indices[4] = hauteur;
-  indices[5] = largeur;
-  indices[6] = hauteur;
-  indices[15] = largeur;
-  indices[16] = hauteur;
-  xcb_change_property(cx->c, XCB_PROP_MODE_REPLACE, fenetre, cx->atomeNormalHints, XCB_ATOM_WM_SIZE_HINTS, 32,
-                      18, indices);
-  if (tampon) cairo_surface_destroy(tampon);
-  tampon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, largeur, hauteur);
-  frame->setDirty(true);
-  xcb_flush(cx->c);
+  indices[3] = largeur_;
+  indices[4] = hauteur_;
+  indices[5] = largeur_;
+  indices[6] = hauteur_;
+  indices[15] = largeur_;
+  indices[16] = hauteur_;
+  xcb_change_property(cx_->c, XCB_PROP_MODE_REPLACE, fenetre_, cx_->atomeNormalHints, XCB_ATOM_WM_SIZE_HINTS,
+                      32, 18, indices);
+  if (tampon_) cairo_surface_destroy(tampon_);
+  tampon_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, largeur_, hauteur_);
+  frame_->setDirty(true);
+  xcb_flush(cx_->c);
 }
 
 bool CFenetreX11::attendEvenements(int ms) {
-  if (xcb_connection_has_error(cx->c)) return false;
+  if (xcb_connection_has_error(cx_->c)) return false;
   pollfd p{descripteur(), POLLIN, 0};
   poll(&p, 1, ms);
-  return !xcb_connection_has_error(cx->c);
+  return !xcb_connection_has_error(cx_->c);
 }
 
 void CFenetreX11::traiteEvenements() {
-  cx->traite();
-  for (auto& paire : cx->fenetres) paire.second->peint();
-  xcb_flush(cx->c);
+  cx_->traite();
+  for (auto& paire : cx_->fenetres) paire.second->peint();
+  xcb_flush(cx_->c);
 }
 
 void CFenetreX11::synchronise() {
-  xcb_flush(cx->c);
-  std::free(xcb_get_input_focus_reply(cx->c, xcb_get_input_focus(cx->c), nullptr));
+  xcb_flush(cx_->c);
+  std::free(xcb_get_input_focus_reply(cx_->c, xcb_get_input_focus(cx_->c), nullptr));
   traiteEvenements();
 }
 
 void CFenetreX11::peint() {
-  if (!tampon) return;
+  if (!tampon_) return;
   CRect zone;
   {
-    CDrawContext context(tampon);
-    zone = frame->dessineZoneInvalide(context);
+    CDrawContext context(tampon_);
+    zone = frame_->dessineZoneInvalide(context);
   }
-  cairo_surface_flush(tampon);
-  zone.unite(zoneExposee);
-  zoneExposee = CRect();
+  cairo_surface_flush(tampon_);
+  zone.unite(zoneExposee_);
+  zoneExposee_ = CRect();
   envoieZone(zone);
 }
 
 void CFenetreX11::envoieZone(const CRect& z) {
   CRect zone = z;
-  zone.bound(CRect(0, 0, largeur, hauteur));
+  zone.bound(CRect(0, 0, largeur_, hauteur_));
   if (zone.isEmpty()) return;
   int x = static_cast<int>(zone.left), y = static_cast<int>(zone.top);
   int w = static_cast<int>(zone.right) - x, h = static_cast<int>(zone.bottom) - y;
-  const uint8_t* donnees = cairo_image_surface_get_data(tampon);
-  int pas = cairo_image_surface_get_stride(tampon);
+  const uint8_t* donnees = cairo_image_surface_get_data(tampon_);
+  int pas = cairo_image_surface_get_stride(tampon_);
   // Rows per request within the server's request size (4-byte units, 24-byte header).
-  uint32_t maxOctets = xcb_get_maximum_request_length(cx->c) * 4u - 64u;
+  uint32_t maxOctets = xcb_get_maximum_request_length(cx_->c) * 4u - 64u;
   int lignesParEnvoi = static_cast<int>(maxOctets / (static_cast<uint32_t>(w) * 4u));
   if (lignesParEnvoi < 1) lignesParEnvoi = 1;
   std::vector<uint8_t> bloc;
@@ -350,26 +350,27 @@ void CFenetreX11::envoieZone(const CRect& z) {
     for (int l = 0; l < n; ++l)
       std::memcpy(&bloc[static_cast<size_t>(l) * w * 4], donnees + static_cast<size_t>(y0 + l) * pas + x * 4,
                   static_cast<size_t>(w) * 4);
-    xcb_put_image(cx->c, XCB_IMAGE_FORMAT_Z_PIXMAP, fenetre, gc, static_cast<uint16_t>(w),
-                  static_cast<uint16_t>(n), static_cast<int16_t>(x), static_cast<int16_t>(y0), 0, profondeur,
+    xcb_put_image(cx_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, fenetre_, gc_, static_cast<uint16_t>(w),
+                  static_cast<uint16_t>(n), static_cast<int16_t>(x), static_cast<int16_t>(y0), 0, profondeur_,
                   static_cast<uint32_t>(bloc.size()), bloc.data());
   }
 }
 
 cairo_surface_t* CFenetreX11::capture() {
-  xcb_flush(cx->c);
+  xcb_flush(cx_->c);
   xcb_get_image_reply_t* r = xcb_get_image_reply(
-      cx->c, xcb_get_image(cx->c, XCB_IMAGE_FORMAT_Z_PIXMAP, fenetre, 0, 0, largeur, hauteur, ~0u), nullptr);
+      cx_->c, xcb_get_image(cx_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, fenetre_, 0, 0, largeur_, hauteur_, ~0u),
+      nullptr);
   if (!r) return nullptr;
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, largeur, hauteur);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, largeur_, hauteur_);
   uint8_t* dst = cairo_image_surface_get_data(image);
   int pas = cairo_image_surface_get_stride(image);
   const uint8_t* src = xcb_get_image_data(r);
   int longueur = xcb_get_image_data_length(r);
-  for (int l = 0; l < hauteur && (l + 1) * largeur * 4 <= longueur; ++l)
-    for (int x = 0; x < largeur; ++x) {
+  for (int l = 0; l < hauteur_ && (l + 1) * largeur_ * 4 <= longueur; ++l)
+    for (int x = 0; x < largeur_; ++x) {
       uint32_t px;
-      std::memcpy(&px, src + (static_cast<size_t>(l) * largeur + x) * 4, 4);
+      std::memcpy(&px, src + (static_cast<size_t>(l) * largeur_ + x) * 4, 4);
       px |= 0xff000000u;
       std::memcpy(dst + static_cast<size_t>(l) * pas + x * 4, &px, 4);
     }
@@ -379,7 +380,7 @@ cairo_surface_t* CFenetreX11::capture() {
 }
 
 int32 CFenetreX11::etatBoutons(uint16_t etatX) const {
-  int32 b = boutonsTenus;
+  int32 b = boutonsTenus_;
   if (etatX & XCB_MOD_MASK_SHIFT) b |= kShift;
   if (etatX & XCB_MOD_MASK_CONTROL) b |= kControl;
   if (etatX & XCB_MOD_MASK_1) b |= kAlt;
@@ -407,7 +408,7 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
   switch (e->response_type & 0x7f) {
     case XCB_EXPOSE: {
       auto* x = reinterpret_cast<xcb_expose_event_t*>(e);
-      zoneExposee.unite(CRect(x->x, x->y, x->x + x->width, x->y + x->height));
+      zoneExposee_.unite(CRect(x->x, x->y, x->x + x->width, x->y + x->height));
       break;
     }
     case XCB_BUTTON_PRESS: {
@@ -415,20 +416,21 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       CPoint p(b->event_x, b->event_y);
       if (b->detail >= 4 && b->detail <= 7) {  // wheel notches
         float d = (b->detail == 4 || b->detail == 7) ? 1.f : -1.f;
-        frame->onWheel(p, b->detail <= 5 ? kMouseWheelAxisY : kMouseWheelAxisX, d, etatBoutons(b->state));
+        frame_->onWheel(p, b->detail <= 5 ? kMouseWheelAxisY : kMouseWheelAxisX, d, etatBoutons(b->state));
         break;
       }
       int32 bit = bitBouton(b->detail);
       if (!bit) break;
-      xcb_set_input_focus(cx->c, XCB_INPUT_FOCUS_PARENT, fenetre, XCB_CURRENT_TIME);
+      xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, fenetre_, XCB_CURRENT_TIME);
       // A double click: the same button again within 400 ms and 4 pixels.
-      bool double_ = b->detail == dernierBouton && b->time - tempsDernierClic < 400 &&
-                     std::abs(p.x - positionDernierClic.x) <= 4 && std::abs(p.y - positionDernierClic.y) <= 4;
-      dernierBouton = double_ ? 0 : b->detail;
-      tempsDernierClic = b->time;
-      positionDernierClic = p;
-      boutonsTenus |= bit;
-      frame->onMouseDown(p, etatBoutons(b->state) | (double_ ? kDoubleClick : 0));
+      bool double_ = b->detail == dernierBouton_ && b->time - tempsDernierClic_ < 400 &&
+                     std::abs(p.x - positionDernierClic_.x) <= 4 &&
+                     std::abs(p.y - positionDernierClic_.y) <= 4;
+      dernierBouton_ = double_ ? 0 : b->detail;
+      tempsDernierClic_ = b->time;
+      positionDernierClic_ = p;
+      boutonsTenus_ |= bit;
+      frame_->onMouseDown(p, etatBoutons(b->state) | (double_ ? kDoubleClick : 0));
       break;
     }
     case XCB_BUTTON_RELEASE: {
@@ -437,23 +439,23 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       if (!bit) break;
       CPoint p(b->event_x, b->event_y);
       int32 etat = etatBoutons(b->state) & ~kMaskeBoutons;
-      boutonsTenus &= ~bit;
-      frame->onMouseUp(p, etat | bit);
+      boutonsTenus_ &= ~bit;
+      frame_->onMouseUp(p, etat | bit);
       break;
     }
     case XCB_MOTION_NOTIFY: {
       auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
       CPoint p(m->event_x, m->event_y);
-      frame->onMouseMoved(p, etatBoutons(m->state));
+      frame_->onMouseMoved(p, etatBoutons(m->state));
       break;
     }
     case XCB_LEAVE_NOTIFY:
-      if (!boutonsTenus) frame->sortieSouris();
+      if (!boutonsTenus_) frame_->sortieSouris();
       break;
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
       auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
-      xcb_keysym_t sym = cx->keysym(k->detail, (k->state & XCB_MOD_MASK_SHIFT) != 0);
+      xcb_keysym_t sym = cx_->keysym(k->detail, (k->state & XCB_MOD_MASK_SHIFT) != 0);
       VstKeyCode code;
       code.virt = toucheVirtuelle(sym);
       if ((sym >= 0x20 && sym <= 0x7e) || (sym >= 0xa0 && sym <= 0xff))
@@ -464,9 +466,9 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       if (k->state & XCB_MOD_MASK_4) code.modifier |= MODIFIER_CONTROL;
       if (!code.virt && !code.character) break;
       if ((e->response_type & 0x7f) == XCB_KEY_PRESS)
-        frame->onKeyDown(code);
+        frame_->onKeyDown(code);
       else
-        frame->onKeyUp(code);
+        frame_->onKeyUp(code);
       break;
     }
     default:

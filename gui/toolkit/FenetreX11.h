@@ -30,7 +30,7 @@ class CFenetreX11 {
   CFenetreX11(const CFenetreX11&) = delete;
   CFenetreX11& operator=(const CFenetreX11&) = delete;
 
-  uint32_t id() const { return fenetre; }
+  uint32_t id() const { return fenetre_; }
   int descripteur() const;
   // Handles every event queued on the shared connection (for all windows),
   // then repaints what became invalid.
@@ -50,18 +50,18 @@ class CFenetreX11 {
   CFenetreX11(CFrame* frame, ConnexionX* cx);
   void envoieZone(const CRect& zone);
   int32 etatBoutons(uint16_t etatX) const;
-  CFrame* frame;
-  ConnexionX* cx;
-  xcb_window_t fenetre = 0;
-  xcb_gcontext_t gc = 0;
-  uint8_t profondeur = 24;
-  cairo_surface_t* tampon = nullptr;
-  CRect zoneExposee;
-  int32 boutonsTenus = 0;
-  uint32_t tempsDernierClic = 0;
-  int dernierBouton = 0;
-  CPoint positionDernierClic;
-  uint16_t largeur = 0, hauteur = 0;
+  CFrame* frame_;
+  ConnexionX* cx_;
+  xcb_window_t fenetre_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  uint8_t profondeur_ = 24;
+  cairo_surface_t* tampon_ = nullptr;
+  CRect zoneExposee_;
+  int32 boutonsTenus_ = 0;
+  uint32_t tempsDernierClic_ = 0;
+  int dernierBouton_ = 0;
+  CPoint positionDernierClic_;
+  uint16_t largeur_ = 0, hauteur_ = 0;
 };
 
 }  // namespace ui

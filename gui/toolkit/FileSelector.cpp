@@ -63,60 +63,60 @@ CNewFileSelector* CNewFileSelector::create(CFrame* frame, Style style) {
 }
 
 bool CNewFileSelector::runModal() {
-  choix.clear();
-  termine = false;
-  std::string dossier = dossierInitial;
+  choix_.clear();
+  termine_ = false;
+  std::string dossier = dossierInitial_;
   if (dossier.empty() || !estDossier(dossier)) {
     const char* home = std::getenv("HOME");
     dossier = home && estDossier(home) ? home : "/";
   }
-  CRect cadre = frame->getViewSize();
+  CRect cadre = frame_->getViewSize();
   CCoord w = std::fmin(440, cadre.getWidth()), h = std::fmin(320, cadre.getHeight());
   CCoord x = std::floor((cadre.getWidth() - w) / 2), y = std::floor((cadre.getHeight() - h) / 2);
-  dialogue = new CDialogueFichier(this, CRect(x, y, x + w, y + h), normalise(dossier));
-  frame->addView(dialogue);
-  frame->setModalView(dialogue);
-  frame->setFocusView(dialogue->getChamp());
+  dialogue_ = new CDialogueFichier(this, CRect(x, y, x + w, y + h), normalise(dossier));
+  frame_->addView(dialogue_);
+  frame_->setModalView(dialogue_);
+  frame_->setFocusView(dialogue_->getChamp());
   if (crochet())
     crochet()(*this);
-  else if (!frame->bouclePendant([this] { return !termine; }))
+  else if (!frame_->bouclePendant([this] { return !termine_; }))
     annule();
-  if (!termine) annule();
-  frame->setFocusView(nullptr);
-  frame->setModalView(nullptr);
-  frame->removeView(dialogue, true);
-  dialogue = nullptr;
-  return !choix.empty();
+  if (!termine_) annule();
+  frame_->setFocusView(nullptr);
+  frame_->setModalView(nullptr);
+  frame_->removeView(dialogue_, true);
+  dialogue_ = nullptr;
+  return !choix_.empty();
 }
 
 void CNewFileSelector::choisit(const std::string& chemin) {
-  choix.clear();
-  if (!chemin.empty()) choix.push_back(chemin);
-  termine = true;
+  choix_.clear();
+  if (!chemin.empty()) choix_.push_back(chemin);
+  termine_ = true;
 }
 
 void CNewFileSelector::annule() {
-  choix.clear();
-  termine = true;
+  choix_.clear();
+  termine_ = true;
 }
 
 CDialogueFichier::CDialogueFichier(CNewFileSelector* s, const CRect& r, const std::string& d)
-    : CViewContainer(r), selecteur(s) {
+    : CViewContainer(r), selecteur_(s) {
   setTransparency(true);  // drawRect paints the dialog itself
   CCoord w = r.getWidth(), h = r.getHeight();
-  champ = new CTextEdit(CRect(8, h - kHautBas + 6, w - 8, h - kHautBas + 28), this, 0, "");
-  champ->setBackColor(kListe);
-  champ->setFontColor(kTexte);
-  champ->setFrameColor(kCadre);
-  champ->setHoriAlign(kLeftText);
-  champ->setFont(kNormalFontSmall);
-  addView(champ);
+  champ_ = new CTextEdit(CRect(8, h - kHautBas + 6, w - 8, h - kHautBas + 28), this, 0, "");
+  champ_->setBackColor(kListe);
+  champ_->setFontColor(kTexte);
+  champ_->setFrameColor(kCadre);
+  champ_->setHoriAlign(kLeftText);
+  champ_->setFont(kNormalFontSmall);
+  addView(champ_);
   changeDossier(d);
 }
 
 void CDialogueFichier::changeDossier(const std::string& d) {
-  dossier = d;
-  entrees.clear();
+  dossier_ = d;
+  entrees_.clear();
   std::vector<std::string> dossiers, fichiers;
   if (DIR* rep = opendir(d.c_str())) {
     while (dirent* e = readdir(rep)) {
@@ -128,16 +128,16 @@ void CDialogueFichier::changeDossier(const std::string& d) {
   }
   std::sort(dossiers.begin(), dossiers.end());
   std::sort(fichiers.begin(), fichiers.end());
-  if (d != "/") entrees.push_back("../");
-  for (auto& n : dossiers) entrees.push_back(n + "/");
-  for (auto& n : fichiers) entrees.push_back(n);
-  premier = 0;
-  selection = -1;
+  if (d != "/") entrees_.push_back("../");
+  for (auto& n : dossiers) entrees_.push_back(n + "/");
+  for (auto& n : fichiers) entrees_.push_back(n);
+  premier_ = 0;
+  selection_ = -1;
   invalid();
 }
 
 CRect CDialogueFichier::rectEntree(int i) const {
-  CCoord haut = kHautTitre + 20 + (i - premier) * kLigne;
+  CCoord haut = kHautTitre + 20 + (i - premier_) * kLigne;
   return CRect(8, haut, getWidth() - 8, haut + kLigne);
 }
 
@@ -150,45 +150,45 @@ CRect CDialogueFichier::rectBoutonAnnuler() const {
 }
 
 void CDialogueFichier::valide() {
-  std::string t = champ->enEdition() ? champ->texteEnCours() : champ->getText();
+  std::string t = champ_->enEdition() ? champ_->texteEnCours() : champ_->getText();
   if (t.empty()) {
-    if (selecteur->getStyle() == CNewFileSelector::kSelectDirectory) selecteur->choisit(dossier);
+    if (selecteur_->getStyle() == CNewFileSelector::kSelectDirectory) selecteur_->choisit(dossier_);
     return;
   }
-  std::string chemin = normalise(joint(dossier, t));
-  if (estDossier(chemin) && selecteur->getStyle() != CNewFileSelector::kSelectDirectory) {
+  std::string chemin = normalise(joint(dossier_, t));
+  if (estDossier(chemin) && selecteur_->getStyle() != CNewFileSelector::kSelectDirectory) {
     changeDossier(chemin);
-    champ->setText("");
+    champ_->setText("");
     return;
   }
-  if (selecteur->getStyle() == CNewFileSelector::kSelectFile && access(chemin.c_str(), R_OK) != 0) return;
-  selecteur->choisit(chemin);
+  if (selecteur_->getStyle() == CNewFileSelector::kSelectFile && access(chemin.c_str(), R_OK) != 0) return;
+  selecteur_->choisit(chemin);
 }
 
 void CDialogueFichier::valueChanged(CControl*) {
   // The path field committed (Return): validate what it holds.
-  if (!selecteur->getFrame() || selecteur->getFrame()->getModalView() == this) valide();
+  if (!selecteur_->getFrame() || selecteur_->getFrame()->getModalView() == this) valide();
 }
 
 CMouseEventResult CDialogueFichier::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  CPoint p = where - size.getTopLeft();
+  CPoint p = where - size_.getTopLeft();
   if (rectBoutonOk().pointInside(p)) {
     valide();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   }
   if (rectBoutonAnnuler().pointInside(p)) {
-    selecteur->annule();
+    selecteur_->annule();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   }
   int visibles = static_cast<int>((getHeight() - kHautTitre - 20 - kHautBas) / kLigne);
-  for (int i = premier; i < static_cast<int>(entrees.size()) && i < premier + visibles; ++i) {
+  for (int i = premier_; i < static_cast<int>(entrees_.size()) && i < premier_ + visibles; ++i) {
     if (!rectEntree(i).pointInside(p)) continue;
-    const std::string& e = entrees[i];
+    const std::string& e = entrees_[i];
     if (e.back() == '/') {
-      changeDossier(normalise(joint(dossier, e.substr(0, e.size() - 1))));
+      changeDossier(normalise(joint(dossier_, e.substr(0, e.size() - 1))));
     } else {
-      selection = i;
-      champ->setText(e.c_str());
+      selection_ = i;
+      champ_->setText(e.c_str());
       if (buttons.isDoubleClick()) valide();
       invalid();
     }
@@ -200,26 +200,26 @@ CMouseEventResult CDialogueFichier::onMouseDown(CPoint& where, const CButtonStat
 
 bool CDialogueFichier::onWheel(const CPoint&, const CMouseWheelAxis&, const float& distance,
                                const CButtonState&) {
-  premier -= static_cast<int>(distance) * 3;
-  int maxi = static_cast<int>(entrees.size()) - 1;
-  if (premier > maxi) premier = maxi;
-  if (premier < 0) premier = 0;
+  premier_ -= static_cast<int>(distance) * 3;
+  int maxi = static_cast<int>(entrees_.size()) - 1;
+  if (premier_ > maxi) premier_ = maxi;
+  if (premier_ < 0) premier_ = 0;
   invalid();
   return true;
 }
 
 int32 CDialogueFichier::onKeyDown(VstKeyCode& key) {
   if (key.virt == VKEY_ESCAPE) {
-    selecteur->annule();
+    selecteur_->annule();
     return 1;
   }
   return -1;
 }
 
-void CDialogueFichier::draw(CDrawContext* context) { drawRect(context, size); }
+void CDialogueFichier::draw(CDrawContext* context) { drawRect(context, size_); }
 
 void CDialogueFichier::drawRect(CDrawContext* context, const CRect& zone) {
-  context->pushOffset(size.getTopLeft());
+  context->pushOffset(size_.getTopLeft());
   CRect local(0, 0, getWidth(), getHeight());
   context->setFillColor(kFond);
   context->setFrameColor(kCadre);
@@ -227,26 +227,26 @@ void CDialogueFichier::drawRect(CDrawContext* context, const CRect& zone) {
   context->drawRect(local, kDrawFilledAndStroked);
   context->setFont(kNormalFontSmall);
   context->setFontColor(kTexte);
-  context->drawString(selecteur->getTitle().c_str(), CRect(8, 4, getWidth() - 8, kHautTitre), kLeftText);
-  context->drawString(dossier.c_str(), CRect(8, kHautTitre, getWidth() - 8, kHautTitre + 18), kLeftText);
+  context->drawString(selecteur_->getTitle().c_str(), CRect(8, 4, getWidth() - 8, kHautTitre), kLeftText);
+  context->drawString(dossier_.c_str(), CRect(8, kHautTitre, getWidth() - 8, kHautTitre + 18), kLeftText);
   CRect liste(8, kHautTitre + 20, getWidth() - 8, getHeight() - kHautBas);
   context->setFillColor(kListe);
   context->drawRect(liste, kDrawFilledAndStroked);
   context->pushClip(liste);
-  for (int i = premier; i < static_cast<int>(entrees.size()); ++i) {
+  for (int i = premier_; i < static_cast<int>(entrees_.size()); ++i) {
     CRect r = rectEntree(i);
     if (r.top >= liste.bottom) break;
-    if (i == selection) {
+    if (i == selection_) {
       context->setFillColor(kSelection);
       context->drawRect(r, kDrawFilled);
     }
-    context->setFontColor(i == selection ? kWhiteCColor : kTexte);
+    context->setFontColor(i == selection_ ? kWhiteCColor : kTexte);
     CRect t = r;
     t.inset(6, 0);
-    context->drawString(entrees[i].c_str(), t, kLeftText);
+    context->drawString(entrees_[i].c_str(), t, kLeftText);
   }
   context->popClip();
-  const char* ok = selecteur->getStyle() == CNewFileSelector::kSelectSaveFile ? "Save" : "Open";
+  const char* ok = selecteur_->getStyle() == CNewFileSelector::kSelectSaveFile ? "Save" : "Open";
   for (int b = 0; b < 2; ++b) {
     CRect r = b == 0 ? rectBoutonOk() : rectBoutonAnnuler();
     context->setFillColor(kGreyCColor);

@@ -31,10 +31,10 @@ class CDialogueFichier : public CViewContainer, public IControlListener {
   int32 onKeyDown(VstKeyCode& key) override;
   void valueChanged(CControl* control) override;
 
-  const std::string& getDossier() const { return dossier; }
+  const std::string& getDossier() const { return dossier_; }
   void changeDossier(const std::string& d);
-  const std::vector<std::string>& getEntrees() const { return entrees; }
-  CTextEdit* getChamp() const { return champ; }
+  const std::vector<std::string>& getEntrees() const { return entrees_; }
+  CTextEdit* getChamp() const { return champ_; }
   // Frame-independent geometry (dialog coordinates) for tests and tools.
   CRect rectEntree(int i) const;
   CRect rectBoutonOk() const;
@@ -43,12 +43,12 @@ class CDialogueFichier : public CViewContainer, public IControlListener {
   void valide();
 
  private:
-  CNewFileSelector* selecteur;
-  std::string dossier;
-  std::vector<std::string> entrees;  // folders end with '/'
-  int premier = 0;
-  int selection = -1;
-  CTextEdit* champ;
+  CNewFileSelector* selecteur_;
+  std::string dossier_;
+  std::vector<std::string> entrees_;  // folders end with '/'
+  int premier_ = 0;
+  int selection_ = -1;
+  CTextEdit* champ_;
 };
 
 class CNewFileSelector : public CBaseObject {
@@ -56,37 +56,37 @@ class CNewFileSelector : public CBaseObject {
   enum Style { kSelectFile = 0, kSelectSaveFile, kSelectDirectory };
   static CNewFileSelector* create(CFrame* frame, Style style = kSelectFile);
 
-  void setTitle(const char* t) { titre = t ? t : ""; }
-  const std::string& getTitle() const { return titre; }
-  void setAllowMultiFileSelection(bool v) { multiple = v; }
-  void setInitialDirectory(const char* d) { dossierInitial = d ? d : ""; }
-  Style getStyle() const { return style; }
+  void setTitle(const char* t) { titre_ = t ? t : ""; }
+  const std::string& getTitle() const { return titre_; }
+  void setAllowMultiFileSelection(bool v) { multiple_ = v; }
+  void setInitialDirectory(const char* d) { dossierInitial_ = d ? d : ""; }
+  Style getStyle() const { return style_; }
 
   // Shows the dialog until the user closes it; true when a file was chosen.
   bool runModal();
-  int32 getNumSelectedFiles() const { return static_cast<int32>(choix.size()); }
+  int32 getNumSelectedFiles() const { return static_cast<int32>(choix_.size()); }
   const char* getSelectedFile(int32 i) const {
-    return i >= 0 && i < getNumSelectedFiles() ? choix[i].c_str() : nullptr;
+    return i >= 0 && i < getNumSelectedFiles() ? choix_[i].c_str() : nullptr;
   }
 
   // Ends the running dialog with `chemin` chosen, or with nothing.
   void choisit(const std::string& chemin);
   void annule();
-  CDialogueFichier* getDialogue() const { return dialogue; }
-  CFrame* getFrame() const { return frame; }
+  CDialogueFichier* getDialogue() const { return dialogue_; }
+  CFrame* getFrame() const { return frame_; }
 
   using CrochetModal = std::function<void(CNewFileSelector&)>;
   static void setCrochetModal(CrochetModal crochet);
 
  private:
-  CNewFileSelector(CFrame* f, Style s) : frame(f), style(s) {}
-  CFrame* frame;
-  Style style;
-  std::string titre, dossierInitial;
-  bool multiple = false;
-  bool termine = false;
-  std::vector<std::string> choix;
-  CDialogueFichier* dialogue = nullptr;
+  CNewFileSelector(CFrame* f, Style s) : frame_(f), style_(s) {}
+  CFrame* frame_;
+  Style style_;
+  std::string titre_, dossierInitial_;
+  bool multiple_ = false;
+  bool termine_ = false;
+  std::vector<std::string> choix_;
+  CDialogueFichier* dialogue_ = nullptr;
 };
 
 }  // namespace ui

@@ -15,53 +15,53 @@ CFrame::CFrame(const CRect& r) : CViewContainer(CRect(0, 0, r.getWidth(), r.getH
 
 CFrame::~CFrame() {
   close();
-  focus = nullptr;
-  modale = nullptr;
+  focus_ = nullptr;
+  modale_ = nullptr;
   removeAll(true);
 }
 
 bool CFrame::open(uint32_t parentFenetre, const char* display) {
-  if (fenetre) return true;
-  fenetre = CFenetreX11::ouvre(this, parentFenetre, display);
-  if (!fenetre) return false;
+  if (fenetre_) return true;
+  fenetre_ = CFenetreX11::ouvre(this, parentFenetre, display);
+  if (!fenetre_) return false;
   setDirty(true);
-  fenetre->peint();
+  fenetre_->peint();
   return true;
 }
 
-void CFrame::close() { fenetre.reset(); }
+void CFrame::close() { fenetre_.reset(); }
 
-uint32_t CFrame::getWindowId() const { return fenetre ? fenetre->id() : 0; }
-int CFrame::getFileDescriptor() const { return fenetre ? fenetre->descripteur() : -1; }
+uint32_t CFrame::getWindowId() const { return fenetre_ ? fenetre_->id() : 0; }
+int CFrame::getFileDescriptor() const { return fenetre_ ? fenetre_->descripteur() : -1; }
 
 void CFrame::onFileDescriptorReady() {
-  if (fenetre) fenetre->traiteEvenements();
+  if (fenetre_) fenetre_->traiteEvenements();
 }
 
 void CFrame::onTimer() {
   CTimer::TraiteEcheances();
-  if (fenetre) fenetre->traiteEvenements();  // also repaints what became invalid
+  if (fenetre_) fenetre_->traiteEvenements();  // also repaints what became invalid
 }
 
 bool CFrame::bouclePendant(const std::function<bool()>& encore) {
-  if (!fenetre) return false;
-  while (encore() && fenetre && fenetre->attendEvenements(50)) {
+  if (!fenetre_) return false;
+  while (encore() && fenetre_ && fenetre_->attendEvenements(50)) {
     CTimer::TraiteEcheances();
-    fenetre->traiteEvenements();
+    fenetre_->traiteEvenements();
   }
   return true;
 }
 
-cairo_surface_t* CFrame::captureFenetre() { return fenetre ? fenetre->capture() : nullptr; }
+cairo_surface_t* CFrame::captureFenetre() { return fenetre_ ? fenetre_->capture() : nullptr; }
 
 void CFrame::synchroniseFenetre() {
-  if (fenetre) fenetre->synchronise();
+  if (fenetre_) fenetre_->synchronise();
 }
 
 void CFrame::setSize(CCoord largeur, CCoord hauteur) {
-  size = CRect(0, 0, largeur, hauteur);
-  zoneSouris = size;
-  if (fenetre) fenetre->redimensionne(static_cast<int>(largeur), static_cast<int>(hauteur));
+  size_ = CRect(0, 0, largeur, hauteur);
+  zoneSouris_ = size_;
+  if (fenetre_) fenetre_->redimensionne(static_cast<int>(largeur), static_cast<int>(hauteur));
   setDirty(true);
 }
 
@@ -72,89 +72,89 @@ bool CFrame::estDans(const CView* vue, const CView* ancetre) const {
 }
 
 void CFrame::setFocusView(CView* vue) {
-  if (vue == focus) return;
-  CView* ancien = focus;
-  focus = vue;
+  if (vue == focus_) return;
+  CView* ancien = focus_;
+  focus_ = vue;
   if (ancien) ancien->looseFocus();
-  if (focus && focus == vue) focus->takeFocus();
+  if (focus_ && focus_ == vue) focus_->takeFocus();
 }
 
 void CFrame::oublieVue(CView* vue) {
-  if (focus && estDans(focus, vue)) {
-    CView* ancien = focus;
-    focus = nullptr;
+  if (focus_ && estDans(focus_, vue)) {
+    CView* ancien = focus_;
+    focus_ = nullptr;
     ancien->looseFocus();
   }
-  if (modale && estDans(modale, vue)) modale = nullptr;
+  if (modale_ && estDans(modale_, vue)) modale_ = nullptr;
 }
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  positionSouris = where;
-  if (modale) {
+  positionSouris_ = where;
+  if (modale_) {
     CPoint p = where;
-    CMouseEventResult r = modale->onMouseDown(p, buttons);
-    if (r == kMouseEventHandled && modale) vueCapture = modale;
+    CMouseEventResult r = modale_->onMouseDown(p, buttons);
+    if (r == kMouseEventHandled && modale_) vueCapture_ = modale_;
     return r;
   }
   // A press outside a focus view that asked for the focus (a text field)
   // takes the focus away from it, and the text field commits.
-  if (focus && focus->wantsFocus()) {
-    CPoint coin = focus->getViewSize().getTopLeft();
-    focus->localToFrame(coin);
-    CRect r(coin.x, coin.y, coin.x + focus->getWidth(), coin.y + focus->getHeight());
+  if (focus_ && focus_->wantsFocus()) {
+    CPoint coin = focus_->getViewSize().getTopLeft();
+    focus_->localToFrame(coin);
+    CRect r(coin.x, coin.y, coin.x + focus_->getWidth(), coin.y + focus_->getHeight());
     if (!r.pointInside(where)) setFocusView(nullptr);
   }
   return CViewContainer::onMouseDown(where, buttons);
 }
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons) {
-  positionSouris = where;
+  positionSouris_ = where;
   return CViewContainer::onMouseUp(where, buttons);
 }
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-  positionSouris = where;
-  if (modale && !vueCapture) {
+  positionSouris_ = where;
+  if (modale_ && !vueCapture_) {
     CPoint p = where;
-    return modale->onMouseMoved(p, buttons);
+    return modale_->onMouseMoved(p, buttons);
   }
   return CViewContainer::onMouseMoved(where, buttons);
 }
 
 bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                      const CButtonState& buttons) {
-  positionSouris = where;
-  if (modale) return modale->onWheel(where, axis, distance, buttons);
+  positionSouris_ = where;
+  if (modale_) return modale_->onWheel(where, axis, distance, buttons);
   return CViewContainer::onWheel(where, axis, distance, buttons);
 }
 
 int32 CFrame::onKeyDown(VstKeyCode& key) {
-  if (focus) return focus->onKeyDown(key);
-  return modale ? modale->onKeyDown(key) : -1;
+  if (focus_) return focus_->onKeyDown(key);
+  return modale_ ? modale_->onKeyDown(key) : -1;
 }
 
-int32 CFrame::onKeyUp(VstKeyCode& key) { return focus ? focus->onKeyUp(key) : -1; }
+int32 CFrame::onKeyUp(VstKeyCode& key) { return focus_ ? focus_->onKeyUp(key) : -1; }
 
 void CFrame::sortieSouris() {
-  CPoint p = positionSouris;
+  CPoint p = positionSouris_;
   CViewContainer::onMouseExited(p, 0);
 }
 
 void CFrame::setDirty(bool s) {
   CView::setDirty(s);
-  if (s) invalidRectEnfant(size);
+  if (s) invalidRectEnfant(size_);
 }
 
 void CFrame::invalidRectEnfant(const CRect& r) {
   CRect z = r;
-  z.bound(size);
-  zoneInvalide.unite(z);
+  z.bound(size_);
+  zoneInvalide_.unite(z);
 }
 
 CRect CFrame::dessineZoneInvalide(CDrawContext& context) {
   invalideVuesSales();
-  CRect z = zoneInvalide;
-  zoneInvalide = CRect();
+  CRect z = zoneInvalide_;
+  zoneInvalide_ = CRect();
   if (z.isEmpty()) return z;
   z = CRect(std::floor(z.left), std::floor(z.top), std::ceil(z.right), std::ceil(z.bottom));
   context.pushClip(z);
@@ -168,7 +168,7 @@ cairo_surface_t* CFrame::rendu() {
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w > 0 ? w : 1, h > 0 ? h : 1);
   {
     CDrawContext context(image);
-    drawRect(&context, size);
+    drawRect(&context, size_);
   }
   cairo_surface_flush(image);
   return image;
@@ -188,23 +188,23 @@ std::vector<CTimer*>& minuteries() {
 }
 }  // namespace
 
-CTimer::CTimer(Rappel r, uint32_t p, bool demarre) : rappel(std::move(r)), periode(p) {
+CTimer::CTimer(Rappel r, uint32_t p, bool demarre) : rappel_(std::move(r)), periode_(p) {
   if (demarre) start();
 }
 
 CTimer::~CTimer() { stop(); }
 
 void CTimer::start() {
-  echeance = HorlogeMs() + periode;
-  if (!actif) minuteries().push_back(this);
-  actif = true;
+  echeance_ = HorlogeMs() + periode_;
+  if (!actif_) minuteries().push_back(this);
+  actif_ = true;
 }
 
 void CTimer::stop() {
-  if (!actif) return;
+  if (!actif_) return;
   auto& l = minuteries();
   l.erase(std::remove(l.begin(), l.end(), this), l.end());
-  actif = false;
+  actif_ = false;
 }
 
 uint64_t CTimer::HorlogeMs() {
@@ -219,9 +219,9 @@ void CTimer::TraiteEcheances(uint64_t maintenant) {
   std::vector<CTimer*> copie = minuteries();
   for (CTimer* t : copie) {
     auto& l = minuteries();
-    if (std::find(l.begin(), l.end(), t) == l.end() || maintenant < t->echeance) continue;
-    t->echeance = maintenant + t->periode;
-    if (t->rappel) t->rappel(t);
+    if (std::find(l.begin(), l.end(), t) == l.end() || maintenant < t->echeance_) continue;
+    t->echeance_ = maintenant + t->periode_;
+    if (t->rappel_) t->rappel_(t);
   }
 }
 

@@ -33,7 +33,7 @@ class CFrame : public CViewContainer {
   // False, with no window left, when the display or the parent is unusable.
   bool open(uint32_t parent = 0, const char* display = nullptr);
   void close();
-  bool isOpen() const { return fenetre != nullptr; }
+  bool isOpen() const { return fenetre_ != nullptr; }
   uint32_t getWindowId() const;
   int getFileDescriptor() const;
   void onFileDescriptorReady();
@@ -50,12 +50,12 @@ class CFrame : public CViewContainer {
   void setSize(CCoord largeur, CCoord hauteur);
 
   void setFocusView(CView* vue);
-  CView* getFocusView() const { return focus; }
+  CView* getFocusView() const { return focus_; }
   // A modal view (a child of the frame) receives every mouse event while set.
-  void setModalView(CView* vue) { modale = vue; }
-  CView* getModalView() const { return modale; }
+  void setModalView(CView* vue) { modale_ = vue; }
+  CView* getModalView() const { return modale_; }
   bool getCurrentMouseLocation(CPoint& p) const {
-    p = positionSouris;
+    p = positionSouris_;
     return true;
   }
   // Called when `vue` leaves the tree: focus, modal view and hover forget it.
@@ -75,7 +75,7 @@ class CFrame : public CViewContainer {
   // Marks the whole frame for redrawing.
   void setDirty(bool s = true) override;
   void invalidRectEnfant(const CRect& r) override;
-  const CRect& getZoneInvalide() const { return zoneInvalide; }
+  const CRect& getZoneInvalide() const { return zoneInvalide_; }
   // Collects dirty views into the invalid region, redraws that region into
   // `context` (clipped, whole pixels) and returns it; the region is then empty.
   CRect dessineZoneInvalide(CDrawContext& context);
@@ -86,11 +86,11 @@ class CFrame : public CViewContainer {
 
  private:
   bool estDans(const CView* vue, const CView* ancetre) const;
-  std::unique_ptr<CFenetreX11> fenetre;
-  CView* focus = nullptr;
-  CView* modale = nullptr;
-  CPoint positionSouris;
-  CRect zoneInvalide;
+  std::unique_ptr<CFenetreX11> fenetre_;
+  CView* focus_ = nullptr;
+  CView* modale_ = nullptr;
+  CPoint positionSouris_;
+  CRect zoneInvalide_;
 };
 
 // A repeating timer on the GUI thread, fired from the frames' onTimer.
@@ -103,18 +103,18 @@ class CTimer {
   CTimer& operator=(const CTimer&) = delete;
   void start();
   void stop();
-  bool isRunning() const { return actif; }
-  void setFireTime(uint32_t periodeMs) { periode = periodeMs; }
+  bool isRunning() const { return actif_; }
+  void setFireTime(uint32_t periodeMs) { periode_ = periodeMs; }
   // Fires every running timer whose period has elapsed at `maintenantMs`
   // (monotonic milliseconds; 0 reads the clock).
   static void TraiteEcheances(uint64_t maintenantMs = 0);
   static uint64_t HorlogeMs();
 
  private:
-  Rappel rappel;
-  uint32_t periode;
-  uint64_t echeance = 0;
-  bool actif = false;
+  Rappel rappel_;
+  uint32_t periode_;
+  uint64_t echeance_ = 0;
+  bool actif_ = false;
 };
 
 }  // namespace ui

@@ -138,16 +138,16 @@ constexpr int32 kMaskeModificateurs = 0xF0;
 
 class CButtonState {
  public:
-  CButtonState(int32 s = 0) : etat(s) {}
-  int32 getButtonState() const { return etat; }
-  operator int32() const { return etat; }
-  bool isLeftButton() const { return (etat & kLButton) != 0; }
-  bool isRightButton() const { return (etat & kRButton) != 0; }
-  int32 getModifierState() const { return etat & kMaskeModificateurs; }
-  bool isDoubleClick() const { return (etat & kDoubleClick) != 0; }
+  CButtonState(int32 s = 0) : etat_(s) {}
+  int32 getButtonState() const { return etat_; }
+  operator int32() const { return etat_; }
+  bool isLeftButton() const { return (etat_ & kLButton) != 0; }
+  bool isRightButton() const { return (etat_ & kRButton) != 0; }
+  int32 getModifierState() const { return etat_ & kMaskeModificateurs; }
+  bool isDoubleClick() const { return (etat_ & kDoubleClick) != 0; }
 
  private:
-  int32 etat;
+  int32 etat_;
 };
 
 enum CMouseEventResult {
@@ -199,17 +199,17 @@ enum KeyModifier : uint8_t {
 class CBaseObject {
  public:
   CBaseObject() = default;
-  CBaseObject(const CBaseObject&) : references(1) {}
+  CBaseObject(const CBaseObject&) : references_(1) {}
   CBaseObject& operator=(const CBaseObject&) { return *this; }
   virtual ~CBaseObject() = default;
-  void remember() { ++references; }
+  void remember() { ++references_; }
   void forget() {
-    if (--references == 0) delete this;
+    if (--references_ == 0) delete this;
   }
-  int32 getNbReference() const { return references; }
+  int32 getNbReference() const { return references_; }
 
  private:
-  int32 references = 1;
+  int32 references_ = 1;
 };
 
 }  // namespace ui

@@ -31,46 +31,46 @@ CCoord largeurTexte(const char* t, CFontDesc* police) {
 }
 }  // namespace
 
-CMenuItem::CMenuItem(const char* t, int32 f, COptionMenu* sm) : titre(t ? t : ""), flags(f), sousMenu(sm) {
-  if (titre == "-") flags |= kSeparator;
-  if (sousMenu) sousMenu->remember();
+CMenuItem::CMenuItem(const char* t, int32 f, COptionMenu* sm) : titre_(t ? t : ""), flags_(f), sousMenu_(sm) {
+  if (titre_ == "-") flags_ |= kSeparator;
+  if (sousMenu_) sousMenu_->remember();
 }
 
 CMenuItem::~CMenuItem() {
-  if (sousMenu) sousMenu->forget();
+  if (sousMenu_) sousMenu_->forget();
 }
 
 COptionMenu::COptionMenu(const CRect& size, IControlListener* l, int32 t, CBitmap* background, CBitmap* fo,
                          int32 s)
-    : CParamDisplay(size, background, s), fondOuvert(fo) {
-  listener = l;
-  tag = t;
-  value = -1;
-  oldValue = -1;
-  if (fondOuvert) fondOuvert->remember();
+    : CParamDisplay(size, background, s), fondOuvert_(fo) {
+  listener_ = l;
+  tag_ = t;
+  value_ = -1;
+  oldValue_ = -1;
+  if (fondOuvert_) fondOuvert_->remember();
 }
 
 COptionMenu::~COptionMenu() {
   removeAllEntry();
-  if (fondOuvert) fondOuvert->forget();
+  if (fondOuvert_) fondOuvert_->forget();
 }
 
 CMenuItem* COptionMenu::addEntry(const char* titre, int32 flags) {
-  entrees.push_back(new CMenuItem(titre, flags));
-  return entrees.back();
+  entrees_.push_back(new CMenuItem(titre, flags));
+  return entrees_.back();
 }
 
 CMenuItem* COptionMenu::addEntry(COptionMenu* sousMenu, const char* titre) {
-  entrees.push_back(new CMenuItem(titre, CMenuItem::kNoFlags, sousMenu));
-  return entrees.back();
+  entrees_.push_back(new CMenuItem(titre, CMenuItem::kNoFlags, sousMenu));
+  return entrees_.back();
 }
 
 CMenuItem* COptionMenu::addSeparator() { return addEntry("-"); }
 
 void COptionMenu::removeAllEntry() {
-  for (CMenuItem* e : entrees) delete e;
-  entrees.clear();
-  courant = -1;
+  for (CMenuItem* e : entrees_) delete e;
+  entrees_.clear();
+  courant_ = -1;
 }
 
 bool COptionMenu::checkEntry(int32 i, bool coche) {
@@ -81,7 +81,7 @@ bool COptionMenu::checkEntry(int32 i, bool coche) {
 }
 
 bool COptionMenu::checkEntryAlone(int32 i) {
-  for (int32 k = 0; k < getNbEntries(); ++k) entrees[k]->setChecked(k == i);
+  for (int32 k = 0; k < getNbEntries(); ++k) entrees_[k]->setChecked(k == i);
   return getEntry(i) != nullptr;
 }
 
@@ -90,27 +90,27 @@ bool COptionMenu::setCurrent(int32 index, bool compteSeparateurs) {
   if (!compteSeparateurs) {
     i = -1;
     for (int32 k = 0, n = 0; k < getNbEntries(); ++k)
-      if (!entrees[k]->isSeparator() && n++ == index) {
+      if (!entrees_[k]->isSeparator() && n++ == index) {
         i = k;
         break;
       }
   }
   CMenuItem* e = getEntry(i);
   if (!e || e->isSeparator()) return false;
-  courant = i;
-  value = static_cast<float>(i);
+  courant_ = i;
+  value_ = static_cast<float>(i);
   setDirty(true);
   return true;
 }
 
 void COptionMenu::setValue(float v) {
-  value = v;
+  value_ = v;
   int32 i = static_cast<int32>(std::lround(v));
-  if (getEntry(i)) courant = i;
+  if (getEntry(i)) courant_ = i;
 }
 
 void COptionMenu::setOuvert(bool o) {
-  ouvert = o;
+  ouvert_ = o;
   setDirty(true);
   invalid();
 }
@@ -118,7 +118,7 @@ void COptionMenu::setOuvert(bool o) {
 bool COptionMenu::popup() {
   CFrame* f = getFrame();
   if (!f || getNbEntries() == 0) return false;
-  CPoint coin = size.getTopLeft();
+  CPoint coin = size_.getTopLeft();
   localToFrame(coin);
   CRect face(coin.x, coin.y, coin.x + getWidth(), coin.y + getHeight());
   auto* p = new CMenuPopup(this, f->getViewSize(), face);
@@ -130,8 +130,8 @@ bool COptionMenu::popup() {
 
 void COptionMenu::choisit(COptionMenu* menu, int32 index) {
   beginEdit();
-  menu->value = static_cast<float>(index);
-  menu->courant = index;
+  menu->value_ = static_cast<float>(index);
+  menu->courant_ = index;
   menu->setDirty(true);
   menu->valueChanged();
   endEdit();
@@ -139,9 +139,9 @@ void COptionMenu::choisit(COptionMenu* menu, int32 index) {
 }
 
 void COptionMenu::draw(CDrawContext* context) {
-  drawBack(context, ouvert ? fondOuvert : nullptr);
+  drawBack(context, ouvert_ ? fondOuvert_ : nullptr);
   if (CMenuItem* e = getCurrent())
-    if (!e->isSeparator()) drawText(context, e->getTitle(), size);
+    if (!e->isSeparator()) drawText(context, e->getTitle(), size_);
   setDirty(false);
 }
 
@@ -157,21 +157,21 @@ int32 COptionMenu::onKeyDown(VstKeyCode& key) {
 }
 
 CMenuPopup::CMenuPopup(COptionMenu* menu, const CRect& cadre, const CRect& face)
-    : CView(cadre), racine(menu) {
-  racine->remember();
+    : CView(cadre), racine_(menu) {
+  racine_->remember();
   CCoord y = face.bottom;
   ouvreNiveau(menu, face.left, y, face.left);
   // Not enough room below the face: open above it.
-  if (!niveaux.empty() && niveaux[0].boite.bottom > size.bottom) {
-    CCoord h = niveaux[0].boite.getHeight();
-    niveaux[0].boite.offset(0, face.top - h - niveaux[0].boite.top);
-    if (niveaux[0].boite.top < 0) niveaux[0].boite.offset(0, -niveaux[0].boite.top);
+  if (!niveaux_.empty() && niveaux_[0].boite.bottom > size_.bottom) {
+    CCoord h = niveaux_[0].boite.getHeight();
+    niveaux_[0].boite.offset(0, face.top - h - niveaux_[0].boite.top);
+    if (niveaux_[0].boite.top < 0) niveaux_[0].boite.offset(0, -niveaux_[0].boite.top);
   }
 }
 
 CMenuPopup::~CMenuPopup() {
-  for (Niveau& n : niveaux) n.menu->forget();
-  racine->forget();
+  for (Niveau& n : niveaux_) n.menu->forget();
+  racine_->forget();
 }
 
 void CMenuPopup::ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauche) {
@@ -180,14 +180,14 @@ void CMenuPopup::ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauc
     largeur = std::fmax(largeur, std::ceil(largeurTexte(menu->getEntry(i)->getTitle(), menu->getFont())) +
                                      kMargeGauche + kMargeDroite);
   CRect b(x, y, x + largeur, y + menu->getNbEntries() * kHauteurEntree + 4);
-  if (b.right > size.right) b.offset(std::fmax(xGauche - largeur, 0) - b.left, 0);
-  if (b.bottom > size.bottom) b.offset(0, std::fmax(size.bottom - b.getHeight(), 0) - b.top);
+  if (b.right > size_.right) b.offset(std::fmax(xGauche - largeur, 0) - b.left, 0);
+  if (b.bottom > size_.bottom) b.offset(0, std::fmax(size_.bottom - b.getHeight(), 0) - b.top);
   menu->remember();
-  niveaux.push_back({menu, b, -1});
+  niveaux_.push_back({menu, b, -1});
 }
 
 CRect CMenuPopup::boite(int niveau) const {
-  return niveau >= 0 && niveau < nombreNiveaux() ? niveaux[niveau].boite : CRect();
+  return niveau >= 0 && niveau < nombreNiveaux() ? niveaux_[niveau].boite : CRect();
 }
 
 CRect CMenuPopup::rectEntree(int niveau, int i) const {
@@ -198,10 +198,10 @@ CRect CMenuPopup::rectEntree(int niveau, int i) const {
 
 bool CMenuPopup::trouve(const CPoint& p, int* niveau, int* entree) const {
   for (int n = nombreNiveaux() - 1; n >= 0; --n) {
-    if (!niveaux[n].boite.pointInside(p)) continue;
-    int i = static_cast<int>(std::floor((p.y - niveaux[n].boite.top - 2) / kHauteurEntree));
+    if (!niveaux_[n].boite.pointInside(p)) continue;
+    int i = static_cast<int>(std::floor((p.y - niveaux_[n].boite.top - 2) / kHauteurEntree));
     *niveau = n;
-    *entree = i >= 0 && i < niveaux[n].menu->getNbEntries() ? i : -1;
+    *entree = i >= 0 && i < niveaux_[n].menu->getNbEntries() ? i : -1;
     return true;
   }
   return false;
@@ -210,20 +210,20 @@ bool CMenuPopup::trouve(const CPoint& p, int* niveau, int* entree) const {
 void CMenuPopup::survole(int niveau, int entree) {
   // Levels deeper than the hovered one close, unless the hovered entry is the
   // one whose sub-menu is already open.
-  Niveau& n = niveaux[niveau];
+  Niveau& n = niveaux_[niveau];
   CMenuItem* e = n.menu->getEntry(entree);
-  bool dejaOuvert = niveau + 1 < nombreNiveaux() && e && e->getSubmenu() == niveaux[niveau + 1].menu;
+  bool dejaOuvert = niveau + 1 < nombreNiveaux() && e && e->getSubmenu() == niveaux_[niveau + 1].menu;
   if (!dejaOuvert) {
     while (nombreNiveaux() > niveau + 1) {
-      niveaux.back().menu->forget();
-      niveaux.pop_back();
+      niveaux_.back().menu->forget();
+      niveaux_.pop_back();
     }
     if (e && e->getSubmenu() && e->isEnabled() && e->getSubmenu()->getNbEntries() > 0) {
       CRect r = rectEntree(niveau, entree);
-      ouvreNiveau(e->getSubmenu(), niveaux[niveau].boite.right - 2, r.top - 2, niveaux[niveau].boite.left);
+      ouvreNiveau(e->getSubmenu(), niveaux_[niveau].boite.right - 2, r.top - 2, niveaux_[niveau].boite.left);
     }
   }
-  niveaux[niveau].survol = entree;
+  niveaux_[niveau].survol = entree;
   invalid();
 }
 
@@ -246,10 +246,10 @@ CMouseEventResult CMenuPopup::onMouseDown(CPoint& where, const CButtonState&) {
 CMouseEventResult CMenuPopup::onMouseUp(CPoint& where, const CButtonState&) {
   int n, i;
   if (!trouve(where, &n, &i) || i < 0) return kMouseEventHandled;
-  COptionMenu* menu = niveaux[n].menu;
+  COptionMenu* menu = niveaux_[n].menu;
   CMenuItem* e = menu->getEntry(i);
   if (!e->isEnabled() || e->isSeparator() || e->getSubmenu()) return kMouseEventHandled;
-  COptionMenu* r = racine;
+  COptionMenu* r = racine_;
   r->remember();
   menu->remember();
   ferme();
@@ -260,7 +260,7 @@ CMouseEventResult CMenuPopup::onMouseUp(CPoint& where, const CButtonState&) {
 }
 
 int32 CMenuPopup::onKeyDown(VstKeyCode& key) {
-  Niveau& n = niveaux.back();
+  Niveau& n = niveaux_.back();
   int dernier = nombreNiveaux() - 1;
   auto avance = [&](int pas) {
     int nb = n.menu->getNbEntries();
@@ -268,7 +268,7 @@ int32 CMenuPopup::onKeyDown(VstKeyCode& key) {
       int i = ((n.survol < 0 ? (pas > 0 ? -1 : nb) : n.survol) + pas * k + nb * 2) % nb;
       CMenuItem* e = n.menu->getEntry(i);
       if (!e->isSeparator() && e->isEnabled()) {
-        niveaux[dernier].survol = i;
+        niveaux_[dernier].survol = i;
         invalid();
         return;
       }
@@ -286,15 +286,15 @@ int32 CMenuPopup::onKeyDown(VstKeyCode& key) {
       return 1;
     case VKEY_LEFT:
       if (dernier > 0) {
-        niveaux.back().menu->forget();
-        niveaux.pop_back();
+        niveaux_.back().menu->forget();
+        niveaux_.pop_back();
         invalid();
       }
       return 1;
     case VKEY_RIGHT:
       if (n.survol >= 0) {
         survole(dernier, n.survol);
-        if (nombreNiveaux() > dernier + 1) niveaux.back().survol = -1;
+        if (nombreNiveaux() > dernier + 1) niveaux_.back().survol = -1;
       }
       return 1;
     case VKEY_RETURN:
@@ -311,7 +311,7 @@ int32 CMenuPopup::onKeyDown(VstKeyCode& key) {
 }
 
 void CMenuPopup::ferme() {
-  racine->setOuvert(false);
+  racine_->setOuvert(false);
   CFrame* f = getFrame();
   if (!f) return;
   f->setModalView(nullptr);
@@ -320,7 +320,7 @@ void CMenuPopup::ferme() {
 
 void CMenuPopup::draw(CDrawContext* context) {
   for (int k = 0; k < nombreNiveaux(); ++k) {
-    const Niveau& n = niveaux[k];
+    const Niveau& n = niveaux_[k];
     context->setFillColor(kFondBoite);
     context->setFrameColor(kCadreBoite);
     context->setLineWidth(1);

@@ -34,22 +34,22 @@ class CMenuItem {
   CMenuItem(const CMenuItem&) = delete;
   CMenuItem& operator=(const CMenuItem&) = delete;
 
-  const char* getTitle() const { return titre.c_str(); }
-  void setTitle(const char* t) { titre = t ? t : ""; }
-  bool isEnabled() const { return !(flags & kDisabled); }
-  void setEnabled(bool e) { flags = e ? (flags & ~kDisabled) : (flags | kDisabled); }
-  bool isSeparator() const { return (flags & kSeparator) != 0; }
-  void setIsSeparator(bool s) { flags = s ? (flags | kSeparator) : (flags & ~kSeparator); }
-  bool isChecked() const { return (flags & kChecked) != 0; }
-  void setChecked(bool c) { flags = c ? (flags | kChecked) : (flags & ~kChecked); }
-  bool isTitle() const { return (flags & kTitle) != 0; }
-  void setIsTitle(bool t) { flags = t ? (flags | kTitle) : (flags & ~kTitle); }
-  COptionMenu* getSubmenu() const { return sousMenu; }
+  const char* getTitle() const { return titre_.c_str(); }
+  void setTitle(const char* t) { titre_ = t ? t : ""; }
+  bool isEnabled() const { return !(flags_ & kDisabled); }
+  void setEnabled(bool e) { flags_ = e ? (flags_ & ~kDisabled) : (flags_ | kDisabled); }
+  bool isSeparator() const { return (flags_ & kSeparator) != 0; }
+  void setIsSeparator(bool s) { flags_ = s ? (flags_ | kSeparator) : (flags_ & ~kSeparator); }
+  bool isChecked() const { return (flags_ & kChecked) != 0; }
+  void setChecked(bool c) { flags_ = c ? (flags_ | kChecked) : (flags_ & ~kChecked); }
+  bool isTitle() const { return (flags_ & kTitle) != 0; }
+  void setIsTitle(bool t) { flags_ = t ? (flags_ | kTitle) : (flags_ & ~kTitle); }
+  COptionMenu* getSubmenu() const { return sousMenu_; }
 
  private:
-  std::string titre;
-  int32 flags;
-  COptionMenu* sousMenu;  // one reference held
+  std::string titre_;
+  int32 flags_;
+  COptionMenu* sousMenu_;  // one reference held
 };
 
 class COptionMenu : public CParamDisplay {
@@ -64,24 +64,24 @@ class COptionMenu : public CParamDisplay {
   CMenuItem* addEntry(COptionMenu* sousMenu, const char* titre);
   CMenuItem* addSeparator();
   void removeAllEntry();
-  int32 getNbEntries() const { return static_cast<int32>(entrees.size()); }
-  CMenuItem* getEntry(int32 i) const { return i >= 0 && i < getNbEntries() ? entrees[i] : nullptr; }
+  int32 getNbEntries() const { return static_cast<int32>(entrees_.size()); }
+  CMenuItem* getEntry(int32 i) const { return i >= 0 && i < getNbEntries() ? entrees_[i] : nullptr; }
   COptionMenu* getSubMenu(int32 i) const { return getEntry(i) ? getEntry(i)->getSubmenu() : nullptr; }
   bool checkEntry(int32 i, bool coche);
   bool checkEntryAlone(int32 i);
   // Makes entry `index` current (with `compteSeparateurs` false the index
   // skips separators); false when there is no such entry or it is a separator.
   bool setCurrent(int32 index, bool compteSeparateurs = true);
-  CMenuItem* getCurrent() const { return getEntry(courant); }
-  int32 getCurrentIndex() const { return courant; }
+  CMenuItem* getCurrent() const { return getEntry(courant_); }
+  int32 getCurrentIndex() const { return courant_; }
   // The value selects the entry of the nearest index when it exists.
   void setValue(float v) override;
 
   // Opens the pop-up on the frame; false when the menu is not on a frame.
   bool popup();
-  bool estOuvert() const { return ouvert; }
+  bool estOuvert() const { return ouvert_; }
   void setOuvert(bool o);
-  CBitmap* getBackgroundWhenClick() const { return fondOuvert; }
+  CBitmap* getBackgroundWhenClick() const { return fondOuvert_; }
   // Called by the pop-up when the user picks entry `index` of `menu`.
   void choisit(COptionMenu* menu, int32 index);
 
@@ -90,10 +90,10 @@ class COptionMenu : public CParamDisplay {
   int32 onKeyDown(VstKeyCode& key) override;
 
  protected:
-  std::vector<CMenuItem*> entrees;
-  int32 courant = -1;
-  CBitmap* fondOuvert;
-  bool ouvert = false;
+  std::vector<CMenuItem*> entrees_;
+  int32 courant_ = -1;
+  CBitmap* fondOuvert_;
+  bool ouvert_ = false;
 };
 
 // The open pop-up: one box per open level, drawn over the frame.
@@ -110,7 +110,7 @@ class CMenuPopup : public CView {
 
   // Geometry, for tests and tools: the box of level `niveau` and the
   // rectangle of entry `i` in it (frame coordinates).
-  int nombreNiveaux() const { return static_cast<int>(niveaux.size()); }
+  int nombreNiveaux() const { return static_cast<int>(niveaux_.size()); }
   CRect boite(int niveau) const;
   CRect rectEntree(int niveau, int i) const;
   static constexpr CCoord kHauteurEntree = 18;
@@ -124,8 +124,8 @@ class CMenuPopup : public CView {
   void ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauche);
   bool trouve(const CPoint& p, int* niveau, int* entree) const;
   void survole(int niveau, int entree);
-  COptionMenu* racine;
-  std::vector<Niveau> niveaux;
+  COptionMenu* racine_;
+  std::vector<Niveau> niveaux_;
 };
 
 }  // namespace ui

@@ -32,28 +32,28 @@ class CView : public CBaseObject {
   explicit CView(const CRect& size);
   ~CView() override;
 
-  const CRect& getViewSize() const { return size; }
+  const CRect& getViewSize() const { return size_; }
   virtual void setViewSize(const CRect& r, bool invalider = true);
-  const CRect& getMouseableArea() const { return zoneSouris; }
-  virtual void setMouseableArea(const CRect& r) { zoneSouris = r; }
-  CCoord getWidth() const { return size.getWidth(); }
-  CCoord getHeight() const { return size.getHeight(); }
+  const CRect& getMouseableArea() const { return zoneSouris_; }
+  virtual void setMouseableArea(const CRect& r) { zoneSouris_ = r; }
+  CCoord getWidth() const { return size_.getWidth(); }
+  CCoord getHeight() const { return size_.getHeight(); }
 
-  bool hasViewFlag(int32 f) const { return (drapeaux & f) == f; }
+  bool hasViewFlag(int32 f) const { return (drapeaux_ & f) == f; }
   void setMouseEnabled(bool actif);
   bool getMouseEnabled() const { return hasViewFlag(kMouseEnabled); }
   void setWantsFocus(bool v);
   bool wantsFocus() const { return hasViewFlag(kWantsFocus); }
 
-  virtual void setTransparency(bool t) { transparent = t; }
-  bool getTransparency() const { return transparent; }
+  virtual void setTransparency(bool t) { transparent_ = t; }
+  bool getTransparency() const { return transparent_; }
   virtual void setBackground(CBitmap* b);
-  CBitmap* getBackground() const { return fond; }
+  CBitmap* getBackground() const { return fond_; }
 
-  virtual bool isDirty() const { return sale; }
-  virtual void setDirty(bool s = true) { sale = s; }
+  virtual bool isDirty() const { return sale_; }
+  virtual void setDirty(bool s = true) { sale_ = s; }
   // Asks for a redraw of the whole view, or of `r` (parent coordinates).
-  virtual void invalid() { invalidRect(size); }
+  virtual void invalid() { invalidRect(size_); }
   virtual void invalidRect(const CRect& r);
 
   // Draws the view in its parent's coordinates (the background bitmap by default).
@@ -74,24 +74,24 @@ class CView : public CBaseObject {
   virtual void takeFocus() {}
   virtual void looseFocus() {}
 
-  CViewContainer* getParentView() const { return parent; }
+  CViewContainer* getParentView() const { return parent_; }
   CFrame* getFrame() const;
-  bool isAttached() const { return parent != nullptr; }
+  bool isAttached() const { return parent_ != nullptr; }
   // Converts a point between the view's parent coordinates and the frame's.
   CPoint& localToFrame(CPoint& p) const;
   CPoint& frameToLocal(CPoint& p) const;
 
   // Set by a container when the view is added or removed.
-  virtual void setParentView(CViewContainer* p) { parent = p; }
+  virtual void setParentView(CViewContainer* p) { parent_ = p; }
 
  protected:
-  CRect size;
-  CRect zoneSouris;
-  int32 drapeaux = kMouseEnabled;
-  bool transparent = false;
-  bool sale = false;
-  CBitmap* fond = nullptr;
-  CViewContainer* parent = nullptr;
+  CRect size_;
+  CRect zoneSouris_;
+  int32 drapeaux_ = kMouseEnabled;
+  bool transparent_ = false;
+  bool sale_ = false;
+  CBitmap* fond_ = nullptr;
+  CViewContainer* parent_ = nullptr;
 };
 
 class CViewContainer : public CView {
@@ -105,14 +105,14 @@ class CViewContainer : public CView {
   virtual bool removeView(CView* vue, bool forget = true);
   virtual void removeAll(bool forget = true);
   bool isChild(const CView* vue) const;
-  int getNbViews() const { return static_cast<int>(enfants.size()); }
-  CView* getView(int i) const { return i >= 0 && i < getNbViews() ? enfants[i] : nullptr; }
+  int getNbViews() const { return static_cast<int>(enfants_.size()); }
+  CView* getView(int i) const { return i >= 0 && i < getNbViews() ? enfants_[i] : nullptr; }
   // The topmost child under `where` (container coordinates), descending into
   // nested containers when `profond`.
   CView* getViewAt(const CPoint& where, bool profond = false) const;
 
-  void setBackgroundColor(const CColor& c) { couleurFond = c; }
-  const CColor& getBackgroundColor() const { return couleurFond; }
+  void setBackgroundColor(const CColor& c) { couleurFond_ = c; }
+  const CColor& getBackgroundColor() const { return couleurFond_; }
 
   void draw(CDrawContext* context) override;
   void drawRect(CDrawContext* context, const CRect& zone) override;
@@ -129,15 +129,15 @@ class CViewContainer : public CView {
   bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                const CButtonState& buttons) override;
 
-  CView* getMouseDownView() const { return vueCapture; }
+  CView* getMouseDownView() const { return vueCapture_; }
 
  protected:
   // Offset from this container's coordinates to its children's.
-  CPoint origineEnfants() const { return size.getTopLeft(); }
-  std::vector<CView*> enfants;
-  CColor couleurFond = kBlackCColor;
-  CView* vueCapture = nullptr;
-  CView* vueSurvolee = nullptr;
+  CPoint origineEnfants() const { return size_.getTopLeft(); }
+  std::vector<CView*> enfants_;
+  CColor couleurFond_ = kBlackCColor;
+  CView* vueCapture_ = nullptr;
+  CView* vueSurvolee_ = nullptr;
 };
 
 }  // namespace ui

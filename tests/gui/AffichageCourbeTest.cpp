@@ -19,7 +19,7 @@ struct BancCourbe : Banc {
   CAffichageCourbe* c;
   std::vector<float> zeros = std::vector<float>(16, 0.f);
   BancCourbe() {
-    fabrique->tableAffichageCourbe.push_back(
+    fabrique->tableAffichageCourbe_.push_back(
         CTypeAffichageCourbe(garde(Bande(400, 200)), 128, 16, 8, 40, 40, 40, 2, 30, 17, 4));
     c = fabrique->InitAffichageCourbe(0, 0, 518, 0, &ecouteur, nullptr);
     c->MiseAJourTrigg(0, zeros.data(), 16);

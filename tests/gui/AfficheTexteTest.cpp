@@ -13,9 +13,9 @@ using namespace ui;
 struct BancTexte : Banc {
   BancTexte() {
     CColor c{42, 85, 99, 255};
-    fabrique->tableAfficheTexte.push_back(
+    fabrique->tableAfficheTexte_.push_back(
         CTypeAfficheTexte(garde(Bande(120, 20)), 1, kNormalFont, c, c, nullptr));
-    fabrique->tableAfficheTexte.push_back(
+    fabrique->tableAfficheTexte_.push_back(
         CTypeAfficheTexte(garde(Bande(120, 20)), 1, kNormalFont, c, c, "BPM "));
   }
 };

@@ -15,17 +15,17 @@ namespace tolv {
 class CFabriqueTest : public CInterfaceComposantGraphique {
  public:
   using CInterfaceComposantGraphique::CInterfaceComposantGraphique;
-  using CInterfaceComposantGraphique::tableAffichageCourbe;
-  using CInterfaceComposantGraphique::tableAfficheTexte;
-  using CInterfaceComposantGraphique::tableBoutonLineaire;
-  using CInterfaceComposantGraphique::tableBoutonRotatif;
-  using CInterfaceComposantGraphique::tableChoix;
-  using CInterfaceComposantGraphique::tableClavierNouveau;
-  using CInterfaceComposantGraphique::tableComposant2D;
-  using CInterfaceComposantGraphique::tableKick;
-  using CInterfaceComposantGraphique::tablePopUp;
-  using CInterfaceComposantGraphique::tableSwitch;
-  using CInterfaceComposantGraphique::tableSwitchXPos;
+  using CInterfaceComposantGraphique::tableAffichageCourbe_;
+  using CInterfaceComposantGraphique::tableAfficheTexte_;
+  using CInterfaceComposantGraphique::tableBoutonLineaire_;
+  using CInterfaceComposantGraphique::tableBoutonRotatif_;
+  using CInterfaceComposantGraphique::tableChoix_;
+  using CInterfaceComposantGraphique::tableClavierNouveau_;
+  using CInterfaceComposantGraphique::tableComposant2D_;
+  using CInterfaceComposantGraphique::tableKick_;
+  using CInterfaceComposantGraphique::tablePopUp_;
+  using CInterfaceComposantGraphique::tableSwitch_;
+  using CInterfaceComposantGraphique::tableSwitchXPos_;
   int creationsBoutonRotatif = 0;
   void CreationTypeBoutonRotatif() override { ++creationsBoutonRotatif; }
 };

@@ -18,9 +18,9 @@ struct BancFader : Banc {
   explicit BancFader(float valeur = 0.5f, bool poignee = true, int hauteurPiste = 200) {
     fonctions.valeurs[4] = valeur;
     fonctions.defauts[4] = 0.25f;
-    fabrique->tableBoutonLineaire.push_back(CTypeBoutonLineaire(poignee ? garde(Bande(20, 20)) : nullptr,
-                                                                garde(Bande(20, hauteurPiste)), 0, 0,
-                                                                poignee ? 2 : 0, 0, 20.f, 0));
+    fabrique->tableBoutonLineaire_.push_back(CTypeBoutonLineaire(poignee ? garde(Bande(20, 20)) : nullptr,
+                                                                 garde(Bande(20, hauteurPiste)), 0, 0,
+                                                                 poignee ? 2 : 0, 0, 20.f, 0));
     f = fabrique->InitBoutonLineaire(100, 100, 4, 0, 0, 0, &ecouteur, nullptr);
   }
 };

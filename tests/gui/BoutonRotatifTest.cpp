@@ -18,7 +18,7 @@ struct BancBouton : Banc {
     fonctions.valeurs[5] = valeur;
     fonctions.defauts[5] = 0.8f;
     fonctions.schemaRaccourcis = schema;
-    fabrique->tableBoutonRotatif.push_back(
+    fabrique->tableBoutonRotatif_.push_back(
         CTypeBoutonRotatif(garde(Bande(64, 64, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
     k = fabrique->InitBoutonRotatif(100, 100, 5, 0, 0, 0, &ecouteur, nullptr);
   }

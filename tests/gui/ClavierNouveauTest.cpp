@@ -26,7 +26,7 @@ struct BancClavier : Banc {
                                   g(2, 115, 14, 0, 14, 0, 0, 0, 0),     g(8, 189, 25, 7, 16, 7, 115, 4, 115),
                                   g(2, 115, 14, 0, 14, 0, 0, 0, 0),     g(8, 189, 25, 12, 14, 12, 115, 0, 0),
                                   g(3, 189, 25, 0, 25, 0, 0, 0, 0)};
-    fabrique->tableClavierNouveau.push_back(
+    fabrique->tableClavierNouveau_.push_back(
         CTypeClavierNouveau(garde(Bande(737, 189)), groupes, 0, 0, 3, 7, 0, 0, true));
     k = fabrique->InitClavierNouveau(0, 0, 483, 0, &ecouteur, nullptr);
   }

@@ -17,7 +17,7 @@ struct BancPad : Banc {
   explicit BancPad(float x = 0.5f, float y = 0.5f) {
     fonctions.valeurs[45] = x;
     fonctions.valeurs[44] = y;
-    fabrique->tableComposant2D.push_back(CTypeComposant2D(garde(Bande(200, 200)), nullptr, 2, true));
+    fabrique->tableComposant2D_.push_back(CTypeComposant2D(garde(Bande(200, 200)), nullptr, 2, true));
     pad = fabrique->InitComposant2D(50, 50, 497, 0, &ecouteur, nullptr);
     CBitmap* balle = garde(Bande(20, 20));
     pad->AddElement(balle, balle, 45, 44, -1, 1, 0, 0, 0, 1, 0);

@@ -69,13 +69,13 @@ TEST(InterfaceComposantGraphique, HitTestPrefersTheSmallerTag) {
 
 struct BancFabrique : Banc {
   BancFabrique() {
-    fabrique->tableBoutonRotatif.push_back(
+    fabrique->tableBoutonRotatif_.push_back(
         CTypeBoutonRotatif(garde(Bande(64, 64, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
-    fabrique->tableSwitch.push_back(
+    fabrique->tableSwitch_.push_back(
         CTypeSwitch(garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
-    fabrique->tableKick.push_back(
+    fabrique->tableKick_.push_back(
         CTypeKick(garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
-    fabrique->tableChoix.push_back(
+    fabrique->tableChoix_.push_back(
         CTypeChoix(kNormalFont, 10, 512, kBlackCColor, kWhiteCColor, nullptr, nullptr, nullptr));
   }
 };
@@ -116,7 +116,7 @@ TEST(InterfaceComposantGraphique, DescriptorTablesFillOnceAndOutOfRangeIndexesBu
   EXPECT_EQ(b.fabrique->GetTypeBoutonRotatif(0), nullptr);
   EXPECT_EQ(b.fabrique->GetTypeBoutonRotatif(0), nullptr);
   EXPECT_EQ(b.fabrique->creationsBoutonRotatif, 2);  // still empty: asked again
-  b.fabrique->tableBoutonRotatif.push_back(
+  b.fabrique->tableBoutonRotatif_.push_back(
       CTypeBoutonRotatif(b.garde(Bande(64, 64, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
   EXPECT_NE(b.fabrique->GetTypeBoutonRotatif(0), nullptr);
   EXPECT_EQ(b.fabrique->GetTypeBoutonRotatif(1), nullptr);
@@ -142,7 +142,7 @@ TEST(InterfaceComposantGraphique, BuildersPlaceWidgetsAndTheirMouseAreas) {
   EXPECT_EQ(s2->GetIndexVST(212, 112), 7);
   EXPECT_EQ(s2->GetIndexVST(12, 12), -1);
   // A descriptor of negative width gives a normalised rectangle.
-  b.fabrique->tableSwitch[0].largeurFrame = -30;
+  b.fabrique->tableSwitch_[0].largeurFrame = -30;
   CSwitch* s3 = b.fabrique->InitSwitch(100, 50, 8, 0, 0, 0, &b.ecouteur, nullptr);
   EXPECT_EQ(s3->getViewSize(), CRect(70, 50, 100, 70));
   // A menu without a background is empty at the origin.

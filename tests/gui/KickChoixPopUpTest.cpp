@@ -18,7 +18,7 @@ using namespace ui;
 struct BancKick : Banc {
   CKick* k;
   explicit BancKick(int indexActif = 1) {
-    fabrique->tableKick.push_back(
+    fabrique->tableKick_.push_back(
         CTypeKick(garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
     k = fabrique->InitKick(50, 50, indexActif, 3, 0, 0, 0, &ecouteur, nullptr);
   }
@@ -52,8 +52,8 @@ TEST(Kick, APluginValueAboveHalfShowsThePressedFrameAndHoldsThreeQuarters) {
 struct BancChoix : Banc {
   CChoix* m;
   BancChoix() {
-    fabrique->tableChoix.push_back(CTypeChoix(kNormalFont, 10, 512, kBlackCColor, kWhiteCColor,
-                                              garde(Bande(100, 20)), nullptr, nullptr));
+    fabrique->tableChoix_.push_back(CTypeChoix(kNormalFont, 10, 512, kBlackCColor, kWhiteCColor,
+                                               garde(Bande(100, 20)), nullptr, nullptr));
     m = fabrique->InitChoix(20, 20, 9, 0, 0, nullptr, &ecouteur, nullptr);
   }
   CPoint entree(int niveau, int i) {
@@ -117,7 +117,7 @@ TEST(Choix, AReplacementTextOf512CharactersTurnsTheReplacementOff) {
 
 TEST(PopUp, TextFromNameValueAndUnitBoundedTo255Characters) {
   Banc b;
-  b.fabrique->tablePopUp.push_back(CTypePopUp(b.garde(Bande(80, 20)), nullptr, nullptr, nullptr));
+  b.fabrique->tablePopUp_.push_back(CTypePopUp(b.garde(Bande(80, 20)), nullptr, nullptr, nullptr));
   CPopUp* p = b.fabrique->InitPopUp(10, 10, 484, 0, nullptr);
   EXPECT_FALSE(p->getMouseEnabled());
   struct Cas {

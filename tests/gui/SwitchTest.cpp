@@ -16,16 +16,16 @@ struct BancSwitch : Banc {
   CSwitch* cree(int frames, float valeur) {
     fonctions.valeurs[6] = valeur;
     image1 = garde(Bande(30, 20, frames));
-    fabrique->tableSwitch.push_back(
+    fabrique->tableSwitch_.push_back(
         CTypeSwitch(garde(Bande(30, 20, frames)), image1, frames, 0, 0, nullptr, nullptr, nullptr));
-    return fabrique->InitSwitch(50, 50, 6, static_cast<long>(fabrique->tableSwitch.size() - 1), 0, 0,
+    return fabrique->InitSwitch(50, 50, 6, static_cast<long>(fabrique->tableSwitch_.size() - 1), 0, 0,
                                 &ecouteur, nullptr);
   }
   CSwitchXPos* creeXPos(int l, int h, int frames, int direct, int horizontal, int toujours, float valeur) {
     fonctions.valeurs[7] = valeur;
-    fabrique->tableSwitchXPos.push_back(CTypeSwitchXPos(garde(Bande(l, h, frames)), nullptr, frames, 0, 0, -1,
-                                                        -1, direct, horizontal, toujours));
-    return fabrique->InitSwitchXPos(100, 100, 7, static_cast<long>(fabrique->tableSwitchXPos.size() - 1), 0,
+    fabrique->tableSwitchXPos_.push_back(CTypeSwitchXPos(garde(Bande(l, h, frames)), nullptr, frames, 0, 0,
+                                                         -1, -1, direct, horizontal, toujours));
+    return fabrique->InitSwitchXPos(100, 100, 7, static_cast<long>(fabrique->tableSwitchXPos_.size() - 1), 0,
                                     0, &ecouteur, nullptr);
   }
   void clic(double x, double y, int boutons = kLButton) {
@@ -113,7 +113,7 @@ TEST(SwitchXPos, DirectModeFollowsThePointerWithoutStepping) {
 
 TEST(SwitchXPos, InverseFramesHiddenHitTestAndANarrowBox) {
   BancSwitch b;
-  b.fabrique->tableSwitchXPos.push_back(
+  b.fabrique->tableSwitchXPos_.push_back(
       CTypeSwitchXPos(b.garde(Bande(80, 20, 4)), nullptr, 4, 1, 0, -1, -1, 0, 1, 0));
   b.fonctions.valeurs[7] = 0.875f;
   CSwitchXPos* s = b.fabrique->InitSwitchXPos(100, 100, 7, 0, 0, 0, &b.ecouteur, nullptr);

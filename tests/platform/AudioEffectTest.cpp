@@ -11,9 +11,9 @@ class CEffetEssai : public AudioEffect {
   CEffetEssai() {
     addAudioOutput(STR16("Out"), SpeakerArr::kStereo);
     addEventInput(STR16("Events"), 1);
-    processContextRequirements = IProcessContextRequirements::kNeedTempo;
+    processContextRequirements_ = IProcessContextRequirements::kNeedTempo;
   }
-  const ProcessSetup& Setup() const { return processSetup; }
+  const ProcessSetup& Setup() const { return processSetup_; }
 };
 
 TEST(AudioEffect, BusArrangementsFollowTheBusses) {

@@ -111,9 +111,9 @@ TEST_F(FenetreX11, SyntheticPointerEventsDriveTheWidgetsAndTheWindowShowsTheOffs
   Banc b(320, 200);
   b.frame->setBackgroundColor(CColor{30, 32, 36, 255});
   b.fonctions.valeurs[5] = 0.5f;
-  b.fabrique->tableBoutonRotatif.push_back(
+  b.fabrique->tableBoutonRotatif_.push_back(
       CTypeBoutonRotatif(b.garde(Bande(40, 40, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
-  b.fabrique->tableSwitch.push_back(
+  b.fabrique->tableSwitch_.push_back(
       CTypeSwitch(b.garde(Bande(30, 20, 2)), nullptr, 2, 0, 0, nullptr, nullptr, nullptr));
   b.fabrique->InitBoutonRotatif(20, 20, 5, 0, 0, 0, &b.ecouteur, nullptr);
   b.fabrique->InitSwitch(100, 30, 6, 0, 0, 0, &b.ecouteur, nullptr);
@@ -177,7 +177,7 @@ TEST_F(FenetreX11, KeysModifiersAndDoubleClicksArriveAsTheWidgetsExpect) {
   Banc b(320, 200);
   b.fonctions.valeurs[5] = 0.3f;
   b.fonctions.defauts[5] = 0.8f;
-  b.fabrique->tableBoutonRotatif.push_back(
+  b.fabrique->tableBoutonRotatif_.push_back(
       CTypeBoutonRotatif(b.garde(Bande(40, 40, 65)), nullptr, 65, true, -1, -1, -1, -1, 20.f, 0));
   CBoutonRotatif* k = b.fabrique->InitBoutonRotatif(20, 20, 5, 0, 0, 0, &b.ecouteur, nullptr);
   auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
