@@ -8,8 +8,8 @@
 // filter alone, no skipped work) in one run: RTF (compute time over audio time)
 // for no voice (idle), 1, 4, 8 and 16 voices, without and with the master
 // effects, at 44.1 and 96 kHz, host block 128, on every path the processor has
-// (mode: 0 reference, 1 portable (every filter alone, as without AVX2), 2 the
-// plain lanes, 3 AVX2, 4 AVX-512); the label names the path.
+// (mode: 0 reference, 1 portable (as a processor without AVX2 runs), 2 the
+// plain vector lanes, 3 AVX2, 4 AVX-512); the label names the path.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,8 +106,8 @@ BENCHMARK(BM_Moteur)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The ways the engine can run, for BM_Rtf: the reference mode, every filter
-// alone (what a processor without AVX2 runs), and the filter lanes on each set.
+// The ways the engine can run, for BM_Rtf: the reference mode, what a
+// processor without AVX2 runs, and the filter lanes on each set.
 enum EModeRtf { kModeReference, kModePortable, kModePlain, kModeAvx2, kModeAvx512 };
 
 void BM_Rtf(benchmark::State& state) {
@@ -125,7 +125,7 @@ void BM_Rtf(benchmark::State& state) {
   auto m = Moteur(rate, p);
   if (effets) tolv::EffetsDemo(*m);
   m->SetReference(mode == kModeReference ? 1 : 0);
-  if (mode == kModePortable) m->SetJeuSimd(tolv::EJeuSimd::kPlain, true);
+  if (mode == kModePortable) m->SetJeuSimdMeilleur(tolv::EJeuSimd::kPlain);
   if (mode == kModePlain) m->SetJeuSimd(tolv::EJeuSimd::kPlain);
   if (mode >= kModeAvx2) m->SetJeuSimd(jeux[mode - kModeAvx2]);
   for (int k = 0; k < voix; ++k) m->TraitementNoteMidi(36 + 3 * k, 1, 100, 0);
