@@ -42,7 +42,7 @@ int CSyntheVorn::getChunk(void** donnees, bool) {
 }
 
 void CSyntheVorn::MemoChunkPreset(const ParamProgramme_2_0* programme) {
-  if (programme != nullptr) memcpy(&programmeEnAttente_, programme, sizeof programmeEnAttente_);
+  if (programme != nullptr) VerifieProgrammeRecu(&programmeEnAttente_, programme);
 }
 
 void CSyntheVorn::CopyChunkPresetSequenceur(const ParamProgramme_2_0* programme) {

@@ -432,6 +432,12 @@ class CSyntheVorn : public CClassePresetCallback {
   float CopieVerifFloat(float valeur, int* compteur, float bas, float haut, int compte);
   int CopieVerifInt(int valeur, int* compteur, int bas, int haut, int compte);
   void CopieVerifChaine(char* dst, const char* src, int* compteur, unsigned largeur);
+  // The checks of a state load on a record received from the controller
+  // (main thread): `dst` receives the checked copy of `src`.
+  void VerifieProgrammeRecu(ParamProgramme_2_0* dst, const ParamProgramme_2_0* src);
+  void VerifieLayerRecu(Layer_1_0* dst, const Layer_1_0* src);
+  // A track of 512 floats of kind 0 (pitch), 1 (velocity) or 2 (trigger).
+  void VerifiePisteRecue(int genre, const float* src, float* dst);
   float EndianSwapFloat(float valeur) const;
   int EndianSwapInt(int valeur) const;
   static constexpr int kBlocTropCourt = -20000;
@@ -466,6 +472,8 @@ class CSyntheVorn : public CClassePresetCallback {
   void GestionLectureFileParametre(const char* cle, ParamProgramme_2_0* programme, FILE* fichier);
   // The tokenizer: one field into `champ` (kTailleChamp bytes); 1 at the end of input or at a NUL byte.
   static int LectureChaine(FILE* fichier, char* champ);
+  // The same, telling whether a "!" came before the field (the field opens a record).
+  static int LectureChaine(FILE* fichier, char* champ, bool* ouvre);
   static int LectureEntier(FILE* fichier, int* valeur);
   static int LectureFloat(FILE* fichier, float* valeur);
   void SetGenreCourant(int genre) { genreCourant_ = genre; }
@@ -881,6 +889,7 @@ class CSyntheVorn : public CClassePresetCallback {
   std::unique_ptr<ZoneChunk_2_0> zone_;
   ParamProgramme_2_0 defaut_;              // default-value table, shaped like a program
   ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade
+  ParamProgramme_2_0 programmeVerifie_;    // a received pattern's program, checked before it is queued
   Layer_1_0 layerTransfert_;
   int layerPret_ = 0;
   int numInstance_ = 0;
@@ -967,6 +976,8 @@ class CSyntheVorn : public CClassePresetCallback {
   char texteValeur_[kTailleChamp];
   char champEnAttente_[kTailleChamp];
   int enAttente_ = 0;
+  // The last field read opens a record ("!" before it): a key, never a value.
+  bool ouvreEnregistrement_ = false, enAttenteOuvre_ = false;
 
   char texte_[kTailleTexteCoeur];
   char lignesCommentaire_[kNbrLignesCommentaire][kTailleLigneCommentaire];

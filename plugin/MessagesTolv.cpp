@@ -15,7 +15,8 @@ namespace {
 
 // Indices whose store turns the value into a whole number, with the range the
 // parameter model gives that number (a selector keeps one value past each end:
-// out of range, its command does nothing).
+// out of range, its command does nothing). Every other index stores a
+// normalised value, which is brought into the range a state load allows it.
 struct stBorne {
   int premier, dernier;
   float bas, haut;
@@ -25,6 +26,11 @@ constexpr stBorne kBornes[] = {
     {152, 152, 0, 16},                         // keyboard MIDI channel (0: any)
     {155, 155, 0, 5},                          // unison code
     {156, 156, 0, 10},                         // arpeggiator octaves
+    {157, 157, 0, 5},                          // arpeggiator play type
+    {165, 166, 0, 16},                         // voices of the two-layer mode
+    {221, 221, -50, 50},                       // reference pitch offset
+    {225, 225, 0, 4},                          // editor size
+    {243, 243, 0, 2},                          // filter oversampling choice
     {237, 242, 0, 100},                        // preset-browser grouping choices
     {326, 330, 0, 8},                          // effect input routes (menu positions)
     {415, 415, 2, 128},                        // sequencer step count
@@ -34,7 +40,9 @@ constexpr stBorne kBornes[] = {
     {508, 508, -1, 127}, {511, 511, 0, 15},
     {512, 512, -1, 127}, {536, 536, -1, 12},  // sequencer transpose selector
     {537, 537, -1, 4},                        // sequencer shift selector
+    {531, 531, 0, 7},                         // layer to swap with
 };
+constexpr float kBasNormalise = -1.0f, kHautNormalise = 2.0f;  // as a state load checks a normalised float
 
 // One field [debut, fin) as an int: optional '-', digits, within the int range.
 bool ChampEntier(const char* debut, const char* fin, int& valeur) {
@@ -190,7 +198,7 @@ float BorneValeurEditeur(int index, float valeur) {
   for (const stBorne& b : kBornes)
     if (index >= b.premier && index <= b.dernier)
       return valeur < b.bas ? b.bas : (valeur > b.haut ? b.haut : valeur);
-  return valeur;
+  return valeur < kBasNormalise ? kBasNormalise : (valeur > kHautNormalise ? kHautNormalise : valeur);
 }
 
 eEditionProcesseur EditionProcesseur(int index) {

@@ -207,26 +207,32 @@ void CSyntheVorn::DemandeFondu() {
   Envoie(c);
 }
 
+// Received records are checked here, at the door, before they are queued.
 void CSyntheVorn::LayerRecu(const Layer_1_0* layer) {
   if (layer == nullptr) return;
+  Layer_1_0 verifie;
+  VerifieLayerRecu(&verifie, layer);
   stCommande c;
   c.genre = stCommande::kLayer;
-  Envoie(c, layer, sizeof(Layer_1_0));
+  Envoie(c, &verifie, sizeof(Layer_1_0));
 }
 
 void CSyntheVorn::SequenceRecue(const ParamProgramme_2_0* programme) {
   if (programme == nullptr) return;
+  VerifieProgrammeRecu(&programmeVerifie_, programme);
   stCommande c;
   c.genre = stCommande::kSequence;
-  Envoie(c, programme, sizeof(ParamProgramme_2_0));
+  Envoie(c, &programmeVerifie_, sizeof(ParamProgramme_2_0));
 }
 
 void CSyntheVorn::PisteRecue(int genre, const float* valeurs) {
   if (valeurs == nullptr || genre < 0 || genre > 2) return;
+  float verifie[kNbrPasSequenceur * kNbrPistesSequenceur];
+  VerifiePisteRecue(genre, valeurs, verifie);
   stCommande c;
   c.genre = stCommande::kPiste;
   c.a = genre;
-  Envoie(c, valeurs, sizeof(float) * kNbrPasSequenceur * kNbrPistesSequenceur);
+  Envoie(c, verifie, sizeof verifie);
 }
 
 // ---- Main thread: the host state ----

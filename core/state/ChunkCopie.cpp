@@ -309,4 +309,54 @@ int CSyntheVorn::Copie1_1N(ZoneChunk_2_0* dst, const unsigned char* src) {
   return compteur;
 }
 
+// ---- Records received from the other side ----
+// The controller's program, layer and track records pass the checks of a state
+// load before anything uses them: every field the loader reads gets its range,
+// its text length and its character set; a float the loader does not read is
+// passed on as sent unless it is not a finite number.
+
+namespace {
+template <size_t N>
+void Finis(float (&valeurs)[N]) {
+  for (float& v : valeurs)
+    if (!std::isfinite(v)) v = 0.0f;
+}
+}  // namespace
+
+void CSyntheVorn::VerifieProgrammeRecu(ParamProgramme_2_0* dst, const ParamProgramme_2_0* src) {
+  if (dst == nullptr || src == nullptr || dst == src) return;
+  memcpy(dst, src, sizeof *dst);
+  unsigned char* octets = reinterpret_cast<unsigned char*>(dst);
+  for (size_t i = 0; i + sizeof(float) <= sizeof *dst; i += sizeof(float)) {
+    float v;
+    memcpy(&v, octets + i, sizeof v);
+    if (!std::isfinite(v)) memset(octets + i, 0, sizeof v);  // texts are copied again below
+  }
+  const int inverse = inverseOctets_;
+  inverseOctets_ = 0;  // a record in this process's byte order
+  int compteur = 1;
+  CopieProgramme(dst, reinterpret_cast<const unsigned char*>(src), false, &compteur);
+  inverseOctets_ = inverse;
+}
+
+void CSyntheVorn::VerifieLayerRecu(Layer_1_0* dst, const Layer_1_0* src) {
+  if (dst == nullptr || src == nullptr || dst == src) return;
+  memcpy(dst, src, sizeof *dst);
+  Finis(dst->valeurs);
+  const int inverse = inverseOctets_;
+  inverseOctets_ = 0;
+  int compteur = 1;
+  CopieMemLayer(dst, reinterpret_cast<const unsigned char*>(src), &compteur, false);
+  inverseOctets_ = inverse;
+}
+
+void CSyntheVorn::VerifiePisteRecue(int genre, const float* src, float* dst) {
+  if (src == nullptr || dst == nullptr) return;
+  // The loader's ranges of the pitch, velocity and trigger tracks.
+  const float haut = genre == 1 ? 3.0f : 2.0f, bas = genre == 1 ? 0.0f : -1.0f;
+  int compteur = 1;
+  for (int i = 0; i < kNbrPasSequenceur * kNbrPistesSequenceur; ++i)
+    dst[i] = CopieVerifFloat(src[i], &compteur, bas, haut, 0);
+}
+
 }  // namespace tolv

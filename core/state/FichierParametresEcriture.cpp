@@ -6,7 +6,8 @@
 // field that has a key in the file's scope, so that a program, pattern or
 // layer written and read back is the same, field for field. Numbers are
 // written in the "C" form, with enough digits to give back the same float; a text never contains a field
-// separator and is never empty ("-" stands for an empty text), so a reader never loses its place.
+// separator and is never empty ("-" stands for an empty text), so a reader never loses its place;
+// only a tag text is written as it is, empty included, since its reader knows a value from a key.
 #include <cstdarg>
 #include <cstring>
 #include <initializer_list>
@@ -91,6 +92,14 @@ const char* TexteInfo(const InfoPreset& info, int rang) {
 }
 size_t TailleInfo(int rang) { return rang == 7 || rang == 8 ? sizeof(InfoPreset::dateCreation) : 64; }
 
+// A tag text as a field value: as TexteChamp, but an empty text stays empty
+// (its reader tells a value from the next record's key), so that "-" reads
+// back as "-" and nothing as nothing.
+void TexteInfoChamp(char* sortie, size_t taille, const char* texte) {
+  TexteChamp(sortie, taille, texte);
+  if (texte[0] == '\0') sortie[0] = '\0';
+}
+
 }  // namespace
 
 void CSyntheVorn::GestionFileParametre(const ParamProgramme_2_0* programme, int genre, int index,
@@ -121,7 +130,7 @@ void CSyntheVorn::GestionFileParametre(const ParamProgramme_2_0* programme, int 
         const InfoPreset& info = programme->infoSequenceur;
         Ecrit(fichier, "!%s#\n", kCleInfoSequenceur);
         for (int r = 0; r < 9; ++r) {
-          TexteChamp(texte, TailleInfo(r), TexteInfo(info, r));
+          TexteInfoChamp(texte, TailleInfo(r), TexteInfo(info, r));
           Ecrit(fichier, "!%s#%s#\n", kClesInfo[r], texte);
         }
         Ecrit(fichier, "!%s#%d#\n", kClesInfo[9], info.identificateur);
@@ -171,10 +180,10 @@ void CSyntheVorn::EcritureParametresGen(FILE* f, int defaut) {
   Ecrit(f, "!%s#\n", kCleInfoLayer);
   for (int l = 0; l < kNbrLayers; ++l) {
     const InfoPreset& info = p->infoLayers[l];
-    TexteChamp(texte, 64, info.nom);
+    TexteInfoChamp(texte, 64, info.nom);
     Ecrit(f, "!%s#%d#%s#\n", kClesInfo[0], l, texte);
     for (int r = 1; r < 9; ++r) {
-      TexteChamp(texte, TailleInfo(r), TexteInfo(info, r));
+      TexteInfoChamp(texte, TailleInfo(r), TexteInfo(info, r));
       Ecrit(f, "!%s#%s#\n", kClesInfo[r], texte);
     }
     Ecrit(f, "!%s#%d#\n", kClesInfo[9], info.identificateur);

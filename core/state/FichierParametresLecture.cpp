@@ -82,13 +82,18 @@ char* ChampInfo(InfoPreset* info, int rang, size_t* taille) {
 
 }  // namespace
 
-int CSyntheVorn::LectureChaine(FILE* f, char* champ) {
+int CSyntheVorn::LectureChaine(FILE* f, char* champ) { return LectureChaine(f, champ, nullptr); }
+
+int CSyntheVorn::LectureChaine(FILE* f, char* champ, bool* ouvre) {
   int n = 0;
   int c;
   // Separators before the field.
+  bool point = false;
   do {
     c = fgetc(f);
+    point = point || c == '!';
   } while (c == '\r' || c == '\n' || c == '!' || c == '#');
+  if (ouvre != nullptr) *ouvre = point;
   for (;; c = fgetc(f)) {
     if (c == EOF || c == '\0') {
       champ[n] = '\0';
@@ -121,13 +126,15 @@ int CSyntheVorn::LitChamp(FILE* f, char* champ) {
   if (enAttente_) {
     enAttente_ = 0;
     memcpy(champ, champEnAttente_, kTailleChamp);
+    ouvreEnregistrement_ = enAttenteOuvre_;
     return 0;
   }
-  return LectureChaine(f, champ);
+  return LectureChaine(f, champ, &ouvreEnregistrement_);
 }
 
 void CSyntheVorn::RemetChamp(const char* champ) {
   CopieChamp(champEnAttente_, sizeof champEnAttente_, champ);
+  enAttenteOuvre_ = ouvreEnregistrement_;
   enAttente_ = 1;
 }
 
@@ -167,8 +174,10 @@ void CSyntheVorn::LitSectionSequenceur(ParamProgramme_2_0* p, FILE* f) {
 
 // Reads the records of one tag block: the keys of kClesInfo in that order, a
 // layer block starting with "PRESET#layer#name". A field that is not a key of
-// the block, or a key already read (the next block), ends it; a value that is
-// a key is an empty value. Returns the number of records read.
+// the block, or a key already read (the next block), ends it. A value field
+// that opens a record (a "!" before it) is the next key: the value is empty;
+// any other value is the text, whatever it says (a tag may read "TYPE").
+// Returns the number of records read.
 int CSyntheVorn::LitInfos(FILE* f, InfoPreset* info, bool stocke, bool blocLayer) {
   char champ[kTailleChamp];
   int prochain = 0;  // the lowest rank still expected
@@ -184,13 +193,13 @@ int CSyntheVorn::LitInfos(FILE* f, InfoPreset* info, bool stocke, bool blocLayer
     ++lus;
     if (r == 0 && blocLayer) {
       LitChamp(f, champ);  // the layer number: the blocks come in layer order
-      if (RangInfo(champ) >= 0) {
+      if (ouvreEnregistrement_) {
         RemetChamp(champ);
         continue;
       }
     }
     LitChamp(f, champ);
-    bool vide = RangInfo(champ) >= 0;
+    bool vide = ouvreEnregistrement_;
     if (vide) RemetChamp(champ);
     if (!stocke) continue;
     if (r == 9) {

@@ -82,12 +82,17 @@ TEST(MessagesTolv, UpdateParameterTakesAnEditorIndexAndAFiniteValue) {
       // Whole-number places are clamped into their range.
       {"415#1.000000e+03", true, 415, 128.0f},  // step count 2..128
       {"415#0.000000e+00", true, 415, 2.0f},
-      {"504#-5.000000e+00", true, 504, -1.0f},  // learnt controller, -1 for none
-      {"507#4.000000e+01", true, 507, 15.0f},   // MIDI channel
-      {"326#-3.000000e+00", true, 326, 0.0f},   // effect route
-      {"151#1.000000e+09", true, 151, 7.0f},    // play mode
-      {"536#9.900000e+01", true, 536, 12.0f},   // a transpose selector past the end does nothing
-      {"300#-2.000000e+00", true, 300, -2.0f},  // a normalised place keeps what it is given
+      {"504#-5.000000e+00", true, 504, -1.0f},   // learnt controller, -1 for none
+      {"507#4.000000e+01", true, 507, 15.0f},    // MIDI channel
+      {"326#-3.000000e+00", true, 326, 0.0f},    // effect route
+      {"151#1.000000e+09", true, 151, 7.0f},     // play mode
+      {"536#9.900000e+01", true, 536, 12.0f},    // a transpose selector past the end does nothing
+      {"531#9.000000e+00", true, 531, 7.0f},     // a layer to swap with
+      {"221#-1.000000e+03", true, 221, -50.0f},  // the reference pitch offset
+      // A normalised place gets the range a state load allows it.
+      {"300#-2.000000e+00", true, 300, -1.0f},
+      {"301#1.000000e+30", true, 301, 2.0f},
+      {"300#1.500000e+00", true, 300, 1.5f},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.texte);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -120,6 +121,94 @@ TEST_F(Varnolt, HostAutomationReachesTheProgramExceptReadOnlyIds) {
   ASSERT_EQ(i->Vidange(), kResultOk);
   Blocs(*i, 1);
   EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), 0.6f);
+}
+
+// Host values are normalised: values outside [0, 1] (huge, or too large for a
+// float) are brought into it at the door, NaN is dropped, and the instrument
+// keeps sounding finite samples.
+TEST_F(Varnolt, HostValuesOutsideZeroToOneAreBroughtIntoItAtTheDoor) {
+  auto i = Instance();
+  i->Parametre(54, 0, 1.0);  // oscillator 1's saw
+  Blocs(*i, 8);
+  constexpr int kSpray = 1728, kMonoStereo = 3381, kSaw = 1 + 3;
+  struct Cas {
+    ParamID id;
+    int flottant;
+    double valeur;
+    float attendu;
+  } const cas[] = {{36, kSpray, 1e10, 1.0f},      {38, kMonoStereo, 1e300, 1.0f}, {36, kSpray, -1e300, 0.0f},
+                   {38, kMonoStereo, -3.0, 0.0f}, {54, kSaw, std::nan(""), 1.0f}, {36, kSpray, 1e-300, 0.0f}};
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.id);
+    i->Parametre(k.id, 0, k.valeur);
+    Blocs(*i, 1);
+    EXPECT_EQ(FlottantA(i->EtatProcesseur(), k.flottant), k.attendu);
+  }
+  i->Parametre(36, 0, 1e10);
+  i->Parametre(38, 0, 1e10);
+  Blocs(*i, 1);
+  ASSERT_TRUE(i->Note(0, 60, 1.0f));
+  for (int b = 0; b < 40; ++b) {
+    ASSERT_EQ(i->Traite(512), kResultOk);
+    for (int c = 0; c < i->Canaux(); ++c)
+      for (int k = 0; k < 512; ++k) ASSERT_TRUE(std::isfinite(i->Sortie(c)[k])) << b << " " << k;
+  }
+}
+
+// Program, pattern, layer and track records from the controller get the checks
+// of a state load before they reach the program: out-of-range and non-finite
+// values come in as the loader brings them, and the instrument plays on.
+TEST_F(Varnolt, ReceivedRecordsAreCheckedAsAStateLoadChecksThem) {
+  auto i = Instance();
+  i->Parametre(54, 0, 1.0);
+  Blocs(*i, 8);
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  constexpr int kNbrPas = 1775, kSpray = 1728, kCoupure = 1 + 28, kVolumeLayer1 = 1 + 199 + 65;
+  std::vector<uint8_t> programme(etat.begin() + 4, etat.begin() + 4 + 22940);
+  auto ecrit = [&](int f, float v) { std::memcpy(programme.data() + 4 * f, &v, 4); };
+  ecrit(kNbrPas, 1e30f);
+  ecrit(kSpray, std::nanf(""));
+  ecrit(kCoupure, 1e20f);
+  ecrit(kVolumeLayer1, -7.0f);
+  ecrit(3359, std::nanf(""));  // a float no loader reads
+  ASSERT_EQ(AuProcesseur(*i, kChunkPresetSequenceur, programme.data(), 22940), kResultOk);
+  Blocs(*i, 2);
+  std::vector<uint8_t> apres = i->EtatProcesseur();
+  EXPECT_EQ(FlottantA(apres, kNbrPas), 128.0f);
+  EXPECT_EQ(FlottantA(apres, kSpray), -1.0f);
+  EXPECT_EQ(FlottantA(apres, kCoupure), 2.0f);
+  EXPECT_EQ(FlottantA(apres, kVolumeLayer1), 0.0f);
+  EXPECT_EQ(FlottantA(apres, 3359), 0.0f);
+  // The step commands go on from a count the arrays hold.
+  ASSERT_EQ(TexteAuProcesseur(*i, kUpdateParameter, "534#1.000000e+00"), kResultOk);
+  Blocs(*i, 1);
+  EXPECT_EQ(FlottantA(i->EtatProcesseur(), kNbrPas), 127.0f);  // one step more, at most 127
+
+  // A whole program with a spray far out: it is swapped in checked.
+  ecrit(kSpray, 1e20f);
+  ASSERT_EQ(AuProcesseur(*i, kChunkPreset, programme.data(), 22940), kResultOk);
+  Blocs(*i, 60);  // fade out, reprogramming at the housekeeping pass, fade in
+  apres = i->EtatProcesseur();
+  EXPECT_EQ(FlottantA(apres, kSpray), 2.0f);
+  EXPECT_EQ(FlottantA(apres, kCoupure), 2.0f);
+
+  // Tracks: each value within its track's range.
+  std::vector<float> piste(512, 1e9f);
+  piste[3] = -1e9f;
+  piste[5] = std::nanf("");
+  ASSERT_EQ(AuProcesseur(*i, kMiseAJourAlgoSequenceurVelo, piste.data(), 2048), kResultOk);
+  Blocs(*i, 1);
+  apres = i->EtatProcesseur();
+  constexpr int kVelocites = 2293;
+  EXPECT_EQ(FlottantA(apres, kVelocites), 3.0f);
+  EXPECT_EQ(FlottantA(apres, kVelocites + 3), 0.0f);
+  EXPECT_EQ(FlottantA(apres, kVelocites + 5), 0.0f);
+
+  ASSERT_TRUE(i->Note(0, 60, 1.0f));
+  for (int b = 0; b < 20; ++b) {
+    ASSERT_EQ(i->Traite(512), kResultOk);
+    for (int k = 0; k < 512; ++k) ASSERT_TRUE(std::isfinite(i->Sortie(0)[k]));
+  }
 }
 
 // The state record without the tag records of both programs (name, bank,

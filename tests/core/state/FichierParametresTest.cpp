@@ -85,13 +85,13 @@ TEST_F(Fichiers, ProgramFileLayout) {
   EXPECT_EQ(*(section + 2), "!SEQUENCEUR0#0.000000e+00#");
   EXPECT_EQ(*(section + 4), "!SEQUENCEUR2#0.000000e+00#");
   EXPECT_EQ(*(section + 5), "!SEQUENCEUR0#0.000000e+00#");
-  // Texts: the keyboard texts, and "-" for an empty text.
+  // Texts: the keyboard texts, "-" for an empty keyboard text, a tag text as it is.
   EXPECT_NE(std::find(r.begin(), r.end(), "!VOICES_ORDER_TAB#1#123456789abcdefg#"), r.end());
   CopieChamp(P().claviers[0].sequenceAccords, 32, "");
   CopieChamp(P().infoSequenceur.banque, 64, "");
   r = Enregistrements(EcritFichier(*coeur, 1));
   EXPECT_NE(std::find(r.begin(), r.end(), "!ARP_CHORD_SEQUENCE#0#-#"), r.end());
-  EXPECT_EQ(r[r.size() - 9], "!BANQUE#-#");
+  EXPECT_EQ(r[r.size() - 9], "!BANQUE##");
   EXPECT_NE(std::find(r.begin(), r.end(), "!SELECT_LEGACY_LAYER#2#1.000000e+00#"), r.end());
 
   std::vector<std::string> s = Enregistrements(EcritFichier(*coeur, 24));
@@ -238,6 +238,57 @@ TEST_F(Fichiers, EmptyAndTruncatedFiles) {
   EXPECT_EQ(F(1726), 0.0f);  // not a number: the field keeps its value
   EXPECT_EQ(L(0, 67), 0.5f);
   EXPECT_EQ(L(1, 67), 0.4f);  // a NUL byte ends the field
+}
+
+// Whatever a user can type as a tag reads back as typed, the keys of the tag
+// records, the empty text and "-" included.
+TEST_F(Fichiers, TagTextsReadBackAsTyped) {
+  const char* const textes[] = {
+      "PRESET",      "BANQUE",         "AUTEUR", "STYLE", "FEELING",     "TYPE",
+      "PROJET",      "IDENTIFICATEUR", "-",      "",      " 2 x ( ) _ ", "INFORMATION_LAYER",
+      "SEQUENCEUR3", "VERSION_PRESET", "0"};
+  constexpr int n = sizeof textes / sizeof textes[0];
+  ParamProgramme_2_0& p = P();
+  InfoPreset* infos[1 + kNbrLayers] = {&p.infoSequenceur};
+  for (int k = 0; k < kNbrLayers; ++k) infos[1 + k] = &p.infoLayers[k];
+  for (int k = 0; k < 1 + kNbrLayers; ++k) {
+    InfoPreset& i = *infos[k];
+    CopieChamp(i.nom, 64, textes[k % n]);
+    CopieChamp(i.banque, 64, textes[(k + 1) % n]);
+    CopieChamp(i.auteur, 64, textes[(k + 2) % n]);
+    CopieChamp(i.genre, 64, textes[(k + 3) % n]);
+    CopieChamp(i.feeling, 64, textes[(k + 4) % n]);
+    CopieChamp(i.type, 64, textes[(k + 5) % n]);
+    CopieChamp(i.projet, 64, textes[(k + 6) % n]);
+    CopieChamp(i.dateCreation, 16, textes[(k + 7) % n]);
+    CopieChamp(i.dateModification, 16, textes[(k + 8) % n]);
+    i.identificateur = 100 + k;
+  }
+  const ParamProgramme_2_0 source = p;
+  auto cible = NouveauCoeur();
+  LitFichier(*cible, 1, EcritFichier(*coeur, 1));
+  const ParamProgramme_2_0& lu = cible->ProgrammeCourant();
+  const InfoPreset* attendus[1 + kNbrLayers] = {&source.infoSequenceur};
+  const InfoPreset* relus[1 + kNbrLayers] = {&lu.infoSequenceur};
+  for (int k = 0; k < kNbrLayers; ++k) {
+    attendus[1 + k] = &source.infoLayers[k];
+    relus[1 + k] = &lu.infoLayers[k];
+  }
+  for (int k = 0; k < 1 + kNbrLayers; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_STREQ(relus[k]->nom, attendus[k]->nom);
+    EXPECT_STREQ(relus[k]->banque, attendus[k]->banque);
+    EXPECT_STREQ(relus[k]->auteur, attendus[k]->auteur);
+    EXPECT_STREQ(relus[k]->genre, attendus[k]->genre);
+    EXPECT_STREQ(relus[k]->feeling, attendus[k]->feeling);
+    EXPECT_STREQ(relus[k]->type, attendus[k]->type);
+    EXPECT_STREQ(relus[k]->projet, attendus[k]->projet);
+    EXPECT_STREQ(relus[k]->dateCreation, attendus[k]->dateCreation);
+    EXPECT_STREQ(relus[k]->dateModification, attendus[k]->dateModification);
+    EXPECT_EQ(relus[k]->identificateur, 100 + k);
+  }
+  // The fields after the blocks are read as before.
+  ExpectMemesProgrammes(lu, source);
 }
 
 TEST_F(Fichiers, LegacyEmptyTagValues) {

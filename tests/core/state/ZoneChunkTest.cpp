@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "tests/core/CoeurFixture.h"
@@ -49,8 +50,11 @@ TEST_F(Chunk, CurrentProgramAndTransferBuffers) {
   EXPECT_EQ(reinterpret_cast<const unsigned char*>(coeur->InfoBibliotheque(2)), b + 4 * 5461);
   EXPECT_EQ(reinterpret_cast<const unsigned char*>(coeur->InfoBibliotheque(1)), b + 4 * 3653);
 
-  ParamProgramme_2_0 autre;
-  memset(&autre, 0x11, sizeof autre);
+  // Another program, as the controller sends one.
+  ParamProgramme_2_0 autre = coeur->Zone().programmes[0];
+  autre.layers[2].valeurs[28] = 0.3f;
+  autre.claviers[1].ordreVoix[0] = '9';
+  memcpy(autre.nom, "Autre", 6);
   ParamProgramme_2_0 avantA = coeur->Zone().programmes[0];
   ParamProgramme_2_0 avantB = coeur->Zone().programmes[1];
   coeur->MemoChunkPreset(&autre);
@@ -65,6 +69,19 @@ TEST_F(Chunk, CurrentProgramAndTransferBuffers) {
   for (int j = 0; j < kNbrFlottantsLayer; ++j) layer.valeurs[j] = static_cast<float>(j);
   coeur->MemoChunkLayer(&layer);
   EXPECT_EQ(memcmp(coeur->getChunkLayer(), &layer, sizeof layer), 0);
+
+  // A received program gets the checks of a state load before it waits to be
+  // swapped in: ranges, texts, numbers that are not finite.
+  ParamProgramme_2_0 abime;
+  memset(&abime, 0x11, sizeof abime);
+  abime.layers[0].valeurs[28] = std::nanf("");
+  abime.layers[1].valeurs[65] = 1e30f;
+  coeur->MemoChunkPreset(&abime);
+  const ParamProgramme_2_0& attente = coeur->ProgrammeEnAttente();
+  EXPECT_EQ(attente.layers[0].valeurs[28], -1.0f);
+  EXPECT_EQ(attente.layers[1].valeurs[65], 4.0f);  // a layer's volume goes to 4
+  EXPECT_EQ(attente.nom[0], ' ');                  // a character no name takes
+  EXPECT_NE(memchr(attente.nom, 0, sizeof attente.nom), nullptr);
 }
 
 }  // namespace
