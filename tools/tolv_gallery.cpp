@@ -22,6 +22,7 @@
 #include "gui/Switch.h"
 #include "tests/kit/DescripteursTest.h"
 #include "tests/kit/FonctionsVSTFactices.h"
+#include "tests/kit/GalerieExtra.h"
 
 using namespace tolv;
 using namespace tolv::ui;
@@ -58,12 +59,12 @@ int main(int argc, char** argv) {
   CBitmap::setResourceFolder(argv[1]);
   CGestionBitMap::EnregistrementInstance();
   CFonctionsVSTFactices fonctions;
-  CInterfaceEffetVst interface(&fonctions);
+  CInterfaceMatriceFactice interface(&fonctions);  // keeps the arrays of the meters and pin matrices
   CEcouteurVide ecouteur;
-  CFrame* frame = new CFrame(CRect(0, 0, 1000, 780));
+  CFrame* frame = new CFrame(CRect(0, 0, 1000, 1340));
   frame->setBackgroundColor(CColor{34, 36, 40, 255});
   {
-    CDescripteursTest fabrique(frame, 1.0);
+    CDescripteursExtra fabrique(frame, 1.0);
     fabrique.setInterfaceEffetVst(&interface);
     auto legende = [&](int x, int y, const char* t) {
       frame->addView(new CLegende(CRect(x, y, x + 400, y + 16), t));
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
     legende(10, 548, "On-screen keyboard: C3, E3 and G3 held; C sharp 4 held");
     CElementClavierNouveau* clavier = fabrique.InitClavierNouveau(10, 566, tag++, 0, &ecouteur, nullptr);
     for (int n : {36, 40, 43, 49}) clavier->MiseAJourClavier(clavier->getTag(), n, 1);
+
+    GalerieExtra(fabrique, frame, interface, fonctions, &ecouteur, 790, legende);
 
     champ->takeFocus();
     frame->setFocusView(champ);

@@ -223,6 +223,8 @@ void CAffichageDisplay::AfficheSpectreInterp(int o, float alpha, CDrawContext* c
   int bw = colonnes_ * largeur_;
   if (bw <= 0 || n_ <= 0) return;
   float* col = colonne_.data();
+  // Columns no bin reaches lie at the bottom, not at a previous curve's height.
+  for (int i = 0; i < bw; ++i) col[i] = static_cast<float>(hauteur_);
   const int* x = xBins_.data();
   const float* y = yBins_.data();
   if (x[0] >= 0)

@@ -221,17 +221,19 @@ void CAffichageGrid::MiseAJourComposant(int, float) {
   premiere_ = true;
   if (gel_ || !interfaceEffet_) return;
   double W = largeur_, H = hauteur_;
+  // Values from the plug-in are checked here: finite and within 0..1.
+  auto lit = [this](int tag) { return borne01(interfaceEffet_->getParameter(tag)); };
   for (Element& e : elements_) {
     e.actif = interfaceEffet_->getParameter(e.tagActif) > 0.5f;
     if (!e.actif) continue;
     e.selectionne = interfaceEffet_->getParameter(e.tagSelection) > 0.5f;
-    int xIn = static_cast<int>(W * interfaceEffet_->getParameter(e.tagIn) + 0.5);
-    int xOut = static_cast<int>(W * interfaceEffet_->getParameter(e.tagOut) + 0.5);
-    int y = static_cast<int>(plageNiveau_ * (1.0 - interfaceEffet_->getParameter(e.tagNiveau)) + 0.5) + kLH;
+    int xIn = static_cast<int>(W * lit(e.tagIn) + 0.5);
+    int xOut = static_cast<int>(W * lit(e.tagOut) + 0.5);
+    int y = static_cast<int>(plageNiveau_ * (1.0 - lit(e.tagNiveau)) + 0.5) + kLH;
     int y2 = 0;
     e.chevauchement = false;
     if (deuxNiveaux_ && e.tagNiveau2 != -1) {
-      y2 = static_cast<int>(plageNiveau_ * (1.0 - interfaceEffet_->getParameter(e.tagNiveau2)) + 0.5) + kLH;
+      y2 = static_cast<int>(plageNiveau_ * (1.0 - lit(e.tagNiveau2)) + 0.5) + kLH;
       e.chevauchement = std::abs(y2 - y) < kLH;
     }
     e.in = CRect(xIn, 0, xIn + kLW, H);

@@ -127,7 +127,7 @@ class CAffichageGrid : public ui::CControl, public CReceptionMiseAJourComposant 
   void supprime(int i);
   bool marque(int i) const { return elements_[i].selectionne || survole_ == i; }
   int plusProche(double v) const;
-  float borne01(double v) const { return v < 0 ? 0.f : (v > 1 ? 1.f : static_cast<float>(v)); }
+  float borne01(double v) const { return v > 0 ? (v < 1 ? static_cast<float>(v) : 1.f) : 0.f; }  // NaN: 0
   void AfficheScope(ui::CDrawContext* context);
   void tamponne(int x, int y, float alpha, ui::CDrawContext* context);
 

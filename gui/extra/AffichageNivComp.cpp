@@ -1,5 +1,7 @@
 #include "gui/extra/AffichageNivComp.h"
 
+#include <cmath>
+
 #include "gui/extra/CouleursExtra.h"
 #include "gui/toolkit/Bitmap.h"
 
@@ -69,7 +71,9 @@ void CAffichageNivComp::draw(CDrawContext* context) {
   for (int c = 0; c < nbCourbes_; ++c) {
     for (int k = 0; k < kAnneau - 2; ++k) {
       int s = SlotAffiche(k);
-      CPoint q(static_cast<int>(w * niveauxEntree_[c][s]), static_cast<int>(h - h * niveauxSortie_[c][s]));
+      double qx = w * niveauxEntree_[c][s], qy = h - h * niveauxSortie_[c][s];
+      if (!(std::fabs(qx) < 1e6 && std::fabs(qy) < 1e6)) continue;  // levels far outside 0..1, or NaN
+      CPoint q(static_cast<int>(qx), static_cast<int>(qy));
       context->drawLine(q, CPoint(q.x + 1, q.y));
       context->drawLine(q, CPoint(q.x - 1, q.y));
       context->drawLine(q, CPoint(q.x, q.y + 1));

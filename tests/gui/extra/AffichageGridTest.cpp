@@ -60,6 +60,15 @@ TEST(AffichageGrid, ARefreshPlacesLocatorsAndLevelBars) {
   EXPECT_EQ(b.g->getNbElements(), 3);
 }
 
+TEST(AffichageGrid, ValuesFromThePlugInAreCheckedAtTheDoor) {
+  BancGrille b;
+  b.element(0, NAN, 5.f, -3.f);
+  EXPECT_EQ(b.g->getRectIn(0).left, 0);
+  EXPECT_EQ(b.g->getRectOut(0).right, 640);
+  EXPECT_EQ(b.g->getRectNiveau(0).top, 100);  // level 0: the bottom
+  EXPECT_NO_FATAL_FAILURE(b.rendu(0, 0));
+}
+
 TEST(AffichageGrid, CloseLevelBarsShareTheSpan) {
   BancGrille b(true);
   b.element(0, 0.25f, 0.5f, 0.5f, 0.51f);  // one pixel apart

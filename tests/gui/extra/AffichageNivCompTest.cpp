@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gui/extra/AffichageNivComp.h"
 #include "tests/gui/extra/BancExtra.h"
 
@@ -68,6 +70,9 @@ TEST(AffichageNivComp, IndexesOutsideTheTablesChangeNothing) {
   b.d->SetNbThrehold(-3, 4);
   b.d->SetNbThrehold(0, 40);  // clamped to the eight points a curve holds
   b.d->SetThreshold(0, 7, 0.9f, 0.9f);
+  EXPECT_NO_FATAL_FAILURE(b.rendu(0, 0));
+  b.d->SetValueComp(0, NAN, 1e30f);  // drawn without a fault (skipped)
+  for (int i = 0; i < 19; ++i) b.d->SetValueComp(0, 0.5f, 0.5f);
   EXPECT_NO_FATAL_FAILURE(b.rendu(0, 0));
   BancNivComp grand(20);
   EXPECT_EQ(grand.d->getNbCourbes(), 8);
