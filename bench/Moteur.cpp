@@ -6,8 +6,10 @@
 //
 // BM_Rtf compares the engine with its reference mode (each voice whole, its
 // filter alone, no skipped work) in one run: RTF (compute time over audio time)
-// for no voice (idle), 1, 4, 8 and 16 voices at 44.1 and 96 kHz, host block 128;
-// the label names the filter lanes' instruction set.
+// for no voice (idle), 1, 4, 8 and 16 voices, without and with the master
+// effects, at 44.1 and 96 kHz, host block 128, on every path the processor has
+// (mode: 0 reference, 1 portable (as a processor without AVX2 runs), 2 the
+// plain vector lanes, 3 AVX2, 4 AVX-512); the label names the path.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -104,14 +106,28 @@ BENCHMARK(BM_Moteur)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The ways the engine can run, for BM_Rtf: the reference mode, what a
+// processor without AVX2 runs, and the filter lanes on each set.
+enum EModeRtf { kModeReference, kModePortable, kModePlain, kModeAvx2, kModeAvx512 };
+
 void BM_Rtf(benchmark::State& state) {
   const float rate = static_cast<float>(state.range(0));
   const int voix = static_cast<int>(state.range(1));
-  const bool reference = state.range(2) != 0;
+  const bool effets = state.range(2) != 0;
+  const auto mode = static_cast<EModeRtf>(state.range(3));
+  const tolv::EJeuSimd jeux[] = {tolv::EJeuSimd::kAvx2, tolv::EJeuSimd::kAvx512};
+  if (mode >= kModeAvx2 && !tolv::JeuSimdDisponible(jeux[mode - kModeAvx2])) {
+    state.SkipWithError("instruction set not available here");
+    return;
+  }
   tolv::stProgrammeDemo p;
   p.niveauOsc2 = 1.0f;
   auto m = Moteur(rate, p);
-  m->SetReference(reference ? 1 : 0);
+  if (effets) tolv::EffetsDemo(*m);
+  m->SetReference(mode == kModeReference ? 1 : 0);
+  if (mode == kModePortable) m->SetJeuSimdMeilleur(tolv::EJeuSimd::kPlain);
+  if (mode == kModePlain) m->SetJeuSimd(tolv::EJeuSimd::kPlain);
+  if (mode >= kModeAvx2) m->SetJeuSimd(jeux[mode - kModeAvx2]);
   for (int k = 0; k < voix; ++k) m->TraitementNoteMidi(36 + 3 * k, 1, 100, 0);
   const int bloc = 128;
   std::vector<float> l(bloc), r(bloc);
@@ -129,12 +145,15 @@ void BM_Rtf(benchmark::State& state) {
   if (voix > 0)
     state.counters["ns_per_voice_sample"] =
         secondes * 1e9 / (static_cast<double>(parIteration) * state.iterations() * voix);
-  state.SetLabel(reference ? "reference" : m->NomJeuSimd());
+  state.SetLabel(mode == kModeReference ? "reference" : mode == kModePlain ? "plain lanes" : m->NomJeuSimd());
   m->Fin();
 }
 BENCHMARK(BM_Rtf)
-    ->ArgNames({"rate", "voices", "reference"})
-    ->ArgsProduct({{44100, 48000, 96000}, {0, 1, 4, 8, 16}, {1, 0}})
+    ->ArgNames({"rate", "voices", "effects", "mode"})
+    ->ArgsProduct({{44100, 96000},
+                   {0, 1, 4, 8, 16},
+                   {0, 1},
+                   {kModeReference, kModePortable, kModePlain, kModeAvx2, kModeAvx512}})
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

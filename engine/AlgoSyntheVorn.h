@@ -103,10 +103,14 @@ class CAlgoSyntheVorn {
   void SetReference(int on);
   int Reference() const { return reference_; }
   // The instruction set of the filter lanes: by default the widest available,
-  // or none (every filter alone) without AVX2; a set given here is used.
+  // or the scalar lanes without AVX2; a set given here is used, and
+  // SetJeuSimdMeilleur runs as a processor whose widest set is `plafond` does.
   void SetJeuSimd(EJeuSimd jeu) { voies_.Init(jeu); }
+  void SetJeuSimdMeilleur(EJeuSimd plafond) { voies_.InitMeilleur(plafond); }
   EJeuSimd JeuSimd() const { return voies_.Jeu(); }
-  const char* NomJeuSimd() const { return voies_.Seul() ? "alone" : tolv::NomJeuSimd(voies_.Jeu()); }
+  const char* NomJeuSimd() const {
+    return voies_.Scalaires() ? "scalar lanes" : tolv::NomJeuSimd(voies_.Jeu());
+  }
   // Patch-bay connections from one voice's output to another voice's input.
   int ConnexionsCroisees() const { return nombreCroisees_ + croiseesPerdues_; }
   void KeybHold(int a, int b);

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "dsp/foundation/Glissement.h"
+
 namespace tolv {
 
 CCompteurInstances& CVca1::Instances() {
@@ -183,12 +185,7 @@ void CVca1::Traitement() {
   int m;  // samples that carry the signal: the whole frame, or the frame's one value
   if (parEchantillon) {
     if (parTrame) {
-      float s = sommeTrame_;
-      for (int i = 0; i < n; ++i) {
-        s += (S - s) * coefs_.cF;
-        out[i] += s;
-      }
-      sommeTrame_ = s;
+      sommeTrame_ = GlisseTrame(sommeTrame_, S, coefs_.cF, n, [out](int i, float s) { out[i] += s; });
     }
     sortieRec_.rythme = kRythmeEchantillon;
     m = n;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dsp/foundation/Glissement.h"
+
 namespace tolv {
 
 CCompteurInstances& CVca2::Instances() {
@@ -155,12 +157,7 @@ bool CVca2::TraitementUneVoie(int k, float& valeur) {
     return false;
   }
   if (parTrame) {
-    float s = sommeTrame_[k];
-    for (int i = 0; i < n; ++i) {
-      s += (P - s) * coefs_.cF;
-      w[i] += s;
-    }
-    sommeTrame_[k] = s;
+    sommeTrame_[k] = GlisseTrame(sommeTrame_[k], P, coefs_.cF, n, [w](int i, float s) { w[i] += s; });
   }
   if (m.connecte)
     for (int i = 0; i < n; ++i) w[i] *= Facteur(m.trame[i], L);

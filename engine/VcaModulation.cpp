@@ -1,5 +1,7 @@
 #include "engine/VcaModulation.h"
 
+#include "dsp/foundation/Glissement.h"
+
 namespace tolv {
 namespace {
 
@@ -87,22 +89,12 @@ void EvalueModulation(const stListeVca& liste, const stRegleModulation& r, stMod
     *relance = 0;
   }
   etat = Aplanit(etat);
-  if (!termeEchantillon) {
-    for (int i = 0; i < n; ++i) {
-      etat += (v - etat) * c2;
-      trame[i] = etat;
-    }
-  } else if (r.jonctionSomme) {
-    for (int i = 0; i < n; ++i) {
-      etat += (v - etat) * c2;
-      trame[i] += etat;
-    }
-  } else {
-    for (int i = 0; i < n; ++i) {
-      etat += (v - etat) * c2;
-      trame[i] *= etat;
-    }
-  }
+  if (!termeEchantillon)
+    etat = GlisseTrame(etat, v, c2, n, [trame](int i, float x) { trame[i] = x; });
+  else if (r.jonctionSomme)
+    etat = GlisseTrame(etat, v, c2, n, [trame](int i, float x) { trame[i] += x; });
+  else
+    etat = GlisseTrame(etat, v, c2, n, [trame](int i, float x) { trame[i] *= x; });
   m.etat = Aplanit(etat);
 }
 

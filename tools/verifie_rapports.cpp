@@ -64,15 +64,17 @@ int main(int argc, char** argv) {
   const struct {
     tolv::EJeuSimd jeu;
     const tolv::stNoyauxCem3320* noyaux;
-  } jeux[] = {{tolv::EJeuSimd::kPlain, tolv::NoyauxCem3320Plain()},
-              {tolv::EJeuSimd::kAvx2, tolv::NoyauxCem3320Avx2()},
-              {tolv::EJeuSimd::kAvx512, tolv::NoyauxCem3320Avx512()}};
+    const char* nom;
+  } jeux[] = {{tolv::EJeuSimd::kPlain, tolv::NoyauxCem3320Scalaires(), "scalar lanes"},
+              {tolv::EJeuSimd::kPlain, tolv::NoyauxCem3320Plain(), "plain"},
+              {tolv::EJeuSimd::kAvx2, tolv::NoyauxCem3320Avx2(), "AVX2"},
+              {tolv::EJeuSimd::kAvx512, tolv::NoyauxCem3320Avx512(), "AVX-512"}};
   for (const auto& j : jeux) {
     if (!j.noyaux || !tolv::JeuSimdDisponible(j.jeu)) {
-      std::printf("%s: not available here\n", tolv::NomJeuSimd(j.jeu));
+      std::printf("%s: not available here\n", j.nom);
       continue;
     }
-    std::printf("%s:\n", tolv::NomJeuSimd(j.jeu));
+    std::printf("%s:\n", j.nom);
     faux += Verifie(*j.noyaux, limite);
   }
   return faux == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "dsp/filters/Cem3320Voies.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -76,6 +77,12 @@ struct VPlain {
 
   // Only called on values the kernel has brought into range.
   static I Tronque(D a) { return {__builtin_convertvector(a.v, Iv)}; }
+  // The truncation of p within 0 .. haut: an out-of-range p is converted as 0
+  // (a conversion the language leaves undefined is never made).
+  static I TronqueBorne(D p, int haut) {
+    const Dv sur = (p.v >= 0.0) & (p.v <= static_cast<double>(haut)) ? p.v : Dv{0.0, 0.0, 0.0, 0.0};
+    return Tronque({sur});
+  }
   static D DeI(I a) { return {__builtin_convertvector(a.v, Dv)}; }
   static D DeF(F a) { return {__builtin_convertvector(a.v, Dv)}; }
   static F VersF(D a) { return {__builtin_convertvector(a.v, Fv)}; }
@@ -101,6 +108,86 @@ inline VPlain::F operator*(VPlain::F a, VPlain::F b) { return {a.v * b.v}; }
 inline VPlain::F operator/(VPlain::F a, VPlain::F b) { return {a.v / b.v}; }
 inline VPlain::I operator+(VPlain::I a, VPlain::I b) { return {a.v + b.v}; }
 
+// One filter per lane in plain doubles: a small group runs its filters as
+// interleaved lanes, so that their serial loops overlap in the processor
+// without waiting on a vector's longer chain (see TraitementGroupe).
+struct VScalaire {
+  static constexpr int W = 1;
+  static constexpr bool kFma = false;
+  struct D {
+    double v;
+  };
+  struct F {
+    float v;
+  };
+  struct I {
+    int v;
+  };
+  struct M {
+    bool v;
+  };
+
+  static D Ld(const double* p) { return {*p}; }
+  static void St(double* p, D a) { *p = a.v; }
+  static D Cst(double x) { return {x}; }
+  static F LdF(const float* p) { return {*p}; }
+  static void StF(float* p, F a) { *p = a.v; }
+  static F CstF(float x) { return {x}; }
+  static I LdI(const int* p) { return {*p}; }
+
+  static M Inf(D a, D b) { return {a.v < b.v}; }
+  static M Sup(D a, D b) { return {a.v > b.v}; }
+  static M SupEg(D a, D b) { return {a.v >= b.v}; }
+  static M Eg(D a, D b) { return {a.v == b.v}; }
+  static M Diff(D a, D b) { return {a.v != b.v}; }
+  static M Nan(D a) { return {a.v != a.v}; }
+  static M Ou(M a, M b) { return {static_cast<bool>(a.v | b.v)}; }
+  static M Et(M a, M b) { return {static_cast<bool>(a.v & b.v)}; }
+  static unsigned Bits(M a) { return a.v ? 1u : 0u; }
+  static bool Aucun(M a) { return !a.v; }
+  static D Choix(M m, D siVrai, D siFaux) { return {m.v ? siVrai.v : siFaux.v}; }
+
+  // Only called on values the kernel has brought into range.
+  static I Tronque(D a) { return {static_cast<int>(a.v)}; }
+  // The truncation of p within 0 .. haut (0 out of range or NaN).
+  static I TronqueBorne(D p, int haut) {
+    return {p.v >= 0.0 && p.v <= static_cast<double>(haut) ? static_cast<int>(p.v) : 0};
+  }
+  static D DeI(I a) { return {static_cast<double>(a.v)}; }
+  static D DeF(F a) { return {static_cast<double>(a.v)}; }
+  static F VersF(D a) { return {static_cast<float>(a.v)}; }
+  static D Rassemble(const double* t, I i) { return {t[i.v]}; }
+  static F RassembleF(const float* t, I i) { return {t[i.v]}; }
+  static I EtI(I a, int masque) { return {a.v & masque}; }
+  static I DecaleI(I a, int n) { return {a.v >> n}; }
+  static D DeBits(uint64_t b) {
+    D r;
+    std::memcpy(&r.v, &b, sizeof b);
+    return r;
+  }
+  static uint64_t Bits64(D a) {
+    uint64_t b;
+    std::memcpy(&b, &a.v, sizeof b);
+    return b;
+  }
+  // 2^k, for k within the normal exponents.
+  static D Pow2(I k) { return DeBits(static_cast<uint64_t>(k.v + 1023) << 52); }
+  // 2^floor(log2 y) for a positive normal y: y with its mantissa cleared.
+  static D Exposant(D y) { return DeBits(Bits64(y) & 0x7ff0000000000000ULL); }
+  // |y|: y with its sign cleared.
+  static D Abs(D y) { return DeBits(Bits64(y) & 0x7fffffffffffffffULL); }
+};
+
+inline VScalaire::D operator+(VScalaire::D a, VScalaire::D b) { return {a.v + b.v}; }
+inline VScalaire::D operator-(VScalaire::D a, VScalaire::D b) { return {a.v - b.v}; }
+inline VScalaire::D operator*(VScalaire::D a, VScalaire::D b) { return {a.v * b.v}; }
+inline VScalaire::D operator/(VScalaire::D a, VScalaire::D b) { return {a.v / b.v}; }
+inline VScalaire::F operator+(VScalaire::F a, VScalaire::F b) { return {a.v + b.v}; }
+inline VScalaire::F operator-(VScalaire::F a, VScalaire::F b) { return {a.v - b.v}; }
+inline VScalaire::F operator*(VScalaire::F a, VScalaire::F b) { return {a.v * b.v}; }
+inline VScalaire::F operator/(VScalaire::F a, VScalaire::F b) { return {a.v / b.v}; }
+inline VScalaire::I operator+(VScalaire::I a, VScalaire::I b) { return {a.v + b.v}; }
+
 }  // namespace
 }  // namespace tolv
 
@@ -109,6 +196,7 @@ inline VPlain::I operator+(VPlain::I a, VPlain::I b) { return {a.v + b.v}; }
 namespace tolv {
 
 const stNoyauxCem3320* NoyauxCem3320Plain() { return &NoyauCem3320<VPlain>::kNoyaux; }
+const stNoyauxCem3320* NoyauxCem3320Scalaires() { return &NoyauCem3320<VScalaire>::kNoyaux; }
 
 namespace {
 
@@ -207,17 +295,18 @@ void CCem3320Voies::Init(EJeuSimd jeu) {
   if (jeu == EJeuSimd::kAvx512 && !(JeuSimdDisponible(jeu) && NoyauxCem3320Avx512())) jeu = EJeuSimd::kAvx2;
   if (jeu == EJeuSimd::kAvx2 && !(JeuSimdDisponible(jeu) && NoyauxCem3320Avx2())) jeu = EJeuSimd::kPlain;
   jeu_ = jeu;
-  seul_ = false;
+  scalaires_ = false;
   noyaux_ = jeu == EJeuSimd::kAvx512 ? NoyauxCem3320Avx512()
             : jeu == EJeuSimd::kAvx2 ? NoyauxCem3320Avx2()
                                      : NoyauxCem3320Plain();
   noyauxAvx2_ = jeu == EJeuSimd::kAvx512 ? NoyauxCem3320Avx2() : nullptr;
 }
 
-void CCem3320Voies::InitMeilleur() {
-  const EJeuSimd jeu = JeuSimdMachine();
+void CCem3320Voies::InitMeilleur(EJeuSimd plafond) {
+  const EJeuSimd machine = JeuSimdMachine();
+  const EJeuSimd jeu = static_cast<int>(plafond) < static_cast<int>(machine) ? plafond : machine;
   Init(jeu);
-  seul_ = jeu == EJeuSimd::kPlain;
+  scalaires_ = jeu_ == EJeuSimd::kPlain;
 }
 
 void CCem3320Voies::Traitement(stTrameCem3320* const* trames, int nombre) {
@@ -253,13 +342,23 @@ void CCem3320Voies::Traitement(stTrameCem3320* const* trames, int nombre) {
 void CCem3320Voies::TraitementGroupe(stTrameCem3320* const* groupe, int nombre) {
   // A lone filter runs faster alone (one vector's serial loop is slower than
   // the scalar one), and up to four filters fill an AVX2 vector, which runs
-  // faster than a mostly empty AVX-512 one.
+  // faster than a mostly empty AVX-512 one. In scalar lanes the work grows
+  // with the lanes: past a chunk of four it no longer hides in the loops' waits.
   const stNoyauxCem3320* noyaux = noyaux_;
-  if (seul_ || nombre == 1) {
-    for (int k = 0; k < nombre; ++k) TrameSeule(*groupe[k]);
+  if (nombre == 1) {
+    TrameSeule(*groupe[0]);
     return;
   }
-  if (jeu_ == EJeuSimd::kAvx512 && nombre <= 4 && noyauxAvx2_) noyaux = noyauxAvx2_;
+  if (scalaires_) {
+    if (nombre > kScalairesMax) {
+      for (int k = 0; k < nombre; k += kScalairesMax)
+        TraitementGroupe(groupe + k, nombre - k < kScalairesMax ? nombre - k : kScalairesMax);
+      return;
+    }
+    noyaux = NoyauxCem3320Scalaires();
+  } else if (jeu_ == EJeuSimd::kAvx512 && nombre <= 4 && noyauxAvx2_) {
+    noyaux = noyauxAvx2_;
+  }
 
   stBlocCem3320& b = bloc_;
   const stTrameCem3320& t0 = *groupe[0];

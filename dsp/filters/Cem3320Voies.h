@@ -17,7 +17,10 @@
 // translation unit compiled for its set. Up to 16 filters run interleaved, so
 // that the serial feedback loops of different lanes overlap in the processor.
 // A group of one filter runs alone, and on an AVX-512 processor groups of up to
-// four run on AVX2 (see TraitementGroupe).
+// four run on AVX2. Without AVX2, groups run in chunks of up to four filters
+// in scalar lanes (one filter per lane in plain doubles, interleaved): the
+// serial loops of a chunk overlap, where each filter alone would wait on its
+// own (see TraitementGroupe).
 //
 // Per filter the frame runs as it would alone: PreambuleCem3320, the model,
 // FinTrameCem3320. Nothing allocates: the lanes' data lives in the object.
@@ -84,6 +87,8 @@ struct stNoyauxCem3320 {
   void (*rapports)(const float* m, double* ratio, int n);
 };
 const stNoyauxCem3320* NoyauxCem3320Plain();
+// One filter per lane in plain doubles, for small groups on any processor.
+const stNoyauxCem3320* NoyauxCem3320Scalaires();
 const stNoyauxCem3320* NoyauxCem3320Avx2();
 const stNoyauxCem3320* NoyauxCem3320Avx512();
 
@@ -93,12 +98,14 @@ class CCem3320Voies {
 
   // Picks the kernels of `jeu`, or of the widest available set below it.
   void Init(EJeuSimd jeu);
-  // The fastest way on this processor: the widest set, or, without AVX2, every
-  // filter alone (the portable lanes are slower than the scalar frame there;
-  // they stay as the readable form of the kernel and are tested).
-  void InitMeilleur();
+  // The fastest way on this processor, or on one whose widest set is
+  // `plafond`: the widest set, or, without AVX2, the scalar lanes (the
+  // portable vector lanes are slower than them there; they stay as the
+  // readable form of the kernel and are tested).
+  void InitMeilleur(EJeuSimd plafond = EJeuSimd::kAvx512);
   EJeuSimd Jeu() const { return jeu_; }
-  bool Seul() const { return seul_; }
+  // True when every group runs in chunks of scalar lanes.
+  bool Scalaires() const { return scalaires_; }
   const stNoyauxCem3320& Noyaux() const { return *noyaux_; }
 
   // Runs one model frame of each filter, as CalculFiltreCEM3320_xxx would one by
@@ -109,8 +116,10 @@ class CCem3320Voies {
  private:
   void TraitementGroupe(stTrameCem3320* const* groupe, int nombre);
 
+  static constexpr int kScalairesMax = 4;  // filters per chunk of scalar lanes
+
   EJeuSimd jeu_ = EJeuSimd::kPlain;
-  bool seul_ = false;
+  bool scalaires_ = false;
   const stNoyauxCem3320* noyaux_ = nullptr;
   const stNoyauxCem3320* noyauxAvx2_ = nullptr;  // small groups on an AVX-512 processor
   stBlocCem3320 bloc_;

@@ -49,6 +49,12 @@ struct V256 {
   static D Choix(M m, D siVrai, D siFaux) { return {_mm256_blendv_pd(siFaux.v, siVrai.v, m.m)}; }
 
   static I Tronque(D a) { return {_mm256_cvttpd_epi32(a.v)}; }
+  // The truncation of p within 0 .. haut (an out-of-range or NaN p truncates
+  // to INT_MIN, hence 0).
+  static I TronqueBorne(D p, int haut) {
+    const __m128i e = _mm256_cvttpd_epi32(p.v);
+    return {_mm_min_epi32(_mm_max_epi32(e, _mm_setzero_si128()), _mm_set1_epi32(haut))};
+  }
   static D DeI(I a) { return {_mm256_cvtepi32_pd(a.v)}; }
   static D DeF(F a) { return {_mm256_cvtps_pd(a.v)}; }
   static F VersF(D a) { return {_mm256_cvtpd_ps(a.v)}; }

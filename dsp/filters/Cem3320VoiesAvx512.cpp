@@ -55,6 +55,12 @@ struct V512 {
   // uninitialised-value warning in g++ 12.
   static constexpr __mmask8 kTout = 0xff;
   static I Tronque(D a) { return {_mm512_maskz_cvttpd_epi32(kTout, a.v)}; }
+  // The truncation of p within 0 .. haut (an out-of-range or NaN p truncates
+  // to INT_MIN, hence 0).
+  static I TronqueBorne(D p, int haut) {
+    const __m256i e = _mm512_maskz_cvttpd_epi32(kTout, p.v);
+    return {_mm256_min_epi32(_mm256_max_epi32(e, _mm256_setzero_si256()), _mm256_set1_epi32(haut))};
+  }
   static D DeI(I a) { return {_mm512_maskz_cvtepi32_pd(kTout, a.v)}; }
   static D DeF(F a) { return {_mm512_maskz_cvtps_pd(kTout, a.v)}; }
   static F VersF(D a) { return {_mm512_maskz_cvtpd_ps(kTout, a.v)}; }

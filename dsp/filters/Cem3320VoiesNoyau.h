@@ -57,22 +57,23 @@ struct NoyauCem3320 {
 
   static D C(double x) { return V::Cst(x); }
 
-  // Sat (Cem3320.h): the table read with the index of a safe value, then the
-  // out-of-range and NaN answers selected.
+  // Sat (Cem3320.h): the table read at an index kept within the table, then
+  // the out-of-range and NaN answers selected. The range checks stay off the
+  // serial path from v to the result but for one select: in range the index
+  // is Sat's own, and out of range what was read is not used.
   static D Sat(const double* T, D v) {
     const M bas = V::Inf(v, C(-13.99));
     const M haut = V::Sup(v, C(13.99));
     const M nan = V::Nan(v);
-    const D sur = V::Choix(V::Ou(V::Ou(bas, haut), nan), C(0.0), v);
-    const D p = C(585.1428571428571) * sur + C(8192.0);
-    const I e = V::Tronque(p);
+    const D p = C(585.1428571428571) * v + C(8192.0);
+    const I e = V::TronqueBorne(p, 16383);  // the table holds 16385 entries
     const D f = p - V::DeI(e);
     const D t0 = V::Rassemble(T, e);
     const D t1 = V::Rassemble(T + 1, e);
-    D s = t0 + f * (t1 - t0);
-    s = V::Choix(nan, C(0.0), s);
-    s = V::Choix(bas, C(-1.0), s);
-    return V::Choix(haut, C(1.0), s);
+    // The answers outside the table (the three cases exclude one another)
+    // replace the read in one step.
+    const D hors = V::Choix(haut, C(1.0), V::Choix(bas, C(-1.0), C(0.0)));
+    return V::Choix(V::Ou(V::Ou(bas, haut), nan), hors, t0 + f * (t1 - t0));
   }
 
   // Borne (Cem3320.h): NaN goes to the lower bound.

@@ -8,6 +8,7 @@
 #include "dsp/filters/Cem3320HP12.h"
 #include "dsp/filters/Cem3320LP12.h"
 #include "dsp/filters/Cem3320LP24.h"
+#include "dsp/foundation/Glissement.h"
 
 namespace tolv {
 namespace {
@@ -289,10 +290,10 @@ void CFiltreDynamique::Modulation(int port) {
   if (parTrame) {
     float v = glisse_[port];
     Vide37(v);
-    for (int i = 0; i < n; ++i) {
-      v += (sommeTrame - v) * coef2msEch_;
-      buf[i] = parEch ? buf[i] + v : v;
-    }
+    if (parEch)
+      v = GlisseTrame(v, sommeTrame, coef2msEch_, n, [buf](int i, float x) { buf[i] += x; });
+    else
+      v = GlisseTrame(v, sommeTrame, coef2msEch_, n, [buf](int i, float x) { buf[i] = x; });
     Vide37(v);
     glisse_[port] = std::isfinite(v) ? v : 0.0f;
   } else {

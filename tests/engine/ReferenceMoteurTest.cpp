@@ -143,7 +143,7 @@ TEST(ReferenceMoteur, DemoPhraseIsTheReferencesBitForBit) {
 TEST(ReferenceMoteur, StressPatchAtEveryOversamplingFactorIsTheReferencesBitForBit) {
   // Sixteen overlapping notes: every voice plays, starts and stops at its own
   // time, once per factor; each factor runs on another of the machine's
-  // instruction sets.
+  // instruction sets or in the scalar lanes of a processor without AVX2.
   std::vector<Note> notes;
   for (int k = 0; k < 16; ++k) notes.push_back(Note{0.01 * k, 0.12 + 0.02 * (k % 5), 36 + 3 * k, 40 + 5 * k});
   const std::vector<EJeuSimd> jeux = JeuxMachine();
@@ -152,7 +152,11 @@ TEST(ReferenceMoteur, StressPatchAtEveryOversamplingFactorIsTheReferencesBitForB
     LaisseReposer(m, 0.1);
     std::vector<float> tout;
     for (int surEch = 1; surEch <= 4; ++surEch) {
-      m.SetJeuSimd(jeux[(surEch - 1) % jeux.size()]);
+      const size_t voie = (surEch - 1) % (jeux.size() + 1);
+      if (voie == jeux.size())
+        m.SetJeuSimdMeilleur(EJeuSimd::kPlain);
+      else
+        m.SetJeuSimd(jeux[voie]);
       m.SetFiltreSurEch(surEch);
       const std::vector<float> r = Joue(m, notes);
       EXPECT_GT(kit::Rms(r), 1e-3) << "factor " << (1 << surEch);

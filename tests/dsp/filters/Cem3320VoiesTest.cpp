@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/filters/Cem3320Voies.h"
@@ -88,17 +90,23 @@ using Plan = std::function<Voix(int trame, int voix)>;
 class Cem3320VoiesTest : public ::testing::Test {
  protected:
   // Renders `trames` frames on the reference and through the lanes of every
-  // instruction set, with the voices' settings from `plan` and random settings
-  // and inputs; expects every output sample and state bit-identical.
+  // instruction set and the scalar lanes of a processor without AVX2, with the
+  // voices' settings from `plan` and random settings and inputs; expects every
+  // output sample and state bit-identical.
   void Compare(int trames, unsigned graine, const Plan& plan) {
-    const std::vector<EJeuSimd> jeux = JeuxMachine();
+    const std::vector<EJeuSimd> jeuxMachine = JeuxMachine();
     std::vector<std::unique_ptr<Banc16>> bancs;  // [0]: the reference
-    for (size_t j = 0; j <= jeux.size(); ++j) bancs.push_back(std::make_unique<Banc16>(tables));
-    std::vector<CCem3320Voies> voies(jeux.size());
-    for (size_t j = 0; j < jeux.size(); ++j) {
-      voies[j].Init(jeux[j]);
-      ASSERT_EQ(voies[j].Jeu(), jeux[j]);
+    std::vector<CCem3320Voies> voies(jeuxMachine.size() + 1);
+    std::vector<std::string> noms;
+    for (size_t j = 0; j < jeuxMachine.size(); ++j) {
+      voies[j].Init(jeuxMachine[j]);
+      ASSERT_EQ(voies[j].Jeu(), jeuxMachine[j]);
+      noms.push_back(NomJeuSimd(jeuxMachine[j]));
     }
+    voies.back().InitMeilleur(EJeuSimd::kPlain);
+    ASSERT_TRUE(voies.back().Scalaires());
+    noms.push_back("scalar lanes");
+    for (size_t j = 0; j <= voies.size(); ++j) bancs.push_back(std::make_unique<Banc16>(tables));
 
     std::mt19937 alea(graine);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -142,15 +150,15 @@ class Cem3320VoiesTest : public ::testing::Test {
       }
 
       bancs[0]->Trame(nullptr);
-      for (size_t j = 0; j < jeux.size(); ++j) {
+      for (size_t j = 0; j < voies.size(); ++j) {
         bancs[j + 1]->Trame(&voies[j]);
         for (int v = 0; v < kVoix; ++v) {
           ASSERT_EQ(
               std::memcmp(bancs[0]->sortie[v]->buffer, bancs[j + 1]->sortie[v]->buffer, sizeof(float) * kN),
               0)
-              << NomJeuSimd(jeux[j]) << ", frame " << t << ", voice " << v;
+              << noms[j] << ", frame " << t << ", voice " << v;
           ASSERT_TRUE(MemeEtat(bancs[0]->filtre[v].Trame(), bancs[j + 1]->filtre[v].Trame()))
-              << NomJeuSimd(jeux[j]) << ", frame " << t << ", voice " << v;
+              << noms[j] << ", frame " << t << ", voice " << v;
         }
       }
     }
@@ -213,15 +221,20 @@ TEST(Cem3320Voies, SemitoneRatiosAreTheCLibrarysBits) {
     m.push_back(large(alea));
     m.push_back(std::ldexp(proche(alea) / 24.0f, exposant(alea)));
   }
+  std::vector<std::pair<std::string, const stNoyauxCem3320*>> noyaux = {
+      {"scalar lanes", NoyauxCem3320Scalaires()}};
   for (EJeuSimd jeu : JeuxMachine()) {
     CCem3320Voies voies;
     voies.Init(jeu);
+    noyaux.emplace_back(NomJeuSimd(jeu), &voies.Noyaux());
+  }
+  for (const auto& [nom, n] : noyaux) {
     std::vector<double> r(m.size());
-    voies.Noyaux().rapports(m.data(), r.data(), static_cast<int>(m.size()));
+    n->rapports(m.data(), r.data(), static_cast<int>(m.size()));
     for (size_t i = 0; i < m.size(); ++i) {
       const double attendu = m[i] == 0.0f ? 1.0 : COptimFunction::PowDouziemeDeux(m[i]);
       ASSERT_EQ(std::memcmp(&attendu, &r[i], sizeof attendu), 0)
-          << NomJeuSimd(jeu) << ": m = " << m[i] << ", " << r[i] << " instead of " << attendu;
+          << nom << ": m = " << m[i] << ", " << r[i] << " instead of " << attendu;
     }
   }
 }
@@ -230,7 +243,12 @@ TEST(Cem3320Voies, PicksTheWidestSetAndFallsBack) {
   CCem3320Voies voies;
   voies.InitMeilleur();
   EXPECT_EQ(voies.Jeu(), JeuSimdMachine());
-  EXPECT_EQ(voies.Seul(), JeuSimdMachine() == EJeuSimd::kPlain);
+  EXPECT_EQ(voies.Scalaires(), JeuSimdMachine() == EJeuSimd::kPlain);
+  voies.InitMeilleur(EJeuSimd::kPlain);  // as a processor without AVX2
+  EXPECT_EQ(voies.Jeu(), EJeuSimd::kPlain);
+  EXPECT_TRUE(voies.Scalaires());
+  voies.InitMeilleur(EJeuSimd::kAvx2);
+  EXPECT_EQ(voies.Jeu(), JeuSimdDisponible(EJeuSimd::kAvx2) ? EJeuSimd::kAvx2 : EJeuSimd::kPlain);
   for (EJeuSimd j : {EJeuSimd::kAvx2, EJeuSimd::kAvx512}) {
     voies.Init(j);
     if (JeuSimdDisponible(j))
