@@ -228,6 +228,8 @@ class CSyntheVorn : public CClassePresetCallback {
   const stEtatPublie& EtatPublie() const { return etatPublie_; }
   stEtatPublie& EtatPublie() { return etatPublie_; }
   uint32_t BlocsRendus() const { return blocsRendus_.load(std::memory_order_acquire); }
+  // Blocks that found the engine lock taken and rendered silence (a diagnostic for benchmarks).
+  uint32_t BlocsSansVerrou() const { return blocsSansVerrou_.load(std::memory_order_relaxed); }
   // The engine lock, for the processor's own whole-program operations (main
   // thread; a block that finds it taken renders silence).
   CVerrouMoteur& VerrouMoteur() { return verrou_; }
@@ -908,6 +910,7 @@ class CSyntheVorn : public CClassePresetCallback {
   std::atomic<int> demarre_{0};
   std::atomic<int> attenteReprogrammation_{0};
   std::atomic<uint32_t> blocsRendus_{0};
+  std::atomic<uint32_t> blocsSansVerrou_{0};
   CVerrouMoteur verrou_;
   CCommandesCoeur commandes_;
   CFileEvenements evenements_;
