@@ -114,7 +114,8 @@ TEST_F(Dispatch, AbButtonsShowTheCurrentProgram) {
 
 TEST_F(Dispatch, ReprogrammationPushesTheProgramParametersOnly) {
   coeur->ReprogrammationGUI();
-  for (int i : {0, 31, 32, 51, 52, 100, 101, 127, 128, 133, 159, 160, 221}) EXPECT_EQ(gui.montre.count(i), 1u) << i;
+  for (int i : {0, 31, 32, 51, 52, 100, 101, 127, 128, 133, 159, 160, 221})
+    EXPECT_EQ(gui.montre.count(i), 1u) << i;
   for (int i : {222, 300, 593}) EXPECT_EQ(gui.montre.count(i), 0u) << i;
 }
 
@@ -202,7 +203,7 @@ TEST_F(Dispatch, JoystickSpringsBackHalfwayPerIdleThenDisarms) {
   EXPECT_EQ(coeur->RessortJoystick(), 1);
   coeur->IdleFunction();
   EXPECT_TRUE(gui.editions.empty());  // ... held: no spring
-  coeur->IndiqueBoutons(0, 497);  // released
+  coeur->IndiqueBoutons(0, 497);      // released
   std::vector<float> suite;
   for (int k = 0; k < 20 && coeur->RessortJoystick(); ++k) {
     gui.editions.clear();
