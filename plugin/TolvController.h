@@ -57,6 +57,13 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                    Steinberg::Vst::ParamValue valeur) override;
   Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valeur) override;
+  // The editor view the host attached: while one is, the processor's status
+  // reports reach the core's mirror (and through the core the editor).
+  void editorAttached(Steinberg::Vst::EditorView* vue) override;
+  void editorRemoved(Steinberg::Vst::EditorView* vue) override;
+  Steinberg::Vst::EditorView* Vue() const { return vue_; }
+  // Every program parameter to the editor (the core's full push).
+  virtual void UpDateGUI();
 
   // IMidiMapping: only bus 0, MIDI channel 1 (0) is mapped.
   Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 bus, Steinberg::int16 canal,
@@ -105,6 +112,7 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   bool EnvoieProgramme(const char* id);
 
   std::unique_ptr<CSyntheVorn> coeur_;
+  Steinberg::Vst::EditorView* vue_ = nullptr;  // not owned: the host holds the view
   int tableControleurs_[kNbrControleurs];
   int cibleApprentissage_ = -1;
   int apprentissage_ = 0;
