@@ -111,7 +111,8 @@ void CSyntheVorn::ActionParticuliereGUIParametre(int index, float v) {
       if (Relache(v)) {
         char sousGroupe[64] = {}, groupe[64] = {}, nom[64] = {};
         if (CGestionPreset* b = Bibliotheque(kTypeProgrammes))
-          RetourneNomPreset(kTypeProgrammes, sousGroupe, groupe, nom, b->RetourneGroupeCourant(kNiveauSousGroupe),
+          RetourneNomPreset(kTypeProgrammes, sousGroupe, groupe, nom,
+                            b->RetourneGroupeCourant(kNiveauSousGroupe),
                             b->RetourneGroupeCourant(kNiveauGroupe), b->RetournePresetCourant());
         NouveauPreset(kTypeProgrammes, 0);
         ChangeNomPreset(kTypeProgrammes, nom);

@@ -16,7 +16,7 @@ namespace tolv {
 
 namespace {
 
-constexpr int kPosSeqGate1 = 1751;      // gates of sequencer tracks 1..4
+constexpr int kPosSeqGate1 = 1751;        // gates of sequencer tracks 1..4
 constexpr int kPosPistesVisibles = 1776;  // tracks shown, 1776..1779
 constexpr int kPosZoomOctave = 3317, kPosZoomDecalage = 3318;
 constexpr int kTagNomPreset = 453, kTagNomSequence = 451;
@@ -93,11 +93,13 @@ void CSyntheVorn::MajSequenceurGUI() {
   // The editor reads from the program's own slots: curves 0, 2, 4, 6 pitch
   // tracks 1-4, 1, 3, 5, 7 velocity tracks 1-4, 8 velocity track 1, 9 trigger track 1.
   const int n = nbrClockAffiche_;
-  auto piste = [&p](int debut, int t) { return reinterpret_cast<float*>(&p) + debut + kNbrPasSequenceur * t; };
+  auto piste = [&p](int debut, int t) {
+    return reinterpret_cast<float*>(&p) + debut + kNbrPasSequenceur * t;
+  };
   static constexpr int kOrdre[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
   for (int c : kOrdre) {
-    float* donnees = c == 9 ? piste(kPosPistesTrigger, 0)
-                     : c == 8 ? piste(kPosPistesVelocite, 0)
+    float* donnees = c == 9         ? piste(kPosPistesTrigger, 0)
+                     : c == 8       ? piste(kPosPistesVelocite, 0)
                      : (c % 2 == 0) ? piste(kPosPistesHauteur, c / 2)
                                     : piste(kPosPistesVelocite, c / 2);
     gui_->MiseAJourCourbeSequencer(c, donnees, n);
@@ -375,7 +377,8 @@ void CSyntheVorn::MajGUIParametre(int index, float valeur) {
 
 void CSyntheVorn::ReprogrammationGUI() {
   if (gui_ == nullptr) return;
-  static constexpr int kPlages[7][2] = {{133, 159}, {0, 31}, {52, 100}, {128, 132}, {32, 51}, {101, 127}, {160, 221}};
+  static constexpr int kPlages[7][2] = {{133, 159}, {0, 31},    {52, 100}, {128, 132},
+                                        {32, 51},   {101, 127}, {160, 221}};
   for (const auto& plage : kPlages)
     for (int i = plage[0]; i <= plage[1]; ++i) MajGUIParametre(i, getParameter(i));
 }
