@@ -23,9 +23,12 @@
 
 namespace tolv {
 class CSyntheVorn;
-}
+class SyntheVornEdit;
+}  // namespace tolv
 
 namespace tolv::vst {
+
+class TolvEditorView;
 
 class TolvController : public Steinberg::Vst::EditControllerEx1,
                        public Steinberg::Vst::IMidiMapping,
@@ -57,6 +60,11 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                    Steinberg::Vst::ParamValue valeur) override;
   Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valeur) override;
+  // "editor": the editor view (kPlatformTypeX11EmbedWindowID); nothing else.
+  Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString nom) override;
+  void editorAttached(Steinberg::Vst::EditorView* vue) override;
+  void editorRemoved(Steinberg::Vst::EditorView* vue) override;
+  void editorDestroyed(Steinberg::Vst::EditorView* vue) override;
 
   // IMidiMapping: only bus 0, MIDI channel 1 (0) is mapped.
   Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 bus, Steinberg::int16 canal,
@@ -82,9 +90,22 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   void MiseAJourMidiCCMapping(int controleur, int index) override;
   void InformHostMidiCCMapping() override;
   void MidiLearnOnOff(int on, int index) override;
+  // Display operations: to the editor of the attached view; nothing (0) without one.
+  void MiseAjourComposantGraphique(int tag, float valeur) override;
+  void ChangementTypeComposant(int tag, int variante) override;
+  void AddRemoveComposant(int tag, int montre) override;
+  void MiseAJourClavier(int tag, int note, int on) override;
+  void setDurty() override;
+  int GetIndexVST(int x, int y) override;
+  int MustUpdateComposants() override;
+  int IsFenetreOuverte() override;
+  int IsFenetrePresetOuverte() override;
+  void OuvrirErreurFolder() override;
 
   // For tests and the editor.
   CSyntheVorn* Coeur() const { return coeur_.get(); }
+  // The attached editor view, null while none is attached.
+  TolvEditorView* Vue() const { return vue_; }
   int Assignation(int controleur) const {
     return controleur >= 0 && controleur < kNbrControleurs ? tableControleurs_[controleur] : -1;
   }
@@ -104,7 +125,10 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   void Redemarre(Steinberg::int32 drapeaux);
   bool EnvoieProgramme(const char* id);
 
+  SyntheVornEdit* EditeurOuvert() const;
+
   std::unique_ptr<CSyntheVorn> coeur_;
+  TolvEditorView* vue_ = nullptr;  // not counted: the view tells us when it goes
   int tableControleurs_[kNbrControleurs];
   int cibleApprentissage_ = -1;
   int apprentissage_ = 0;
