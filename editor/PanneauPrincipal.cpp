@@ -155,6 +155,12 @@ const stSousMenuCC kSousMenusCC[6] = {
 };
 }  // namespace
 
+int SyntheVornEdit::PositionMidiCC(int tag, int entree) {
+  for (const stSousMenuCC& s : kSousMenusCC)
+    if (s.tag == tag) return entree >= 0 && entree < s.nombre ? s.positions[entree] : -1;
+  return -1;
+}
+
 CChoix* SyntheVornEdit::InitChoixMidiCC(int x, int y, int tag, int descripteur, stPanneau& p) {
   CChoix* visible = interfaceGUI_->InitChoix(x, y, tag, descripteur, 0, nullptr, this, p.container);
   if (!visible) return nullptr;

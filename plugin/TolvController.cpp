@@ -61,6 +61,7 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
 }
 
 tresult PLUGIN_API TolvController::terminate() {
+  vue_ = nullptr;
   coeur_.reset();  // the core saves the MIDI controller map as it goes
   return EditControllerEx1::terminate();
 }

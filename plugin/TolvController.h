@@ -28,8 +28,6 @@ class SyntheVornEdit;
 
 namespace tolv::vst {
 
-class TolvEditorView;
-
 class TolvController : public Steinberg::Vst::EditControllerEx1,
                        public Steinberg::Vst::IMidiMapping,
                        public Steinberg::Vst::IMidiLearn,
@@ -62,9 +60,14 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valeur) override;
   // "editor": the editor view (kPlatformTypeX11EmbedWindowID); nothing else.
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString nom) override;
+  void editorDestroyed(Steinberg::Vst::EditorView* vue) override;
+  // The editor view the host attached: while one is, the processor's status
+  // reports reach the core's mirror (and through the core the editor).
   void editorAttached(Steinberg::Vst::EditorView* vue) override;
   void editorRemoved(Steinberg::Vst::EditorView* vue) override;
-  void editorDestroyed(Steinberg::Vst::EditorView* vue) override;
+  Steinberg::Vst::EditorView* Vue() const { return vue_; }
+  // Every program parameter to the editor (the core's full push).
+  virtual void UpDateGUI();
 
   // IMidiMapping: only bus 0, MIDI channel 1 (0) is mapped.
   Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 bus, Steinberg::int16 canal,
@@ -101,11 +104,32 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   int IsFenetreOuverte() override;
   int IsFenetrePresetOuverte() override;
   void OuvrirErreurFolder() override;
+  void AfficheAlerte(int on) override;
+  void OpenCloseFenetreMIDI(int ouvert, int index) override;
+  void MiseAJourKeyb(float valeur, int n) override;
+  void MiseAjourPositionSolo(int drapeau) override;
+  void MiseAjourProgBack(int drapeau) override;
+  void MiseAjourModeSplitDouble(int mode, int lower) override;
+  void MiseAjourModePWM(int oscillateur, int on) override;
+  void MiseAjourMenuPolyUpperLower(int clavier, int nombre) override;
+  void MiseAJourCourbeSequencer(int courbe, float* valeurs, int pas) override;
+  void MiseAJourTriggSequencer(int rangee, float* valeurs, int pas) override;
+  void MiseAJourTimeSlotSequencer(int pas) override;
+  void LectureCourbeSequencer(int courbe, float* valeurs, int pas) override;
+  void LectureTriggSequencer(int rangee, float* valeurs, int pas) override;
+  void SelectCourbe(int piste, int on) override;
+  void SelectVelocite(int v) override;
+  void SelectZoomOctave(int etendue, float decalage) override;
+  void SelectEditSequencer(int piste) override;
+  void CheckMenuGroupe2() override;
+  void CheckMenuSequencer() override;
+  void MiseAjourMenuPreset(int drapeau) override;
+  void MiseAjourMenuPresetSequencer(int drapeau) override;
+  void MiseAJourMenuLookForPatch() override;
+  void SetPositionPopUp(int tag, int avecNom, int n) override;
 
   // For tests and the editor.
   CSyntheVorn* Coeur() const { return coeur_.get(); }
-  // The attached editor view, null while none is attached.
-  TolvEditorView* Vue() const { return vue_; }
   int Assignation(int controleur) const {
     return controleur >= 0 && controleur < kNbrControleurs ? tableControleurs_[controleur] : -1;
   }
@@ -128,7 +152,7 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   SyntheVornEdit* EditeurOuvert() const;
 
   std::unique_ptr<CSyntheVorn> coeur_;
-  TolvEditorView* vue_ = nullptr;  // not counted: the view tells us when it goes
+  Steinberg::Vst::EditorView* vue_ = nullptr;  // not owned: the host holds the view
   int tableControleurs_[kNbrControleurs];
   int cibleApprentissage_ = -1;
   int apprentissage_ = 0;

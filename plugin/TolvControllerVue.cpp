@@ -20,17 +20,14 @@ IPlugView* PLUGIN_API TolvController::createView(FIDString nom) {
   return new TolvEditorView(this);
 }
 
-void TolvController::editorAttached(Vst::EditorView* vue) { vue_ = static_cast<TolvEditorView*>(vue); }
-
-void TolvController::editorRemoved(Vst::EditorView* vue) {
-  if (vue_ == vue) vue_ = nullptr;
-}
-
 void TolvController::editorDestroyed(Vst::EditorView* vue) {
   if (vue_ == vue) vue_ = nullptr;
 }
 
-SyntheVornEdit* TolvController::EditeurOuvert() const { return vue_ ? vue_->Editeur() : nullptr; }
+// Only our own views attach to this controller (createView makes no other).
+SyntheVornEdit* TolvController::EditeurOuvert() const {
+  return vue_ ? static_cast<TolvEditorView*>(vue_)->Editeur() : nullptr;
+}
 
 void TolvController::MiseAjourComposantGraphique(int tag, float valeur) {
   if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAjourComposantGraphique(tag, valeur);
@@ -74,6 +71,98 @@ int TolvController::IsFenetrePresetOuverte() {
 
 void TolvController::OuvrirErreurFolder() {
   if (SyntheVornEdit* e = EditeurOuvert()) e->OuvrirErreurFolder();
+}
+
+void TolvController::AfficheAlerte(int on) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->AfficheAlerte(on);
+}
+
+void TolvController::OpenCloseFenetreMIDI(int ouvert, int index) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->OpenCloseFenetreMIDI(ouvert, index);
+}
+
+void TolvController::MiseAJourKeyb(float valeur, int n) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAJourKeyb(valeur, n);
+}
+
+void TolvController::MiseAjourPositionSolo(int drapeau) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAjourPositionSolo(drapeau);
+}
+
+void TolvController::MiseAjourProgBack(int drapeau) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAjourProgBack(drapeau);
+}
+
+void TolvController::MiseAjourModeSplitDouble(int mode, int lower) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAjourModeSplitDouble(mode, lower);
+}
+
+void TolvController::MiseAjourModePWM(int oscillateur, int on) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAjourModePWM(oscillateur, on);
+}
+
+void TolvController::MiseAjourMenuPolyUpperLower(int clavier, int nombre) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAjourMenuPolyUpperLower(clavier, nombre);
+}
+
+void TolvController::MiseAJourCourbeSequencer(int courbe, float* valeurs, int pas) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAJourCourbeSequencer(courbe, valeurs, pas);
+}
+
+void TolvController::MiseAJourTriggSequencer(int rangee, float* valeurs, int pas) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAJourTriggSequencer(rangee, valeurs, pas);
+}
+
+void TolvController::MiseAJourTimeSlotSequencer(int pas) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAJourTimeSlotSequencer(pas);
+}
+
+void TolvController::LectureCourbeSequencer(int courbe, float* valeurs, int pas) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->LectureCourbeSequencer(courbe, valeurs, pas);
+}
+
+void TolvController::LectureTriggSequencer(int rangee, float* valeurs, int pas) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->LectureTriggSequencer(rangee, valeurs, pas);
+}
+
+void TolvController::SelectCourbe(int piste, int on) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->SelectCourbe(piste, on);
+}
+
+void TolvController::SelectVelocite(int v) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->SelectVelocite(v);
+}
+
+void TolvController::SelectZoomOctave(int etendue, float decalage) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->SelectZoomOctave(etendue, decalage);
+}
+
+void TolvController::SelectEditSequencer(int piste) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->SelectEditSequencer(piste);
+}
+
+void TolvController::CheckMenuGroupe2() {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->CheckMenuGroupe2();
+}
+
+void TolvController::CheckMenuSequencer() {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->CheckMenuSequencer();
+}
+
+void TolvController::MiseAjourMenuPreset(int drapeau) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAjourMenuPreset(drapeau);
+}
+
+void TolvController::MiseAjourMenuPresetSequencer(int drapeau) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAjourMenuPresetSequencer(drapeau);
+}
+
+void TolvController::MiseAJourMenuLookForPatch() {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAJourMenuLookForPatch();
+}
+
+void TolvController::SetPositionPopUp(int tag, int avecNom, int n) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->SetPositionPopUp(tag, avecNom, n);
 }
 
 }  // namespace tolv::vst

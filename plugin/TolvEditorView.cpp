@@ -215,6 +215,7 @@ void TolvEditorView::setParameterAutomated(int index, float valeur) {
 
 void TolvEditorView::controlBeginEditVST(int index) {
   tagEdite_ = index;
+  if (CSyntheVorn* c = Coeur()) c->controlBeginEditVST(index);
   if (index >= 0 && index <= 127 && controleur_) {
     if (geste_ >= 0 && geste_ != index) controleur_->endEdit(static_cast<ParamID>(geste_));
     if (geste_ != index) controleur_->beginEdit(static_cast<ParamID>(index));
@@ -224,6 +225,7 @@ void TolvEditorView::controlBeginEditVST(int index) {
 
 void TolvEditorView::controlEndEditVST(int index) {
   tagEdite_ = -1;
+  if (CSyntheVorn* c = Coeur()) c->controlEndEditVST(index);
   if (index >= 0 && index <= 127 && controleur_ && geste_ == index) {
     controleur_->endEdit(static_cast<ParamID>(index));
     geste_ = -1;
@@ -240,6 +242,7 @@ void TolvEditorView::IdleFunction() {
       EnvoieEntier(*controleur_, kIdleIntMessage, 1);
     }
   }
+  if (CSyntheVorn* c = Coeur()) c->IdleFunction();  // pushes what changed to the widgets
 }
 
 int TolvEditorView::sizeWindow(int largeur, int hauteur) {
@@ -264,37 +267,9 @@ int TolvEditorView::TraitEvenement(int note, int velocite, int canal, int pedale
   return 1;
 }
 
-// Services of the core that the editor's widgets ask for (modifier latches,
-// LEDs, widget kinds): the core answers them once it offers them; until then
-// the neutral answers of a core without an editor.
-int TolvEditorView::GetTypeRaccourcis() {
-  return 0;
-}
-void TolvEditorView::IndiqueBoutons(int, int) {}
-void TolvEditorView::SetProgramEnCours(int) {}
-int TolvEditorView::RetourneModeDualKnob() {
-  return 0;
-}
-int TolvEditorView::RetourneIndexEnCours() {
-  return -1;
-}
-float TolvEditorView::GetEtatLed(int) {
-  return 0.f;
-}
-void TolvEditorView::SetEtatLed(int, float) {}
-int TolvEditorView::GetNbrVoiesEntreeSortie(int) {
-  return 0;
-}
-int TolvEditorView::GetTypeComposantGraphique(int) {
-  return 0;
-}
-int TolvEditorView::RetournememoInterdite() {
-  return 0;
-}
-
 // ---- Forwards to the controller's core ----
 
-#define COEUR_OU(defaut) \
+#define COEUR_OU(defaut)    \
   CSyntheVorn* c = Coeur(); \
   if (!c) return defaut
 
@@ -378,7 +353,8 @@ int TolvEditorView::RetourneNumPresetListSelect(int genre, int i) {
   COEUR_OU(-1);
   return c->RetourneNumPresetListSelect(genre, i);
 }
-int* TolvEditorView::getListChampEnable(int genre, int champ, int* b, int* a, int* t, int* s, int* f, int* p) {
+int* TolvEditorView::getListChampEnable(int genre, int champ, int* b, int* a, int* t, int* s, int* f,
+                                        int* p) {
   COEUR_OU(nullptr);
   return c->getListChampEnable(genre, champ, b, a, t, s, f, p);
 }
@@ -387,8 +363,8 @@ void TolvEditorView::EffaceChamp(int genre, int code, int* b, int* a, int* t, in
   COEUR_OU();
   c->EffaceChamp(genre, code, b, a, t, s, f, p, texte, numero);
 }
-void TolvEditorView::ChangeNomChamp(int genre, char* b, char* a, char* t, char* s, char* f, char* p, char* nom,
-                                    int favori, int numero) {
+void TolvEditorView::ChangeNomChamp(int genre, char* b, char* a, char* t, char* s, char* f, char* p,
+                                    char* nom, int favori, int numero) {
   COEUR_OU();
   c->ChangeNomChamp(genre, b, a, t, s, f, p, nom, favori, numero);
 }
@@ -405,8 +381,8 @@ int TolvEditorView::RetourneNbrListePresetSelect(int genre, int* b, int* a, int*
   COEUR_OU(0);
   return c->RetourneNbrListePresetSelect(genre, b, a, t, s, f, p);
 }
-void TolvEditorView::ExportSelectedItem(int genre, char* chemin, char* banque, int code, int* b, int* a, int* t,
-                                        int* s, int* f, int* p, int* numeros, int nombre) {
+void TolvEditorView::ExportSelectedItem(int genre, char* chemin, char* banque, int code, int* b, int* a,
+                                        int* t, int* s, int* f, int* p, int* numeros, int nombre) {
   COEUR_OU();
   c->ExportSelectedItem(genre, chemin, banque, code, b, a, t, s, f, p, numeros, nombre);
 }
@@ -516,73 +492,85 @@ void TolvEditorView::ArretApprentissageControlMIDI() {
   c->ArretApprentissageControlMIDI();
 }
 int TolvEditorView::getIndexMidifiable(int position) { return CSyntheVorn::getIndexMidifiable(position); }
-int TolvEditorView::getNbrMidifiable() { return CSyntheVorn::getNbrMidifiable(); }
-int TolvEditorView::getIndexMidi(int index) { return CSyntheVorn::getIndexMidi(index); }
-int TolvEditorView::ImportMidiCC(char* chemin) {
-  COEUR_OU(0);
-  return c->ImportMidiCC(chemin);
-}
-int TolvEditorView::ExportMidiCC(char* chemin) {
-  COEUR_OU(0);
-  return c->ExportMidiCC(chemin);
-}
-int TolvEditorView::EcritureOptions() {
-  COEUR_OU(0);
-  return c->EcritureOptions();
-}
-void TolvEditorView::LectureOptions() {
+void TolvEditorView::ImportMidiCC(char* chemin) {
   COEUR_OU();
-  c->LectureOptions();
+  c->ImportMidiCC(chemin);
 }
-int TolvEditorView::LectureFichierDefaut() {
-  COEUR_OU(0);
-  return c->LectureFichierDefaut();
-}
-// The core writes its defaults file itself whenever its default table changes.
-void TolvEditorView::EcritureFichierDefaut() {}
-void TolvEditorView::ChangeGroupePresetSequencer(int sousGroupe, int groupe, int position) {
+void TolvEditorView::ExportMidiCC(char* chemin) {
   COEUR_OU();
+  c->ExportMidiCC(chemin);
+}
+int TolvEditorView::ChangeGroupePresetSequencer(int sousGroupe, int groupe, int position) {
+  COEUR_OU(0);
   c->ChangeGroupePresetSequencer(sousGroupe, groupe, position);
-}
-int TolvEditorView::ExportSequencer(char* chemin, char* banque) {
-  COEUR_OU(-1);
-  return c->ExportSequencer(chemin, banque);
+  return c->RetourneNombrePreset(24, 1, sousGroupe, groupe);
 }
 int TolvEditorView::ImportSequencer(char* chemin) {
   COEUR_OU(-1);
   return c->ImportSequencer(chemin);
 }
-void TolvEditorView::ChangeGroupePresetLayer(int sousGroupe, int groupe, int position) {
-  COEUR_OU();
+int TolvEditorView::ChangeGroupePresetLayer(int sousGroupe, int groupe, int position) {
+  COEUR_OU(0);
   c->ChangeGroupePresetLayer(sousGroupe, groupe, position);
-}
-int TolvEditorView::ExportLayer(char* chemin, char* banque) {
-  COEUR_OU(-1);
-  return c->ExportLayer(chemin, banque);
+  return c->RetourneNombrePreset(41, 1, sousGroupe, groupe);
 }
 int TolvEditorView::ImportLayer(char* chemin) {
   COEUR_OU(-1);
   return c->ImportLayer(chemin);
 }
-void TolvEditorView::ChangeChunkLayer(int layer) {
-  COEUR_OU();
-  c->ChangeChunkLayer(layer);
-}
 int TolvEditorView::VerifChainePreset(char* texte, unsigned longueur) {
   COEUR_OU(0);
   return c->VerifChainePreset(texte, longueur);
 }
-void TolvEditorView::CopyPatchPreset(int sousGroupe, int groupe, int position, int partie) {
-  COEUR_OU();
+int TolvEditorView::CopyPatchPreset(int sousGroupe, int groupe, int position, int partie) {
+  COEUR_OU(0);
   c->CopyPatchPreset(sousGroupe, groupe, position, partie);
+  return 1;
 }
 const char* TolvEditorView::GetPtInstall() {
   COEUR_OU("");
   return c->GetPtInstall();
 }
-const char* TolvEditorView::GetPathManuel() {
-  COEUR_OU("");
-  return c->GetPathManuel();
+
+int TolvEditorView::GetTypeRaccourcis() {
+  COEUR_OU(0);
+  return c->GetTypeRaccourcis();
+}
+void TolvEditorView::IndiqueBoutons(int boutons, int tag) {
+  COEUR_OU();
+  c->IndiqueBoutons(boutons, tag);
+}
+void TolvEditorView::SetProgramEnCours(int valeur) {
+  COEUR_OU();
+  c->SetProgramEnCours(valeur);
+}
+int TolvEditorView::RetourneModeDualKnob() {
+  COEUR_OU(0);
+  return c->RetourneModeDualKnob();
+}
+int TolvEditorView::RetourneIndexEnCours() {
+  COEUR_OU(-1);
+  return c->RetourneIndexEnCours();
+}
+float TolvEditorView::GetEtatLed(int index) {
+  COEUR_OU(0.f);
+  return c->GetEtatLed(index);
+}
+void TolvEditorView::SetEtatLed(int index, float valeur) {
+  COEUR_OU();
+  c->SetEtatLed(index, valeur);
+}
+int TolvEditorView::GetNbrVoiesEntreeSortie(int drapeau) {
+  COEUR_OU(0);
+  return c->GetNbrVoiesEntreeSortie(drapeau);
+}
+int TolvEditorView::GetTypeComposantGraphique(int tag) {
+  COEUR_OU(0);
+  return c->GetTypeComposantGraphique(tag);
+}
+int TolvEditorView::RetournememoInterdite() {
+  COEUR_OU(0);
+  return c->RetournememoInterdite();
 }
 
 #undef COEUR_OU

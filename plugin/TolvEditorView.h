@@ -26,7 +26,7 @@
 
 #include <memory>
 
-#include "editor/SyntheVornFonctions.h"
+#include "gui/InterfaceEffetVst.h"
 #include "gui/toolkit/Frame.h"
 #include "pluginterfaces/vst/ivstplugview.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -43,7 +43,7 @@ class TolvController;
 class TolvEditorView : public Steinberg::Vst::EditorView,
                        public Steinberg::Vst::IParameterFinder,
                        public ui::IKeyboardHook,
-                       public CSyntheVornFonctions {
+                       public CFonctionsVST {
  public:
   static constexpr int kPeriodeIdleMs = 50;
 
@@ -76,7 +76,7 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   // One timer tick as the host's run loop gives it (tests call it directly).
   void Tic();
 
-  // ---- The function table (CFonctionsVST and the product's additions) ----
+  // ---- The function table (CFonctionsVST), mostly forwarded to the controller's core ----
   const char* ParamToUnit(int index) override;
   const char* ParamName(int index, int n) override;
   const char* ParamToValue(int index) override;
@@ -112,7 +112,8 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   int RetourneNombreGroupe(int genre, int niveau, int groupe) override;
   int RetourneNombreSousGroupe(int genre, int niveau, int groupe) override;
   int RetourneNombrePreset(int genre, int niveau, int sousGroupe, int groupe) override;
-  void RetourneNomPreset(int genre, char* sousGroupe, char* groupe, char* preset, int s, int g, int p) override;
+  void RetourneNomPreset(int genre, char* sousGroupe, char* groupe, char* preset, int s, int g,
+                         int p) override;
   void RetourneNomGroupe(int genre, char* sousGroupe, char* groupe, int s, int g) override;
   InfoPreset* RetourneNomPresetListSelect(int genre, int i) override;
   int RetourneNumPresetListSelect(int genre, int i) override;
@@ -156,27 +157,18 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   void setMIDI_Index(int position) override;
   void ArretApprentissageControlMIDI() override;
   int getIndexMidifiable(int position) override;
-  int EcritureOptions() override;
-  void LectureOptions() override;
-  int LectureFichierDefaut() override;
-  void EcritureFichierDefaut() override;
-  void ChangeGroupePresetSequencer(int sousGroupe, int groupe, int position) override;
-  int ExportSequencer(char* chemin, char* banque) override;
-  int ImportSequencer(char* chemin) override;
-  void ChangeGroupePresetLayer(int sousGroupe, int groupe, int position) override;
-  int ExportLayer(char* chemin, char* banque) override;
-  int ImportLayer(char* chemin) override;
-  void ChangeChunkLayer(int layer) override;
   int VerifChainePreset(char* texte, unsigned longueur) override;
-  int sizeWindow(int largeur, int hauteur) override;
-  int RetournememoInterdite() override;
-  void CopyPatchPreset(int sousGroupe, int groupe, int position, int partie) override;
+  int CopyPatchPreset(int sousGroupe, int groupe, int position, int partie) override;
+  int ChangeGroupePresetSequencer(int sousGroupe, int groupe, int position) override;
+  int ChangeGroupePresetLayer(int sousGroupe, int groupe, int position) override;
+  int ImportSequencer(char* chemin) override;
+  int ImportLayer(char* chemin) override;
   const char* GetPtInstall() override;
-  const char* GetPathManuel() override;
-  int getNbrMidifiable() override;
-  int getIndexMidi(int index) override;
-  int ImportMidiCC(char* chemin) override;
-  int ExportMidiCC(char* chemin) override;
+  void ImportMidiCC(char* chemin) override;
+  void ExportMidiCC(char* chemin) override;
+  int RetournememoInterdite() override;
+  // The editor changed its GUI size: the host's window follows. Always 0.
+  int sizeWindow(int largeur, int hauteur);
 
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
   Steinberg::uint32 PLUGIN_API addRef() override { return EditorView::addRef(); }
@@ -195,8 +187,8 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   CRelais* relais_ = nullptr;
   int largeur_ = 0, hauteur_ = 0;
   int tagEdite_ = -1;
-  int ouvert_ = 0;     // 1 from attached until the next idle told the processor
-  int geste_ = -1;     // host parameter between controlBeginEditVST and controlEndEditVST
+  int ouvert_ = 0;  // 1 from attached until the next idle told the processor
+  int geste_ = -1;  // host parameter between controlBeginEditVST and controlEndEditVST
 };
 
 }  // namespace tolv::vst

@@ -24,8 +24,8 @@ struct stServeur {
       const std::string nom = ":" + std::to_string(n);
       pid = fork();
       if (pid == 0) {
-        execl("/usr/bin/Xvfb", "Xvfb", nom.c_str(), "-screen", "0", "1600x1000x24", "-noreset", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
+        execl("/usr/bin/Xvfb", "Xvfb", nom.c_str(), "-screen", "0", "1600x1000x24", "-noreset", "-nolisten",
+              "tcp", static_cast<char*>(nullptr));
         _exit(127);
       }
       for (int k = 0; k < 100 && stat(prise.c_str(), &s) != 0; ++k) usleep(30000);

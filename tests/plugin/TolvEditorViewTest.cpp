@@ -82,8 +82,8 @@ class VueEditeur : public ::testing::Test {
     if (!x) x = xcb_connect(XvfbPrive().c_str(), nullptr);
     xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
     const uint32_t w = xcb_generate_id(x);
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, w, ecran->root, 0, 0, 1600, 1000, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      ecran->root_visual, 0, nullptr);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, w, ecran->root, 0, 0, 1600, 1000, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, ecran->root_visual, 0, nullptr);
     xcb_map_window(x, w);
     // A round trip: the server has made the window before the editor's own connection asks for it.
     std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
@@ -104,8 +104,8 @@ class VueEditeur : public ::testing::Test {
   xcb_connection_t* x = nullptr;
 };
 
-#define EXIGE_X()                     \
-  const uint32_t parent = Parent();   \
+#define EXIGE_X()                   \
+  const uint32_t parent = Parent(); \
   if (parent == 0) GTEST_SKIP() << "Xvfb is not installed (tools/setup.sh installs it)"
 
 TEST_F(VueEditeur, ControllerMakesTheEditorViewOnlyByItsName) {
@@ -229,10 +229,14 @@ TEST_F(VueEditeur, EditsReachTheHostInsideGesturesAndOthersAsMessages) {
     int tagEdite;
   };
   const std::vector<stCas> cas = {
-      {"a lone edit of tag 12 gets its own gesture", {{stPas::kValeur, 12, 0.25f}},
-       {{E::kDebut, 12}, {E::kValeur, 12}, {E::kFin, 12}}, 12},
-      {"a drag of tag 12 is one gesture", {{stPas::kDebut, 12, 0}, {stPas::kValeur, 12, 0.5f}, {stPas::kValeur, 12, 0.6f}, {stPas::kFin, 12, 0}},
-       {{E::kDebut, 12}, {E::kValeur, 12}, {E::kValeur, 12}, {E::kFin, 12}}, -1},
+      {"a lone edit of tag 12 gets its own gesture",
+       {{stPas::kValeur, 12, 0.25f}},
+       {{E::kDebut, 12}, {E::kValeur, 12}, {E::kFin, 12}},
+       12},
+      {"a drag of tag 12 is one gesture",
+       {{stPas::kDebut, 12, 0}, {stPas::kValeur, 12, 0.5f}, {stPas::kValeur, 12, 0.6f}, {stPas::kFin, 12, 0}},
+       {{E::kDebut, 12}, {E::kValeur, 12}, {E::kValeur, 12}, {E::kFin, 12}},
+       -1},
       {"tag 200 is no host parameter", {{stPas::kValeur, 200, 0.5f}}, {}, 200},
       {"begin-edit of tag 300 stays with the editor", {{stPas::kDebut, 300, 0}}, {}, 300},
   };
@@ -287,8 +291,9 @@ TEST_F(VueEditeur, KeysTheEditorDoesNotUseGoBackToTheHost) {
     int parametre;  // -1: the host sees no edit
   };
   const stCas cas[] = {
-      {' ', 7 /* space */, kResultFalse, -1}, {'a', 0, kResultFalse, -1},  {0, 4 /* return */, kResultFalse, -1},
-      {0, 14 /* down */, kResultTrue, 127},   {0, 12 /* up */, kResultTrue, 126},
+      {' ', 7 /* space */, kResultFalse, -1}, {'a', 0, kResultFalse, -1},
+      {0, 4 /* return */, kResultFalse, -1},  {0, 14 /* down */, kResultTrue, 127},
+      {0, 12 /* up */, kResultTrue, 126},
   };
   for (const stCas& k : cas) {
     SCOPED_TRACE(k.code);
@@ -296,7 +301,8 @@ TEST_F(VueEditeur, KeysTheEditorDoesNotUseGoBackToTheHost) {
     EXPECT_EQ(v->onKeyDown(k.caractere, k.code, 0), k.attendu);
     std::vector<double> valeurs;
     for (const hote::stEdition& e : c->gestionnaire.Editions())
-      if (e.genre == hote::stEdition::kValeur && static_cast<int>(e.id) == k.parametre) valeurs.push_back(e.valeur);
+      if (e.genre == hote::stEdition::kValeur && static_cast<int>(e.id) == k.parametre)
+        valeurs.push_back(e.valeur);
     EXPECT_EQ(valeurs, k.parametre < 0 ? std::vector<double>{} : (std::vector<double>{1.0, 0.0}));
     EXPECT_EQ(v->onKeyUp(k.caractere, k.code, 0), kResultFalse);
   }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
+#include "host/DonneesTraitement.h"
 #include "plugin/MessagesTolv.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "tests/plugin/InstanceVarnolt.h"
@@ -435,6 +437,125 @@ TEST_F(Varnolt, AHostThatHandsEveryMessageToBothSidesAndHasNoRunLoopIsServed) {
   EXPECT_EQ(Textes(*i, kMajClavier).back(), "64#1");
   Blocs(*i, 2);
   EXPECT_EQ(i->EtatProcesseur().size(), 46128u);
+}
+
+}  // namespace
+}  // namespace tolv::vst::test
+
+namespace tolv::vst::test {
+namespace {
+
+// What the public validator asks of the processor, through the test host:
+// busses and their activation, latency, state transitions in the orders a host
+// may use, terminate and initialize again, and process calls without buffers,
+// with a bus of no channel, without parameter changes and of every block
+// size. Each call is answered, and every block that renders has finite
+// samples (and zeros wherever it reports silence).
+TEST_F(Varnolt, TheProcessorAnswersTheCallsOfTheValidator) {
+  auto i = Instance(0);
+  IComponent* c = i->Composant();
+  IAudioProcessor* p = i->Processeur();
+  EXPECT_EQ(p->getLatencySamples(), 0u);  // a note sounds at its own frame (TolvSonTest)
+  struct Bus {
+    MediaType type;
+    BusDirection direction;
+    int32 nombre;
+  } const bus[] = {{kAudio, kInput, 0}, {kAudio, kOutput, 1}, {kEvent, kInput, 1}, {kEvent, kOutput, 0}};
+  for (const Bus& b : bus) {
+    SCOPED_TRACE(b.type * 2 + b.direction);
+    EXPECT_EQ(c->getBusCount(b.type, b.direction), b.nombre);
+    for (int32 k = 0; k <= b.nombre; ++k)
+      for (TBool etat : {0, 1})
+        EXPECT_EQ(c->activateBus(b.type, b.direction, k, etat) == kResultOk, k < b.nombre) << k;
+  }
+  RoutingInfo entree{kEvent, 0, -1}, sortie{};
+  EXPECT_NE(c->getRoutingInfo(entree, sortie), kResultOk);  // nothing routes an input to an output
+
+  // State transitions, repeated and doubled, and a terminate/initialize cycle.
+  ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+  for (int tour = 0; tour < 2; ++tour) {
+    EXPECT_EQ(p->setupProcessing(setup), kResultOk);
+    EXPECT_EQ(c->setActive(true), kResultOk);
+    EXPECT_EQ(c->setActive(true), kResultOk);
+    EXPECT_EQ(p->setProcessing(true), kResultOk);
+    EXPECT_EQ(p->setProcessing(false), kResultOk);
+    EXPECT_EQ(c->setActive(false), kResultOk);
+    EXPECT_EQ(c->setActive(false), kResultOk);
+  }
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  EXPECT_EQ(c->terminate(), kResultOk);
+  ASSERT_EQ(c->initialize(&hote), kResultOk);
+  ASSERT_EQ(i->ChargeEtatProcesseur(etat), kResultOk);
+  ASSERT_EQ(i->Prepare(48000.0, 512), kResultOk);
+  Blocs(*i, 10);  // past the start-up's programming
+
+  // Process calls made directly, as the validator makes them.
+  std::vector<float> gauche(512), droite(512);
+  float* canaux[2] = {gauche.data(), droite.data()};
+  hote::CChangementsParametres changements, sortants;
+  hote::CListeEvenements evenements;
+  struct Appel {
+    const char* nom;
+    int32 echantillons, sorties, canaux;
+    bool changements, note;
+  } const appels[] = {
+      {"flush: no bus, no sample", 0, 0, 0, true, false},
+      {"flush: a bus of no channel", 0, 1, 0, true, false},
+      {"flush without parameter change", 0, 0, 0, false, false},
+      {"samples on a bus of no channel", 64, 1, 0, true, false},
+      {"a chord", 512, 1, 2, true, true},
+      {"1 sample", 1, 1, 2, true, false},
+      {"7 samples", 7, 1, 2, false, false},
+      {"mono buffers on the stereo bus", 100, 1, 1, true, false},
+      {"511 samples", 511, 1, 2, true, false},
+  };
+  for (const Appel& a : appels) {
+    SCOPED_TRACE(a.nom);
+    std::fill(gauche.begin(), gauche.end(), 7.0f);
+    std::fill(droite.begin(), droite.end(), 7.0f);
+    changements.Vide();
+    evenements.Vide();
+    changements.Ajoute(6, 0, 0.7);
+    if (a.note) {
+      for (int16 cle : {60, 64, 67}) {
+        Event e{};
+        e.type = Event::kNoteOnEvent;
+        e.noteOn.pitch = cle;
+        e.noteOn.velocity = 0.8f;
+        e.noteOn.noteId = -1;
+        evenements.addEvent(e);
+      }
+    }
+    AudioBusBuffers sortie{};
+    sortie.numChannels = a.canaux;
+    sortie.channelBuffers32 = a.canaux > 0 ? canaux : nullptr;
+    ProcessData d;
+    d.processMode = kRealtime;
+    d.symbolicSampleSize = kSample32;
+    d.numSamples = a.echantillons;
+    d.numOutputs = a.sorties;
+    d.outputs = a.sorties > 0 ? &sortie : nullptr;
+    d.inputParameterChanges = a.changements ? &changements : nullptr;
+    d.outputParameterChanges = &sortants;
+    d.inputEvents = &evenements;
+    ASSERT_EQ(p->process(d), kResultOk);
+    for (int32 k = 0; k < a.canaux; ++k)
+      for (int32 s = 0; s < a.echantillons; ++s) {
+        ASSERT_TRUE(std::isfinite(canaux[k][s])) << k << " " << s;
+        ASSERT_LT(std::fabs(canaux[k][s]), 4.0f) << k << " " << s;  // written, not left as it was
+        if (sortie.silenceFlags & (uint64(1) << k)) {
+          ASSERT_EQ(canaux[k][s], 0.0f);
+        }
+      }
+    if (a.canaux == 0) {
+      EXPECT_EQ(gauche[0], 7.0f);  // nothing written where no channel was given
+    }
+  }
+  // The chord still sounds in the blocks after them.
+  ASSERT_EQ(i->Traite(512), kResultOk);
+  float crete = 0.0f;
+  for (int32 s = 0; s < 512; ++s) crete = std::max(crete, std::fabs(i->Sortie(0)[s]));
+  EXPECT_GT(crete, 0.01f);
 }
 
 }  // namespace
