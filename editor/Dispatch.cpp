@@ -117,7 +117,9 @@ void SyntheVornEdit::PickMenu(CControl* control, int tag, float v) {
     ChoixMenuPlus();
     return;
   }
-  if (entree < 0 || entree >= m->nombre) return;
+  if (entree < 0 || entree >= m->nombre || !m->menu->getEntry(entree) ||
+      !m->menu->getEntry(entree)->isEnabled())
+    return;
   CSyntheVornInterface* ie = interfaceEffet_;
   int64_t t = tag;
   if (t < 2 * N) {
@@ -388,6 +390,13 @@ void SyntheVornEdit::TexteSaisi(CControl* control, int tag) {
 
 void SyntheVornEdit::PickMenuPrincipal(int tag, int entree) {
   CSyntheVornInterface* ie = interfaceEffet_;
+  // A disabled entry cannot be picked, whatever reports it.
+  CChoix* m = tag == 383   ? menuGroupe_
+              : tag == 384 ? menuSousGroupe_
+              : tag == 385 ? menuPreset_
+                           : menuSequencer_;
+  const CMenuItem* e = m ? m->getEntry(entree) : nullptr;
+  if (!e || !e->isEnabled()) return;
   switch (tag) {
     case 383:
       switch (carteGroupe_.action(entree)) {

@@ -170,7 +170,8 @@ class SyntheVornEdit : public ui::IControlListener {
   // The preset menus, the option menu and their sub-menus as text: one line
   // per entry, indented by level, with its index, title, check mark, enabled
   // state and the tag of the sub-menu it opens.
-  std::string DumpMenus() const;
+  // With a tag, that menu alone.
+  std::string DumpMenus(int seul = -1) const;
   // A level of a preset menu lists at most this many entries; a longer one
   // ends with "more ..." that opens the browser.
   static constexpr int kMaxEntreesListe = 300;
@@ -449,7 +450,9 @@ class SyntheVornEdit : public ui::IControlListener {
   void ConstructionMenusChamps();
   void ChoixMenuPlus();
   stCarteMenu carteGroupe_, carteSousGroupe_, cartePreset_, carteSequencer_;
-  std::unordered_map<int64_t, stSousMenu> sousMenus_;
+  // Keyed by tag; a group's sub-menu and its first sub-group's (and in 390 a
+  // sub-group's and its first preset's) share a tag, told apart by the menu.
+  std::unordered_multimap<int64_t, stSousMenu> sousMenus_;
   CChoix* sousMenusSequencer_[kMaxEntreesListe] = {};
   int nombreSousMenusSequencer_ = 0;
   CChoix* menuTriGroupe_ = nullptr;

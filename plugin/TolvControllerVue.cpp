@@ -24,9 +24,10 @@ void TolvController::editorDestroyed(Vst::EditorView* vue) {
   if (vue_ == vue) vue_ = nullptr;
 }
 
-// Only our own views attach to this controller (createView makes no other).
+// A view of another kind (a host's or a test's own) has no editor to update.
 SyntheVornEdit* TolvController::EditeurOuvert() const {
-  return vue_ ? static_cast<TolvEditorView*>(vue_)->Editeur() : nullptr;
+  auto* vue = dynamic_cast<TolvEditorView*>(vue_);
+  return vue ? vue->Editeur() : nullptr;
 }
 
 void TolvController::MiseAjourComposantGraphique(int tag, float valeur) {
