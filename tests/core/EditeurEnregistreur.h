@@ -17,8 +17,8 @@ namespace tolv::essai {
 class CEditeurEnregistreur : public CMiseAJourGraphisme {
  public:
   std::vector<std::string> journal;
-  std::map<int, float> montre;    // last value shown per tag
-  std::map<int, int> nbrMontre;   // how often each tag was shown
+  std::map<int, float> montre;   // last value shown per tag
+  std::map<int, int> nbrMontre;  // how often each tag was shown
   int reponseMustUpdate = 0;
   int fenetreOuverte = 0;
   std::vector<std::pair<int, float>> editions;  // setParameter calls
@@ -63,9 +63,15 @@ class CEditeurEnregistreur : public CMiseAJourGraphisme {
   int IsFenetreOuverte() override { return fenetreOuverte; }
   void UpdateMenuField(int champ) override { Note("UpdateMenuField", champ); }
   void SelectZoomOctave(int etendue, float decalage) override { Note("SelectZoomOctave", etendue, decalage); }
-  void ChangementTypeComposant(int tag, int variante) override { Note("ChangementTypeComposant", tag, variante); }
-  void MiseAJourCourbeSequencer(int courbe, float*, int pas) override { Note("MiseAJourCourbeSequencer", courbe, pas); }
-  void MiseAJourTriggSequencer(int rangee, float*, int pas) override { Note("MiseAJourTriggSequencer", rangee, pas); }
+  void ChangementTypeComposant(int tag, int variante) override {
+    Note("ChangementTypeComposant", tag, variante);
+  }
+  void MiseAJourCourbeSequencer(int courbe, float*, int pas) override {
+    Note("MiseAJourCourbeSequencer", courbe, pas);
+  }
+  void MiseAJourTriggSequencer(int rangee, float*, int pas) override {
+    Note("MiseAJourTriggSequencer", rangee, pas);
+  }
   void MiseAJourTimeSlotSequencer(int pas) override { Note("MiseAJourTimeSlotSequencer", pas); }
   void MiseAJourTempsStep(float porte, int c) override { Note("MiseAJourTempsStep", porte, c); }
   void SelectCourbe(int piste, int on) override { Note("SelectCourbe", piste, on); }

@@ -179,8 +179,8 @@ TEST_F(Commandes, SelectionInvertAndAll) {
     EXPECT_EQ(Selection(*coeur), k.apres);
     EXPECT_EQ(coeur->LayerCourant(), k.edite < 0 ? edite : k.edite);
   }
-  EXPECT_TRUE(gui.Contient("MessageMiseAjourCurrentVoiceEdit(11111111," + std::to_string(coeur->LayerCourant()) +
-                           ")"));
+  EXPECT_TRUE(gui.Contient("MessageMiseAjourCurrentVoiceEdit(11111111," +
+                           std::to_string(coeur->LayerCourant()) + ")"));
   // All selected with 257 at 3/7: only D stays.
   EcritFlottant(P(), kPosSelectVoice, 3.0f / 7.0f);
   Edite(548, 0.75f);
@@ -243,9 +243,7 @@ TEST_F(Commandes, MouseLatchesLearnRequestAndWheelStep) {
   coeur->IndiqueBoutons(0, 497);
   EXPECT_EQ(coeur->RessortJoystick(), 1);
 
-  const struct {
-    float option, pas;
-  } molette[] = {{0.0f, 0.01f}, {1.0f, 0.05f}, {0.5f, 0.1f}};
+  const struct { float option, pas; } molette[] = {{0.0f, 0.01f}, {1.0f, 0.05f}, {0.5f, 0.1f}};
   for (const auto& m : molette) {
     coeur->Zone().incrWheel = m.option;
     EXPECT_FLOAT_EQ(coeur->RetourneIncrementMolette(), m.pas) << m.option;

@@ -114,7 +114,8 @@ TEST_F(Dispatch, AbButtonsShowTheCurrentProgram) {
 
 TEST_F(Dispatch, ReprogrammationPushesTheProgramParametersOnly) {
   coeur->ReprogrammationGUI();
-  for (int i : {0, 31, 32, 51, 52, 100, 101, 127, 128, 133, 159, 160, 221}) EXPECT_EQ(gui.montre.count(i), 1u) << i;
+  for (int i : {0, 31, 32, 51, 52, 100, 101, 127, 128, 133, 159, 160, 221})
+    EXPECT_EQ(gui.montre.count(i), 1u) << i;
   for (int i : {222, 300, 593}) EXPECT_EQ(gui.montre.count(i), 0u) << i;
 }
 
@@ -123,6 +124,34 @@ TEST_F(Dispatch, GetTypeComposantGraphiqueMarksOnlyAFactorySaveButton) {
   P().infoProgramme.usine = 1;
   EXPECT_EQ(coeur->GetTypeComposantGraphique(396), 1);
   EXPECT_EQ(coeur->GetTypeComposantGraphique(395), 0);
+}
+
+TEST_F(Dispatch, TheSelectedTracksCurvesAndTheLearnDisplayFollowTheirCommands) {
+  coeur->SetSequenceurEcriture(1);
+  Edite(103, 0.9f);  // track 2 selected for recording
+  struct Cas {
+    float vue;
+    const char* courbe;
+  } const cas[] = {{0.0f, "MiseAJourCourbeSequencer(2,"}, {1.0f, "MiseAJourCourbeSequencer(3,"}};
+  for (const Cas& k : cas) {
+    EcritFlottant(P(), 1780, k.vue);  // pitch or velocity view
+    gui.Vide();
+    Edite(518, 1.0f);
+    const auto courbes = gui.Lignes("MiseAJourCourbeSequencer");
+    ASSERT_FALSE(courbes.empty()) << k.vue;
+    EXPECT_EQ(courbes[0].rfind(k.courbe, 0), 0u) << courbes[0];
+    EXPECT_EQ(gui.Lignes("MiseAJourTriggSequencer")[0].rfind("MiseAJourTriggSequencer(1,", 0), 0u);
+  }
+
+  // Learn switched in the editor arms the host's learn for the waiting parameter.
+  coeur->IndiqueBoutons(32 | 128, 40);
+  gui.Vide();
+  Edite(505, 1.0f);
+  EXPECT_TRUE(gui.Contient("MidiLearnOnOff(1,40)"));
+  EXPECT_FLOAT_EQ(gui.montre.at(505), 1.0f);
+  Edite(505, 0.0f);
+  EXPECT_TRUE(gui.Contient("MidiLearnOnOff(0,40)"));
+  EXPECT_FLOAT_EQ(gui.montre.at(505), 0.0f);
 }
 
 // ---- The idle ----
@@ -202,7 +231,7 @@ TEST_F(Dispatch, JoystickSpringsBackHalfwayPerIdleThenDisarms) {
   EXPECT_EQ(coeur->RessortJoystick(), 1);
   coeur->IdleFunction();
   EXPECT_TRUE(gui.editions.empty());  // ... held: no spring
-  coeur->IndiqueBoutons(0, 497);  // released
+  coeur->IndiqueBoutons(0, 497);      // released
   std::vector<float> suite;
   for (int k = 0; k < 20 && coeur->RessortJoystick(); ++k) {
     gui.editions.clear();
