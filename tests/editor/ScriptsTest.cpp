@@ -5,19 +5,16 @@
 // Script lines (tests/editor/scripts/<name>.script):
 //   bibliotheque <petite|vide|sansgroupe|grande>   load the stand-in's library, then open
 //   param <index> <value>                          the plug-in's parameter value
-//   menu <tag> <i1> ... <ik>                       pick entry ik of the sub-menu reached by i1.. in menu <tag>
-//   bouton <tag> <value>                           a control of that tag reports the value
-//   texte <tag> <text...>                          a text field of that tag commits the text
-//   dialogue <path>|annule                         how the next file dialog answers
-//   souris <x> <y>                                 the mouse moves there
-//   glisse <tag> <0|1>                             a drag of the control starts or ends
-//   idle <n>                                       n idle passes
-//   pwm <which> <state> / midi <open> <index> / alerte <flag>   display updates
-//   rebuild                                        the plug-in asks for every menu to be rebuilt
-//   etat                                           prints the dialog panels shown and the bubble
-//   menus / dump <tag>                             the menu trees, or one of them
-//   compte <tag> <i1> ...                          a (sub-)menu's entry count and last two entries
-//   import <result>                                what the next pattern import answers
+//   menu <tag> <i1> ... <ik>                       pick entry ik of the sub-menu reached by i1.. in menu
+//   <tag> bouton <tag> <value>                           a control of that tag reports the value texte <tag>
+//   <text...>                          a text field of that tag commits the text dialogue <path>|annule how
+//   the next file dialog answers souris <x> <y>                                 the mouse moves there glisse
+//   <tag> <0|1>                             a drag of the control starts or ends idle <n> n idle passes pwm
+//   <which> <state> / midi <open> <index> / alerte <flag>   display updates rebuild the plug-in asks for
+//   every menu to be rebuilt etat                                           prints the dialog panels shown
+//   and the bubble menus / dump <tag>                             the menu trees, or one of them compte <tag>
+//   <i1> ...                          a (sub-)menu's entry count and last two entries import <result> what
+//   the next pattern import answers
 // The log echoes each line ("> ...") followed by what reached the plug-in.
 
 #include <gtest/gtest.h>
@@ -77,7 +74,8 @@ struct Session {
   CControl* controle(int tag) {
     if (CControl* c = cherche(frame, tag)) return c;
     for (int p = 0; p < SyntheVornEdit::kNombrePanneaux; ++p)
-      if (CControl* c = cherche(edit->panneau(static_cast<SyntheVornEdit::Panneau>(p)).container, tag)) return c;
+      if (CControl* c = cherche(edit->panneau(static_cast<SyntheVornEdit::Panneau>(p)).container, tag))
+        return c;
     return nullptr;
   }
   CChoix* menu(int tag) {
@@ -263,8 +261,9 @@ TEST_P(Scripts, LogEqualsTheStoredOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editeur, Scripts,
-                         testing::Values("menus_presets", "bibliotheque_vide", "sans_groupe", "grande_bibliotheque",
-                                         "options", "confirmations", "textes", "dialogues", "survol", "panneaux"));
+                         testing::Values("menus_presets", "bibliotheque_vide", "sans_groupe",
+                                         "grande_bibliotheque", "options", "confirmations", "textes",
+                                         "dialogues", "survol", "panneaux"));
 
 TEST(Menus, SmallLibraryTreeEqualsTheStoredDump) {
   Session s;

@@ -12,9 +12,10 @@ void CFonctionsBibliotheque::Charge(const std::string& nom) {
   groupe = sousGroupe = preset = usine = 0;
   motifSousGroupe = motifPreset = motifUsine = 0;
   if (nom == "petite") {
-    programmes = {{"Factory", {{"Bass", {"Deep Sub", "Acid Line"}}, {"Pads", {"Warm Pad", "Glass", "Choir"}}}},
-                  {"User", {{"Leads", {"Solo"}}}},
-                  {"Empty", {}}};
+    programmes = {
+        {"Factory", {{"Bass", {"Deep Sub", "Acid Line"}}, {"Pads", {"Warm Pad", "Glass", "Choir"}}}},
+        {"User", {{"Leads", {"Solo"}}}},
+        {"Empty", {}}};
     motifs = {{"Arp", {"Up Down", "Broken"}}, {"Drums", {"Four"}}};
     groupe = 0;
     sousGroupe = 1;
@@ -77,14 +78,18 @@ int CFonctionsBibliotheque::RetourneNombreGroupe(int genre, int niveau, int g) {
   if (programmes.empty()) return videMoinsUn ? -1 : 0;
   if (niveau == 8) return static_cast<int>(programmes.size());
   if (g < 0) g = groupe;
-  return g >= 0 && g < static_cast<int>(programmes.size()) ? static_cast<int>(programmes[g].sousGroupes.size()) : 0;
+  return g >= 0 && g < static_cast<int>(programmes.size())
+             ? static_cast<int>(programmes[g].sousGroupes.size())
+             : 0;
 }
 
 int CFonctionsBibliotheque::RetourneNombreSousGroupe(int genre, int niveau, int g) {
   if (genre != 1) return 0;
   if (programmes.empty()) return videMoinsUn ? -1 : 0;
   if (niveau != 8) return 0;
-  return g >= 0 && g < static_cast<int>(programmes.size()) ? static_cast<int>(programmes[g].sousGroupes.size()) : 0;
+  return g >= 0 && g < static_cast<int>(programmes.size())
+             ? static_cast<int>(programmes[g].sousGroupes.size())
+             : 0;
 }
 
 int CFonctionsBibliotheque::RetourneNombrePreset(int genre, int, int s, int g) {
@@ -106,10 +111,12 @@ void CFonctionsBibliotheque::RetourneNomGroupe(int genre, char* nomSg, char* nom
   if (const stSousGroupeFactice* x = sg(1, s, g)) std::snprintf(nomSg, 64, "%s", x->nom.c_str());
 }
 
-void CFonctionsBibliotheque::RetourneNomPreset(int genre, char* nomSg, char* nomG, char* nomP, int s, int g, int p) {
+void CFonctionsBibliotheque::RetourneNomPreset(int genre, char* nomSg, char* nomG, char* nomP, int s, int g,
+                                               int p) {
   RetourneNomGroupe(genre, nomSg, nomG, s, g);
   const stSousGroupeFactice* x = sg(genre, s, genre == 24 ? 0 : g);
-  if (x && p >= 0 && p < static_cast<int>(x->presets.size())) std::snprintf(nomP, 64, "%s", x->presets[p].c_str());
+  if (x && p >= 0 && p < static_cast<int>(x->presets.size()))
+    std::snprintf(nomP, 64, "%s", x->presets[p].c_str());
 }
 
 void CFonctionsBibliotheque::ChangementUsine(int genre, int option) {
@@ -121,7 +128,9 @@ void CFonctionsBibliotheque::ChangementUsine(int genre, int option) {
 void CFonctionsBibliotheque::EffacePreset(int genre, int s, int g, int p) {
   note("EffacePreset(%d,%d,%d,%d)", genre, s, g, p);
 }
-void CFonctionsBibliotheque::EffaceBanque(int niveau, int index) { note("EffaceBanque(%d,%d)", niveau, index); }
+void CFonctionsBibliotheque::EffaceBanque(int niveau, int index) {
+  note("EffaceBanque(%d,%d)", niveau, index);
+}
 int CFonctionsBibliotheque::ChangePreset(int p) {
   note("ChangePreset(%d)", p);
   preset = p;
