@@ -75,8 +75,13 @@ class SyntheVornEdit : public ui::IControlListener {
   // Closes the help panel when it is shown; always 1.
   int mouse(int x, int y);
   int onWheel(float) { return 0; }
-  // 1 when the key was used, 0 when the host may have it.
+  // 1 when the key was used, 0 when the host may have it. The view calls it
+  // for every key before the frame's focus view; with a focus view other than
+  // the browser's list it uses nothing (the focus view has the key).
   int onKeyDown(ui::VstKeyCode& key);
+  // The preset browser's list: while it holds the focus its Return and arrows
+  // come from here, once (its own handler answers "not handled").
+  void setListePresetsClavier(ui::CView* v) { listePresetsClavier_ = v; }
 
   // Display updates from the plug-in; nothing while the editor is closed.
   void MiseAjourComposantGraphique(int tag, float valeur);
@@ -463,6 +468,7 @@ class SyntheVornEdit : public ui::IControlListener {
   int menuSequencerSurvole_ = 0, menuMidiSurvole_ = 0;
   int origineMidiX_ = 0, origineMidiY_ = 0;
   stPanneau panneaux_[kNombrePanneaux];
+  ui::CView* listePresetsClavier_ = nullptr;
 };
 
 }  // namespace tolv
