@@ -4,7 +4,7 @@
 # With --daw also what the real-DAW check needs (Ardour and sox, tools/daw_check.sh).
 set -euo pipefail
 paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config locales juce-modules-source-data
-  clang-format libcairo2-dev libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra xvfb)
+  clang-format clang libclang-rt-14-dev libcairo2-dev libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra xvfb)
 if [ "${1:-}" = "--daw" ]; then
   paquets+=(ardour sox)
 fi
