@@ -56,11 +56,19 @@ TEST(TextesEditeur, ReferenceAndMidiNumbers) {
   };
   const std::string un63(63, '1'), un64(64, '1');
   const Cas cas[] = {
-      {"None", 8, true, true},        {"none", 8, false, true},     {"NONE", 8, false, true},
-      {"1234567", 8, true, true},     {"12345678", 8, false, false}, {"440.5", 8, true, false},
-      {"-", 8, false, true},          {"-12", 8, false, true},      {"", 8, false, false},
-      {"1e3", 8, false, false},       {"12a", 64, false, false},
-      {un63.c_str(), 64, true, true},        {un64.c_str(), 64, false, false},
+      {"None", 8, true, true},
+      {"none", 8, false, true},
+      {"NONE", 8, false, true},
+      {"1234567", 8, true, true},
+      {"12345678", 8, false, false},
+      {"440.5", 8, true, false},
+      {"-", 8, false, true},
+      {"-12", 8, false, true},
+      {"", 8, false, false},
+      {"1e3", 8, false, false},
+      {"12a", 64, false, false},
+      {un63.c_str(), 64, true, true},
+      {un64.c_str(), 64, false, false},
   };
   for (const Cas& c : cas) {
     EXPECT_EQ(SyntheVornEdit::checkReferenceA3(c.texte, c.longueur), c.a3) << c.texte;
@@ -99,11 +107,14 @@ TEST(TextesEditeur, CommentFilter) {
 
 TEST(TextesEditeur, FileNamesAndExtensions) {
   struct Nom {
-    const char* chemin, *nom;
+    const char *chemin, *nom;
   };
   const std::string long70 = "/d/" + std::string(70, 'n');
   const Nom noms[] = {
-      {"/home/u/bank.ekvo", "bank.ekvo"}, {"/home/u/", ""}, {"bank", "bank"}, {"", ""},
+      {"/home/u/bank.ekvo", "bank.ekvo"},
+      {"/home/u/", ""},
+      {"bank", "bank"},
+      {"", ""},
       {"/x", "/x"},  // the first character is not searched
       {long70.c_str(), nullptr},
   };
@@ -116,13 +127,14 @@ TEST(TextesEditeur, FileNamesAndExtensions) {
       EXPECT_EQ(std::string(nom), std::string(63, 'n'));
   }
   struct Chemin {
-    const char* chemin, *sortie;
+    const char *chemin, *sortie;
     bool accepte;
   };
   const std::string trop(1024, 'p');
   const Chemin chemins[] = {
-      {"a/s.wav.wav", "a/s", true}, {"a/s.ezdn.wav", "a/s", true}, {"a/s.wave", "a/s.wave", true},
-      {"a/s.wav.txt", "a/s.wav.txt", true}, {".wav", ".wav", true}, {"plain", "plain", true},
+      {"a/s.wav.wav", "a/s", true},   {"a/s.ezdn.wav", "a/s", true},
+      {"a/s.wave", "a/s.wave", true}, {"a/s.wav.txt", "a/s.wav.txt", true},
+      {".wav", ".wav", true},         {"plain", "plain", true},
       {trop.c_str(), "", false},
   };
   for (const Chemin& c : chemins) {
@@ -140,8 +152,8 @@ TEST(TextesEditeur, NamesAtMostSixtyThreeCharacters) {
     std::string texte;
     bool accepte;
   };
-  const Cas cas[] = {{"Warm Pad 2", true},       {std::string(63, 'a'), true}, {std::string(64, 'a'), false},
-                     {"bad\"quote", false},      {"semi;colon", false},        {"", true}};
+  const Cas cas[] = {{"Warm Pad 2", true},  {std::string(63, 'a'), true}, {std::string(64, 'a'), false},
+                     {"bad\"quote", false}, {"semi;colon", false},        {"", true}};
   for (const Cas& c : cas) {
     std::vector<char> t(c.texte.begin(), c.texte.end());
     t.push_back(0);
