@@ -27,8 +27,8 @@ bool finitPar(const char* t, const char* fin) {
 int SyntheVornEdit::OpenDialogBox(bool ouvrir, int, ActionFichier action) {
   if (!frame_ || !editeurOuvert_ || dialogue_) return 0;
   interfaceEffet_->GetPtInstall();  // the installation folder is not offered
-  CNewFileSelector* s =
-      CNewFileSelector::create(frame_, ouvrir ? CNewFileSelector::kSelectFile : CNewFileSelector::kSelectSaveFile);
+  CNewFileSelector* s = CNewFileSelector::create(
+      frame_, ouvrir ? CNewFileSelector::kSelectFile : CNewFileSelector::kSelectSaveFile);
   if (!s) return 0;
   s->setTitle(kTitreDialogue);
   dialogue_ = s;

@@ -34,9 +34,20 @@ bool estDestinationModulation(int t) {
 
 // Dialog panels: while one is shown the editor is modal.
 void SyntheVornEdit::MajFenetreOuverte() {
-  static const Panneau kModaux[] = {kErreurFolder, kInfoPr, kVoicesArp, kHelp, kAbout, kChoixNouveauPreset,
-                                    kEditNom, kEditRename, kConfirmationDeletePreset, kConfirmationDeleteBank,
-                                    kConfirmationDeleteAllSeq, kMidi, kRelaunch, kPbImport};
+  static const Panneau kModaux[] = {kErreurFolder,
+                                    kInfoPr,
+                                    kVoicesArp,
+                                    kHelp,
+                                    kAbout,
+                                    kChoixNouveauPreset,
+                                    kEditNom,
+                                    kEditRename,
+                                    kConfirmationDeletePreset,
+                                    kConfirmationDeleteBank,
+                                    kConfirmationDeleteAllSeq,
+                                    kMidi,
+                                    kRelaunch,
+                                    kPbImport};
   int ouvert = 0;
   for (Panneau p : kModaux) ouvert |= panneaux_[p].montre;
   fenetreOuverte_ = ouvert;
@@ -87,13 +98,15 @@ void SyntheVornEdit::valueChanged(CControl* control) {
 void SyntheVornEdit::controlBeginEdit(CControl* control) {
   if (!editeurOuvert_ || !control) return;
   editionEnCours_ = 1;
-  if (control->getTag() >= 0 && control->getTag() < 594) interfaceEffet_->controlBeginEditVST(control->getTag());
+  if (control->getTag() >= 0 && control->getTag() < 594)
+    interfaceEffet_->controlBeginEditVST(control->getTag());
 }
 
 void SyntheVornEdit::controlEndEdit(CControl* control) {
   if (!editeurOuvert_ || !control) return;
   editionEnCours_ = 0;
-  if (control->getTag() >= 0 && control->getTag() < 594) interfaceEffet_->controlEndEditVST(control->getTag());
+  if (control->getTag() >= 0 && control->getTag() < 594)
+    interfaceEffet_->controlEndEditVST(control->getTag());
 }
 
 void SyntheVornEdit::PickMenu(CControl* control, int tag, float v) {
@@ -104,7 +117,9 @@ void SyntheVornEdit::PickMenu(CControl* control, int tag, float v) {
     ChoixMenuPlus();
     return;
   }
-  if (entree < 0 || entree >= m->nombre) return;
+  if (entree < 0 || entree >= m->nombre || !m->menu->getEntry(entree) ||
+      !m->menu->getEntry(entree)->isEnabled())
+    return;
   CSyntheVornInterface* ie = interfaceEffet_;
   int64_t t = tag;
   if (t < 2 * N) {
@@ -375,6 +390,13 @@ void SyntheVornEdit::TexteSaisi(CControl* control, int tag) {
 
 void SyntheVornEdit::PickMenuPrincipal(int tag, int entree) {
   CSyntheVornInterface* ie = interfaceEffet_;
+  // A disabled entry cannot be picked, whatever reports it.
+  CChoix* m = tag == 383   ? menuGroupe_
+              : tag == 384 ? menuSousGroupe_
+              : tag == 385 ? menuPreset_
+                           : menuSequencer_;
+  const CMenuItem* e = m ? m->getEntry(entree) : nullptr;
+  if (!e || !e->isEnabled()) return;
   switch (tag) {
     case 383:
       switch (carteGroupe_.action(entree)) {
@@ -621,7 +643,8 @@ void SyntheVornEdit::Confirmation() {
     if (!effacePreset_[i]) continue;
     effacePreset_[i] = 0;
     int k = kGenres[i];
-    ie->EffacePreset(k, ie->RetourneGroupeCourant(k, 7), ie->RetourneGroupeCourant(k, 8), ie->RetournePresetCourant(k));
+    ie->EffacePreset(k, ie->RetourneGroupeCourant(k, 7), ie->RetourneGroupeCourant(k, 8),
+                     ie->RetournePresetCourant(k));
     CacheModal(kConfirmationDeletePreset);
   }
   if (effaceGroupe_) {

@@ -37,9 +37,7 @@ int positif(int n) { return n < 0 ? 0 : n; }
 int borne(int n) { return n < SyntheVornEdit::kMaxEntreesListe ? n : SyntheVornEdit::kMaxEntreesListe; }
 
 // " " + name, cut to the 64-byte field.
-void titre(char* dst, const char* nom) {
-  std::snprintf(dst, 66, " %.63s", nom);
-}
+void titre(char* dst, const char* nom) { std::snprintf(dst, 66, " %.63s", nom); }
 
 void decocheTout(COptionMenu* m, int profondeur) {
   if (!m || profondeur > 4) return;
@@ -69,12 +67,13 @@ CChoix* SyntheVornEdit::NouveauSousMenu(int64_t tag) {
   return m;
 }
 
-void SyntheVornEdit::EnregistreSousMenu(int64_t tag, const stSousMenu& s) { sousMenus_[tag] = s; }
+void SyntheVornEdit::EnregistreSousMenu(int64_t tag, const stSousMenu& s) { sousMenus_.emplace(tag, s); }
 
 const SyntheVornEdit::stSousMenu* SyntheVornEdit::SousMenu(int64_t cle, const CControl* control) const {
-  auto it = sousMenus_.find(cle);
-  if (it == sousMenus_.end() || it->second.menu != control) return nullptr;
-  return &it->second;
+  auto plage = sousMenus_.equal_range(cle);
+  for (auto it = plage.first; it != plage.second; ++it)
+    if (it->second.menu == control) return &it->second;
+  return nullptr;
 }
 
 void SyntheVornEdit::OublieSousMenus(int64_t premier, int64_t dernier) {
@@ -168,16 +167,17 @@ void SyntheVornEdit::ConstructionMenuGroupe2() {
   const struct {
     const char* texte;
     ActionMenu action;
-  } fixes[] = {{"-", kEntreeAucune},        {"Rename ...", kEntreeRenomme}, {efface, kEntreeEfface},
-               {"-", kEntreeAucune},        {"Export Bank", kEntreeExporte}, {"Import Bank", kEntreeImporte},
+  } fixes[] = {{"-", kEntreeAucune}, {"Rename ...", kEntreeRenomme},  {efface, kEntreeEfface},
+               {"-", kEntreeAucune}, {"Export Bank", kEntreeExporte}, {"Import Bank", kEntreeImporte},
                {"-", kEntreeAucune}};
   for (const auto& f : fixes) {
-    menuGroupe_->AjoutMenu(f.texte, 1);
+    // Nothing to delete in a library without groups.
+    menuGroupe_->AjoutMenu(f.texte, f.action == kEntreeEfface ? nombreGroupes_ > 0 : 1);
     carteGroupe_.ajoute(f.action);
   }
   if ((menuTriGroupe_ = NouveauSousMenu(238))) {
-    for (const char* e : {"Bank Name", "Author Name", "Project Name", "Type Name", "Style Name", "Feeling Name",
-                          "All Presets"})
+    for (const char* e : {"Bank Name", "Author Name", "Project Name", "Type Name", "Style Name",
+                          "Feeling Name", "All Presets"})
       menuTriGroupe_->AjoutMenu(e, 1);
     menuGroupe_->AjoutSousMenu(menuTriGroupe_, "Sort By ...");
     menuTriGroupe_->forget();
@@ -252,13 +252,13 @@ void SyntheVornEdit::ConstructionMenuGroupe1() {
   carteSousGroupe_.ajoute(kEntreeAucune);
   menuSousGroupe_->AjoutMenu("Rename ...", 1);
   carteSousGroupe_.ajoute(kEntreeRenomme);
-  menuSousGroupe_->AjoutMenu(efface, 1);
+  menuSousGroupe_->AjoutMenu(efface, nombreSousGroupes_ > 0);
   carteSousGroupe_.ajoute(kEntreeEfface);
   menuSousGroupe_->AjoutMenu("-", 1);
   carteSousGroupe_.ajoute(kEntreeAucune);
   if ((menuTriSousGroupe_ = NouveauSousMenu(237))) {
-    for (const char* e : {"Bank Name", "Author Name", "Project Name", "Type Name", "Style Name", "Feeling Name",
-                          "All Presets"})
+    for (const char* e : {"Bank Name", "Author Name", "Project Name", "Type Name", "Style Name",
+                          "Feeling Name", "All Presets"})
       menuTriSousGroupe_->AjoutMenu(e, 1);
     menuSousGroupe_->AjoutSousMenu(menuTriSousGroupe_, "Sort By ...");
     menuTriSousGroupe_->forget();
@@ -309,7 +309,7 @@ void SyntheVornEdit::ConstructionMenuPresets() {
   cartePreset_.ajoute(kEntreeExporte);
   menuPreset_->AjoutMenu("-", 1);
   cartePreset_.ajoute(kEntreeAucune);
-  menuPreset_->AjoutMenu(t, ie->RetourneUsineCourant(1) ? 0 : 1);
+  menuPreset_->AjoutMenu(t, presets > 0 && !ie->RetourneUsineCourant(1));
   cartePreset_.ajoute(kEntreeEfface);
 }
 
@@ -369,9 +369,10 @@ void SyntheVornEdit::ConstructionMenuPresetsSequencer() {
   std::memset(nomSG, 0, sizeof nomSG);
   std::memset(nomG, 0, sizeof nomG);
   std::memset(nomP, 0, sizeof nomP);
-  ie->RetourneNomPreset(24, nomSG, nomG, nomP, ie->RetourneGroupeCourant(24, 7), ie->RetourneGroupeCourant(24, 8),
-                        ie->RetournePresetCourant(24));
-  int utilisateur = ie->RetourneUsineCourant(24) ? 0 : 1;
+  ie->RetourneNomPreset(24, nomSG, nomG, nomP, ie->RetourneGroupeCourant(24, 7),
+                        ie->RetourneGroupeCourant(24, 8), ie->RetournePresetCourant(24));
+  // Save and delete need a current pattern of the user's.
+  int utilisateur = nombreSousMenusSequencer_ > 0 && !ie->RetourneUsineCourant(24);
   char sauve[96], efface[96];
   std::snprintf(sauve, sizeof sauve, "Save : %s", nomP);
   std::snprintf(efface, sizeof efface, "Delete : %s", nomP);
@@ -379,9 +380,15 @@ void SyntheVornEdit::ConstructionMenuPresetsSequencer() {
     const char* texte;
     int actif;
     ActionMenu action;
-  } fixes[] = {{"-", 1, kEntreeAucune},      {sauve, utilisateur, kEntreeSauve}, {"Save as ...", 1, kEntreeSauveSous},
-               {"-", 1, kEntreeAucune},      {efface, utilisateur, kEntreeEfface}, {"-", 1, kEntreeAucune},
-               {"Import Sequence", 1, kEntreeImporte}, {"-", 1, kEntreeAucune}, {" View Preset", 1, kEntreeVoir}};
+  } fixes[] = {{"-", 1, kEntreeAucune},
+               {sauve, utilisateur, kEntreeSauve},
+               {"Save as ...", 1, kEntreeSauveSous},
+               {"-", 1, kEntreeAucune},
+               {efface, utilisateur, kEntreeEfface},
+               {"-", 1, kEntreeAucune},
+               {"Import Sequence", 1, kEntreeImporte},
+               {"-", 1, kEntreeAucune},
+               {" View Preset", 1, kEntreeVoir}};
   for (const auto& f : fixes) {
     menuSequencer_->AjoutMenu(f.texte, f.actif);
     carteSequencer_.ajoute(f.action);
@@ -518,8 +525,10 @@ void SyntheVornEdit::CheckMenuSequencer() {
   decocheTout(menuSequencer_, 0);
   if (s >= 0 && s < nombreSousMenusSequencer_) {
     const stSousMenu* r = SousMenu(kCleSequencer + s, sousMenusSequencer_[s]);
-    if (r && p >= 0 && p < r->nombre) menuSequencer_->MiseAJourMenuSousMenu(386, static_cast<float>(s),
-                                                                             static_cast<float>(p));
+    if (r && p >= 0 && p < r->nombre) {
+      menuSequencer_->MiseAJourMenuSousMenu(386, static_cast<float>(s), static_cast<float>(p));
+      sousMenusSequencer_[s]->checkEntry(p, true);
+    }
   }
   if (menuTriSequencer_) {
     float v = ie->getParameter(239);
@@ -566,13 +575,14 @@ void SyntheVornEdit::MiseAjourMenuPreset(int drapeau) {
   }
   if (!editeurOuvert_ || !menuPreset_ || reconstruireMenuGroupe_) return;
   CSyntheVornInterface* ie = interfaceEffet_;
-  int s0 = ie->RetourneGroupeCourant(1, 7), g0 = ie->RetourneGroupeCourant(1, 8), p = ie->RetournePresetCourant(1);
+  int s0 = ie->RetourneGroupeCourant(1, 7), g0 = ie->RetourneGroupeCourant(1, 8),
+      p = ie->RetournePresetCourant(1);
   int efface = cartePreset_.cherche(kEntreeEfface);
   if (efface >= 0) {
     char nomSG[64] = {}, nomG[64] = {}, nomP[64] = {}, t[96];
     ie->RetourneNomPreset(1, nomSG, nomG, nomP, s0, g0, p);
     std::snprintf(t, sizeof t, "Delete : %s", nomP);
-    menuPreset_->setEntry(efface, t, ie->RetourneUsineCourant(1) ? 0 : 1);
+    menuPreset_->setEntry(efface, t, nombrePresets_ > 0 && !ie->RetourneUsineCourant(1));
   }
   decocheTout(menuPreset_, 0);
   if (p >= 0 && p < nombrePresets_) {
@@ -592,7 +602,7 @@ void SyntheVornEdit::MiseAjourMenuPresetSequencer(int drapeau) {
   int s = ie->RetourneGroupeCourant(24, 7), p = ie->RetournePresetCourant(24);
   char nomSG[64] = {}, nomG[64] = {}, nomP[64] = {}, t[96];
   ie->RetourneNomPreset(24, nomSG, nomG, nomP, s, ie->RetourneGroupeCourant(24, 8), p);
-  int actif = ie->RetourneUsineCourant(24) ? 0 : 1;
+  int actif = nombreSousMenusSequencer_ > 0 && !ie->RetourneUsineCourant(24);
   // Retitled where they were built, whatever the library counts now.
   int sauve = carteSequencer_.cherche(kEntreeSauve), efface = carteSequencer_.cherche(kEntreeEfface);
   if (sauve >= 0) {
@@ -645,11 +655,12 @@ void dump(std::string& l, const COptionMenu* m, int niveau) {
 }
 }  // namespace
 
-std::string SyntheVornEdit::DumpMenus() const {
+std::string SyntheVornEdit::DumpMenus(int seul) const {
   std::string l;
-  const CChoix* menus[] = {menuGroupe_, menuSousGroupe_, menuPreset_, menuSequencer_, menuLookForPatch_, menuOption_};
+  const CChoix* menus[] = {menuGroupe_,    menuSousGroupe_,   menuPreset_,
+                           menuSequencer_, menuLookForPatch_, menuOption_};
   for (const CChoix* m : menus) {
-    if (!m) continue;
+    if (!m || (seul >= 0 && m->getTag() != seul)) continue;
     char t[32];
     std::snprintf(t, sizeof t, "menu %d\n", static_cast<int>(m->getTag()));
     l += t;

@@ -162,7 +162,8 @@ void SyntheVornEdit::MiseAJourCourbeSequencer(int courbe, float* valeurs, int no
 }
 
 void SyntheVornEdit::MiseAJourTimeSlotSequencer(int pas) {
-  if (editeurOuvert_ && affichageCourbe_ && !effaceToutesSequences_) affichageCourbe_->MiseAJourTimeSlotCourant(pas);
+  if (editeurOuvert_ && affichageCourbe_ && !effaceToutesSequences_)
+    affichageCourbe_->MiseAJourTimeSlotCourant(pas);
 }
 
 void SyntheVornEdit::MiseAJourTriggSequencer(int courbe, float* valeurs, int nombre) {

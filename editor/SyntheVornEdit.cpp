@@ -171,6 +171,7 @@ void SyntheVornEdit::close() {
   if (fonteGrande_) fonteGrande_->forget();
   fontePetite_ = fonteGrande_ = nullptr;
   bitmapFond_ = nullptr;
+  listePresetsClavier_ = nullptr;
   frame_ = nullptr;
 }
 
@@ -185,6 +186,10 @@ int SyntheVornEdit::mouse(int, int) {
 
 int SyntheVornEdit::onKeyDown(VstKeyCode& key) {
   if (!frame_ || !editeurOuvert_) return 0;
+  // A text field or the XY pad holding the focus takes its keys itself; the
+  // browser's list is the one focus view whose keys come through here.
+  CView* focus = frame_->getFocusView();
+  if (focus && focus != listePresetsClavier_) return 0;
   if (fenetrePresetOuverte_) {
     // The browser's own keys come with it (a later step); escape closes it.
     if (key.virt == VKEY_ESCAPE) {

@@ -75,8 +75,13 @@ class SyntheVornEdit : public ui::IControlListener {
   // Closes the help panel when it is shown; always 1.
   int mouse(int x, int y);
   int onWheel(float) { return 0; }
-  // 1 when the key was used, 0 when the host may have it.
+  // 1 when the key was used, 0 when the host may have it. The view calls it
+  // for every key before the frame's focus view; with a focus view other than
+  // the browser's list it uses nothing (the focus view has the key).
   int onKeyDown(ui::VstKeyCode& key);
+  // The preset browser's list: while it holds the focus its Return and arrows
+  // come from here, once (its own handler answers "not handled").
+  void setListePresetsClavier(ui::CView* v) { listePresetsClavier_ = v; }
 
   // Display updates from the plug-in; nothing while the editor is closed.
   void MiseAjourComposantGraphique(int tag, float valeur);
@@ -165,7 +170,8 @@ class SyntheVornEdit : public ui::IControlListener {
   // The preset menus, the option menu and their sub-menus as text: one line
   // per entry, indented by level, with its index, title, check mark, enabled
   // state and the tag of the sub-menu it opens.
-  std::string DumpMenus() const;
+  // With a tag, that menu alone.
+  std::string DumpMenus(int seul = -1) const;
   // A level of a preset menu lists at most this many entries; a longer one
   // ends with "more ..." that opens the browser.
   static constexpr int kMaxEntreesListe = 300;
@@ -444,7 +450,9 @@ class SyntheVornEdit : public ui::IControlListener {
   void ConstructionMenusChamps();
   void ChoixMenuPlus();
   stCarteMenu carteGroupe_, carteSousGroupe_, cartePreset_, carteSequencer_;
-  std::unordered_map<int64_t, stSousMenu> sousMenus_;
+  // Keyed by tag; a group's sub-menu and its first sub-group's (and in 390 a
+  // sub-group's and its first preset's) share a tag, told apart by the menu.
+  std::unordered_multimap<int64_t, stSousMenu> sousMenus_;
   CChoix* sousMenusSequencer_[kMaxEntreesListe] = {};
   int nombreSousMenusSequencer_ = 0;
   CChoix* menuTriGroupe_ = nullptr;
@@ -460,6 +468,7 @@ class SyntheVornEdit : public ui::IControlListener {
   int menuSequencerSurvole_ = 0, menuMidiSurvole_ = 0;
   int origineMidiX_ = 0, origineMidiY_ = 0;
   stPanneau panneaux_[kNombrePanneaux];
+  ui::CView* listePresetsClavier_ = nullptr;
 };
 
 }  // namespace tolv

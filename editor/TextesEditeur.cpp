@@ -9,7 +9,9 @@ namespace tolv {
 namespace {
 bool estChiffre(char c) { return c >= '0' && c <= '9'; }
 bool estLettre(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool estAucun(const char* t) { return !std::strcmp(t, "None") || !std::strcmp(t, "none") || !std::strcmp(t, "NONE"); }
+bool estAucun(const char* t) {
+  return !std::strcmp(t, "None") || !std::strcmp(t, "none") || !std::strcmp(t, "NONE");
+}
 
 // True when the first `longueur` + 1 bytes hold the terminator; never reads
 // further than that.
