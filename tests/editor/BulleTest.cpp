@@ -36,9 +36,9 @@ uint32_t Pixel(cairo_surface_t* s, int x, int y) {
 }
 
 struct Cas {
-  int taille;       // GUI size index
-  int tag;          // knob
-  int dx, dy;       // mouse offset from the knob's top-left corner (-1: its centre)
+  int taille;  // GUI size index
+  int tag;     // knob
+  int dx, dy;  // mouse offset from the knob's top-left corner (-1: its centre)
   bool aGauche, dessous;
 };
 
