@@ -116,6 +116,7 @@ void SyntheVornEdit::ConstructionMenuOption(long x, long y, int tag, int descrip
         "-", "Sustain Pedal Closed", "Sustain Pedal Opened", "-", "Reduced Quality Filter"})
     divers->AjoutMenu(t, 1);
   menuOption_ = f->InitChoix(x, y, tag, descripteur, 0, nullptr, this, nullptr);
+  menuOption_->setStyle(menuOption_->getStyle() | ui::kNoTextStyle);  // a gear button: no entry title
   menuOption_->AjoutSousMenu(affichage, "Display");
   menuOption_->AjoutSousMenu(divers, "Misc");
   for (const char* t : {"-", "Open MIDI settings panel", "-", "Varnolt About"}) menuOption_->AjoutMenu(t, 1);
