@@ -10,13 +10,13 @@
 #include <map>
 #include <sstream>
 
+#include "core/runtime/MiseAJourGraphisme.h"
 #include "editor/SyntheVornEdit.h"
 #include "engine/AlgoSyntheVorn.h"
 #include "gui/Choix.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/editor/BancEditeur.h"
 #include "tests/editor/FonctionsCoeur.h"
-#include "core/runtime/MiseAJourGraphisme.h"
 #include "tests/kit/SignalKit.h"
 
 namespace tolv {
@@ -197,7 +197,8 @@ TEST(BoutEnBout, ToolbarPresetReprogramsTheEngineAndTheSizeOptionOpensTheNextEdi
   EXPECT_EQ(suivant->TailleGui(), 4);
   SyntheVornEdit edit50(&fonctions, suivant->TailleGui());
   EXPECT_EQ(edit50.getTailleImage().getWidth(), SyntheVornEdit(&fonctions, 4).getTailleImage().getWidth());
-  EXPECT_NE(edit50.getTailleImage().getWidth(), SyntheVornEdit(&fonctions, tailleAvant).getTailleImage().getWidth());
+  EXPECT_NE(edit50.getTailleImage().getWidth(),
+            SyntheVornEdit(&fonctions, tailleAvant).getTailleImage().getWidth());
 }
 
 }  // namespace

@@ -33,12 +33,18 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
   int RetourneUsineCourant(int g) override { return coeur_->RetourneUsineCourant(g); }
   int RetournePresetCourant(int g) override { return coeur_->RetournePresetCourant(g); }
   int RetourneNombreGroupe(int g, int n, int x) override { return coeur_->RetourneNombreGroupe(g, n, x); }
-  int RetourneNombreSousGroupe(int g, int n, int x) override { return coeur_->RetourneNombreSousGroupe(g, n, x); }
-  int RetourneNombrePreset(int g, int n, int s, int x) override { return coeur_->RetourneNombrePreset(g, n, s, x); }
+  int RetourneNombreSousGroupe(int g, int n, int x) override {
+    return coeur_->RetourneNombreSousGroupe(g, n, x);
+  }
+  int RetourneNombrePreset(int g, int n, int s, int x) override {
+    return coeur_->RetourneNombrePreset(g, n, s, x);
+  }
   void RetourneNomPreset(int g, char* a, char* b, char* c, int s, int x, int p) override {
     coeur_->RetourneNomPreset(g, a, b, c, s, x, p);
   }
-  void RetourneNomGroupe(int g, char* a, char* b, int s, int x) override { coeur_->RetourneNomGroupe(g, a, b, s, x); }
+  void RetourneNomGroupe(int g, char* a, char* b, int s, int x) override {
+    coeur_->RetourneNomGroupe(g, a, b, s, x);
+  }
   int RetourneNbrListeChamp(int, int) override { return 0; }
   void RetourneNomListeChamp(int, int, char*, int) override {}
   int ChangePreset(int p) override {
