@@ -81,10 +81,12 @@ BENCHMARK(BM_OuvertureEtPremierDessin)
     ->ArgName("size")
     ->Unit(benchmark::kMillisecond);
 
+// A full draw of the window once its bitmaps are read.
 void BM_PremierDessin(benchmark::State& state) {
   Ressources();
   CFonctionsVSTFactices fonctions;
   Fenetre f(&fonctions, static_cast<int>(state.range(0)));
+  cairo_surface_destroy(f.frame->rendu());  // reads the bitmaps: later draws only paint
   for (auto _ : state) {
     cairo_surface_t* image = f.frame->rendu();
     cairo_surface_destroy(image);
