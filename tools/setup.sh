@@ -5,7 +5,7 @@
 # JACK, xdotool, the X tools and ImageMagick for the editor in Ardour's GUI, tools/daw_gui_check.sh).
 set -euo pipefail
 paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config locales juce-modules-source-data
-  clang-format libcairo2-dev libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra xvfb)
+  clang-format clang libclang-rt-14-dev libcairo2-dev libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra xvfb)
 if [ "${1:-}" = "--daw" ]; then
   paquets+=(ardour sox jackd2 xdotool x11-apps x11-utils imagemagick)
 fi
