@@ -132,11 +132,9 @@ void BM_StressHote(benchmark::State& state) {
       d.inputParameterChanges = &parametres;
       d.inputEvents = &evenements;
       d.processContext = &contexte;
-      const auto periode =
-          std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(kBloc / kRate));
+      const auto periode = std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(kBloc / kRate));
       auto echeance = Horloge::now();
-      const auto arret =
-          echeance + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(secondes));
+      const auto arret = echeance + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(secondes));
       for (long b = 0; Horloge::now() < arret; ++b) {
         parametres.Vide();
         evenements.Vide();
@@ -156,8 +154,7 @@ void BM_StressHote(benchmark::State& state) {
         }
         const int automatises[12] = {6, 7, 9, 12, 13, 22, 25, 27, 32, 35, 37, 45};
         for (int k = 0; k < 12; ++k)
-          parametres.Ajoute(static_cast<ParamID>(automatises[k]), 0,
-                            0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
+          parametres.Ajoute(static_cast<ParamID>(automatises[k]), 0, 0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
         contexte.projectTimeSamples = b * kBloc;
         const bool fonduAvant = !coeur.FonduInactif();
         tolv::hote::MarqueTraitement(true);
@@ -184,9 +181,8 @@ void BM_StressHote(benchmark::State& state) {
       switch (actions % 8) {
         case 0:
           for (int k = 0; k < 10; ++k)
-            MessageTexte(
-                *p, tolv::vst::kUpdateParameter,
-                std::to_string(128 + (actions * 7 + k) % 300) + "#" + std::to_string((k % 10) / 10.0));
+            MessageTexte(*p, tolv::vst::kUpdateParameter,
+                        std::to_string(128 + (actions * 7 + k) % 300) + "#" + std::to_string((k % 10) / 10.0));
           break;
         case 1:
           lu = Etat(*p);
@@ -195,8 +191,7 @@ void BM_StressHote(benchmark::State& state) {
           Charge(*p, etats[++programme & 1]);
           break;
         case 3:
-          Message(*p, tolv::vst::kChunkPreset, etats[++programme & 1].data() + 4,
-                  tolv::vst::kTailleProgramme);
+          Message(*p, tolv::vst::kChunkPreset, etats[++programme & 1].data() + 4, tolv::vst::kTailleProgramme);
           break;
         case 4:
           MessageTexte(*p, tolv::vst::kTraitEvenement, "67#100#0#-1#0");
@@ -230,8 +225,7 @@ void BM_StressHote(benchmark::State& state) {
     state.counters["main_actions"] = static_cast<double>(actions);
     state.counters["silent_outside_fade"] = static_cast<double>(silencieux);
     state.counters["lock_waits"] = static_cast<double>(coeur.BlocsSansVerrou() - sansVerrouAvant);
-    state.counters["allocations"] =
-        static_cast<double>(tolv::hote::AllocationsEnTraitement() - allocationsAvant);
+    state.counters["allocations"] = static_cast<double>(tolv::hote::AllocationsEnTraitement() - allocationsAvant);
     state.counters["worst_ms"] = 1e3 * tri.back();
     state.counters["p999_ms"] = 1e3 * tri[tri.size() * 999 / 1000];
     state.counters["budget_ms"] = 1e3 * budget;
