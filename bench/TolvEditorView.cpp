@@ -34,8 +34,8 @@ uint32_t Parent(xcb_connection_t** x) {
   *x = xcb_connect(d.c_str(), nullptr);
   xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(*x)).data;
   const uint32_t w = xcb_generate_id(*x);
-  xcb_create_window(*x, XCB_COPY_FROM_PARENT, w, ecran->root, 0, 0, 1600, 1000, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    ecran->root_visual, 0, nullptr);
+  xcb_create_window(*x, XCB_COPY_FROM_PARENT, w, ecran->root, 0, 0, 1600, 1000, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, ecran->root_visual, 0, nullptr);
   xcb_map_window(*x, w);
   std::free(xcb_get_input_focus_reply(*x, xcb_get_input_focus(*x), nullptr));
   return w;
@@ -98,6 +98,12 @@ void BM_FenetreEditeur(benchmark::State& state) {
   }
   xcb_disconnect(x);
 }
-BENCHMARK(BM_FenetreEditeur)->Arg(0)->Arg(2)->Arg(4)->ArgName("size")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FenetreEditeur)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->ArgName("size")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
