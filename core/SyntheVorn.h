@@ -33,6 +33,11 @@
 //   single-consumer queue (runtime/Commandes.h); payloads travel in a small pool of
 //   fixed buffers. The producer is the main thread (the processor serialises
 //   its notify and its timer); the consumer is whoever holds the engine lock.
+// - The state copy (getState) is taken by the audio thread at the start of the
+//   next block, after the commands and host values received before it, and
+//   handed over in a buffer of its own; the state load (setState) fades the
+//   output out first and loads under the lock while the output is silent.
+//   Either falls back to the lock when no block renders.
 // - Whole-program operations (state load and state copy, sample rate, the
 //   reprogramming that ends a program swap, preset loads asked by MIDI program
 //   change or preset steps, the re-find after another instance's change
@@ -223,6 +228,8 @@ class CSyntheVorn : public CClassePresetCallback {
   const stEtatPublie& EtatPublie() const { return etatPublie_; }
   stEtatPublie& EtatPublie() { return etatPublie_; }
   uint32_t BlocsRendus() const { return blocsRendus_.load(std::memory_order_acquire); }
+  // Blocks that found the engine lock taken and rendered silence (a diagnostic for benchmarks).
+  uint32_t BlocsSansVerrou() const { return blocsSansVerrou_.load(std::memory_order_relaxed); }
   // The engine lock, for the processor's own whole-program operations (main
   // thread; a block that finds it taken renders silence).
   CVerrouMoteur& VerrouMoteur() { return verrou_; }
@@ -880,6 +887,12 @@ class CSyntheVorn : public CClassePresetCallback {
   void VideCommandes(bool surAudio);
   void PrendVerrou();
   void TravailSansAudio();
+  // Main thread: waits while blocks render until `fini` holds; false when no
+  // block came for a while (a host that does not render now).
+  template <class Condition>
+  bool AttendBlocs(Condition&& fini);
+  // Audio thread, holding the lock at a block start: serves a state copy asked for.
+  void ServitCopie(uint32_t demande);
   // Maps (midi/ControleMidi.cpp).
   void AssigneControleur(int carte, int slot, int controleur);
   void RetireLissage(int carte, int controleur);
@@ -897,6 +910,7 @@ class CSyntheVorn : public CClassePresetCallback {
   std::atomic<int> demarre_{0};
   std::atomic<int> attenteReprogrammation_{0};
   std::atomic<uint32_t> blocsRendus_{0};
+  std::atomic<uint32_t> blocsSansVerrou_{0};
   CVerrouMoteur verrou_;
   CCommandesCoeur commandes_;
   CFileEvenements evenements_;
@@ -962,6 +976,12 @@ class CSyntheVorn : public CClassePresetCallback {
   int outputLevelFollowPreset_ = 1;
 
   std::unique_ptr<ZoneChunk_2_0> zone_;
+  // The state copy the audio thread takes for CopieEtat: request n is served
+  // when copieServie_ reaches n (release after the copy, acquire before reading it).
+  std::unique_ptr<ZoneChunk_2_0> copieAudio_;
+  std::atomic<uint32_t> copieDemandee_{0}, copieServie_{0};
+  std::atomic<uint32_t> seuilCopie_{0};    // the commands sent before the request, which the copy must follow
+  std::atomic<int> dernierBloc_{0};        // the last rendered block's length, for the main thread's waits
   ParamProgramme_2_0 defaut_;              // default-value table, shaped like a program
   ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade
   ParamProgramme_2_0 programmeVerifie_;    // a received pattern's program, checked before it is queued

@@ -96,14 +96,15 @@ void SyntheVornEdit::valueChanged(CControl* control) {
 }
 
 void SyntheVornEdit::controlBeginEdit(CControl* control) {
-  if (!editeurOuvert_ || !control) return;
+  if (!editeurOuvert_ || !control || panneaux_[kRelaunch].montre) return;
   editionEnCours_ = 1;
   if (control->getTag() >= 0 && control->getTag() < 594)
     interfaceEffet_->controlBeginEditVST(control->getTag());
 }
 
 void SyntheVornEdit::controlEndEdit(CControl* control) {
-  if (!editeurOuvert_ || !control) return;
+  // An edit begun before the relaunch panel showed still ends.
+  if (!editeurOuvert_ || !control || (panneaux_[kRelaunch].montre && !editionEnCours_)) return;
   editionEnCours_ = 0;
   if (control->getTag() >= 0 && control->getTag() < 594)
     interfaceEffet_->controlEndEditVST(control->getTag());

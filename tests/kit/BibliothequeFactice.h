@@ -49,10 +49,14 @@ class CFonctionsBibliotheque : public CFonctionsVSTFactices {
   int RetourneIndexEnCours() override { return indexEnCours; }
   int RetourneUseFactory(int genre, int) override { return genre == 1 ? useFactory : 1; }
   void ChangementUsine(int genre, int option) override;
-  int RetourneTriCourant(int genre, int niveau) override { return genre == 1 ? (niveau == 8 ? tri8 : tri7) : 0; }
+  int RetourneTriCourant(int genre, int niveau) override {
+    return genre == 1 ? (niveau == 8 ? tri8 : tri7) : 0;
+  }
   int RetourneGroupeCourant(int genre, int niveau) override;
   int RetourneUsineCourant(int genre) override { return genre == 1 ? usine : (genre == 24 ? motifUsine : 0); }
-  int RetournePresetCourant(int genre) override { return genre == 1 ? preset : (genre == 24 ? motifPreset : 0); }
+  int RetournePresetCourant(int genre) override {
+    return genre == 1 ? preset : (genre == 24 ? motifPreset : 0);
+  }
   int RetourneNombreGroupe(int genre, int niveau, int g) override;
   int RetourneNombreSousGroupe(int genre, int niveau, int g) override;
   int RetourneNombrePreset(int genre, int niveau, int s, int g) override;

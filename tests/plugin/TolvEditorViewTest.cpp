@@ -8,22 +8,26 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/SyntheVorn.h"
 #include "editor/SyntheVornEdit.h"
 #include "gui/toolkit/Bitmap.h"
+#include "gui/toolkit/Control.h"
 #include "host/BoucleHote.h"
 #include "host/CadreVue.h"
 #include "host/ObjetsHote.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
 #include "plugin/TolvEditorView.h"
+#include "public.sdk/source/common/memorystream.h"
 #include "tests/kit/XvfbPrive.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
@@ -265,6 +269,83 @@ TEST_F(VueEditeur, EditsReachTheHostInsideGesturesAndOthersAsMessages) {
     }
     v->release();
   }
+}
+
+// The knob of a tag in the open editor (the first one the listing names on the main panel).
+ui::CControl* Bouton(SyntheVornEdit& e, int tag, ui::CPoint* centre) {
+  std::istringstream liste(e.ListeWidgets());
+  std::string ligne;
+  while (std::getline(liste, ligne)) {
+    std::istringstream l(ligne);
+    int t = -1, descripteur = 0, gauche = 0, haut = 0, largeur = 0, hauteur = 0;
+    std::string genre, place;
+    l >> t >> genre >> descripteur >> place >> gauche >> haut >> largeur >> hauteur;
+    if (t != tag || genre != "knob" || place != "main") continue;
+    *centre = ui::CPoint(gauche + largeur / 2, haut + hauteur / 2);
+    return dynamic_cast<ui::CControl*>(e.getFrame()->getViewAt(*centre, true));
+  }
+  return nullptr;
+}
+
+// Host automation moves the knob at the next idle; a drag on the knob in the
+// window reaches the host as one gesture.
+TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  ui::CPoint centre;
+  ui::CControl* coupure = Bouton(*static_cast<TolvEditorView*>(v)->Editeur(), 6, &centre);
+  ASSERT_NE(coupure, nullptr);
+  ASSERT_EQ(coupure->getTag(), 6);
+  for (const double valeur : {0.3, 0.85}) {
+    c->controleur->setParamNormalized(6, valeur);  // the host's automation
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_NEAR(coupure->getValue(), c->controleur->Coeur()->getParameter(6), 1e-6);
+    EXPECT_NEAR(coupure->getValue(), valeur, 1e-6);
+  }
+  // A state the host loads (a program change of the host's) moves it too.
+  {
+    CSyntheVorn autre(0);
+    autre.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
+    ASSERT_TRUE(autre.SyntheVornInitConst(nullptr, nullptr));
+    autre.setParameter(6, 0.2f);
+    std::vector<uint8_t> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()) + 1024);
+    const int n = autre.CopieEtat(etat.data(), static_cast<int>(etat.size()));
+    ASSERT_GT(n, 0);
+    MemoryStream flux(etat.data(), n);
+    ASSERT_EQ(c->controleur->setComponentState(&flux), kResultOk);
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_NEAR(coupure->getValue(), 0.2, 1e-6);
+  }
+
+  // The frame sits at the corner of the parent, itself at the screen's corner.
+  xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  auto entree = [&](uint8_t type, uint8_t detail, int px, int py) {
+    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, racine, static_cast<int16_t>(px),
+                        static_cast<int16_t>(py), 0);
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    app.Boucle().Pompe(20);
+  };
+  c->gestionnaire.Vide();
+  const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+  entree(XCB_MOTION_NOTIFY, 0, cx, cy);
+  entree(XCB_BUTTON_PRESS, 1, 0, 0);
+  for (int d = 4; d <= 20; d += 4) entree(XCB_MOTION_NOTIFY, 0, cx, cy + d);  // down: lower
+  entree(XCB_BUTTON_RELEASE, 1, 0, 0);
+  std::vector<hote::stEdition> editions;
+  for (const hote::stEdition& e : c->gestionnaire.Editions())
+    if (e.id == 6) editions.push_back(e);
+  ASSERT_GE(editions.size(), 3u);
+  EXPECT_EQ(editions.front().genre, hote::stEdition::kDebut);
+  EXPECT_EQ(editions.back().genre, hote::stEdition::kFin);
+  for (size_t k = 1; k + 1 < editions.size(); ++k) EXPECT_EQ(editions[k].genre, hote::stEdition::kValeur);
+  EXPECT_LT(editions[editions.size() - 2].valeur, 0.85);
+  EXPECT_NEAR(c->controleur->getParamNormalized(6), editions[editions.size() - 2].valeur, 1e-6);
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
 }
 
 TEST_F(VueEditeur, WheelStepFollowsTheOption) {

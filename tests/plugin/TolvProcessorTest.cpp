@@ -377,6 +377,54 @@ TEST_F(Varnolt, ProgramFromTheControllerFadesInAndDropsAutomationMeanwhile) {
   EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), 0.9f);
 }
 
+// Every change the processor has received is in the state it gives right
+// after: a value of each kind sent with a host's flush call (no audio) or with
+// a rendered block, and a program from the controller still fading out. The
+// state is the same as once blocks have run, and a fresh instance loads it
+// back unchanged.
+TEST_F(Varnolt, StateTakenRightAfterAnEditHoldsTheEdit) {
+  struct Cas {
+    const char* genre;
+    ParamID id;
+    double valeur;
+  };
+  const Cas cas[] = {{"knob", 39, 0.37}, {"switch", 118, 1.0}, {"choice", 52, 0.7},
+                     {"layer", 6, 0.21}, {"effect", 110, 1.0}, {"master volume", 32, 0.43}};
+  // Takes the state at once, checks that it changed and that nothing arrives
+  // later, and loads it into a fresh instance.
+  auto verifie = [&](hote::CInstanceVst3& i, const std::vector<uint8_t>& avant) {
+    const std::vector<uint8_t> etat = i.EtatProcesseur();
+    EXPECT_FALSE(SansEtiquettes(etat) == SansEtiquettes(avant)) << "the edit is missing";
+    Blocs(i, 40);  // a program's fade is over by then
+    EXPECT_TRUE(MemeEtat(SansEtiquettes(i.EtatProcesseur()), SansEtiquettes(etat)));
+    auto frais = Instance();
+    ASSERT_EQ(frais->ChargeEtatProcesseur(etat), kResultOk);
+    EXPECT_TRUE(MemeEtat(SansEtiquettes(frais->EtatProcesseur()), SansEtiquettes(etat)));
+  };
+  for (const Cas& c : cas) {
+    for (bool vidange : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.genre << (vidange ? " by a flush call" : " by a block"));
+      auto i = Instance();
+      Blocs(*i, 8);
+      const std::vector<uint8_t> avant = i->EtatProcesseur();
+      i->Parametre(c.id, 0, c.valeur);
+      if (vidange)
+        ASSERT_EQ(i->Vidange(), kResultOk);
+      else
+        Blocs(*i, 1);
+      verifie(*i, avant);
+    }
+  }
+  SCOPED_TRACE("program from the controller");
+  auto i = Instance();
+  Blocs(*i, 8);
+  const std::vector<uint8_t> avant = i->EtatProcesseur();
+  std::vector<uint8_t> programme = avant;
+  for (int layer = 0; layer < 8; ++layer) EcritFlottantA(programme, 1 + 199 * layer + 28, 0.3f);
+  ASSERT_EQ(AuProcesseur(*i, kChunkPreset, programme.data() + 4, kTailleProgramme), kResultOk);
+  verifie(*i, avant);
+}
+
 TEST_F(Varnolt, StatusReportsStartWithTheEditorsFirstIdleMessage) {
   auto i = Instance();
   Blocs(*i, 4);

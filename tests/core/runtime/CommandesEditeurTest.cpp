@@ -45,8 +45,15 @@ TEST_F(Commandes, PresetStepsWrapWithinTheSubGroupAndAnEmptyOneDoesNothing) {
   ASSERT_EQ(b.RetourneNombrePresetCourant(), 5);
   coeur->ChangeGroupePreset(sg, g, 0);
   ASSERT_EQ(b.RetournePresetCourant(), 0);
+  gui.Vide();
   Pousse(126);  // before the first: the last
   EXPECT_EQ(b.RetournePresetCourant(), 4);
+  // The load reaches the processor and the browser's display.
+  EXPECT_EQ(gui.Compte("EnvoieChunk"), 1);
+  EXPECT_FLOAT_EQ(gui.montre.at(385), 4.0f);
+  EXPECT_FLOAT_EQ(gui.montre.at(416), 0.0f);
+  EXPECT_TRUE(gui.Contient("ChangementTypeComposant(396,0)"));
+  EXPECT_TRUE(gui.Contient("MiseAjourMenuPreset(1)"));
   Pousse(127);  // after the last: the first
   EXPECT_EQ(b.RetournePresetCourant(), 0);
   Edite(127, 0.75f);  // one step per press, however long it is held
