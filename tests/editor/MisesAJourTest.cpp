@@ -22,14 +22,15 @@ TEST(MisesAJour, VoiceCountEntriesFollowTheOtherKeyboardsMode) {
     bool actifs[4];  // "5" to "8"
   };
   const Cas cas[] = {
-      {0, 4, {false, false, false, false}}, {0, 3, {true, false, false, false}}, {0, 2, {true, true, false, false}},
-      {0, 1, {true, true, true, false}},    {0, 0, {true, true, true, true}},
-      {0, 5, {true, true, true, true}},  // another mode changes nothing
+      {0, 4, {false, false, false, false}}, {0, 3, {true, false, false, false}},
+      {0, 2, {true, true, false, false}},   {0, 1, {true, true, true, false}},
+      {0, 0, {true, true, true, true}},     {0, 5, {true, true, true, true}},  // another mode changes nothing
       {0, 4, {false, false, false, false}}, {1, 0, {false, false, false, false}},  // keyboard 1: nothing
   };
   for (const Cas& c : cas) {
     b.edit->MiseAjourMenuPolyUpperLower(c.clavier, c.mode);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(m->getEntry(5 + i)->isEnabled(), c.actifs[i]) << c.clavier << c.mode << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(m->getEntry(5 + i)->isEnabled(), c.actifs[i]) << c.clavier << c.mode << i;
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(m->getEntry(i)->isEnabled());
   }
 }
@@ -42,8 +43,8 @@ TEST(MisesAJour, SplitAndDoubleModesShowTheirDockedPanels) {
     bool split, balance, bang, solo1, solo2;
   };
   const Cas cas[] = {
-      {2, 0, true, true, true, false, false}, {1, 0, false, true, true, false, true},
-      {1, 1, false, true, true, true, false}, {7, 0, false, true, true, true, false},
+      {2, 0, true, true, true, false, false},    {1, 0, false, true, true, false, true},
+      {1, 1, false, true, true, true, false},    {7, 0, false, true, true, true, false},
       {0, 0, false, false, false, false, false},
   };
   for (const Cas& c : cas) {
