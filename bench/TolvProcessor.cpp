@@ -6,8 +6,10 @@
 // sends. The module's own thread runs the housekeeping tick (the host offers
 // no run loop).
 //
-// Reported: blocks silenced for want of the engine lock (lock waits), blocks
-// that came out silent outside a program-change fade while notes sounded, the
+// Reported: blocks silenced for want of the engine lock (lock waits; "heard"
+// when no program-change fade covered them), blocks that came out silent
+// outside a fade while notes were held (a program or state load also ends the
+// held notes, so the silence until their next strike counts here too), the
 // worst and the 99.9th-percentile block in thread CPU time against the budget
 // (128 samples at 44.1 kHz, 2.9 ms), and allocations made inside process().
 // TOLV_STRESS_SECONDES sets the length (20 s unless given); TOLV_STRESS_ACTIONS,
@@ -117,6 +119,7 @@ void BM_StressHote(benchmark::State& state) {
     long silencieux = 0, blocs = 0;
     const long allocationsAvant = tolv::hote::AllocationsEnTraitement();
     const uint32_t sansVerrouAvant = coeur.BlocsSansVerrou();
+    const uint32_t entendusAvant = coeur.BlocsSansVerrouEntendus();
 
     std::thread audio([&] {
       std::vector<float> gauche(kBloc), droite(kBloc);
@@ -251,6 +254,7 @@ void BM_StressHote(benchmark::State& state) {
     state.counters["main_actions"] = static_cast<double>(actions);
     state.counters["silent_outside_fade"] = static_cast<double>(silencieux);
     state.counters["lock_waits"] = static_cast<double>(coeur.BlocsSansVerrou() - sansVerrouAvant);
+    state.counters["lock_waits_heard"] = static_cast<double>(coeur.BlocsSansVerrouEntendus() - entendusAvant);
     state.counters["allocations"] =
         static_cast<double>(tolv::hote::AllocationsEnTraitement() - allocationsAvant);
     state.counters["worst_ms"] = 1e3 * tri.back();

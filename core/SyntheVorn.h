@@ -238,6 +238,10 @@ class CSyntheVorn : public CClassePresetCallback {
   uint32_t BlocsRendus() const { return blocsRendus_.load(std::memory_order_acquire); }
   // Blocks that found the engine lock taken and rendered silence (a diagnostic for benchmarks).
   uint32_t BlocsSansVerrou() const { return blocsSansVerrou_.load(std::memory_order_relaxed); }
+  // Those of them with no program-change fade running: a dropout that is heard.
+  uint32_t BlocsSansVerrouEntendus() const {
+    return blocsSansVerrouEntendus_.load(std::memory_order_relaxed);
+  }
   // The engine lock, for the processor's own whole-program operations (main
   // thread; a block that finds it taken renders silence).
   CVerrouMoteur& VerrouMoteur() { return verrou_; }
@@ -918,7 +922,7 @@ class CSyntheVorn : public CClassePresetCallback {
   std::atomic<int> demarre_{0};
   std::atomic<int> attenteReprogrammation_{0};
   std::atomic<uint32_t> blocsRendus_{0};
-  std::atomic<uint32_t> blocsSansVerrou_{0};
+  std::atomic<uint32_t> blocsSansVerrou_{0}, blocsSansVerrouEntendus_{0};
   CVerrouMoteur verrou_;
   CCommandesCoeur commandes_;
   CFileEvenements evenements_;
@@ -990,9 +994,11 @@ class CSyntheVorn : public CClassePresetCallback {
   std::atomic<uint32_t> copieDemandee_{0}, copieServie_{0};
   std::atomic<uint32_t> seuilCopie_{0};  // the commands sent before the request, which the copy must follow
   std::atomic<int> dernierBloc_{0};
-  bool premierBloc_ = false;   // the first block after activation reprograms (under the lock)        // the
-                               // last rendered block's length, for the main thread's waits
-  ParamProgramme_2_0 defaut_;  // default-value table, shaped like a program
+  bool premierBloc_ = false;
+  bool chargeSousFondu_ = false;  // a state loads while the fade holds the output silent (ChargeEtat)   //
+                                  // the first block after activation reprograms (under the lock)        //
+                                  // the last rendered block's length, for the main thread's waits
+  ParamProgramme_2_0 defaut_;              // default-value table, shaped like a program
   ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade
   ParamProgramme_2_0 programmeVerifie_;    // a received pattern's program, checked before it is queued
   Layer_1_0 layerTransfert_;

@@ -79,6 +79,17 @@ class CAlgoSyntheVorn {
   void Restart();
   void DemandeRestart() { demandeRestart_ = 1; }
   void DemandeRestartReverb() { demandeRestartReverbe_ = 1; }
+  // Runs now a restart asked for, which the next frame would have run first
+  // (restarts clear signal state only, so the commands between change nothing
+  // to it): the caller, holding the engine while nothing renders, spares the
+  // audio thread the clearing of the effects' lines.
+  void RestartsDemandes() {
+    if (demandeRestart_) Restart();
+    if (demandeRestartReverbe_) {
+      effets_.RestartReverbe();
+      demandeRestartReverbe_ = 0;
+    }
+  }
   void InitialisationCoefficients();
   // Renders at most one frame; returns the samples written (the caller goes on
   // with the rest). Silence before Init, after Fin and while bypassed.

@@ -144,6 +144,7 @@ void CSyntheVorn::EchangeProgramme() {
   echange_ = Echange::Rien;
   pasEchange_ = 0;
   ReprogrammationSynchrone();
+  if (moteur_ != nullptr) moteur_->RestartsDemandes();  // the output is silent: the clearing is done here
   attenteReprogrammation_.store(0, std::memory_order_release);
   verrou_.Rend();
 }

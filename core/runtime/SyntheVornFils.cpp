@@ -307,11 +307,14 @@ int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
   VideCommandes(false);
   if (moteur_ != nullptr) AppliqueParametresHote();
   SuitBibliotheques();  // what earlier stores asked comes before the new state
+  chargeSousFondu_ = sousFondu;
   const int r = setChunk(donnees, taille, true);
+  chargeSousFondu_ = false;
   if (moteur_ != nullptr) {
+    moteur_->RestartsDemandes();  // the output is silent (or no block renders): the clearing is done here
     echange_ = Echange::Rien;
     attenteReprogrammation_.store(0, std::memory_order_release);
-    if (sousFondu) fonduProgramme_.Remonte();  // setChunk stopped it at silence
+    if (sousFondu) fonduProgramme_.Remonte();  // from silence to the fade-in
   }
   verrou_.Rend();
   return r;

@@ -259,6 +259,7 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   if (!verrou_.Essaie()) {
     // The main thread is swapping or loading the program: silence, events kept.
     blocsSansVerrou_.fetch_add(1, std::memory_order_relaxed);
+    if (!fonduProgramme_.Actif()) blocsSansVerrouEntendus_.fetch_add(1, std::memory_order_relaxed);
     Silence(out1, n);
     Silence(out2, n);
     evenements_.FinBloc(0);

@@ -59,7 +59,7 @@ int CSyntheVorn::setChunk(const void* donnees, int taille, bool) {
   CreationCommentaireLigne(&ProgrammeCourant());
   // Settings kept outside the programs take effect again.
   for (int i = 222; i <= 243; ++i) setParameter(i, getParameter(i));
-  fonduProgramme_.Arrete();
+  if (!chargeSousFondu_) fonduProgramme_.Arrete();  // a load under the fade goes on to its fade-in
   zone_->version = 1.02f;
   chargementEnCours_ = 0;
   return 0;
