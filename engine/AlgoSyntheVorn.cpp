@@ -183,9 +183,9 @@ void CAlgoSyntheVorn::SetFiltreSurEch(int choix) {
   for (CSem& s : sem_) s.SetFiltreSurEch(choix);
 }
 
-void CAlgoSyntheVorn::KeybHold(int a, int b) {
+void CAlgoSyntheVorn::KeybHold(int etat, int clavier) {
   clavierChange_ = 1;
-  claviers_.SetFootSwitch(a, -1, b);
+  claviers_.SetFootSwitch(etat, -1, clavier);
 }
 
 void CAlgoSyntheVorn::Mixage(float* destination, const float* source, float*, float*, int n) {
