@@ -22,7 +22,7 @@
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/Rendu.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 using namespace tolv::hote;
 using namespace Steinberg;

@@ -41,7 +41,7 @@
 
 #include "core/SyntheVorn.h"
 #include "engine/AlgoSyntheVorn.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 #include "tools/ProgrammationDemo.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
 namespace tolv::vst::test {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <thread>
 
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/sources/BancOscillateur.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <complex>
 
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/sources/BancOscillateur.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {
