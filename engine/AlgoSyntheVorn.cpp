@@ -8,6 +8,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include "dsp/foundation/Invariants.h"
+
 namespace tolv {
 namespace {
 
@@ -47,6 +49,7 @@ CAlgoSyntheVorn::CAlgoSyntheVorn() {
 CAlgoSyntheVorn::~CAlgoSyntheVorn() = default;
 
 int CAlgoSyntheVorn::Init(float sampleRate) {
+  TOLV_ASSERT(!EnZoneAudio(), "Init allocates: never while a block renders");
   nombreCroisees_ = croiseesPerdues_ = 0;
   ecouteursAJour_ = 0;
   voies_.InitMeilleur();

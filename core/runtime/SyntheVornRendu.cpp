@@ -11,6 +11,7 @@
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
+#include "dsp/foundation/Invariants.h"
 #include "engine/AlgoSyntheVorn.h"
 
 namespace tolv {
@@ -247,6 +248,7 @@ int CSyntheVorn::DistribueEvenements(int index, int p, bool tous) {
 // ---- The block ----
 
 void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
+  const CZoneAudio zoneAudio;  // debug builds: whatever allocates asserts it is not inside
   float* out1 = sorties != nullptr ? sorties[0] : nullptr;
   float* out2 = sorties != nullptr ? sorties[1] : nullptr;
   if (n <= 0 || out1 == nullptr) return;  // nothing to render: the events wait for the next block

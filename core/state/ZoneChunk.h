@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/foundation/Invariants.h"
 #include "presets/InfoPreset.h"
 
 namespace tolv {
@@ -349,32 +350,42 @@ enum PositionZone : int {
 // Generic slot access by float position, through byte copies (the slot may be
 // part of a typed region; it is never reinterpreted).
 inline float LitFlottant(const ParamProgramme_2_0& p, int position) {
+  TOLV_ASSERT(position >= 0 && position < kNbrFlottantsProgramme, "a float position inside the program");
   float v;
   memcpy(&v, reinterpret_cast<const unsigned char*>(&p) + 4 * position, 4);
   return v;
 }
 inline void EcritFlottant(ParamProgramme_2_0& p, int position, float v) {
+  TOLV_ASSERT(position >= 0 && position < kNbrFlottantsProgramme, "a float position inside the program");
   memcpy(reinterpret_cast<unsigned char*>(&p) + 4 * position, &v, 4);
 }
 inline float LitFlottantZone(const ZoneChunk_2_0& z, int position) {
+  TOLV_ASSERT(position >= 0 && static_cast<size_t>(position) < sizeof(ZoneChunk_2_0) / 4,
+              "a float position inside the state");
   float v;
   memcpy(&v, reinterpret_cast<const unsigned char*>(&z) + 4 * position, 4);
   return v;
 }
 inline void EcritFlottantZone(ZoneChunk_2_0& z, int position, float v) {
+  TOLV_ASSERT(position >= 0 && static_cast<size_t>(position) < sizeof(ZoneChunk_2_0) / 4,
+              "a float position inside the state");
   memcpy(reinterpret_cast<unsigned char*>(&z) + 4 * position, &v, 4);
 }
 // Keyboard slot j (not one of the text slots).
 inline float LitClavier(const Clavier_2_0& c, int j) {
+  TOLV_ASSERT(j >= 0 && j < kNbrFlottantsClavier, "a float position inside the keyboard block");
   float v;
   memcpy(&v, reinterpret_cast<const unsigned char*>(&c) + 4 * j, 4);
   return v;
 }
 inline void EcritClavier(Clavier_2_0& c, int j, float v) {
+  TOLV_ASSERT(j >= 0 && j < kNbrFlottantsClavier, "a float position inside the keyboard block");
   memcpy(reinterpret_cast<unsigned char*>(&c) + 4 * j, &v, 4);
 }
 // Copies `nombre` slots from `debut` on, byte for byte.
 inline void CopieFlottants(ParamProgramme_2_0& dst, const ParamProgramme_2_0& src, int debut, int nombre) {
+  TOLV_ASSERT(debut >= 0 && nombre >= 0 && debut + nombre <= kNbrFlottantsProgramme,
+              "a span inside the program");
   memcpy(reinterpret_cast<unsigned char*>(&dst) + 4 * debut,
          reinterpret_cast<const unsigned char*>(&src) + 4 * debut, 4 * static_cast<size_t>(nombre));
 }
