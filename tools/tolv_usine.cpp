@@ -15,6 +15,7 @@
 #include "core/SyntheVorn.h"
 #include "presets/InfoPreset.h"
 #include "presets/LignesInfo.h"
+#include "tools/LigneCommande.h"
 
 namespace {
 
@@ -41,8 +42,11 @@ bool EcritTags(const std::string& chemin, const tolv::InfoPreset& i) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: tolv_usine FOLDER\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_usine", usage, {});
+  if (code >= 0) return code;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: tolv_usine FOLDER\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   const std::string dossier = std::string(argv[1]) + "/";
