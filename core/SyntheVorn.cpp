@@ -9,7 +9,8 @@ namespace tolv {
 
 // The process locale is left as the host set it: every text the core writes or
 // reads goes through the "C" helpers of parameters/FormatC.h instead.
-CSyntheVorn::CSyntheVorn(int avecMoteur) : cartes_(new stCartesMidi()), zone_(new ZoneChunk_2_0()) {
+CSyntheVorn::CSyntheVorn(int avecMoteur)
+    : cartes_(new stCartesMidi()), zone_(new ZoneChunk_2_0()), copieAudio_(new ZoneChunk_2_0()) {
   if (avecMoteur) {
     moteurPossede_.reset(new CAlgoSyntheVorn());  // the first engine of the process builds the shared tables
     moteur_ = moteurPossede_.get();

@@ -33,6 +33,11 @@
 //   single-consumer queue (runtime/Commandes.h); payloads travel in a small pool of
 //   fixed buffers. The producer is the main thread (the processor serialises
 //   its notify and its timer); the consumer is whoever holds the engine lock.
+// - The state copy (getState) is taken by the audio thread at the start of the
+//   next block, after the commands and host values received before it, and
+//   handed over in a buffer of its own; the state load (setState) fades the
+//   output out first and loads under the lock while the output is silent.
+//   Either falls back to the lock when no block renders.
 // - Whole-program operations (state load and state copy, sample rate, the
 //   reprogramming that ends a program swap, preset loads asked by MIDI program
 //   change or preset steps, the re-find after another instance's change
@@ -223,6 +228,8 @@ class CSyntheVorn : public CClassePresetCallback {
   const stEtatPublie& EtatPublie() const { return etatPublie_; }
   stEtatPublie& EtatPublie() { return etatPublie_; }
   uint32_t BlocsRendus() const { return blocsRendus_.load(std::memory_order_acquire); }
+  // Blocks that found the engine lock taken and rendered silence (a diagnostic for benchmarks).
+  uint32_t BlocsSansVerrou() const { return blocsSansVerrou_.load(std::memory_order_relaxed); }
   // The engine lock, for the processor's own whole-program operations (main
   // thread; a block that finds it taken renders silence).
   CVerrouMoteur& VerrouMoteur() { return verrou_; }
@@ -271,13 +278,81 @@ class CSyntheVorn : public CClassePresetCallback {
   int GroupeBanque() const { return groupeBanque_.load(std::memory_order_relaxed); }
   int SousGroupeBanque() const { return sousGroupeBanque_.load(std::memory_order_relaxed); }
 
-  // ---- The processor's state mirrored in the controller's core (MiroirProcesseur.cpp) ----
+  // ---- The processor's state mirrored in the controller's core (runtime/EchangesCoeurs.cpp,
+  // runtime/MiroirProcesseur.cpp). Main thread. Each setter takes only values in
+  // range (a report that fails its check changes nothing); the GUI idle shows them.
   // The five effect routes the processor's engine holds (its "MajRoutage"
   // report), into the current program, marked for the editor's refresh.
   void GetRoutageFromProcessor(int reverbe, int phaser, int chorus, int delai, int egaliseur);
   // The 25 routing-menu values of its "MajMenuRoutage" report.
   void GetMenuRoutageFromProcessor(const int menus[25]);
   int MenuRoutage(int groupe, int entree) const { return menuRoutage_[groupe][entree]; }
+  void SetSeqRecordedFromVST3(int piste, int drapeau);  // track 0..3, flag 0/1
+  void SetPasSuivantFromVST3(int drapeau, int pas);     // step 0..127; the flag stays once raised
+  void SetSeqNbrClockFromVST3(int nombre);              // 2..128
+  void SetSeqRunningFromVST3(int on);                   // 0/1
+  void SetSEMTriggFromVST3(int voix, int on);           // voice 0..15, 0/1
+  void SetMurmelFromVST3(float a, float b);             // finite values, kept within -1..1
+  // One kind of track (0 pitch, 1 velocity, else trigger; 512 floats) into the
+  // current program, checked as a state load checks it; marks 168.
+  void SetTrackToController(int genre, const float* valeurs);
+  int PisteEnregistree(int piste) const { return pisteEnregistree_[piste & 3]; }
+  int PasCourantAffiche() const { return pasCourantAffiche_; }
+  int PasChangeAffiche() const { return pasChangeAffiche_; }
+  int SequenceurEnMarche() const { return sequenceurEnMarche_; }
+  int NbrClockAffiche() const { return nbrClockAffiche_; }
+  int VoixDeclenchee(int voix) const { return voixDeclenchees_[voix & 15]; }
+  float MurmelAffiche(int k) const { return murmelAffiche_[k & 1]; }
+  int DeclenchementPiste(int piste) const { return declenchementPistes_[piste & 3]; }
+
+  // ---- Editor services, reached through the editor view (runtime/ServicesEditeur.cpp). Main thread,
+  // controller's core. ----
+  void controlBeginEditVST(int index);
+  void controlEndEditVST(int index);  // and the end-of-edit countdown (10 idles)
+  // The mouse's buttons and modifiers (VSTGUI bits) on a widget down (and 0 on up):
+  // the modifier latches, the joystick spring, MIDI learn on Control+Apple.
+  void IndiqueBoutons(int boutons, int tag);
+  int RetourneIndexEnCours() const { return indexCourantEditeur_; }
+  // 1 when the last store refused a layer parameter (its layer is not selected).
+  int RetournememoInterdite() const { return memoInterdite_; }
+  float RetourneIncrementMolette() const;
+  int RetourneModeDualKnob() const { return 0; }
+  int GetTypeRaccourcis() const { return 0; }
+  void SetProgramEnCours(int n);
+  void setParameterAutomatedTexte(int index, const char* texte);
+  int GetNbrVoiesEntreeSortie(int quoi) const { return quoi == 0 ? entreesUtilisees_ : sortiesUtilisees_; }
+  float GetEtatLed(int) const { return 0.0f; }
+  void SetEtatLed(int, float) {}
+  void SetMatriceElementFromGUI(int, float, int, int, int) {}
+  void SetMatriceFloatFromGUI(int, float*, int) {}
+  void GetMatriceFloat(int, float*, int) {}
+  int ProfondeurEdition() const { return profondeurEdition_; }
+  int DecompteFinEdition() const { return decompteFinEdition_; }
+  int Souris() const { return souris_; }
+  int RessortJoystick() const { return ressortJoystick_; }
+  int LatchAlt() const { return latchAlt_; }
+  int LatchShift() const { return latchShift_; }
+  int LatchControl() const { return latchControl_; }
+  int LatchDroit() const { return latchDroit_; }
+
+  // ---- GUI update dispatch (runtime/MiseAJourGUI.cpp). Main thread; without a GUI side nothing is shown.
+  // After a parameter changed: the widgets and display operations that follow it.
+  void MajGUIParametre(int index, float valeur);
+  // Every program parameter to the editor.
+  void ReprogrammationGUI();
+  // The edited layer's parameters to the editor.
+  void MajGUILayerCourant();
+  // The widget variant a parameter needs (396: the factory preset's save button).
+  int GetTypeComposantGraphique(int index);
+  // The editor's 50 ms idle: what the host, MIDI and the processor changed since the last one.
+  void IdleFunction();
+  void ProgKeybNKS() {}
+  void MajGUIKeyb(int) {}
+  int DemandeRafraichissement() const { return demandeRafraichissement_; }
+  int DemandePresetModifie() const { return demandePresetModifie_; }
+  int LayerPret() const { return layerPret_; }
+  int LatchUnePression() const { return latchPression_; }
+  int SelectionEditionSequenceur() const { return editionSequenceur_; }
 
   // ---- Settings files and folders (state/Reglages.cpp). Main thread. ----
   void LectureRepertoireInstall();
@@ -726,7 +801,14 @@ class CSyntheVorn : public CClassePresetCallback {
   void LectureParametreDefaut(FILE* fichier);
   void EcritureParametresDefaut(FILE* fichier);
   void ActionParticuliereGUIParametre(int index, float valeur);
-  void MajGUIParametre(int index, float valeur);
+  // Step 3 of the dispatch: the modified marks of the program and its pattern.
+  void MajMarquesModifie(float valeur);
+  void MajSequenceurGUI();
+  void MajAB(bool nom);
+  void RafraichitLayerGUI();
+  void Rafraichit(int index);
+  void Montre(int tag, float valeur);
+  void Recharge();
   void MessageMiseAjourCurrentVoiceEdit();
   int VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe);
   void EnvoieRoutage();
@@ -805,6 +887,12 @@ class CSyntheVorn : public CClassePresetCallback {
   void VideCommandes(bool surAudio);
   void PrendVerrou();
   void TravailSansAudio();
+  // Main thread: waits while blocks render until `fini` holds; false when no
+  // block came for a while (a host that does not render now).
+  template <class Condition>
+  bool AttendBlocs(Condition&& fini);
+  // Audio thread, holding the lock at a block start: serves a state copy asked for.
+  void ServitCopie(uint32_t demande);
   // Maps (midi/ControleMidi.cpp).
   void AssigneControleur(int carte, int slot, int controleur);
   void RetireLissage(int carte, int controleur);
@@ -815,13 +903,14 @@ class CSyntheVorn : public CClassePresetCallback {
   // Housekeeping (runtime/Entretien.cpp).
   void EchangeProgramme();
   void PasPreset(int pas);
-  void PlacePas(int pas, int place[3]) const;
+  bool PlacePas(int pas, int place[3]) const;
   void DemandeEchange(Echange genre, int sousGroupe, int groupe, int position);
   void Rescan();
 
   std::atomic<int> demarre_{0};
   std::atomic<int> attenteReprogrammation_{0};
   std::atomic<uint32_t> blocsRendus_{0};
+  std::atomic<uint32_t> blocsSansVerrou_{0};
   CVerrouMoteur verrou_;
   CCommandesCoeur commandes_;
   CFileEvenements evenements_;
@@ -887,6 +976,11 @@ class CSyntheVorn : public CClassePresetCallback {
   int outputLevelFollowPreset_ = 1;
 
   std::unique_ptr<ZoneChunk_2_0> zone_;
+  // The state copy the audio thread takes for CopieEtat: request n is served
+  // when copieServie_ reaches n (release after the copy, acquire before reading it).
+  std::unique_ptr<ZoneChunk_2_0> copieAudio_;
+  std::atomic<uint32_t> copieDemandee_{0}, copieServie_{0};
+  std::atomic<int> dernierBloc_{0};        // the last rendered block's length, for the main thread's waits
   ParamProgramme_2_0 defaut_;              // default-value table, shaped like a program
   ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade
   ParamProgramme_2_0 programmeVerifie_;    // a received pattern's program, checked before it is queued
@@ -934,6 +1028,17 @@ class CSyntheVorn : public CClassePresetCallback {
   int pisteEnregistree_[kNbrPistesSequenceur] = {0, 0, 0, 0};
   float murmelAffiche_[2] = {0.0f, 0.0f};
   int nbrClockAffiche_ = 2;
+  int pasCourantAffiche_ = 0, pasChangeAffiche_ = 0, sequenceurEnMarche_ = 0;
+  int voixDeclenchees_[16] = {};
+  int declenchementPistes_[kNbrPistesSequenceur] = {0, 0, 0, 0};
+
+  // Editor services and GUI dispatch state.
+  int souris_ = 0;                // a mouse button is down on a widget
+  int ressortJoystick_ = 0;       // the joystick springs back to its centre at the idle
+  int memoInterdite_ = 0;         // the last store refused a layer parameter
+  int demandePresetModifie_ = 0;  // the idle asks the editor to redraw its frame
+  int latchPression_ = 0;         // one action per press of 395, 396, 401
+  int editionSequenceur_ = 0;     // sequencer-edit selection 0..8 (0 none), tags 521..528
   int groupeNavigation_ = 0, sousGroupeNavigation_ = 0;
 
   // Engine programming state (none of it saved: rebuilt by every full reprogramming).

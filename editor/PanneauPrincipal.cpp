@@ -116,6 +116,7 @@ void SyntheVornEdit::ConstructionMenuOption(long x, long y, int tag, int descrip
         "-", "Sustain Pedal Closed", "Sustain Pedal Opened", "-", "Reduced Quality Filter"})
     divers->AjoutMenu(t, 1);
   menuOption_ = f->InitChoix(x, y, tag, descripteur, 0, nullptr, this, nullptr);
+  menuOption_->setStyle(menuOption_->getStyle() | ui::kNoTextStyle);  // a gear button: no entry title
   menuOption_->AjoutSousMenu(affichage, "Display");
   menuOption_->AjoutSousMenu(divers, "Misc");
   for (const char* t : {"-", "Open MIDI settings panel", "-", "Varnolt About"}) menuOption_->AjoutMenu(t, 1);
@@ -154,6 +155,12 @@ const stSousMenuCC kSousMenusCC[6] = {
     {582, "LFO", kCcLfo, 15},         {583, "Mix Levels", kCcMix, 21}, {584, "FX", kCcFx, 4},
 };
 }  // namespace
+
+int SyntheVornEdit::PositionMidiCC(int tag, int entree) {
+  for (const stSousMenuCC& s : kSousMenusCC)
+    if (s.tag == tag) return entree >= 0 && entree < s.nombre ? s.positions[entree] : -1;
+  return -1;
+}
 
 CChoix* SyntheVornEdit::InitChoixMidiCC(int x, int y, int tag, int descripteur, stPanneau& p) {
   CChoix* visible = interfaceGUI_->InitChoix(x, y, tag, descripteur, 0, nullptr, this, p.container);

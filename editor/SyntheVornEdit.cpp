@@ -7,6 +7,7 @@
 #include "gui/Composant2D.h"
 #include "gui/GestionBitMap.h"
 #include "gui/PopUp.h"
+#include "gui/toolkit/FileSelector.h"
 
 namespace tolv {
 
@@ -64,7 +65,7 @@ bool SyntheVornEdit::open(void* parent, CFrame* frame) {
   systemWindow_ = parent;
   compteurReconstruction_ = 0;
   bitmapFond_ = bitmap(9999);
-  if (!interfaceEffet_) interfaceEffet_ = new CInterfaceEffetVst(fonctions_);
+  if (!interfaceEffet_) interfaceEffet_ = new CSyntheVornInterface(fonctions_);
   if (!interfaceGUI_) interfaceGUI_ = new CSyntheVornInterfaceGUI(frame);
   interfaceEffet_->setInterfaceComposantGraphique(interfaceGUI_);
   interfaceGUI_->setInterfaceEffetVst(interfaceEffet_);
@@ -90,7 +91,6 @@ bool SyntheVornEdit::open(void* parent, CFrame* frame) {
 
   ConstructionPanneaux();
   OpenComponents();
-  reconstruireMenuGroupe_ = reconstruireMenuSequencer_ = reconstruireMenuLookForPatch_ = 1;
 
   // The value bubble and the alert bubble are made once and kept out of the
   // frame until the idle pass shows them.
@@ -105,11 +105,28 @@ bool SyntheVornEdit::open(void* parent, CFrame* frame) {
 
   editeurOuvert_ = 1;
   mustUpdateComposants_ = 1;
+  CheckMenuOption();
+  // The menus are filled before the first draw, so that the first idle pass
+  // has nothing to redraw; later rebuilds wait for the idle pass.
+  ConstructionMenuGroupe2();
+  ConstructionMenuLookForPatch();
+  ConstructionMenuPresetsSequencer();
+  reconstruireMenuGroupe_ = reconstruireMenuSequencer_ = reconstruireMenuLookForPatch_ = 0;
+  // Their faces show what the plug-in's pushes will show.
+  for (CChoix* m : {menuGroupe_, menuSousGroupe_, menuPreset_, menuSequencer_, menuLookForPatch_})
+    if (m) m->MiseAJourComposant(m->getTag(), interfaceEffet_->getParameter(m->getTag()));
   return true;
 }
 
 void SyntheVornEdit::close() {
   editeurOuvert_ = 0;
+  if (dialogue_) {
+    // A dialog still open is cancelled with the editor.
+    dialogue_->retire();
+    dialogue_->forget();
+    dialogue_ = nullptr;
+  }
+  actionDialogue_ = kFichierAucun;
   if (frame_) {
     // Every view goes while the plug-in interface its widgets point to still
     // exists; the frame the view releases next is empty.
@@ -129,6 +146,23 @@ void SyntheVornEdit::close() {
   affichageCourbe_ = nullptr;
   faderZoom_ = nullptr;
   fenetreOuverte_ = fenetrePresetOuverte_ = 0;
+  // The menus went with the frame's views: forget their records.
+  sousMenus_.clear();
+  for (CChoix*& m : sousMenusSequencer_) m = nullptr;
+  nombreSousMenusSequencer_ = 0;
+  for (stCarteMenu* c : {&carteGroupe_, &carteSousGroupe_, &cartePreset_, &carteSequencer_}) c->vide();
+  menuTriGroupe_ = menuTriSousGroupe_ = menuTriSequencer_ = nullptr;
+  nombreGroupes_ = nombreSousGroupes_ = nombrePresets_ = 0;
+  editionEnCours_ = 0;
+  tagPopUp_ = -1;
+  compteurSurvol_ = 0;
+  menuSequencerSurvole_ = menuMidiSurvole_ = 0;
+  pwmEnAttente_[0] = pwmEnAttente_[1] = -1;
+  nouveauPreset_ = renameGroupe_ = renameSousGroupe_ = 0;
+  for (int& f : nouveauChamp_) f = 0;
+  for (int& f : texteChamp_) f = 0;
+  for (int& f : effacePreset_) f = 0;
+  effaceGroupe_ = effaceSousGroupe_ = effaceToutesSequences_ = choixNouveauPreset2_ = 0;
   delete interfaceGUI_;
   interfaceGUI_ = nullptr;
   delete interfaceEffet_;
@@ -137,38 +171,14 @@ void SyntheVornEdit::close() {
   if (fonteGrande_) fonteGrande_->forget();
   fontePetite_ = fonteGrande_ = nullptr;
   bitmapFond_ = nullptr;
+  listePresetsClavier_ = nullptr;
   frame_ = nullptr;
-}
-
-void SyntheVornEdit::idle() {
-  if (!editeurOuvert_) return;
-  // The plug-in side pushes every value changed since the last pass.
-  interfaceEffet_->callEffectIdleFunction();
-}
-
-void SyntheVornEdit::valueChanged(CControl* control) {
-  if (!editeurOuvert_ || !control) return;
-  int tag = control->getTag();
-  // Editor commands and menu picks belong to the dispatch; a parameter goes
-  // to the plug-in as a user edit.
-  if (tag >= 0 && tag < 594) interfaceEffet_->setParameterAutomated(tag, control->getValue());
-}
-
-void SyntheVornEdit::controlBeginEdit(CControl* control) {
-  if (editeurOuvert_ && control && control->getTag() >= 0 && control->getTag() < 594)
-    interfaceEffet_->controlBeginEditVST(control->getTag());
-}
-
-void SyntheVornEdit::controlEndEdit(CControl* control) {
-  if (editeurOuvert_ && control && control->getTag() >= 0 && control->getTag() < 594)
-    interfaceEffet_->controlEndEditVST(control->getTag());
 }
 
 int SyntheVornEdit::mouse(int, int) {
   stPanneau& aide = panneaux_[kHelp];
   if (aide.montre) {
-    CachePanneau(kHelp);
-    if (frame_) frame_->setDirty();
+    CacheModal(kHelp);
     if (interfaceGUI_) interfaceGUI_->MiseAjourComposantGraphique(482, 0.f);
   }
   return 1;
@@ -176,6 +186,10 @@ int SyntheVornEdit::mouse(int, int) {
 
 int SyntheVornEdit::onKeyDown(VstKeyCode& key) {
   if (!frame_ || !editeurOuvert_) return 0;
+  // A text field or the XY pad holding the focus takes its keys itself; the
+  // browser's list is the one focus view whose keys come through here.
+  CView* focus = frame_->getFocusView();
+  if (focus && focus != listePresetsClavier_) return 0;
   if (fenetrePresetOuverte_) {
     // The browser's own keys come with it (a later step); escape closes it.
     if (key.virt == VKEY_ESCAPE) {
@@ -194,30 +208,6 @@ int SyntheVornEdit::onKeyDown(VstKeyCode& key) {
     return 1;
   }
   return 0;
-}
-
-void SyntheVornEdit::MiseAjourComposantGraphique(int tag, float valeur) {
-  if (editeurOuvert_) interfaceGUI_->MiseAjourComposantGraphique(tag, valeur);
-}
-
-void SyntheVornEdit::ChangementTypeComposant(int tag, int type) {
-  if (editeurOuvert_) interfaceGUI_->ChangementTypeComposantGraphique(tag, type);
-}
-
-void SyntheVornEdit::AddRemoveComposant(int tag, int montre) {
-  if (editeurOuvert_) interfaceGUI_->AddRemoveComposant(tag, montre);
-}
-
-void SyntheVornEdit::MiseAJourClavier(int tag, int note, int etat) {
-  if (editeurOuvert_) interfaceGUI_->MiseAJourClavier(tag, note, etat);
-}
-
-int SyntheVornEdit::GetIndexVST(int x, int y) {
-  return interfaceGUI_ ? interfaceGUI_->GetIndexVST(x, y) : -1;
-}
-
-int SyntheVornEdit::GetViewIndexVST(CView* vue, int x, int y) {
-  return interfaceGUI_ ? interfaceGUI_->GetViewIndexVST(vue, x, y) : -1;
 }
 
 void SyntheVornEdit::setDurty() {

@@ -25,8 +25,12 @@
 // at 50 % and multiplied by facteurTailleGUI(). The window is the background
 // bitmap 9999 at that divisor plus the 30-pixel toolbar strip.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
+#include "editor/SyntheVornInterface.h"
 #include "gui/InterfaceEffetVst.h"
 #include "gui/toolkit/Control.h"
 #include "gui/toolkit/Frame.h"
@@ -39,6 +43,9 @@ class CPopUp;
 class CComposant2D;
 class CAffichageCourbe;
 class CBoutonLineaire;
+namespace ui {
+class CNewFileSelector;
+}
 
 // A panel: its container (bitmap background), whether it is in the frame,
 // and a second flag the dispatch uses.
@@ -68,8 +75,13 @@ class SyntheVornEdit : public ui::IControlListener {
   // Closes the help panel when it is shown; always 1.
   int mouse(int x, int y);
   int onWheel(float) { return 0; }
-  // 1 when the key was used, 0 when the host may have it.
+  // 1 when the key was used, 0 when the host may have it. The view calls it
+  // for every key before the frame's focus view; with a focus view other than
+  // the browser's list it uses nothing (the focus view has the key).
   int onKeyDown(ui::VstKeyCode& key);
+  // The preset browser's list: while it holds the focus its Return and arrows
+  // come from here, once (its own handler answers "not handled").
+  void setListePresetsClavier(ui::CView* v) { listePresetsClavier_ = v; }
 
   // Display updates from the plug-in; nothing while the editor is closed.
   void MiseAjourComposantGraphique(int tag, float valeur);
@@ -92,6 +104,117 @@ class SyntheVornEdit : public ui::IControlListener {
   // The same text, without copying.
   const char* TexteAideContext(int tag) const;
 
+  // ---- Text checks and file names (TextesEditeur.cpp) ----
+  // A step sequence: numbers 0..16 separated by blanks, commas or minus
+  // signs, one character per step in `out` ("0".."9", "a".."g"); `out` holds
+  // maxSteps + 1 bytes. False for anything else or more than maxSteps steps.
+  static bool checkSequenceARP(const char* texte, char* out, int maxSteps);
+  // True when the plug-in's name check finds nothing to correct and the text
+  // fits a 64-byte name field (63 characters).
+  bool checkName(char* texte, int longueur);
+  static bool checkReferenceA3(const char* texte, int longueur);
+  static bool checkNumMIDI(const char* texte, int longueur);
+  // Comment filter: "\\n" becomes a line feed; false for any other character
+  // outside letters, digits, line feeds, blanks and !&()+,-./:;=?_.
+  static bool checkNameCommentaires(char* texte, int longueur);
+  // The last path component, at most taille - 1 characters.
+  static void CheckNomFichier(const char* chemin, char* nom, size_t taille = 64);
+  // The path without its final ".wav" and ".ezdn" endings; false (and an
+  // empty result) for a path that does not fit the 1024-byte work buffer.
+  static bool CheckNomPath(const char* chemin, char* out, size_t taille = 1024);
+
+  // ---- File dialogs (DialoguesFichier.cpp) ----
+  // What the editor does with the file the user chooses.
+  enum ActionFichier {
+    kFichierAucun,
+    kExportBanque,
+    kImportBanque,
+    kExportPreset,
+    kImportSequence,
+    kImportLayer,
+    kImportMidi,
+    kExportMidi
+  };
+  // Starts a file dialog for `action` and returns at once; the answer is
+  // served by the idle pass (ReponseDialogue). 0 when a dialog is already
+  // open or none can be shown (the action is then dropped, as if cancelled).
+  int OpenDialogBox(bool ouvrir, int genre, ActionFichier action);
+  int dialogueOuvert() const { return dialogue_ != nullptr; }
+  // The answer: 1 and the chosen path, or another value when cancelled.
+  void ReponseDialogue(int resultat, const char* chemin);
+  const char* nouveauNom() const { return nouveauNom_; }
+
+  // ---- Control dispatch (Dispatch.cpp) ----
+  void FermetureDialogueOuverts();
+  void OpenViewPreset(int genre);
+  int editionEnCours() const { return editionEnCours_; }
+  const char* sequenceArpeggio() const { return sequenceArpeggio_; }
+  const char* ordreVoix() const { return ordreVoix_; }
+  int indexMidiEdite() const { return indexMidiEdite_; }
+
+  // ---- Preset menus and check marks (MenusPresets.cpp) ----
+  void ConstructionMenuGroupe2();
+  void ConstructionMenuGroupe1();
+  void ConstructionMenuPresets();
+  void ConstructionMenuPresetsSequencer();
+  void ConstructionMenuLookForPatch();
+  void RemoveAllMenuGroupe2();
+  void RemoveAllMenuLookFor();
+  void CheckMenuGroupe2();
+  void CheckMenuSequencer();
+  void CheckMenuOption();
+  void MiseAjourMenuPreset(int drapeau);
+  void MiseAjourMenuPresetSequencer(int drapeau);
+  void MiseAJourMenuLookForPatch();
+  void MiseAJourInfoPresets() {}
+  // The preset menus, the option menu and their sub-menus as text: one line
+  // per entry, indented by level, with its index, title, check mark, enabled
+  // state and the tag of the sub-menu it opens.
+  // With a tag, that menu alone.
+  std::string DumpMenus(int seul = -1) const;
+  // A level of a preset menu lists at most this many entries; a longer one
+  // ends with "more ..." that opens the browser.
+  static constexpr int kMaxEntreesListe = 300;
+
+  // ---- Display updates (MisesAJour.cpp) ----
+  void MiseAJourKeyb(float valeur, int);
+  void SelectionAffichageKeyb(float valeur, int);
+  void OpenCloseFenetreMIDI(int ouvre, int index);
+  void MiseAjourPositionSolo(int drapeau);
+  void MiseAjourProgBack(int drapeau);
+  void MiseAjourModeSplitDouble(int mode, int solo);
+  void MiseAjourModePWM(int lequel, int etat);
+  void MiseAjourMenuPolyUpperLower(int clavier, int mode);
+  void AfficheAlerte(int drapeau);
+  void MiseAJourCourbeSequencer(int courbe, float* valeurs, int nombre);
+  void MiseAJourTimeSlotSequencer(int pas);
+  void MiseAJourTriggSequencer(int courbe, float* valeurs, int nombre);
+  void LectureCourbeSequencer(int courbe, float* valeurs, int nombre);
+  void LectureTriggSequencer(int courbe, float* valeurs, int nombre);
+  void MiseAJourTempsStep(int pas, float temps);
+  void SelectCourbe(int a, int b);
+  void SelectVelocite(int v);
+  void SelectZoomOctave(int a, float b);
+  void SelectEditSequencer(int e);
+  void InvalidClavier() {}
+  void MiseAJourEffects(float) {}
+  void MiseAJourKeybGuit(float) {}
+  void MiseAJourLFO(float) {}
+  void MiseAJourEnv(float) {}
+  void MiseAjourComposant2D(int, int) {}
+  void MiseAjourPoint2D(int, int, int, int) {}
+  void OuvrirPannelAideContext(float);
+  int alerteMontree() const { return alerteMontree_; }
+
+  // ---- Idle pass and value bubble (Idle.cpp) ----
+  void SetPositionPopUp(int tag, int avecNom, int = 0);
+  static int IsIndexPopup(int tag) { return tag >= 0 && (tag < 52 || tag == 399 || tag == 400); }
+  int popUpAffiche() const { return popUpMontre_; }
+  int tagPopUp() const { return tagPopUp_; }
+  int compteurReconstruction() const { return compteurReconstruction_; }
+  int menuSequencerSurvole() const { return menuSequencerSurvole_; }
+  int menuMidiSurvole() const { return menuMidiSurvole_; }
+
   ui::CRect getTailleImage() const;
   ui::CRect getRect() const { return ui::CRect(0, 0, largeurFenetre_, hauteurFenetre_); }
   void* getWindowsPtr() const { return systemWindow_; }
@@ -103,7 +226,7 @@ class SyntheVornEdit : public ui::IControlListener {
   int estOuvert() const { return editeurOuvert_; }
   ui::CFrame* getFrame() const { return frame_; }
   CSyntheVornInterfaceGUI* getFabrique() const { return interfaceGUI_; }
-  CInterfaceEffetVst* getInterfaceEffet() const { return interfaceEffet_; }
+  CSyntheVornInterface* getInterfaceEffet() const { return interfaceEffet_; }
   ui::CFontDesc* fontePetite() const { return fontePetite_; }
   ui::CFontDesc* fonteGrande() const { return fonteGrande_; }
 
@@ -173,7 +296,12 @@ class SyntheVornEdit : public ui::IControlListener {
   void ConstructionMenuOption(long x, long y, int tag, int descripteur);
   CChoix* ConstructionMenuTri(int x, int y, int tag);
   CChoix* InitChoixMidiCC(int x, int y, int tag, int descripteur, stPanneau& p);
-  void CheckMenuOption() {}
+  // The position, in the list of MIDI-assignable parameters, of entry
+  // `entree` of the controller sub-menu `tag` (579..584); -1 for none.
+  static int PositionMidiCC(int tag, int entree);
+  // fenetreOuverte follows the dialog panels actually shown; a PWM panel
+  // request held while one was open is applied when the last one closes.
+  void MajFenetreOuverte();
 
   // Panels (Panneaux.cpp).
   stPanneau& NouveauPanneauCentre(Panneau p, int numero, int haut);
@@ -199,7 +327,7 @@ class SyntheVornEdit : public ui::IControlListener {
   void LiberePanneaux();
 
   CFonctionsVST* fonctions_;
-  CInterfaceEffetVst* interfaceEffet_ = nullptr;
+  CSyntheVornInterface* interfaceEffet_ = nullptr;
   CSyntheVornInterfaceGUI* interfaceGUI_ = nullptr;
   ui::CFrame* frame_ = nullptr;
   void* systemWindow_ = nullptr;
@@ -236,8 +364,111 @@ class SyntheVornEdit : public ui::IControlListener {
   int tagPopUp_ = -1;
   int compteurReconstruction_ = 0;
   int actionsNom_[13] = {};
+
+  // Dispatch (Dispatch.cpp). The pending actions name what the next
+  // confirmation (477) or name entry (423) carries out.
+  void ValueChangedTag(ui::CControl* control, int tag, float v);
+  void PickMenu(ui::CControl* control, int tag, float v);
+  void PickMenuPrincipal(int tag, int entree);
+  void PickOption(int tag, int entree);
+  void TexteSaisi(ui::CControl* control, int tag);
+  void Confirmation();
+  void Fermeture468();
+  void RafraichitMidi(bool d506AvantLesAutres);
+  void MontreModal(Panneau p);
+  void CacheModal(Panneau p);
+  void ToggleOption(int index);
+  int editionEnCours_ = 0;
+  char sequenceArpeggio_[33] = {};
+  char ordreVoix_[65] = {};
+  int indexMidiEdite_ = 0;
+  int typePresetEdition_ = 1;
+  int nouveauPreset_ = 0;
+  int nouveauChamp_[6] = {};  // bank, author, type, style, feeling, project values
+  int texteChamp_[6] = {};    // the same fields as texts (browser in browse mode)
+  int renameGroupe_ = 0, renameSousGroupe_ = 0;
+  int effacePreset_[3] = {};  // kinds 1, 24, 41
+  int effaceGroupe_ = 0, effaceSousGroupe_ = 0, effaceToutesSequences_ = 0;
+  int choixNouveauPreset2_ = 0;
+  int pwmEnAttente_[2] = {-1, -1};  // PWM panel requests made while a dialog was open
+  int genreVuePreset_ = 0;
+  int profondeurPasse_ = 0;  // an idle pass in progress (no re-entry)
+  // The last entered text or chosen path, and that path's last component.
+  char nouveauNom_[256] = {};
+  char nouveauNom2_[256] = {};
+  ui::CNewFileSelector* dialogue_ = nullptr;
+  ActionFichier actionDialogue_ = kFichierAucun;
+  int dialogueOuvrir_ = 1;
+
+  // Preset menus (MenusPresets.cpp). Every rebuild records what each entry
+  // of a top-level menu does and, for every sub-menu, which group, sub-group
+  // and preset its entries stand for; a pick decodes through these records
+  // only, so a tag or entry that was not built does nothing.
+  enum ActionMenu : uint8_t {
+    kEntreeAucune,
+    kEntreeListe,
+    kEntreeRenomme,
+    kEntreeEfface,
+    kEntreeExporte,
+    kEntreeImporte,
+    kEntreeTri,
+    kEntreeUsineSeule,
+    kEntreeSauve,
+    kEntreeSauveSous,
+    kEntreeVoir,
+    kEntreePlus
+  };
+  static constexpr int kMaxEntreesMenu = kMaxEntreesListe + 16;
+  struct stCarteMenu {
+    ActionMenu actions[kMaxEntreesMenu] = {};
+    int nombre = 0;
+    int nombreListe = 0;  // list entries at the head
+    void vide() { nombre = nombreListe = 0; }
+    void ajoute(ActionMenu a) {
+      if (nombre < kMaxEntreesMenu) actions[nombre++] = a;
+    }
+    ActionMenu action(int i) const { return i >= 0 && i < nombre ? actions[i] : kEntreeAucune; }
+    int cherche(ActionMenu a) const {
+      for (int i = 0; i < nombre; ++i)
+        if (actions[i] == a) return i;
+      return -1;
+    }
+  };
+  // A built sub-menu whose entries can be picked: the menu, the group,
+  // sub-group and preset it stands for, how many list entries it holds and
+  // the index of its "more ..." entry (-1 without one).
+  struct stSousMenu {
+    CChoix* menu = nullptr;
+    int groupe = -1, sousGroupe = -1, preset = -1;
+    int nombre = 0;
+    int plus = -1;
+  };
+  CChoix* NouveauSousMenu(int64_t tag);
+  void EnregistreSousMenu(int64_t tag, const stSousMenu& s);
+  const stSousMenu* SousMenu(int64_t tag, const ui::CControl* control) const;
+  void OublieSousMenus(int64_t premier, int64_t dernier);
+  void ConstructionMenusChamps();
+  void ChoixMenuPlus();
+  stCarteMenu carteGroupe_, carteSousGroupe_, cartePreset_, carteSequencer_;
+  // Keyed by tag; a group's sub-menu and its first sub-group's (and in 390 a
+  // sub-group's and its first preset's) share a tag, told apart by the menu.
+  std::unordered_multimap<int64_t, stSousMenu> sousMenus_;
+  CChoix* sousMenusSequencer_[kMaxEntreesListe] = {};
+  int nombreSousMenusSequencer_ = 0;
+  CChoix* menuTriGroupe_ = nullptr;
+  CChoix* menuTriSousGroupe_ = nullptr;
+  CChoix* menuTriSequencer_ = nullptr;
+  int nombreGroupes_ = 0, nombreSousGroupes_ = 0, nombrePresets_ = 0;
+
+  // Idle pass and bubble (Idle.cpp).
+  void RegleSurvol(int t, int avecNom);
+  int compteurSurvol_ = 0;
+  int popUpX_ = 0, popUpY_ = 0;
+  int origineVueX_ = 0, origineVueY_ = 0;
+  int menuSequencerSurvole_ = 0, menuMidiSurvole_ = 0;
   int origineMidiX_ = 0, origineMidiY_ = 0;
   stPanneau panneaux_[kNombrePanneaux];
+  ui::CView* listePresetsClavier_ = nullptr;
 };
 
 }  // namespace tolv

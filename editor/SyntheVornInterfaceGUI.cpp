@@ -1,5 +1,7 @@
 #include "editor/SyntheVornInterfaceGUI.h"
 
+#include <iterator>
+
 #include "editor/TablesDescripteurs.h"
 #include "gui/AffichageCourbe.h"
 #include "gui/AfficheTexte.h"
@@ -220,12 +222,21 @@ CKick* CSyntheVornInterfaceGUI::InitKick(long x, long y, int indexActif, long ta
 CChoix* CSyntheVornInterfaceGUI::InitChoix(long x, long y, long tag, long type, long nombre, char** titres,
                                            IControlListener* l, CViewContainer* c) {
   CChoix* w = CInterfaceComposantGraphique::InitChoix(x, y, tag, type, nombre, titres, l, c);
+  if (w && type >= 0 && type < static_cast<long>(std::size(kTableChoix))) {
+    // The text keeps clear of the face's drop arrow (plain fields, the sort chips and the gear have none).
+    const stImageTable& face = kTableChoix[type].images[0];
+    bool fleche = face.numero != 0 && face.numero != 203 && face.numero != 204 && face.numero != 205 &&
+                  face.numero != 9012 && face.numero != 9015 && face.numero != 9102;
+    double d = face.fixe ? 1.0 : diviseur_;
+    if (fleche) w->setMargeDroite(palette::LargeurFlecheMenu(w->getHeight() * d) / d);
+  }
   TOLV_NOTE(w, "menu");
   return w;
 }
 
 CPopUp* CSyntheVornInterfaceGUI::InitPopUp(long x, long y, long tag, long type, CViewContainer* c) {
   CPopUp* w = CInterfaceComposantGraphique::InitPopUp(x, y, tag, type, c);
+  if (w) w->setFont(polices_[3]);  // the label size: the bubble keeps one size at every GUI size
   TOLV_NOTE(w, "bubble");
   return w;
 }

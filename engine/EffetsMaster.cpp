@@ -369,6 +369,9 @@ void CEffetsMaster::Egaliseur(const float* const entree[2], float* const sortie[
       for (int c = 0; c < 2; ++c) Copie(sortie[c], entree[c], n);
     return;
   }
+  const float* const fini[2] = {gardeEgaliseur_.Entree(0, entree[0], n),
+                                gardeEgaliseur_.Entree(1, entree[1], n)};
+  entree = fini;
   if (bandeOn_[0]) {
     for (int c = 0; c < 2; ++c) egaliseur_[c].Filtrage12dB(entree[c], sortie[c], n);
     bandeEnService_[0] = 1;
@@ -381,6 +384,9 @@ void CEffetsMaster::Egaliseur(const float* const entree[2], float* const sortie[
     bandeEnService_[1] = 1;
   } else {
     RestartBande(1);
+  }
+  if (CGardeFinie::Sortie(sortie[0], sortie[1], n)) {
+    for (CFiltrage12dB& s : egaliseur_) s.ReStart();
   }
 }
 

@@ -30,6 +30,7 @@
 #include "dsp/effects/Phaser.h"
 #include "dsp/effects/Reverbe.h"
 #include "dsp/filters/Filtrage12dB.h"
+#include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/TablesStatiques.h"
 
 namespace tolv {
@@ -138,6 +139,7 @@ class CEffetsMaster {
   CReverbe reverbe_;
   CFiltrage12dB egaliseur_[4];  // band 0 left, right; band 1 left, right
   float* sortie_[kEffets][2] = {};
+  CGardeFinie gardeEgaliseur_;  // no non-finite sample enters the equaliser's sections
 };
 
 }  // namespace tolv

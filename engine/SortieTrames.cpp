@@ -38,11 +38,14 @@ bool CSortieTrames::BloqueContinu(float* x, float& etat, int n, bool muet) const
     s = s * pole_ + x[i] * unMoinsPole_;
     x[i] -= s;
   }
-  etat = std::fabs(s) < 1e-37f ? 0.0f : s;
+  // A non-finite sample that came through would stay in the state for good.
+  etat = std::fabs(s) < 1e-37f || !std::isfinite(s) ? 0.0f : s;
   return false;
 }
 
 void CSortieTrames::Gain(float* outL, float* outR, int n, bool muet) {
+  if (!std::isfinite(gain_)) gain_ = 0.0f;  // glide again from silence
+  if (!std::isfinite(gainCible_)) gainCible_ = 0.0f;
   float g = gain_;
   const float g1 = g - (g - gainCible_) * coefGain_;
   if (std::memcmp(&g1, &g, sizeof g) == 0) {

@@ -12,23 +12,26 @@
 
 #include "gui/InterfaceEffetVst.h"
 #include "gui/MiseAJourComposant.h"
+#include "gui/Palette.h"
 #include "gui/toolkit/Control.h"
 
 namespace tolv {
 
-const ui::CColor kCouleur1{251, 0, 23, 255};
-const ui::CColor kCouleur2{228, 143, 65, 255};
-const ui::CColor kCouleur3{255, 0, 255, 255};
-const ui::CColor kCouleur4{194, 195, 114, 255};
-const ui::CColor kCouleur5{179, 196, 223, 255};
-const ui::CColor kCouleur6{71, 190, 202, 255};
-const ui::CColor kCouleur7{71, 190, 202, 255};
-const ui::CColor kCouleur8{71, 190, 202, 255};
-const ui::CColor kCouleur1bis{255, 254, 212, 255};
-const ui::CColor kCouleurNoirFonce{0, 0, 0, 255};
-const ui::CColor kCouleurNoirMoyen{15, 15, 15, 255};
-const ui::CColor kCouleurNoirClair{25, 25, 25, 255};
-const ui::CColor kCouleurLight{255, 255, 255, 255};
+// Curve colours by track: the accent for the first, the second accent for the
+// second, then two further bright tones; all stand out on the dark well.
+const ui::CColor kCouleur1 = palette::kAccent;
+const ui::CColor kCouleur2 = palette::kAccent2;
+const ui::CColor kCouleur3{196, 150, 250, 255};
+const ui::CColor kCouleur4{150, 214, 118, 255};
+const ui::CColor kCouleur5{196, 150, 250, 255};
+const ui::CColor kCouleur6{150, 214, 118, 255};
+const ui::CColor kCouleur7{150, 214, 118, 255};
+const ui::CColor kCouleur8{150, 214, 118, 255};
+const ui::CColor kCouleur1bis = palette::kTexteValeur;
+const ui::CColor kCouleurNoirFonce = palette::kPuits;
+const ui::CColor kCouleurNoirMoyen = palette::kCadre;    // bar lines, a step lighter than the beats
+const ui::CColor kCouleurNoirClair = palette::kPanneau;  // beat lines
+const ui::CColor kCouleurLight = palette::kTexteValeur;  // the playing step
 // The greyed twin of a colour: alpha 100.
 inline ui::CColor Grisee(ui::CColor c) {
   c.alpha = 100;

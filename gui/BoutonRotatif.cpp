@@ -45,12 +45,11 @@ CBoutonRotatif::CBoutonRotatif(const CRect& rect, IControlListener* listener, in
 
 void CBoutonRotatif::draw(CDrawContext* context) {
   if (!dessine_) {
+    // Disabled: the knob itself at lower opacity, so it keeps its shape on the panel.
+    float alpha = context->getGlobalAlpha();
+    if (gris_) context->setGlobalAlpha(alpha * kOpaciteGris);
     CAnimKnob::draw(context);
-    if (gris_) {
-      context->setFillColor(couleurGris_);
-      context->setFrameColor(couleurGris_);
-      context->drawRect(boiteLocale_, kDrawFilledAndStroked);
-    }
+    context->setGlobalAlpha(alpha);
   }
   setDirty(false);
 }

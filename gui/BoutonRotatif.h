@@ -70,7 +70,7 @@ class CBoutonRotatif : public ui::CAnimKnob, public CReceptionMiseAJourComposant
   int centreX_, centreY_;
   int rayonH_, rayonV_, rayon_;
   ui::CRect boiteLocale_, boiteFrame_;
-  ui::CColor couleurGris_{0, 0, 0, 80};
+  static constexpr float kOpaciteGris = 0.35f;  // a disabled knob's opacity
   int gris_ = 0, toucheRect_ = 0, dessine_ = 0;
   ui::CColor couleurs_[3] = {{127, 127, 127, 255}, {0, 0, 0, 255}, {127, 127, 127, 255}};
   int inversionGlisse_ = 0;

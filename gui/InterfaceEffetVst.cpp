@@ -1,6 +1,24 @@
 #include "gui/InterfaceEffetVst.h"
 
+#include <cstring>
+
 namespace tolv {
+
+int CFonctionsVST::VerifChainePreset(char* texte, unsigned longueur) {
+  if (!texte) return 0;
+  int corrige = 0;
+  size_t n = 0;
+  for (; texte[n]; ++n) {
+    unsigned char c = static_cast<unsigned char>(texte[n]);
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              std::strchr(" #&'()+,-./[]_", c) != nullptr;
+    if (!ok) {
+      texte[n] = ' ';
+      corrige = 1;
+    }
+  }
+  return corrige || n > longueur ? 1 : 0;
+}
 // Forwarding rows: each calls the table operation of the same meaning with
 // the same arguments and returns its result as it is.
 void CInterfaceEffetVst::setParameter(int index, float valeur) { fonctions_->setParameter(index, valeur); }

@@ -92,6 +92,22 @@ class CFonctionsVST {
   // The parameter index at a position of the list of MIDI-assignable
   // parameters; -1 when the position names none (the default).
   virtual int getIndexMidifiable(int) { return -1; }
+
+  // The instrument's own slots, used by its editor (menus, imports, the MIDI
+  // map). The defaults do nothing and refuse: a table that does not serve
+  // them leaves those editor commands without effect.
+  // Replaces every character outside letters, digits and " #&'()+,-./[]_" by
+  // a blank; 1 when it replaced one or the text is longer than `longueur`.
+  virtual int VerifChainePreset(char* texte, unsigned longueur);
+  virtual int CopyPatchPreset(int, int, int, int) { return 0; }
+  virtual int ChangeGroupePresetSequencer(int, int, int) { return 0; }
+  virtual int ChangeGroupePresetLayer(int, int, int) { return 0; }
+  virtual int ImportSequencer(char*) { return -1; }
+  virtual int ImportLayer(char*) { return -1; }
+  virtual const char* GetPtInstall() { return ""; }
+  virtual void ImportMidiCC(char*) {}
+  virtual void ExportMidiCC(char*) {}
+  virtual int RetournememoInterdite() { return 0; }
 };
 
 class CInterfaceEffetVst {

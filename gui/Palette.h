@@ -74,6 +74,13 @@ inline double TailleTexte(NiveauTexte n, double diviseur) {
 // The five GUI sizes' bitmap divisors, largest first.
 constexpr double kDiviseurs[5] = {1.0, 1024.0 / 854.0, 4.0 / 3.0, 1024.0 / 684.0, 2.0};
 
+// A menu face shows its drop arrow at its right end: the arrow's centre from
+// the right edge and its half width, for a face `h` pixels high at 100 %.
+inline double RetraitFlecheMenu(double h) { return std::fmin(h * 0.55, 12.0); }
+inline double DemiFlecheMenu(double h) { return std::fmin(h * 0.16, 4.0); }
+// The room the arrow takes from the right edge, text must stay left of it.
+inline double LargeurFlecheMenu(double h) { return RetraitFlecheMenu(h) + DemiFlecheMenu(h) + 2.0; }
+
 // Relative luminance of a colour (sRGB, as contrast rules define it).
 inline double Luminance(const ui::CColor& c) {
   auto lineaire = [](int v) {

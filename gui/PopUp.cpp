@@ -1,8 +1,10 @@
 #include "gui/PopUp.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "gui/Palette.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/DrawContext.h"
 
@@ -73,18 +75,29 @@ void CPopUp::SelectTaille() {
   redimensionne();
 }
 
+// The bubble is its picture stretched to the text: the rounded ends of the
+// picture are kept as they are and its plain middle is repeated between them,
+// so the box is as wide as the text and a few pixels of padding, never wider
+// than the frame.
 void CPopUp::draw(CDrawContext* context) {
   context->setFont(police_);
-  context->setFontColor(kWhiteCColor);
-  largeurTexte_ = static_cast<int>(context->getStringWidth(texte_) + 15.0);
   CCoord h = imageCourante_ ? imageCourante_->getHeight() : getHeight();
-  CRect r(posX_, posY_, posX_ + largeurTexte_, posY_ + h);
+  CCoord wImage = imageCourante_ ? imageCourante_->getWidth() : 0;
+  CCoord w = std::ceil(context->getStringWidth(texte_)) + 2 * kMarge;
+  if (w < 2 * kBout + 1) w = 2 * kBout + 1;
+  largeurTexte_ = static_cast<int>(w);
+  CRect r(posX_, posY_, posX_ + w, posY_ + h);
   setViewSize(r, false);
-  if (imageCourante_) imageCourante_->draw(context, r);
-  // A fixed outline colour: the bubble looks the same whatever was drawn before it.
-  context->setFrameColor(kBlackCColor);
-  context->setLineWidth(1);
-  context->drawRect(r, kDrawStroked);
+  if (imageCourante_ && wImage > 2 * kBout) {
+    CCoord milieu = wImage - 2 * kBout;
+    imageCourante_->draw(context, CRect(r.left, r.top, r.left + kBout, r.bottom));
+    for (CCoord x = r.left + kBout; x < r.right - kBout; x += milieu)
+      imageCourante_->draw(context, CRect(x, r.top, std::fmin(x + milieu, r.right - kBout), r.bottom),
+                           CPoint(kBout, 0));
+    imageCourante_->draw(context, CRect(r.right - kBout, r.top, r.right, r.bottom),
+                         CPoint(wImage - kBout, 0));
+  }
+  context->setFontColor(palette::kTexteValeur);
   context->drawString(texte_, r, kCenterText);
   setDirty(false);
 }

@@ -36,6 +36,8 @@ class CPopUp : public ui::CView, public CReceptionMiseAJourComposant {
   int GetTagVST() override { return -1; }
 
  private:
+  static constexpr ui::CCoord kMarge = 8;  // text padding on each side
+  static constexpr ui::CCoord kBout = 8;   // rounded ends of the picture, kept unstretched
   void redimensionne();
   CInterfaceEffetVst* interfaceEffet_;
   ui::CBitmap* images_[4];

@@ -11,10 +11,6 @@ using namespace Steinberg;
 
 namespace {
 
-using FonctionFabrique = IPluginFactory* (*)();
-using FonctionEntree = bool (*)(void*);
-using FonctionSortie = bool (*)();
-
 bool EstDossier(const std::string& chemin) {
   struct stat s {};
   return stat(chemin.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
@@ -51,8 +47,20 @@ bool CModuleVst3::Charge(const std::string& chemin) {
   }
   auto entree = reinterpret_cast<FonctionEntree>(dlsym(poignee_, "ModuleEntry"));
   auto getFabrique = reinterpret_cast<FonctionFabrique>(dlsym(poignee_, "GetPluginFactory"));
-  if (!entree || !dlsym(poignee_, "ModuleExit")) return Echec("no ModuleEntry/ModuleExit in " + binaire_);
+  sortie_ = reinterpret_cast<FonctionSortie>(dlsym(poignee_, "ModuleExit"));
+  if (!entree || !sortie_) return Echec("no ModuleEntry/ModuleExit in " + binaire_);
   if (!getFabrique) return Echec("no GetPluginFactory in " + binaire_);
+  return Entre(entree, getFabrique);
+}
+
+bool CModuleVst3::ChargeLie(FonctionEntree entree, FonctionSortie sortie, FonctionFabrique fabrique) {
+  Decharge();
+  tolv::plateforme::InstalleGestionAssertionsSdk();
+  sortie_ = sortie;
+  return Entre(entree, fabrique);
+}
+
+bool CModuleVst3::Entre(FonctionEntree entree, FonctionFabrique getFabrique) {
   if (!entree(poignee_)) return Echec("ModuleEntry failed");
   entre_ = true;
   fabrique_ = getFabrique();
@@ -98,10 +106,9 @@ void CModuleVst3::Decharge() {
     fabrique_->release();
     fabrique_ = nullptr;
   }
-  if (entre_) {
-    if (auto sortie = reinterpret_cast<FonctionSortie>(dlsym(poignee_, "ModuleExit"))) sortie();
-    entre_ = false;
-  }
+  if (entre_ && sortie_) sortie_();
+  entre_ = false;
+  sortie_ = nullptr;
   if (poignee_) {
     dlclose(poignee_);
     poignee_ = nullptr;

@@ -28,6 +28,12 @@ class CModuleVst3 {
   // `chemin` is the bundle folder (X.vst3) or the .so itself. False with
   // Erreur() set when the module cannot be loaded, entered or asked for its factory.
   bool Charge(const std::string& chemin);
+  // The same for a module linked into this program (the fuzz harnesses): its
+  // three entry points given directly.
+  using FonctionEntree = bool (*)(void*);
+  using FonctionSortie = bool (*)();
+  using FonctionFabrique = Steinberg::IPluginFactory* (*)();
+  bool ChargeLie(FonctionEntree entree, FonctionSortie sortie, FonctionFabrique fabrique);
   void Decharge();
 
   const std::string& Erreur() const { return erreur_; }
@@ -50,10 +56,12 @@ class CModuleVst3 {
 
  private:
   bool Echec(const std::string& message);
+  bool Entre(FonctionEntree entree, FonctionFabrique fabrique);
 
   std::string erreur_, binaire_;
   void* poignee_ = nullptr;
   bool entre_ = false;
+  FonctionSortie sortie_ = nullptr;
   Steinberg::IPluginFactory* fabrique_ = nullptr;
   Steinberg::PFactoryInfo infoFabrique_;
   std::vector<stClasse> classes_;

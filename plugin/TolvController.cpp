@@ -61,6 +61,7 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
 }
 
 tresult PLUGIN_API TolvController::terminate() {
+  vue_ = nullptr;
   coeur_.reset();  // the core saves the MIDI controller map as it goes
   return EditControllerEx1::terminate();
 }
@@ -159,7 +160,10 @@ tresult PLUGIN_API TolvController::setParamNormalized(ParamID id, ParamValue val
 tresult TolvController::performEdit(ParamID id, ParamValue valeur) {
   if (id <= 127) return componentHandler ? componentHandler->performEdit(id, valeur) : kResultFalse;
   // The host does not carry these: they go to the processor as a message.
-  if (id <= static_cast<ParamID>(kIndexMaxUpdate)) {
+  // A swap with something that is not a layer (0..7) does nothing in the
+  // controller's core: the processor, which would clamp it to a layer, is not told.
+  const bool pasUnLayer = id == 531 && !(valeur >= 0.0 && valeur < 8.0);
+  if (id <= static_cast<ParamID>(kIndexMaxUpdate) && !pasUnLayer) {
     char texte[64];
     FormatC(texte, sizeof texte, "%d#%e", static_cast<int>(id),
             static_cast<double>(static_cast<float>(valeur)));

@@ -23,7 +23,8 @@
 
 namespace tolv {
 class CSyntheVorn;
-}
+class SyntheVornEdit;
+}  // namespace tolv
 
 namespace tolv::vst {
 
@@ -57,6 +58,16 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                    Steinberg::Vst::ParamValue valeur) override;
   Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valeur) override;
+  // "editor": the editor view (kPlatformTypeX11EmbedWindowID); nothing else.
+  Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString nom) override;
+  void editorDestroyed(Steinberg::Vst::EditorView* vue) override;
+  // The editor view the host attached: while one is, the processor's status
+  // reports reach the core's mirror (and through the core the editor).
+  void editorAttached(Steinberg::Vst::EditorView* vue) override;
+  void editorRemoved(Steinberg::Vst::EditorView* vue) override;
+  Steinberg::Vst::EditorView* Vue() const { return vue_; }
+  // Every program parameter to the editor (the core's full push).
+  virtual void UpDateGUI();
 
   // IMidiMapping: only bus 0, MIDI channel 1 (0) is mapped.
   Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 bus, Steinberg::int16 canal,
@@ -82,6 +93,40 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   void MiseAJourMidiCCMapping(int controleur, int index) override;
   void InformHostMidiCCMapping() override;
   void MidiLearnOnOff(int on, int index) override;
+  // Display operations: to the editor of the attached view; nothing (0) without one.
+  void MiseAjourComposantGraphique(int tag, float valeur) override;
+  void ChangementTypeComposant(int tag, int variante) override;
+  void AddRemoveComposant(int tag, int montre) override;
+  void MiseAJourClavier(int tag, int note, int on) override;
+  void setDurty() override;
+  int GetIndexVST(int x, int y) override;
+  int MustUpdateComposants() override;
+  int IsFenetreOuverte() override;
+  int IsFenetrePresetOuverte() override;
+  void OuvrirErreurFolder() override;
+  void AfficheAlerte(int on) override;
+  void OpenCloseFenetreMIDI(int ouvert, int index) override;
+  void MiseAJourKeyb(float valeur, int n) override;
+  void MiseAjourPositionSolo(int drapeau) override;
+  void MiseAjourProgBack(int drapeau) override;
+  void MiseAjourModeSplitDouble(int mode, int lower) override;
+  void MiseAjourModePWM(int oscillateur, int on) override;
+  void MiseAjourMenuPolyUpperLower(int clavier, int nombre) override;
+  void MiseAJourCourbeSequencer(int courbe, float* valeurs, int pas) override;
+  void MiseAJourTriggSequencer(int rangee, float* valeurs, int pas) override;
+  void MiseAJourTimeSlotSequencer(int pas) override;
+  void LectureCourbeSequencer(int courbe, float* valeurs, int pas) override;
+  void LectureTriggSequencer(int rangee, float* valeurs, int pas) override;
+  void SelectCourbe(int piste, int on) override;
+  void SelectVelocite(int v) override;
+  void SelectZoomOctave(int etendue, float decalage) override;
+  void SelectEditSequencer(int piste) override;
+  void CheckMenuGroupe2() override;
+  void CheckMenuSequencer() override;
+  void MiseAjourMenuPreset(int drapeau) override;
+  void MiseAjourMenuPresetSequencer(int drapeau) override;
+  void MiseAJourMenuLookForPatch() override;
+  void SetPositionPopUp(int tag, int avecNom, int n) override;
 
   // For tests and the editor.
   CSyntheVorn* Coeur() const { return coeur_.get(); }
@@ -104,7 +149,10 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   void Redemarre(Steinberg::int32 drapeaux);
   bool EnvoieProgramme(const char* id);
 
+  SyntheVornEdit* EditeurOuvert() const;
+
   std::unique_ptr<CSyntheVorn> coeur_;
+  Steinberg::Vst::EditorView* vue_ = nullptr;  // not owned: the host holds the view
   int tableControleurs_[kNbrControleurs];
   int cibleApprentissage_ = -1;
   int apprentissage_ = 0;

@@ -28,39 +28,59 @@ bool Drapeaux(const int* v, int n) {
 // ---- Messages from the processor ----
 
 // Each id reads its payload and checks it; a payload that fails answers
-// kResultFalse and changes nothing. The status messages are for an attached
-// editor view: without one (none exists yet) they are checked and dropped.
+// kResultFalse and changes nothing. The status reports are for an attached
+// editor view: without one they are checked and dropped (kResultOk). The
+// routing reports reach the core with or without a view.
 tresult PLUGIN_API TolvController::notify(IMessage* message) {
   if (message == nullptr) return kInvalidArgument;
   const char* id = IdMessage(message);
   if (id == nullptr) return kResultFalse;
+  CSyntheVorn* miroir = vue_ != nullptr ? coeur_.get() : nullptr;
 
   if (Est(id, kGuiClavierChanged)) return LitBloc(message, id, kTailleClavier) ? kResultOk : kResultFalse;
   if (Est(id, kSeqRunning)) {
     int v = 0;
     const char* t = LitTexte(message, id);
-    return t && LitEntiers(t, &v, 1, false) && Drapeaux(&v, 1) ? kResultOk : kResultFalse;
+    if (!t || !LitEntiers(t, &v, 1, false) || !Drapeaux(&v, 1)) return kResultFalse;
+    if (miroir) miroir->SetSeqRunningFromVST3(v);
+    return kResultOk;
   }
   if (Est(id, kMajSeqNbrClock)) {
     int pas = 0;
-    return LitNbrPas(LitTexte(message, id), pas) ? kResultOk : kResultFalse;
+    if (!LitNbrPas(LitTexte(message, id), pas)) return kResultFalse;
+    if (miroir) miroir->SetSeqNbrClockFromVST3(pas);
+    return kResultOk;
   }
   if (Est(id, kMiseAjourGUISequenceurPitch) || Est(id, kMiseAjourGUISequenceurVelo) ||
-      Est(id, kMiseAjourGUISequenceurTrig))
-    return LitBloc(message, id, kTaillePistes) ? kResultOk : kResultFalse;
+      Est(id, kMiseAjourGUISequenceurTrig)) {
+    const void* bloc = LitBloc(message, id, kTaillePistes);
+    if (!bloc) return kResultFalse;
+    const int genre =
+        Est(id, kMiseAjourGUISequenceurPitch) ? 0 : (Est(id, kMiseAjourGUISequenceurVelo) ? 1 : 2);
+    if (miroir) miroir->SetTrackToController(genre, static_cast<const float*>(bloc));
+    return kResultOk;
+  }
   if (Est(id, kIsSeqTrackRecorded)) {
     int v[kNbrPistesSequenceur];
     const char* t = LitTexte(message, id);
-    return t && LitEntiers(t, v, kNbrPistesSequenceur, true) && Drapeaux(v, kNbrPistesSequenceur)
-               ? kResultOk
-               : kResultFalse;
+    if (!t || !LitEntiers(t, v, kNbrPistesSequenceur, true) || !Drapeaux(v, kNbrPistesSequenceur))
+      return kResultFalse;
+    if (miroir)
+      for (int piste = 0; piste < kNbrPistesSequenceur; ++piste)
+        miroir->SetSeqRecordedFromVST3(piste, v[piste]);
+    return kResultOk;
   }
   if (Est(id, kIsVoiceTrig)) {
     int v[18];
     const char* t = LitTexte(message, id);
     const bool ok = t && LitEntiers(t, v, 18, true) && Drapeaux(v, 1) && v[1] >= 0 &&
                     v[1] < kNbrPasSequenceur && Drapeaux(v + 2, 16);
-    return ok ? kResultOk : kResultFalse;
+    if (!ok) return kResultFalse;
+    if (miroir) {
+      for (int voix = 0; voix < 16; ++voix) miroir->SetSEMTriggFromVST3(voix, v[2 + voix]);
+      miroir->SetPasSuivantFromVST3(v[0], v[1]);
+    }
+    return kResultOk;
   }
   if (Est(id, kMajRoutage)) {
     int v[5];
@@ -81,7 +101,9 @@ tresult PLUGIN_API TolvController::notify(IMessage* message) {
   if (Est(id, kMiseAJourMurmel)) {
     float a = 0.0f, b = 0.0f;
     const char* t = LitTexte(message, id);
-    return t && LitDeuxReels(t, a, b) ? kResultOk : kResultFalse;
+    if (!t || !LitDeuxReels(t, a, b)) return kResultFalse;
+    if (miroir) miroir->SetMurmelFromVST3(a, b);
+    return kResultOk;
   }
   if (Est(id, kInvalidClavier)) return LitBloc(message, id, 15) ? kResultOk : kResultFalse;
   if (Est(id, kMajClavier)) {
@@ -93,6 +115,21 @@ tresult PLUGIN_API TolvController::notify(IMessage* message) {
   // Anything else, the SDK's text message and the controller's own messages
   // that some hosts hand back to their sender included.
   return kResultFalse;
+}
+
+// ---- The editor view ----
+
+void TolvController::editorAttached(EditorView* vue) {
+  vue_ = vue;
+  if (vue_ != nullptr) UpDateGUI();
+}
+
+void TolvController::editorRemoved(EditorView* vue) {
+  if (vue == vue_) vue_ = nullptr;
+}
+
+void TolvController::UpDateGUI() {
+  if (coeur_) coeur_->ReprogrammationGUI();
 }
 
 // ---- MIDI mapping and learn ----

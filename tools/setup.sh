@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test the project.
 # Checks first, so a machine that has everything loses no time.
-# With --daw also what the real-DAW check needs (Ardour and sox, tools/daw_check.sh).
+# With --daw also what the real-DAW checks need (Ardour and sox for tools/daw_check.sh;
+# JACK, xdotool, the X tools and ImageMagick for the editor in Ardour's GUI, tools/daw_gui_check.sh).
 set -euo pipefail
 case "${1:-}" in
   ""|--daw) ;;
@@ -9,9 +10,9 @@ case "${1:-}" in
   *) echo "setup: unknown option '$1' (usage: bash tools/setup.sh [--daw])" >&2; exit 2;;
 esac
 paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config locales juce-modules-source-data
-  clang-format libcairo2-dev libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra xvfb)
+  clang-format clang libclang-rt-14-dev libcairo2-dev libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra xvfb)
 if [ "${1:-}" = "--daw" ]; then
-  paquets+=(ardour sox)
+  paquets+=(ardour sox jackd2 xdotool x11-apps x11-utils imagemagick)
 fi
 manquants=()
 for p in "${paquets[@]}"; do

@@ -18,6 +18,7 @@
 #include "gui/Composant2D.h"
 #include "gui/GestionBitMap.h"
 #include "gui/Kick.h"
+#include "gui/Palette.h"
 #include "gui/PopUp.h"
 #include "gui/Switch.h"
 #include "tests/kit/DescripteursTest.h"
@@ -36,7 +37,7 @@ class CLegende : public CView {
   CLegende(const CRect& r, const char* t) : CView(r), texte_(t) { setMouseEnabled(false); }
   void draw(CDrawContext* c) override {
     c->setFont(kNormalFontSmaller);
-    c->setFontColor(CColor{200, 200, 205, 255});
+    c->setFontColor(palette::kTexteLabel);
     c->drawString(texte_.c_str(), size_, kLeftText);
     setDirty(false);
   }
@@ -98,14 +99,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4; ++i)
       fabrique.InitSwitch(80 + 62 * i, 94, valeur((i + 0.5f) / 4), 1, 0, 0, &ecouteur, nullptr);
 
-    legende(10, 130, "Position switches: vertical 3 (direct), horizontal 4 and 8, toggle with hover picture");
+    legende(10, 130, "Position switches: vertical 3, horizontal 4 and 8, toggle");
     for (int i = 0; i < 3; ++i)
       fabrique.InitSwitchXPos(10 + 22 * i, 148, valeur((i + 0.5f) / 3), 0, 0, 0, &ecouteur, nullptr);
     for (int i = 0; i < 4; ++i)
       fabrique.InitSwitchXPos(90 + 62 * i, 148, valeur((i + 0.5f) / 4), 1, 0, 0, &ecouteur, nullptr);
     fabrique.InitSwitchXPos(90, 166, valeur(5.5f / 8), 2, 0, 0, &ecouteur, nullptr);
     fabrique.InitSwitchXPos(220, 166, valeur(0.25f), 3, 0, 0, &ecouteur, nullptr);
-    fabrique.InitSwitchXPos(252, 166, valeur(0.75f), 3, 0, 0, &ecouteur, nullptr);
+    fabrique.InitSwitchXPos(276, 166, valeur(0.75f), 3, 0, 0, &ecouteur, nullptr);
 
     legende(460, 130, "Push buttons: up, pressed");
     fabrique.InitKick(460, 148, 0, valeur(0.25f), 0, 0, 0, &ecouteur, nullptr);
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     CChoix* m2 = fabrique.InitChoix(120, 218, valeur(0.f), 1, 0, nullptr, &ecouteur, nullptr);
     m2->AjoutMenu("Bank", 1);
     m2->SetOtherString(1, "All presets");
-    CChoix* m3 = fabrique.InitChoix(200, 218, valeur(0.f), 0, 0, nullptr, &ecouteur, nullptr);
+    CChoix* m3 = fabrique.InitChoix(240, 218, valeur(0.f), 0, 0, nullptr, &ecouteur, nullptr);
     CChoix* sous = new CChoix(CRect(), &ecouteur, 900, nullptr, nullptr, nullptr, 512, 0, &interface);
     for (const char* t : {"Lead", "Bass", "Pad"}) sous->AjoutMenu(t, 1);
     sous->setCurrent(1);
@@ -136,8 +137,13 @@ int main(int argc, char** argv) {
     fabrique.InitAfficheTexte(460, 218, tag++, 1, &ecouteur, nullptr);
     CEditTexte* champ = fabrique.InitEditTexte(590, 218, tag++, 0, &ecouteur, nullptr);
     champ->setText("Warm pad");
+    // the value bubble shows its text at the label size of the gallery's half GUI size
+    CFontDesc* policeBulle = new CFontDesc(palette::kEchelleTexte[palette::kNiveauLabel].famille,
+                                           palette::TailleTexte(palette::kNiveauLabel, 2.0));
     CPopUp* bulle = fabrique.InitPopUp(720, 218, tag++, 0, nullptr);
     bulle->SetPosition(720, 218);
+    bulle->setFont(policeBulle);
+    policeBulle->forget();
     bulle->SetIndexParametre(tag - 1, 1, nullptr);
 
     legende(10, 330, "XY pad");

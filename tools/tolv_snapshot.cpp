@@ -7,7 +7,8 @@
 //     tolv_snapshot <resource folder> <output folder> [size index]
 //
 // With a size index (0..4) only that size is rendered. The plug-in side is a
-// stand-in whose parameters are all 0.
+// stand-in whose parameters are all 0; the window shows what a host shows
+// after the first idle pass: the keyboard panel under the main panel.
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     auto* edit = new SyntheVornEdit(&fonctions, t);
     CFrame* frame = new CFrame(edit->getTailleImage());
     edit->open(nullptr, frame);
+    // The page switch at 0 shows the keyboard panel, as the plug-in's first display update does.
+    edit->MontrePanneau(SyntheVornEdit::kClavier);
     std::string chemin = sortie + "/editor_" + noms[t] + ".png";
     if (!frame->ecritPng(chemin.c_str())) {
       std::fprintf(stderr, "tolv_snapshot: cannot write %s\n", chemin.c_str());

@@ -1,19 +1,46 @@
-// The library commands' links to the editor, through the GUI target that only
-// the controller's core has (not connected yet: each does nothing, which is
-// what a core without a GUI target needs), and to the runtime's program change.
+// The library commands' links to the editor, through the GUI side that only
+// the controller's core has (without one each does nothing), and to the
+// runtime's program change.
 #include "core/SyntheVorn.h"
+#include "core/runtime/MiseAJourGraphisme.h"
 
 namespace tolv {
 
-void CSyntheVorn::MiseAjourMenuPreset(int) {}
-void CSyntheVorn::MiseAjourMenuPresetLayer(int) {}
-void CSyntheVorn::MiseAjourMenuPresetSequencer(int) {}
-void CSyntheVorn::MiseAJourMenuLookForPatch() {}
-void CSyntheVorn::ChangementTypeComposant(int, int) {}
-void CSyntheVorn::MiseAJourInfoPresets() {}
-void CSyntheVorn::MiseAjourTableViewPreset(int) {}
-void CSyntheVorn::MessageEnvoieChunkLayer() {}
-void CSyntheVorn::setParameterGui(int, float) {}
+void CSyntheVorn::MiseAjourMenuPreset(int a) {
+  if (gui_ != nullptr) gui_->MiseAjourMenuPreset(a);
+}
+void CSyntheVorn::MiseAjourMenuPresetLayer(int nonTrouve) {
+  if (gui_ != nullptr) gui_->MiseAjourMenuPresetLayer(nonTrouve);
+}
+void CSyntheVorn::MiseAjourMenuPresetSequencer(int nonTrouve) {
+  if (gui_ != nullptr) gui_->MiseAjourMenuPresetSequencer(nonTrouve);
+}
+void CSyntheVorn::MiseAJourMenuLookForPatch() {
+  if (gui_ != nullptr) gui_->MiseAJourMenuLookForPatch();
+}
+void CSyntheVorn::ChangementTypeComposant(int tag, int etat) {
+  if (gui_ != nullptr) gui_->ChangementTypeComposant(tag, etat);
+}
+void CSyntheVorn::MiseAJourInfoPresets() {
+  if (gui_ != nullptr) gui_->MiseAJourInfoPresets();
+}
+void CSyntheVorn::MiseAjourTableViewPreset(int genre) {
+  if (gui_ != nullptr) gui_->MiseAjourTableViewPreset(genre);
+}
+// The layer transfer buffer goes to the processor, which keeps it for its paste (530).
+void CSyntheVorn::MessageEnvoieChunkLayer() {
+  if (gui_ != nullptr) gui_->MessageEnvoieChunkLayer();
+}
+// An edit on the core's behalf through the GUI side, as the editor makes it:
+// with the GUI-origin flag, so a command (530, the paste of a loaded layer)
+// runs here and, through the GUI side, in the processor.
+void CSyntheVorn::setParameterGui(int index, float valeur) {
+  if (gui_ == nullptr) return;
+  const int origine = origineGUI_;
+  origineGUI_ = 1;
+  gui_->setParameter(index, valeur);
+  origineGUI_ = origine;
+}
 
 void CSyntheVorn::ToutesNotesOff() { NoteOnOff(-1, 0, 0, -1, 0); }
 

@@ -23,6 +23,8 @@ enum IndexNomme : int {
   kIndexCoarseOsc2 = 3,           // coarse tune of oscillator 2
   kIndexVelociteAmp = 29,         // velocity to amplifier amount (slot 1)
   kIndexVelociteFiltre = 30,      // velocity to filter amount (slot 2)
+  kIndexPitchBend = 34,           // the pitch bend
+  kIndexJoystickVertical = 44,    // the joystick's vertical axis (also its widget tag)
   kIndexSourceSlot1 = 128,        // source of modulation slot 1
   kIndexSourceSlot2 = 130,        // source of modulation slot 2
   kIndexSequenceur = 164,         // the whole sequencer section
@@ -34,7 +36,9 @@ enum IndexNomme : int {
   kTagNomSousGroupe = 402,        // browser sub-group name
   kTagNomGroupe = 403,            // browser group name
   kTagChampNom = 416,             // the name field of the program's tags
+  kTagNomSequence = 451,          // name of the current pattern
   kTagNomPreset = 453,            // name of the preset at the browser's selection ("*" when modified)
+  kTagPadXY = 497,                // the XY pad
   kIndexCourbesSequenceur = 518,  // the sequencer's curve display
   kIndexCopieLayer = 530,         // copies the layer transfer buffer into the chosen layers
 };

@@ -598,7 +598,8 @@ void CSyntheVorn::setParameter(int index, float v) {
   // external edit (host automation): it goes to every layer relatively.
   if (!origineGUI_ && !changementProgramme_ && !profondeurEdition_ && !decompteFinEdition_)
     editionExterne_ = 1;
-  if (TestCurrentVoiceEdit(index)) MemorisationParametre(index, v);
+  memoInterdite_ = TestCurrentVoiceEdit(index) ? 0 : 1;
+  if (!memoInterdite_) MemorisationParametre(index, v);
   if (origineGUI_) ActionParticuliereGUIParametre(index, v);
   moitie_ = v >= 0.5f;
   if (programmationMoteur_) ProgLibrairieParametre(index);

@@ -82,20 +82,21 @@ void CSyntheVorn::PasPreset(int pas) {
     return;
   }
   int place[3];
-  PlacePas(pas, place);
-  ChangeGroupePreset(place[0], place[1], place[2]);
+  if (PlacePas(pas, place)) ChangeGroupePreset(place[0], place[1], place[2]);
 }
 
 // The place `pas` items before (negative) or after the program library's
-// current item, wrapping within its sub-group (an empty sub-group asks for -1
-// or 1, as a single step would).
-void CSyntheVorn::PlacePas(int pas, int place[3]) const {
+// current item, wrapping within its sub-group; false for an empty sub-group,
+// where a step has nowhere to go.
+bool CSyntheVorn::PlacePas(int pas, int place[3]) const {
+  if (!bibliotheques_[0]) return false;
   const CGestionPreset& b = *bibliotheques_[0];
   const int c = b.RetournePresetCourant();
   const int n = b.RetourneNombrePresetCourant();
   place[0] = b.RetourneGroupeCourant(7);
   place[1] = b.RetourneGroupeCourant(8);
-  place[2] = n > 0 ? ((c + pas) % n + n) % n : (pas < 0 ? -1 : 1);
+  place[2] = n > 0 ? ((c + pas) % n + n) % n : -1;
+  return n > 0;
 }
 
 // A swap for the next reprogramming; in a core with an engine it starts the fade.
@@ -134,8 +135,7 @@ void CSyntheVorn::EchangeProgramme() {
       break;
     case Echange::Pas: {
       int place[3];
-      PlacePas(pasEchange_, place);
-      if (pasEchange_ != 0) ChangeGroupePreset(place[0], place[1], place[2]);
+      if (PlacePas(pasEchange_, place) && pasEchange_ != 0) ChangeGroupePreset(place[0], place[1], place[2]);
       break;
     }
     case Echange::Rien:

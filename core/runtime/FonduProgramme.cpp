@@ -6,21 +6,21 @@ namespace tolv {
 
 void CFonduProgramme::Demarre(int longueur) {
   if (longueur < 1) longueur = 1;
-  actif_ = 1;
   longueur_ = longueur;
   descente_ = 1.0f;
   montee_ = 0.0f;
   pas_ = 1.0f / static_cast<float>(longueur);
+  actif_.store(1, std::memory_order_release);
 }
 
 CFonduProgramme::Phase CFonduProgramme::EtatPhase(bool attente) const {
-  if (!actif_) return kInactif;
+  if (!Actif()) return kInactif;
   if (descente_ > 0.0f) return kDescente;
   return attente ? kAttente : kMontee;
 }
 
 bool CFonduProgramme::Applique(float* out1, float* out2, int n, bool attente) {
-  if (!actif_ || n <= 0) return false;
+  if (!Actif() || n <= 0) return false;
   if (descente_ > 0.0f) {
     float g = descente_;
     for (int i = 0; i < n; ++i) {
@@ -47,7 +47,7 @@ bool CFonduProgramme::Applique(float* out1, float* out2, int n, bool attente) {
     }
     montee_ = h;
   }
-  if (montee_ >= 1.0f) actif_ = 0;
+  if (montee_ >= 1.0f) Arrete();
   return false;
 }
 

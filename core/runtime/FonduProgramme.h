@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // The program-change fade: the output ramps to silence, stays silent until the
 // engine has been reprogrammed with the new program, then ramps back up.
 //
@@ -6,7 +7,9 @@
 // applied before the multiplication. A new fade restarts at fading out from
 // gain 1 whatever the state. The audio thread runs it on the samples it has
 // just rendered; the awaiting-reprogramming count is the core's (shared with
-// the housekeeping that reprograms).
+// the housekeeping that reprograms). Whoever holds the engine lock runs and
+// changes the fade; only whether it is active is read without the lock (the
+// processor after a block), so that flag alone is atomic.
 
 namespace tolv {
 
@@ -16,7 +19,20 @@ class CFonduProgramme {
 
   // A fade of `longueur` samples each way (at least 1).
   void Demarre(int longueur);
-  void Arrete() { actif_ = 0; }
+  void Repos() {  // as constructed
+    Arrete();
+    descente_ = 1.0f;
+    montee_ = 0.0f;
+    pas_ = 1.0f;
+    longueur_ = 0;
+  }
+  void Arrete() { actif_.store(0, std::memory_order_release); }
+  // From silence (a swap made while the output was silent) straight to the fade-in.
+  void Remonte() {
+    descente_ = 0.0f;
+    montee_ = 0.0f;
+    actif_.store(1, std::memory_order_release);
+  }
 
   // Applies the fade to n samples (out2 may be null). `attente` tells whether
   // the engine still waits for its reprogramming. Returns true when the fade-out
@@ -25,14 +41,14 @@ class CFonduProgramme {
   bool Applique(float* out1, float* out2, int n, bool attente);
 
   Phase EtatPhase(bool attente) const;
-  bool Actif() const { return actif_ != 0; }
+  bool Actif() const { return actif_.load(std::memory_order_acquire) != 0; }
   int Longueur() const { return longueur_; }
   float Pas() const { return pas_; }
   float GainDescente() const { return descente_; }
   float GainMontee() const { return montee_; }
 
  private:
-  int actif_ = 0;
+  std::atomic<int> actif_{0};
   float descente_ = 1.0f;
   float montee_ = 0.0f;
   float pas_ = 1.0f;

@@ -92,7 +92,7 @@ bool CSyntheVorn::SyntheVornInitConst(CMiseAJourGraphisme* gui, CMiseAJourContro
   for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selectionSauvee_[k] = 1;
   layerCourant_ = 0;
   clavierCourant_ = 0;
-  fonduProgramme_ = CFonduProgramme();
+  fonduProgramme_.Repos();
   attenteReprogrammation_.store(0, std::memory_order_relaxed);
   tics_ = centaines_ = 0;
   nbrClockAffiche_ = 2;

@@ -2,6 +2,7 @@
 // thread model is described at the top of SyntheVorn.h): host parameter slots,
 // commands and their payloads, the engine lock and the state entries.
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <thread>
 
@@ -15,7 +16,6 @@ namespace {
 constexpr int kTicsRepos = 20;
 // How long a main-thread operation waits for a block to end before it takes the lock anyway.
 constexpr auto kAttenteFinBloc = std::chrono::milliseconds(20);
-constexpr int kIndexPitchBend = 34, kIndexJoystickVertical = 44;
 }  // namespace
 
 void CVerrouMoteur::Prend() {
@@ -37,6 +37,39 @@ void CSyntheVorn::PrendVerrou() {
     if ((finBloc || std::chrono::steady_clock::now() - debut > kAttenteFinBloc) && verrou_.Essaie()) return;
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
+}
+
+// How long a main-thread operation waits for the next block before it counts
+// the audio side as stopped: 20 ms beyond twice the last block's length.
+std::chrono::microseconds AttenteBloc(float frequence, int tailleBloc) {
+  const double bloc = tailleBloc > 0 && frequence > 0.0f ? 2e6 * tailleBloc / frequence : 0.0;
+  return std::chrono::microseconds(20000 + static_cast<long long>(bloc < 1e6 ? bloc : 1e6));
+}
+
+template <class Condition>
+bool CSyntheVorn::AttendBlocs(Condition&& fini) {
+  if (moteur_ == nullptr || blocsRendus_.load(std::memory_order_acquire) == 0 || ticsSansBloc_ >= kTicsRepos)
+    return fini();
+  const auto attente = AttenteBloc(frequence_, dernierBloc_.load(std::memory_order_relaxed));
+  uint32_t dernier = blocsRendus_.load(std::memory_order_acquire);
+  auto depuis = std::chrono::steady_clock::now();
+  while (!fini()) {
+    const uint32_t b = blocsRendus_.load(std::memory_order_acquire);
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (b != dernier) {
+      dernier = b;
+      depuis = maintenant;
+    } else if (maintenant - depuis > attente) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return true;
+}
+
+void CSyntheVorn::ServitCopie(uint32_t demande) {
+  memcpy(copieAudio_.get(), zone_.get(), sizeof(ZoneChunk_2_0));
+  copieServie_.store(demande, std::memory_order_release);
 }
 
 // ---- Audio thread: host parameters ----
@@ -89,7 +122,20 @@ void CSyntheVorn::Envoie(const stCommande& commande, const void* charge, size_t 
     if (!envoyee) commandes_.RendCharge(c.charge);
   }
   if (envoyee) return;
-  // Queue or pool full: run everything queued, then this one, under the lock.
+  // Queue or pool full: wait for blocks to drain it; when none renders, run
+  // everything queued, then this one, under the lock.
+  const bool avecCharge = charge != nullptr && taille > 0;
+  if (AttendBlocs([&] {
+        c.charge = -1;
+        if (avecCharge) {
+          if ((c.charge = commandes_.PrendCharge()) < 0) return false;
+          memcpy(commandes_.Charge(c.charge), charge, taille);
+        }
+        if (commandes_.Ecrit(c)) return true;
+        commandes_.RendCharge(c.charge);
+        return false;
+      }))
+    return;
   PrendVerrou();
   VideCommandes(false);
   Execute(commande, charge, false);
@@ -237,21 +283,66 @@ void CSyntheVorn::PisteRecue(int genre, const float* valeurs) {
 
 // ---- Main thread: the host state ----
 
+// While blocks render, the output first fades out as for a program change and
+// the state loads under the lock while it is silent, then fades in: no block
+// that would be heard is silenced. Everything received before the load comes
+// before it: the editor's commands and the host values still waiting for a
+// block. A loaded state replaces a swap still waiting for its turn.
 int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
+  bool sousFondu = false;
+  if (moteur_ != nullptr && Demarre()) {
+    stCommande c;
+    c.genre = stCommande::kFondu;
+    Envoie(c);
+    sousFondu = AttendBlocs([&] { return attenteReprogrammation_.load(std::memory_order_acquire) > 0; });
+  }
   PrendVerrou();
   VideCommandes(false);
+  if (moteur_ != nullptr) AppliqueParametresHote();
   SuitBibliotheques();  // what earlier stores asked comes before the new state
   const int r = setChunk(donnees, taille, true);
+  if (moteur_ != nullptr) {
+    echange_ = Echange::Rien;
+    attenteReprogrammation_.store(0, std::memory_order_release);
+    if (sousFondu) fonduProgramme_.Remonte();  // setChunk stopped it at silence
+  }
   verrou_.Rend();
   return r;
 }
 
+// A state taken at any moment holds every change received before it: the
+// editor's commands, the host values of a flush call (or of a block that found
+// the lock taken) that no block has applied yet, and a received program still
+// waiting for its fade (written in place of the current program, which it is
+// about to become).
 int CSyntheVorn::CopieEtat(void* destination, int taille) {
   if (destination == nullptr || taille < GetSizeChunk()) return 0;
-  PrendVerrou();
-  VideCommandes(false);  // what the editor sent before the save belongs in it
-  memcpy(destination, zone_.get(), sizeof(ZoneChunk_2_0));
-  verrou_.Rend();
+  auto* copie = static_cast<unsigned char*>(destination);
+  bool servie = false;
+  if (moteur_ != nullptr && Demarre()) {
+    const uint32_t demande = copieServie_.load(std::memory_order_acquire) + 1;
+    copieDemandee_.store(demande, std::memory_order_release);
+    servie = AttendBlocs([&] { return copieServie_.load(std::memory_order_acquire) == demande; });
+    if (servie) memcpy(copie, copieAudio_.get(), sizeof(ZoneChunk_2_0));
+  }
+  if (!servie) {
+    PrendVerrou();
+    VideCommandes(false);
+    if (moteur_ != nullptr) AppliqueParametresHote();
+    memcpy(copie, zone_.get(), sizeof(ZoneChunk_2_0));
+    if (moteur_ != nullptr)
+      copieServie_.store(copieDemandee_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    verrou_.Rend();
+  }
+  if (moteur_ != nullptr && gui_ == nullptr && echange_ == Echange::Programme) {
+    ZoneChunk_2_0 const* z = zone_.get();
+    float selecteur = 0.0f;
+    memcpy(&selecteur, copie + offsetof(ZoneChunk_2_0, selecteurAB), sizeof selecteur);
+    const size_t programme = selecteur < 0.5f ? 0 : 1;
+    const auto decalage = reinterpret_cast<const unsigned char*>(&z->programmes[programme]) -
+                          reinterpret_cast<const unsigned char*>(z);
+    memcpy(copie + decalage, &programmeEnAttente_, sizeof(ParamProgramme_2_0));
+  }
   return GetSizeChunk();
 }
 

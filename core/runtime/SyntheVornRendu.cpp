@@ -260,14 +260,18 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   }
   if (!verrou_.Essaie()) {
     // The main thread is swapping or loading the program: silence, events kept.
+    blocsSansVerrou_.fetch_add(1, std::memory_order_relaxed);
     Silence(out1, n);
     Silence(out2, n);
     evenements_.FinBloc(0);
     return;
   }
 
+  // A state copy asked for before this block holds the commands and host values sent before the request.
+  const uint32_t copie = copieDemandee_.load(std::memory_order_acquire);
   VideCommandes(true);
   AppliqueParametresHote();
+  if (copie != copieServie_.load(std::memory_order_relaxed)) ServitCopie(copie);
   if (tempsHoteRecu_) {
     const stTempsHote& t = tempsHote_;
     moteur_->TraitementTimeInfo(t.joue, t.tempo, t.numerateur, t.denominateur, t.position, t.echantillon,
@@ -308,6 +312,7 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   index = DistribueEvenements(index, n, true);
   evenements_.FinBloc(index);
   Publie();
+  dernierBloc_.store(n, std::memory_order_relaxed);
   blocsRendus_.fetch_add(1, std::memory_order_release);
   verrou_.Rend();
 }

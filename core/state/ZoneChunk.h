@@ -154,8 +154,9 @@ enum PositionProgramme : int {
   kPosSelectUpperLower = 1748,
   kPosSelectAffichageEffect = 1749,
   kPosSeqClock = 1750,
-  kPosSeqGate1 = 1751,
+  kPosSeqGate1 = 1751,  // gates of sequencer tracks 1..4
   kPosSeqPlay = 1755,
+  kPosSeqEfface = 1757,  // sequencer delete mode
   kPosSeqTrigged = 1759,
   kPosSeqTuned = 1760,
   kPosSeqOneShot = 1761,
@@ -163,11 +164,14 @@ enum PositionProgramme : int {
   kPosSequencerVoiceSelect = 1763,
   kPosSeqConnexions = 1767,
   kPosSeqNbrClock = 1775,
+  kPosPistesVisibles = 1776,  // tracks shown, 1776..1779
   kPosSeqCheckVelo = 1780,
   kPosPistesHauteur = 1781,
   kPosPistesVelocite = 2293,
   kPosPistesTrigger = 2805,
   kPosFinPistes = 3317,
+  kPosZoomOctave = 3317,  // the sequencer editor's zoom, just after the tracks
+  kPosZoomDecalage = 3318,
   kPosRouteurConnexions = 3319,  // six triples: voice A + 1, voice B + 1, MIDI channel
   kPosChorusVitesse = 3337,
   kPosChorusType = 3338,
@@ -221,6 +225,7 @@ enum PositionProgramme : int {
 
 // Keyboard floats the code names (inside Clavier_2_0).
 enum PositionClavier : int {
+  kClavierCanal = 0,  // MIDI channel, 0 for every channel
   kClavierNoteBasse = 1,
   kClavierNoteHaute = 2,
   kClavierMode = 3,
@@ -258,6 +263,7 @@ enum PositionLayer : int {
   kLayerFiltreBP1 = 34,
   kLayerFiltreBP2 = 35,
   kLayerFiltreHP = 36,
+  kLayerFiltreInverse = 37,  // inverted filter envelope
   kLayerFiltreOverdrive = 38,
   kLayerFiltrePreDrive = 39,
   kLayerEnveloppes = 40,  // four envelopes of kNbrFlottantsEnveloppe floats

@@ -26,6 +26,7 @@
 
 #include "dsp/effects/LfoSin.h"
 #include "dsp/foundation/Echange.h"
+#include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/GestionFifo.h"
 
 namespace tolv {
@@ -131,6 +132,7 @@ class CChorus {
   float niveauMix_ = 0.0f;
   int32_t mixModule_ = 0;
   float* mix_ = nullptr;  // frame length + 1
+  CGardeFinie garde_;     // no non-finite sample enters the lines
 };
 
 }  // namespace tolv

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "dsp/foundation/Echange.h"
+#include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/GestionFifo.h"
 
 namespace tolv {
@@ -128,6 +129,7 @@ class CDelai {
   // Samples written into each line since they were last cleared; from the
   // lines' size on, every position holds a sample written since.
   int32_t ecrits_ = 0;
+  CGardeFinie garde_;  // no non-finite sample enters the lines
 };
 
 }  // namespace tolv

@@ -98,7 +98,10 @@ float CPhaser::FrequenceBalayee(float centre, float profondeur, float lfo) {
 void CPhaser::TraitementStereo(const float* inL, const float* inR, float* outL, float* outR, int n) {
   if (!mix_) return;
   ParTrames(inL, inR, outL, outR, n, longueurTrame_,
-            [this](const float* l, const float* r, float* oL, float* oR, int k) { Trame(l, r, oL, oR, k); });
+            [this](const float* l, const float* r, float* oL, float* oR, int k) {
+              Trame(garde_.Entree(0, l, k), garde_.Entree(1, r, k), oL, oR, k);
+              if (CGardeFinie::Sortie(oL, oR, k)) Restart();
+            });
 }
 
 void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR, int n) {

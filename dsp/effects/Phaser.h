@@ -19,6 +19,7 @@
 
 #include "dsp/effects/LfoSin.h"
 #include "dsp/foundation/Echange.h"
+#include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/TablesStatiques.h"
 
 namespace tolv {
@@ -100,6 +101,7 @@ class CPhaser {
   int32_t mixModule_ = 0;
   float* mix_ = nullptr;  // frame length + 1
   int32_t wetSeul_ = 0;
+  CGardeFinie garde_;  // no non-finite sample enters the lines
 };
 
 }  // namespace tolv

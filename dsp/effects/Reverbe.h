@@ -21,6 +21,7 @@
 #include "dsp/effects/Diffusion.h"
 #include "dsp/effects/DiffusionEnvoi.h"
 #include "dsp/foundation/Echange.h"
+#include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/GestionFifo.h"
 
 namespace tolv {
@@ -118,6 +119,7 @@ class CReverbe {
   float* envoiBuffer_[2] = {};
   stBancEntrees<kSlots, 3> entrees_;
   stModulation modulation_[3];  // indexed by input: mix, pre-delay, level
+  CGardeFinie garde_;           // no non-finite sample enters the lines
 };
 
 }  // namespace tolv

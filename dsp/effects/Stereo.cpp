@@ -311,6 +311,16 @@ int CStereo::AjouteSec(const float* const* sources, const int* selection, float 
 
 bool CStereo::Traitement(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
                          float* sendL, float* sendR, int n, const int* selection) {
+  const bool muet = TraitementFini(sources, outL, outR, micL, micR, sendL, sendR, n, selection);
+  if (!CGardeFinie::Sortie(outL, outR, n)) return muet;
+  ReStart();
+  CGardeFinie::Sortie(micL, micR, n);
+  CGardeFinie::Sortie(sendL, sendR, n);
+  return false;
+}
+
+bool CStereo::TraitementFini(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
+                             float* sendL, float* sendR, int n, const int* selection) {
   if (!initialise_) {
     Zero(outL, n);
     Zero(outR, n);
@@ -339,7 +349,7 @@ bool CStereo::Traitement(const float* const* sources, float* outL, float* outR, 
       if (change_[s]) AppliqueChangement(s, modePan_[s] == 0);
       continue;
     }
-    MelangeSource(sources[s], s, micL, micR, sendL, sendR, n);
+    MelangeSource(garde_.Entree(0, sources[s], n), s, micL, micR, sendL, sendR, n);
     saut_[s] = 0;
     muet = false;
   }

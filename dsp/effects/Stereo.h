@@ -24,6 +24,7 @@
 #include "dsp/effects/Diffusion.h"
 #include "dsp/effects/DiffusionEnvoi.h"
 #include "dsp/effects/StereoGeometrie.h"
+#include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/GestionFifo.h"
 
 namespace tolv {
@@ -92,6 +93,9 @@ class CStereo {
   // The diffusion send of one frame: the reflection sums into the network, its
   // output into the microphone sums (the right ones may be null).
   void TraitementDiffusion(float* sendL, float* sendR, float* outL, float* outR, int n);
+  // Traitement before the output check; non-finite source samples enter as 0.
+  bool TraitementFini(const float* const* sources, float* outL, float* outR, float* micL, float* micR,
+                      float* sendL, float* sendR, int n, const int* selection);
 
   // Room display queries.
   int Verification(float x, float y) const;
@@ -236,6 +240,7 @@ class CStereo {
   float valeursDiffusion_[2] = {0.1f, 0.1f};  // as last given to SetDiffusion
   int32_t typeDiffusion_ = CDiffusion::kLarge;
   int32_t initialise_ = 0;
+  CGardeFinie garde_;  // no non-finite sample enters the paths or the diffusion
 };
 
 }  // namespace tolv

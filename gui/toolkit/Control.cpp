@@ -192,7 +192,25 @@ void CParamDisplay::drawText(CDrawContext* context, const char* texte, const CRe
   if (!texte || !*texte || (style_ & kNoTextStyle)) return;
   CRect r = zone;
   r.inset(retrait_.x, retrait_.y);
+  r.right -= margeDroite_;
   context->setFont(police_);
+  std::string coupe;
+  if (context->getStringWidth(texte) > r.getWidth()) {
+    if (police_->getName().find("Condensed") == std::string::npos) {
+      CFontDesc etroite((police_->getName() + " Condensed").c_str(), police_->getSize(), police_->getStyle());
+      context->setFont(&etroite);
+    }
+    if (context->getStringWidth(texte) > r.getWidth()) {
+      // Drop whole UTF-8 characters from the end until the text and its ellipsis fit.
+      coupe = texte;
+      while (!coupe.empty() && context->getStringWidth((coupe + "\u2026").c_str()) > r.getWidth()) {
+        while (!coupe.empty() && (static_cast<unsigned char>(coupe.back()) & 0xC0) == 0x80) coupe.pop_back();
+        if (!coupe.empty()) coupe.pop_back();  // the lead byte or an ASCII character
+      }
+      coupe += "\u2026";
+      texte = coupe.c_str();
+    }
+  }
   if (style_ & kShadowText) {
     CRect ombre = r;
     ombre.offset(1, 1);

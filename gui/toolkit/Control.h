@@ -161,8 +161,13 @@ class CParamDisplay : public CControl {
   // Paints the back: the bitmap (or the background), else the back colour
   // unless transparent, then the frame unless the style says kNoFrame.
   virtual void drawBack(CDrawContext* context, CBitmap* remplacement = nullptr);
-  // Draws `texte` with the display's font, colours, alignment and inset.
+  // Draws `texte` with the display's font, colours, alignment and inset. A
+  // text too wide for its box takes the condensed cut of the font, and when
+  // even that is too wide it is cut with an ellipsis: it never runs past.
   void drawText(CDrawContext* context, const char* texte, const CRect& zone);
+  // Room kept free at the right of the text (a menu face's arrow).
+  void setMargeDroite(CCoord m) { margeDroite_ = m; }
+  CCoord getMargeDroite() const { return margeDroite_; }
 
   void setFont(CFontDesc* f);
   CFontDesc* getFont() const { return police_; }
@@ -185,6 +190,7 @@ class CParamDisplay : public CControl {
   CHoriTxtAlign alignement_ = kCenterText;
   int32 style_;
   CPoint retrait_ = {2, 0};
+  CCoord margeDroite_ = 0;
   std::function<std::string(float)> versTexte_;
 };
 

@@ -227,6 +227,7 @@ std::unique_ptr<CFenetreX11> CFenetreX11::ouvre(CFrame* frame, uint32_t parent, 
   for (int i = 0; i < cx->ecranDefaut && ie.rem; ++i) xcb_screen_next(&ie);
   bool racine = parent == 0;
   if (racine) parent = ie.data->root;
+  f->parent_ = racine ? 0 : parent;
   xcb_get_window_attributes_reply_t* attr =
       xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, parent), nullptr);
   if (!attr) return nullptr;  // no such parent window (libereConnexion in the destructor)
@@ -379,6 +380,39 @@ cairo_surface_t* CFenetreX11::capture() {
   return image;
 }
 
+void CFenetreX11::ajusteFocus(uint32_t temps) {
+  if (!parent_) return;  // a top-level window gets the focus from the window manager
+  CView* f = frame_->getFocusView();
+  const bool veut = f && f->wantsFocus();
+  if (veut && !focusPris_) {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(cx_->c, xcb_get_input_focus(cx_->c), nullptr);
+    focusPrecedent_ =
+        r && r->focus != fenetre_ && r->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? r->focus : parent_;
+    std::free(r);
+    xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, fenetre_, temps);
+    focusPris_ = true;
+  } else if (!veut && focusPris_) {
+    xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, focusPrecedent_, temps);
+    focusPris_ = false;
+  }
+  xcb_flush(cx_->c);
+}
+
+void CFenetreX11::renvoieTouche(const xcb_key_press_event_t* k) {
+  if (!parent_) return;
+  const xcb_window_t cible = focusPris_ ? focusPrecedent_ : parent_;
+  // The same event, addressed to the host's window (send_event set by the server).
+  xcb_key_press_event_t copie = *k;
+  copie.event = cible;
+  copie.child = XCB_NONE;
+  copie.same_screen = 1;
+  xcb_send_event(
+      cx_->c, 1, cible,
+      (k->response_type & 0x7f) == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+      reinterpret_cast<const char*>(&copie));
+  xcb_flush(cx_->c);
+}
+
 int32 CFenetreX11::etatBoutons(uint16_t etatX) const {
   int32 b = boutonsTenus_;
   if (etatX & XCB_MOD_MASK_SHIFT) b |= kShift;
@@ -421,7 +455,6 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       }
       int32 bit = bitBouton(b->detail);
       if (!bit) break;
-      xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, fenetre_, XCB_CURRENT_TIME);
       // A double click: the same button again within 400 ms and 4 pixels.
       bool double_ = b->detail == dernierBouton_ && b->time - tempsDernierClic_ < 400 &&
                      std::abs(p.x - positionDernierClic_.x) <= 4 &&
@@ -431,6 +464,7 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       positionDernierClic_ = p;
       boutonsTenus_ |= bit;
       frame_->onMouseDown(p, etatBoutons(b->state) | (double_ ? kDoubleClick : 0));
+      ajusteFocus(b->time);
       break;
     }
     case XCB_BUTTON_RELEASE: {
@@ -464,11 +498,24 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       if (k->state & XCB_MOD_MASK_1) code.modifier |= MODIFIER_ALTERNATE;
       if (k->state & XCB_MOD_MASK_CONTROL) code.modifier |= MODIFIER_COMMAND;
       if (k->state & XCB_MOD_MASK_4) code.modifier |= MODIFIER_CONTROL;
-      if (!code.virt && !code.character) break;
-      if ((e->response_type & 0x7f) == XCB_KEY_PRESS)
-        frame_->onKeyDown(code);
-      else
+      const bool enfoncee = (e->response_type & 0x7f) == XCB_KEY_PRESS;
+      const uint8_t octet = static_cast<uint8_t>(k->detail >> 3),
+                    bit = static_cast<uint8_t>(1u << (k->detail & 7));
+      if (enfoncee) {
+        const bool utilisee = (code.virt || code.character) && frame_->onKeyDown(code) == 1;
+        if (utilisee) {
+          touchesRenvoyees_[octet] &= static_cast<uint8_t>(~bit);
+        } else {
+          touchesRenvoyees_[octet] |= bit;
+          renvoieTouche(k);
+        }
+        ajusteFocus(k->time);
+      } else if (touchesRenvoyees_[octet] & bit) {
+        touchesRenvoyees_[octet] &= static_cast<uint8_t>(~bit);
+        renvoieTouche(k);
+      } else if (code.virt || code.character) {
         frame_->onKeyUp(code);
+      }
       break;
     }
     default:

@@ -8,6 +8,12 @@
 // 24- and 32-bit TrueColor visuals with 8-bit channels are used.
 // X errors arrive as events and are ignored: a window whose parent the host
 // destroyed first must not take the process down.
+//
+// Keyboard: a child window takes the X keyboard focus only when a click gives
+// the frame a focus view that wants it (a text field, a list), and gives it
+// back to the window that held it when the frame has no such focus view any
+// more. A key that nothing in the frame used is sent on to that window (or to
+// the parent), so the host's shortcuts (Space above all) keep working.
 
 #include <cairo.h>
 #include <xcb/xcb.h>
@@ -49,6 +55,9 @@ class CFenetreX11 {
  private:
   CFenetreX11(CFrame* frame, ConnexionX* cx);
   void envoieZone(const CRect& zone);
+  // Takes or gives back the keyboard focus as the frame's focus view asks.
+  void ajusteFocus(uint32_t temps);
+  void renvoieTouche(const xcb_key_press_event_t* k);
   int32 etatBoutons(uint16_t etatX) const;
   CFrame* frame_;
   ConnexionX* cx_;
@@ -62,6 +71,10 @@ class CFenetreX11 {
   int dernierBouton_ = 0;
   CPoint positionDernierClic_;
   uint16_t largeur_ = 0, hauteur_ = 0;
+  xcb_window_t parent_ = 0;          // 0 for a top-level window
+  xcb_window_t focusPrecedent_ = 0;  // who had the keyboard before we took it
+  bool focusPris_ = false;
+  uint8_t touchesRenvoyees_[32] = {};  // keycodes whose press went to the host
 };
 
 }  // namespace ui

@@ -62,7 +62,7 @@ CNewFileSelector* CNewFileSelector::create(CFrame* frame, Style style) {
   return new CNewFileSelector(frame, style);
 }
 
-bool CNewFileSelector::runModal() {
+void CNewFileSelector::montre() {
   choix_.clear();
   termine_ = false;
   std::string dossier = dossierInitial_;
@@ -77,16 +77,31 @@ bool CNewFileSelector::runModal() {
   frame_->addView(dialogue_);
   frame_->setModalView(dialogue_);
   frame_->setFocusView(dialogue_->getChamp());
-  if (crochet())
-    crochet()(*this);
-  else if (!frame_->bouclePendant([this] { return !termine_; }))
-    annule();
+}
+
+void CNewFileSelector::retire() {
+  if (!dialogue_) return;
   if (!termine_) annule();
   frame_->setFocusView(nullptr);
   frame_->setModalView(nullptr);
   frame_->removeView(dialogue_, true);
   dialogue_ = nullptr;
+}
+
+bool CNewFileSelector::runModal() {
+  montre();
+  if (crochet())
+    crochet()(*this);
+  else if (!frame_->bouclePendant([this] { return !termine_; }))
+    annule();
+  retire();
   return !choix_.empty();
+}
+
+bool CNewFileSelector::lance() {
+  montre();
+  if (crochet()) crochet()(*this);
+  return true;
 }
 
 void CNewFileSelector::choisit(const std::string& chemin) {

@@ -63,7 +63,16 @@ class CNewFileSelector : public CBaseObject {
   Style getStyle() const { return style_; }
 
   // Shows the dialog until the user closes it; true when a file was chosen.
+  // It runs its own event loop: for offscreen use and tools, never in a host.
   bool runModal();
+  // Shows the dialog and returns at once: the frame's events, which the
+  // host's run loop delivers, drive it. Its owner polls estTermine() (from
+  // its idle timer), reads the choice, then calls retire(); a modal hook set
+  // by setCrochetModal answers at once, as it does for runModal.
+  bool lance();
+  bool estTermine() const { return termine_; }
+  // Takes the dialog off the frame (cancelling it when it is still open).
+  void retire();
   int32 getNumSelectedFiles() const { return static_cast<int32>(choix_.size()); }
   const char* getSelectedFile(int32 i) const {
     return i >= 0 && i < getNumSelectedFiles() ? choix_[i].c_str() : nullptr;
@@ -80,6 +89,7 @@ class CNewFileSelector : public CBaseObject {
 
  private:
   CNewFileSelector(CFrame* f, Style s) : frame_(f), style_(s) {}
+  void montre();
   CFrame* frame_;
   Style style_;
   std::string titre_, dossierInitial_;

@@ -129,11 +129,20 @@ bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const flo
 }
 
 int32 CFrame::onKeyDown(VstKeyCode& key) {
-  if (focus_) return focus_->onKeyDown(key);
-  return modale_ ? modale_->onKeyDown(key) : -1;
+  // An open menu or dialog (modal, without a focus view) answers first: its
+  // arrows are not the editor's.
+  if (modale_ && !focus_) {
+    if (modale_->onKeyDown(key) == 1) return 1;
+    return crochetClavier_ && crochetClavier_->onKeyboardEvent(key, true, this) == 1 ? 1 : -1;
+  }
+  if (crochetClavier_ && crochetClavier_->onKeyboardEvent(key, true, this) == 1) return 1;
+  return focus_ && focus_->onKeyDown(key) == 1 ? 1 : -1;
 }
 
-int32 CFrame::onKeyUp(VstKeyCode& key) { return focus_ ? focus_->onKeyUp(key) : -1; }
+int32 CFrame::onKeyUp(VstKeyCode& key) {
+  if (crochetClavier_ && crochetClavier_->onKeyboardEvent(key, false, this) == 1) return 1;
+  return focus_ && focus_->onKeyUp(key) == 1 ? 1 : -1;
+}
 
 void CFrame::sortieSouris() {
   CPoint p = positionSouris_;

@@ -22,6 +22,15 @@ namespace tolv {
 namespace ui {
 
 class CFenetreX11;
+class CFrame;
+
+// Sees every key before the focus view (the editor's own keys): 1 when it
+// used the key, which then goes no further; 0 lets it pass on.
+class IKeyboardHook {
+ public:
+  virtual ~IKeyboardHook() = default;
+  virtual int32 onKeyboardEvent(VstKeyCode& key, bool down, CFrame* frame) = 0;
+};
 
 class CFrame : public CViewContainer {
  public:
@@ -61,6 +70,10 @@ class CFrame : public CViewContainer {
   // Called when `vue` leaves the tree: focus, modal view and hover forget it.
   void oublieVue(CView* vue);
 
+  void setKeyboardHook(IKeyboardHook* h) { crochetClavier_ = h; }
+  // Keys: an open modal view without a focus view first, then the hook, then
+  // the focus view; 1 when one of them used the key, -1 when nothing did (the
+  // host may have it).
   // Event entry points, in frame coordinates.
   CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
   CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
@@ -89,6 +102,7 @@ class CFrame : public CViewContainer {
   std::unique_ptr<CFenetreX11> fenetre_;
   CView* focus_ = nullptr;
   CView* modale_ = nullptr;
+  IKeyboardHook* crochetClavier_ = nullptr;
   CPoint positionSouris_;
   CRect zoneInvalide_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gui/Palette.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/Frame.h"
 
@@ -10,12 +11,15 @@ namespace tolv {
 namespace ui {
 
 namespace {
-constexpr CColor kFondBoite{236, 238, 240, 255};
-constexpr CColor kCadreBoite{60, 64, 70, 255};
-constexpr CColor kTexteBoite{20, 20, 20, 255};
-constexpr CColor kTexteInactif{150, 150, 150, 255};
-constexpr CColor kSurvol{52, 101, 164, 255};
-constexpr CColor kSeparateur{170, 170, 170, 255};
+// An open menu is a dark well like the fields: light text, the hovered entry
+// on the accent.
+constexpr CColor kFondBoite = palette::kPuits;
+constexpr CColor kCadreBoite = palette::kCadre;
+constexpr CColor kTexteBoite = palette::kTexteValeur;
+constexpr CColor kTexteInactif = palette::kTexteInactif;
+constexpr CColor kSurvol = palette::kAccent;
+constexpr CColor kTexteSurvol = palette::kTexteSurAccent;
+constexpr CColor kSeparateur = palette::kCadre;
 constexpr CCoord kMargeGauche = 20, kMargeDroite = 22, kLargeurMin = 60;
 
 CCoord largeurTexte(const char* t, CFontDesc* police) {
@@ -340,7 +344,7 @@ void CMenuPopup::draw(CDrawContext* context) {
         context->setFillColor(kSurvol);
         context->drawRect(r, kDrawFilled);
       }
-      CColor couleur = !e->isEnabled() ? kTexteInactif : (survole ? kWhiteCColor : kTexteBoite);
+      CColor couleur = !e->isEnabled() ? kTexteInactif : (survole ? kTexteSurvol : kTexteBoite);
       context->setFontColor(couleur);
       context->setFrameColor(couleur);
       CRect texte(r.left + kMargeGauche, r.top, r.right - kMargeDroite, r.bottom);

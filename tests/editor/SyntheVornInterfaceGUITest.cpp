@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editor/ListeBitmaps.h"
 #include "editor/SyntheVornInterfaceGUI.h"
+#include "gui/Choix.h"
 #include "gui/GestionBitMap.h"
 #include "gui/Switch.h"
 #include "tests/editor/BancEditeur.h"
@@ -89,6 +92,49 @@ TEST(SyntheVornInterfaceGUI, FixedBitmapsKeepTheirSize) {
     EXPECT_EQ(led->largeurFrame, static_cast<int>(BitmapEditeur(11)->largeur / d));
     EXPECT_EQ(led->nbrFrame, 4);
   }
+}
+
+// Every entry a menu can show fits its face at every GUI size, left of the
+// face's drop arrow: at worst in the condensed cut the menu falls back to,
+// never cut with an ellipsis. The preset, pattern and look-for-patch menus
+// hold library names and actions, whatever their length: an ellipsis is their
+// rule (the toolkit's tests check it).
+TEST(SyntheVornInterfaceGUI, EveryMenuEntryFitsItsFaceAtEverySize) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  ui::CDrawContext mesure(s);
+  for (int t = 0; t < 5; ++t) {
+    BancEditeur b(t);
+    b.ouvre();
+    std::vector<ui::CViewContainer*> a_voir = {b.frame};
+    for (int p = 0; p < SyntheVornEdit::kNombrePanneaux; ++p)
+      if (auto* c = b.edit->panneau(static_cast<SyntheVornEdit::Panneau>(p)).container) a_voir.push_back(c);
+    int menus = 0;
+    while (!a_voir.empty()) {
+      ui::CViewContainer* c = a_voir.back();
+      a_voir.pop_back();
+      for (int i = 0; i < c->getNbViews(); ++i) {
+        ui::CView* v = c->getView(i);
+        if (auto* sous = dynamic_cast<ui::CViewContainer*>(v)) a_voir.push_back(sous);
+        auto* m = dynamic_cast<CChoix*>(v);
+        if (!m || (m->getStyle() & ui::kNoTextStyle)) continue;
+        int tag = m->getTag();
+        if (tag == 383 || tag == 384 || tag == 385 || tag == 386 || tag == 390) continue;
+        ++menus;
+        ui::CFontDesc* f = m->getFont();
+        ui::CFontDesc etroite((f->getName() + " Condensed").c_str(), f->getSize(), f->getStyle());
+        mesure.setFont(f->getName().find("Condensed") == std::string::npos ? &etroite : f);
+        double place = m->getWidth() - 4 - m->getMargeDroite();  // the text inset is 2 on each side
+        for (int e = 0; e < m->getNbEntries(); ++e) {
+          ui::CMenuItem* entree = m->getEntry(e);
+          if (entree->isSeparator() || entree->getSubmenu()) continue;
+          EXPECT_LE(mesure.getStringWidth(entree->getTitle()), place)
+              << "size " << t << ", menu " << m->getTag() << ": \"" << entree->getTitle() << "\"";
+        }
+      }
+    }
+    EXPECT_GE(menus, 10) << t;  // the walk reaches the toolbar and the panels
+  }
+  cairo_surface_destroy(s);
 }
 
 }  // namespace

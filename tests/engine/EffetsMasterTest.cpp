@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -319,6 +320,59 @@ TEST_F(EffetsMasterTest, EqualiserBandRestartsWhenSwitchedOff) {
       EXPECT_EQ(kit::Crete(l), 0.0);
     else
       EXPECT_GT(kit::Crete(l), 1e-3);
+    TearDown();
+  }
+}
+
+// One frame holding NaN and both infinities reaches the section: the output is
+// finite again two frames later (the chain is two frames long) and sounds again
+// well within a second, for each effect on alone and for all five on. Without
+// the guards the lines of the delay, chorus and reverb and the equaliser's
+// sections keep the NaN for good.
+TEST_F(EffetsMasterTest, NonFiniteFrameLeavesEveryEffectFiniteAndSounding) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (int effet = 0; effet <= M::kEffets; ++effet) {  // kEffets: all five on
+    SCOPED_TRACE(effet);
+    SetUp();
+    const bool tous = effet == M::kEffets;
+    m->SetPhaser(tous || effet == M::kPhaser, 0.5f, 1000.0f, 0.5f, 0.5f, 0.5f, 1.0f);
+    m->SetTempsDelai(30.0f, 30.0f, 1.0f, 1.0f, 120.0f, 0);
+    m->SetLevelDelai(0.5f, 0.5f);
+    m->SetDryWetDelai(0.5f, tous || effet == M::kDelai);
+    m->SetChorus(0.8f, 10.0f, 0.5f, 0.5f, 1.0f, 3, 2, tous || effet == M::kChorus);
+    m->SetReverbeLevel(0.5f, 0.5f, 0.0f, 0.5f, 80.0f);
+    m->SetReverbOn(tous || effet == M::kReverbe);
+    m->SetEQ(tous || effet == M::kEgaliseur);
+    m->SetFiltre(0, 300.0f, 1.0f, 6.0f, 1);
+    m->SetFiltre(1, 3000.0f, 1.0f, 6.0f, 1);
+    std::vector<float> l, r;
+    auto sinus = [&](int t) {
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kTrame; ++i)
+          a[c][static_cast<size_t>(i)] = 0.5f * static_cast<float>(std::sin(0.05 * (t * kTrame + i)));
+    };
+    const int seconde = static_cast<int>(kRate) / kTrame;
+    double avant = 0.0;
+    for (int t = 0; t < seconde; ++t) {
+      sinus(t);
+      Trame(l, r);
+      if (t >= seconde / 2) avant += kit::Rms(l) + kit::Rms(r);
+    }
+    sinus(0);
+    for (int c = 0; c < 2; ++c) a[c][3] = nan, a[c][17] = inf, a[c][30] = -inf;
+    Trame(l, r);
+    double apres = 0.0;
+    for (int t = 1; t <= seconde; ++t) {
+      sinus(t);
+      Trame(l, r);
+      if (t >= 3) {
+        for (int i = 0; i < kTrame; ++i)
+          ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]))
+              << "frame " << t << " sample " << i;
+      }
+      if (t >= seconde / 2) apres += kit::Rms(l) + kit::Rms(r);
+    }
+    EXPECT_GT(apres, 0.5 * avant);
     TearDown();
   }
 }

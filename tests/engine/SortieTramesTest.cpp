@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/SortieTrames.h"
@@ -143,6 +144,33 @@ TEST(SortieTrames, SilentFramesLeftUnwrittenServeTheSameSamples) {
   for (int bloc : {kTrame, 1, 17, 30, 43})
     for (bool paresseuse : {false, true})
       ASSERT_EQ(RendSalves(bloc, paresseuse), reference) << bloc << (paresseuse ? " lazy" : "");
+}
+
+// A frame with NaN and infinities passes through the DC blocker once: the
+// blocker's state and the gain stay finite, so the next frames sound as before.
+TEST(SortieTrames, NonFiniteFrameDoesNotStickInTheDcBlocker) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  CSortieTrames s;
+  s.Init(48000.0f, kTrame);
+  s.SetGainOut(1.0f);
+  Rampe rampe{0, 440.0f, 48000.0f};
+  int trame = 0;
+  auto source = [&](float* l, float* r) {
+    rampe(l, r);
+    if (trame++ == 50) l[5] = nan, r[7] = inf, l[9] = -inf;
+  };
+  std::vector<float> l(kTrame), r(kTrame);
+  double apres = 0.0;
+  for (int t = 0; t < 200; ++t) {
+    s.Traitement(l.data(), r.data(), kTrame, source);
+    s.Gain(l.data(), r.data(), kTrame);
+    if (t > 50)
+      for (int i = 0; i < kTrame; ++i)
+        ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]))
+            << t;
+    if (t >= 150) apres += kit::Rms(l);
+  }
+  EXPECT_GT(apres / 50.0, 0.5);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/kit/DescripteursTest.h"
 
 #include "gui/GestionBitMap.h"
+#include "gui/Palette.h"
 
 namespace tolv {
 
@@ -44,16 +45,16 @@ void CDescripteursTest::CreationTypeKick() {
 }
 
 void CDescripteursTest::CreationTypeChoix() {
-  tableChoix_.push_back(CTypeChoix(kNormalFontSmall, 10, 512, CColor{42, 85, 99, 255},
-                                   CColor{202, 222, 222, 255}, bitmap(205), nullptr, nullptr));
-  tableChoix_.push_back(CTypeChoix(kNormalFontSmall, 10, 1032, CColor{42, 85, 99, 255},
-                                   CColor{202, 222, 222, 255}, bitmap(57), bitmap(56), bitmap(56)));
+  tableChoix_.push_back(CTypeChoix(kNormalFontSmall, 10, 512, palette::kTexteValeur, palette::kPuits,
+                                   bitmap(205), nullptr, nullptr));
+  tableChoix_.push_back(CTypeChoix(kNormalFontSmall, 10, 1032, palette::kTexteValeur, palette::kPuits,
+                                   bitmap(57), bitmap(56), bitmap(56)));
   tableChoix_.push_back(
       CTypeChoix(kNormalFont, 10, 1048, kWhiteCColor, kWhiteCColor, nullptr, nullptr, nullptr));
 }
 
 void CDescripteursTest::CreationTypeAfficheTexte() {
-  CColor texte{42, 85, 99, 255}, fond{202, 222, 222, 255};
+  CColor texte = palette::kTexteValeur, fond = palette::kPuits;
   tableAfficheTexte_.push_back(CTypeAfficheTexte(bitmap(8018), 1, kNormalFontSmall, texte, fond, nullptr));
   tableAfficheTexte_.push_back(CTypeAfficheTexte(bitmap(8024), 1, kNormalFontSmall, texte, fond, "Tempo: "));
 }

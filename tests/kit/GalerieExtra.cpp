@@ -297,7 +297,7 @@ int GalerieExtra(CDescripteursExtra& f, CFrame* frame, CInterfaceMatriceFactice&
   f.InitVuMetre(34, y + 18, valeur(0), 0, l, nullptr)->MiseAJourComposant(tag - 1, 1.06f);
   f.InitVuMetre(60, y + 18, valeur(0), 1, l, nullptr)->MiseAJourComposant(tag - 1, 1.f);
   f.InitVuMetre(60, y + 40, valeur(0), 1, l, nullptr)->MiseAJourComposant(tag - 1, 1.41254f);
-  legende(240, y, "Multi-channel");
+  legende(240, y, "Channels");
   ie.matrices[tag] = {0.02f, 0.1f, 0.3f, 0.5f, 0.8f, 0.95f, 1.1f, 0.2f};
   f.InitVuMetreMulti(240, y + 18, valeur(0), 0, l, nullptr);
   legende(310, y, "Needle meters: -6 dB and +1 dB (13 frames), 6 of 10 (27 frames)");
@@ -343,7 +343,7 @@ int GalerieExtra(CDescripteursExtra& f, CFrame* frame, CInterfaceMatriceFactice&
 
   // Timeline and spectrum.
   y = y0 + 150;
-  legende(10, y, "Timeline: snap grid, three elements (one selected, one under the cursor), scope trace");
+  legende(10, y, "Timeline: snap grid, three elements, scope trace");
   int t0 = tag;
   tag += 40;
   CAffichageGrid* grille = f.InitAffichageGrid(10, y + 18, valeur(0), 0, l, nullptr);

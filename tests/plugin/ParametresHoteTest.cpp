@@ -142,6 +142,8 @@ TEST_F(Varnolt, TheControllerOffersTheRootUnit) {
   EXPECT_EQ(u.id, kRootUnitId);
   EXPECT_EQ(u.parentUnitId, kNoParentUnitId);
   EXPECT_EQ(hote::Utf8(u.name), "Root");
+  EXPECT_EQ(u.programListId, kNoProgramListId);
+  EXPECT_EQ(unites->getProgramListCount(), 0);
 }
 
 // The controller's values and declared defaults against the processor's

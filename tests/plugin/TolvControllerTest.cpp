@@ -346,5 +346,17 @@ TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
   EXPECT_EQ(NotifieTexte(kMajMenuRoutage, menus.substr(0, menus.size() - 3)), kResultFalse);
 }
 
+TEST_F(Controleur, ALayerSwapReachesTheProcessorOnlyWithALayerNumber) {
+  const struct {
+    double valeur;
+    bool envoye;
+  } cas[] = {{3.0, true}, {7.0, true}, {8.0, false}, {-1.0, false}, {100.0, false}};
+  for (const auto& k : cas) {
+    const size_t avant = Textes(kUpdateParameter).size();
+    ASSERT_EQ(c->performEdit(531, k.valeur), kResultOk);
+    EXPECT_EQ(Textes(kUpdateParameter).size(), avant + (k.envoye ? 1 : 0)) << k.valeur;
+  }
+}
+
 }  // namespace
 }  // namespace tolv::vst::test

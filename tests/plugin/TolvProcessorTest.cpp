@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
+#include "host/DonneesTraitement.h"
 #include "plugin/MessagesTolv.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "tests/plugin/InstanceVarnolt.h"
@@ -375,6 +377,54 @@ TEST_F(Varnolt, ProgramFromTheControllerFadesInAndDropsAutomationMeanwhile) {
   EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), 0.9f);
 }
 
+// Every change the processor has received is in the state it gives right
+// after: a value of each kind sent with a host's flush call (no audio) or with
+// a rendered block, and a program from the controller still fading out. The
+// state is the same as once blocks have run, and a fresh instance loads it
+// back unchanged.
+TEST_F(Varnolt, StateTakenRightAfterAnEditHoldsTheEdit) {
+  struct Cas {
+    const char* genre;
+    ParamID id;
+    double valeur;
+  };
+  const Cas cas[] = {{"knob", 39, 0.37}, {"switch", 118, 1.0}, {"choice", 52, 0.7},
+                     {"layer", 6, 0.21}, {"effect", 110, 1.0}, {"master volume", 32, 0.43}};
+  // Takes the state at once, checks that it changed and that nothing arrives
+  // later, and loads it into a fresh instance.
+  auto verifie = [&](hote::CInstanceVst3& i, const std::vector<uint8_t>& avant) {
+    const std::vector<uint8_t> etat = i.EtatProcesseur();
+    EXPECT_FALSE(SansEtiquettes(etat) == SansEtiquettes(avant)) << "the edit is missing";
+    Blocs(i, 40);  // a program's fade is over by then
+    EXPECT_TRUE(MemeEtat(SansEtiquettes(i.EtatProcesseur()), SansEtiquettes(etat)));
+    auto frais = Instance();
+    ASSERT_EQ(frais->ChargeEtatProcesseur(etat), kResultOk);
+    EXPECT_TRUE(MemeEtat(SansEtiquettes(frais->EtatProcesseur()), SansEtiquettes(etat)));
+  };
+  for (const Cas& c : cas) {
+    for (bool vidange : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.genre << (vidange ? " by a flush call" : " by a block"));
+      auto i = Instance();
+      Blocs(*i, 8);
+      const std::vector<uint8_t> avant = i->EtatProcesseur();
+      i->Parametre(c.id, 0, c.valeur);
+      if (vidange)
+        ASSERT_EQ(i->Vidange(), kResultOk);
+      else
+        Blocs(*i, 1);
+      verifie(*i, avant);
+    }
+  }
+  SCOPED_TRACE("program from the controller");
+  auto i = Instance();
+  Blocs(*i, 8);
+  const std::vector<uint8_t> avant = i->EtatProcesseur();
+  std::vector<uint8_t> programme = avant;
+  for (int layer = 0; layer < 8; ++layer) EcritFlottantA(programme, 1 + 199 * layer + 28, 0.3f);
+  ASSERT_EQ(AuProcesseur(*i, kChunkPreset, programme.data() + 4, kTailleProgramme), kResultOk);
+  verifie(*i, avant);
+}
+
 TEST_F(Varnolt, StatusReportsStartWithTheEditorsFirstIdleMessage) {
   auto i = Instance();
   Blocs(*i, 4);
@@ -435,6 +485,125 @@ TEST_F(Varnolt, AHostThatHandsEveryMessageToBothSidesAndHasNoRunLoopIsServed) {
   EXPECT_EQ(Textes(*i, kMajClavier).back(), "64#1");
   Blocs(*i, 2);
   EXPECT_EQ(i->EtatProcesseur().size(), 46128u);
+}
+
+}  // namespace
+}  // namespace tolv::vst::test
+
+namespace tolv::vst::test {
+namespace {
+
+// What the public validator asks of the processor, through the test host:
+// busses and their activation, latency, state transitions in the orders a host
+// may use, terminate and initialize again, and process calls without buffers,
+// with a bus of no channel, without parameter changes and of every block
+// size. Each call is answered, and every block that renders has finite
+// samples (and zeros wherever it reports silence).
+TEST_F(Varnolt, TheProcessorAnswersTheCallsOfTheValidator) {
+  auto i = Instance(0);
+  IComponent* c = i->Composant();
+  IAudioProcessor* p = i->Processeur();
+  EXPECT_EQ(p->getLatencySamples(), 0u);  // a note sounds at its own frame (TolvSonTest)
+  struct Bus {
+    MediaType type;
+    BusDirection direction;
+    int32 nombre;
+  } const bus[] = {{kAudio, kInput, 0}, {kAudio, kOutput, 1}, {kEvent, kInput, 1}, {kEvent, kOutput, 0}};
+  for (const Bus& b : bus) {
+    SCOPED_TRACE(b.type * 2 + b.direction);
+    EXPECT_EQ(c->getBusCount(b.type, b.direction), b.nombre);
+    for (int32 k = 0; k <= b.nombre; ++k)
+      for (TBool etat : {0, 1})
+        EXPECT_EQ(c->activateBus(b.type, b.direction, k, etat) == kResultOk, k < b.nombre) << k;
+  }
+  RoutingInfo entree{kEvent, 0, -1}, sortie{};
+  EXPECT_NE(c->getRoutingInfo(entree, sortie), kResultOk);  // nothing routes an input to an output
+
+  // State transitions, repeated and doubled, and a terminate/initialize cycle.
+  ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+  for (int tour = 0; tour < 2; ++tour) {
+    EXPECT_EQ(p->setupProcessing(setup), kResultOk);
+    EXPECT_EQ(c->setActive(true), kResultOk);
+    EXPECT_EQ(c->setActive(true), kResultOk);
+    EXPECT_EQ(p->setProcessing(true), kResultOk);
+    EXPECT_EQ(p->setProcessing(false), kResultOk);
+    EXPECT_EQ(c->setActive(false), kResultOk);
+    EXPECT_EQ(c->setActive(false), kResultOk);
+  }
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  EXPECT_EQ(c->terminate(), kResultOk);
+  ASSERT_EQ(c->initialize(&hote), kResultOk);
+  ASSERT_EQ(i->ChargeEtatProcesseur(etat), kResultOk);
+  ASSERT_EQ(i->Prepare(48000.0, 512), kResultOk);
+  Blocs(*i, 10);  // past the start-up's programming
+
+  // Process calls made directly, as the validator makes them.
+  std::vector<float> gauche(512), droite(512);
+  float* canaux[2] = {gauche.data(), droite.data()};
+  hote::CChangementsParametres changements, sortants;
+  hote::CListeEvenements evenements;
+  struct Appel {
+    const char* nom;
+    int32 echantillons, sorties, canaux;
+    bool changements, note;
+  } const appels[] = {
+      {"flush: no bus, no sample", 0, 0, 0, true, false},
+      {"flush: a bus of no channel", 0, 1, 0, true, false},
+      {"flush without parameter change", 0, 0, 0, false, false},
+      {"samples on a bus of no channel", 64, 1, 0, true, false},
+      {"a chord", 512, 1, 2, true, true},
+      {"1 sample", 1, 1, 2, true, false},
+      {"7 samples", 7, 1, 2, false, false},
+      {"mono buffers on the stereo bus", 100, 1, 1, true, false},
+      {"511 samples", 511, 1, 2, true, false},
+  };
+  for (const Appel& a : appels) {
+    SCOPED_TRACE(a.nom);
+    std::fill(gauche.begin(), gauche.end(), 7.0f);
+    std::fill(droite.begin(), droite.end(), 7.0f);
+    changements.Vide();
+    evenements.Vide();
+    changements.Ajoute(6, 0, 0.7);
+    if (a.note) {
+      for (int16 cle : {60, 64, 67}) {
+        Event e{};
+        e.type = Event::kNoteOnEvent;
+        e.noteOn.pitch = cle;
+        e.noteOn.velocity = 0.8f;
+        e.noteOn.noteId = -1;
+        evenements.addEvent(e);
+      }
+    }
+    AudioBusBuffers sortie{};
+    sortie.numChannels = a.canaux;
+    sortie.channelBuffers32 = a.canaux > 0 ? canaux : nullptr;
+    ProcessData d;
+    d.processMode = kRealtime;
+    d.symbolicSampleSize = kSample32;
+    d.numSamples = a.echantillons;
+    d.numOutputs = a.sorties;
+    d.outputs = a.sorties > 0 ? &sortie : nullptr;
+    d.inputParameterChanges = a.changements ? &changements : nullptr;
+    d.outputParameterChanges = &sortants;
+    d.inputEvents = &evenements;
+    ASSERT_EQ(p->process(d), kResultOk);
+    for (int32 k = 0; k < a.canaux; ++k)
+      for (int32 s = 0; s < a.echantillons; ++s) {
+        ASSERT_TRUE(std::isfinite(canaux[k][s])) << k << " " << s;
+        ASSERT_LT(std::fabs(canaux[k][s]), 4.0f) << k << " " << s;  // written, not left as it was
+        if (sortie.silenceFlags & (uint64(1) << k)) {
+          ASSERT_EQ(canaux[k][s], 0.0f);
+        }
+      }
+    if (a.canaux == 0) {
+      EXPECT_EQ(gauche[0], 7.0f);  // nothing written where no channel was given
+    }
+  }
+  // The chord still sounds in the blocks after them.
+  ASSERT_EQ(i->Traite(512), kResultOk);
+  float crete = 0.0f;
+  for (int32 s = 0; s < 512; ++s) crete = std::max(crete, std::fabs(i->Sortie(0)[s]));
+  EXPECT_GT(crete, 0.01f);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST(LigneCommande, EveryToolAnswersHelpAndRefusesAnUnknownOption) {
       {"tolv_artwork", outils + "/tolv_artwork"},
       {"tolv_gallery", outils + "/tolv_gallery"},
       {"tolv_hote", outils + "/tolv_hote"},
+      {"tolv_menus", outils + "/tolv_menus"},
       {"tolv_render", outils + "/tolv_render"},
       {"tolv_snapshot", outils + "/tolv_snapshot"},
       {"tolv_usine", outils + "/tolv_usine"},
@@ -59,7 +60,9 @@ TEST(LigneCommande, EveryToolAnswersHelpAndRefusesAnUnknownOption) {
       {"tools/setup.sh", "bash " + source + "/tools/setup.sh"},
       {"tools/test.sh", "bash " + source + "/tools/test.sh"},
       {"tools/daw_check.sh", "bash " + source + "/tools/daw_check.sh"},
+      {"tools/daw_gui_check.sh", "bash " + source + "/tools/daw_gui_check.sh"},
       {"tools/format.sh", "bash " + source + "/tools/format.sh"},
+      {"tools/fuzz.sh", "bash " + source + "/tools/fuzz.sh"},
   };
   const std::string dossier = tolv::kit::CheminSortie("ligne_commande");
   for (const Outil& o : table) {

@@ -311,7 +311,7 @@ void Puits(cairo_t* cr, double w, double h, bool menu, bool ouvert) {
   cairo_rectangle(cr, 2, 1, w - 4, 1);
   cairo_fill(cr);
   if (menu) {
-    double x = w - std::fmin(h * 0.55, 12), y = h / 2, s = std::fmin(h * 0.16, 4);
+    double x = w - RetraitFlecheMenu(h), y = h / 2, s = DemiFlecheMenu(h);
     Source(cr, ouvert ? kAccent : kTexteLabel);
     cairo_move_to(cr, x - s, y - s * 0.5);
     cairo_line_to(cr, x + s, y - s * 0.5);
@@ -530,7 +530,7 @@ void DessineControle(cairo_t* cr, int numero, int f, int n, double w, double h) 
     case 9013:
       Touche(cr, w, h, numero == 9012, -1, nullptr);
       return Icone(cr, "reglages", w / 2, h / 2, std::fmin(w, h) * 0.55,
-                   numero == 9012 ? kAccent : kTexteValeur);
+                   numero == 9012 ? kTexteValeur : kAccent);
     // Switches with four frames.
     case 11:
       return Interrupteur(cr, f, w, h, nullptr);
@@ -592,7 +592,8 @@ void DessineControle(cairo_t* cr, int numero, int f, int n, double w, double h) 
     case 205:
     case 206:
     case 207:
-      return Puits(cr, w, h, numero != 204 && numero != 205 && numero != 203, false);
+      // The sort-order chips (9015) are too narrow for an arrow beside their longest entry.
+      return Puits(cr, w, h, numero != 204 && numero != 205 && numero != 203 && numero != 9015, false);
     case 9002:
     case 9004:
     case 22:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -343,6 +344,27 @@ TEST_F(StereoTest, DiffusionSendAddsTheNetworkTailToTheMix) {
   }
   EXPECT_LT(queue[0], 1e-6);  // the room alone is over by then
   EXPECT_GT(queue[1], 1e-4);
+}
+
+// A source frame holding NaN and infinities, with the diffusion on: the next
+// frame is finite and the stage still sounds; without the guard the NaN stays
+// in the paths and the diffusion network for good.
+TEST_F(StereoTest, NonFiniteSourceFrameLeavesTheStageFiniteAndSounding) {
+  st->SetRoom(3, 990.0f, 0, 2.5f, 1);
+  st->SetByPassDiffusion(0);
+  st->SetDiffusion(0.5f, 1.0f);
+  FinDuFondu();
+  st->ActivationSource(0, 1);
+  std::vector<float> x = Sinus(440.0f, 400);
+  x[100 * kTrame + 3] = std::numeric_limits<float>::quiet_NaN();
+  x[100 * kTrame + 9] = std::numeric_limits<float>::infinity();
+  x[100 * kTrame + 20] = -std::numeric_limits<float>::infinity();
+  std::vector<float> l, r;
+  Rend({x}, 400, nullptr, l, r);
+  for (size_t i = 101 * kTrame; i < l.size(); ++i)
+    ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << i;
+  EXPECT_GT(kit::Rms(l.data() + 300 * kTrame, 100 * kTrame),
+            0.5 * kit::Rms(l.data() + 50 * kTrame, 50 * kTrame));
 }
 
 // Paths that sit on their gain and delay skip the glide and read a spline

@@ -243,5 +243,86 @@ TEST_F(FenetreX11, TheFrameEmbedsInAParentWindowAndRefusesAMissingParent) {
   EXPECT_FALSE(b.frame->open(0, ":99.7"));  // no such screen
 }
 
+// Keys in a host's window: the editor's child window takes the keyboard only
+// while a text field holds the frame's focus, each key reaches the frame's
+// hook and the focus view at most once, and a key nothing used goes back to
+// the window that had the keyboard (the host's shortcuts, Space above all).
+TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKeysBack) {
+  struct stCrochet : IKeyboardHook {
+    std::vector<int> vues;  // virtual codes (or characters) seen, presses only
+    int32 onKeyboardEvent(VstKeyCode& k, bool enfoncee, CFrame*) override {
+      if (!enfoncee) return 0;
+      vues.push_back(k.virt ? k.virt : k.character);
+      return k.virt == VKEY_UP ? 1 : 0;  // the editor's own key here
+    }
+  } crochet;
+  xcb_window_t parent = xcb_generate_id(test);
+  const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS;
+  xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &masque);
+  xcb_map_window(test, parent);
+  std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
+  xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
+  Banc b(300, 200);
+  auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
+  b.frame->addView(champ);
+  b.frame->setKeyboardHook(&crochet);
+  ASSERT_TRUE(b.frame->open(parent, display.c_str()));
+  synchronise(b.frame);
+  auto focus = [&] {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr);
+    xcb_window_t w = r ? r->focus : 0;
+    std::free(r);
+    return w;
+  };
+  // The keys the host's window received: (keycode detail is not compared) sent by us or not.
+  auto recus = [&] {
+    std::vector<bool> v;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(test)) {
+      if ((e->response_type & 0x7f) == XCB_KEY_PRESS) v.push_back((e->response_type & 0x80) != 0);
+      std::free(e);
+    }
+    return v;
+  };
+  auto tape = [&](uint32_t sym) {
+    touche(b.frame, sym, true);
+    touche(b.frame, sym, false);
+    synchronise(b.frame);
+  };
+  // A click beside the field takes nothing: the host keeps the keyboard. A key
+  // typed with the pointer over our window still arrives there first (X gives
+  // it to the focus window's descendant under the pointer): unused, it goes on.
+  vers(b.frame, 250, 40);
+  bouton(b.frame, true);
+  bouton(b.frame, false);
+  EXPECT_EQ(focus(), parent);
+  tape(0x20);
+  EXPECT_EQ(recus(), (std::vector<bool>{true}));
+  EXPECT_EQ(crochet.vues, (std::vector<int>{VKEY_SPACE}));
+  crochet.vues.clear();
+
+  // A click in the field takes the keyboard; typed keys stay with us, once each.
+  vers(b.frame, 60, 130);
+  bouton(b.frame, true);
+  bouton(b.frame, false);
+  EXPECT_EQ(focus(), b.frame->getWindowId());
+  recus();
+  tape(0x61);    // a
+  tape(0x20);    // space: the field's
+  tape(0xff52);  // Up: the hook's
+  tape(0xffbe);  // F1: nobody's, back to the host
+  EXPECT_STREQ(champ->texteEnCours().c_str(), "a ");
+  EXPECT_EQ(crochet.vues, (std::vector<int>{'a', VKEY_SPACE, VKEY_UP}));
+  EXPECT_EQ(recus(), (std::vector<bool>{true}));  // F1, sent on by us
+  // Return commits the field and gives the keyboard back.
+  tape(0xff0d);
+  EXPECT_STREQ(champ->getText(), "a ");
+  EXPECT_EQ(focus(), parent);
+  b.frame->setKeyboardHook(nullptr);
+  b.frame->close();
+  xcb_destroy_window(test, parent);
+  xcb_flush(test);
+}
+
 }  // namespace
 }  // namespace tolv

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -52,6 +53,48 @@ TEST(DrawContext, EveryFontResolvesToTheInstalledDejaVuSans) {
   EXPECT_STREQ(reinterpret_cast<const char*>(famille), "DejaVu Sans");
   FcPatternDestroy(trouve);
   FcPatternDestroy(p);
+}
+
+// A text display's text never inks past its box (inset and right margin):
+// a text too wide takes the condensed cut, then loses its end to an ellipsis,
+// whole UTF-8 characters at a time.
+TEST(ParamDisplay, TextStaysInsideItsBoxLeftOfItsMargin) {
+  struct Cas {
+    const char* texte;
+    CCoord largeur, marge;
+  } cas[] = {
+      {"Bass", 80, 0},
+      {"Bass", 80, 20},
+      {"A preset name far too long for its field", 80, 0},
+      {"A preset name far too long for its field", 120, 18},
+      {"\xc3\x89t\xc3\xa9 \xc3\xa0 l'\xc3\xa9cole \xc3\xa9l\xc3\xa9gante", 60, 10},
+      {"WWWWWWWW", 20, 4},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.texte);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 20);
+    {
+      CDrawContext ctx(s);
+      CParamDisplay d(CRect(10, 0, 10 + c.largeur, 20), nullptr, kNoFrame);
+      d.setBackColor(kTransparentCColor);
+      d.setFontColor(kWhiteCColor);
+      d.setFont(kNormalFont);
+      d.setMargeDroite(c.marge);
+      d.drawText(&ctx, c.texte, d.getViewSize());
+    }
+    cairo_surface_flush(s);
+    int gauche = 200, droite = -1;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (Pixel(s, x, y).alpha > 40) {
+          gauche = std::min(gauche, x);
+          droite = std::max(droite, x);
+        }
+    EXPECT_GE(droite, gauche) << "no text drawn";
+    EXPECT_GE(gauche, 10 + 2);
+    EXPECT_LT(droite, 10 + c.largeur - 2 - c.marge);
+    cairo_surface_destroy(s);
+  }
 }
 
 TEST(Bitmap, DrawsTheFrameAtItsSourceOffsetAndScalesBySitsFactor) {

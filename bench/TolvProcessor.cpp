@@ -1,0 +1,241 @@
+// The audio processor under a host's stress: an audio thread renders 128-sample
+// blocks at 44.1 kHz in real time with 16 held notes (re-struck now and then)
+// and host automation of 12 parameters in every block, while the main thread,
+// as fast as it can, edits parameters from the editor, takes and loads the
+// processor's state, sends programs and every other message the controller
+// sends. The module's own thread runs the housekeeping tick (the host offers
+// no run loop).
+//
+// Reported: blocks silenced for want of the engine lock (lock waits), blocks
+// that came out silent outside a program-change fade while notes sounded, the
+// worst and the 99.9th-percentile block in thread CPU time against the budget
+// (128 samples at 44.1 kHz, 2.9 ms), and allocations made inside process().
+// TOLV_STRESS_SECONDES sets the length (20 s unless given).
+#include "plugin/TolvProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/SyntheVorn.h"
+#include "host/AllocationsAudio.h"
+#include "host/DonneesTraitement.h"
+#include "host/MessageHote.h"
+#include "host/ObjetsHote.h"
+#include "plugin/MessagesTolv.h"
+#include "public.sdk/source/common/memorystream.h"
+#include "tests/kit/RemplaceNew.h"
+
+void tolv::test::NoteNew() { tolv::hote::NoteAllocation(); }
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using Horloge = std::chrono::steady_clock;
+
+constexpr double kRate = 44100.0;
+constexpr int32 kBloc = 128;
+
+double CpuFil() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void Message(tolv::vst::TolvVST3& p, const char* id, const void* donnees, uint32 taille) {
+  tolv::hote::CMessageHote m;
+  m.setMessageID(id);
+  m.getAttributes()->setBinary(id, donnees, taille);
+  p.notify(&m);
+}
+void MessageTexte(tolv::vst::TolvVST3& p, const char* id, const std::string& texte) {
+  Message(p, id, texte.c_str(), static_cast<uint32>(texte.size() + 1));
+}
+void MessageEntier(tolv::vst::TolvVST3& p, const char* id, int64 v) {
+  tolv::hote::CMessageHote m;
+  m.setMessageID(id);
+  m.getAttributes()->setInt(id, v);
+  p.notify(&m);
+}
+
+std::vector<uint8_t> Etat(tolv::vst::TolvVST3& p) {
+  MemoryStream flux;
+  p.getState(&flux);
+  const auto* o = reinterpret_cast<const uint8_t*>(flux.getData());
+  return o ? std::vector<uint8_t>(o, o + flux.getSize()) : std::vector<uint8_t>{};
+}
+void Charge(tolv::vst::TolvVST3& p, std::vector<uint8_t>& etat) {
+  MemoryStream flux(etat.data(), static_cast<TSize>(etat.size()));
+  p.setState(&flux);
+}
+
+void BM_StressHote(benchmark::State& state) {
+  const char* duree = std::getenv("TOLV_STRESS_SECONDES");
+  const double secondes = duree ? std::max(1.0, std::atof(duree)) : 20.0;
+  const std::string dossier = (std::filesystem::temp_directory_path() / "tolv-bench-stress").string();
+  setenv("XDG_DATA_HOME", dossier.c_str(), 1);
+
+  for (auto _ : state) {
+    tolv::hote::CApplicationHote hote(false);
+    auto* p = new tolv::vst::TolvVST3;
+    p->initialize(&hote);
+    ProcessSetup setup{kRealtime, kSample32, kBloc, kRate};
+    p->setupProcessing(setup);
+    p->setActive(true);
+    p->setProcessing(true);
+    tolv::CSyntheVorn& coeur = *p->Coeur();
+
+    std::vector<uint8_t> etats[2] = {Etat(*p), {}};
+    etats[1] = etats[0];
+    for (int layer = 0; layer < 8; ++layer) {  // a second program: another cutoff everywhere
+      const float v = 0.35f;
+      std::memcpy(etats[1].data() + 4 * (1 + 1 + 199 * layer + 28), &v, 4);
+    }
+
+    std::atomic<bool> fin{false};
+    std::vector<double> temps;
+    temps.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
+    long silencieux = 0, blocs = 0;
+    const long allocationsAvant = tolv::hote::AllocationsEnTraitement();
+    const uint32_t sansVerrouAvant = coeur.BlocsSansVerrou();
+
+    std::thread audio([&] {
+      std::vector<float> gauche(kBloc), droite(kBloc);
+      float* canaux[2] = {gauche.data(), droite.data()};
+      AudioBusBuffers sortie{};
+      sortie.numChannels = 2;
+      sortie.channelBuffers32 = canaux;
+      tolv::hote::CChangementsParametres parametres;
+      tolv::hote::CListeEvenements evenements;
+      ProcessContext contexte{};
+      contexte.sampleRate = kRate;
+      contexte.tempo = 120.0;
+      contexte.timeSigNumerator = contexte.timeSigDenominator = 4;
+      contexte.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid;
+      ProcessData d{};
+      d.processMode = kRealtime;
+      d.symbolicSampleSize = kSample32;
+      d.numSamples = kBloc;
+      d.numOutputs = 1;
+      d.outputs = &sortie;
+      d.inputParameterChanges = &parametres;
+      d.inputEvents = &evenements;
+      d.processContext = &contexte;
+      const auto periode = std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(kBloc / kRate));
+      auto echeance = Horloge::now();
+      const auto arret = echeance + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(secondes));
+      for (long b = 0; Horloge::now() < arret; ++b) {
+        parametres.Vide();
+        evenements.Vide();
+        const int cycle = static_cast<int>(b % 700);  // about two seconds
+        for (int k = 0; k < 16 && (cycle == 0 || cycle == 650); ++k) {
+          Event e{};
+          e.sampleOffset = (k * 7) % kBloc;
+          if (cycle == 0) {
+            e.type = Event::kNoteOnEvent;
+            e.noteOn.pitch = static_cast<int16>(40 + 3 * k);
+            e.noteOn.velocity = 0.8f;
+          } else {
+            e.type = Event::kNoteOffEvent;
+            e.noteOff.pitch = static_cast<int16>(40 + 3 * k);
+          }
+          evenements.addEvent(e);
+        }
+        const int automatises[12] = {6, 7, 9, 12, 13, 22, 25, 27, 32, 35, 37, 45};
+        for (int k = 0; k < 12; ++k)
+          parametres.Ajoute(static_cast<ParamID>(automatises[k]), 0, 0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
+        contexte.projectTimeSamples = b * kBloc;
+        const bool fonduAvant = !coeur.FonduInactif();
+        tolv::hote::MarqueTraitement(true);
+        const double t0 = CpuFil();
+        p->process(d);
+        const double t1 = CpuFil();
+        tolv::hote::MarqueTraitement(false);
+        temps.push_back(t1 - t0);
+        ++blocs;
+        const bool notes = cycle >= 20 && cycle < 650 && b > 700;
+        bool zero = true;
+        for (int i = 0; i < kBloc && zero; ++i) zero = gauche[i] == 0.0f && droite[i] == 0.0f;
+        if (zero && notes && !fonduAvant && coeur.FonduInactif()) ++silencieux;
+        echeance += periode;
+        std::this_thread::sleep_until(echeance);
+      }
+      fin.store(true);
+    });
+
+    long actions = 0;
+    int programme = 0;
+    std::vector<uint8_t> lu;
+    while (!fin.load()) {
+      switch (actions % 8) {
+        case 0:
+          for (int k = 0; k < 10; ++k)
+            MessageTexte(*p, tolv::vst::kUpdateParameter,
+                        std::to_string(128 + (actions * 7 + k) % 300) + "#" + std::to_string((k % 10) / 10.0));
+          break;
+        case 1:
+          lu = Etat(*p);
+          break;
+        case 2:
+          Charge(*p, etats[++programme & 1]);
+          break;
+        case 3:
+          Message(*p, tolv::vst::kChunkPreset, etats[++programme & 1].data() + 4, tolv::vst::kTailleProgramme);
+          break;
+        case 4:
+          MessageTexte(*p, tolv::vst::kTraitEvenement, "67#100#0#-1#0");
+          MessageTexte(*p, tolv::vst::kTraitEvenement, "67#0#0#-1#0");
+          MessageEntier(*p, tolv::vst::kIdleIntMessage, actions & 1);
+          MessageTexte(*p, tolv::vst::kMajCurrentVoiceSelect, "0#1#1#1#1#1#1#1#1#");
+          break;
+        case 5:
+          Message(*p, tolv::vst::kChunkLayer, etats[0].data() + 4, tolv::vst::kTailleLayer);
+          Message(*p, tolv::vst::kChunkPresetSequenceur, etats[0].data() + 4, tolv::vst::kTailleProgramme);
+          break;
+        case 6: {
+          std::vector<float> piste(tolv::vst::kTaillePistes / 4, 0.5f);
+          Message(*p, tolv::vst::kMiseAJourAlgoSequenceurPitch, piste.data(), tolv::vst::kTaillePistes);
+          Message(*p, tolv::vst::kMiseAJourAlgoSequenceurVelo, piste.data(), tolv::vst::kTaillePistes);
+          Message(*p, tolv::vst::kMiseAJourAlgoSequenceurTrig, piste.data(), tolv::vst::kTaillePistes);
+          break;
+        }
+        default:
+          MessageEntier(*p, tolv::vst::kReprogrammation, 3);
+          break;
+      }
+      ++actions;
+    }
+    audio.join();
+
+    std::vector<double> tri = temps;
+    std::sort(tri.begin(), tri.end());
+    const double budget = kBloc / kRate;
+    state.counters["blocks"] = static_cast<double>(blocs);
+    state.counters["main_actions"] = static_cast<double>(actions);
+    state.counters["silent_outside_fade"] = static_cast<double>(silencieux);
+    state.counters["lock_waits"] = static_cast<double>(coeur.BlocsSansVerrou() - sansVerrouAvant);
+    state.counters["allocations"] = static_cast<double>(tolv::hote::AllocationsEnTraitement() - allocationsAvant);
+    state.counters["worst_ms"] = 1e3 * tri.back();
+    state.counters["p999_ms"] = 1e3 * tri[tri.size() * 999 / 1000];
+    state.counters["budget_ms"] = 1e3 * budget;
+
+    p->setProcessing(false);
+    p->setActive(false);
+    p->terminate();
+    p->release();
+  }
+}
+BENCHMARK(BM_StressHote)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

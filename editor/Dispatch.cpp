@@ -1,0 +1,673 @@
+// Every control of the editor reports here: parameters go to the plug-in,
+// editor commands run, and picks in the preset menus are decoded through
+// the records of the last menu build.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/SyntheVornEdit.h"
+#include "editor/SyntheVornInterfaceGUI.h"
+#include "gui/Choix.h"
+#include "gui/toolkit/Control.h"
+
+namespace tolv {
+
+using namespace ui;
+
+namespace {
+constexpr int64_t N = 594;
+constexpr int64_t N2 = N * N;
+constexpr int64_t kCleSequencer = int64_t(1) << 32;
+
+bool presse(float v) { return v > 0.5f; }
+bool relache(float v) { return v < 0.5f; }
+
+// The modulation-slot menus: sources and destinations.
+bool estSourceModulation(int t) {
+  return t == 128 || t == 130 || t == 375 || t == 377 || t == 379 || t == 381;
+}
+bool estDestinationModulation(int t) {
+  return t == 129 || t == 131 || t == 352 || t == 353 || (t >= 357 && t <= 361) || t == 376 || t == 378 ||
+         t == 380 || t == 382;
+}
+}  // namespace
+
+// Dialog panels: while one is shown the editor is modal.
+void SyntheVornEdit::MajFenetreOuverte() {
+  static const Panneau kModaux[] = {kErreurFolder,
+                                    kInfoPr,
+                                    kVoicesArp,
+                                    kHelp,
+                                    kAbout,
+                                    kChoixNouveauPreset,
+                                    kEditNom,
+                                    kEditRename,
+                                    kConfirmationDeletePreset,
+                                    kConfirmationDeleteBank,
+                                    kConfirmationDeleteAllSeq,
+                                    kMidi,
+                                    kRelaunch,
+                                    kPbImport};
+  int ouvert = 0;
+  for (Panneau p : kModaux) ouvert |= panneaux_[p].montre;
+  fenetreOuverte_ = ouvert;
+  if (!ouvert)
+    for (int i = 0; i < 2; ++i)
+      if (pwmEnAttente_[i] >= 0) {
+        int etat = pwmEnAttente_[i];
+        pwmEnAttente_[i] = -1;
+        MiseAjourModePWM(i, etat);
+      }
+}
+
+void SyntheVornEdit::MontreModal(Panneau p) {
+  if (!frame_) return;
+  if (!panneaux_[p].montre) {
+    MontrePanneau(p);
+    frame_->setDirty();
+  }
+  MajFenetreOuverte();
+}
+
+void SyntheVornEdit::CacheModal(Panneau p) {
+  if (!frame_) return;
+  if (panneaux_[p].montre) {
+    CachePanneau(p);
+    frame_->setDirty();
+  }
+  MajFenetreOuverte();
+}
+
+void SyntheVornEdit::valueChanged(CControl* control) {
+  if (!editeurOuvert_ || !control || !interfaceEffet_) return;
+  // After a size change the editor takes no input until it is reopened.
+  if (panneaux_[kRelaunch].montre) return;
+  int tag = control->getTag();
+  float v = control->getValue();
+  if (tag == 567)
+    interfaceEffet_->setParameterAutomated(567, v);
+  else if (tag > 593)
+    PickMenu(control, tag, v);
+  else if (tag >= 0)
+    ValueChangedTag(control, tag, v);
+  // One idle pass at once, so that menus and bubble follow the change; never
+  // from inside a pass (a widget answering a push would recurse).
+  if (interfaceEffet_ && interfaceEffet_->RetournememoInterdite() == 0 && !profondeurPasse_) idle();
+}
+
+void SyntheVornEdit::controlBeginEdit(CControl* control) {
+  if (!editeurOuvert_ || !control || panneaux_[kRelaunch].montre) return;
+  editionEnCours_ = 1;
+  if (control->getTag() >= 0 && control->getTag() < 594)
+    interfaceEffet_->controlBeginEditVST(control->getTag());
+}
+
+void SyntheVornEdit::controlEndEdit(CControl* control) {
+  // An edit begun before the relaunch panel showed still ends.
+  if (!editeurOuvert_ || !control || (panneaux_[kRelaunch].montre && !editionEnCours_)) return;
+  editionEnCours_ = 0;
+  if (control->getTag() >= 0 && control->getTag() < 594)
+    interfaceEffet_->controlEndEditVST(control->getTag());
+}
+
+void SyntheVornEdit::PickMenu(CControl* control, int tag, float v) {
+  int entree = static_cast<int>(v);
+  const stSousMenu* m = SousMenu(tag, control);
+  if (!m) return;
+  if (entree == m->plus) {
+    ChoixMenuPlus();
+    return;
+  }
+  if (entree < 0 || entree >= m->nombre || !m->menu->getEntry(entree) ||
+      !m->menu->getEntry(entree)->isEnabled())
+    return;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int64_t t = tag;
+  if (t < 2 * N) {
+    // 384: a preset of a sub-group of the group it was built for.
+    if (m->sousGroupe < ie->RetourneNombreGroupe(1, 7, m->groupe))
+      ie->ChangeGroupePreset(m->sousGroupe, m->groupe, entree);
+  } else if (t < N2) {
+    if (m->sousGroupe >= 0 && m->groupe < ie->RetourneNombreGroupe(1, 8, -1) &&
+        m->sousGroupe < ie->RetourneNombreSousGroupe(1, 8, m->groupe))
+      ie->ChangeGroupePreset(m->sousGroupe, m->groupe, entree);
+  } else if (m->preset >= 0) {
+    // A preset of the look-for-patch tree: "Lower" or "Upper".
+    if (m->groupe < ie->RetourneNombreGroupe(1, 8, -1) &&
+        m->preset < ie->RetourneNombrePreset(1, 7, m->sousGroupe, m->groupe))
+      ie->CopyPatchPreset(m->sousGroupe, m->groupe, m->preset, entree == 0 ? 0 : 4);
+  }
+}
+
+void SyntheVornEdit::ChoixMenuPlus() {
+  OpenViewPreset(1);
+  interfaceEffet_->setParameterAutomated(400, 1.f);
+}
+
+// The preset browser is not part of this editor yet: opening it closes the
+// dialog panels and remembers the list kind asked for.
+void SyntheVornEdit::OpenViewPreset(int genre) {
+  FermetureDialogueOuverts();
+  genreVuePreset_ = genre;
+}
+
+void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int n = static_cast<int>(v);
+  if (tag < 128) {
+    ie->setParameterAutomated(tag, v);
+    return;
+  }
+  if (estSourceModulation(tag) || estDestinationModulation(tag)) {
+    int dernier = estSourceModulation(tag) ? 3 : 7;
+    if (n >= 0 && n <= dernier) ie->setParameterAutomated(tag, static_cast<float>(n));
+    return;
+  }
+  switch (tag) {
+    case 158:
+    case 159:
+    case 221:
+    case 504:
+    case 507:
+    case 508:
+    case 511:
+    case 512:
+      TexteSaisi(control, tag);
+      return;
+    // Name and tag fields, the browser's buttons and the information panel's
+    // menus belong to the browser and its panels.
+    case 416:
+    case 423:
+    case 430:
+    case 451:
+    case 454:
+    case 455:
+    case 456:
+    case 457:
+    case 458:
+    case 460:
+    case 397:
+    case 406:
+    case 407:
+    case 408:
+    case 409:
+    case 449:
+    case 450:
+      return;
+    case 383:
+    case 384:
+    case 385:
+    case 386:
+    case 388:
+      PickMenuPrincipal(tag, n);
+      return;
+    case 577: {
+      auto* c = dynamic_cast<CChoix*>(control);
+      int s = c ? c->GetTagGlobal() : -1;
+      if (s < 0 || s >= nombreSousMenusSequencer_) return;
+      const stSousMenu* m = SousMenu(kCleSequencer + s, control);
+      if (!m) return;
+      if (n == m->plus)
+        ChoixMenuPlus();
+      else if (n >= 0 && n < m->nombre)
+        ie->ChangeGroupePresetSequencer(s, 0, n);
+      return;
+    }
+    case 578:
+      return;  // no layer menu is built
+    case 396:
+      if (presse(v) && !fenetrePresetOuverte_) {
+        typePresetEdition_ = 1;
+        ie->setParameterAutomated(396, 1.f);
+        ie->setParameterAutomated(396, 0.f);
+      }
+      return;
+    case 398:
+      if (presse(v) && !fenetrePresetOuverte_) {
+        OpenViewPreset(1);
+        ie->setParameterAutomated(399, 1.f);
+      }
+      return;
+    case 568:
+      if (relache(v)) {
+        OpenViewPreset(1);
+        ie->setParameterAutomated(400, 1.f);
+      }
+      return;
+    case 569:
+    case 570:
+    case 571:
+    case 572: {
+      static const int kGenres[4] = {1, 24, 41, 47};
+      if (presse(v))
+        OpenViewPreset(kGenres[tag - 569]);
+      else
+        MiseAjourComposantGraphique(tag, 1.f);
+      return;
+    }
+    case 401:
+      if (presse(v) && !panneaux_[kInfoPr].montre) {
+        MiseAJourInfoPresets();
+        MontreModal(kInfoPr);
+      }
+      return;
+    case 424:
+    case 425:
+    case 426:
+    case 427:
+    case 428:
+    case 429:
+    case 431:
+    case 432:
+    case 433:
+    case 434:
+    case 435:
+    case 436:
+      return;
+    case 410:
+      FermetureDialogueOuverts();
+      effaceToutesSequences_ = 1;
+      MontreModal(kConfirmationDeleteAllSeq);
+      return;
+    case 411:
+      if (presse(v)) ie->setParameterAutomated(411, 1.f);
+      return;
+    case 468:
+      if (relache(v)) Fermeture468();
+      return;
+    case 469:
+    case 470:
+      if (relache(v)) CacheModal(kChoixNouveauPreset);
+      return;
+    case 471:
+      if (relache(v)) {
+        FermetureDialogueOuverts();
+        CheckMenuGroupe2();
+      }
+      return;
+    case 477:
+      if (relache(v)) Confirmation();
+      return;
+    case 482:
+    case 549: {
+      Panneau p = tag == 482 ? kHelp : kVoicesArp;
+      if (presse(v)) {
+        FermetureDialogueOuverts();
+        MontreModal(p);
+      } else {
+        CacheModal(p);
+      }
+      return;
+    }
+    case 593:
+      if (frame_) frame_->setDirty();
+      return;
+    case 498:
+      return;
+    case 464:
+    case 465:
+    case 466:
+    case 467:
+      PickOption(tag, n);
+      return;
+    case 503:
+      if (frame_) {
+        indexMidiEdite_ = n;
+        if (!panneaux_[kMidi].montre) {
+          panneaux_[kMidi].drapeau = 1;
+          MontreModal(kMidi);
+        }
+      }
+      ie->setMIDI_Index(n);
+      RafraichitMidi(false);
+      return;
+    case 579:
+    case 580:
+    case 581:
+    case 582:
+    case 583:
+    case 584: {
+      int position = PositionMidiCC(tag, n);
+      if (position >= 0) ie->setMIDI_Index(position);
+      RafraichitMidi(true);
+      return;
+    }
+    case 589:
+    case 590:
+      if (relache(v)) {
+        FermetureDialogueOuverts();
+        OpenDialogBox(tag == 589, 0, tag == 589 ? kImportMidi : kExportMidi);
+      }
+      return;
+    default:
+      ie->setParameterAutomated(tag, v);
+  }
+}
+
+void SyntheVornEdit::RafraichitMidi(bool d506AvantLesAutres) {
+  CSyntheVornInterface* ie = interfaceEffet_;
+  if (d506AvantLesAutres) MiseAjourComposantGraphique(506, 0.f);
+  MiseAjourComposantGraphique(504, ie->getParameter(504));
+  if (!d506AvantLesAutres) MiseAjourComposantGraphique(506, 0.f);
+  MiseAjourComposantGraphique(508, ie->getParameter(508));
+  MiseAjourComposantGraphique(512, ie->getParameter(512));
+  MiseAjourComposantGraphique(510, 0.f);
+  MiseAjourComposantGraphique(514, 0.f);
+}
+
+void SyntheVornEdit::TexteSaisi(CControl* control, int tag) {
+  auto* champ = dynamic_cast<CTextEdit*>(control);
+  if (!champ || !interfaceEffet_) return;
+  const char* texte = champ->getText();
+  size_t n = std::strlen(texte);
+  // Longer than the shared buffer: refused whole, never cut.
+  if (n >= sizeof nouveauNom_) return;
+  std::memcpy(nouveauNom_, texte, n + 1);
+  CSyntheVornInterface* ie = interfaceEffet_;
+  switch (tag) {
+    case 158:
+      if (checkSequenceARP(nouveauNom_, sequenceArpeggio_, 32)) ie->setParameterAutomated(158, 0.f);
+      return;
+    case 159:
+      if (checkSequenceARP(nouveauNom_, ordreVoix_, 64)) ie->setParameterAutomated(159, 0.f);
+      return;
+    case 221:
+      if (checkReferenceA3(nouveauNom_, 10)) {
+        double a = std::strcmp(nouveauNom_, "None") ? std::atof(nouveauNom_) : 0.0;
+        ie->setParameterAutomated(221, static_cast<float>(440.0 - a));
+      }
+      return;
+    default: {
+      if (!checkNumMIDI(nouveauNom_, 64)) return;
+      bool aucun = !std::strcmp(nouveauNom_, "None") || !std::strcmp(nouveauNom_, "none") ||
+                   !std::strcmp(nouveauNom_, "NONE");
+      // Up to 63 digits: read without overflow, then bounded.
+      long long valeur = aucun ? -1 : std::strtoll(nouveauNom_, nullptr, 10);
+      if (valeur < -1 || valeur > 127) return;
+      ie->setParameterAutomated(tag, static_cast<float>(valeur));
+    }
+  }
+}
+
+void SyntheVornEdit::PickMenuPrincipal(int tag, int entree) {
+  CSyntheVornInterface* ie = interfaceEffet_;
+  // A disabled entry cannot be picked, whatever reports it.
+  CChoix* m = tag == 383   ? menuGroupe_
+              : tag == 384 ? menuSousGroupe_
+              : tag == 385 ? menuPreset_
+                           : menuSequencer_;
+  const CMenuItem* e = m ? m->getEntry(entree) : nullptr;
+  if (!e || !e->isEnabled()) return;
+  switch (tag) {
+    case 383:
+      switch (carteGroupe_.action(entree)) {
+        case kEntreeRenomme:
+          renameGroupe_ = 1;
+          MontreModal(kEditRename);
+          break;
+        case kEntreeEfface:
+          FermetureDialogueOuverts();
+          effaceGroupe_ = 1;
+          MontreModal(kConfirmationDeleteBank);
+          break;
+        case kEntreeExporte:
+          FermetureDialogueOuverts();
+          OpenDialogBox(false, 1, kExportBanque);
+          break;
+        case kEntreeImporte:
+          FermetureDialogueOuverts();
+          OpenDialogBox(true, 1, kImportBanque);
+          break;
+        case kEntreeUsineSeule:
+          compteurReconstruction_ = 10;
+          ie->ChangementUsine(1, 11);
+          break;
+        case kEntreePlus:
+          ChoixMenuPlus();
+          break;
+        default:
+          break;
+      }
+      return;
+    case 384:
+      switch (carteSousGroupe_.action(entree)) {
+        case kEntreeRenomme:
+          renameSousGroupe_ = 1;
+          MontreModal(kEditRename);
+          break;
+        case kEntreeEfface:
+          FermetureDialogueOuverts();
+          effaceSousGroupe_ = 1;
+          MontreModal(kConfirmationDeleteBank);
+          break;
+        case kEntreePlus:
+          ChoixMenuPlus();
+          break;
+        default:
+          break;
+      }
+      return;
+    case 385:
+      switch (cartePreset_.action(entree)) {
+        case kEntreeListe:
+          ie->ChangePreset(entree);
+          break;
+        case kEntreeExporte:
+          FermetureDialogueOuverts();
+          OpenDialogBox(false, 1, kExportPreset);
+          break;
+        case kEntreeEfface:
+          FermetureDialogueOuverts();
+          effacePreset_[0] = 1;
+          MontreModal(kConfirmationDeletePreset);
+          break;
+        case kEntreePlus:
+          ChoixMenuPlus();
+          break;
+        default:
+          break;
+      }
+      return;
+    case 386:
+      switch (carteSequencer_.action(entree)) {
+        case kEntreeSauve:
+          ie->setParameterAutomated(404, 0.f);
+          CheckMenuSequencer();
+          break;
+        case kEntreeSauveSous:
+          OpenViewPreset(24);
+          ie->setParameterAutomated(399, 1.f);
+          break;
+        case kEntreeEfface:
+          effacePreset_[1] = 1;
+          MontreModal(kConfirmationDeletePreset);
+          break;
+        case kEntreeImporte:
+          FermetureDialogueOuverts();
+          OpenDialogBox(true, 24, kImportSequence);
+          break;
+        case kEntreeVoir:
+          OpenViewPreset(24);
+          ie->setParameterAutomated(400, 1.f);
+          break;
+        case kEntreePlus:
+          ChoixMenuPlus();
+          break;
+        default:
+          break;
+      }
+      return;
+    default:
+      return;  // 388: no layer menu is built
+  }
+}
+
+void SyntheVornEdit::ToggleOption(int index) {
+  CSyntheVornInterface* ie = interfaceEffet_;
+  ie->SetProgramEnCours(0);
+  ie->setParameterAutomated(index, ie->getParameter(index) < 0.5f ? 1.f : 0.f);
+}
+
+void SyntheVornEdit::PickOption(int tag, int entree) {
+  CSyntheVornInterface* ie = interfaceEffet_;
+  switch (tag) {
+    case 464:
+      if (entree == 3 && frame_) {
+        indexMidiEdite_ = 0;
+        panneaux_[kMidi].drapeau = 1;
+        MontreModal(kMidi);
+        ie->setMIDI_Index(-1);
+        for (int t : {504, 508, 512, 507, 511}) MiseAjourComposantGraphique(t, ie->getParameter(t));
+      } else if (entree == 5) {
+        MontreModal(kAbout);
+      }
+      break;
+    case 465:
+      switch (entree) {
+        case 0:
+          ie->MiseAJourTableValeurDefaut(1);
+          break;
+        case 2:
+          ie->SetProgramEnCours(0);
+          ie->setParameter(227, ie->getParameter(227) < 0.5f ? 1.f : 0.f);
+          MontreModal(kRelaunch);
+          break;
+        case 4:
+          ie->SetProgramEnCours(0);
+          ie->setParameter(228, ie->getParameter(228) < 0.5f ? 1.f : 0.f);
+          break;
+        case 6:
+        case 7:
+        case 8:
+          ie->SetProgramEnCours(0);
+          ie->setParameterAutomated(226, static_cast<float>(entree - 6));
+          break;
+        case 10:
+        case 11:
+          ie->SetProgramEnCours(0);
+          ie->setParameter(224, static_cast<float>(entree - 10));
+          break;
+        case 13:
+          ie->SetProgramEnCours(0);
+          ie->setParameter(243, ie->getParameter(243) == 0.f ? 1.f : 0.f);
+          break;
+        default:
+          break;
+      }
+      break;
+    case 466: {
+      static const int kEntrees[6] = {0, 2, 3, 5, 6, 7}, kParams[6] = {235, 230, 231, 232, 234, 233};
+      for (int i = 0; i < 6; ++i)
+        if (entree == kEntrees[i]) ToggleOption(kParams[i]);
+      break;
+    }
+    case 467:
+      if (entree >= 0 && entree < 5) {
+        float v = ie->getParameter(225);
+        if (!(v >= 0.f && v < 5.f) || entree != static_cast<int>(v)) MontreModal(kRelaunch);
+        ie->SetProgramEnCours(0);
+        ie->setParameterAutomated(225, static_cast<float>(entree));
+      }
+      break;
+    default:
+      break;
+  }
+  CheckMenuOption();
+}
+
+void SyntheVornEdit::FermetureDialogueOuverts() {
+  for (int& f : nouveauChamp_) f = 0;
+  if (panneaux_[kEditNom].montre) {
+    CacheModal(kEditNom);
+    return;
+  }
+  renameGroupe_ = renameSousGroupe_ = 0;
+  if (panneaux_[kEditRename].montre) {
+    CacheModal(kEditRename);
+    return;
+  }
+  effacePreset_[0] = effacePreset_[1] = 0;
+  effaceGroupe_ = effaceSousGroupe_ = 0;
+  choixNouveauPreset2_ = 0;
+  effaceToutesSequences_ = 0;
+  for (Panneau p : {kConfirmationDeleteBank, kConfirmationDeleteAllSeq, kConfirmationDeletePreset,
+                    kChoixNouveauPreset, kInfoPr})
+    if (panneaux_[p].montre) {
+      CacheModal(p);
+      CheckMenuGroupe2();
+    }
+  if (panneaux_[kAbout].montre) {
+    CacheModal(kAbout);
+    CheckMenuOption();
+  }
+  if (panneaux_[kHelp].montre) {
+    CacheModal(kHelp);
+    MiseAjourComposantGraphique(482, 0.f);
+  }
+  if (panneaux_[kVoicesArp].montre) {
+    CacheModal(kVoicesArp);
+    MiseAjourComposantGraphique(549, 0.f);
+  }
+  CacheModal(kPbImport);
+  panneaux_[kMidi].drapeau = 0;
+  CacheModal(kMidi);
+}
+
+void SyntheVornEdit::Fermeture468() {
+  CacheModal(kInfoPr);
+  if (panneaux_[kEditNom].montre) {
+    nouveauPreset_ = 0;
+    for (int& f : nouveauChamp_) f = 0;
+    CacheModal(kEditNom);
+  }
+  if (panneaux_[kMidi].montre) {
+    panneaux_[kMidi].drapeau = 0;
+    CacheModal(kMidi);
+  }
+  CacheModal(kAbout);
+  if (panneaux_[kHelp].montre) {
+    CacheModal(kHelp);
+    MiseAjourComposantGraphique(482, 0.f);
+  }
+  if (panneaux_[kVoicesArp].montre) {
+    CacheModal(kVoicesArp);
+    MiseAjourComposantGraphique(549, 0.f);
+  }
+}
+
+void SyntheVornEdit::Confirmation() {
+  CSyntheVornInterface* ie = interfaceEffet_;
+  // The name entry's Cancel: its pending flags stay.
+  if (panneaux_[kEditNom].montre) CacheModal(kEditNom);
+  static const int kGenres[3] = {1, 24, 41};
+  for (int i = 0; i < 3; ++i) {
+    if (!effacePreset_[i]) continue;
+    effacePreset_[i] = 0;
+    int k = kGenres[i];
+    ie->EffacePreset(k, ie->RetourneGroupeCourant(k, 7), ie->RetourneGroupeCourant(k, 8),
+                     ie->RetournePresetCourant(k));
+    CacheModal(kConfirmationDeletePreset);
+  }
+  if (effaceGroupe_) {
+    effaceGroupe_ = 0;
+    ie->EffaceBanque(8, ie->RetourneGroupeCourant(1, 8));
+    CacheModal(kConfirmationDeleteBank);
+  }
+  if (effaceSousGroupe_) {
+    effaceSousGroupe_ = 0;
+    ie->EffaceBanque(7, ie->RetourneGroupeCourant(1, 7));
+    CacheModal(kConfirmationDeleteBank);
+  }
+  if (effaceToutesSequences_) {
+    effaceToutesSequences_ = 0;
+    ie->setParameterAutomated(410, 1.f);
+    CacheModal(kConfirmationDeleteAllSeq);
+  }
+  if (panneaux_[kMidi].drapeau) {
+    // Closed as the close button closes it: the modal flag follows.
+    panneaux_[kMidi].drapeau = 0;
+    CacheModal(kMidi);
+  }
+}
+
+}  // namespace tolv

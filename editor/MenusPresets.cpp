@@ -1,0 +1,672 @@
+// The preset menus of the toolbar (groups 383, sub-groups 384, presets 385),
+// the sequencer-pattern menu 386 and the look-for-patch menu 390: built from
+// the library on request, their picks decoded through what was built, and
+// their check marks; the option menu's check marks.
+//
+// Sub-menu tags, N = 594: group g's sub-menu in 383 is (g + 2) N, its
+// sub-group s (g + 2) N + s; sub-group s of the current group in 384 is
+// N + s; in 390 group g is (g + 2) N^2, its sub-group s (g + 2) N^2 +
+// (s + 2) N and its preset p that plus p. Every level lists at most
+// kMaxEntreesListe (< N) entries, so the tags never collide and stay below
+// 2^31; they are computed in 64 bits all the same and a tag that does not
+// fit is not built.
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/SyntheVornEdit.h"
+#include "editor/SyntheVornInterfaceGUI.h"
+#include "gui/Choix.h"
+#include "gui/TypesComposants.h"
+
+namespace tolv {
+
+using namespace ui;
+
+namespace {
+constexpr int64_t N = 594;
+constexpr int64_t N2 = N * N;
+// The sub-menus of 386 share tag 577; their records are keyed above 2^32.
+constexpr int64_t kCleSequencer = int64_t(1) << 32;
+// The look-for-patch tree builds at most this many preset sub-menus.
+constexpr int kMaxPresetsLookFor = 4096;
+const char* const kPlus = "more ...";
+
+int positif(int n) { return n < 0 ? 0 : n; }
+int borne(int n) { return n < SyntheVornEdit::kMaxEntreesListe ? n : SyntheVornEdit::kMaxEntreesListe; }
+
+// " " + name, cut to the 64-byte field.
+void titre(char* dst, const char* nom) { std::snprintf(dst, 66, " %.63s", nom); }
+
+void decocheTout(COptionMenu* m, int profondeur) {
+  if (!m || profondeur > 4) return;
+  for (int i = 0; i < m->getNbEntries(); ++i) {
+    m->checkEntry(i, false);
+    decocheTout(m->getSubMenu(i), profondeur + 1);
+  }
+}
+
+// Sort codes to entries of the sort sub-menus.
+int entreeTri(int code) {
+  static const int kEntrees[7] = {0, 1, 2, 6, 5, 4, 3};
+  return code >= 0 && code < 7 ? kEntrees[code] : -1;
+}
+}  // namespace
+
+CChoix* SyntheVornEdit::NouveauSousMenu(int64_t tag) {
+  if (tag < 0 || tag > INT_MAX || !interfaceGUI_) return nullptr;
+  CTypeChoix* d = interfaceGUI_->GetTypeChoix(3);
+  if (!d) return nullptr;
+  // Not registered under its tag and never on the frame: it lives in its
+  // parent's entry, which holds the only reference once the caller forgets it.
+  auto* m = new CChoix(CRect(), this, static_cast<int>(tag), d->fond, d->fondPresse, d->extra, d->style,
+                       d->reglage, interfaceEffet_);
+  m->setFont(d->police);
+  m->setFontColor(d->couleurTexte);
+  return m;
+}
+
+void SyntheVornEdit::EnregistreSousMenu(int64_t tag, const stSousMenu& s) { sousMenus_.emplace(tag, s); }
+
+const SyntheVornEdit::stSousMenu* SyntheVornEdit::SousMenu(int64_t cle, const CControl* control) const {
+  auto plage = sousMenus_.equal_range(cle);
+  for (auto it = plage.first; it != plage.second; ++it)
+    if (it->second.menu == control) return &it->second;
+  return nullptr;
+}
+
+void SyntheVornEdit::OublieSousMenus(int64_t premier, int64_t dernier) {
+  for (auto it = sousMenus_.begin(); it != sousMenus_.end();)
+    it = it->first >= premier && it->first <= dernier ? sousMenus_.erase(it) : std::next(it);
+}
+
+// ---- 383 ----
+
+void SyntheVornEdit::RemoveAllMenuGroupe2() {
+  if (!editeurOuvert_ || !menuGroupe_) return;
+  menuGroupe_->removeAllEntry();
+  carteGroupe_.vide();
+  menuTriGroupe_ = nullptr;
+  OublieSousMenus(2 * N, N2 - 1);
+}
+
+void SyntheVornEdit::ConstructionMenuGroupe2() {
+  if (!editeurOuvert_ || !menuGroupe_) return;
+  if (compteurReconstruction_ >= 1) {
+    --compteurReconstruction_;
+    return;
+  }
+  reconstruireMenuGroupe_ = 0;
+  RemoveAllMenuGroupe2();
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int total = positif(ie->RetourneNombreGroupe(1, 8, -1));
+  int groupes = borne(total);
+  char nomSG[64], nomG[64], nomP[64], t[80];
+  for (int g = 0; g < groupes; ++g) {
+    CChoix* mg = NouveauSousMenu((g + 2) * N);
+    if (!mg) break;
+    int ns = positif(ie->RetourneNombreSousGroupe(1, 8, g));
+    int sousGroupes = borne(ns);
+    for (int s = 0; s < sousGroupes; ++s) {
+      std::memset(nomSG, 0, sizeof nomSG);
+      std::memset(nomG, 0, sizeof nomG);
+      ie->RetourneNomGroupe(1, nomSG, nomG, s, g);
+      int64_t tag = (g + 2) * N + s;
+      CChoix* ms = NouveauSousMenu(tag);
+      if (!ms) break;
+      int np = positif(ie->RetourneNombrePreset(1, 7, s, g));
+      stSousMenu r{ms, g, s, -1, borne(np), -1};
+      for (int p = 0; p < r.nombre; ++p) {
+        std::memset(nomSG, 0, sizeof nomSG);
+        std::memset(nomG, 0, sizeof nomG);
+        std::memset(nomP, 0, sizeof nomP);
+        ie->RetourneNomPreset(1, nomSG, nomG, nomP, s, g, p);
+        titre(t, nomP);
+        ms->AjoutMenu(t, 1);
+      }
+      if (np > r.nombre) {
+        r.plus = r.nombre;
+        ms->AjoutMenu(kPlus, 1);
+      }
+      EnregistreSousMenu(tag, r);
+      std::memset(nomSG, 0, sizeof nomSG);
+      std::memset(nomG, 0, sizeof nomG);
+      ie->RetourneNomGroupe(1, nomSG, nomG, s, g);
+      titre(t, nomSG);
+      mg->AjoutSousMenu(ms, t);
+      ms->forget();
+    }
+    stSousMenu rg{mg, g, -1, -1, 0, -1};
+    if (ns > sousGroupes) {
+      rg.plus = mg->getNbEntries();
+      mg->AjoutMenu(kPlus, 1);
+    }
+    EnregistreSousMenu((g + 2) * N, rg);
+    // The group's own title, read afresh (a group without sub-groups gets its
+    // name, not the previous group's).
+    std::memset(nomSG, 0, sizeof nomSG);
+    std::memset(nomG, 0, sizeof nomG);
+    ie->RetourneNomGroupe(1, nomSG, nomG, 0, g);
+    titre(t, nomG);
+    menuGroupe_->AjoutSousMenu(mg, t);
+    mg->forget();
+    carteGroupe_.ajoute(kEntreeListe);
+  }
+  nombreGroupes_ = carteGroupe_.nombre;
+  if (total > groupes) {
+    menuGroupe_->AjoutMenu(kPlus, 1);
+    carteGroupe_.ajoute(kEntreePlus);
+  }
+  carteGroupe_.nombreListe = nombreGroupes_;
+  std::memset(nomSG, 0, sizeof nomSG);
+  std::memset(nomG, 0, sizeof nomG);
+  ie->RetourneNomGroupe(1, nomSG, nomG, ie->RetourneGroupeCourant(1, 7), ie->RetourneGroupeCourant(1, 8));
+  char efface[96];
+  std::snprintf(efface, sizeof efface, "Delete : %s", nomG);
+  const struct {
+    const char* texte;
+    ActionMenu action;
+  } fixes[] = {{"-", kEntreeAucune}, {"Rename ...", kEntreeRenomme},  {efface, kEntreeEfface},
+               {"-", kEntreeAucune}, {"Export Bank", kEntreeExporte}, {"Import Bank", kEntreeImporte},
+               {"-", kEntreeAucune}};
+  for (const auto& f : fixes) {
+    // Nothing to delete in a library without groups.
+    menuGroupe_->AjoutMenu(f.texte, f.action == kEntreeEfface ? nombreGroupes_ > 0 : 1);
+    carteGroupe_.ajoute(f.action);
+  }
+  if ((menuTriGroupe_ = NouveauSousMenu(238))) {
+    for (const char* e : {"Bank Name", "Author Name", "Project Name", "Type Name", "Style Name",
+                          "Feeling Name", "All Presets"})
+      menuTriGroupe_->AjoutMenu(e, 1);
+    menuGroupe_->AjoutSousMenu(menuTriGroupe_, "Sort By ...");
+    menuTriGroupe_->forget();
+    carteGroupe_.ajoute(kEntreeTri);
+  }
+  menuGroupe_->AjoutMenu("-", 1);
+  carteGroupe_.ajoute(kEntreeAucune);
+  menuGroupe_->AjoutMenu("User Preset Only", 1);
+  carteGroupe_.ajoute(kEntreeUsineSeule);
+
+  ConstructionMenuGroupe1();
+  ConstructionMenuPresets();
+  ConstructionMenusChamps();
+  CheckMenuGroupe2();
+  MiseAJourInfoPresets();
+}
+
+// The preset information panel's tag menus come with that panel.
+void SyntheVornEdit::ConstructionMenusChamps() {}
+
+// ---- 384 ----
+
+void SyntheVornEdit::ConstructionMenuGroupe1() {
+  if (!editeurOuvert_ || !menuSousGroupe_) return;
+  menuSousGroupe_->removeAllEntry();
+  carteSousGroupe_.vide();
+  menuTriSousGroupe_ = nullptr;
+  OublieSousMenus(N, 2 * N - 1);
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int total = positif(ie->RetourneNombreGroupe(1, 7, -1));
+  int sousGroupes = borne(total);
+  int g0 = ie->RetourneGroupeCourant(1, 8);
+  char nomSG[64], nomG[64], nomP[64], t[80];
+  for (int s = 0; s < sousGroupes; ++s) {
+    CChoix* ms = NouveauSousMenu(N + s);
+    if (!ms) break;
+    int np = positif(ie->RetourneNombrePreset(1, 7, s, g0));
+    stSousMenu r{ms, g0, s, -1, borne(np), -1};
+    for (int p = 0; p < r.nombre; ++p) {
+      std::memset(nomSG, 0, sizeof nomSG);
+      std::memset(nomG, 0, sizeof nomG);
+      std::memset(nomP, 0, sizeof nomP);
+      ie->RetourneNomPreset(1, nomSG, nomG, nomP, s, g0, p);
+      titre(t, nomP);
+      ms->AjoutMenu(t, 1);
+    }
+    if (np > r.nombre) {
+      r.plus = r.nombre;
+      ms->AjoutMenu(kPlus, 1);
+    }
+    EnregistreSousMenu(N + s, r);
+    std::memset(nomSG, 0, sizeof nomSG);
+    std::memset(nomG, 0, sizeof nomG);
+    ie->RetourneNomGroupe(1, nomSG, nomG, s, g0);
+    titre(t, nomSG);
+    menuSousGroupe_->AjoutSousMenu(ms, t);
+    ms->forget();
+    carteSousGroupe_.ajoute(kEntreeListe);
+  }
+  nombreSousGroupes_ = carteSousGroupe_.nombre;
+  if (total > sousGroupes) {
+    menuSousGroupe_->AjoutMenu(kPlus, 1);
+    carteSousGroupe_.ajoute(kEntreePlus);
+  }
+  carteSousGroupe_.nombreListe = nombreSousGroupes_;
+  std::memset(nomSG, 0, sizeof nomSG);
+  std::memset(nomG, 0, sizeof nomG);
+  ie->RetourneNomGroupe(1, nomSG, nomG, ie->RetourneGroupeCourant(1, 7), g0);
+  char efface[96];
+  std::snprintf(efface, sizeof efface, "Delete : %s", nomSG);
+  menuSousGroupe_->AjoutMenu("-", 1);
+  carteSousGroupe_.ajoute(kEntreeAucune);
+  menuSousGroupe_->AjoutMenu("Rename ...", 1);
+  carteSousGroupe_.ajoute(kEntreeRenomme);
+  menuSousGroupe_->AjoutMenu(efface, nombreSousGroupes_ > 0);
+  carteSousGroupe_.ajoute(kEntreeEfface);
+  menuSousGroupe_->AjoutMenu("-", 1);
+  carteSousGroupe_.ajoute(kEntreeAucune);
+  if ((menuTriSousGroupe_ = NouveauSousMenu(237))) {
+    for (const char* e : {"Bank Name", "Author Name", "Project Name", "Type Name", "Style Name",
+                          "Feeling Name", "All Presets"})
+      menuTriSousGroupe_->AjoutMenu(e, 1);
+    menuSousGroupe_->AjoutSousMenu(menuTriSousGroupe_, "Sort By ...");
+    menuTriSousGroupe_->forget();
+    carteSousGroupe_.ajoute(kEntreeTri);
+  }
+}
+
+// ---- 385 ----
+
+void SyntheVornEdit::ConstructionMenuPresets() {
+  if (!editeurOuvert_ || !menuPreset_) return;
+  menuPreset_->removeAllEntry();
+  cartePreset_.vide();
+  nombrePresets_ = 0;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int s0 = ie->RetourneGroupeCourant(1, 7), g0 = ie->RetourneGroupeCourant(1, 8);
+  if (s0 < 0) {
+    menuPreset_->AjoutMenu("No Presets available", 1);
+    cartePreset_.ajoute(kEntreeAucune);
+    return;
+  }
+  char nomSG[64], nomG[64], nomP[64], t[96];
+  int total = positif(ie->RetourneNombrePreset(1, 7, s0, g0));
+  int presets = borne(total);
+  for (int p = 0; p < presets; ++p) {
+    std::memset(nomSG, 0, sizeof nomSG);
+    std::memset(nomG, 0, sizeof nomG);
+    std::memset(nomP, 0, sizeof nomP);
+    ie->RetourneNomPreset(1, nomSG, nomG, nomP, s0, g0, p);
+    titre(t, nomP);
+    menuPreset_->AjoutMenu(t, 1);
+    cartePreset_.ajoute(kEntreeListe);
+  }
+  nombrePresets_ = presets;
+  if (total > presets) {
+    menuPreset_->AjoutMenu(kPlus, 1);
+    cartePreset_.ajoute(kEntreePlus);
+  }
+  cartePreset_.nombreListe = presets;
+  std::memset(nomSG, 0, sizeof nomSG);
+  std::memset(nomG, 0, sizeof nomG);
+  std::memset(nomP, 0, sizeof nomP);
+  ie->RetourneNomPreset(1, nomSG, nomG, nomP, s0, g0, ie->RetournePresetCourant(1));
+  std::snprintf(t, sizeof t, "Delete Preset : %s", nomP);
+  menuPreset_->AjoutMenu("-", 1);
+  cartePreset_.ajoute(kEntreeAucune);
+  menuPreset_->AjoutMenu("Export Preset", 1);
+  cartePreset_.ajoute(kEntreeExporte);
+  menuPreset_->AjoutMenu("-", 1);
+  cartePreset_.ajoute(kEntreeAucune);
+  menuPreset_->AjoutMenu(t, presets > 0 && !ie->RetourneUsineCourant(1));
+  cartePreset_.ajoute(kEntreeEfface);
+}
+
+// ---- 386 ----
+
+void SyntheVornEdit::ConstructionMenuPresetsSequencer() {
+  if (!editeurOuvert_ || !menuSequencer_) return;
+  menuSequencer_->removeAllEntry();
+  carteSequencer_.vide();
+  menuTriSequencer_ = nullptr;
+  OublieSousMenus(kCleSequencer, kCleSequencer + kMaxEntreesListe);
+  for (CChoix*& m : sousMenusSequencer_) m = nullptr;
+  nombreSousMenusSequencer_ = 0;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int total = ie->RetourneNombreGroupe(24, 7, 0);
+  char nomSG[64], nomG[64], nomP[64], t[96];
+  if (total < 1) {
+    menuSequencer_->AjoutMenu(" No Preset", 1);
+    carteSequencer_.ajoute(kEntreeAucune);
+  } else {
+    int sousGroupes = borne(total);
+    for (int s = 0; s < sousGroupes; ++s) {
+      CChoix* ms = NouveauSousMenu(577);
+      if (!ms) break;
+      ms->SetTagGlobal(s);
+      int np = positif(ie->RetourneNombrePreset(24, 7, s, 0));
+      stSousMenu r{ms, 0, s, -1, borne(np), -1};
+      for (int p = 0; p < r.nombre; ++p) {
+        std::memset(nomSG, 0, sizeof nomSG);
+        std::memset(nomG, 0, sizeof nomG);
+        std::memset(nomP, 0, sizeof nomP);
+        ie->RetourneNomPreset(24, nomSG, nomG, nomP, s, 0, p);
+        titre(t, nomP);
+        ms->AjoutMenu(t, 1);
+      }
+      if (np > r.nombre) {
+        r.plus = r.nombre;
+        ms->AjoutMenu(kPlus, 1);
+      }
+      EnregistreSousMenu(kCleSequencer + s, r);
+      sousMenusSequencer_[nombreSousMenusSequencer_++] = ms;
+      std::memset(nomSG, 0, sizeof nomSG);
+      std::memset(nomG, 0, sizeof nomG);
+      ie->RetourneNomGroupe(24, nomSG, nomG, s, 0);
+      titre(t, nomSG);
+      menuSequencer_->AjoutSousMenu(ms, t);
+      ms->forget();
+      carteSequencer_.ajoute(kEntreeListe);
+    }
+    if (total > sousGroupes) {
+      menuSequencer_->AjoutMenu(kPlus, 1);
+      carteSequencer_.ajoute(kEntreePlus);
+    }
+  }
+  carteSequencer_.nombreListe = nombreSousMenusSequencer_;
+  menuSequencer_->SetSousMenuDisplayMode(1, 0);
+  std::memset(nomSG, 0, sizeof nomSG);
+  std::memset(nomG, 0, sizeof nomG);
+  std::memset(nomP, 0, sizeof nomP);
+  ie->RetourneNomPreset(24, nomSG, nomG, nomP, ie->RetourneGroupeCourant(24, 7),
+                        ie->RetourneGroupeCourant(24, 8), ie->RetournePresetCourant(24));
+  // Save and delete need a current pattern of the user's.
+  int utilisateur = nombreSousMenusSequencer_ > 0 && !ie->RetourneUsineCourant(24);
+  char sauve[96], efface[96];
+  std::snprintf(sauve, sizeof sauve, "Save : %s", nomP);
+  std::snprintf(efface, sizeof efface, "Delete : %s", nomP);
+  const struct {
+    const char* texte;
+    int actif;
+    ActionMenu action;
+  } fixes[] = {{"-", 1, kEntreeAucune},
+               {sauve, utilisateur, kEntreeSauve},
+               {"Save as ...", 1, kEntreeSauveSous},
+               {"-", 1, kEntreeAucune},
+               {efface, utilisateur, kEntreeEfface},
+               {"-", 1, kEntreeAucune},
+               {"Import Sequence", 1, kEntreeImporte},
+               {"-", 1, kEntreeAucune},
+               {" View Preset", 1, kEntreeVoir}};
+  for (const auto& f : fixes) {
+    menuSequencer_->AjoutMenu(f.texte, f.actif);
+    carteSequencer_.ajoute(f.action);
+  }
+  if ((menuTriSequencer_ = NouveauSousMenu(239))) {
+    for (const char* e : {"Bank", "Author", "Project", "Type", "Style", "Feeling", "All"})
+      menuTriSequencer_->AjoutMenu(e, 1);
+    menuSequencer_->AjoutSousMenu(menuTriSequencer_, " Sort by :");
+    menuTriSequencer_->forget();
+    carteSequencer_.ajoute(kEntreeTri);
+  }
+  CheckMenuSequencer();
+}
+
+// ---- 390 ----
+
+void SyntheVornEdit::RemoveAllMenuLookFor() {
+  if (!editeurOuvert_ || !menuLookForPatch_) return;
+  menuLookForPatch_->removeAllEntry();
+  OublieSousMenus(2 * N2, kCleSequencer - 1);
+}
+
+void SyntheVornEdit::ConstructionMenuLookForPatch() {
+  if (!editeurOuvert_ || !menuLookForPatch_) return;
+  RemoveAllMenuLookFor();
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int total = ie->RetourneNombreGroupe(1, 8, -1);
+  if (total < 1) return;
+  int groupes = borne(total), construits = 0;
+  char nomSG[64], nomG[64], nomP[64], t[80];
+  for (int g = 0; g < groupes; ++g) {
+    int64_t tg = (g + 2) * N2;
+    CChoix* mg = NouveauSousMenu(tg);
+    if (!mg) break;
+    int ns = positif(ie->RetourneNombreSousGroupe(1, 8, g));
+    int sousGroupes = borne(ns);
+    stSousMenu rg{mg, g, -1, -1, 0, -1};
+    for (int s = 0; s < sousGroupes; ++s) {
+      int64_t ts = tg + (s + 2) * N;
+      CChoix* ms = NouveauSousMenu(ts);
+      if (!ms) break;
+      int np = positif(ie->RetourneNombrePreset(1, 7, s, g));
+      int presets = borne(np);
+      stSousMenu rs{ms, g, s, -1, 0, -1};
+      for (int p = 0; p < presets && construits < kMaxPresetsLookFor; ++p, ++construits) {
+        CChoix* mp = NouveauSousMenu(ts + p);
+        if (!mp) break;
+        mp->AjoutMenu("Lower", 1);
+        mp->AjoutMenu("Upper", 1);
+        EnregistreSousMenu(ts + p, stSousMenu{mp, g, s, p, 2, -1});
+        std::memset(nomSG, 0, sizeof nomSG);
+        std::memset(nomG, 0, sizeof nomG);
+        std::memset(nomP, 0, sizeof nomP);
+        ie->RetourneNomPreset(1, nomSG, nomG, nomP, s, g, p);
+        titre(t, nomP);
+        ms->AjoutSousMenu(mp, t);
+        mp->forget();
+      }
+      if (ms->getNbEntries() < np) {
+        rs.plus = ms->getNbEntries();
+        ms->AjoutMenu(kPlus, 1);
+      }
+      EnregistreSousMenu(ts, rs);
+      std::memset(nomSG, 0, sizeof nomSG);
+      std::memset(nomG, 0, sizeof nomG);
+      ie->RetourneNomGroupe(1, nomSG, nomG, s, g);
+      titre(t, nomSG);
+      mg->AjoutSousMenu(ms, t);
+      ms->forget();
+    }
+    if (ns > sousGroupes) {
+      rg.plus = mg->getNbEntries();
+      mg->AjoutMenu(kPlus, 1);
+    }
+    EnregistreSousMenu(tg, rg);
+    std::memset(nomSG, 0, sizeof nomSG);
+    std::memset(nomG, 0, sizeof nomG);
+    ie->RetourneNomGroupe(1, nomSG, nomG, 0, g);
+    titre(t, nomG);
+    menuLookForPatch_->AjoutSousMenu(mg, t);
+    mg->forget();
+  }
+  if (total > groupes) menuLookForPatch_->AjoutMenu(kPlus, 1);
+}
+
+// ---- Check marks ----
+
+void SyntheVornEdit::CheckMenuGroupe2() {
+  if (!editeurOuvert_ || reconstruireMenuGroupe_ || !menuGroupe_) return;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int g = ie->RetourneGroupeCourant(1, 8), s = ie->RetourneGroupeCourant(1, 7);
+  int p = ie->RetournePresetCourant(1);
+  if (menuPreset_) {
+    decocheTout(menuPreset_, 0);
+    if (p >= 0 && p < nombrePresets_) {
+      menuPreset_->checkEntry(p, true);
+      menuPreset_->setCurrent(p);
+    }
+  }
+  if (menuSousGroupe_) {
+    decocheTout(menuSousGroupe_, 0);
+    if (s >= 0 && s < nombreSousGroupes_) {
+      menuSousGroupe_->checkEntry(s, true);
+      menuSousGroupe_->setCurrent(s);
+      COptionMenu* sm = menuSousGroupe_->getSubMenu(s);
+      const stSousMenu* r = sm ? SousMenu(N + s, sm) : nullptr;
+      if (r && p >= 0 && p < r->nombre) sm->checkEntry(p, true);
+    }
+  }
+  if (menuTriSousGroupe_) menuTriSousGroupe_->checkEntry(entreeTri(ie->RetourneTriCourant(1, 7)), true);
+  decocheTout(menuGroupe_, 0);
+  if (menuTriGroupe_) menuTriGroupe_->checkEntry(entreeTri(ie->RetourneTriCourant(1, 8)), true);
+  if (g >= 0 && g < nombreGroupes_) {
+    menuGroupe_->checkEntry(g, true);
+    menuGroupe_->setCurrent(g);
+    COptionMenu* mg = menuGroupe_->getSubMenu(g);
+    const stSousMenu* rg = mg ? SousMenu((g + 2) * N, mg) : nullptr;
+    if (rg && s >= 0 && s < mg->getNbEntries() && mg->getSubMenu(s)) {
+      mg->checkEntry(s, true);
+      COptionMenu* ms = mg->getSubMenu(s);
+      const stSousMenu* rs = SousMenu((g + 2) * N + s, ms);
+      if (rs && p >= 0 && p < rs->nombre) ms->checkEntry(p, true);
+    }
+  }
+  int usine = carteGroupe_.cherche(kEntreeUsineSeule);
+  if (usine >= 0) menuGroupe_->checkEntry(usine, ie->RetourneUseFactory(1, 11) == 0);
+  MiseAJourInfoPresets();
+}
+
+void SyntheVornEdit::CheckMenuSequencer() {
+  if (!editeurOuvert_ || reconstruireMenuSequencer_ || !menuSequencer_) return;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int s = ie->RetourneGroupeCourant(24, 7), p = ie->RetournePresetCourant(24);
+  decocheTout(menuSequencer_, 0);
+  if (s >= 0 && s < nombreSousMenusSequencer_) {
+    const stSousMenu* r = SousMenu(kCleSequencer + s, sousMenusSequencer_[s]);
+    if (r && p >= 0 && p < r->nombre) {
+      menuSequencer_->MiseAJourMenuSousMenu(386, static_cast<float>(s), static_cast<float>(p));
+      sousMenusSequencer_[s]->checkEntry(p, true);
+    }
+  }
+  if (menuTriSequencer_) {
+    float v = ie->getParameter(239);
+    if (v >= 0.f && v < 7.f) menuTriSequencer_->checkEntry(static_cast<int>(v), true);
+  }
+}
+
+void SyntheVornEdit::CheckMenuOption() {
+  if (!menuOption_ || !interfaceEffet_) return;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  auto P = [ie](int i) { return ie->getParameter(i); };
+  menuOption_->checkEntry(3, false);
+  menuOption_->checkEntry(5, false);
+  if (COptionMenu* d = menuOption_->getSubMenu(0)) {
+    const int entrees[6] = {0, 2, 3, 5, 6, 7}, params[6] = {235, 230, 231, 232, 234, 233};
+    for (int i = 0; i < 6; ++i) d->checkEntry(entrees[i], P(params[i]) >= 0.5f);
+    if (COptionMenu* t = d->getSubMenu(9)) {
+      float v = P(225);
+      if (v >= 0.f && v < 5.f) {
+        int n = static_cast<int>(v);
+        for (int i = 0; i < 5; ++i) t->checkEntry(i, i == n);
+      }
+    }
+  }
+  if (COptionMenu* m = menuOption_->getSubMenu(1)) {
+    m->checkEntry(0, false);
+    m->checkEntry(2, P(227) > 0.5f);
+    m->checkEntry(4, P(228) >= 0.5f);
+    float w = P(226);
+    int roue = w == 0.f ? 6 : (w == 1.f ? 7 : 8);
+    for (int i = 6; i <= 8; ++i) m->checkEntry(i, i == roue);
+    m->checkEntry(10, P(224) < 0.5f);
+    m->checkEntry(11, P(224) >= 0.5f);
+    m->checkEntry(13, P(243) == 0.f);
+  }
+}
+
+// ---- Requests from the plug-in side ----
+
+void SyntheVornEdit::MiseAjourMenuPreset(int drapeau) {
+  if (drapeau) {
+    reconstruireMenuGroupe_ = 1;
+    return;
+  }
+  if (!editeurOuvert_ || !menuPreset_ || reconstruireMenuGroupe_) return;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int s0 = ie->RetourneGroupeCourant(1, 7), g0 = ie->RetourneGroupeCourant(1, 8),
+      p = ie->RetournePresetCourant(1);
+  int efface = cartePreset_.cherche(kEntreeEfface);
+  if (efface >= 0) {
+    char nomSG[64] = {}, nomG[64] = {}, nomP[64] = {}, t[96];
+    ie->RetourneNomPreset(1, nomSG, nomG, nomP, s0, g0, p);
+    std::snprintf(t, sizeof t, "Delete : %s", nomP);
+    menuPreset_->setEntry(efface, t, nombrePresets_ > 0 && !ie->RetourneUsineCourant(1));
+  }
+  decocheTout(menuPreset_, 0);
+  if (p >= 0 && p < nombrePresets_) {
+    menuPreset_->checkEntry(p, true);
+    menuPreset_->setCurrent(p);
+  }
+}
+
+void SyntheVornEdit::MiseAjourMenuPresetSequencer(int drapeau) {
+  if (!editeurOuvert_) return;
+  if (drapeau) {
+    reconstruireMenuSequencer_ = 1;
+    return;
+  }
+  if (!menuSequencer_ || reconstruireMenuSequencer_) return;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  int s = ie->RetourneGroupeCourant(24, 7), p = ie->RetournePresetCourant(24);
+  char nomSG[64] = {}, nomG[64] = {}, nomP[64] = {}, t[96];
+  ie->RetourneNomPreset(24, nomSG, nomG, nomP, s, ie->RetourneGroupeCourant(24, 8), p);
+  int actif = nombreSousMenusSequencer_ > 0 && !ie->RetourneUsineCourant(24);
+  // Retitled where they were built, whatever the library counts now.
+  int sauve = carteSequencer_.cherche(kEntreeSauve), efface = carteSequencer_.cherche(kEntreeEfface);
+  if (sauve >= 0) {
+    std::snprintf(t, sizeof t, "Save : %s", nomP);
+    menuSequencer_->setEntry(sauve, t, actif);
+  }
+  if (efface >= 0) {
+    std::snprintf(t, sizeof t, "Delete : %s", nomP);
+    menuSequencer_->setEntry(efface, t, actif);
+  }
+  if (s >= 0 && s < nombreSousMenusSequencer_) {
+    CChoix* m = sousMenusSequencer_[s];
+    const stSousMenu* r = SousMenu(kCleSequencer + s, m);
+    if (r) {
+      decocheTout(m, 0);
+      if (p >= 0 && p < r->nombre) {
+        m->checkEntry(p, true);
+        m->setCurrent(p);
+      }
+    }
+  }
+  CheckMenuSequencer();
+}
+
+void SyntheVornEdit::MiseAJourMenuLookForPatch() { reconstruireMenuLookForPatch_ = 1; }
+
+// ---- Dump ----
+
+namespace {
+void dump(std::string& l, const COptionMenu* m, int niveau) {
+  if (!m || niveau > 5) return;
+  char ligne[200];
+  for (int i = 0; i < m->getNbEntries(); ++i) {
+    const CMenuItem* e = m->getEntry(i);
+    const COptionMenu* sm = m->getSubMenu(i);
+    std::snprintf(ligne, sizeof ligne, "%*s%d \"%s\"%s%s", niveau * 2, "", i, e->getTitle(),
+                  e->isChecked() ? " [x]" : "", e->isEnabled() ? "" : " (off)");
+    l += ligne;
+    if (sm) {
+      std::snprintf(ligne, sizeof ligne, " -> %d", static_cast<int>(sm->getTag()));
+      l += ligne;
+      if (auto* c = dynamic_cast<const CChoix*>(sm); c && c->getTag() == 577) {
+        std::snprintf(ligne, sizeof ligne, "/%d", c->GetTagGlobal());
+        l += ligne;
+      }
+    }
+    l += "\n";
+    dump(l, sm, niveau + 1);
+  }
+}
+}  // namespace
+
+std::string SyntheVornEdit::DumpMenus(int seul) const {
+  std::string l;
+  const CChoix* menus[] = {menuGroupe_,    menuSousGroupe_,   menuPreset_,
+                           menuSequencer_, menuLookForPatch_, menuOption_};
+  for (const CChoix* m : menus) {
+    if (!m || (seul >= 0 && m->getTag() != seul)) continue;
+    char t[32];
+    std::snprintf(t, sizeof t, "menu %d\n", static_cast<int>(m->getTag()));
+    l += t;
+    dump(l, m, 1);
+  }
+  return l;
+}
+
+}  // namespace tolv

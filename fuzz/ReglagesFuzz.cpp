@@ -1,0 +1,30 @@
+// The settings files of the user folder, any bytes: the options ("options")
+// and the default parameters ("InitSettings"), read as a starting core reads
+// them, then written back and read once more.
+#include <filesystem>
+
+#include "fuzz/Harnais.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* octets, size_t taille) {
+  static const std::string dossier = tolv::fuzz::DossierTemporaire() + "reglages/";
+  static tolv::CSyntheVorn* coeur = [] {
+    std::filesystem::create_directories(dossier);
+    auto* c = new tolv::CSyntheVorn;
+    c->ChoisitDossiers(dossier.c_str(), "");
+    c->InitTotalePresetDefault(1);
+    return c;
+  }();
+  tolv::fuzz::CLecteur l(octets, taille);
+  if (l.Octet() & 1) {
+    tolv::fuzz::EcritFichier(dossier + "options", l.Tout());
+    coeur->LectureOptions();
+    coeur->EcritureOptions();
+    coeur->LectureOptions();
+  } else {
+    tolv::fuzz::EcritFichier(dossier + "InitSettings", l.Tout());
+    coeur->LectureFichierDefaut();
+    coeur->MiseAJourTableValeurDefaut(1);
+    coeur->LectureFichierDefaut();
+  }
+  return 0;
+}

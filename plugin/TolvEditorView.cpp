@@ -1,0 +1,578 @@
+#include "plugin/TolvEditorView.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "core/SyntheVorn.h"
+#include "editor/SyntheVornEdit.h"
+#include "plugin/MessagesTolv.h"
+#include "plugin/TolvController.h"
+
+namespace tolv::vst {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+// What the host's run loop holds: reference counted on its own, so that a
+// host keeping it a little longer than the view (or addRef-ing it) never
+// reaches a dead view; the view unregisters it in removed and cuts the link.
+class TolvEditorView::CRelais : public Linux::ITimerHandler, public Linux::IEventHandler {
+ public:
+  explicit CRelais(TolvEditorView* vue) : vue_(vue) {}
+  void Oublie() { vue_ = nullptr; }
+
+  void PLUGIN_API onTimer() override {
+    if (vue_) vue_->Tic();
+  }
+  void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override {
+    if (vue_ && vue_->frame_) vue_->frame_->onFileDescriptorReady();
+  }
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
+    QUERY_INTERFACE(iid, obj, Linux::ITimerHandler::iid, Linux::ITimerHandler)
+    QUERY_INTERFACE(iid, obj, Linux::IEventHandler::iid, Linux::IEventHandler)
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return references_.fetch_add(1) + 1; }
+  uint32 PLUGIN_API release() override {
+    const uint32 reste = references_.fetch_sub(1) - 1;
+    if (reste == 0) delete this;
+    return reste;
+  }
+
+ private:
+  virtual ~CRelais() = default;
+  std::atomic<uint32> references_{1};
+  TolvEditorView* vue_;
+};
+
+TolvEditorView::TolvEditorView(TolvController* controleur) : EditorView(controleur), controleur_(controleur) {
+  CSyntheVorn* coeur = Coeur();
+  editeur_ = std::make_unique<SyntheVornEdit>(this, coeur ? coeur->TailleGui() : 0);
+  const ui::CRect r = editeur_->getTailleImage();
+  largeur_ = static_cast<int>(r.getWidth());
+  hauteur_ = static_cast<int>(r.getHeight());
+  rect = ViewRect(0, 0, largeur_, hauteur_);
+}
+
+TolvEditorView::~TolvEditorView() {
+  Ferme();
+  editeur_.reset();
+}
+
+CSyntheVorn* TolvEditorView::Coeur() const { return controleur_ ? controleur_->Coeur() : nullptr; }
+
+tresult PLUGIN_API TolvEditorView::queryInterface(const TUID iid, void** obj) {
+  QUERY_INTERFACE(iid, obj, IParameterFinder::iid, IParameterFinder)
+  return EditorView::queryInterface(iid, obj);
+}
+
+tresult PLUGIN_API TolvEditorView::isPlatformTypeSupported(FIDString type) {
+  return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API TolvEditorView::attached(void* parent, FIDString type) {
+  if (frame_ || !editeur_ || parent == nullptr || isPlatformTypeSupported(type) != kResultTrue)
+    return kResultFalse;
+  // Events and the idle come from the host's run loop; without one nothing
+  // would ever draw, so the view refuses.
+  Linux::IRunLoop* boucle = nullptr;
+  if (!plugFrame ||
+      plugFrame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&boucle)) != kResultOk ||
+      !boucle)
+    return kResultFalse;
+  auto* frame = new ui::CFrame(editeur_->getTailleImage());
+  const auto fenetreParent = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parent));
+  if (!frame->open(fenetreParent)) {  // no display, or the parent is gone
+    frame->forget();
+    boucle->release();
+    return kResultFalse;
+  }
+  auto* relais = new CRelais(this);
+  if (boucle->registerTimer(relais, kPeriodeIdleMs) != kResultOk) {
+    relais->release();
+    frame->forget();
+    boucle->release();
+    return kResultFalse;
+  }
+  boucle->registerEventHandler(relais, frame->getFileDescriptor());
+  boucle_ = boucle;
+  relais_ = relais;
+  frame_ = frame;
+  frame_->setKeyboardHook(this);
+  editeur_->open(parent, frame_);
+  ouvert_ = 1;
+  EditorView::attached(parent, type);  // tells the controller (editorAttached)
+  return kResultTrue;
+}
+
+tresult PLUGIN_API TolvEditorView::removed() {
+  if (!frame_) return kResultFalse;
+  Ferme();
+  return EditorView::removed();  // tells the controller (editorRemoved)
+}
+
+void TolvEditorView::Ferme() {
+  if (boucle_) {
+    boucle_->unregisterTimer(relais_);
+    boucle_->unregisterEventHandler(relais_);
+    boucle_->release();
+    boucle_ = nullptr;
+  }
+  if (relais_) {
+    relais_->Oublie();
+    relais_->release();
+    relais_ = nullptr;
+  }
+  if (frame_) {
+    if (editeur_) editeur_->close();
+    frame_->setKeyboardHook(nullptr);
+    frame_->close();
+    frame_->forget();
+    frame_ = nullptr;
+  }
+  geste_ = -1;
+}
+
+void TolvEditorView::Tic() {
+  if (!frame_) return;
+  frame_->onTimer();  // events already read, toolkit timers, repaint
+  if (editeur_) editeur_->idle();
+}
+
+tresult PLUGIN_API TolvEditorView::checkSizeConstraint(ViewRect* r) {
+  if (!r) return kInvalidArgument;
+  r->right = r->left + largeur_;
+  r->bottom = r->top + hauteur_;
+  return kResultTrue;
+}
+
+tresult PLUGIN_API TolvEditorView::findParameter(int32, int32, ParamID&) { return kResultFalse; }
+
+namespace {
+
+// A key as a host passes it to a view. The host's virtual key codes (1 back
+// .. 22 delete) and modifier bits (shift 1, alternate 2, command 4, control
+// 8) are numbered as ours.
+ui::VstKeyCode VersToucheVst(char16 touche, int16 code, int16 modificateurs) {
+  ui::VstKeyCode k;
+  if (code >= ui::VKEY_BACK && code <= ui::VKEY_DELETE) k.virt = static_cast<uint8_t>(code);
+  if (touche >= 0x20 && touche < 0x7f) k.character = touche;
+  k.modifier = static_cast<uint8_t>(modificateurs & 0x0f);
+  return k;
+}
+
+}  // namespace
+
+tresult PLUGIN_API TolvEditorView::onKeyDown(char16 touche, int16 code, int16 modificateurs) {
+  if (!frame_) return kResultFalse;
+  ui::VstKeyCode k = VersToucheVst(touche, code, modificateurs);
+  return frame_->onKeyDown(k) == 1 ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API TolvEditorView::onKeyUp(char16 touche, int16 code, int16 modificateurs) {
+  if (!frame_) return kResultFalse;
+  ui::VstKeyCode k = VersToucheVst(touche, code, modificateurs);
+  return frame_->onKeyUp(k) == 1 ? kResultTrue : kResultFalse;
+}
+
+ui::int32 TolvEditorView::onKeyboardEvent(ui::VstKeyCode& touche, bool enfoncee, ui::CFrame*) {
+  if (!enfoncee || !editeur_) return 0;
+  return editeur_->onKeyDown(touche) ? 1 : 0;
+}
+
+// ---- Editing ----
+
+void TolvEditorView::setParameter(int index, float valeur) {
+  tagEdite_ = index;
+  setParameterAutomated(index, valeur);
+}
+
+void TolvEditorView::setParameterAutomated(int index, float valeur) {
+  tagEdite_ = index;
+  CSyntheVorn* coeur = Coeur();
+  if (!controleur_ || !coeur || index < 0) return;
+  // The core receives the value back through the controller: as an edit of
+  // the editor's, not as a program change.
+  coeur->SetChangementProgramme(0);
+  coeur->SetOrigineGUI(1);
+  const auto id = static_cast<ParamID>(index);
+  if (index <= 127) {
+    controleur_->setParamNormalized(id, valeur);
+    // A host records an edit only inside a gesture: one that came without
+    // its own (a click, a key, a menu pick) gets a whole one.
+    const bool seul = geste_ != index;
+    if (seul) controleur_->beginEdit(id);
+    controleur_->performEdit(id, valeur);
+    if (seul) controleur_->endEdit(id);
+  } else {
+    controleur_->performEdit(id, valeur);  // to the processor as "UpdateParameter"
+  }
+  coeur->SetChangementProgramme(1);
+  coeur->SetOrigineGUI(0);
+}
+
+void TolvEditorView::controlBeginEditVST(int index) {
+  tagEdite_ = index;
+  if (CSyntheVorn* c = Coeur()) c->controlBeginEditVST(index);
+  if (index >= 0 && index <= 127 && controleur_) {
+    if (geste_ >= 0 && geste_ != index) controleur_->endEdit(static_cast<ParamID>(geste_));
+    if (geste_ != index) controleur_->beginEdit(static_cast<ParamID>(index));
+    geste_ = index;
+  }
+}
+
+void TolvEditorView::controlEndEditVST(int index) {
+  tagEdite_ = -1;
+  if (CSyntheVorn* c = Coeur()) c->controlEndEditVST(index);
+  if (index >= 0 && index <= 127 && controleur_ && geste_ == index) {
+    controleur_->endEdit(static_cast<ParamID>(index));
+    geste_ = -1;
+  }
+}
+
+void TolvEditorView::IdleFunction() {
+  // The processor hears 0 at every idle while an editor is open, and 1 once
+  // right after, at the first idle after each open.
+  if (controleur_) {
+    EnvoieEntier(*controleur_, kIdleIntMessage, 0);
+    if (ouvert_) {
+      ouvert_ = 0;
+      EnvoieEntier(*controleur_, kIdleIntMessage, 1);
+    }
+  }
+  if (CSyntheVorn* c = Coeur()) c->IdleFunction();  // pushes what changed to the widgets
+}
+
+int TolvEditorView::sizeWindow(int largeur, int hauteur) {
+  largeur_ = largeur;
+  hauteur_ = hauteur;
+  rect = ViewRect(0, 0, largeur, hauteur);
+  if (plugFrame) plugFrame->resizeView(this, &rect);
+  if (frame_) frame_->setSize(largeur, hauteur);
+  return 0;
+}
+
+// The wheel-step option (parameter 226) as the core holds it.
+float TolvEditorView::RetourneIncrementMolette() {
+  CSyntheVorn* c = Coeur();
+  const float v = c ? c->getParameter(226) : 0.5f;
+  if (v == 0.f) return 0.01f;
+  return v == 1.f ? 0.05f : 0.1f;
+}
+
+int TolvEditorView::TraitEvenement(int note, int velocite, int canal, int pedale, int drapeaux) {
+  if (controleur_) controleur_->TraitEvenement(note, velocite, canal, pedale, drapeaux);
+  return 1;
+}
+
+// ---- Forwards to the controller's core ----
+
+#define COEUR_OU(defaut)    \
+  CSyntheVorn* c = Coeur(); \
+  if (!c) return defaut
+
+const char* TolvEditorView::ParamToUnit(int index) {
+  COEUR_OU("");
+  return c->ParamToUnit(index);
+}
+const char* TolvEditorView::ParamName(int index, int n) {
+  COEUR_OU("");
+  return c->ParamName(index, n);
+}
+const char* TolvEditorView::ParamToValue(int index) {
+  COEUR_OU("");
+  return c->ParamToValue(index);
+}
+float TolvEditorView::getParameter(int index) {
+  COEUR_OU(0.f);
+  return c->getParameter(index);
+}
+float TolvEditorView::GetValeurDefaut(int index) {
+  COEUR_OU(0.f);
+  return c->GetValeurDefaut(index);
+}
+void TolvEditorView::SetValeurDefaut(int index, float valeur) {
+  COEUR_OU();
+  c->SetValeurDefaut(index, valeur);
+}
+void TolvEditorView::MiseAJourTableValeurDefaut(int drapeau) {
+  COEUR_OU();
+  c->MiseAJourTableValeurDefaut(drapeau);
+}
+int TolvEditorView::RetourneUseFactory(int genre, int option) {
+  COEUR_OU(0);
+  return c->RetourneUseFactory(genre, option);
+}
+void TolvEditorView::ChangementUsine(int genre, int option) {
+  COEUR_OU();
+  c->ChangementUsine(genre, option);
+}
+int TolvEditorView::RetourneTriCourant(int genre, int niveau) {
+  COEUR_OU(0);
+  return c->RetourneTriCourant(genre, niveau);
+}
+int TolvEditorView::RetourneGroupeCourant(int genre, int niveau) {
+  COEUR_OU(0);
+  return c->RetourneGroupeCourant(genre, niveau);
+}
+int TolvEditorView::RetourneUsineCourant(int genre) {
+  COEUR_OU(0);
+  return c->RetourneUsineCourant(genre);
+}
+int TolvEditorView::RetournePresetCourant(int genre) {
+  COEUR_OU(0);
+  return c->RetournePresetCourant(genre);
+}
+int TolvEditorView::RetourneNombreGroupe(int genre, int niveau, int groupe) {
+  COEUR_OU(0);
+  return c->RetourneNombreGroupe(genre, niveau, groupe);
+}
+int TolvEditorView::RetourneNombreSousGroupe(int genre, int niveau, int groupe) {
+  COEUR_OU(0);
+  return c->RetourneNombreSousGroupe(genre, niveau, groupe);
+}
+int TolvEditorView::RetourneNombrePreset(int genre, int niveau, int sousGroupe, int groupe) {
+  COEUR_OU(0);
+  return c->RetourneNombrePreset(genre, niveau, sousGroupe, groupe);
+}
+void TolvEditorView::RetourneNomPreset(int genre, char* sg, char* g, char* p, int s, int gr, int pos) {
+  COEUR_OU();
+  c->RetourneNomPreset(genre, sg, g, p, s, gr, pos);
+}
+void TolvEditorView::RetourneNomGroupe(int genre, char* sg, char* g, int s, int gr) {
+  COEUR_OU();
+  c->RetourneNomGroupe(genre, sg, g, s, gr);
+}
+InfoPreset* TolvEditorView::RetourneNomPresetListSelect(int genre, int i) {
+  COEUR_OU(nullptr);
+  return const_cast<InfoPreset*>(c->RetourneNomPresetListSelect(genre, i));
+}
+int TolvEditorView::RetourneNumPresetListSelect(int genre, int i) {
+  COEUR_OU(-1);
+  return c->RetourneNumPresetListSelect(genre, i);
+}
+int* TolvEditorView::getListChampEnable(int genre, int champ, int* b, int* a, int* t, int* s, int* f,
+                                        int* p) {
+  COEUR_OU(nullptr);
+  return c->getListChampEnable(genre, champ, b, a, t, s, f, p);
+}
+void TolvEditorView::EffaceChamp(int genre, int code, int* b, int* a, int* t, int* s, int* f, int* p,
+                                 char* texte, int numero) {
+  COEUR_OU();
+  c->EffaceChamp(genre, code, b, a, t, s, f, p, texte, numero);
+}
+void TolvEditorView::ChangeNomChamp(int genre, char* b, char* a, char* t, char* s, char* f, char* p,
+                                    char* nom, int favori, int numero) {
+  COEUR_OU();
+  c->ChangeNomChamp(genre, b, a, t, s, f, p, nom, favori, numero);
+}
+void TolvEditorView::RenameChamp(int genre, int code, int* b, int* a, int* t, int* s, int* f, int* p,
+                                 char* ancien, char* nouveau, int numero) {
+  COEUR_OU();
+  c->RenameChamp(genre, code, b, a, t, s, f, p, ancien, nouveau, numero);
+}
+int TolvEditorView::RetourneIndexChampCourant(int genre, int code, int numero) {
+  COEUR_OU(0);
+  return c->RetourneIndexChampCourant(genre, code, numero);
+}
+int TolvEditorView::RetourneNbrListePresetSelect(int genre, int* b, int* a, int* t, int* s, int* f, int* p) {
+  COEUR_OU(0);
+  return c->RetourneNbrListePresetSelect(genre, b, a, t, s, f, p);
+}
+void TolvEditorView::ExportSelectedItem(int genre, char* chemin, char* banque, int code, int* b, int* a,
+                                        int* t, int* s, int* f, int* p, int* numeros, int nombre) {
+  COEUR_OU();
+  c->ExportSelectedItem(genre, chemin, banque, code, b, a, t, s, f, p, numeros, nombre);
+}
+int TolvEditorView::DuplicatePreset(int genre, int numero) {
+  COEUR_OU(0);
+  return c->DuplicatePreset(genre, numero);
+}
+int TolvEditorView::RetourneNbrListeChamp(int genre, int champ) {
+  COEUR_OU(0);
+  return c->RetourneNbrListeChamp(genre, champ);
+}
+void TolvEditorView::RetourneNomListeChamp(int genre, int champ, char* texte, int index) {
+  COEUR_OU();
+  c->RetourneNomListeChamp(genre, champ, texte, index);
+}
+void TolvEditorView::NouveauPreset(int genre, int garderIdent) {
+  COEUR_OU();
+  c->NouveauPreset(genre, garderIdent);
+}
+void TolvEditorView::EffacePreset(int genre, int sousGroupe, int groupe, int position) {
+  COEUR_OU();
+  c->EffacePreset(genre, sousGroupe, groupe, position);
+}
+void TolvEditorView::EffaceBanque(int niveau, int index) {
+  COEUR_OU();
+  c->EffaceBanque(niveau, index);
+}
+void TolvEditorView::ChangeAllNomGroupe(int niveau, char* texte) {
+  COEUR_OU();
+  c->ChangeAllNomGroupe(niveau, texte);
+}
+void TolvEditorView::ChangeNomPreset(int genre, char* texte) {
+  COEUR_OU();
+  c->ChangeNomPreset(genre, texte);
+}
+void TolvEditorView::LecturePresetMaj(int genre, int numero) {
+  COEUR_OU();
+  c->LecturePresetMaj(genre, numero);
+}
+int TolvEditorView::ChangePreset(int position) {
+  COEUR_OU(0);
+  return c->ChangePreset(position);
+}
+int TolvEditorView::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
+  COEUR_OU(0);
+  return c->ChangeGroupePreset(sousGroupe, groupe, position);
+}
+void TolvEditorView::ImportBanque(char* chemin) {
+  COEUR_OU();
+  c->ImportBanque(chemin);
+}
+void TolvEditorView::ExportBanque(char* chemin, char* banque) {
+  COEUR_OU();
+  c->ExportBanque(chemin, banque);
+}
+void TolvEditorView::ExportPreset(char* chemin, char* banque) {
+  COEUR_OU();
+  c->ExportPreset(chemin, banque);
+}
+void TolvEditorView::InitImageDisqueRecherchePreset() {
+  COEUR_OU();
+  c->InitImageDisqueRecherchePreset();
+}
+void TolvEditorView::ChangeNomBanque(int genre, char* texte) {
+  COEUR_OU();
+  c->ChangeNomBanque(genre, texte);
+}
+void TolvEditorView::ChangeNomAuteur(int genre, char* texte) {
+  COEUR_OU();
+  c->ChangeNomAuteur(genre, texte);
+}
+void TolvEditorView::ChangeNomProjet(int genre, char* texte) {
+  COEUR_OU();
+  c->ChangeNomProjet(genre, texte);
+}
+void TolvEditorView::ChangeNomGenre(int genre, char* texte) {
+  COEUR_OU();
+  c->ChangeNomGenre(genre, texte);
+}
+void TolvEditorView::ChangeNomType(int genre, char* texte) {
+  COEUR_OU();
+  c->ChangeNomType(genre, texte);
+}
+void TolvEditorView::ChangeNomFeeling(int genre, char* texte) {
+  COEUR_OU();
+  c->ChangeNomFeeling(genre, texte);
+}
+int TolvEditorView::TestParametreMidifiable(int index) { return CSyntheVorn::TestParametreMidifiable(index); }
+int TolvEditorView::GetControlMidi(int slot, int carte) {
+  COEUR_OU(-1);
+  return c->GetControlMidi(slot, carte);
+}
+void TolvEditorView::SetControlMidi(int slot, int controleur, int carte) {
+  COEUR_OU();
+  c->SetControlMidi(slot, controleur, carte);
+}
+void TolvEditorView::ApprentissageControlMIDI(int slot, int carte) {
+  COEUR_OU();
+  c->ApprentissageControlMIDI(slot, carte);
+}
+void TolvEditorView::setMIDI_Index(int position) {
+  COEUR_OU();
+  c->setMIDI_Index(position);
+}
+void TolvEditorView::ArretApprentissageControlMIDI() {
+  COEUR_OU();
+  c->ArretApprentissageControlMIDI();
+}
+int TolvEditorView::getIndexMidifiable(int position) { return CSyntheVorn::getIndexMidifiable(position); }
+void TolvEditorView::ImportMidiCC(char* chemin) {
+  COEUR_OU();
+  c->ImportMidiCC(chemin);
+}
+void TolvEditorView::ExportMidiCC(char* chemin) {
+  COEUR_OU();
+  c->ExportMidiCC(chemin);
+}
+int TolvEditorView::ChangeGroupePresetSequencer(int sousGroupe, int groupe, int position) {
+  COEUR_OU(0);
+  c->ChangeGroupePresetSequencer(sousGroupe, groupe, position);
+  return c->RetourneNombrePreset(24, 1, sousGroupe, groupe);
+}
+int TolvEditorView::ImportSequencer(char* chemin) {
+  COEUR_OU(-1);
+  return c->ImportSequencer(chemin);
+}
+int TolvEditorView::ChangeGroupePresetLayer(int sousGroupe, int groupe, int position) {
+  COEUR_OU(0);
+  c->ChangeGroupePresetLayer(sousGroupe, groupe, position);
+  return c->RetourneNombrePreset(41, 1, sousGroupe, groupe);
+}
+int TolvEditorView::ImportLayer(char* chemin) {
+  COEUR_OU(-1);
+  return c->ImportLayer(chemin);
+}
+int TolvEditorView::VerifChainePreset(char* texte, unsigned longueur) {
+  COEUR_OU(0);
+  return c->VerifChainePreset(texte, longueur);
+}
+int TolvEditorView::CopyPatchPreset(int sousGroupe, int groupe, int position, int partie) {
+  COEUR_OU(0);
+  c->CopyPatchPreset(sousGroupe, groupe, position, partie);
+  return 1;
+}
+const char* TolvEditorView::GetPtInstall() {
+  COEUR_OU("");
+  return c->GetPtInstall();
+}
+
+int TolvEditorView::GetTypeRaccourcis() {
+  COEUR_OU(0);
+  return c->GetTypeRaccourcis();
+}
+void TolvEditorView::IndiqueBoutons(int boutons, int tag) {
+  COEUR_OU();
+  c->IndiqueBoutons(boutons, tag);
+}
+void TolvEditorView::SetProgramEnCours(int valeur) {
+  COEUR_OU();
+  c->SetProgramEnCours(valeur);
+}
+int TolvEditorView::RetourneModeDualKnob() {
+  COEUR_OU(0);
+  return c->RetourneModeDualKnob();
+}
+int TolvEditorView::RetourneIndexEnCours() {
+  COEUR_OU(-1);
+  return c->RetourneIndexEnCours();
+}
+float TolvEditorView::GetEtatLed(int index) {
+  COEUR_OU(0.f);
+  return c->GetEtatLed(index);
+}
+void TolvEditorView::SetEtatLed(int index, float valeur) {
+  COEUR_OU();
+  c->SetEtatLed(index, valeur);
+}
+int TolvEditorView::GetNbrVoiesEntreeSortie(int drapeau) {
+  COEUR_OU(0);
+  return c->GetNbrVoiesEntreeSortie(drapeau);
+}
+int TolvEditorView::GetTypeComposantGraphique(int tag) {
+  COEUR_OU(0);
+  return c->GetTypeComposantGraphique(tag);
+}
+int TolvEditorView::RetournememoInterdite() {
+  COEUR_OU(0);
+  return c->RetournememoInterdite();
+}
+
+#undef COEUR_OU
+
+}  // namespace tolv::vst

@@ -1,0 +1,13 @@
+#pragma once
+// A private X server (Xvfb) for the tests of a program: started on the first
+// Demarre, on a free display number taken from the process id, and stopped by
+// its own pid when the program ends. Tests skip when Xvfb is not installed.
+
+#include <string>
+
+namespace tolv::test {
+
+// The display (":N") of the running private server; empty when none could start.
+const std::string& XvfbPrive();
+
+}  // namespace tolv::test

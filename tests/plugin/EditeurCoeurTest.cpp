@@ -1,0 +1,218 @@
+// The controller's core with an editor attached, end to end through the test
+// host: the processor's status reports fill the core's mirror, and a layer
+// loaded in the controller's core reaches the processor's engine and is heard.
+//
+// The module here is made of the classes linked into this test (the same code
+// as the bundle), so the test can reach the controller's core directly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/SyntheVorn.h"
+#include "core/parameters/ParametresIndex.h"
+#include "host/InstanceVst3.h"
+#include "host/ModuleVst3.h"
+#include "host/signal/SignalKit.h"
+#include "platform/PluginFactory.h"
+#include "plugin/MessagesTolv.h"
+#include "plugin/TolvController.h"
+#include "plugin/TolvIds.h"
+#include "plugin/TolvProcessor.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "presets/GestionPreset.h"
+#include "tests/plugin/InstanceVarnolt.h"
+
+namespace tolv::vst::test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+void Enregistre(CPluginFactory& f) {
+  const struct {
+    const FUID& id;
+    const char* categorie;
+    CPluginFactory::CreateFunc creation;
+  } classes[] = {{TolvProcessorUID, kVstAudioEffectClass, TolvVST3::Cree},
+                 {TolvControllerUID, kVstComponentControllerClass, TolvController::Cree}};
+  for (const auto& c : classes) {
+    TUID id;
+    c.id.toTUID(id);
+    const PClassInfo2 info(id, PClassInfo::kManyInstances, c.categorie, "Varnolt", 0, "Instrument", nullptr,
+                           kVersionClasses, kVstVersionString);
+    f.registerClass(&info, c.creation);
+  }
+}
+bool Entree(void*) { return true; }
+bool Sortie() { return true; }
+IPluginFactory* Fabrique() {
+  static const PFactoryInfo info(kVendeur, kUrlVendeur, kCourrielVendeur, PFactoryInfo::kUnicode);
+  return tolv::plateforme::FabriqueDuModule(info, Enregistre);
+}
+
+constexpr ParamID kSawOsc1 = 54;
+constexpr int kCoupure = 6;
+
+class EditeurCoeur : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)DossierDonnees();  // the temporary user folder of the test program
+    ASSERT_TRUE(module.ChargeLie(Entree, Sortie, Fabrique)) << module.Erreur();
+    i = std::make_unique<hote::CInstanceVst3>(module, hote);
+    ASSERT_TRUE(i->Cree()) << i->Erreur();
+    ASSERT_EQ(i->Prepare(44100.0), kResultOk);
+    controleur = static_cast<TolvController*>(i->Controleur());
+    coeur = controleur->Coeur();
+    vue = new EditorView(controleur);
+  }
+  void TearDown() override {
+    controleur->editorRemoved(vue);
+    vue->release();
+    i.reset();
+  }
+  std::vector<float> Rend(int n) {
+    std::vector<float> x;
+    while (static_cast<int>(x.size()) < n) {
+      const int32 m = std::min<int32>(512, n - static_cast<int32>(x.size()));
+      EXPECT_EQ(i->Traite(m), kResultOk);
+      x.insert(x.end(), i->Sortie(0), i->Sortie(0) + m);
+    }
+    return x;
+  }
+  tresult AuControleur(const char* id, const std::string& texte) {
+    IMessage* m = i->NouveauMessage(id);
+    m->getAttributes()->setBinary(id, texte.c_str(), static_cast<uint32>(texte.size() + 1));
+    const tresult r = i->EnvoieAuControleur(m);
+    m->release();
+    return r;
+  }
+  // The level of the first difference against the level: how bright a note is.
+  static double Brillance(const std::vector<float>& x) {
+    std::vector<float> d(x.size() - 1);
+    for (size_t n = 1; n < x.size(); ++n) d[n - 1] = x[n] - x[n - 1];
+    return kit::Db(kit::Rms(d)) - kit::Db(kit::Rms(x));
+  }
+  // A held note after its attack: brightness.
+  double Note() {
+    EXPECT_TRUE(i->Note(0, 60, 1.0f));
+    const std::vector<float> x = Rend(22050);
+    EXPECT_TRUE(i->Note(0, 60, 0.0f, false));
+    Rend(44100);
+    return Brillance(std::vector<float>(x.begin() + 8820, x.end()));
+  }
+
+  hote::CApplicationHote hote;
+  hote::CModuleVst3 module;
+  std::unique_ptr<hote::CInstanceVst3> i;
+  TolvController* controleur = nullptr;
+  CSyntheVorn* coeur = nullptr;
+  EditorView* vue = nullptr;
+};
+
+TEST_F(EditeurCoeur, StatusReportsFillTheMirrorOnlyWhileAnEditorIsAttached) {
+  // The processor's own reports: a sounding note lights its voice's gate.
+  ASSERT_TRUE(i->Parametre(kSawOsc1, 0, 1.0));
+  Rend(44 * 512);
+  IMessage* idle = i->NouveauMessage(kIdleIntMessage);
+  idle->getAttributes()->setInt(kIdleIntMessage, 0);
+  ASSERT_EQ(i->EnvoieAuProcesseur(idle), kResultOk);
+  idle->release();
+  ASSERT_TRUE(i->Note(0, 60, 1.0f));
+  Rend(4410);
+  i->Hote().Boucle().Avance(9);
+  int allumees = 0;
+  for (int v = 0; v < 16; ++v) allumees += coeur->VoixDeclenchee(v);
+  EXPECT_EQ(allumees, 0);  // no editor yet: checked and dropped
+
+  controleur->editorAttached(vue);
+  i->Hote().Boucle().Avance(9);
+  for (int v = 0; v < 16; ++v) allumees += coeur->VoixDeclenchee(v);
+  EXPECT_GE(allumees, 1);
+
+  // Each receiver, with a report as the processor sends it and one out of range.
+  struct Cas {
+    const char* id;
+    std::string texte;
+    tresult resultat;
+  } const cas[] = {
+      {kSeqRunning, "1", kResultOk},
+      {kMajSeqNbrClock, "24", kResultOk},
+      {kIsSeqTrackRecorded, "0#1#0#0#", kResultOk},
+      {kIsVoiceTrig, "1#9#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#1#", kResultOk},
+      {kMiseAJourMurmel, "2.500000e-01#-7.500000e-01", kResultOk},
+      {kMajSeqNbrClock, "300", kResultFalse},
+      {kIsVoiceTrig, "1#200#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#1#", kResultFalse},
+      {kMiseAJourMurmel, "nan#0", kResultFalse},
+  };
+  for (const Cas& k : cas) EXPECT_EQ(AuControleur(k.id, k.texte), k.resultat) << k.id << " " << k.texte;
+  EXPECT_EQ(coeur->SequenceurEnMarche(), 1);
+  EXPECT_EQ(coeur->NbrClockAffiche(), 24);
+  EXPECT_EQ(coeur->PisteEnregistree(1), 1);
+  EXPECT_EQ(coeur->PasCourantAffiche(), 9);
+  EXPECT_EQ(coeur->PasChangeAffiche(), 1);
+  EXPECT_EQ(coeur->VoixDeclenchee(15), 1);
+  EXPECT_EQ(coeur->VoixDeclenchee(0), 0);
+  EXPECT_FLOAT_EQ(coeur->getParameter(559), 0.25f);
+  EXPECT_FLOAT_EQ(coeur->getParameter(560), -0.75f);
+
+  std::vector<float> piste(kNbrPasSequenceur * kNbrPistesSequenceur, 0.25f);
+  IMessage* m = i->NouveauMessage(kMiseAjourGUISequenceurTrig);
+  m->getAttributes()->setBinary(kMiseAjourGUISequenceurTrig, piste.data(), kTaillePistes);
+  EXPECT_EQ(i->EnvoieAuControleur(m), kResultOk);
+  m->release();
+  EXPECT_FLOAT_EQ(LitFlottant(coeur->ProgrammeCourant(), kPosPistesTrigger + 300), 0.25f);
+  EXPECT_EQ(coeur->Marque(168), 1);
+
+  // The routing comes back from the processor after an editor edit, with or without a view.
+  controleur->editorRemoved(vue);
+  EcritFlottant(coeur->ProgrammeCourant(), 3395, -1.0f);
+  ASSERT_EQ(controleur->performEdit(328, 2.0), kResultOk);  // the chorus input
+  Rend(512);  // the processor stores it at its next block and reports at its next tick
+  i->Hote().Boucle().Avance(9);
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  ZoneChunk_2_0 zone;
+  ASSERT_GE(etat.size(), sizeof zone);
+  std::memcpy(&zone, etat.data() + (etat.size() - sizeof zone), sizeof zone);
+  const float route = LitFlottant(zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1], 3395);
+  EXPECT_FLOAT_EQ(LitFlottant(coeur->ProgrammeCourant(), 3395), route);  // what the processor holds
+  EXPECT_EQ(coeur->Marque(328), 1);
+}
+
+TEST_F(EditeurCoeur, ALayerLoadedInTheControllerIsHeardFromTheProcessor) {
+  ASSERT_TRUE(i->Parametre(kSawOsc1, 0, 1.0));
+  Rend(44 * 512);
+  i->Hote().Boucle().Avance(30);
+  const double clair = Note();
+
+  // A dark copy of the edited layer saved as a layer item, the program left as it was.
+  ParamProgramme_2_0& p = coeur->ProgrammeCourant();
+  const int layer = coeur->LayerCourant();
+  const int position = PlaceDe(kCoupure).position;
+  const Layer_1_0 original = p.layers[layer];
+  p.layers[layer].valeurs[position] = 0.05f;
+  coeur->ChangeNomPreset(41, "Dark");
+  ASSERT_EQ(coeur->NouveauPreset(41, 0), CGestionPreset::kSauveOk);
+  p.layers[layer] = original;
+  EXPECT_NEAR(Note(), clair, 0.5);  // nothing reached the processor yet
+
+  CGestionPreset& b = *coeur->Bibliotheque(41);
+  coeur->ChangeGroupePresetLayer(b.RetourneGroupeCourant(kNiveauSousGroupe), 0, b.RetournePresetCourant());
+  EXPECT_FLOAT_EQ(p.layers[layer].valeurs[position], 0.05f);  // pasted into the controller's program
+  i->Hote().Boucle().Avance(30);
+  const double sombre = Note();
+  EXPECT_LT(sombre, clair - 6.0) << "clair " << clair << " sombre " << sombre;
+
+  // The processor's program holds the pasted layer (its saved state says so).
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  ASSERT_GE(etat.size(), sizeof(ZoneChunk_2_0));
+  ZoneChunk_2_0 zone;
+  std::memcpy(&zone, etat.data() + (etat.size() - sizeof(ZoneChunk_2_0)), sizeof zone);
+  const ParamProgramme_2_0& q = zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1];
+  EXPECT_FLOAT_EQ(q.layers[layer].valeurs[position], 0.05f);
+}
+
+}  // namespace
+}  // namespace tolv::vst::test

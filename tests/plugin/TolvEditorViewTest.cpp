@@ -1,0 +1,440 @@
+// The editor view in a host: its size before and after attaching, the host's
+// clean refusals, the idle messages after every open, the edits and gestures
+// the host sees, keys, and open/close cycles of one and of eight editors
+// (run loop left clean, no thread, bounded memory). The windows open on a
+// private Xvfb.
+#include <cairo.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/SyntheVorn.h"
+#include "editor/SyntheVornEdit.h"
+#include "gui/toolkit/Bitmap.h"
+#include "gui/toolkit/Control.h"
+#include "host/BoucleHote.h"
+#include "host/CadreVue.h"
+#include "host/ObjetsHote.h"
+#include "plugin/MessagesTolv.h"
+#include "plugin/TolvController.h"
+#include "plugin/TolvEditorView.h"
+#include "tests/kit/XvfbPrive.h"
+#include "tests/plugin/InstanceVarnolt.h"
+
+namespace tolv::vst::test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using tolv::test::XvfbPrive;
+
+int NombreFils() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// One controller as a host sets it up, with its handler and a recording
+// connection towards the processor.
+struct stControleur {
+  explicit stControleur(hote::CApplicationHote& app) {
+    controleur = new TolvController();
+    controleur->initialize(&app);
+    controleur->setComponentHandler(&gestionnaire);
+    controleur->connect(&relais);
+  }
+  ~stControleur() {
+    controleur->disconnect(&relais);
+    controleur->terminate();
+    controleur->release();
+  }
+  hote::CGestionnaireComposant gestionnaire;
+  hote::CJournalMessages journal;
+  hote::CConnexionRelais relais{journal, false};
+  TolvController* controleur;
+};
+
+class VueEditeur : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DossierDonnees();  // the cores' user folder
+    ui::CBitmap::setResourceFolder(TOLV_BITMAPS_VARNOLT);
+    c = std::make_unique<stControleur>(app);
+  }
+  void TearDown() override {
+    c.reset();
+    if (x) xcb_disconnect(x);
+  }
+  // A top-level window on the private server, standing for the host's parent window.
+  uint32_t Parent() {
+    if (XvfbPrive().empty()) return 0;
+    setenv("DISPLAY", XvfbPrive().c_str(), 1);
+    if (!x) x = xcb_connect(XvfbPrive().c_str(), nullptr);
+    xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const uint32_t w = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, w, ecran->root, 0, 0, 1600, 1000, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, ecran->root_visual, 0, nullptr);
+    xcb_map_window(x, w);
+    // A round trip: the server has made the window before the editor's own connection asks for it.
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    return w;
+  }
+  static void* Fenetre(uint32_t w) { return reinterpret_cast<void*>(static_cast<uintptr_t>(w)); }
+  std::vector<int64_t> Idles(stControleur& k) {
+    std::vector<int64_t> v;
+    for (const hote::stMessageVu& m : k.journal.Copie())
+      if (m.id == kIdleIntMessage) v.push_back(m.entier);
+    k.journal.Vide();
+    return v;
+  }
+
+  hote::CApplicationHote app;
+  hote::CCadreVue cadre{&app.Boucle()};
+  std::unique_ptr<stControleur> c;
+  xcb_connection_t* x = nullptr;
+};
+
+#define EXIGE_X()                   \
+  const uint32_t parent = Parent(); \
+  if (parent == 0) GTEST_SKIP() << "Xvfb is not installed (tools/setup.sh installs it)"
+
+TEST_F(VueEditeur, ControllerMakesTheEditorViewOnlyByItsName) {
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+  EXPECT_EQ(v->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+  EXPECT_EQ(v->canResize(), kResultFalse);
+  v->release();
+  EXPECT_EQ(c->controleur->createView("other"), nullptr);
+  EXPECT_EQ(c->controleur->createView(nullptr), nullptr);
+}
+
+TEST_F(VueEditeur, SizeIsTheBackgroundAtTheCoresGuiSizeBeforeAnyAttach) {
+  cairo_surface_t* fond = cairo_image_surface_create_from_png(ui::CBitmap::cheminRessource(9999).c_str());
+  ASSERT_EQ(cairo_surface_status(fond), CAIRO_STATUS_SUCCESS);
+  const double diviseur = 4.0 / 3.0;  // the 75 % size, the core's first GUI size
+  ASSERT_EQ(c->controleur->Coeur()->TailleGui(), 2);
+  const int largeur = static_cast<int>(cairo_image_surface_get_width(fond) / diviseur);
+  const int hauteur = static_cast<int>(cairo_image_surface_get_height(fond) / diviseur + 30);
+  cairo_surface_destroy(fond);
+
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  ViewRect r;
+  ASSERT_EQ(v->getSize(&r), kResultTrue);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, largeur);
+  EXPECT_EQ(r.bottom, hauteur);
+  // Any rectangle comes back at the editor's size, at its own corner.
+  ViewRect demande(10, 20, 300, 40);
+  EXPECT_EQ(v->checkSizeConstraint(&demande), kResultTrue);
+  EXPECT_EQ(demande.left, 10);
+  EXPECT_EQ(demande.top, 20);
+  EXPECT_EQ(demande.right, 10 + largeur);
+  EXPECT_EQ(demande.bottom, 20 + hauteur);
+  v->release();
+}
+
+// Each refusal leaves nothing behind: no timer, no handler, no attached view.
+TEST_F(VueEditeur, AttachRefusesCleanlyWithoutRunLoopDisplayOrParent) {
+  struct stCas {
+    const char* nom;
+    bool cadre, boucle;
+    const char* display;  // null: the private server
+    const char* type;
+    bool parent;
+  };
+  const stCas cas[] = {
+      {"no plug frame", false, true, nullptr, kPlatformTypeX11EmbedWindowID, true},
+      {"plug frame without run loop", true, false, nullptr, kPlatformTypeX11EmbedWindowID, true},
+      {"no display", true, true, "", kPlatformTypeX11EmbedWindowID, true},
+      {"unreachable display", true, true, ":999", kPlatformTypeX11EmbedWindowID, true},
+      {"another platform", true, true, nullptr, kPlatformTypeHWND, true},
+      {"null parent", true, true, nullptr, kPlatformTypeX11EmbedWindowID, false},
+  };
+  const uint32_t parentX = Parent();
+  hote::CCadreVue sansBoucle(nullptr);
+  for (const stCas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    if (k.display) {
+      setenv("DISPLAY", k.display, 1);
+    } else if (parentX == 0) {
+      continue;
+    } else {
+      setenv("DISPLAY", XvfbPrive().c_str(), 1);
+    }
+    IPlugView* v = c->controleur->createView(ViewType::kEditor);
+    if (k.cadre) v->setFrame(k.boucle ? &cadre : &sansBoucle);
+    const uint32_t p = parentX ? parentX : 1;
+    EXPECT_EQ(v->attached(k.parent ? Fenetre(p) : nullptr, k.type), kResultFalse);
+    EXPECT_EQ(app.Boucle().NombreMinuteries(), 0);
+    EXPECT_EQ(app.Boucle().NombreGestionnaires(), 0);
+    EXPECT_EQ(c->controleur->Vue(), nullptr);
+    EXPECT_EQ(v->removed(), kResultFalse);
+    v->setFrame(nullptr);
+    v->release();
+  }
+}
+
+TEST_F(VueEditeur, FirstIdleAfterEveryOpenTellsTheProcessorOnce) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  for (int ouverture = 0; ouverture < 3; ++ouverture) {
+    SCOPED_TRACE(ouverture);
+    ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(c->controleur->Vue(), static_cast<TolvEditorView*>(v));
+    EXPECT_EQ(app.Boucle().NombreMinuteries(), 1);
+    EXPECT_EQ(app.Boucle().NombreGestionnaires(), 1);
+    EXPECT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultFalse);  // already open
+    EXPECT_TRUE(Idles(*c).empty());
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_EQ(Idles(*c), (std::vector<int64_t>{0, 1}));
+    app.Boucle().Avance(2 * TolvEditorView::kPeriodeIdleMs);
+    EXPECT_EQ(Idles(*c), (std::vector<int64_t>{0, 0}));
+    ASSERT_EQ(v->removed(), kResultTrue);
+    EXPECT_EQ(c->controleur->Vue(), nullptr);
+    EXPECT_EQ(app.Boucle().NombreMinuteries(), 0);
+    EXPECT_EQ(app.Boucle().NombreGestionnaires(), 0);
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_TRUE(Idles(*c).empty());
+  }
+  v->setFrame(nullptr);
+  v->release();
+}
+
+// What the host sees of the editor's edits: parameters 0..127 as host edits,
+// always inside a gesture; the others as messages to the processor only.
+TEST_F(VueEditeur, EditsReachTheHostInsideGesturesAndOthersAsMessages) {
+  using E = hote::stEdition;
+  struct stPas {
+    enum { kValeur, kDebut, kFin } genre;
+    int tag;
+    float valeur;
+  };
+  struct stCas {
+    const char* nom;
+    std::vector<stPas> pas;
+    std::vector<std::pair<E::Genre, int>> vu;
+    int tagEdite;
+  };
+  const std::vector<stCas> cas = {
+      {"a lone edit of tag 12 gets its own gesture",
+       {{stPas::kValeur, 12, 0.25f}},
+       {{E::kDebut, 12}, {E::kValeur, 12}, {E::kFin, 12}},
+       12},
+      {"a drag of tag 12 is one gesture",
+       {{stPas::kDebut, 12, 0}, {stPas::kValeur, 12, 0.5f}, {stPas::kValeur, 12, 0.6f}, {stPas::kFin, 12, 0}},
+       {{E::kDebut, 12}, {E::kValeur, 12}, {E::kValeur, 12}, {E::kFin, 12}},
+       -1},
+      {"tag 200 is no host parameter", {{stPas::kValeur, 200, 0.5f}}, {}, 200},
+      {"begin-edit of tag 300 stays with the editor", {{stPas::kDebut, 300, 0}}, {}, 300},
+  };
+  for (const stCas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
+    c->gestionnaire.Vide();
+    c->journal.Vide();
+    for (const stPas& p : k.pas) {
+      if (p.genre == stPas::kValeur) v->setParameterAutomated(p.tag, p.valeur);
+      if (p.genre == stPas::kDebut) v->controlBeginEditVST(p.tag);
+      if (p.genre == stPas::kFin) v->controlEndEditVST(p.tag);
+    }
+    std::vector<std::pair<E::Genre, int>> vu;
+    for (const E& e : c->gestionnaire.Editions()) vu.emplace_back(e.genre, static_cast<int>(e.id));
+    EXPECT_EQ(vu, k.vu);
+    EXPECT_EQ(v->TagEdite(), k.tagEdite);
+    const float dernier = k.pas.back().valeur;
+    if (k.pas.back().genre == stPas::kValeur) {
+      const int tag = k.pas.back().tag;
+      EXPECT_FLOAT_EQ(c->controleur->Coeur()->getParameter(tag), dernier);
+      if (tag <= 127) {
+        EXPECT_DOUBLE_EQ(c->controleur->getParamNormalized(tag), dernier);
+      }
+      EXPECT_EQ(c->journal.Compte(kUpdateParameter), tag > 127 ? 1 : 0);
+    }
+    v->release();
+  }
+}
+
+// The knob of a tag in the open editor (the first one the listing names on the main panel).
+ui::CControl* Bouton(SyntheVornEdit& e, int tag, ui::CPoint* centre) {
+  std::istringstream liste(e.ListeWidgets());
+  std::string ligne;
+  while (std::getline(liste, ligne)) {
+    std::istringstream l(ligne);
+    int t = -1, descripteur = 0, gauche = 0, haut = 0, largeur = 0, hauteur = 0;
+    std::string genre, place;
+    l >> t >> genre >> descripteur >> place >> gauche >> haut >> largeur >> hauteur;
+    if (t != tag || genre != "knob" || place != "main") continue;
+    *centre = ui::CPoint(gauche + largeur / 2, haut + hauteur / 2);
+    return dynamic_cast<ui::CControl*>(e.getFrame()->getViewAt(*centre, true));
+  }
+  return nullptr;
+}
+
+// Host automation moves the knob at the next idle; a drag on the knob in the
+// window reaches the host as one gesture.
+TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  ui::CPoint centre;
+  ui::CControl* coupure = Bouton(*static_cast<TolvEditorView*>(v)->Editeur(), 6, &centre);
+  ASSERT_NE(coupure, nullptr);
+  ASSERT_EQ(coupure->getTag(), 6);
+  for (const double valeur : {0.3, 0.85}) {
+    c->controleur->setParamNormalized(6, valeur);  // the host's automation
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_NEAR(coupure->getValue(), c->controleur->Coeur()->getParameter(6), 1e-6);
+    EXPECT_NEAR(coupure->getValue(), valeur, 1e-6);
+  }
+
+  // The frame sits at the corner of the parent, itself at the screen's corner.
+  xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  auto entree = [&](uint8_t type, uint8_t detail, int px, int py) {
+    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, racine, static_cast<int16_t>(px),
+                        static_cast<int16_t>(py), 0);
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    app.Boucle().Pompe(20);
+  };
+  c->gestionnaire.Vide();
+  const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+  entree(XCB_MOTION_NOTIFY, 0, cx, cy);
+  entree(XCB_BUTTON_PRESS, 1, 0, 0);
+  for (int d = 4; d <= 20; d += 4) entree(XCB_MOTION_NOTIFY, 0, cx, cy + d);  // down: lower
+  entree(XCB_BUTTON_RELEASE, 1, 0, 0);
+  std::vector<hote::stEdition> editions;
+  for (const hote::stEdition& e : c->gestionnaire.Editions())
+    if (e.id == 6) editions.push_back(e);
+  ASSERT_GE(editions.size(), 3u);
+  EXPECT_EQ(editions.front().genre, hote::stEdition::kDebut);
+  EXPECT_EQ(editions.back().genre, hote::stEdition::kFin);
+  for (size_t k = 1; k + 1 < editions.size(); ++k) EXPECT_EQ(editions[k].genre, hote::stEdition::kValeur);
+  EXPECT_LT(editions[editions.size() - 2].valeur, 0.85);
+  EXPECT_NEAR(c->controleur->getParamNormalized(6), editions[editions.size() - 2].valeur, 1e-6);
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
+}
+
+TEST_F(VueEditeur, WheelStepFollowsTheOption) {
+  auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
+  const std::pair<float, float> cas[] = {{0.5f, 0.1f}, {0.f, 0.01f}, {1.f, 0.05f}};
+  for (const auto& [option, pas] : cas) {
+    c->controleur->Coeur()->setParameter(226, option);
+    EXPECT_FLOAT_EQ(v->RetourneIncrementMolette(), pas) << option;
+  }
+  v->release();
+}
+
+// Keys a host passes to the view: the preset steps are used (a press and a
+// release of 126 or 127 for the host), anything else goes back to the host.
+TEST_F(VueEditeur, KeysTheEditorDoesNotUseGoBackToTheHost) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  struct stCas {
+    char16 caractere;
+    int16 code;
+    tresult attendu;
+    int parametre;  // -1: the host sees no edit
+  };
+  const stCas cas[] = {
+      {' ', 7 /* space */, kResultFalse, -1}, {'a', 0, kResultFalse, -1},
+      {0, 4 /* return */, kResultFalse, -1},  {0, 14 /* down */, kResultTrue, 127},
+      {0, 12 /* up */, kResultTrue, 126},
+  };
+  for (const stCas& k : cas) {
+    SCOPED_TRACE(k.code);
+    c->gestionnaire.Vide();
+    EXPECT_EQ(v->onKeyDown(k.caractere, k.code, 0), k.attendu);
+    std::vector<double> valeurs;
+    for (const hote::stEdition& e : c->gestionnaire.Editions())
+      if (e.genre == hote::stEdition::kValeur && static_cast<int>(e.id) == k.parametre)
+        valeurs.push_back(e.valeur);
+    EXPECT_EQ(valeurs, k.parametre < 0 ? std::vector<double>{} : (std::vector<double>{1.0, 0.0}));
+    EXPECT_EQ(v->onKeyUp(k.caractere, k.code, 0), kResultFalse);
+  }
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
+}
+
+TEST_F(VueEditeur, TwoHundredOpenCloseCyclesLeaveNothingBehind) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  const int fils = NombreFils();
+  auto cycle = [&] {
+    ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(NombreFils(), fils);  // no thread of the editor's own
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    ASSERT_EQ(v->removed(), kResultTrue);
+  };
+  for (int k = 0; k < 10; ++k) cycle();  // caches and fonts settle
+  const size_t avant = mallinfo2().uordblks;
+  for (int k = 0; k < 190; ++k) cycle();
+  const size_t apres = mallinfo2().uordblks;
+  EXPECT_LT(apres > avant ? apres - avant : 0, 1u << 20);
+  EXPECT_EQ(app.Boucle().NombreMinuteries(), 0);
+  EXPECT_EQ(app.Boucle().NombreGestionnaires(), 0);
+  EXPECT_EQ(NombreFils(), fils);
+  v->setFrame(nullptr);
+  v->release();
+}
+
+TEST_F(VueEditeur, EightEditorsOfEightInstancesCloseInAnyOrder) {
+  EXIGE_X();
+  const std::vector<std::vector<int>> ordres = {
+      {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {3, 0, 7, 5, 1, 6, 2, 4}};
+  const int fils = NombreFils();
+  size_t avant = 0;
+  for (size_t o = 0; o < ordres.size(); ++o) {
+    SCOPED_TRACE(o);
+    std::vector<std::unique_ptr<stControleur>> instances;
+    std::vector<IPlugView*> vues;
+    for (int k = 0; k < 8; ++k) {
+      instances.push_back(std::make_unique<stControleur>(app));
+      IPlugView* v = instances.back()->controleur->createView(ViewType::kEditor);
+      v->setFrame(&cadre);
+      ASSERT_EQ(v->attached(Fenetre(Parent()), kPlatformTypeX11EmbedWindowID), kResultTrue) << k;
+      vues.push_back(v);
+    }
+    EXPECT_EQ(app.Boucle().NombreMinuteries(), 8);
+    app.Boucle().Avance(2 * TolvEditorView::kPeriodeIdleMs);
+    for (auto& i : instances) EXPECT_EQ(Idles(*i), (std::vector<int64_t>{0, 1, 0}));
+    EXPECT_EQ(NombreFils(), fils);
+    for (int k : ordres[o]) {
+      EXPECT_EQ(vues[k]->removed(), kResultTrue);
+      app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);  // the others keep running
+      vues[k]->setFrame(nullptr);
+      vues[k]->release();
+    }
+    EXPECT_EQ(app.Boucle().NombreMinuteries(), 0);
+    EXPECT_EQ(app.Boucle().NombreGestionnaires(), 0);
+    instances.clear();
+    if (o == 0) avant = mallinfo2().uordblks;
+  }
+  const size_t apres = mallinfo2().uordblks;
+  EXPECT_LT(apres > avant ? apres - avant : 0, 1u << 20);
+}
+
+}  // namespace
+}  // namespace tolv::vst::test

@@ -1,0 +1,99 @@
+// The whole editor window against its golden images at the 50 % and 100 %
+// sizes, rendered by the snapshot tool from the artwork the build draws: a
+// change of look fails here until the images are regenerated on purpose.
+//
+// To accept a new look, render and copy the two sizes over the stored ones,
+// look at them, and commit them with the change:
+//
+//     build/release/tools/tolv_snapshot build/release/resources /tmp/snap
+//     cp /tmp/snap/editor_50.png /tmp/snap/editor_100.png tests/tools/golden/
+//
+// A failing run leaves its own picture and a map of the differing pixels
+// (white) in the test output folder, beside the image it was compared with.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "host/signal/SignalKit.h"
+
+namespace {
+
+// A pixel differs when one of its channels moves by more than this (font
+// antialiasing may move edges a little between machines)...
+constexpr int kToleranceCanal = 24;
+// ...and the images differ when more than this fraction of pixels does.
+constexpr double kFractionMax = 0.002;
+
+struct Image {
+  cairo_surface_t* s = nullptr;
+  explicit Image(const std::string& chemin) : s(cairo_image_surface_create_from_png(chemin.c_str())) {}
+  ~Image() { cairo_surface_destroy(s); }
+  bool lue() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
+  int largeur() const { return cairo_image_surface_get_width(s); }
+  int hauteur() const { return cairo_image_surface_get_height(s); }
+  uint32_t pixel(int x, int y) const {
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    return *reinterpret_cast<const uint32_t*>(d + y * cairo_image_surface_get_stride(s) + 4 * x);
+  }
+};
+
+int EcartCanaux(uint32_t a, uint32_t b) {
+  int m = 0;
+  for (int k = 0; k < 32; k += 8) {
+    int d = std::abs(static_cast<int>((a >> k) & 255) - static_cast<int>((b >> k) & 255));
+    if (d > m) m = d;
+  }
+  return m;
+}
+
+TEST(TolvSnapshot, TheWindowMatchesItsGoldenImages) {
+  struct Cas {
+    int index;
+    const char* nom;
+    int largeur, hauteur;
+  } cas[] = {{4, "editor_50.png", 1024, 690}, {0, "editor_100.png", 2048, 1350}};
+  const std::string dossier = tolv::kit::CheminSortie("snapshot");
+  const std::string commande = std::string("mkdir -p ") + dossier;
+  ASSERT_EQ(std::system(commande.c_str()), 0);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::string lance = std::string(TOLV_OUTIL_SNAPSHOT) + " " + TOLV_RESSOURCES + " " + dossier + " " +
+                              std::to_string(c.index) + " > /dev/null";
+    ASSERT_EQ(std::system(lance.c_str()), 0) << lance;
+    Image rendu(dossier + "/" + c.nom);
+    Image golden(std::string(TOLV_SOURCE_DIR) + "/tests/tools/golden/" + c.nom);
+    ASSERT_TRUE(rendu.lue());
+    ASSERT_TRUE(golden.lue());
+    ASSERT_EQ(rendu.largeur(), c.largeur);
+    ASSERT_EQ(rendu.hauteur(), c.hauteur);
+    ASSERT_EQ(golden.largeur(), c.largeur);
+    ASSERT_EQ(golden.hauteur(), c.hauteur);
+    cairo_surface_t* carte = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.largeur, c.hauteur);
+    unsigned char* d = cairo_image_surface_get_data(carte);
+    int stride = cairo_image_surface_get_stride(carte);
+    long differents = 0;
+    int pire = 0;
+    for (int y = 0; y < c.hauteur; ++y)
+      for (int x = 0; x < c.largeur; ++x) {
+        int e = EcartCanaux(rendu.pixel(x, y), golden.pixel(x, y));
+        if (e > pire) pire = e;
+        bool different = e > kToleranceCanal;
+        differents += different;
+        *reinterpret_cast<uint32_t*>(d + y * stride + 4 * x) = different ? 0xFFFFFF : 0;
+      }
+    double fraction = static_cast<double>(differents) / (static_cast<double>(c.largeur) * c.hauteur);
+    EXPECT_LE(fraction, kFractionMax) << differents << " pixels differ by more than " << kToleranceCanal
+                                      << " (largest difference " << pire << "); see " << dossier;
+    if (fraction > kFractionMax) {
+      cairo_surface_mark_dirty(carte);
+      cairo_surface_write_to_png(carte, (dossier + "/difference_" + c.nom).c_str());
+    }
+    cairo_surface_destroy(carte);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The editor in Ardour's real GUI: with the shared ardour-gui tool (headless
+# Ardour on a virtual X server), checks that the instrument's editor opens at
+# its default size (the 75 % size), that a drag up on the filter cutoff knob
+# raises the cutoff that Ardour saves in its session, and that Ardour quits
+# cleanly. Screenshots, saved values and logs go to build/daw-gui-check/.
+#
+#   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
+#
+# Installs what the tool needs when missing (tools/setup.sh --daw). The tool is
+# looked for in ../shared/tools/ardour-gui beside the repository (or the
+# worktrees' folder), or where TOLV_ARDOUR_GUI points. The knob's place and the
+# window's size come from the editor's own layout (tolv_snapshot's listing).
+set -euo pipefail
+case "${1:-}" in
+  -h|--help) echo "usage: bash tools/daw_gui_check.sh [BUNDLE.vst3]"; exit 0;;
+  -*) echo "daw_gui_check: unknown option '$1' (usage: bash tools/daw_gui_check.sh [BUNDLE.vst3])" >&2; exit 2;;
+esac
+cd "$(dirname "$0")/.."
+bundle=$(realpath "${1:-build/release/vst3/Varnolt.vst3}")
+[ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] || {
+  echo "daw_gui_check: $bundle is not a built VST 3 bundle" >&2
+  exit 9
+}
+outil=${TOLV_ARDOUR_GUI:-}
+for candidat in ../shared/tools/ardour-gui/open-editor.sh ../../shared/tools/ardour-gui/open-editor.sh; do
+  [ -n "$outil" ] || { [ -x "$candidat" ] && outil=$(realpath "$candidat"); }
+done
+[ -n "$outil" ] || { echo "daw_gui_check: ardour-gui not found (set TOLV_ARDOUR_GUI)" >&2; exit 9; }
+bash tools/setup.sh --daw
+
+snapshot=build/release/tools/tolv_snapshot
+[ -x "$snapshot" ] || cmake --build build/release --target tolv_snapshot >/dev/null
+sortie=$PWD/build/daw-gui-check
+rm -rf "$sortie"
+mkdir -p "$sortie/layout"
+# The default size is index 2 (75 %); the listing's first line is "# 75% window W x H",
+# then "tag kind descriptor place left top width height" per widget.
+"$snapshot" "$bundle/Contents/Resources/bitmaps" "$sortie/layout" 2 >"$sortie/layout/widgets.txt"
+read -r largeur hauteur < <(awk 'NR==1 {print $4, $6}' "$sortie/layout/widgets.txt")
+read -r x y < <(awk '$1==6 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+[ -n "${largeur:-}" ] && [ -n "${x:-}" ] || { echo "daw_gui_check: no cutoff knob in the layout" >&2; exit 1; }
+echo "daw_gui_check: editor ${largeur}x${hauteur}, cutoff knob at $x,$y"
+
+set +e
+"$outil" --vst3 "$bundle" --out "$sortie" --screen "$((largeur + 200))x$((hauteur + 200))" \
+  --drag "$x,$y,-40" --param "Filter Freq." | tee "$sortie/run.txt"
+statut=${PIPESTATUS[0]}
+set -e
+
+echecs=0
+verifie() {  # message, pattern expected in the tool's report
+  if grep -Eq "$2" "$sortie/run.txt"; then
+    echo "ok - $1"
+  else
+    echo "FAIL - $1"
+    echecs=$((echecs + 1))
+  fi
+}
+verifie "the editor opened at the default size ${largeur}x${hauteur}" "^ok - editor window .*: ${largeur}x${hauteur} at "
+verifie "the drag raised the cutoff Ardour saved" "^ok - saved Filter Freq\. changed with the input"
+verifie "Ardour quit cleanly" "^ok - Ctrl\+Q: Ardour quit .* exit status 0"
+avant_apres=$(sed -n 's/^ok - saved Filter Freq\. changed with the input: \(.*\) -> \(.*\)$/\1 \2/p' "$sortie/run.txt")
+if [ -n "$avant_apres" ] && awk -v a="${avant_apres% *}" -v b="${avant_apres#* }" 'BEGIN{exit !(b > a)}'; then
+  echo "ok - the cutoff went up: ${avant_apres/ / -> }"
+else
+  echo "FAIL - the cutoff did not go up (${avant_apres:-no value})"
+  echecs=$((echecs + 1))
+fi
+if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
+  echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"
+  exit 1
+fi
+echo "RESULT: PASS -- screenshots in $sortie"
