@@ -32,7 +32,7 @@ inline int VoixPlusUn(float x) {
 }
 // A keyboard's MIDI channel: a stored 0 means every channel (-1).
 inline int CanalClavier(const Clavier_2_0& c) {
-  float x = LitClavier(c, 0);
+  float x = LitClavier(c, kClavierCanal);
   return x == 0.0f ? -1 : Entier(x, -1, 15);
 }
 
