@@ -10,7 +10,9 @@
 // that came out silent outside a program-change fade while notes sounded, the
 // worst and the 99.9th-percentile block in thread CPU time against the budget
 // (128 samples at 44.1 kHz, 2.9 ms), and allocations made inside process().
-// TOLV_STRESS_SECONDES sets the length (20 s unless given).
+// TOLV_STRESS_SECONDES sets the length (20 s unless given); TOLV_STRESS_ACTIONS,
+// a mask of the main thread's eight kinds of action (all unless given), finds
+// which one costs the audio thread.
 #include "plugin/TolvProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +86,8 @@ void Charge(tolv::vst::TolvVST3& p, std::vector<uint8_t>& etat) {
 void BM_StressHote(benchmark::State& state) {
   const char* duree = std::getenv("TOLV_STRESS_SECONDES");
   const double secondes = duree ? std::max(1.0, std::atof(duree)) : 20.0;
+  const char* masque = std::getenv("TOLV_STRESS_ACTIONS");
+  const long actionsChoisies = masque ? std::strtol(masque, nullptr, 0) : 0xFF;
   const std::string dossier = (std::filesystem::temp_directory_path() / "tolv-bench-stress").string();
   setenv("XDG_DATA_HOME", dossier.c_str(), 1);
 
@@ -104,6 +109,9 @@ void BM_StressHote(benchmark::State& state) {
     }
 
     std::atomic<bool> fin{false};
+    std::atomic<int> actionEnCours{-1};
+    std::vector<int> actionsDesBlocs;
+    actionsDesBlocs.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
     std::vector<double> temps;
     temps.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
     long silencieux = 0, blocs = 0;
@@ -132,9 +140,11 @@ void BM_StressHote(benchmark::State& state) {
       d.inputParameterChanges = &parametres;
       d.inputEvents = &evenements;
       d.processContext = &contexte;
-      const auto periode = std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(kBloc / kRate));
+      const auto periode =
+          std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(kBloc / kRate));
       auto echeance = Horloge::now();
-      const auto arret = echeance + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(secondes));
+      const auto arret =
+          echeance + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(secondes));
       for (long b = 0; Horloge::now() < arret; ++b) {
         parametres.Vide();
         evenements.Vide();
@@ -154,7 +164,8 @@ void BM_StressHote(benchmark::State& state) {
         }
         const int automatises[12] = {6, 7, 9, 12, 13, 22, 25, 27, 32, 35, 37, 45};
         for (int k = 0; k < 12; ++k)
-          parametres.Ajoute(static_cast<ParamID>(automatises[k]), 0, 0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
+          parametres.Ajoute(static_cast<ParamID>(automatises[k]), 0,
+                            0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
         contexte.projectTimeSamples = b * kBloc;
         const bool fonduAvant = !coeur.FonduInactif();
         tolv::hote::MarqueTraitement(true);
@@ -163,6 +174,7 @@ void BM_StressHote(benchmark::State& state) {
         const double t1 = CpuFil();
         tolv::hote::MarqueTraitement(false);
         temps.push_back(t1 - t0);
+        actionsDesBlocs.push_back(actionEnCours.load(std::memory_order_relaxed));
         ++blocs;
         const bool notes = cycle >= 20 && cycle < 650 && b > 700;
         bool zero = true;
@@ -178,11 +190,16 @@ void BM_StressHote(benchmark::State& state) {
     int programme = 0;
     std::vector<uint8_t> lu;
     while (!fin.load()) {
+      if (!((actionsChoisies >> (actions % 8)) & 1)) {
+        ++actions;
+        if ((actionsChoisies & 0xFF) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      actionEnCours.store(static_cast<int>(actions % 8), std::memory_order_relaxed);
       switch (actions % 8) {
         case 0:
           for (int k = 0; k < 10; ++k)
-            MessageTexte(*p, tolv::vst::kUpdateParameter,
-                        std::to_string(128 + (actions * 7 + k) % 300) + "#" + std::to_string((k % 10) / 10.0));
+            MessageTexte(*p, tolv::vst::kUpdateParameter, "300#" + std::to_string(0.3 + 0.04 * k));
           break;
         case 1:
           lu = Etat(*p);
@@ -191,7 +208,8 @@ void BM_StressHote(benchmark::State& state) {
           Charge(*p, etats[++programme & 1]);
           break;
         case 3:
-          Message(*p, tolv::vst::kChunkPreset, etats[++programme & 1].data() + 4, tolv::vst::kTailleProgramme);
+          Message(*p, tolv::vst::kChunkPreset, etats[++programme & 1].data() + 4,
+                  tolv::vst::kTailleProgramme);
           break;
         case 4:
           MessageTexte(*p, tolv::vst::kTraitEvenement, "67#100#0#-1#0");
@@ -218,6 +236,14 @@ void BM_StressHote(benchmark::State& state) {
     }
     audio.join();
 
+    if (std::getenv("TOLV_STRESS_PIRES")) {
+      std::vector<size_t> ordre(temps.size());
+      for (size_t k = 0; k < ordre.size(); ++k) ordre[k] = k;
+      std::sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) { return temps[a] > temps[b]; });
+      for (size_t k = 0; k < 12 && k < ordre.size(); ++k)
+        std::fprintf(stderr, "block %zu: %.3f ms, main thread at action %d\n", ordre[k],
+                     1e3 * temps[ordre[k]], actionsDesBlocs[ordre[k]]);
+    }
     std::vector<double> tri = temps;
     std::sort(tri.begin(), tri.end());
     const double budget = kBloc / kRate;
@@ -225,8 +251,11 @@ void BM_StressHote(benchmark::State& state) {
     state.counters["main_actions"] = static_cast<double>(actions);
     state.counters["silent_outside_fade"] = static_cast<double>(silencieux);
     state.counters["lock_waits"] = static_cast<double>(coeur.BlocsSansVerrou() - sansVerrouAvant);
-    state.counters["allocations"] = static_cast<double>(tolv::hote::AllocationsEnTraitement() - allocationsAvant);
+    state.counters["allocations"] =
+        static_cast<double>(tolv::hote::AllocationsEnTraitement() - allocationsAvant);
     state.counters["worst_ms"] = 1e3 * tri.back();
+    state.counters["worst_block"] =
+        static_cast<double>(std::max_element(temps.begin(), temps.end()) - temps.begin());
     state.counters["p999_ms"] = 1e3 * tri[tri.size() * 999 / 1000];
     state.counters["budget_ms"] = 1e3 * budget;
 

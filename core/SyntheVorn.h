@@ -980,6 +980,7 @@ class CSyntheVorn : public CClassePresetCallback {
   // when copieServie_ reaches n (release after the copy, acquire before reading it).
   std::unique_ptr<ZoneChunk_2_0> copieAudio_;
   std::atomic<uint32_t> copieDemandee_{0}, copieServie_{0};
+  std::atomic<uint32_t> seuilCopie_{0};    // the commands sent before the request, which the copy must follow
   std::atomic<int> dernierBloc_{0};        // the last rendered block's length, for the main thread's waits
   ParamProgramme_2_0 defaut_;              // default-value table, shaped like a program
   ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade

@@ -130,6 +130,10 @@ void SyntheVornEdit::close() {
   if (frame_) {
     // Every view goes while the plug-in interface its widgets point to still
     // exists; the frame the view releases next is empty.
+    // The bubbles are ours: taken off the frame first, released below.
+    if (popUpValeur_ && popUpMontre_) frame_->removeView(popUpValeur_, false);
+    if (popUpAlerte_ && alerteMontree_) frame_->removeView(popUpAlerte_, false);
+    popUpMontre_ = alerteMontree_ = 0;
     frame_->removeAll(true);
     frame_->setDirty();
   }

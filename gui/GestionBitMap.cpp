@@ -11,11 +11,13 @@ using namespace ui;
 std::map<std::pair<int, double>, CBitmap*> CGestionBitMap::ListeImages;
 int CGestionBitMap::mCompteurInstance = 0;
 
+// The size at the divisor is known from the file's header; the pixels are
+// read and scaled once, when the bitmap is first drawn.
 XBitmap::XBitmap(const CResourceDescription& desc, double s, CFrame* frame, int f) : CBitmap(desc) {
   if (!isLoaded() || s <= 0) return;
   setScaleFactor(1.0);
   if (s == 1.0) return;
-  int W = cairo_image_surface_get_width(getSurface()), H = cairo_image_surface_get_height(getSurface());
+  int W = largeurPx_, H = hauteurPx_;
   int h;
   double effectif = s;
   if (f > 1) {
@@ -28,14 +30,29 @@ XBitmap::XBitmap(const CResourceDescription& desc, double s, CFrame* frame, int 
   }
   int w = static_cast<int>(W / effectif + 0.5);
   if (w < 1) w = 1;
-  setScaleFactor(effectif);
-  COffscreenContext* context = frame ? COffscreenContext::create(w, h) : nullptr;
-  if (!context) return;  // drawn scaled at every paint instead
-  draw(context, CRect(0, 0, w, h));
-  CBitmap* rendu = context->getBitmap();
-  setSurface(rendu->getSurface(), 1.0);
-  rendu->forget();
-  delete context;
+  if (!frame) {  // drawn scaled at every paint instead
+    setScaleFactor(effectif);
+    return;
+  }
+  effectif_ = effectif;
+  largeurPx_ = w;
+  hauteurPx_ = h;
+}
+
+cairo_surface_t* XBitmap::apresLecture(cairo_surface_t* lue) {
+  if (effectif_ == 1.0) return lue;
+  int w = static_cast<int>(cairo_image_surface_get_width(lue) / effectif_ + 0.5);
+  int h = static_cast<int>(cairo_image_surface_get_height(lue) / effectif_ + 0.5);
+  cairo_surface_t* d = CreeSurfaceImage(w, h);
+  cairo_t* cr = cairo_create(d);
+  cairo_scale(cr, 1.0 / effectif_, 1.0 / effectif_);
+  cairo_set_source_surface(cr, lue, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(lue);
+  cairo_surface_flush(d);
+  return d;
 }
 
 CBitmap* CGestionBitMap::getBitmap(int numero, int b, int c, double diviseur, CFrame* frame, int nbrFrame) {

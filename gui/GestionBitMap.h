@@ -26,6 +26,12 @@ class CFrame;
 class XBitmap : public ui::CBitmap {
  public:
   XBitmap(const ui::CResourceDescription& desc, double diviseur, ui::CFrame* frame, int nbrFrame);
+
+ protected:
+  cairo_surface_t* apresLecture(cairo_surface_t* lue) override;
+
+ private:
+  double effectif_ = 1.0;  // pixels read per pixel kept
 };
 
 class CGestionBitMap {

@@ -127,6 +127,9 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   void MiseAjourMenuPresetSequencer(int drapeau) override;
   void MiseAJourMenuLookForPatch() override;
   void SetPositionPopUp(int tag, int avecNom, int n) override;
+  void MiseAJourTempsStep(float porte, int pas) override;
+  // The core's sequencer step count while an editor is attached.
+  int LectureNbrStepSequenceur() override;
 
   // For tests and the editor.
   CSyntheVorn* Coeur() const { return coeur_.get(); }

@@ -2,6 +2,7 @@
 // display operations that it passes on to the editor of the attached view.
 #include <cstring>
 
+#include "core/SyntheVorn.h"
 #include "editor/SyntheVornEdit.h"
 #include "gui/toolkit/Bitmap.h"
 #include "platform/Bundle.h"
@@ -165,5 +166,11 @@ void TolvController::MiseAJourMenuLookForPatch() {
 void TolvController::SetPositionPopUp(int tag, int avecNom, int n) {
   if (SyntheVornEdit* e = EditeurOuvert()) e->SetPositionPopUp(tag, avecNom, n);
 }
+
+void TolvController::MiseAJourTempsStep(float porte, int pas) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAJourTempsStep(pas, porte);
+}
+
+int TolvController::LectureNbrStepSequenceur() { return EditeurOuvert() && coeur_ ? coeur_->NbrPas() : 0; }
 
 }  // namespace tolv::vst

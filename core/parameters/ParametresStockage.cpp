@@ -211,6 +211,8 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
           for (int t = 0; t < kNbrPistesSequenceur; ++t) selectSequenceur_[t] = (t == k);
           pisteSelectionnee_ = k + 1;
         }
+        editionSequenceur_ =
+            pisteSelectionnee_ > 0 ? pisteSelectionnee_ : 0;  // the editor's track selectors follow
       } else {
         selectSequenceur_[k] = 0;
         pisteSelectionnee_ = -1;

@@ -64,8 +64,21 @@ class CCommandesCoeur {
     if (i >= 0 && i < kNbrCharges) occupee_[i].store(0, std::memory_order_release);
   }
 
-  bool Ecrit(const stCommande& c) { return file_.Ecrit(c); }
-  bool Lit(stCommande& c) { return file_.Lit(c); }
+  bool Ecrit(const stCommande& c) {
+    if (!file_.Ecrit(c)) return false;
+    ecrites_.store(ecrites_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return true;
+  }
+  bool Lit(stCommande& c) {
+    if (!file_.Lit(c)) return false;
+    lues_.store(lues_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    return true;
+  }
+  // Commands written (producer's count) and read (consumer's count) so far, wrapping.
+  uint32_t Ecrites() const { return ecrites_.load(std::memory_order_relaxed); }
+  uint32_t Lues() const { return lues_.load(std::memory_order_acquire); }
+  // The consumer has read every command written before the producer's count `ecrites`.
+  bool LuJusque(uint32_t ecrites) const { return static_cast<int32_t>(Lues() - ecrites) >= 0; }
   bool Vide() const { return file_.Vide(); }
 
  private:
@@ -75,6 +88,7 @@ class CCommandesCoeur {
   CFileSPSC<stCommande, 1024> file_;
   std::unique_ptr<Tampon[]> charges_;
   std::atomic<int> occupee_[kNbrCharges] = {};
+  std::atomic<uint32_t> ecrites_{0}, lues_{0};
 };
 
 }  // namespace tolv

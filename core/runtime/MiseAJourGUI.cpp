@@ -144,7 +144,7 @@ void CSyntheVorn::MajGUIParametre(int index, float valeur) {
     case 103:
     case 104:
     case 105: {
-      const int s = pisteSelectionnee_;
+      const int s = editionSequenceur_;
       for (int k = 1; k <= 4; ++k) Montre(520 + k, s == k ? 1.0f : 0.0f);
       gui_->SelectEditSequencer(s >= 1 && s <= 4 ? s - 1 : -1);
       if (getParameter(412) >= 0.6f) {
@@ -309,6 +309,7 @@ void CSyntheVorn::MajGUIParametre(int index, float valeur) {
     case 526:
     case 527:
     case 528: {
+      // The edited track (1..4) is also the track the store's sequencer commands work on.
       const int k = index - 520;
       if (editionSequenceur_ == k) {
         editionSequenceur_ = 0;
@@ -321,6 +322,7 @@ void CSyntheVorn::MajGUIParametre(int index, float valeur) {
           for (int t = 0; t < kNbrPistesSequenceur; ++t) declenchementPistes_[t] = t == k - 1;
         Montre(index, 1.0f);
       }
+      pisteSelectionnee_ = editionSequenceur_ >= 1 && editionSequenceur_ <= 4 ? editionSequenceur_ : -1;
       gui_->SelectEditSequencer(editionSequenceur_ - 1);
       for (int i = 521; i <= 528; ++i)
         if (i != index) Montre(i, 0.0f);

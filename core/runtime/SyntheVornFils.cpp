@@ -142,9 +142,15 @@ void CSyntheVorn::Envoie(const stCommande& commande, const void* charge, size_t 
   verrou_.Rend();
 }
 
+// On the audio thread a block runs a bounded amount of command work (an
+// editor parameter counts 1, a payload 4): a flood of edits is spread over the
+// next blocks instead of stretching one; whoever holds the lock elsewhere runs them all.
 void CSyntheVorn::VideCommandes(bool surAudio) {
+  constexpr int kTravailParBloc = 32;
+  int travail = 0;
   stCommande c;
-  while (commandes_.Lit(c)) {
+  while ((!surAudio || travail < kTravailParBloc) && commandes_.Lit(c)) {
+    travail += c.charge >= 0 ? 4 : 1;
     Execute(c, c.charge >= 0 ? commandes_.Charge(c.charge) : nullptr, surAudio);
     commandes_.RendCharge(c.charge);
   }
@@ -321,6 +327,7 @@ int CSyntheVorn::CopieEtat(void* destination, int taille) {
   bool servie = false;
   if (moteur_ != nullptr && Demarre()) {
     const uint32_t demande = copieServie_.load(std::memory_order_acquire) + 1;
+    seuilCopie_.store(commandes_.Ecrites(), std::memory_order_relaxed);
     copieDemandee_.store(demande, std::memory_order_release);
     servie = AttendBlocs([&] { return copieServie_.load(std::memory_order_acquire) == demande; });
     if (servie) memcpy(copie, copieAudio_.get(), sizeof(ZoneChunk_2_0));

@@ -271,7 +271,9 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   const uint32_t copie = copieDemandee_.load(std::memory_order_acquire);
   VideCommandes(true);
   AppliqueParametresHote();
-  if (copie != copieServie_.load(std::memory_order_relaxed)) ServitCopie(copie);
+  if (copie != copieServie_.load(std::memory_order_relaxed) &&
+      commandes_.LuJusque(seuilCopie_.load(std::memory_order_relaxed)))
+    ServitCopie(copie);
   if (tempsHoteRecu_) {
     const stTempsHote& t = tempsHote_;
     moteur_->TraitementTimeInfo(t.joue, t.tempo, t.numerateur, t.denominateur, t.position, t.echantillon,

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/DrawContext.h"
 #include "gui/toolkit/FenetreX11.h"
 
@@ -174,7 +175,7 @@ CRect CFrame::dessineZoneInvalide(CDrawContext& context) {
 
 cairo_surface_t* CFrame::rendu() {
   int w = static_cast<int>(getWidth()), h = static_cast<int>(getHeight());
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w > 0 ? w : 1, h > 0 ? h : 1);
+  cairo_surface_t* image = CreeSurfaceImage(w, h);
   {
     CDrawContext context(image);
     drawRect(&context, size_);

@@ -39,10 +39,10 @@ TEST(Dispatch, PicksFromMenusOfAnEarlierBuildDoNothing) {
     int entree;
   };
   Ancien anciens[] = {
-      {b.edit->menuGroupe()->getSubMenu(0)->getSubMenu(1), 0},                 // 383: group 0, sub-group 1
-      {b.edit->menuSousGroupe()->getSubMenu(1), 0},                            // 384: sub-group 1
+      {b.edit->menuGroupe()->getSubMenu(0)->getSubMenu(1), 0},  // 383: group 0, sub-group 1
+      {b.edit->menuSousGroupe()->getSubMenu(1), 0},             // 384: sub-group 1
       {b.edit->menuLookForPatch()->getSubMenu(0)->getSubMenu(0)->getSubMenu(1), 1},  // 390: a preset
-      {b.edit->menuSequencer()->getSubMenu(1), 0},                             // 386: sub-group 1 (tag 577)
+      {b.edit->menuSequencer()->getSubMenu(1), 0},  // 386: sub-group 1 (tag 577)
   };
   for (Ancien& a : anciens) {
     ASSERT_NE(a.menu, nullptr);

@@ -27,6 +27,7 @@
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
 #include "plugin/TolvEditorView.h"
+#include "public.sdk/source/common/memorystream.h"
 #include "tests/kit/XvfbPrive.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
@@ -303,6 +304,20 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
     app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
     EXPECT_NEAR(coupure->getValue(), c->controleur->Coeur()->getParameter(6), 1e-6);
     EXPECT_NEAR(coupure->getValue(), valeur, 1e-6);
+  }
+  // A state the host loads (a program change of the host's) moves it too.
+  {
+    CSyntheVorn autre(0);
+    autre.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
+    ASSERT_TRUE(autre.SyntheVornInitConst(nullptr, nullptr));
+    autre.setParameter(6, 0.2f);
+    std::vector<uint8_t> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()) + 1024);
+    const int n = autre.CopieEtat(etat.data(), static_cast<int>(etat.size()));
+    ASSERT_GT(n, 0);
+    MemoryStream flux(etat.data(), n);
+    ASSERT_EQ(c->controleur->setComponentState(&flux), kResultOk);
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_NEAR(coupure->getValue(), 0.2, 1e-6);
   }
 
   // The frame sits at the corner of the parent, itself at the screen's corner.

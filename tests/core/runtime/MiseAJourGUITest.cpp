@@ -78,6 +78,11 @@ TEST_F(Dispatch, SequencerEditSelectorsToggleAndStayExclusive) {
   EXPECT_FLOAT_EQ(gui.montre.at(521), 0.0f);
   EXPECT_EQ(coeur->DeclenchementPiste(2), 1);
   EXPECT_EQ(coeur->DeclenchementPiste(0), 0);
+  // The voice-group buttons' refresh keeps the edited track.
+  gui.Vide();
+  coeur->MajGUIParametre(102, 0.0f);
+  EXPECT_TRUE(gui.Contient("SelectEditSequencer(2)"));
+  EXPECT_FLOAT_EQ(gui.montre.at(523), 1.0f);
   coeur->MajGUIParametre(523, 1.0f);
   coeur->MajGUIParametre(521, 1.0f);
   gui.Vide();
