@@ -155,26 +155,32 @@ void CFrame::setDirty(bool s) {
   if (s) invalidRectEnfant(size_);
 }
 
-// A new zone joins every zone it overlaps (their union replaces them); when
-// no place is left, the two zones whose union adds the least area merge.
+// A new zone joins a zone it overlaps when their union is no larger than the
+// two apart (one inside the other, or side by side); zones that only cross
+// stay apart, their common part drawn twice (each redraw starts from the
+// opaque background, so twice looks as once). When no place is left, the two
+// zones whose union adds the least area merge.
 void CFrame::invalidRectEnfant(const CRect& r) {
   CRect z = r;
   z.bound(size_);
   if (z.isEmpty()) return;
   z = CRect(std::floor(z.left), std::floor(z.top), std::ceil(z.right), std::ceil(z.bottom));
   zoneInvalide_.unite(z);
+  auto aire = [](const CRect& a) { return a.getWidth() * a.getHeight(); };
   for (bool fusion = true; fusion;) {
     fusion = false;
-    for (int i = 0; i < nbrZones_; ++i)
-      if (zones_[i].rectOverlap(z)) {
-        z.unite(zones_[i]);
+    for (int i = 0; i < nbrZones_; ++i) {
+      CRect u = zones_[i];
+      u.unite(z);
+      if (zones_[i].rectOverlap(z) && aire(u) <= aire(zones_[i]) + aire(z)) {
+        z = u;
         zones_[i] = zones_[--nbrZones_];
         fusion = true;
         break;
       }
+    }
   }
   if (nbrZones_ == kZonesMax) {
-    auto aire = [](const CRect& a) { return a.getWidth() * a.getHeight(); };
     int bi = 0, bj = 1;
     double meilleur = -1;
     for (int i = 0; i < nbrZones_; ++i)

@@ -169,8 +169,9 @@ TEST(Bitmap, ReadsTheSizeFirstAndThePixelsWhenFirstUsed) {
   std::system(("rm -rf " + dossier).c_str());
 }
 
-// Dirty views far apart are redrawn each in its own rectangle, overlapping
-// ones as their union; past eight rectangles the closest merge, all covered.
+// Dirty views far apart or crossing are redrawn each in its own rectangle,
+// one inside or beside another as their union; past eight rectangles the
+// closest merge, all covered.
 TEST(Frame, RedrawsSeparateZonesAloneAndMergesOverlappingOnes) {
   CFrame* frame = new CFrame(CRect(0, 0, 400, 300));
   auto vue = [frame](CRect r) {
@@ -187,7 +188,9 @@ TEST(Frame, RedrawsSeparateZonesAloneAndMergesOverlappingOnes) {
     CRect bornes;
   } cas[] = {
       {{CRect(10, 10, 30, 30), CRect(300, 200, 340, 240)}, 400 + 1600, CRect(10, 10, 340, 240)},
-      {{CRect(10, 10, 30, 30), CRect(20, 20, 40, 40)}, 900, CRect(10, 10, 40, 40)},
+      {{CRect(10, 10, 30, 30), CRect(20, 20, 40, 40)}, 800, CRect(10, 10, 40, 40)},
+      {{CRect(10, 10, 30, 30), CRect(20, 10, 40, 30)}, 600, CRect(10, 10, 40, 30)},
+      {{CRect(10, 10, 60, 60), CRect(20, 20, 30, 30)}, 2500, CRect(10, 10, 60, 60)},
       {{CRect(0, 0, 10, 10), CRect(30, 0, 40, 10), CRect(60, 0, 70, 10), CRect(90, 0, 100, 10),
         CRect(120, 0, 130, 10), CRect(150, 0, 160, 10), CRect(180, 0, 190, 10), CRect(210, 0, 220, 10),
         CRect(380, 290, 390, 300)},
