@@ -113,8 +113,9 @@ void BM_IdleSansChangement(benchmark::State& state) {
   double pixels = 0;
   for (auto _ : state) {
     f.edit->idle();
-    CRect z = f.frame->dessineZoneInvalide(*c);
-    pixels += z.getWidth() * z.getHeight();
+    double dessines = 0;
+    f.frame->dessineZoneInvalide(*c, &dessines);
+    pixels += dessines;
   }
   state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
   delete c;
@@ -146,8 +147,9 @@ void BM_DragBouton(benchmark::State& state) {
     CPoint m(centre.x, centre.y - (++pas % 2 ? 4 : 0));
     f.frame->onMouseMoved(m, CButtonState(kLButton));
     f.edit->idle();
-    CRect z = f.frame->dessineZoneInvalide(*c);
-    pixels += z.getWidth() * z.getHeight();
+    double dessines = 0;
+    f.frame->dessineZoneInvalide(*c, &dessines);
+    pixels += dessines;
     CRect rb = bouton ? bouton->getViewSize() : CRect();
     CPopUp* bulle = f.edit->popUpValeur();
     CRect rp = bulle && bulle->isAttached() ? bulle->getViewSize() : CRect();

@@ -192,6 +192,14 @@ class CSyntheVorn : public CClassePresetCallback {
   // Main thread, while no block renders (the host's set-up): takes the engine lock.
   void setSampleRate(float frequence);
   void setBlockSize(int n) { tailleBloc_ = n; }
+  // Main thread, when the host activates processing (no block renders): the
+  // frame grid starts at the next block's first sample, and a reprogramming
+  // still awaited (the start-up's) is made by that block rather than at a
+  // housekeeping tick, whose time follows the host's blocks.
+  void Activation();
+  // The engine's fixed delay in samples, the same at every rate: an event
+  // reaches the engine at a frame start and sounds one frame and one sample later.
+  int Latence() const;
   void resume() {}
   void initProcess();
   void setProgram(int numero);
@@ -980,9 +988,11 @@ class CSyntheVorn : public CClassePresetCallback {
   // when copieServie_ reaches n (release after the copy, acquire before reading it).
   std::unique_ptr<ZoneChunk_2_0> copieAudio_;
   std::atomic<uint32_t> copieDemandee_{0}, copieServie_{0};
-  std::atomic<uint32_t> seuilCopie_{0};    // the commands sent before the request, which the copy must follow
-  std::atomic<int> dernierBloc_{0};        // the last rendered block's length, for the main thread's waits
-  ParamProgramme_2_0 defaut_;              // default-value table, shaped like a program
+  std::atomic<uint32_t> seuilCopie_{0};  // the commands sent before the request, which the copy must follow
+  std::atomic<int> dernierBloc_{0};
+  bool premierBloc_ = false;   // the first block after activation reprograms (under the lock)        // the
+                               // last rendered block's length, for the main thread's waits
+  ParamProgramme_2_0 defaut_;  // default-value table, shaped like a program
   ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade
   ParamProgramme_2_0 programmeVerifie_;    // a received pattern's program, checked before it is queued
   Layer_1_0 layerTransfert_;

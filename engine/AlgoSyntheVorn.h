@@ -125,6 +125,8 @@ class CAlgoSyntheVorn {
   int NotesEnAttente() const { return anneau_.EnAttente(); }
   // Samples of the current frame not yet served: 0 when the next Replace renders a new frame.
   int EchantillonsEnReserve() const { return sortie_.Remplissage(); }
+  // The frame grid starts again at the next block's first sample (activation).
+  void RecaleTrames() { sortie_.VideReserve(); }
 
   // ---- control smoothing and balance
   void LissageControles() { joystick_.LissageControles(); }

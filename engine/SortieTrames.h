@@ -28,6 +28,8 @@ class CSortieTrames {
   float GainCourant() const { return gain_; }
   void CoupeGain() { gain_ = gainCible_ = 0.0f; }
   int Remplissage() const { return remplissage_; }
+  // Drops what the FIFO holds: the next block starts a frame.
+  void VideReserve() { remplissage_ = lecture_ = queueMuette_ = nuls_ = 0; }
 
   // Serves n samples (n <= one frame) into outL and outR (null for mono), calling
   // synthese(left, right) to render one frame into the FIFO when it runs short;

@@ -9,6 +9,8 @@ using namespace Steinberg::Vst;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* octets, size_t taille) {
   static tolv::fuzz::CInstance instance;
+  instance->Messages().Vide();  // the test host records every message and edit
+  instance->Gestionnaire().Vide();
   tolv::fuzz::CLecteur lecteur(octets, taille);
   const bool composant = lecteur.Octet() & 1;
   const std::vector<uint8_t> etat = lecteur.Tout();

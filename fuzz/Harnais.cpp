@@ -92,6 +92,9 @@ void CInstance::Joue(int32_t n) {
 }
 
 void CInstance::Reinitialise() {
+  // The test host records every message and edit: the records would grow without end.
+  instance_->Messages().Vide();
+  instance_->Gestionnaire().Vide();
   if (instance_->ChargeEtatProcesseur(etatInitial_) != kResultOk) Echec("the initial state is refused");
   instance_->EtatVersControleur(etatInitial_);
   instance_->Transport() = hote::stTransport{};

@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* octets, size_t taille) {
       {kUpdateParameter, 0},
   };
   static tolv::fuzz::CInstance instance;
+  instance->Messages().Vide();  // the test host records every message and edit
+  instance->Gestionnaire().Vide();
   tolv::fuzz::CLecteur lecteur(octets, taille);
   for (int k = 0; k < 8 && lecteur.Reste(); ++k) {
     Vst::IMessage* m = tolv::fuzz::Message(lecteur, *instance, kIds, sizeof kIds / sizeof kIds[0]);

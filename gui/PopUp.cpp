@@ -34,8 +34,18 @@ void CPopUp::setFont(CFontDesc* f) {
   police_ = f;
 }
 
+// The bubble is as wide as its text and a few pixels of padding (at least its
+// two rounded ends), as high as its picture.
 void CPopUp::redimensionne() {
-  CCoord w = imageCourante_ ? imageCourante_->getWidth() : getWidth();
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  CCoord w;
+  {
+    CDrawContext mesure(s);
+    mesure.setFont(police_);
+    w = std::ceil(mesure.getStringWidth(texte_)) + 2 * kMarge;
+  }
+  cairo_surface_destroy(s);
+  if (w < 2 * kBout + 1) w = 2 * kBout + 1;
   CCoord h = imageCourante_ ? imageCourante_->getHeight() : getHeight();
   setViewSize(CRect(posX_, posY_, posX_ + w, posY_ + h), true);
   setMouseableArea(getViewSize());
@@ -79,15 +89,12 @@ void CPopUp::SelectTaille() {
 // picture are kept as they are and its plain middle is repeated between them,
 // so the box is as wide as the text and a few pixels of padding, never wider
 // than the frame.
+// The picture stretched to the box: its rounded ends are kept as they are
+// and its plain middle is repeated between them.
 void CPopUp::draw(CDrawContext* context) {
-  context->setFont(police_);
-  CCoord h = imageCourante_ ? imageCourante_->getHeight() : getHeight();
+  CRect r = getViewSize();
+  largeurTexte_ = static_cast<int>(r.getWidth());
   CCoord wImage = imageCourante_ ? imageCourante_->getWidth() : 0;
-  CCoord w = std::ceil(context->getStringWidth(texte_)) + 2 * kMarge;
-  if (w < 2 * kBout + 1) w = 2 * kBout + 1;
-  largeurTexte_ = static_cast<int>(w);
-  CRect r(posX_, posY_, posX_ + w, posY_ + h);
-  setViewSize(r, false);
   if (imageCourante_ && wImage > 2 * kBout) {
     CCoord milieu = wImage - 2 * kBout;
     imageCourante_->draw(context, CRect(r.left, r.top, r.left + kBout, r.bottom));
@@ -97,6 +104,7 @@ void CPopUp::draw(CDrawContext* context) {
     imageCourante_->draw(context, CRect(r.right - kBout, r.top, r.right, r.bottom),
                          CPoint(wImage - kBout, 0));
   }
+  context->setFont(police_);
   context->setFontColor(palette::kTexteValeur);
   context->drawString(texte_, r, kCenterText);
   setDirty(false);

@@ -19,7 +19,10 @@ class CPopUp : public ui::CView, public CReceptionMiseAJourComposant {
   // with `avecNom` the name and " : ", then `texte` when given, else the value
   // text, a blank and the unit (only when the value text has two characters or
   // more). The text is cut at 255 characters.
+  // The bubble keeps its top-left corner and is sized to its text.
   void SetIndexParametre(int index, int avecNom, const char* texte);
+  // Takes the first picture as background; sized to the text at the position
+  // given last (the picture's height, the text's width and padding).
   void SelectTaille();
   void SetPosition(int x, int y) {
     posX_ = x;

@@ -55,6 +55,10 @@ tresult PLUGIN_API TolvVST3::terminate() {
 
 tresult PLUGIN_API TolvVST3::setActive(TBool state) {
   sendTextMessage(state ? "TolvVST3::setActive (true)" : "TolvVST3::setActive (false)");
+  if (state) {
+    std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
+    coeur_->Activation();
+  }
   return AudioEffect::setActive(state);
 }
 
@@ -92,6 +96,8 @@ tresult PLUGIN_API TolvVST3::setupProcessing(ProcessSetup& setup) {
   coeur_->setBlockSize(setup.maxSamplesPerBlock);
   return AudioEffect::setupProcessing(setup);
 }
+
+uint32 PLUGIN_API TolvVST3::getLatencySamples() { return static_cast<uint32>(coeur_->Latence()); }
 
 // ---- The audio block ----
 

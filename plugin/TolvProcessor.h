@@ -59,6 +59,9 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
                                                    Steinberg::int32 nbrSorties) override;
   Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
   Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+  // The engine's fixed delay, which hosts compensate; a note also waits for the
+  // next engine frame (0 to 43 samples more).
+  Steinberg::uint32 PLUGIN_API getLatencySamples() override;
 
   // ---- CMiseAJourController (any thread: they note, the main thread sends) ----
   void MiseAJourClavier(int tag, int note, int on) override;

@@ -269,6 +269,11 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   const uint32_t copie = copieDemandee_.load(std::memory_order_acquire);
   VideCommandes(true);
   AppliqueParametresHote();
+  if (premierBloc_) {
+    premierBloc_ = false;
+    if (attenteReprogrammation_.load(std::memory_order_acquire) > 0 && !fonduProgramme_.Actif())
+      ReprogrammationSynchrone();
+  }
   if (copie != copieServie_.load(std::memory_order_relaxed) &&
       commandes_.LuJusque(seuilCopie_.load(std::memory_order_relaxed)))
     ServitCopie(copie);
@@ -378,6 +383,20 @@ void CSyntheVorn::setSampleRate(float frequence) {
   frequence_ = frequence;
   periode_ = 1.0f / frequence;
   if (moteur_ != nullptr) moteur_->ChgtFreq(frequence);
+  verrou_.Rend();
+}
+
+int CSyntheVorn::Latence() const { return moteur_ != nullptr ? moteur_->RetourneLongueurTrame() + 1 : 0; }
+
+void CSyntheVorn::Activation() {
+  if (moteur_ == nullptr || !Demarre()) return;
+  PrendVerrou();
+  // The start-up's reprogramming (awaited with no fade and no swap) is made by
+  // the first block, at its first sample.
+  premierBloc_ = attenteReprogrammation_.load(std::memory_order_acquire) > 0 && !fonduProgramme_.Actif() &&
+                 echange_ == Echange::Rien;
+  moteur_->RecaleTrames();
+  evenements_.Vide();
   verrou_.Rend();
 }
 

@@ -155,22 +155,63 @@ void CFrame::setDirty(bool s) {
   if (s) invalidRectEnfant(size_);
 }
 
+// A new zone joins a zone it overlaps when their union is no larger than the
+// two apart (one inside the other, or side by side); zones that only cross
+// stay apart, their common part drawn twice (each redraw starts from the
+// opaque background, so twice looks as once). When no place is left, the two
+// zones whose union adds the least area merge.
 void CFrame::invalidRectEnfant(const CRect& r) {
   CRect z = r;
   z.bound(size_);
+  if (z.isEmpty()) return;
+  z = CRect(std::floor(z.left), std::floor(z.top), std::ceil(z.right), std::ceil(z.bottom));
   zoneInvalide_.unite(z);
+  auto aire = [](const CRect& a) { return a.getWidth() * a.getHeight(); };
+  for (bool fusion = true; fusion;) {
+    fusion = false;
+    for (int i = 0; i < nbrZones_; ++i) {
+      CRect u = zones_[i];
+      u.unite(z);
+      if (zones_[i].rectOverlap(z) && aire(u) <= aire(zones_[i]) + aire(z)) {
+        z = u;
+        zones_[i] = zones_[--nbrZones_];
+        fusion = true;
+        break;
+      }
+    }
+  }
+  if (nbrZones_ == kZonesMax) {
+    int bi = 0, bj = 1;
+    double meilleur = -1;
+    for (int i = 0; i < nbrZones_; ++i)
+      for (int j = i + 1; j < nbrZones_; ++j) {
+        CRect u = zones_[i];
+        u.unite(zones_[j]);
+        double ajout = aire(u) - aire(zones_[i]) - aire(zones_[j]);
+        if (meilleur < 0 || ajout < meilleur) meilleur = ajout, bi = i, bj = j;
+      }
+    zones_[bi].unite(zones_[bj]);
+    zones_[bj] = zones_[--nbrZones_];
+  }
+  zones_[nbrZones_++] = z;
 }
 
-CRect CFrame::dessineZoneInvalide(CDrawContext& context) {
+CRect CFrame::dessineZoneInvalide(CDrawContext& context, double* pixels) {
   invalideVuesSales();
   CRect z = zoneInvalide_;
   zoneInvalide_ = CRect();
+  int n = nbrZones_;
+  nbrZones_ = 0;
+  if (pixels) *pixels = 0;
+  for (int i = 0; i < n; ++i) {
+    const CRect& r = zones_[i];
+    context.pushClip(r);
+    drawRect(&context, r);
+    context.popClip();
+    if (pixels) *pixels += r.getWidth() * r.getHeight();
+  }
   if (z.isEmpty()) return z;
-  z = CRect(std::floor(z.left), std::floor(z.top), std::ceil(z.right), std::ceil(z.bottom));
-  context.pushClip(z);
-  drawRect(&context, z);
-  context.popClip();
-  return z;
+  return CRect(std::floor(z.left), std::floor(z.top), std::ceil(z.right), std::ceil(z.bottom));
 }
 
 cairo_surface_t* CFrame::rendu() {

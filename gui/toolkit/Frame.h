@@ -88,10 +88,13 @@ class CFrame : public CViewContainer {
   // Marks the whole frame for redrawing.
   void setDirty(bool s = true) override;
   void invalidRectEnfant(const CRect& r) override;
+  // The bounds of every zone waiting to be redrawn.
   const CRect& getZoneInvalide() const { return zoneInvalide_; }
   // Collects dirty views into the invalid region, redraws that region into
-  // `context` (clipped, whole pixels) and returns it; the region is then empty.
-  CRect dessineZoneInvalide(CDrawContext& context);
+  // `context` (clipped, whole pixels) and returns its bounds; the region is
+  // then empty. The region is a few separate rectangles (a knob and its value
+  // bubble apart stay apart), each redrawn alone; `pixels` receives their area.
+  CRect dessineZoneInvalide(CDrawContext& context, double* pixels = nullptr);
 
   // Renders the whole frame into a new image (caller destroys it).
   cairo_surface_t* rendu();
@@ -104,7 +107,10 @@ class CFrame : public CViewContainer {
   CView* modale_ = nullptr;
   IKeyboardHook* crochetClavier_ = nullptr;
   CPoint positionSouris_;
-  CRect zoneInvalide_;
+  static constexpr int kZonesMax = 8;
+  CRect zones_[kZonesMax];  // disjoint parts of the invalid region
+  int nbrZones_ = 0;
+  CRect zoneInvalide_;  // their bounds
 };
 
 // A repeating timer on the GUI thread, fired from the frames' onTimer.

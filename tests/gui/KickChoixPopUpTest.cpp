@@ -139,9 +139,17 @@ TEST(PopUp, TextFromNameValueAndUnitBoundedTo255Characters) {
   std::string long_(400, 'z');
   p->SetIndexParametre(5, 1, long_.c_str());
   EXPECT_EQ(std::string(p->getTexte()), "Param 5 : " + std::string(245, 'z'));
+  // The bubble keeps its corner and its picture's height and is as wide as its text and padding.
   p->SetPosition(200, 100);
   p->SelectTaille();
-  EXPECT_EQ(p->getViewSize(), CRect(200, 100, 280, 120));
+  CRect r = p->getViewSize();
+  EXPECT_EQ(r.getTopLeft(), CPoint(200, 100));
+  EXPECT_EQ(r.getHeight(), 20);
+  EXPECT_GT(r.getWidth(), 245 * 5);  // far wider than its 80-pixel picture
+  p->SetIndexParametre(5, 0, "On");
+  EXPECT_EQ(p->getViewSize().getTopLeft(), CPoint(200, 100));
+  EXPECT_GT(p->getViewSize().getWidth(), 16);  // the padding and the text
+  EXPECT_LT(p->getViewSize().getWidth(), 60);
   EXPECT_EQ(p->GetIndexVST(210, 110), -1);
 }
 

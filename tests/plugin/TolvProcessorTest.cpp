@@ -503,7 +503,7 @@ TEST_F(Varnolt, TheProcessorAnswersTheCallsOfTheValidator) {
   auto i = Instance(0);
   IComponent* c = i->Composant();
   IAudioProcessor* p = i->Processeur();
-  EXPECT_EQ(p->getLatencySamples(), 0u);  // a note sounds at its own frame (TolvSonTest)
+  EXPECT_EQ(p->getLatencySamples(), 45u);  // the engine's fixed delay, one frame and a sample (TolvSonTest)
   struct Bus {
     MediaType type;
     BusDirection direction;

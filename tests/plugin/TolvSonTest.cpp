@@ -1,8 +1,12 @@
 // The instrument's sound through the test host: when a note starts and at what
 // pitch, automation heard, and a saved state that sounds as it did.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "tests/kit/SignalKit.h"
 #include "tests/plugin/InstanceVarnolt.h"
@@ -25,6 +29,16 @@ class Son : public Varnolt {
     std::vector<float> x;
     while (static_cast<int>(x.size()) < n) {
       const int32 m = std::min<int32>(512, n - static_cast<int32>(x.size()));
+      EXPECT_EQ(i.Traite(m), kResultOk);
+      x.insert(x.end(), i.Sortie(0), i.Sortie(0) + m);
+    }
+    return x;
+  }
+  // n samples of channel 0, in blocks of 128.
+  static std::vector<float> Rend128(hote::CInstanceVst3& i, int n) {
+    std::vector<float> x;
+    while (static_cast<int>(x.size()) < n) {
+      const int32 m = std::min<int32>(128, n - static_cast<int32>(x.size()));
       EXPECT_EQ(i.Traite(m), kResultOk);
       x.insert(x.end(), i.Sortie(0), i.Sortie(0) + m);
     }
@@ -122,6 +136,109 @@ TEST_F(Son, ASavedStateSoundsTheSameInAFreshInstance) {
   EXPECT_NEAR(m[1].hauteur, m[0].hauteur, 2.0);
   // Without the state it sounds otherwise.
   EXPECT_GT(std::fabs(m[2].niveau - m[0].niveau), 3.0);
+}
+
+// Renders in a child process, so that every render starts from the same
+// process state: each is the first instance of its process, its random
+// sources where they always start.
+std::vector<float> RenduFrais(const std::function<std::vector<float>()>& rendu) {
+  int tube[2];
+  if (pipe(tube) != 0) return {};
+  const pid_t fils = fork();
+  if (fils == 0) {
+    close(tube[0]);
+    const std::vector<float> x = rendu();
+    const char* o = reinterpret_cast<const char*>(x.data());
+    for (size_t reste = x.size() * sizeof(float); reste > 0;) {
+      const ssize_t k = write(tube[1], o, reste);
+      if (k <= 0) break;
+      o += k, reste -= static_cast<size_t>(k);
+    }
+    _exit(0);
+  }
+  close(tube[1]);
+  std::vector<char> octets;
+  char tampon[65536];
+  for (ssize_t k; (k = read(tube[0], tampon, sizeof tampon)) > 0;)
+    octets.insert(octets.end(), tampon, tampon + k);
+  close(tube[0]);
+  int statut = 0;
+  waitpid(fils, &statut, 0);
+  std::vector<float> x(octets.size() / sizeof(float));
+  std::memcpy(x.data(), octets.data(), x.size() * sizeof(float));
+  return x;
+}
+
+// A phrase of notes played into a fresh instance comes out the same, sample for
+// sample, whatever block size the host renders it with: every event reaches
+// the engine at the frame start its time gives, counted from activation.
+TEST_F(Son, APhraseRendersTheSameAtEveryBlockSize) {
+  struct Note {
+    int temps;
+    int16 cle;
+    bool enfoncee;
+  };
+  const Note phrase[] = {{3000, 60, true},   {3001, 64, true},   {5517, 67, true},   {8000, 60, false},
+                         {9100, 72, true},   {9143, 64, false},  {12345, 67, false}, {12400, 48, true},
+                         {15000, 72, false}, {17777, 48, false}, {18000, 55, true},  {21000, 55, false}};
+  constexpr int kTotal = 26000;
+  std::vector<float> reference;
+  for (int32 bloc : {128, 32, 64, 256, 512, 1024}) {
+    SCOPED_TRACE(bloc);
+    const std::vector<float> x = RenduFrais([&] {
+      auto i = Instance(48000.0);
+      i->Parametre(kSawOsc1, 0, 1.0);
+      std::vector<float> y;
+      while (static_cast<int>(y.size()) < kTotal) {
+        const int debut = static_cast<int>(y.size());
+        const int32 n = std::min<int32>(bloc, kTotal - debut);
+        for (const Note& note : phrase)
+          if (note.temps >= debut && note.temps < debut + n)
+            i->Note(note.temps - debut, note.cle, 0.8f, note.enfoncee);
+        if (i->Traite(n) != kResultOk) break;
+        y.insert(y.end(), i->Sortie(0), i->Sortie(0) + n);
+      }
+      return y;
+    });
+    ASSERT_EQ(x.size(), static_cast<size_t>(kTotal));
+    if (reference.empty()) {
+      reference = x;
+      EXPECT_GT(kit::Crete(x), 0.01);
+      continue;
+    }
+    size_t premier = 0;
+    while (premier < x.size() && x[premier] == reference[premier]) ++premier;
+    EXPECT_EQ(premier, x.size()) << "first differing sample";
+  }
+}
+
+// A note starts after the reported latency plus the wait for the next engine
+// frame (0 to 43 samples), wherever it falls in a block.
+TEST_F(Son, OnsetsAreTheLatencyPlusTheWaitForTheNextFrame) {
+  struct Cas {
+    double frequence;
+    int32 decalage;
+  };
+  const Cas cas[] = {{48000.0, 0},  {48000.0, 1},   {48000.0, 20},  {48000.0, 43}, {48000.0, 44},
+                     {48000.0, 45}, {48000.0, 100}, {48000.0, 127}, {44100.0, 20}, {96000.0, 100}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(::testing::Message() << c.frequence << " Hz, offset " << c.decalage);
+    const int32 decalage = c.decalage;
+    auto i = Instance(c.frequence);
+    i->Parametre(kSawOsc1, 0, 1.0);
+    const int avant = 100 * 128;  // past the start-up; 12,800 is no multiple of the frame
+    std::vector<float> x = Rend128(*i, avant);
+    ASSERT_TRUE(i->Note(decalage, 60, 1.0f));
+    x = Rend128(*i, 2048);
+    int debut = -1;
+    for (int k = 0; k < 2048 && debut < 0; ++k)
+      if (x[static_cast<size_t>(k)] != 0.0f) debut = k;
+    const int temps = avant + decalage;
+    const int attente = (kTrame - temps % kTrame) % kTrame;
+    const int latence = static_cast<int>(i->Processeur()->getLatencySamples());
+    EXPECT_EQ(latence, kTrame + 1);
+    EXPECT_EQ(debut - decalage, latence + attente);
+  }
 }
 
 // The host's pitch bend (parameter 34, where the controller maps MIDI pitch

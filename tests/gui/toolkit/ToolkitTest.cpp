@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "gui/toolkit/FileSelector.h"
 #include "gui/toolkit/Frame.h"
@@ -113,6 +115,97 @@ TEST(Bitmap, DrawsTheFrameAtItsSourceOffsetAndScalesBySitsFactor) {
   EXPECT_EQ(b->getHeight(), 4.5);
   cairo_surface_destroy(s);
   b->forget();
+}
+
+// A resource's size comes from its file's header; its pixels are read at the
+// first use, premultiplied as cairo draws them; a file that is no PNG gives
+// an empty bitmap.
+TEST(Bitmap, ReadsTheSizeFirstAndThePixelsWhenFirstUsed) {
+  char modele[] = "/tmp/tolv_bitmapXXXXXX";
+  ASSERT_NE(mkdtemp(modele), nullptr);
+  std::string dossier = modele;
+  cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6, 4);
+  cairo_t* cr = cairo_create(png);
+  cairo_set_source_rgba(cr, 1, 0.5, 0, 0.5);  // half-transparent orange
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(png, (dossier + "/bmp00007.png").c_str());
+  cairo_surface_destroy(png);
+  std::FILE* f = std::fopen((dossier + "/bmp00008.png").c_str(), "w");
+  std::fputs("not a picture at all, long enough for a header", f);
+  std::fclose(f);
+  std::string avant = CBitmap::getResourceFolder();
+  CBitmap::setResourceFolder(dossier);
+  CBitmap* b = new CBitmap(CResourceDescription(7));
+  CBitmap* faux = new CBitmap(CResourceDescription(8));
+  CBitmap* absent = new CBitmap(CResourceDescription(9));
+  EXPECT_EQ(b->getWidth(), 6);
+  EXPECT_EQ(b->getHeight(), 4);
+  EXPECT_TRUE(b->isLoaded());
+  std::remove((dossier + "/bmp00007.png").c_str());  // read only when used: now it is gone
+  EXPECT_EQ(b->getSurface(), nullptr);
+  b->forget();
+  for (CBitmap* vide : {faux, absent}) {
+    EXPECT_FALSE(vide->isLoaded());
+    EXPECT_EQ(vide->getWidth(), 0);
+    EXPECT_EQ(vide->getSurface(), nullptr);
+    vide->forget();
+  }
+  // The pixels as cairo holds them: 0xAARRGGBB premultiplied.
+  png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6, 4);
+  cr = cairo_create(png);
+  cairo_set_source_rgba(cr, 1, 0.5, 0, 0.5);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(png);
+  uint32_t attendu = *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png));
+  cairo_surface_write_to_png(png, (dossier + "/bmp00007.png").c_str());
+  cairo_surface_destroy(png);
+  b = new CBitmap(CResourceDescription(7));
+  ASSERT_NE(b->getSurface(), nullptr);
+  EXPECT_EQ(*reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->getSurface())), attendu);
+  b->forget();
+  CBitmap::setResourceFolder(avant);
+  std::system(("rm -rf " + dossier).c_str());
+}
+
+// Dirty views far apart or crossing are redrawn each in its own rectangle,
+// one inside or beside another as their union; past eight rectangles the
+// closest merge, all covered.
+TEST(Frame, RedrawsSeparateZonesAloneAndMergesOverlappingOnes) {
+  CFrame* frame = new CFrame(CRect(0, 0, 400, 300));
+  auto vue = [frame](CRect r) {
+    auto* v = new CView(r);
+    frame->addView(v);
+    return v;
+  };
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 300);
+  CDrawContext c(s);
+  frame->dessineZoneInvalide(c);
+  struct Cas {
+    std::vector<CRect> rects;
+    double pixels;
+    CRect bornes;
+  } cas[] = {
+      {{CRect(10, 10, 30, 30), CRect(300, 200, 340, 240)}, 400 + 1600, CRect(10, 10, 340, 240)},
+      {{CRect(10, 10, 30, 30), CRect(20, 20, 40, 40)}, 800, CRect(10, 10, 40, 40)},
+      {{CRect(10, 10, 30, 30), CRect(20, 10, 40, 30)}, 600, CRect(10, 10, 40, 30)},
+      {{CRect(10, 10, 60, 60), CRect(20, 20, 30, 30)}, 2500, CRect(10, 10, 60, 60)},
+      {{CRect(0, 0, 10, 10), CRect(30, 0, 40, 10), CRect(60, 0, 70, 10), CRect(90, 0, 100, 10),
+        CRect(120, 0, 130, 10), CRect(150, 0, 160, 10), CRect(180, 0, 190, 10), CRect(210, 0, 220, 10),
+        CRect(380, 290, 390, 300)},
+       1100,
+       CRect(0, 0, 390, 300)},  // the first two merged into one of 40 by 10
+  };
+  for (const Cas& k : cas) {
+    for (const CRect& r : k.rects) vue(r)->invalid();
+    double pixels = 0;
+    EXPECT_EQ(frame->dessineZoneInvalide(c, &pixels), k.bornes);
+    EXPECT_EQ(pixels, k.pixels);
+    EXPECT_TRUE(frame->dessineZoneInvalide(c).isEmpty());
+  }
+  cairo_surface_destroy(s);
+  frame->forget();
 }
 
 // A view that records what reaches it and answers presses as it is told.
