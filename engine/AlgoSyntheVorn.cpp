@@ -8,6 +8,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include "dsp/foundation/Invariants.h"
+
 namespace tolv {
 namespace {
 
@@ -47,6 +49,7 @@ CAlgoSyntheVorn::CAlgoSyntheVorn() {
 CAlgoSyntheVorn::~CAlgoSyntheVorn() = default;
 
 int CAlgoSyntheVorn::Init(float sampleRate) {
+  TOLV_ASSERT(!EnZoneAudio(), "Init allocates: never while a block renders");
   nombreCroisees_ = croiseesPerdues_ = 0;
   ecouteursAJour_ = 0;
   voies_.InitMeilleur();
@@ -183,9 +186,9 @@ void CAlgoSyntheVorn::SetFiltreSurEch(int choix) {
   for (CSem& s : sem_) s.SetFiltreSurEch(choix);
 }
 
-void CAlgoSyntheVorn::KeybHold(int a, int b) {
+void CAlgoSyntheVorn::KeybHold(int etat, int clavier) {
   clavierChange_ = 1;
-  claviers_.SetFootSwitch(a, -1, b);
+  claviers_.SetFootSwitch(etat, -1, clavier);
 }
 
 void CAlgoSyntheVorn::Mixage(float* destination, const float* source, float*, float*, int n) {

@@ -124,7 +124,7 @@ class CAlgoSyntheVorn {
   }
   // Patch-bay connections from one voice's output to another voice's input.
   int ConnexionsCroisees() const { return nombreCroisees_ + croiseesPerdues_; }
-  void KeybHold(int a, int b);
+  void KeybHold(int etat, int clavier);
 
   // ---- notes and host time
   void TraitementNoteMidi(int note, int on, int velocite, int canal);
@@ -172,7 +172,7 @@ class CAlgoSyntheVorn {
   void VariationReglage(float x);
   void VariationDrift(int voix, float amount);
   void SetDetune(float amount);
-  void SetGeneralTune(float a, float b);
+  void SetGeneralTune(float general, float ecartLa);
   void SetTuneLayer(int voix, float tune);
   void SetVolumeLayer(int voix, float volume);
   void SetEnveloppeDelay(int voix, int env, float delai, float ratio, float tempo, int synchro);
@@ -181,7 +181,7 @@ class CAlgoSyntheVorn {
   void SetEnveloppeSustain(int voix, int env, float niveau);
   void SetEnveloppeRelease(int voix, int env, float temps);
   void SetEnveloppeLevel(int voix, int env, float niveau);
-  void SetEnveloppeType(int voix, int a, int b, int c, int d, int e, int f);
+  void SetEnveloppeType(int voix, int env, int attaque2, int decay2, int release2, int freeRun, int loop);
   void SetTypeNoise(int voix, int type);
   void SetLevelNoise(int voix, float niveau);
   void SetOscillateurLevel(int voix, int osc, float niveau);
@@ -198,18 +198,18 @@ class CAlgoSyntheVorn {
   void SetFiltreDynamique(int voix, int modele, float coupure, float resonance, float enveloppe,
                           float clavier, float drive, int commutateur);
   void SetLfoFreq(int voix, int lfo, float rate, int ratio, float tempo, int synchro);
-  void SetLfoDelay(int voix, int lfo, float p, float q);
+  void SetLfoDelay(int voix, int lfo, float delai, float fade);
   void SetLfoWave(int voix, int lfo, int i1, int i2, int i3, int i4, int i5, int i6, float f1, float f2,
                   float f3, float f4);
   void SetLfoMonoFreq(float rate, int ratio, float tempo, int synchro);
   void SetLfoMonoToOscFilt(int cible, int voix, float profondeur);
   void SetMurmelFreq(int voix, int index, float rate, int ratio, float tempo, int synchro);
-  void SetMurmelDelay(int voix, int index, float p, float q);
-  void SetMurmel(int voix, int index, int type, float a, float b, float c);
+  void SetMurmelDelay(int voix, int index, float delai, float fade);
+  void SetMurmel(int voix, int index, int systeme, float amount, float glide, float level);
   void GetMurmel(int voix, int index, float* x, float* y);
   void SetRythmLfoFreq(int voix, int index, float r1, float r2, int ratio, float tempo, int synchro);
-  void SetRythmLfoDelay(int voix, int index, float p, float q);
-  void SetRythmLfo(int voix, int index, float p, float q);
+  void SetRythmLfoDelay(int voix, int index, float delai, float fade);
+  void SetRythmLfo(int voix, int index, float niveau2, float niveau);
   int getErreurPWM();
 
   // ---- master effects and the stereo stage (AlgoSyntheVornEffets.cpp)
@@ -221,14 +221,16 @@ class CAlgoSyntheVorn {
   void SetLevelDelai(float retourG, float retourD) { effets_.SetLevelDelai(retourG, retourD); }
   void SetDryWetDelai(float dryWet, int on) { effets_.SetDryWetDelai(dryWet, on); }
   void SetReverbeTemps(float ms) { effets_.SetReverbeTemps(ms); }
-  void SetReverbeLevel(float a, float b, float c, float dryWet, float e);
+  void SetReverbeLevel(float retour, float amortissement, float inutilise, float dryWet, float passeHautHz);
   void SetReverbeTypeDiffusion(int type) { effets_.SetReverbeTypeDiffusion(type); }
   void SetReverbOn(int on) { effets_.SetReverbOn(on); }
-  void SetPhaser(int on, float dryWet, float a, float b, float c, float d, float e) {
-    effets_.SetPhaser(on, dryWet, a, b, c, d, e);
+  void SetPhaser(int on, float dryWet, float centre, float profondeur, float resonance, float rate,
+                 float phase) {
+    effets_.SetPhaser(on, dryWet, centre, profondeur, resonance, rate, phase);
   }
-  void SetChorus(float rate, float a, float b, float dryWet, float c, int i, int j, int on) {
-    effets_.SetChorus(rate, a, b, dryWet, c, i, j, on);
+  void SetChorus(float rate, float delai, float profondeur, float dryWet, float largeur, int algorithme,
+                 int sousMode, int on) {
+    effets_.SetChorus(rate, delai, profondeur, dryWet, largeur, algorithme, sousMode, on);
   }
   int VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
   int VerifBouclagePhaser(int phaser, int delai, int chorus, int egaliseur, int reverbe) const;
@@ -270,7 +272,7 @@ class CAlgoSyntheVorn {
   void SetMolette(float valeur, int canal);
   void SetModExp(float valeur, int canal);
   void SetAfterTouch(float valeur, int cle, int canal);
-  void SetFootSwitch(int a, int b, int clavier);
+  void SetFootSwitch(int etat, int canal, int clavier);
   void SetStick(float x, float y) { joystick_.SetStick(x, y); }
   void SetPitchBendRange(int versFiltre, int voix, float plage);
   void SetControllerRange(float molette, float velocite, float pression, float s1, float s2);

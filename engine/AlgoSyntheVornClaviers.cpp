@@ -98,9 +98,9 @@ void CAlgoSyntheVorn::SetAfterTouch(float valeur, int cle, int canal) {
   claviers_.SetAfterTouch(valeur, cle, canal);
 }
 
-void CAlgoSyntheVorn::SetFootSwitch(int a, int b, int clavier) {
+void CAlgoSyntheVorn::SetFootSwitch(int etat, int canal, int clavier) {
   clavierChange_ = 1;
-  claviers_.SetFootSwitch(a, b, clavier);
+  claviers_.SetFootSwitch(etat, canal, clavier);
 }
 
 // Only amounts change: the joystick bend (source 182) is wired into both

@@ -18,8 +18,9 @@ void CAlgoSyntheVorn::SetTempsDelai(float tempsG, float tempsD, float facteurG, 
 
 // The third value is not read: the early part enters the wet signal at 0.25 and
 // the network at 0.75.
-void CAlgoSyntheVorn::SetReverbeLevel(float a, float b, float c, float dryWet, float e) {
-  effets_.SetReverbeLevel(a, b, c, dryWet, e);
+void CAlgoSyntheVorn::SetReverbeLevel(float retour, float amortissement, float inutilise, float dryWet,
+                                      float passeHautHz) {
+  effets_.SetReverbeLevel(retour, amortissement, inutilise, dryWet, passeHautHz);
 }
 
 int CAlgoSyntheVorn::VerifBouclageEffet(int phaser, int delai, int chorus, int egaliseur, int reverbe) const {

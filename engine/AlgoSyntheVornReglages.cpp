@@ -30,8 +30,8 @@ void CAlgoSyntheVorn::SetDetune(float amount) {
   for (CSem& s : sem_) s.DetuneVoie(amount);
 }
 
-void CAlgoSyntheVorn::SetGeneralTune(float a, float b) {
-  for (CSem& s : sem_) s.TuneGeneral(a, b);
+void CAlgoSyntheVorn::SetGeneralTune(float general, float ecartLa) {
+  for (CSem& s : sem_) s.TuneGeneral(general, ecartLa);
 }
 
 void CAlgoSyntheVorn::SetTuneLayer(int voix, float tune) {
@@ -83,10 +83,11 @@ void CAlgoSyntheVorn::SetEnveloppeLevel(int voix, int env, float niveau) {
   s->AdsrOutLevel(env, niveau);
 }
 
-void CAlgoSyntheVorn::SetEnveloppeType(int voix, int a, int b, int c, int d, int e, int f) {
+void CAlgoSyntheVorn::SetEnveloppeType(int voix, int env, int attaque2, int decay2, int release2, int freeRun,
+                                       int loop) {
   CSem* s = Sem(voix);
   if (!s) return;
-  s->AdsrOrdre(a, b, c, d, e, f);
+  s->AdsrOrdre(env, attaque2, decay2, release2, freeRun, loop);
 }
 
 // The arguments change places: the noise source is one module for all voices.
@@ -173,10 +174,10 @@ void CAlgoSyntheVorn::SetLfoFreq(int voix, int lfo, float rate, int ratio, float
   s->LfoFrequence(lfo, rate, static_cast<double>(ratio));
 }
 
-void CAlgoSyntheVorn::SetLfoDelay(int voix, int lfo, float p, float q) {
+void CAlgoSyntheVorn::SetLfoDelay(int voix, int lfo, float delai, float fade) {
   CSem* s = Sem(voix);
   if (!s) return;
-  s->LfoDelay(lfo, p, q);
+  s->LfoDelay(lfo, delai, fade);
 }
 
 void CAlgoSyntheVorn::SetLfoWave(int voix, int lfo, int i1, int i2, int i3, int i4, int i5, int i6, float f1,
@@ -213,16 +214,16 @@ void CAlgoSyntheVorn::SetMurmelFreq(int voix, int index, float rate, int ratio, 
   s->MurmelFrequence(index, rate, static_cast<double>(ratio));
 }
 
-void CAlgoSyntheVorn::SetMurmelDelay(int voix, int index, float p, float q) {
+void CAlgoSyntheVorn::SetMurmelDelay(int voix, int index, float delai, float fade) {
   CSem* s = Sem(voix);
   if (!s) return;
-  s->MurmelDelay(index, p, q);
+  s->MurmelDelay(index, delai, fade);
 }
 
-void CAlgoSyntheVorn::SetMurmel(int voix, int index, int type, float a, float b, float c) {
+void CAlgoSyntheVorn::SetMurmel(int voix, int index, int systeme, float amount, float glide, float level) {
   CSem* s = Sem(voix);
   if (!s) return;
-  s->MurmelType(index, type, a, b, c);
+  s->MurmelType(index, systeme, amount, glide, level);
 }
 
 void CAlgoSyntheVorn::GetMurmel(int voix, int index, float* x, float* y) {
@@ -240,16 +241,16 @@ void CAlgoSyntheVorn::SetRythmLfoFreq(int voix, int index, float r1, float r2, i
   s->RythmLfoFrequence(index, r1, r2, static_cast<double>(ratio));
 }
 
-void CAlgoSyntheVorn::SetRythmLfoDelay(int voix, int index, float p, float q) {
+void CAlgoSyntheVorn::SetRythmLfoDelay(int voix, int index, float delai, float fade) {
   CSem* s = Sem(voix);
   if (!s) return;
-  s->RythmLfoDelay(index, p, q);
+  s->RythmLfoDelay(index, delai, fade);
 }
 
-void CAlgoSyntheVorn::SetRythmLfo(int voix, int index, float p, float q) {
+void CAlgoSyntheVorn::SetRythmLfo(int voix, int index, float niveau2, float niveau) {
   CSem* s = Sem(voix);
   if (!s) return;
-  s->RythmLfoType(index, p, q);
+  s->RythmLfoType(index, niveau2, niveau);
 }
 
 int CAlgoSyntheVorn::getErreurPWM() {

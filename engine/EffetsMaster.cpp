@@ -141,23 +141,26 @@ void CEffetsMaster::SetDryWetDelai(float dryWet, int on) {
   on_[kDelai] = on;
 }
 
-void CEffetsMaster::SetPhaser(int on, float dryWet, float a, float b, float c, float d, float e) {
+void CEffetsMaster::SetPhaser(int on, float dryWet, float centre, float profondeur, float resonance,
+                              float rate, float phase) {
   on_[kPhaser] = on;
-  phaser_.setParametre(a, b, c, d, e);
+  phaser_.setParametre(centre, profondeur, resonance, rate, phase);
   phaser_.SetDryWet(dryWet);
 }
 
 // As the delay: only switching the chorus off clears it.
-void CEffetsMaster::SetChorus(float rate, float a, float b, float dryWet, float c, int i, int j, int on) {
+void CEffetsMaster::SetChorus(float rate, float delai, float profondeur, float dryWet, float largeur,
+                              int algorithme, int sousMode, int on) {
   if (!on && on_[kChorus]) chorus_.Restart();
   on_[kChorus] = on;
-  chorus_.SetParamChorus(a, b, i, j, c);
+  chorus_.SetParamChorus(delai, profondeur, algorithme, sousMode, largeur);
   chorus_.SetDryWet(dryWet);
   chorus_.SetFreqChorus(rate);
 }
 
-void CEffetsMaster::SetReverbeLevel(float a, float b, float, float dryWet, float e) {
-  reverbe_.SetLevel(a, b, 0.25f, 0.75f, e);
+void CEffetsMaster::SetReverbeLevel(float retour, float amortissement, float, float dryWet,
+                                    float passeHautHz) {
+  reverbe_.SetLevel(retour, amortissement, 0.25f, 0.75f, passeHautHz);
   reverbe_.SetDryWet(dryWet);
 }
 

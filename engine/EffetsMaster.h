@@ -83,14 +83,17 @@ class CEffetsMaster {
   void SetLevelDelai(float retourG, float retourD) { delai_.SetLevel(retourG, retourD, 0.0f, 0.0f); }
   void SetDryWetDelai(float dryWet, int on);
   void SetReverbeTemps(float ms) { reverbe_.SetTemps(ms); }
-  void SetReverbeLevel(float a, float b, float, float dryWet, float e);
+  // (feedback, damping, unused, dry/wet, send high-pass Hz)
+  void SetReverbeLevel(float retour, float amortissement, float inutilise, float dryWet, float passeHautHz);
   void SetReverbeTypeDiffusion(int type) { reverbe_.SetTypeDiffusion(static_cast<float>(type)); }
   void SetReverbOn(int on) { on_[kReverbe] = on; }
   // (on, dry/wet, centre Hz, depth, resonance, LFO rate Hz, stereo phase)
-  void SetPhaser(int on, float dryWet, float a, float b, float c, float d, float e);
+  void SetPhaser(int on, float dryWet, float centre, float profondeur, float resonance, float rate,
+                 float phase);
   // (rate Hz, delay parameter, depth, dry/wet, width, algorithm, sub-mode, on);
   // switching off clears the chorus's lines.
-  void SetChorus(float rate, float a, float b, float dryWet, float c, int i, int j, int on);
+  void SetChorus(float rate, float delai, float profondeur, float dryWet, float largeur, int algorithme,
+                 int sousMode, int on);
 
   // 1 when the routes (phaser, delay, chorus, equaliser, reverb) form a cycle of
   // effects reading each other; a route to an effect's own code reads nothing.

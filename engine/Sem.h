@@ -184,7 +184,7 @@ class CSem {
   void AdsrTempsDecay(int k, float ms);
   void AdsrTempsRelease(int k, float ms);
   void AdsrNiveauSustain(int k, float niveau);
-  void AdsrOrdre(int k, int a, int b, int c, int d, int e);
+  void AdsrOrdre(int k, int attaque2, int decay2, int release2, int freeRun, int loop);
   void EnveloppeVersion(int k, int version);
   void AdsrTrig(int k, int on);
   void AdsrTempsSlop(int k, float ms);
@@ -204,7 +204,7 @@ class CSem {
   void LfoFrequenceSynchro(int k, int synchro, float tempo);
   void LfoFrequence(int k, float rate, double ratio);
   void LfoDelay(int k, float delai, float fade);
-  void LfoWave(int k, int a, int b, int c, int d, int e, int f);
+  void LfoWave(int k, int sinus, int triangle, int scie, int rampe, int carre, int bruit);
   void LfoWidth(int k, float width, float level);
   void LfoShot(int k, int on);
   void LfoChangeVersion(int k, int a, int b, int c, int d);
@@ -218,15 +218,18 @@ class CSem {
   void RythmLfoFrequenceSynchro(int k, int synchro, float tempo);
   void RythmLfoFrequence(int k, float phase, float rate, double ratio);
   void RythmLfoDelay(int k, float delai, float fade);
-  void RythmLfoType(int k, float a, float b);
+  void RythmLfoType(int k, float niveau2, float niveau);
 
   // Filter setters.
-  void SetFiltreDynamique(int k, float cutoff, float resonance, float c, int modele, float e, float f, int g);
+  // Cutoff in Hz, resonance 0..4, model code, output level, drive 0..1, drive
+  // position (1 before the model, 0 after it); the third value is not used.
+  void SetFiltreDynamique(int k, float cutoff, float resonance, float inutilise, int modele, float niveau,
+                          float drive, int positionDrive);
   void FiltreOn(int k, int on);
   void SetMode(int) {}
 
   // Setters of the further modules (never run by this instrument).
-  void SetFiltreDynamique12(int k, float cutoff, float resonance, float c, int type);
+  void SetFiltreDynamique12(int k, float cutoff, float resonance, float inutilise, int type);
   void SetFiltreStatique(int k, float frequence, float resonance, float gain, int type);
   void SetFiltreFormant(float voyelle, float articulation);
   void SetVoltageProcessor(int k, float attaque, float release, float level, int mode, int inutilise);

@@ -104,8 +104,8 @@ void CSem::LfoFrequence(int k, float rate, double ratio) {
 void CSem::LfoDelay(int k, float delai, float fade) {
   if (CLfo* l = LfoSlot(k)) l->LfoDelay(delai, fade);
 }
-void CSem::LfoWave(int k, int a, int b, int c, int d, int e, int f) {
-  if (CLfo* l = LfoSlot(k)) l->LfoWave(a, b, c, d, e, f);
+void CSem::LfoWave(int k, int sinus, int triangle, int scie, int rampe, int carre, int bruit) {
+  if (CLfo* l = LfoSlot(k)) l->LfoWave(sinus, triangle, scie, rampe, carre, bruit);
 }
 void CSem::LfoWidth(int k, float width, float level) {
   if (CLfo* l = LfoSlot(k)) {
@@ -121,9 +121,9 @@ void CSem::LfoChangeVersion(int k, int a, int b, int c, int d) {
 }
 
 // Voice filter.
-void CSem::SetFiltreDynamique(int k, float cutoff, float resonance, float c, int modele, float e, float f,
-                              int g) {
-  if (Unique(k)) filtre_.SetFiltre(cutoff, resonance, c, modele, e, f, g);
+void CSem::SetFiltreDynamique(int k, float cutoff, float resonance, float inutilise, int modele, float niveau,
+                              float drive, int positionDrive) {
+  if (Unique(k)) filtre_.SetFiltre(cutoff, resonance, inutilise, modele, niveau, drive, positionDrive);
 }
 
 void CSem::FiltreOn(int k, int on) {

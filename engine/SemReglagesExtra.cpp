@@ -5,8 +5,8 @@
 
 namespace tolv {
 
-void CSem::SetFiltreDynamique12(int k, float cutoff, float resonance, float c, int type) {
-  if (Unique(k)) filtre12dB_.SetFiltre(cutoff, resonance, c, type);
+void CSem::SetFiltreDynamique12(int k, float cutoff, float resonance, float inutilise, int type) {
+  if (Unique(k)) filtre12dB_.SetFiltre(cutoff, resonance, inutilise, type);
 }
 
 void CSem::SetFiltreStatique(int k, float frequence, float resonance, float gain, int type) {

@@ -18,8 +18,8 @@ void CSem::AdsrTempsRelease(int k, float ms) {
 void CSem::AdsrNiveauSustain(int k, float niveau) {
   if (CEnveloppe* e = Env(k)) e->NiveauSustain(niveau);
 }
-void CSem::AdsrOrdre(int k, int a, int b, int c, int d, int f) {
-  if (CEnveloppe* e = Env(k)) e->SetOrdre(a, b, c, d, f);
+void CSem::AdsrOrdre(int k, int attaque2, int decay2, int release2, int freeRun, int loop) {
+  if (CEnveloppe* e = Env(k)) e->SetOrdre(attaque2, decay2, release2, freeRun, loop);
 }
 void CSem::EnveloppeVersion(int k, int version) {
   if (CEnveloppe* e = Env(k)) e->SetVersion(version);
@@ -97,8 +97,8 @@ void CSem::RythmLfoFrequence(int k, float phase, float rate, double ratio) {
 void CSem::RythmLfoDelay(int k, float delai, float fade) {
   if (Unique(k)) rythm_.SetDelay(delai, fade);
 }
-void CSem::RythmLfoType(int k, float a, float b) {
-  if (Unique(k)) rythm_.SetOutLevel(b, a);  // the two levels go in the opposite order
+void CSem::RythmLfoType(int k, float niveau2, float niveau) {
+  if (Unique(k)) rythm_.SetOutLevel(niveau, niveau2);  // the two levels go in the opposite order
 }
 
 }  // namespace tolv

@@ -40,12 +40,13 @@ inline ui::CColor Grisee(ui::CColor c) {
 
 class CAffichageCourbe : public ui::CControl, public CReceptionMiseAJourComposant {
  public:
-  // p1 step capacity, p2 curve count, p3 trigger-row count; p4..p6 left offsets
-  // of the normal, two-times and four-times views; p7, p8 legend x and y, p9
-  // legend row spacing, p10 legend mark length.
+  // Step capacity, curve count, trigger-row count; left offsets of the normal,
+  // two-times and four-times views; legend x and y, legend row spacing, legend
+  // mark length.
   CAffichageCourbe(const ui::CRect& rect, ui::IControlListener* listener, int tag,
-                   CInterfaceEffetVst* interfaceEffet, int p1, int p2, int p3, int p4, int p5, int p6, int p7,
-                   int p8, int p9, int p10, ui::CBitmap* fond);
+                   CInterfaceEffetVst* interfaceEffet, int capacite, int nbrCourbes, int nbrLignes,
+                   int decalageNormal, int decalageDouble, int decalageQuadruple, int legendeX, int legendeY,
+                   int legendeEspace, int legendeMarque, ui::CBitmap* fond);
 
   // Transfers in and out; each sets the number of steps shown (clamped to the
   // capacity). Negative or too large curve and row indexes do nothing.

@@ -64,9 +64,9 @@ void CInterfaceComposantGraphique::MiseAJourEnableMenu(int tag, float v, int n) 
 void CInterfaceComposantGraphique::SetMouseComposantGraphique(int tag, int n) {
   TOLV_DIFFUSION(l->setMouseActive(tag, n))
 }
-void CInterfaceComposantGraphique::GetViewPositionActive(int tag, int x, int y, int* p1, int* p2, int* p3,
-                                                         int* p4) {
-  TOLV_DIFFUSION(l->getCentreTaille(tag, x, y, p1, p2, p3, p4))
+void CInterfaceComposantGraphique::GetViewPositionActive(int tag, int x, int y, int* cx, int* cy, int* rx,
+                                                         int* ry) {
+  TOLV_DIFFUSION(l->getCentreTaille(tag, x, y, cx, cy, rx, ry))
 }
 #undef TOLV_DIFFUSION
 
@@ -306,8 +306,10 @@ CAffichageCourbe* CInterfaceComposantGraphique::InitAffichageCourbe(long x, long
   if (!d) return nullptr;
   CRect r = rectWidget(x, y, static_cast<CCoord>(d->largeur), static_cast<CCoord>(d->hauteur));
   CViewContainer* c = choisitContainer(container);
-  auto* w = new CAffichageCourbe(r, listener, static_cast<int>(tag), interfaceEffet_, d->p1, d->p2, d->p3,
-                                 d->p4, d->p5, d->p6, d->p7, d->p8, d->p9, d->p10, d->fond);
+  auto* w =
+      new CAffichageCourbe(r, listener, static_cast<int>(tag), interfaceEffet_, d->capacite, d->nbrCourbes,
+                           d->nbrLignes, d->decalageNormal, d->decalageDouble, d->decalageQuadruple,
+                           d->legendeX, d->legendeY, d->legendeEspace, d->legendeMarque, d->fond);
   w->setTransparency(true);
   place(w, c, false, static_cast<int>(tag), w);
   return w;

@@ -112,21 +112,21 @@ CTypeAfficheTexte::CTypeAfficheTexte(CBitmap* f, long s, CFontDesc* p, const CCo
 CTypeComposant2D::CTypeComposant2D(CBitmap* p, CBitmap* b2, int c, bool d)
     : pad(p), bitmap2(b2), largeur(largeurDe(p)), hauteur(hauteurDe(p)), capacite(c), drapeau(d) {}
 
-CTypeAffichageCourbe::CTypeAffichageCourbe(CBitmap* f, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
-                                           int a8, int a9, int a10)
+CTypeAffichageCourbe::CTypeAffichageCourbe(CBitmap* f, int cap, int courbes, int lignes, int dn, int dd,
+                                           int dq, int lx, int ly, int le, int lm)
     : fond(f),
       largeur(largeurDe(f)),
       hauteur(hauteurDe(f)),
-      p1(a1),
-      p3(a3),
-      p2(a2),
-      p4(a4),
-      p5(a5),
-      p6(a6),
-      p7(a7),
-      p8(a8),
-      p9(a9),
-      p10(a10) {}
+      capacite(cap),
+      nbrLignes(lignes),
+      nbrCourbes(courbes),
+      decalageNormal(dn),
+      decalageDouble(dd),
+      decalageQuadruple(dq),
+      legendeX(lx),
+      legendeY(ly),
+      legendeEspace(le),
+      legendeMarque(lm) {}
 
 CTypeClavierNouveau::CTypeClavierNouveau(CBitmap* f, const stGroupeTouche (&g)[13], int dh, int dv, int od,
                                          int of, int td, int tf, bool d)

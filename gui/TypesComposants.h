@@ -128,12 +128,17 @@ class CTypeComposant2D {
 
 class CTypeAffichageCourbe {
  public:
-  // p1 step capacity, p2 curve count, p3 trigger-row count, p4..p10 layout values.
-  CTypeAffichageCourbe(CBitmap* fond, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8, int p9,
-                       int p10);
+  // Step capacity, curve count, trigger-row count; left offsets of the normal,
+  // two-times and four-times views; legend x and y, legend row spacing, legend
+  // mark length.
+  CTypeAffichageCourbe(CBitmap* fond, int capacite, int nbrCourbes, int nbrLignes, int decalageNormal,
+                       int decalageDouble, int decalageQuadruple, int legendeX, int legendeY,
+                       int legendeEspace, int legendeMarque);
   CBitmap* fond;
   long long largeur, hauteur;
-  int p1, p3, p2, p4, p5, p6, p7, p8, p9, p10;  // p3 stored before p2
+  int capacite, nbrLignes, nbrCourbes;  // the row count is stored before the curve count
+  int decalageNormal, decalageDouble, decalageQuadruple;
+  int legendeX, legendeY, legendeEspace, legendeMarque;
 };
 
 // One key image of the on-screen keyboard with its geometry.

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace tolv::hote {
 

@@ -137,8 +137,9 @@ void TolvEditorView::Ferme() {
 
 void TolvEditorView::Tic() {
   if (!frame_) return;
-  frame_->onTimer();  // events already read, toolkit timers, repaint
+  // The idle's changes first, so that this tick's repaint shows them.
   if (editeur_) editeur_->idle();
+  frame_->onTimer();  // events already read, toolkit timers, repaint
 }
 
 tresult PLUGIN_API TolvEditorView::checkSizeConstraint(ViewRect* r) {

@@ -103,7 +103,8 @@ uint32 PLUGIN_API TolvVST3::getLatencySamples() { return static_cast<uint32>(coe
 
 tresult PLUGIN_API TolvVST3::process(ProcessData& data) {
   // A program received from the controller is fading in: the block's host
-  // automation is dropped (the Part of the fade that ends with the new program).
+  // automation is dropped until the fade has put the new program in place, so
+  // that no old automation lands on top of it.
   const uint32 demandes = transfertsDemandes_.load(std::memory_order_acquire);
   if (data.inputParameterChanges != nullptr && demandes == transfertsServis_)
     ParametresHote(data.inputParameterChanges);

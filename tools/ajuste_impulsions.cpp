@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/tables/TablesImpulsion.h"
+#include "tools/LigneCommande.h"
 
 using namespace tolv;
 
@@ -109,6 +110,10 @@ const Objectif kObjectifs[kJeuxImpulsion] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: ajuste_impulsions [--mesure]\n";
+  const int code =
+      tolv::outils::ControleOptions(argc, argv, "ajuste_impulsions", usage, {{"--mesure", false}});
+  if (code >= 0) return code;
   const bool mesureSeule = argc > 1 && std::strcmp(argv[1], "--mesure") == 0;
   for (int k = 0; k < kJeuxImpulsion; ++k) {
     stFormeImpulsion f = FormeImpulsion(k);

@@ -4,6 +4,11 @@
 # (~/.vst3/) and render a short demo phrase through the installed module with the
 # project's own test host.
 set -euo pipefail
+case "${1:-}" in
+  "") ;;
+  -h|--help) echo "usage: bash tools/build.sh"; exit 0;;
+  *) echo "build: unknown option '$1' (usage: bash tools/build.sh)" >&2; exit 2;;
+esac
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null

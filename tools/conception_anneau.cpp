@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tools/LigneCommande.h"
+
 namespace {
 
 constexpr int kTaps = 66;
@@ -64,6 +66,9 @@ std::vector<double> Resout(std::vector<std::vector<double>> m, std::vector<doubl
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: conception_anneau [stop-band weight, 80 by default]\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "conception_anneau", usage, {});
+  if (code >= 0) return code;
   const double poids = argc > 1 ? std::atof(argv[1]) : 80.0;
   std::vector<double> h(kMoitie, 0.0);
   std::vector<bool> fixe(kMoitie, false);

@@ -11,6 +11,10 @@
 # folder), or where TOLV_ARDOUR_RIG points. The WAV goes to build/daw-check.wav.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  -h|--help) echo "usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]"; exit 0;;
+  -*) echo "daw_check: unknown option '$1' (usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...])" >&2; exit 2;;
+esac
 if [ $# -lt 1 ]; then
   echo "usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]" >&2
   exit 9

@@ -12,6 +12,10 @@
 # worktrees' folder), or where TOLV_ARDOUR_GUI points. The knob's place and the
 # window's size come from the editor's own layout (tolv_snapshot's listing).
 set -euo pipefail
+case "${1:-}" in
+  -h|--help) echo "usage: bash tools/daw_gui_check.sh [BUNDLE.vst3]"; exit 0;;
+  -*) echo "daw_gui_check: unknown option '$1' (usage: bash tools/daw_gui_check.sh [BUNDLE.vst3])" >&2; exit 2;;
+esac
 cd "$(dirname "$0")/.."
 bundle=$(realpath "${1:-build/release/vst3/Varnolt.vst3}")
 [ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] || {

@@ -8,6 +8,10 @@
 #                            written to build/fuzz/trouvailles/ (add it to
 #                            fuzz/entrees/<name>/ once fixed).
 set -euo pipefail
+case "${1:-}" in
+  -h|--help) echo "usage: bash tools/fuzz.sh [SECONDS]"; exit 0;;
+  -*) echo "fuzz: unknown option '$1' (usage: bash tools/fuzz.sh [SECONDS])" >&2; exit 2;;
+esac
 cd "$(dirname "$0")/.."
 duree="${1:-}"
 bash tools/setup.sh

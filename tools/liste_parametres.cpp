@@ -6,8 +6,12 @@
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/ListeParametres.h"
+#include "tools/LigneCommande.h"
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: liste_parametres [out.txt]\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "liste_parametres", usage, {});
+  if (code >= 0) return code;
   auto coeur = std::make_unique<tolv::CSyntheVorn>();
   tolv::PrepareCoeurListe(*coeur);
   std::string liste = tolv::ListeParametres(*coeur);

@@ -4,6 +4,11 @@
 # With --tsan: the core's tests of the audio/main-thread hand-over built with
 # ThreadSanitizer (not part of CI: it builds the core libraries once more).
 set -euo pipefail
+case "${1:-}" in
+  ""|--sanitize|--tsan) ;;
+  -h|--help) echo "usage: bash tools/test.sh [--sanitize | --tsan]"; exit 0;;
+  *) echo "test: unknown option '$1' (usage: bash tools/test.sh [--sanitize | --tsan])" >&2; exit 2;;
+esac
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 dossier=build/release

@@ -16,6 +16,7 @@
 
 #include "editor/PlacementPrincipal.h"
 #include "editor/TablesDescripteurs.h"
+#include "tools/LigneCommande.h"
 #include "tools/artwork/Artwork.h"
 
 using namespace tolv;
@@ -110,8 +111,11 @@ bool Apercu(const char* chemin) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: tolv_artwork <folder> [--preview out.png]\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_artwork", usage, {{"--preview", true}});
+  if (code >= 0) return code;
   if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--preview") == 0)) {
-    std::fprintf(stderr, "usage: tolv_artwork <folder> [--preview out.png]\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   std::string dossier = argv[1];

@@ -24,6 +24,7 @@
 #include "tests/kit/DescripteursTest.h"
 #include "tests/kit/FonctionsVSTFactices.h"
 #include "tests/kit/GalerieExtra.h"
+#include "tools/LigneCommande.h"
 
 using namespace tolv;
 using namespace tolv::ui;
@@ -53,8 +54,11 @@ class CEcouteurVide : public IControlListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: tolv_gallery <resource folder> <out.png> [--window]\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_gallery", usage, {{"--window", false}});
+  if (code >= 0) return code;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: tolv_gallery <resource folder> <out.png> [--window]\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   CBitmap::setResourceFolder(argv[1]);

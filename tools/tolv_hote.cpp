@@ -22,7 +22,8 @@
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/Rendu.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
+#include "tools/LigneCommande.h"
 
 using namespace tolv::hote;
 using namespace Steinberg;
@@ -32,13 +33,12 @@ namespace {
 
 constexpr double kPreparation = 0.1;  // seconds rendered, and not kept, before the first note
 
-void Usage() {
-  std::fprintf(
-      stderr,
-      "usage: tolv_hote info BUNDLE\n"
-      "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
-      "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n");
-}
+constexpr const char* kUsage =
+    "usage: tolv_hote info BUNDLE\n"
+    "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
+    "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n";
+
+void Usage() { std::fputs(kUsage, stderr); }
 
 std::string Hex(const FUID& id) {
   char t[33];
@@ -76,6 +76,15 @@ int Info(CModuleVst3& module, CApplicationHote& hote) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_hote", kUsage,
+                                                 {{"-r", true},
+                                                  {"-b", true},
+                                                  {"-d", true},
+                                                  {"-o", true},
+                                                  {"-f", true},
+                                                  {"--set", true},
+                                                  {"--no-run-loop", false}});
+  if (code >= 0) return code;
   if (argc < 3) {
     Usage();
     return 2;

@@ -10,13 +10,17 @@
 #include "editor/SyntheVornEdit.h"
 #include "gui/toolkit/Bitmap.h"
 #include "tests/kit/BibliothequeFactice.h"
+#include "tools/LigneCommande.h"
 
 using namespace tolv;
 using namespace tolv::ui;
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: tolv_menus <resource folder> [petite|vide|sansgroupe|grande]\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_menus", usage, {});
+  if (code >= 0) return code;
   if (argc < 2) {
-    std::fprintf(stderr, "usage: tolv_menus <resource folder> [petite|vide|sansgroupe|grande]\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   CBitmap::setResourceFolder(argv[1]);

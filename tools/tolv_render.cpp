@@ -41,7 +41,8 @@
 
 #include "core/SyntheVorn.h"
 #include "engine/AlgoSyntheVorn.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
+#include "tools/LigneCommande.h"
 #include "tools/ProgrammationDemo.h"
 
 namespace {
@@ -64,14 +65,14 @@ bool LitNote(const std::string& texte, char separateur, Note& n) {
   return n.cle >= 0 && n.cle <= 127 && n.debut >= 0.0 && n.duree > 0.0 && n.debut + n.duree <= kSecondesMax;
 }
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
-               "                   [--arp direction:octaves:rate[:swing[:gate[:chord]]]]\n"
-               "                   [--slot type:source:destination:amount ...] [--release ms] [--onsets]\n"
-               "                   [--seq tempo:gate:step,step,...] [--factory] [--set index:value ...]\n"
-               "                   [key:start:length[:velocity] ...]\n");
-}
+constexpr const char* kUsage =
+    "usage: tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
+    "                   [--arp direction:octaves:rate[:swing[:gate[:chord]]]]\n"
+    "                   [--slot type:source:destination:amount ...] [--release ms] [--onsets]\n"
+    "                   [--seq tempo:gate:step,step,...] [--factory] [--set index:value ...]\n"
+    "                   [key:start:length[:velocity] ...]\n";
+
+void Usage() { std::fputs(kUsage, stderr); }
 
 struct Arpege {
   bool on = false;
@@ -162,6 +163,20 @@ bool LitSlot(const std::string& texte, Slot& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_render", kUsage,
+                                                 {{"-r", true},
+                                                  {"-b", true},
+                                                  {"-d", true},
+                                                  {"-o", true},
+                                                  {"-f", true},
+                                                  {"--arp", true},
+                                                  {"--slot", true},
+                                                  {"--release", true},
+                                                  {"--seq", true},
+                                                  {"--set", true},
+                                                  {"--factory", false},
+                                                  {"--onsets", false}});
+  if (code >= 0) return code;
   float rate = 48000.0f;
   int bloc = 256;
   double duree = -1.0;
@@ -247,9 +262,6 @@ int main(int argc, char** argv) {
       usine = true;
     } else if (a == "--onsets") {
       attaques = true;
-    } else if (a == "-h" || a == "--help") {
-      Usage();
-      return 0;
     } else {
       Note n;
       if (!LitNote(a, ':', n)) {

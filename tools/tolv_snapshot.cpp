@@ -17,13 +17,17 @@
 #include "editor/SyntheVornEdit.h"
 #include "gui/toolkit/Bitmap.h"
 #include "tests/kit/FonctionsVSTFactices.h"
+#include "tools/LigneCommande.h"
 
 using namespace tolv;
 using namespace tolv::ui;
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: tolv_snapshot <resource folder> <output folder> [size index 0..4]\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_snapshot", usage, {});
+  if (code >= 0) return code;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: tolv_snapshot <resource folder> <output folder> [size index]\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   CBitmap::setResourceFolder(argv[1]);

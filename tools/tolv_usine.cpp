@@ -1,8 +1,9 @@
 // Writes the factory preset bank that ships inside the module's bundle
-// (Contents/Resources/Factory/): the program library's item 0, which the
-// instrument loads at start-up. It is the factory program with oscillator 1's
-// saw on and the filter more open in every layer, so that the instrument
-// sounds, high notes too, as soon as a host has made it.
+// (Contents/Resources/Factory/): the programs of tools/BanqueUsine.h, item n
+// for program n. Item 0, which the instrument loads at start-up, is the
+// factory program with oscillator 1's saw on and the filter more open in every
+// layer, so that the instrument sounds, high notes too, as soon as a host has
+// made it.
 //
 //   tolv_usine FOLDER
 //
@@ -15,6 +16,8 @@
 #include "core/SyntheVorn.h"
 #include "presets/InfoPreset.h"
 #include "presets/LignesInfo.h"
+#include "tools/BanqueUsine.h"
+#include "tools/LigneCommande.h"
 
 namespace {
 
@@ -41,44 +44,53 @@ bool EcritTags(const std::string& chemin, const tolv::InfoPreset& i) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: tolv_usine FOLDER\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_usine", usage, {});
+  if (code >= 0) return code;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: tolv_usine FOLDER\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   const std::string dossier = std::string(argv[1]) + "/";
-  tolv::CSyntheVorn coeur;
-  coeur.InitTotalePresetDefault(1);
-  coeur.SetPtrZoneChunk(0.0f);
-  // Every layer is selected in a new core.
-  coeur.setParameter(54, 1.0f);  // oscillator 1's saw
-  coeur.setParameter(6, 0.8f);   // filter cutoff
+  for (int n = 0; n < tolv::usine::kNbrProgrammes; ++n) {
+    const tolv::usine::ProgrammeUsine& programme = tolv::usine::kBanque[n];
+    tolv::CSyntheVorn coeur;
+    coeur.InitTotalePresetDefault(1);
+    coeur.SetPtrZoneChunk(0.0f);
+    // Every layer is selected in a new core.
+    for (const tolv::usine::Reglage& r : programme.reglages) {
+      if (r.index >= 0) coeur.setParameter(r.index, r.valeur);
+    }
 
-  tolv::ParamProgramme_2_0& p = coeur.ProgrammeCourant();
-  tolv::InfoPreset& i = p.infoProgramme;
-  tolv::CopieChamp(i.nom, sizeof i.nom, "Init Saw");
-  tolv::CopieChamp(i.banque, sizeof i.banque, "Factory");
-  tolv::CopieChamp(i.auteur, sizeof i.auteur, tolv::kNomVendeur);
-  tolv::CopieChamp(i.projet, sizeof i.projet, "Factory");
-  tolv::CopieChamp(i.genre, sizeof i.genre, "Init");
-  tolv::CopieChamp(i.type, sizeof i.type, "Init");
-  tolv::CopieChamp(i.feeling, sizeof i.feeling, "Init");
-  tolv::CopieChamp(i.dateCreation, sizeof i.dateCreation, kDate);
-  tolv::CopieChamp(i.dateModification, sizeof i.dateModification, kDate);
-  i.usine = 1;
-  i.numero = 0;
-  i.identificateur = kIdentificateur;
+    tolv::ParamProgramme_2_0& p = coeur.ProgrammeCourant();
+    tolv::InfoPreset& i = p.infoProgramme;
+    tolv::CopieChamp(i.nom, sizeof i.nom, programme.nom);
+    tolv::CopieChamp(i.banque, sizeof i.banque, programme.banque);
+    tolv::CopieChamp(i.auteur, sizeof i.auteur, programme.auteur);
+    tolv::CopieChamp(i.projet, sizeof i.projet, programme.projet);
+    tolv::CopieChamp(i.genre, sizeof i.genre, programme.genre);
+    tolv::CopieChamp(i.type, sizeof i.type, programme.type);
+    tolv::CopieChamp(i.feeling, sizeof i.feeling, programme.feeling);
+    tolv::CopieChamp(i.dateCreation, sizeof i.dateCreation, kDate);
+    tolv::CopieChamp(i.dateModification, sizeof i.dateModification, kDate);
+    i.usine = 1;
+    i.numero = n;
+    i.identificateur = kIdentificateur + n;
 
-  coeur.SetGenreCourant(1);
-  const std::string parametres = dossier + "preset0000.prt";
-  FILE* f = std::fopen(parametres.c_str(), "wb");
-  if (f == nullptr) {
-    std::fprintf(stderr, "cannot write %s\n", parametres.c_str());
-    return 1;
-  }
-  coeur.EcritureParametresGen(f, 0);
-  if (std::fclose(f) != 0 || !EcritTags(dossier + "preset0000.inf", i)) {
-    std::fprintf(stderr, "cannot write the factory bank into %s\n", dossier.c_str());
-    return 1;
+    coeur.SetGenreCourant(1);
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "preset%.4d", n);
+    const std::string parametres = dossier + nom + ".prt";
+    FILE* f = std::fopen(parametres.c_str(), "wb");
+    if (f == nullptr) {
+      std::fprintf(stderr, "cannot write %s\n", parametres.c_str());
+      return 1;
+    }
+    coeur.EcritureParametresGen(f, 0);
+    if (std::fclose(f) != 0 || !EcritTags(dossier + nom + ".inf", i)) {
+      std::fprintf(stderr, "cannot write the factory bank into %s\n", dossier.c_str());
+      return 1;
+    }
   }
   return 0;
 }

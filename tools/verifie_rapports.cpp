@@ -17,6 +17,7 @@
 
 #include "dsp/filters/Cem3320Voies.h"
 #include "dsp/foundation/OptimFunction.h"
+#include "tools/LigneCommande.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ long Verifie(const tolv::stNoyauxCem3320& noyaux, float limite) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: verifie_rapports [limit in semitones, 2048 by default]\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "verifie_rapports", usage, {});
+  if (code >= 0) return code;
   const float limite = argc > 1 ? static_cast<float>(std::atof(argv[1])) : 2048.0f;
   long faux = 0;
   const struct {

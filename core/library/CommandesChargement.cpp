@@ -11,12 +11,6 @@ namespace tolv {
 
 namespace {
 
-constexpr int kPosMolette = 1731;
-constexpr int kPosStickV = 1733;
-constexpr int kPosStickH = 1734;
-constexpr int kPosWheelJoystick1 = 1742;
-constexpr int kPosWheelJoystick2 = 1743;
-
 // Pattern and layer libraries are browsed by sub-group only (their group is 0):
 // a position outside the sub-group loads nothing and refreshes nothing.
 bool PlaceValide(const CGestionPreset* b, int sousGroupe, int position) {
@@ -38,8 +32,8 @@ int CSyntheVorn::LecturePresetAB(int numero) {
     return 1;
   }
   // The joystick rests in the middle; the wheel follows the routings it is on.
-  EcritFlottant(p, kPosStickV, 0.5f);
-  EcritFlottant(p, kPosStickH, 0.5f);
+  EcritFlottant(p, kPosJoystickV, 0.5f);
+  EcritFlottant(p, kPosJoystickH, 0.5f);
   const bool roue1 = LitFlottant(p, kPosWheelJoystick1) > 0.5f;
   const bool roue2 = LitFlottant(p, kPosWheelJoystick2) > 0.5f;
   if (roue1 && roue2)
@@ -66,8 +60,8 @@ int CSyntheVorn::LecturePreset(int numero) {
 
   ToutesNotesOff();
   EnvoieProgrammeCourant();
-  ChangementTypeComposant(396, ProgrammeCourant().infoProgramme.usine == 1 ? 1 : 0);
-  MiseAjourComposantGraphique(416, 0.0f);
+  ChangementTypeComposant(kTagMarqueUsine, ProgrammeCourant().infoProgramme.usine == 1 ? 1 : 0);
+  MiseAjourComposantGraphique(kTagChampNom, 0.0f);
   MiseAJourAffichePreset(0, 1);
   return resultat;
 }
@@ -109,7 +103,7 @@ void CSyntheVorn::ChargeLayer(CGestionPreset* b, int sousGroupe, int position) {
     if (b->ChangeGroupePreset(sousGroupe, 0, position) == 0) {
       layerPret_ = 1;
       MessageEnvoieChunkLayer();
-      setParameterGui(530, 1.0f);
+      setParameterGui(kIndexCopieLayer, 1.0f);
       MiseAjourMenuPresetLayer(0);
     }
   }
@@ -158,7 +152,7 @@ void CSyntheVorn::LecturePatch(int numero, int layerVoulu) {
     if (selectionLayers_[k]) PresetDefaultLayer(&p.layers[k], k);
   layerPret_ = 1;
   MessageEnvoieChunkLayer();
-  setParameterGui(530, 1.0f);
+  setParameterGui(kIndexCopieLayer, 1.0f);
 }
 
 void CSyntheVorn::CopyPatchPreset(int sousGroupe, int groupe, int position, int layerVoulu) {
@@ -190,16 +184,16 @@ void CSyntheVorn::MiseAJourAffichePreset(int chercher, int menu) {
   const int sousGroupe = b->RetourneGroupeCourant(kNiveauSousGroupe);
   const int position = b->RetournePresetCourant();
   MiseAjourMenuPreset(menu);
-  MiseAjourComposantGraphique(383, static_cast<float>(groupe));
-  MiseAjourComposantGraphique(384, static_cast<float>(sousGroupe));
-  MiseAjourComposantGraphique(385, static_cast<float>(position));
-  MiseAjourComposantGraphique(403, 0.0f);
-  MiseAjourComposantGraphique(402, 0.0f);
-  MiseAjourComposantGraphique(453, 0.0f);
+  MiseAjourComposantGraphique(kTagMenuGroupe, static_cast<float>(groupe));
+  MiseAjourComposantGraphique(kTagMenuSousGroupe, static_cast<float>(sousGroupe));
+  MiseAjourComposantGraphique(kTagMenuPreset, static_cast<float>(position));
+  MiseAjourComposantGraphique(kTagNomGroupe, 0.0f);
+  MiseAjourComposantGraphique(kTagNomSousGroupe, 0.0f);
+  MiseAjourComposantGraphique(kTagNomPreset, 0.0f);
   MiseAJourInfoPresets();
   if (chercher) MiseAJourMenuLookForPatch();
   MiseAJourInfoPresets();
-  ChangementTypeComposant(396, ProgrammeCourant().infoProgramme.usine == 1 ? 1 : 0);
+  ChangementTypeComposant(kTagMarqueUsine, ProgrammeCourant().infoProgramme.usine == 1 ? 1 : 0);
 }
 
 void CSyntheVorn::MiseAJourAffichePresetSequencer(int demande) { MiseAjourMenuPresetSequencer(demande); }

@@ -125,8 +125,8 @@ void CSyntheVorn::CreationCommentaireLigne(const ParamProgramme_2_0* programme) 
   AjouteTexte(resume, kTailleLigneCommentaire, ". Instrument ");
 
   const Clavier_2_0& clavier = programme->claviers[clavierCourant_];
-  float mode = LitClavier(clavier, 3);
-  float unisson = LitClavier(clavier, 4);
+  float mode = LitClavier(clavier, kClavierMode);
+  float unisson = LitClavier(clavier, kClavierUnisson);
   static const char* const kModes[8] = {"Polyphonic, reset mode",   "Polyphonic, circular mode",
                                         "Polyphonic Circular",      "Polyphonic Last assign",
                                         "Polyphonic Random assign", "Monophonic Low priority",

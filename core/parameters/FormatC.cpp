@@ -27,7 +27,7 @@ struct Sortie {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool plus = false;
   bool gauche = false;
   bool zeros = false;
@@ -36,23 +36,23 @@ struct Spec {
 };
 
 // Writes `corps` (sign included) padded to the width.
-void Emet(Sortie& s, const Spec& spec, const char* corps, size_t longueur) {
-  size_t largeur = spec.largeur > 0 ? static_cast<size_t>(spec.largeur) : 0;
+void Emet(Sortie& s, const Conversion& conv, const char* corps, size_t longueur) {
+  size_t largeur = conv.largeur > 0 ? static_cast<size_t>(conv.largeur) : 0;
   size_t remplissage = largeur > longueur ? largeur - longueur : 0;
-  if (!spec.gauche && spec.zeros && remplissage > 0 && longueur > 0 && (corps[0] == '-' || corps[0] == '+')) {
+  if (!conv.gauche && conv.zeros && remplissage > 0 && longueur > 0 && (corps[0] == '-' || corps[0] == '+')) {
     s.Ajoute(corps[0]);
     for (size_t i = 0; i < remplissage; ++i) s.Ajoute('0');
     s.Ajoute(corps + 1, longueur - 1);
     return;
   }
-  if (!spec.gauche)
-    for (size_t i = 0; i < remplissage; ++i) s.Ajoute(spec.zeros ? '0' : ' ');
+  if (!conv.gauche)
+    for (size_t i = 0; i < remplissage; ++i) s.Ajoute(conv.zeros ? '0' : ' ');
   s.Ajoute(corps, longueur);
-  if (spec.gauche)
+  if (conv.gauche)
     for (size_t i = 0; i < remplissage; ++i) s.Ajoute(' ');
 }
 
-void EmetEntier(Sortie& s, const Spec& spec, long long v) {
+void EmetEntier(Sortie& s, const Conversion& conv, long long v) {
   char chiffres[32];
   unsigned long long absolu =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
@@ -62,22 +62,22 @@ void EmetEntier(Sortie& s, const Spec& spec, long long v) {
   size_t n = 0;
   if (v < 0)
     corps[n++] = '-';
-  else if (spec.plus)
+  else if (conv.plus)
     corps[n++] = '+';
   // The precision of %d is a minimum digit count (zero-filled).
-  for (int i = static_cast<int>(nChiffres); i < spec.precision && n < 40; ++i) corps[n++] = '0';
+  for (int i = static_cast<int>(nChiffres); i < conv.precision && n < 40; ++i) corps[n++] = '0';
   memcpy(corps + n, chiffres, nChiffres);
   n += nChiffres;
-  Spec sansZeros = spec;
-  if (spec.precision >= 0) sansZeros.zeros = false;
+  Conversion sansZeros = conv;
+  if (conv.precision >= 0) sansZeros.zeros = false;
   Emet(s, sansZeros, corps, n);
 }
 
-void EmetReel(Sortie& s, const Spec& spec, double v, char conversion) {
+void EmetReel(Sortie& s, const Conversion& conv, double v, char conversion) {
   char corps[400];
   size_t n = 0;
-  if (!std::signbit(v) && spec.plus) corps[n++] = '+';
-  int precision = spec.precision >= 0 ? spec.precision : 6;
+  if (!std::signbit(v) && conv.plus) corps[n++] = '+';
+  int precision = conv.precision >= 0 ? conv.precision : 6;
   if (precision > 60) precision = 60;
   std::chars_format forme = conversion == 'e' ? std::chars_format::scientific : std::chars_format::fixed;
   auto r = std::to_chars(corps + n, corps + sizeof corps, v, forme, precision);
@@ -85,7 +85,7 @@ void EmetReel(Sortie& s, const Spec& spec, double v, char conversion) {
     // Only a fixed text of a huge value can overflow: fall back to the exponent form.
     r = std::to_chars(corps + n, corps + sizeof corps, v, std::chars_format::scientific, precision);
   }
-  Emet(s, spec, corps, static_cast<size_t>(r.ptr - corps));
+  Emet(s, conv, corps, static_cast<size_t>(r.ptr - corps));
 }
 
 void Formate(Sortie& s, const char* format, va_list args) {
@@ -95,22 +95,22 @@ void Formate(Sortie& s, const char* format, va_list args) {
       continue;
     }
     ++p;
-    Spec spec;
+    Conversion conv;
     for (;; ++p) {
       if (*p == '+')
-        spec.plus = true;
+        conv.plus = true;
       else if (*p == '-')
-        spec.gauche = true;
+        conv.gauche = true;
       else if (*p == '0')
-        spec.zeros = true;
+        conv.zeros = true;
       else
         break;
     }
-    while (*p >= '0' && *p <= '9') spec.largeur = spec.largeur * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9') conv.largeur = conv.largeur * 10 + (*p++ - '0');
     if (*p == '.') {
       ++p;
-      spec.precision = 0;
-      while (*p >= '0' && *p <= '9') spec.precision = spec.precision * 10 + (*p++ - '0');
+      conv.precision = 0;
+      while (*p >= '0' && *p <= '9') conv.precision = conv.precision * 10 + (*p++ - '0');
     }
     switch (*p) {
       case '%':
@@ -118,27 +118,27 @@ void Formate(Sortie& s, const char* format, va_list args) {
         break;
       case 'c': {
         char c = static_cast<char>(va_arg(args, int));
-        Emet(s, spec, &c, 1);
+        Emet(s, conv, &c, 1);
         break;
       }
       case 's': {
         const char* texte = va_arg(args, const char*);
         if (texte == nullptr) texte = "";
         size_t longueur = strlen(texte);
-        if (spec.precision >= 0 && longueur > static_cast<size_t>(spec.precision))
-          longueur = static_cast<size_t>(spec.precision);
-        Spec sansZeros = spec;
+        if (conv.precision >= 0 && longueur > static_cast<size_t>(conv.precision))
+          longueur = static_cast<size_t>(conv.precision);
+        Conversion sansZeros = conv;
         sansZeros.zeros = false;
         Emet(s, sansZeros, texte, longueur);
         break;
       }
       case 'd':
       case 'i':
-        EmetEntier(s, spec, va_arg(args, int));
+        EmetEntier(s, conv, va_arg(args, int));
         break;
       case 'f':
       case 'e':
-        EmetReel(s, spec, va_arg(args, double), *p);
+        EmetReel(s, conv, va_arg(args, double), *p);
         break;
       case '\0':
         return;

@@ -5,15 +5,18 @@
 
 #include <initializer_list>
 
+#include "core/state/ZoneChunk.h"
+
 namespace tolv {
 
-inline constexpr int kPosClockRateSync = 1729;  // index 101
-inline constexpr int kPosDelaySynchro = 3350;   // index 364
-inline constexpr int kArpMidiSync = 43;         // keyboard float of index 253
 // Layer floats of the tempo-sync switches of the envelopes (333..336) and the LFO-type modulators (93, 344,
 // 356, 363).
-inline constexpr int kSyncEnveloppe[4] = {41, 47, 53, 59};
-inline constexpr int kSyncModulateur[4] = {92, 106, 118, 135};
+inline constexpr int kSyncEnveloppe[4] = {kLayerEnveloppes + kEnvSync,
+                                          kLayerEnveloppes + kNbrFlottantsEnveloppe + kEnvSync,
+                                          kLayerEnveloppes + 2 * kNbrFlottantsEnveloppe + kEnvSync,
+                                          kLayerEnveloppes + 3 * kNbrFlottantsEnveloppe + kEnvSync};
+inline constexpr int kSyncModulateur[4] = {kLayerLfo1 + kLfoSync, kLayerLfo2 + kLfoSync, kLayerMurmelSync,
+                                           kLayerRythmSync};
 
 inline bool Dans(int index, std::initializer_list<int> liste) {
   for (int i : liste)

@@ -55,14 +55,14 @@ void CSyntheVorn::InitValeurDefautLayer(int k) {
 void CSyntheVorn::InitValeurDefautKeyboard(int k) {
   Clavier_2_0& c = defaut_.claviers[k];
   for (int j = 0; j <= 20; ++j) EcritClavier(c, j, 0.0f);
-  EcritClavier(c, 1, 10.0f);
-  EcritClavier(c, 2, 127.0f);
+  EcritClavier(c, kClavierNoteBasse, 10.0f);
+  EcritClavier(c, kClavierNoteHaute, 127.0f);
   // Voices 0-3 and 8-11 play LOWER, 4-7 and 12-15 UPPER (flags in slots 5..20).
-  for (int v = 0; v < 16; ++v) EcritClavier(c, 5 + v, ((v & 4) == 0) == (k == 0) ? 1.0f : 0.0f);
+  for (int v = 0; v < 16; ++v) EcritClavier(c, kClavierVoix + v, ((v & 4) == 0) == (k == 0) ? 1.0f : 0.0f);
   memset(c.ordreVoix, 0, 20);  // slots 21..25
   CopieChamp(c.ordreVoix, sizeof c.ordreVoix, "123456789abcdefg");
   for (int j = 37; j <= 47; ++j) EcritClavier(c, j, 0.0f);
-  EcritClavier(c, 45, 1.0f);        // ARP_GATE
+  EcritClavier(c, kClavierArpGate, 1.0f);
   memset(c.sequenceAccords, 0, 8);  // slots 48, 49
   CopieChamp(c.sequenceAccords, sizeof c.sequenceAccords, "00c7");
   c.hold = 0.0f;
@@ -171,9 +171,9 @@ void CSyntheVorn::MiseAJourTableValeurDefaut(int ecriture) {
   Copie(t, p, 3388, 3388);
   Copie(t, p, 3392, 3399);
   EcritFlottant(t, kPosPitchBend, 0.5f);
-  EcritFlottant(t, 1757, 0.0f);
-  EcritFlottant(t, 1762, 0.0f);
-  EcritFlottant(t, 3390, 0.0f);
+  EcritFlottant(t, kPosSeqEfface, 0.0f);
+  EcritFlottant(t, kPosSeqEcriture, 0.0f);
+  EcritFlottant(t, kPosSolo, 0.0f);
   if (ecriture) EcritureFichierDefaut();
 }
 
@@ -203,7 +203,7 @@ float CSyntheVorn::GetValeurDefaut(int index) {
   if (index >= 102 && index <= 105) return LitFlottant(t, kPosSequencerVoiceSelect + index - 102);
   if (index == 153 || index == 154) return LitClavier(clavier, index - 152);
   if (index == 254) return clavier.hold;
-  if (index == 595) return t.layers[layerCourant_].valeurs[37];
+  if (index == 595) return t.layers[layerCourant_].valeurs[kLayerFiltreInverse];
   if (index >= 201 && index <= 216) return 0.0f;
   const PlaceParametre& place = PlaceDe(index);
   switch (place.genre) {
@@ -233,7 +233,7 @@ void CSyntheVorn::SetValeurDefaut(int index, float valeur) {
     } else if (index == 153 || index == 154) {
       EcritClavier(clavier, index - 152, valeur);
     } else if (index == 595) {
-      t.layers[layerCourant_].valeurs[37] = valeur;
+      t.layers[layerCourant_].valeurs[kLayerFiltreInverse] = valeur;
     } else if (index >= 201 && index <= 216) {
       EcritFlottant(t, 1509 + index, valeur);  // the layer mute and solo flags
     } else if (EstParametreLayer(place.genre)) {

@@ -16,6 +16,33 @@ constexpr int kNbrIndexParametres = 599;  // 0..598
 constexpr int kNbrParametresVst = 244;    // 0..243 are the host's
 constexpr int kNbrMarques = 594;          // widget tags and dirty marks: 0..593
 
+// Indices and widget tags the core names outside its dispatch tables (the
+// names of the host's indices are in parameters/TableNomsParametres.cpp).
+enum IndexNomme : int {
+  kIndexCoarseOsc1 = 0,           // coarse tune of oscillator 1
+  kIndexCoarseOsc2 = 3,           // coarse tune of oscillator 2
+  kIndexVelociteAmp = 29,         // velocity to amplifier amount (slot 1)
+  kIndexVelociteFiltre = 30,      // velocity to filter amount (slot 2)
+  kIndexPitchBend = 34,           // the pitch bend
+  kIndexJoystickVertical = 44,    // the joystick's vertical axis (also its widget tag)
+  kIndexSourceSlot1 = 128,        // source of modulation slot 1
+  kIndexSourceSlot2 = 130,        // source of modulation slot 2
+  kIndexSequenceur = 164,         // the whole sequencer section
+  kIndexTuneLayer = 300,          // the layer's tune
+  kTagMenuGroupe = 383,           // program browser: group menu
+  kTagMenuSousGroupe = 384,       // program browser: sub-group menu
+  kTagMenuPreset = 385,           // program browser: preset menu
+  kTagMarqueUsine = 396,          // the current program is a factory program
+  kTagNomSousGroupe = 402,        // browser sub-group name
+  kTagNomGroupe = 403,            // browser group name
+  kTagChampNom = 416,             // the name field of the program's tags
+  kTagNomSequence = 451,          // name of the current pattern
+  kTagNomPreset = 453,            // name of the preset at the browser's selection ("*" when modified)
+  kTagPadXY = 497,                // the XY pad
+  kIndexCourbesSequenceur = 518,  // the sequencer's curve display
+  kIndexCopieLayer = 530,         // copies the layer transfer buffer into the chosen layers
+};
+
 enum class GenreParametre : uint8_t {
   Aucun,                // stores nothing, reads 0 (unless a special case says otherwise)
   LayerRelatif,         // layer float; shifted in all layers when the store is relative

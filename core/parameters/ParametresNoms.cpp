@@ -124,10 +124,10 @@ const char* CSyntheVorn::ParamToUnit(int index) {
       unite = frequence;
       break;
     case Unite::HorlogeSequenceur:
-      unite = LitFlottant(p, 1729) >= 0.5f ? "" : frequence;  // CLOCK_RATE_SYNC
+      unite = LitFlottant(p, kPosClockSync) >= 0.5f ? "" : frequence;
       break;
     case Unite::HorlogeArpege:
-      unite = LitClavier(p.claviers[clavierCourant_], 43) >= 0.5f ? "" : frequence;  // ARP_MIDI_SYNC
+      unite = LitClavier(p.claviers[clavierCourant_], kClavierArpSync) >= 0.5f ? "" : frequence;
       break;
     case Unite::Decibel:
       unite = "dB";

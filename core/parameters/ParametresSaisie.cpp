@@ -76,15 +76,15 @@ bool CSyntheVorn::TexteVersParam(int index, const char* texte, float* valeur) {
   if (EstTempsRelease(index) && temps) return *valeur = TempsReleaseVersParam(fms), true;
   if (EstTempsDelai(index) && temps) return *valeur = TempsDelayLFOVersParam(fms), true;
   if ((index == 27 || index == 283) && temps) return *valeur = TempsGlideVersParam(fms), true;
-  if ((index == 301 || index == 302) && temps && LitFlottant(p, kPosDelaySynchro) <= 0.5f)
+  if ((index == 301 || index == 302) && temps && LitFlottant(p, kPosDelaiSync) <= 0.5f)
     return *valeur = TempsGlideVersParam(fms), true;
   if (frequence) {
     bool lfoLibre =
         (EstTauxModulateur(index) && layer.valeurs[kSyncModulateur[RangModulateur(index)]] < 0.5f) ||
         index == 306 || index == 310;
     if (lfoLibre) return *valeur = FreqLfoVersParam(fhz), true;
-    bool horlogeLibre = (index == 39 && LitFlottant(p, kPosClockRateSync) < 0.5f) ||
-                        (index == 245 && LitClavier(p.claviers[clavierCourant_], kArpMidiSync) < 0.5f);
+    bool horlogeLibre = (index == 39 && LitFlottant(p, kPosClockSync) < 0.5f) ||
+                        (index == 245 && LitClavier(p.claviers[clavierCourant_], kClavierArpSync) < 0.5f);
     if (horlogeLibre) return *valeur = ClkRateVersParam(fhz), true;
     // Filter and phaser frequencies are always in hertz.
     float f = static_cast<float>(x);

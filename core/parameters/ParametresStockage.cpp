@@ -10,17 +10,9 @@ namespace tolv {
 
 namespace {
 
-// Float positions of the store's side effects (program floats unless said).
-constexpr int kPosJoystickV = 1733, kPosJoystickH = 1734, kPosMolette = 1731;
-constexpr int kPosWheelJoystick1 = 1742, kPosWheelJoystick2 = 1743;
-constexpr int kPosChorusType1 = 3383;
-constexpr int kPosModeSplit = 3377, kPosModeDouble = 3378, kPosSoloUpperLower = 3390;
-constexpr int kPosSelectUpper = 3379, kPosSelectLower = 3380;
-constexpr int kPosSequencerWrt = 1762;
-constexpr int kPosRoutes[5] = {3399, 3396, 3395, 3398,
-                               3397};  // indices 326..330: reverb, delay, chorus, EQ, phaser
-constexpr int kLayerFiltreType = 32;   // layer floats 32..36: filter type radio group
-constexpr int kNoteBasse = 1, kNoteHaute = 2, kHold = 56;  // keyboard floats
+// Indices 326..330: the routes of the reverb, delay, chorus, EQ and phaser.
+constexpr int kPosRoutes[5] = {kPosRoutesEffets + 4, kPosRoutesEffets + 1, kPosRoutesEffets,
+                               kPosRoutesEffets + 3, kPosRoutesEffets + 2};
 
 // (kind, level) of the library sort fields 237..242 and (kind, field) of the browser filters.
 constexpr int kTriGenre[6] = {1, 1, 24, 24, 41, 41};
@@ -232,34 +224,33 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
     case 111:
     case 112:
     case 113: {
-      int propre = kPosChorusType1 + (index - 111);
+      int propre = kPosChorus1 + (index - 111);
       if (v > 0.6f && LitFlottant(p, propre) < 0.5f && gui)
-        for (int j = kPosChorusType1; j < kPosChorusType1 + 3; ++j)
-          EcritFlottant(p, j, j == propre ? 1.0f : 0.0f);
+        for (int j = kPosChorus1; j < kPosChorus1 + 3; ++j) EcritFlottant(p, j, j == propre ? 1.0f : 0.0f);
       return true;
     }
     case 118:
-      EcritFlottant(p, kPosModeSplit, v);
+      EcritFlottant(p, kPosSplit, v);
       if (v > 0.5f) {
-        EcritFlottant(p, kPosModeDouble, 0.0f);
-        EcritFlottant(p, kPosSoloUpperLower, 0.0f);
+        EcritFlottant(p, kPosDouble, 0.0f);
+        EcritFlottant(p, kPosSolo, 0.0f);
       }
       return true;
     case 119:
-      EcritFlottant(p, kPosModeDouble, v);
+      EcritFlottant(p, kPosDouble, v);
       if (v > 0.5f && gui)
-        EcritFlottant(p, kPosModeSplit, 0.0f);
+        EcritFlottant(p, kPosSplit, 0.0f);
       else
-        EcritFlottant(p, kPosSoloUpperLower, 0.0f);
+        EcritFlottant(p, kPosSolo, 0.0f);
       return true;
     case 120: {
       int n = EntierSature(49.0f * v + 0.5f);
       n = n < 0 ? 0 : (n > 49 ? 49 : n);
       EcritFlottant(p, kPosModeSplitPoint, static_cast<float>(n) / 49.0f);
-      EcritClavier(p.claviers[1], kNoteBasse, static_cast<float>(36 + n));
-      EcritClavier(p.claviers[1], kNoteHaute, 127.0f);
-      EcritClavier(p.claviers[0], kNoteBasse, 1.0f);
-      EcritClavier(p.claviers[0], kNoteHaute, static_cast<float>(35 + n));
+      EcritClavier(p.claviers[1], kClavierNoteBasse, static_cast<float>(36 + n));
+      EcritClavier(p.claviers[1], kClavierNoteHaute, 127.0f);
+      EcritClavier(p.claviers[0], kClavierNoteBasse, 1.0f);
+      EcritClavier(p.claviers[0], kClavierNoteHaute, static_cast<float>(35 + n));
       return true;
     }
     case 126:
@@ -330,8 +321,8 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
       TriBibliothequeChange(index - 237, kTriGenre[index - 237], kTriNiveau[index - 237], EntierSature(v));
       return true;
     case 254:
-      EcritClavier(p.claviers[0], kHold, v);
-      EcritClavier(p.claviers[1], kHold, v);
+      EcritClavier(p.claviers[0], kClavierHold, v);
+      EcritClavier(p.claviers[1], kClavierHold, v);
       return true;
     case 257:
       SelectionVoix(v);
@@ -355,7 +346,7 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
       pagePreset_ = index - 399;
       return true;
     case 412:
-      EcritFlottant(p, kPosSequencerWrt, v);
+      EcritFlottant(p, kPosSeqEcriture, v);
       if (v < 0.5f)
         for (int k = 0; k < kNbrPistesSequenceur; ++k)
           EcritFlottant(p, kPosSequencerVoiceSelect + k, static_cast<float>(selectSequenceur_[k]));
@@ -444,7 +435,7 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
 
 void CSyntheVorn::SelectionClavier(int index, float v) {
   ParamProgramme_2_0& p = ProgrammeCourant();
-  EcritFlottant(p, index == 149 ? kPosSelectUpper : kPosSelectLower, v);
+  EcritFlottant(p, index == 149 ? kPosSelectUpperFlottant : kPosSelectLowerFlottant, v);
   double dv = v;
   int clavier;
   if (dv > 0.6)
@@ -455,14 +446,14 @@ void CSyntheVorn::SelectionClavier(int index, float v) {
     return;  // between the two thresholds nothing is selected
   if (clavier == 1) {
     if (index == 149)
-      EcritFlottant(p, kPosSelectLower, 0.0f);
+      EcritFlottant(p, kPosSelectLowerFlottant, 0.0f);
     else
-      EcritFlottant(p, kPosSelectUpper, 1.0f);
+      EcritFlottant(p, kPosSelectUpperFlottant, 1.0f);
   } else {
     if (index == 150)
-      EcritFlottant(p, kPosSelectUpper, 0.0f);
+      EcritFlottant(p, kPosSelectUpperFlottant, 0.0f);
     else
-      EcritFlottant(p, kPosSelectLower, 1.0f);
+      EcritFlottant(p, kPosSelectLowerFlottant, 1.0f);
   }
   clavierCourant_ = clavier;
   EcritFlottant(p, kPosSelectVoice, static_cast<float>(clavier));

@@ -129,7 +129,7 @@ const char* CSyntheVorn::ConvertParamToValue(int index, float v) {
     }
   } else if (index == 39 || index == 245) {
     bool synchro =
-        index == 39 ? LitFlottant(p, kPosClockRateSync) >= 0.5f : LitClavier(clavier, kArpMidiSync) >= 0.5f;
+        index == 39 ? LitFlottant(p, kPosClockSync) >= 0.5f : LitClavier(clavier, kClavierArpSync) >= 0.5f;
     if (synchro) {
       if (v == 1.0f)
         FormatC(texte_, sizeof texte_, "Tempo*8");
@@ -141,7 +141,7 @@ const char* CSyntheVorn::ConvertParamToValue(int index, float v) {
       ParamVersClkRate(&copie, 0, nullptr);
     }
   } else if (index == 301 || index == 302) {
-    if (LitFlottant(p, kPosDelaySynchro) > 0.5f) {
+    if (LitFlottant(p, kPosDelaiSync) > 0.5f) {
       TexteTempoDelai(v);
     } else {
       TexteTemps(ParamVersTempsGlide(v));

@@ -26,7 +26,8 @@ using namespace prog;
 void CSyntheVorn::ProgLibrairieParametre(int index) {
   if (moteur_ == nullptr) {
     // The controller's core only forwards the sequencer blocks to the processor.
-    if ((index == 164 || index == 518) && gui_ != nullptr) EnvoieSequenceurProcesseur(index);
+    if ((index == kIndexSequenceur || index == kIndexCourbesSequenceur) && gui_ != nullptr)
+      EnvoieSequenceurProcesseur(index);
     return;
   }
   const stCasProgrammation& cas = CasProgrammation(index);
@@ -76,7 +77,8 @@ void CSyntheVorn::ProgLibrairieParametre(int index) {
       break;
     case Groupe::AmountSlot:
       // The amounts of slots 1 and 2 first (re)connect their fixed routing.
-      if (index == 29 || index == 30) ProgLibrairieParametre(index == 29 ? 128 : 130);
+      if (index == kIndexVelociteAmp || index == kIndexVelociteFiltre)
+        ProgLibrairieParametre(index == kIndexVelociteAmp ? kIndexSourceSlot1 : kIndexSourceSlot2);
       ProgAmountSlot(index, u);
       break;
     case Groupe::DestModulateur:

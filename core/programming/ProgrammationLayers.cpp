@@ -6,6 +6,8 @@
 #include "core/SyntheVorn.h"
 #include "core/parameters/Courbes.h"
 #include "core/programming/ProgrammationInterne.h"
+#include "dsp/filters/FiltreDynamique.h"
+#include "dsp/sources/Noise.h"
 #include "engine/AlgoSyntheVorn.h"
 
 namespace tolv {
@@ -32,7 +34,9 @@ float RatioDelai(float x) { return -ParamToDecompositionTempoDelay(nullptr, 1.0f
 // whole-step modifier is held during a live edit, written back so that the
 // program shows what plays.
 void CSyntheVorn::ProgTune(int index) {
-  const int position = index == 0 ? 1 : (index == 3 ? 14 : 66);
+  const int position = index == kIndexCoarseOsc1
+                           ? kLayerOsc1 + kOscCoarse
+                           : (index == kIndexCoarseOsc2 ? kLayerOsc2 + kOscCoarse : kLayerTune);
   int choisis[kNbrLayers];
   ChoisitLayersMoteur(index, choisis);
   for (int L = 0; L < kNbrLayers; ++L) {
@@ -40,21 +44,21 @@ void CSyntheVorn::ProgTune(int index) {
     float& x = ProgrammeCourant().layers[L].valeurs[position];
     const float ratio = ParamVersTuneOsc(0, &x, nullptr, changementProgramme_, 0, 1);
     for (int v : {L, L + 8}) {
-      if (index == 300)
+      if (index == kIndexTuneLayer)
         moteur_->SetTuneLayer(v, ratio);
       else
-        moteur_->SetOscillateurCoarseTune(v, index == 0 ? 0 : 1, ratio);
+        moteur_->SetOscillateurCoarseTune(v, index == kIndexCoarseOsc1 ? 0 : 1, ratio);
     }
   }
 }
 
-// One oscillator's shape group. Oscillator 2's places are oscillator 1's + 13,
-// its indices 3 or 10 above (4, 5 for 1, 2; 62..71 for 52..61).
+// One oscillator's shape group. Oscillator 2's indices are 3 or 10 above
+// oscillator 1's (4, 5 for 1, 2; 62..71 for 52..61).
 void CSyntheVorn::ProgOscillateur(int index, int osc) {
   int choisis[kNbrLayers];
   ChoisitLayersMoteur(index, choisis);
   const int i = osc == 0 ? index : (index <= 5 ? index - 3 : index - 10);
-  const int d = osc == 0 ? 0 : 13;
+  const int d = osc == 0 ? kLayerOsc1 : kLayerOsc2;
   for (int L = 0; L < kNbrLayers; ++L) {
     if (!choisis[L]) continue;
     const float* x = ProgrammeCourant().layers[L].valeurs;
@@ -64,21 +68,23 @@ void CSyntheVorn::ProgOscillateur(int index, int osc) {
       case 58:
       case 59: {
         // The engine takes the PWM switches inverted: 1 while the switch is off.
-        const float largeur = ParamVersWidth(x[11 + d]);
-        for (int v : {L, L + 8}) moteur_->SetOscillateurWidth(v, osc, largeur, !On(x[6 + d]), !On(x[7 + d]));
+        const float largeur = ParamVersWidth(x[d + kOscPulseWidth]);
+        for (int v : {L, L + 8})
+          moteur_->SetOscillateurWidth(v, osc, largeur, !On(x[d + kOscSawPwm]), !On(x[d + kOscTrianglePwm]));
         for (int v : {L, L + 8}) {
           if (osc == 0)
-            moteur_->SetKeybOscillateur1(v, On(x[8 + d]));
+            moteur_->SetKeybOscillateur1(v, On(x[d + kOscKeybOn]));
           else
-            moteur_->SetKeybOscillateur2(v, On(x[8 + d]));
+            moteur_->SetKeybOscillateur2(v, On(x[d + kOscKeybOn]));
         }
         break;
       }
       case 2:
-        for (int v : {L, L + 8}) moteur_->SetOscillateurLevel(v, osc, ParamVersNiv10(x[12 + d], nullptr));
+        for (int v : {L, L + 8})
+          moteur_->SetOscillateurLevel(v, osc, ParamVersNiv10(x[d + kOscNiveau], nullptr));
         break;
       case 52:
-        for (int v : {L, L + 8}) moteur_->SetOscillateurRange(v, osc, CodeRange(x[0 + d]));
+        for (int v : {L, L + 8}) moteur_->SetOscillateurRange(v, osc, CodeRange(x[d + kOscRange]));
         break;
       case 53:
       case 54:
@@ -86,17 +92,19 @@ void CSyntheVorn::ProgOscillateur(int index, int osc) {
       case 56:
       case 60:
         for (int v : {L, L + 8})
-          moteur_->SetOscillateurWave(v, osc, On(x[2 + d]), On(x[3 + d]), On(x[4 + d]), On(x[5 + d]));
-        for (int v : {L, L + 8}) moteur_->SetOscillateurPwm(v, osc, On(x[5 + d]) && On(x[9 + d]));
+          moteur_->SetOscillateurWave(v, osc, On(x[d + kOscTriangle]), On(x[d + kOscSaw]),
+                                      On(x[d + kOscSquare]), On(x[d + kOscPulse]));
+        for (int v : {L, L + 8})
+          moteur_->SetOscillateurPwm(v, osc, On(x[d + kOscPulse]) && On(x[d + kOscPwmCroise]));
         for (int v : {L, L + 8}) moteur_->SetModeOscillateurVelmar(v, osc, 0);
         break;
       case 61:
-        for (int v : {L, L + 8}) moteur_->SetOscillateurRingMod(v, osc, On(x[10 + d]));
+        for (int v : {L, L + 8}) moteur_->SetOscillateurRingMod(v, osc, On(x[d + kOscRingMod]));
         break;
       case 62:  // index 72: hard sync of oscillator 2; exactly 0.5 leaves it as it is
-        if (x[26] < 0.5f)
+        if (x[kLayerSynchroOsc2] < 0.5f)
           for (int v : {L, L + 8}) moteur_->SetSynchroOscillateur2(v, 0);
-        else if (x[26] > 0.5f)
+        else if (x[kLayerSynchroOsc2] > 0.5f)
           for (int v : {L, L + 8}) moteur_->SetSynchroOscillateur2(v, 1);
         break;
       default:
@@ -113,34 +121,37 @@ void CSyntheVorn::ProgFiltre(int index) {
   for (int L = 0; L < kNbrLayers; ++L) {
     if (!choisis[L]) continue;
     const float* x = ProgrammeCourant().layers[L].valeurs;
-    int type = 9;
-    if (On(x[32])) type = 10;
-    if (On(x[33])) type = 9;
-    if (On(x[34])) type = 13;
-    if (On(x[35])) type = 12;
-    if (On(x[36])) type = 11;
-    const float coupure = ParamVersFreqFiltreDynamique(x[28]);
-    const float resonance = ParamVersResFiltreDynamique(x[29], 1.0f);  // the self-oscillation curve
+    int type = CFiltreDynamique::kModeleLP24;
+    if (On(x[kLayerFiltreLP1])) type = CFiltreDynamique::kModeleLP12;
+    if (On(x[kLayerFiltreLP2])) type = CFiltreDynamique::kModeleLP24;
+    if (On(x[kLayerFiltreBP1])) type = CFiltreDynamique::kModeleBP6;
+    if (On(x[kLayerFiltreBP2])) type = CFiltreDynamique::kModeleBP12;
+    if (On(x[kLayerFiltreHP])) type = CFiltreDynamique::kModeleHP12;
+    const float coupure = ParamVersFreqFiltreDynamique(x[kLayerFiltreFrequence]);
+    const float resonance =
+        ParamVersResFiltreDynamique(x[kLayerFiltreResonance], 1.0f);  // the self-oscillation curve
     for (int v : {L, L + 8})
-      moteur_->SetFiltreDynamique(v, type, coupure, resonance, Bipolaire(x[31]), Bipolaire(x[30]),
-                                  Clip(x[38]), On(x[39]));
+      moteur_->SetFiltreDynamique(v, type, coupure, resonance, Bipolaire(x[kLayerFiltreEnveloppe]),
+                                  Bipolaire(x[kLayerFiltreKeyb]), Clip(x[kLayerFiltreOverdrive]),
+                                  On(x[kLayerFiltrePreDrive]));
   }
 }
 
 void CSyntheVorn::ProgEnveloppe(int index, int env) {
   int choisis[kNbrLayers];
   ChoisitLayersMoteur(index, choisis);
-  const int b = 40 + 6 * env;  // delay, sync, attack, decay, sustain, release
+  const int b = kLayerEnveloppes + kNbrFlottantsEnveloppe * env;
   const float tempo = static_cast<float>(moteur_->GetTempo());
   for (int L = 0; L < kNbrLayers; ++L) {
     if (!choisis[L]) continue;
     const float* x = ProgrammeCourant().layers[L].valeurs;
     for (int v : {L, L + 8}) {
-      moteur_->SetEnveloppeDelay(v, env, ParamVersTempsDelayLFO(x[b]), RatioDelai(x[b]), tempo, On(x[b + 1]));
-      moteur_->SetEnveloppeAttaque(v, env, ParamVersTempsAttack(x[b + 2]));
-      moteur_->SetEnveloppeDecay(v, env, ParamVersTempsDecay(x[b + 3]));
-      moteur_->SetEnveloppeSustain(v, env, Clip(x[b + 4]));
-      moteur_->SetEnveloppeRelease(v, env, ParamVersTempsRelease(x[b + 5]));
+      moteur_->SetEnveloppeDelay(v, env, ParamVersTempsDelayLFO(x[b + kEnvDelay]),
+                                 RatioDelai(x[b + kEnvDelay]), tempo, On(x[b + kEnvSync]));
+      moteur_->SetEnveloppeAttaque(v, env, ParamVersTempsAttack(x[b + kEnvAttaque]));
+      moteur_->SetEnveloppeDecay(v, env, ParamVersTempsDecay(x[b + kEnvDecay]));
+      moteur_->SetEnveloppeSustain(v, env, Clip(x[b + kEnvSustain]));
+      moteur_->SetEnveloppeRelease(v, env, ParamVersTempsRelease(x[b + kEnvRelease]));
     }
   }
 }
@@ -153,37 +164,40 @@ void CSyntheVorn::ProgBruit(int index) {
     if (!choisis[L]) continue;
     const float* x = ProgrammeCourant().layers[L].valeurs;
     for (int v : {L, L + 8}) {
-      moteur_->SetTypeNoise(v, On(x[78]) ? 6 : 5);
-      moteur_->SetLevelNoise(v, ParamVersNiv10(x[79], nullptr));
+      moteur_->SetTypeNoise(v, On(x[kLayerBruitRose]) ? CNoise::kRose : CNoise::kBlanc);
+      moteur_->SetLevelNoise(v, ParamVersNiv10(x[kLayerBruitNiveau], nullptr));
     }
   }
 }
 
 // One LFO: rate with tempo sync, waves, delay and fade, key reset; or, for the
-// depth indices, the two depths of its fixed routes. LFO 2's places are LFO 1's + 14.
+// depth indices, the two depths of its fixed routes.
 void CSyntheVorn::ProgLfo(int index, int lfo, bool profondeurs) {
   int choisis[kNbrLayers];
   ChoisitLayersMoteur(index, choisis);
-  const int b = 80 + 14 * lfo;
+  const int b = lfo == 0 ? kLayerLfo1 : kLayerLfo2;
   const float tempo = static_cast<float>(moteur_->GetTempo());
   for (int L = 0; L < kNbrLayers; ++L) {
     if (!choisis[L]) continue;
     float* x = ProgrammeCourant().layers[L].valeurs;
     if (profondeurs) {
-      for (int v : {L, L + 8}) moteur_->SetModulationAmountLFO(v, lfo, Clip(x[b + 4]), Clip(x[b + 5]));
+      for (int v : {L, L + 8})
+        moteur_->SetModulationAmountLFO(v, lfo, Clip(x[b + kLfoProfondeurA]), Clip(x[b + kLfoProfondeurB]));
       continue;
     }
     // In beats-per-minute mode the rate snaps to a whole BPM and is written back.
-    const float hz = ParamVersFreqLfo(&x[b], 0, nullptr);
-    const int ratio = static_cast<int>(ParamToSyncLfo(x[b]));
-    for (int v : {L, L + 8}) moteur_->SetLfoFreq(v, lfo, hz, ratio, tempo, On(x[b + 12]));
+    const float hz = ParamVersFreqLfo(&x[b + kLfoRate], 0, nullptr);
+    const int ratio = static_cast<int>(ParamToSyncLfo(x[b + kLfoRate]));
+    for (int v : {L, L + 8}) moteur_->SetLfoFreq(v, lfo, hz, ratio, tempo, On(x[b + kLfoSync]));
     // The wave call also sets the delay and fade, so the delay call follows it.
     for (int v : {L, L + 8})
-      moteur_->SetLfoWave(v, lfo, On(x[b + 10]), On(x[b + 8]), On(x[b + 9]), On(x[b + 7]), On(x[b + 11]),
-                          On(x[b + 6]), 0.5f, 0.0f, 0.0f, 1.0f);
+      moteur_->SetLfoWave(v, lfo, On(x[b + kLfoSaw]), On(x[b + kLfoSquare]), On(x[b + kLfoRampe]),
+                          On(x[b + kLfoTriangle]), On(x[b + kLfoNoise]), On(x[b + kLfoSine]), 0.5f, 0.0f,
+                          0.0f, 1.0f);
     for (int v : {L, L + 8})
-      moteur_->SetLfoDelay(v, lfo, ParamVersTempsDelayLFO(x[b + 2]), ParamVersTempsAttack(x[b + 3]));
-    for (int v : {L, L + 8}) moteur_->SetTriggLFO(v, lfo, On(x[b + 13]));
+      moteur_->SetLfoDelay(v, lfo, ParamVersTempsDelayLFO(x[b + kLfoDelay]),
+                           ParamVersTempsAttack(x[b + kLfoFade]));
+    for (int v : {L, L + 8}) moteur_->SetTriggLFO(v, lfo, On(x[b + kLfoReset]));
   }
 }
 
@@ -192,7 +206,8 @@ void CSyntheVorn::ProgDrift(int index) {
   ChoisitLayersMoteur(index, choisis);
   for (int L = 0; L < kNbrLayers; ++L)
     if (choisis[L])
-      for (int v : {L, L + 8}) moteur_->VariationDrift(v, Clip(ProgrammeCourant().layers[L].valeurs[67]));
+      for (int v : {L, L + 8})
+        moteur_->VariationDrift(v, Clip(ProgrammeCourant().layers[L].valeurs[kLayerDrift]));
 }
 
 void CSyntheVorn::ProgGlide(int index) {
@@ -202,10 +217,12 @@ void CSyntheVorn::ProgGlide(int index) {
     if (!choisis[L]) continue;
     const float* x = ProgrammeCourant().layers[L].valeurs;
     for (int v : {L, L + 8}) {
-      moteur_->SetSelectPortamento(v, On(x[69]), On(x[70]), On(x[71]));
-      moteur_->SetPortamentoOn(v, -1, On(x[73]));
-      moteur_->SetNewPortamentoLogarithm(v, -1, On(x[167]));
-      moteur_->SetTempsGlide(v, On(x[72]), ParamVersTempsGlide(x[74]), Bipolaire(x[76]));
+      moteur_->SetSelectPortamento(v, On(x[kLayerGlideOsc1]), On(x[kLayerGlideOsc2]),
+                                   On(x[kLayerGlideFiltre]));
+      moteur_->SetPortamentoOn(v, -1, On(x[kLayerPortamentoOn]));
+      moteur_->SetNewPortamentoLogarithm(v, -1, On(x[kLayerPortamentoLog]));
+      moteur_->SetTempsGlide(v, On(x[kLayerGlideOn]), ParamVersTempsGlide(x[kLayerGlideRate]),
+                             Bipolaire(x[kLayerGlideAmount]));
     }
   }
 }
@@ -229,14 +246,17 @@ void CSyntheVorn::ProgMurmel(int index) {
   for (int L = 0; L < kNbrLayers; ++L) {
     if (!choisis[L]) continue;
     float* x = ProgrammeCourant().layers[L].valeurs;
-    const float hz = ParamVersFreqLfo(&x[108], 0, nullptr);
-    const int ratio = static_cast<int>(ParamToSyncLfo(x[108]));
-    for (int v : {L, L + 8}) moteur_->SetMurmelFreq(v, 0, hz, ratio, tempo, On(x[118]));
-    const float t = x[117];
+    const float hz = ParamVersFreqLfo(&x[kLayerMurmelRate], 0, nullptr);
+    const int ratio = static_cast<int>(ParamToSyncLfo(x[kLayerMurmelRate]));
+    for (int v : {L, L + 8}) moteur_->SetMurmelFreq(v, 0, hz, ratio, tempo, On(x[kLayerMurmelSync]));
+    const float t = x[kLayerMurmelType];
     const int type = t == 1.0f ? 1 : (t == 2.0f ? 2 : (t == 3.0f ? 3 : 0));
-    for (int v : {L, L + 8}) moteur_->SetMurmel(v, 0, type, Clip(x[113]), ParamVersTempsGlide(x[114]), 1.0f);
     for (int v : {L, L + 8})
-      moteur_->SetMurmelDelay(v, 0, ParamVersTempsDelayLFO(x[109]), ParamVersTempsAttack(x[110]));
+      moteur_->SetMurmel(v, 0, type, Clip(x[kLayerMurmelWidth]), ParamVersTempsGlide(x[kLayerMurmelGlide]),
+                         1.0f);
+    for (int v : {L, L + 8})
+      moteur_->SetMurmelDelay(v, 0, ParamVersTempsDelayLFO(x[kLayerMurmelDelay]),
+                              ParamVersTempsAttack(x[kLayerMurmelFade]));
   }
 }
 
@@ -247,13 +267,15 @@ void CSyntheVorn::ProgRythm(int index) {
   for (int L = 0; L < kNbrLayers; ++L) {
     if (!choisis[L]) continue;
     float* x = ProgrammeCourant().layers[L].valeurs;
-    const float hz = ParamVersFreqLfo(&x[120], 0, nullptr);
-    const int ratio = static_cast<int>(ParamToSyncLfo(x[120]));
-    for (int v : {L, L + 8}) moteur_->SetRythmLfoFreq(v, 0, Clip(x[129]), hz, ratio, tempo, On(x[135]));
-    for (int v : {L, L + 8}) moteur_->SetRythmLfo(v, 0, ParamVersTempsGlide(x[128]), 1.0f);
+    const float hz = ParamVersFreqLfo(&x[kLayerRythmRate], 0, nullptr);
+    const int ratio = static_cast<int>(ParamToSyncLfo(x[kLayerRythmRate]));
     for (int v : {L, L + 8})
-      moteur_->SetRythmLfoDelay(v, 0, ParamVersTempsDelayLFO(x[121]), ParamVersTempsAttack(x[122]));
-    for (int v : {L, L + 8}) moteur_->SetTriggRythmLfo(v, 0, On(x[136]));
+      moteur_->SetRythmLfoFreq(v, 0, Clip(x[kLayerRythmPhase]), hz, ratio, tempo, On(x[kLayerRythmSync]));
+    for (int v : {L, L + 8}) moteur_->SetRythmLfo(v, 0, ParamVersTempsGlide(x[kLayerRythmGlide]), 1.0f);
+    for (int v : {L, L + 8})
+      moteur_->SetRythmLfoDelay(v, 0, ParamVersTempsDelayLFO(x[kLayerRythmDelay]),
+                                ParamVersTempsAttack(x[kLayerRythmFade]));
+    for (int v : {L, L + 8}) moteur_->SetTriggRythmLfo(v, 0, On(x[kLayerRythmReset]));
   }
 }
 

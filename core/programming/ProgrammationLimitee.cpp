@@ -192,8 +192,8 @@ void CSyntheVorn::ProgDispositionClavier() {
     // Split: each keyboard keeps its own key range.
     setParameter(115, getParameter(115));
     for (int c = 0; c < kNbrClaviers; ++c)
-      moteur_->SetProgClavier(c, CanalClavier(k[c]), Entier(LitClavier(k[c], 1), 0, 127),
-                              Entier(LitClavier(k[c], 2), 0, 127));
+      moteur_->SetProgClavier(c, CanalClavier(k[c]), Entier(LitClavier(k[c], kClavierNoteBasse), 0, 127),
+                              Entier(LitClavier(k[c], kClavierNoteHaute), 0, 127));
     for (int v = 0; v < kNbrVoix; ++v) {
       if (LitClavier(k[0], kClavierVoix + v) == 1.0f) moteur_->StopEnveloppes(v);
       if (LitClavier(k[1], kClavierVoix + v) == 1.0f) moteur_->StopEnveloppes(v);

@@ -13,6 +13,7 @@
 
 #include "core/runtime/FileSPSC.h"
 #include "core/state/ZoneChunk.h"
+#include "dsp/foundation/Invariants.h"
 
 namespace tolv {
 
@@ -50,8 +51,14 @@ class CCommandesCoeur {
     }
     return -1;
   }
-  void* Charge(int i) { return charges_[i].octets; }
-  const void* Charge(int i) const { return charges_[i].octets; }
+  void* Charge(int i) {
+    TOLV_ASSERT(i >= 0 && i < kNbrCharges, "a payload buffer taken by PrendCharge");
+    return charges_[i].octets;
+  }
+  const void* Charge(int i) const {
+    TOLV_ASSERT(i >= 0 && i < kNbrCharges, "a payload buffer taken by PrendCharge");
+    return charges_[i].octets;
+  }
   // Either side: the buffer is free again.
   void RendCharge(int i) {
     if (i >= 0 && i < kNbrCharges) occupee_[i].store(0, std::memory_order_release);

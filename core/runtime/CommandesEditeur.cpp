@@ -20,9 +20,6 @@ namespace tolv {
 
 namespace {
 
-constexpr int kPosZoomOctave = 3317;
-constexpr int kPosSelectLower = 3380;
-
 bool Presse(float v) { return v > 0.5f; }
 bool Relache(float v) { return v < 0.5f; }
 
@@ -65,7 +62,7 @@ void CSyntheVorn::ActionParticuliereGUIParametre(int index, float v) {
       break;
     case 393:
       if (Presse(v)) {
-        const bool versHaut = LitFlottant(p, kPosSelectLower) > 0.6f;
+        const bool versHaut = LitFlottant(p, kPosSelectLowerFlottant) > 0.6f;
         for (int k = 0; k < 4; ++k) {
           if (versHaut)
             p.layers[k + 4] = p.layers[k];

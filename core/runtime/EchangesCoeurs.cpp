@@ -40,11 +40,11 @@ void CSyntheVorn::EnvoieRoutage() {
 
 void CSyntheVorn::GetRoutageFromProcessor(int reverbe, int phaser, int chorus, int delai, int egaliseur) {
   ParamProgramme_2_0& p = ProgrammeCourant();
-  EcritFlottant(p, 3395, static_cast<float>(chorus));
-  EcritFlottant(p, 3396, static_cast<float>(delai));
-  EcritFlottant(p, 3397, static_cast<float>(phaser));
-  EcritFlottant(p, 3398, static_cast<float>(egaliseur));
-  EcritFlottant(p, 3399, static_cast<float>(reverbe));
+  EcritFlottant(p, kPosRoutesEffets, static_cast<float>(chorus));
+  EcritFlottant(p, kPosRoutesEffets + 1, static_cast<float>(delai));
+  EcritFlottant(p, kPosRoutesEffets + 2, static_cast<float>(phaser));
+  EcritFlottant(p, kPosRoutesEffets + 3, static_cast<float>(egaliseur));
+  EcritFlottant(p, kPosRoutesEffets + 4, static_cast<float>(reverbe));
   for (int index = 326; index <= 330; ++index) MarqueIndex(index);
 }
 

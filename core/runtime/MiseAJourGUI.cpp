@@ -16,12 +16,6 @@ namespace tolv {
 
 namespace {
 
-constexpr int kPosSeqGate1 = 1751;        // gates of sequencer tracks 1..4
-constexpr int kPosPistesVisibles = 1776;  // tracks shown, 1776..1779
-constexpr int kPosZoomOctave = 3317, kPosZoomDecalage = 3318;
-constexpr int kTagNomPreset = 453, kTagNomSequence = 451;
-constexpr int kTagXY = 497;
-
 // The sequencer editor's octave span from the zoom value (1/3 and 2/3 in double precision).
 int Etendue(float z) {
   const double d = z;
@@ -121,7 +115,7 @@ void CSyntheVorn::MajGUIParametre(int index, float valeur) {
       break;
     case 44:
     case 45:
-      Montre(kTagXY, valeur);
+      Montre(kTagPadXY, valeur);
       break;
     case 56:
     case 60:
@@ -423,7 +417,7 @@ void CSyntheVorn::IdleFunction() {
       if (!marques_[i]) continue;
       if (i == 34) {
         const float v = getParameter(44);
-        Montre(kTagXY, v);
+        Montre(kTagPadXY, v);
         MajMarquesModifie(v);
       }
       MajGUIParametre(i, getParameter(i));
@@ -443,7 +437,7 @@ void CSyntheVorn::IdleFunction() {
     rafraichissementPerformance_ = 0;
     Rafraichit(35);
     Rafraichit(34);
-    Montre(kTagXY, getParameter(44));
+    Montre(kTagPadXY, getParameter(44));
   }
   if (pasChangeAffiche_) {
     gui_->MiseAJourTimeSlotSequencer(pasCourantAffiche_);

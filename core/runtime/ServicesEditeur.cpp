@@ -18,7 +18,6 @@ namespace {
 
 // The VSTGUI button and modifier bits the widgets pass.
 constexpr int kLButton = 2, kRButton = 8, kShift = 16, kControl = 32, kAlt = 64, kApple = 128;
-constexpr int kTagXY = 497, kTagJoystickV = 44;
 constexpr int kNbrPasPistes = kNbrPasSequenceur * kNbrPistesSequenceur;
 constexpr int kDebutsPistes[3] = {kPosPistesHauteur, kPosPistesVelocite, kPosPistesTrigger};
 
@@ -57,7 +56,7 @@ void CSyntheVorn::IndiqueBoutons(int boutons, int tag) {
     return;
   }
   indexCourantEditeur_ = tag < 52 ? tag : -1;
-  if (tag == kTagXY || tag == kTagJoystickV) ressortJoystick_ = 1;
+  if (tag == kTagPadXY || tag == kIndexJoystickVertical) ressortJoystick_ = 1;
 }
 
 float CSyntheVorn::RetourneIncrementMolette() const {

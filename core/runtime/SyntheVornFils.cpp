@@ -16,7 +16,6 @@ namespace {
 constexpr int kTicsRepos = 20;
 // How long a main-thread operation waits for a block to end before it takes the lock anyway.
 constexpr auto kAttenteFinBloc = std::chrono::milliseconds(20);
-constexpr int kIndexPitchBend = 34, kIndexJoystickVertical = 44;
 }  // namespace
 
 void CVerrouMoteur::Prend() {

@@ -11,6 +11,7 @@
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
+#include "dsp/foundation/Invariants.h"
 #include "engine/AlgoSyntheVorn.h"
 
 namespace tolv {
@@ -198,17 +199,17 @@ int CSyntheVorn::NoteOnOff(int note, int on, int velocite, int canal, int drapea
     ParamProgramme_2_0& p = ProgrammeCourant();
     const float split = static_cast<float>(static_cast<double>(k - 36) / 49.0);
     EcritFlottant(p, kPosModeSplitPoint, split);
-    EcritClavier(p.claviers[1], 1, static_cast<float>(k));
-    EcritClavier(p.claviers[1], 2, 127.0f);
-    EcritClavier(p.claviers[0], 1, 1.0f);
-    EcritClavier(p.claviers[0], 2, static_cast<float>(k - 1));
+    EcritClavier(p.claviers[1], kClavierNoteBasse, static_cast<float>(k));
+    EcritClavier(p.claviers[1], kClavierNoteHaute, 127.0f);
+    EcritClavier(p.claviers[0], kClavierNoteBasse, 1.0f);
+    EcritClavier(p.claviers[0], kClavierNoteHaute, static_cast<float>(k - 1));
     if (gui_ != nullptr) {
       MiseAjourComposantGraphique(153, static_cast<float>(k));
       MiseAjourComposantGraphique(120, split);
     }
     if (moteur_ != nullptr) {
       auto canalDe = [&](int clavier) {
-        const int c = EntierSature(LitClavier(p.claviers[clavier], 0));
+        const int c = EntierSature(LitClavier(p.claviers[clavier], kClavierCanal));
         return c == 0 ? -1 : c;
       };
       moteur_->SetProgClavier(1, canalDe(1), k, 127);
@@ -247,6 +248,7 @@ int CSyntheVorn::DistribueEvenements(int index, int p, bool tous) {
 // ---- The block ----
 
 void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
+  const CZoneAudio zoneAudio;  // debug builds: whatever allocates asserts it is not inside
   float* out1 = sorties != nullptr ? sorties[0] : nullptr;
   float* out2 = sorties != nullptr ? sorties[1] : nullptr;
   if (n <= 0 || out1 == nullptr) return;  // nothing to render: the events wait for the next block

@@ -198,8 +198,8 @@ void CSyntheVorn::CopieProgramme(ParamProgramme_2_0* dst, const unsigned char* s
       EcritFlottant(p, f, CopieVerifFloat(lit(f), b.compte ? compteur : &nonCompte, b.bas, b.haut, b.compte));
   // Performance and transient state starts afresh: bend centred, no delete, no write mode, no solo.
   EcritFlottant(p, kPosPitchBend, 0.5f);
-  EcritFlottant(p, 1757, 0.0f);
-  EcritFlottant(p, 1762, 0.0f);
+  EcritFlottant(p, kPosSeqEfface, 0.0f);
+  EcritFlottant(p, kPosSeqEcriture, 0.0f);
   for (const Deplace& d : kDeplaces)
     for (int f = d.debut; f <= d.fin; ++f) {
       float v;
@@ -208,10 +208,11 @@ void CSyntheVorn::CopieProgramme(ParamProgramme_2_0* dst, const unsigned char* s
       else if (d.ancien >= 0)
         v = CopieVerifFloat(lit(d.ancien + f - d.debut), compteur, d.bas, d.haut, 1);
       else
-        v = (f >= 3395 && f <= 3399) ? kRoutesAnciennes[f - 3395] : 0.0f;
+        v = (f >= kPosRoutesEffets && f < kPosRoutesEffets + 5) ? kRoutesAnciennes[f - kPosRoutesEffets]
+                                                                : 0.0f;
       EcritFlottant(p, f, v);
     }
-  EcritFlottant(p, 3390, 0.0f);  // SELECT_SOLO_UPPERLOWER
+  EcritFlottant(p, kPosSolo, 0.0f);
 
   const int nom = ancien ? kAncienNom : 5687;
   const int modifie = ancien ? kAncienModifie : 5695;

@@ -48,12 +48,6 @@ struct IndexParIndex {
   }
 };
 
-// Program floats whose keys have reading rules of their own.
-constexpr int kPosSelectLfo = 1744, kPosSelectEnv = 1745, kPosSelectKeybSeqInf = 1746;
-constexpr int kPosSelectAffichageEffect = 1749, kPosSequencerWrt = 1762;
-constexpr int kPosPhaserOn = 3352, kPosPhaserPremier = 3353, kPosPhaserDernier = 3358;
-constexpr int kPosSoloUpperLower = 3390, kPosLegacyUpper = 3393, kPosLegacyLower = 3394;
-
 }  // namespace
 
 const CleParametre* CleLayer(const char* cle) {
@@ -141,8 +135,8 @@ int CSyntheVorn::AffecteParametre(ParamProgramme_2_0* programme, const char* cle
       case kPosPhaserOn:
         if (v > 2.0f) v = 0.0f;
         break;
-      case kPosSoloUpperLower:
-      case kPosSequencerWrt:
+      case kPosSolo:
+      case kPosSeqEcriture:
         v = 0.0f;
         break;
       case kPosSelectKeybSeqInf:
@@ -165,7 +159,7 @@ int CSyntheVorn::AffecteParametre(ParamProgramme_2_0* programme, const char* cle
         }
         break;
       default:
-        if (champ >= kPosPhaserPremier && champ <= kPosPhaserDernier && v > 1.0f) v = 1.0f;
+        if (champ >= kPosPhaserVitesse && champ <= kPosPhaserDryWet && v > 1.0f) v = 1.0f;
         break;
     }
     if (stocke) {
@@ -190,7 +184,7 @@ int CSyntheVorn::GetIndexVST(const char* cle) {
   if (c == nullptr) c = CleClavier(cle);
   if (c == nullptr) c = CleGlobal(cle);
   if (c == nullptr || c->index < 0 || c->genre != GenreCle::Nombre) return 0;
-  bool legacy = CleGlobal(cle) == c && (c->champ == kPosLegacyUpper || c->champ == kPosLegacyLower);
+  bool legacy = CleGlobal(cle) == c && (c->champ == kPosNbrVoixUpper || c->champ == kPosNbrVoixLower);
   return legacy ? 0 : c->index;
 }
 

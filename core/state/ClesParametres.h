@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/parameters/ParametresIndex.h"
+
 namespace tolv {
 
 enum class GenreCle : uint8_t {
@@ -44,7 +46,6 @@ constexpr const char* kCleNumPresetSequenceur = "NUM_PRESET_SEQUENCER";
 // "SELECT_UPPER_LOWER" carries a sense that depends on the preset's age; files
 // written here use this one, which older readers skip as an unknown key.
 constexpr const char* kCleUpperLowerDirect = "SELECT_UPPER_LOWER_DIRECT";
-constexpr int kIndexSequenceur = 164;
 
 // Look-ups by key text (exact, case-sensitive); null when the key is not in that scope.
 const CleParametre* CleLayer(const char* cle);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/foundation/Invariants.h"
 #include "presets/InfoPreset.h"
 
 namespace tolv {
@@ -122,27 +123,225 @@ static_assert(offsetof(ZoneChunk_2_0, programmes) == 4 && offsetof(ZoneChunk_2_0
               "state record fields");
 
 // Float positions inside a program that the code names (the rest are in the
-// parameter tables).
+// parameter tables). The one set of names: the store, the programming and the
+// library loads all use these.
 enum PositionProgramme : int {
   kPosActifGeneral = 0,
   kPosLayers = 1,
   kPosClaviers = 1593,
   kPosSelectVoice = 1709,
   kPosMuteSolo = 1710,
+  kPosVolumeGeneral = 1726,
   kPosGlobalTune = 1727,
+  kPosSpray = 1728,
+  kPosClockSync = 1729,
   kPosPitchBend = 1730,
+  kPosMolette = 1731,
+  kPosJoystickV = 1733,
+  kPosJoystickH = 1734,
+  kPosLfo3Grossier = 1735,
+  kPosLfo3Fin = 1736,
+  kPosLfo3VersOsc = 1737,
+  kPosBendVersOsc = 1738,
+  kPosLfo3VersFiltre = 1739,
+  kPosBendVersFiltre = 1740,
+  kPosSelectJoystick = 1741,
+  kPosWheelJoystick1 = 1742,  // the wheel drives joystick routing 1
+  kPosWheelJoystick2 = 1743,  // the wheel drives joystick routing 2
+  kPosSelectLfo = 1744,
+  kPosSelectEnv = 1745,
+  kPosSelectKeybSeqInf = 1746,
   kPosSelectUpperLower = 1748,
+  kPosSelectAffichageEffect = 1749,
+  kPosSeqClock = 1750,
+  kPosSeqGate1 = 1751,  // gates of sequencer tracks 1..4
+  kPosSeqPlay = 1755,
+  kPosSeqEfface = 1757,  // sequencer delete mode
+  kPosSeqTrigged = 1759,
+  kPosSeqTuned = 1760,
+  kPosSeqOneShot = 1761,
+  kPosSeqEcriture = 1762,
   kPosSequencerVoiceSelect = 1763,
+  kPosSeqConnexions = 1767,
   kPosSeqNbrClock = 1775,
+  kPosPistesVisibles = 1776,  // tracks shown, 1776..1779
   kPosSeqCheckVelo = 1780,
   kPosPistesHauteur = 1781,
   kPosPistesVelocite = 2293,
   kPosPistesTrigger = 2805,
   kPosFinPistes = 3317,
+  kPosZoomOctave = 3317,  // the sequencer editor's zoom, just after the tracks
+  kPosZoomDecalage = 3318,
+  kPosRouteurConnexions = 3319,  // six triples: voice A + 1, voice B + 1, MIDI channel
+  kPosChorusVitesse = 3337,
+  kPosChorusType = 3338,
+  kPosChorusAlgo = 3339,
+  kPosChorusAmount = 3340,
+  kPosChorusDryWet = 3342,
+  kPosChorusStereo = 3343,
+  kPosChorusOn = 3344,
+  kPosDelaiTempsG = 3345,
+  kPosDelaiTempsD = 3346,
+  kPosDelaiRetourG = 3347,
+  kPosDelaiRetourD = 3348,
+  kPosDelaiDryWet = 3349,
+  kPosDelaiSync = 3350,
+  kPosDelaiOn = 3351,
+  kPosPhaserOn = 3352,
+  kPosPhaserVitesse = 3353,
+  kPosPhaserAmount = 3354,
+  kPosPhaserStereo = 3355,
+  kPosPhaserResonance = 3356,
+  kPosPhaserBalayage = 3357,
+  kPosPhaserDryWet = 3358,
+  kPosEqOn = 3360,
+  kPosEqFiltre1On = 3361,
+  kPosEqFiltre2On = 3362,
+  kPosEqFreq1 = 3363,
+  kPosEqFreq2 = 3366,
+  kPosReverbOn = 3369,
+  kPosPreDelai = 3370,
+  kPosReverbTemps = 3371,
+  kPosReverbAmorti = 3372,
+  kPosReverbType = 3373,
+  kPosReverbFiltre = 3374,
+  kPosReverbNiveau = 3375,
+  kPosSplit = 3377,
+  kPosDouble = 3378,
+  kPosSelectUpperFlottant = 3379,
+  kPosSelectLowerFlottant = 3380,
+  kPosSpread = 3381,
+  kPosBalanceGroupes = 3382,
+  kPosChorus1 = 3383,  // chorus type radio group: 3383..3385
   kPosModeSplitPoint = 3388,
   kPosSelectLegacyLayer = 3389,
+  kPosSolo = 3390,
   kPosModeLien = 3392,
+  kPosNbrVoixUpper = 3393,
+  kPosNbrVoixLower = 3394,
+  kPosRoutesEffets = 3395,  // chorus, delay, phaser, equaliser, reverb
   kPosTranspose = 3401,
+};
+
+// Keyboard floats the code names (inside Clavier_2_0).
+enum PositionClavier : int {
+  kClavierCanal = 0,  // MIDI channel, 0 for every channel
+  kClavierNoteBasse = 1,
+  kClavierNoteHaute = 2,
+  kClavierMode = 3,
+  kClavierUnisson = 4,
+  kClavierVoix = 5,  // + voice 0..15
+  kClavierArpOn = 37,
+  kClavierArpMonte = 38,
+  kClavierArpDescend = 39,
+  kClavierArpOctave = 40,
+  kClavierArpPoly = 41,
+  kClavierArpRate = 42,
+  kClavierArpSync = 43,
+  kClavierArpSwing = 44,
+  kClavierArpGate = 45,
+  kClavierArpType = 46,
+  kClavierArpNbrOctaves = 47,
+  kClavierHold = 56,
+};
+
+// Layer floats the code names (inside Layer_1_0::valeurs; each has its key in
+// state/TableClesParametres.cpp). Oscillators, envelopes and LFOs are blocks of
+// equal layout: a block's start plus a field.
+enum PositionLayer : int {
+  kLayerOsc1 = 0,
+  kLayerOsc2 = 13,
+  kLayerSynchroOsc2 = 26,
+  kLayerModeVelmar = 27,
+  kLayerFiltreFrequence = 28,
+  kLayerFiltreResonance = 29,
+  kLayerFiltreKeyb = 30,
+  kLayerFiltreEnveloppe = 31,
+  kLayerFiltreType = 32,  // radio group 32..36: LP1, LP2, BP1, BP2, HP
+  kLayerFiltreLP1 = 32,
+  kLayerFiltreLP2 = 33,
+  kLayerFiltreBP1 = 34,
+  kLayerFiltreBP2 = 35,
+  kLayerFiltreHP = 36,
+  kLayerFiltreInverse = 37,  // inverted filter envelope
+  kLayerFiltreOverdrive = 38,
+  kLayerFiltrePreDrive = 39,
+  kLayerEnveloppes = 40,  // four envelopes of kNbrFlottantsEnveloppe floats
+  kLayerEquilibre = 64,
+  kLayerNiveau = 65,
+  kLayerTune = 66,
+  kLayerDrift = 67,
+  kLayerPanStereo = 68,
+  kLayerGlideOsc1 = 69,
+  kLayerGlideOsc2 = 70,
+  kLayerGlideFiltre = 71,
+  kLayerGlideOn = 72,
+  kLayerPortamentoOn = 73,
+  kLayerGlideRate = 74,
+  kLayerGlideAmount = 76,
+  kLayerBruitRose = 78,
+  kLayerBruitNiveau = 79,
+  kLayerLfo1 = 80,  // two LFOs of kNbrFlottantsLfo floats
+  kLayerLfo2 = 94,
+  kLayerMurmelRate = 108,
+  kLayerMurmelDelay = 109,
+  kLayerMurmelFade = 110,
+  kLayerMurmelWidth = 113,
+  kLayerMurmelGlide = 114,
+  kLayerMurmelType = 117,
+  kLayerMurmelSync = 118,
+  kLayerRythmRate = 120,
+  kLayerRythmDelay = 121,
+  kLayerRythmFade = 122,
+  kLayerRythmGlide = 128,
+  kLayerRythmPhase = 129,
+  kLayerRythmSync = 135,
+  kLayerRythmReset = 136,
+  kLayerPortamentoLog = 167,
+};
+// Fields of an oscillator block.
+enum ChampOscillateur : int {
+  kOscRange = 0,
+  kOscCoarse = 1,
+  kOscTriangle = 2,
+  kOscSaw = 3,
+  kOscSquare = 4,
+  kOscPulse = 5,
+  kOscSawPwm = 6,
+  kOscTrianglePwm = 7,
+  kOscKeybOn = 8,
+  kOscPwmCroise = 9,  // the other oscillator's PWM
+  kOscRingMod = 10,
+  kOscPulseWidth = 11,
+  kOscNiveau = 12,
+};
+// Fields of an envelope block.
+enum ChampEnveloppe : int {
+  kEnvDelay = 0,
+  kEnvSync = 1,
+  kEnvAttaque = 2,
+  kEnvDecay = 3,
+  kEnvSustain = 4,
+  kEnvRelease = 5,
+  kNbrFlottantsEnveloppe = 6,
+};
+// Fields of an LFO block.
+enum ChampLfo : int {
+  kLfoRate = 0,
+  kLfoWidth = 1,
+  kLfoDelay = 2,
+  kLfoFade = 3,
+  kLfoProfondeurA = 4,
+  kLfoProfondeurB = 5,
+  kLfoSine = 6,
+  kLfoTriangle = 7,
+  kLfoSquare = 8,
+  kLfoRampe = 9,
+  kLfoSaw = 10,
+  kLfoNoise = 11,
+  kLfoSync = 12,
+  kLfoReset = 13,
+  kNbrFlottantsLfo = 14,
 };
 
 // Zone float positions (float index inside ZoneChunk_2_0).
@@ -157,32 +356,42 @@ enum PositionZone : int {
 // Generic slot access by float position, through byte copies (the slot may be
 // part of a typed region; it is never reinterpreted).
 inline float LitFlottant(const ParamProgramme_2_0& p, int position) {
+  TOLV_ASSERT(position >= 0 && position < kNbrFlottantsProgramme, "a float position inside the program");
   float v;
   memcpy(&v, reinterpret_cast<const unsigned char*>(&p) + 4 * position, 4);
   return v;
 }
 inline void EcritFlottant(ParamProgramme_2_0& p, int position, float v) {
+  TOLV_ASSERT(position >= 0 && position < kNbrFlottantsProgramme, "a float position inside the program");
   memcpy(reinterpret_cast<unsigned char*>(&p) + 4 * position, &v, 4);
 }
 inline float LitFlottantZone(const ZoneChunk_2_0& z, int position) {
+  TOLV_ASSERT(position >= 0 && static_cast<size_t>(position) < sizeof(ZoneChunk_2_0) / 4,
+              "a float position inside the state");
   float v;
   memcpy(&v, reinterpret_cast<const unsigned char*>(&z) + 4 * position, 4);
   return v;
 }
 inline void EcritFlottantZone(ZoneChunk_2_0& z, int position, float v) {
+  TOLV_ASSERT(position >= 0 && static_cast<size_t>(position) < sizeof(ZoneChunk_2_0) / 4,
+              "a float position inside the state");
   memcpy(reinterpret_cast<unsigned char*>(&z) + 4 * position, &v, 4);
 }
 // Keyboard slot j (not one of the text slots).
 inline float LitClavier(const Clavier_2_0& c, int j) {
+  TOLV_ASSERT(j >= 0 && j < kNbrFlottantsClavier, "a float position inside the keyboard block");
   float v;
   memcpy(&v, reinterpret_cast<const unsigned char*>(&c) + 4 * j, 4);
   return v;
 }
 inline void EcritClavier(Clavier_2_0& c, int j, float v) {
+  TOLV_ASSERT(j >= 0 && j < kNbrFlottantsClavier, "a float position inside the keyboard block");
   memcpy(reinterpret_cast<unsigned char*>(&c) + 4 * j, &v, 4);
 }
 // Copies `nombre` slots from `debut` on, byte for byte.
 inline void CopieFlottants(ParamProgramme_2_0& dst, const ParamProgramme_2_0& src, int debut, int nombre) {
+  TOLV_ASSERT(debut >= 0 && nombre >= 0 && debut + nombre <= kNbrFlottantsProgramme,
+              "a span inside the program");
   memcpy(reinterpret_cast<unsigned char*>(&dst) + 4 * debut,
          reinterpret_cast<const unsigned char*>(&src) + 4 * debut, 4 * static_cast<size_t>(nombre));
 }

@@ -112,11 +112,12 @@ void CReverbe::Restart() {
 
 void CReverbe::SetTemps(float ms) { preDelaiReglage_ = std::min(kPreDelaiMax, ms); }
 
-void CReverbe::SetLevel(float a, float b, float niveauReverbe, float niveauDiffusion, float passeHautHz) {
+void CReverbe::SetLevel(float retour, float amortissement, float niveauReverbe, float niveauDiffusion,
+                        float passeHautHz) {
   niveauReverbe_ = niveauReverbe;
   niveauDiffusion_ = niveauDiffusion;
   envoi_.SetPasseHaut(passeHautHz);
-  SetDiffusion(b, a);
+  SetDiffusion(amortissement, retour);
 }
 
 void CReverbe::SetDiffusion(float x, float y) {

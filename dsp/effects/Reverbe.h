@@ -46,8 +46,9 @@ class CReverbe {
 
   void SetTemps(float ms);  // pre-delay, at most 700 ms
   // Reverb (early part) and diffusion (network) levels and the send high-pass;
-  // then SetDiffusion (b, a).
-  void SetLevel(float a, float b, float niveauReverbe, float niveauDiffusion, float passeHautHz);
+  // then SetDiffusion (amortissement, retour).
+  void SetLevel(float retour, float amortissement, float niveauReverbe, float niveauDiffusion,
+                float passeHautHz);
   // x: low-pass of the send (15,000 - 10,000 x Hz) and damping; y: feedback,
   // both through the tables of the room type.
   void SetDiffusion(float x, float y);

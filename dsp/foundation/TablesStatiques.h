@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "dsp/foundation/Invariants.h"
+
 namespace tolv {
 
 struct stTable {
@@ -49,6 +51,7 @@ class CTablesStatiques {
 
 // Linear interpolation in a periodic table at phase p (0..taille).
 inline double LecturePeriodique(const stTable& t, float p) {
+  TOLV_ASSERT(t.data != nullptr, "the tables are built by the first CTablesStatiques, before any read");
   int i = static_cast<int>(p);
   if (i < 0) i = 0;
   if (i > t.dernierIndex) i = t.dernierIndex;  // a phase that rounds to taille reads the last pair
@@ -59,6 +62,7 @@ inline double LecturePeriodique(const stTable& t, float p) {
 // Linear interpolation in a range table; outside -plage..+plage (and for NaN) the
 // out-of-range values.
 inline double LecturePlage(const stTable& t, double x) {
+  TOLV_ASSERT(t.data != nullptr, "the tables are built by the first CTablesStatiques, before any read");
   if (x < -t.plage) return t.valeurSous;
   if (x > t.plage) return t.valeurSur;
   if (!(x == x)) return t.valeurSur;

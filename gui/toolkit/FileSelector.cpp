@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "gui/Palette.h"
 #include "gui/toolkit/Frame.h"
 
 namespace tolv {
@@ -15,8 +16,11 @@ namespace ui {
 
 namespace {
 constexpr CCoord kLigne = 18, kHautTitre = 26, kHautBas = 64;
-constexpr CColor kFond{228, 230, 233, 255}, kCadre{60, 64, 70, 255}, kListe{255, 255, 255, 255},
-    kTexte{20, 20, 20, 255}, kSelection{52, 101, 164, 255};
+// Dark like the instrument: a panel, the list and the name field as wells with
+// light text, the selected entry on the accent.
+constexpr CColor kFond = palette::kPanneau, kCadre = palette::kCadre, kListe = palette::kPuits,
+                 kTexte = palette::kTexteValeur, kSelection = palette::kAccent,
+                 kTexteSelection = palette::kTexteSurAccent;
 
 CNewFileSelector::CrochetModal& crochet() {
   static CNewFileSelector::CrochetModal c;
@@ -255,7 +259,7 @@ void CDialogueFichier::drawRect(CDrawContext* context, const CRect& zone) {
       context->setFillColor(kSelection);
       context->drawRect(r, kDrawFilled);
     }
-    context->setFontColor(i == selection_ ? kWhiteCColor : kTexte);
+    context->setFontColor(i == selection_ ? kTexteSelection : kTexte);
     CRect t = r;
     t.inset(6, 0);
     context->drawString(entrees_[i].c_str(), t, kLeftText);

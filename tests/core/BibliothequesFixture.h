@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/SyntheVorn.h"
+#include "host/signal/SignalKit.h"
 #include "presets/GestionPreset.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 

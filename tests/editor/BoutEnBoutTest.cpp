@@ -14,10 +14,10 @@
 #include "editor/SyntheVornEdit.h"
 #include "engine/AlgoSyntheVorn.h"
 #include "gui/Choix.h"
+#include "host/signal/SignalKit.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/editor/BancEditeur.h"
 #include "tests/editor/FonctionsCoeur.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {

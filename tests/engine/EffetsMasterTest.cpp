@@ -9,7 +9,7 @@
 
 #include "dsp/foundation/EtatProcessus.h"
 #include "engine/EffetsMaster.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace tolv {
 namespace {

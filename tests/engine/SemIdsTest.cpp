@@ -222,7 +222,7 @@ TEST_F(SemTest, SingleSourceTriggersAnswerZeroAndClearWithAnyKey) {
   }
 }
 
-TEST_F(SemTest, ConnectionModuleTakesAReaderAndDeconnectionGivesItBack) {
+TEST_F(SemTest, ConnectionModuleTakesAReaderAndDisconnectionGivesItBack) {
   sem->ConnectionModule(69, 52, 7000, 0, 0);  // mixer output on amplifier 1's general list
   EXPECT_EQ(sem->Mixeur().OnOff(), 1);
   EXPECT_EQ(sem->Vca1(0).Liste(CVca1::kGeneral).slot[0].cle, 7052);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "host/signal/SignalKit.h"
 #include "tests/engine/SemFixture.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::test {
 namespace {

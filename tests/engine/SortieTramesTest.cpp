@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/SortieTrames.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace tolv {
 namespace {

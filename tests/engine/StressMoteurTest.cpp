@@ -11,7 +11,7 @@
 
 #include "dsp/foundation/EtatProcessus.h"
 #include "engine/AlgoSyntheVorn.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 #include "tools/ProgrammationDemo.h"
 
 namespace tolv {

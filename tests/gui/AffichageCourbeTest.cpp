@@ -115,5 +115,22 @@ TEST(AffichageCourbe, PressesOutsideTheShownStepsChangeNothing) {
   EXPECT_EQ(b.c->valeurTrigg(0, 2), 0.f);
 }
 
+// Notes read on the display's dark well: every curve colour at least 4.5:1
+// against it, and 3:1 against the grid lines they cross (the rule for marks
+// that are not text); the playing step brighter still; bar lines a step
+// lighter than beat lines.
+TEST(AffichageCourbe, CurveColoursStandOutOnTheWell) {
+  const CColor courbes[] = {kCouleur1, kCouleur2, kCouleur3, kCouleur4,   kCouleur5,
+                            kCouleur6, kCouleur7, kCouleur8, kCouleur1bis};
+  for (const CColor& c : courbes) {
+    SCOPED_TRACE(testing::Message() << int(c.red) << "," << int(c.green) << "," << int(c.blue));
+    EXPECT_GE(palette::Contraste(c, kCouleurNoirFonce), 4.5);
+    for (const CColor& ligne : {kCouleurNoirClair, kCouleurNoirMoyen})
+      EXPECT_GE(palette::Contraste(c, ligne), 3.0);
+  }
+  EXPECT_GE(palette::Contraste(kCouleurLight, kCouleurNoirFonce), 7.0);
+  EXPECT_GT(palette::Luminance(kCouleurNoirMoyen), palette::Luminance(kCouleurNoirClair));
+}
+
 }  // namespace
 }  // namespace tolv

@@ -71,10 +71,10 @@ TEST(TypesComposants, CurveRecordKeepsItsTenValues) {
   CBitmap* fond = Bande(300, 100);
   CTypeAffichageCourbe d(fond, 128, 16, 8, 27, 23, 24, 2, 30, 17, 4);
   EXPECT_EQ(d.largeur, 300);
-  EXPECT_EQ(d.p1, 128);
-  EXPECT_EQ(d.p2, 16);
-  EXPECT_EQ(d.p3, 8);
-  EXPECT_EQ(d.p10, 4);
+  EXPECT_EQ(d.capacite, 128);
+  EXPECT_EQ(d.nbrCourbes, 16);
+  EXPECT_EQ(d.nbrLignes, 8);
+  EXPECT_EQ(d.legendeMarque, 4);
   fond->forget();
 }
 

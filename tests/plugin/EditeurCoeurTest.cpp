@@ -14,6 +14,7 @@
 #include "core/parameters/ParametresIndex.h"
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
+#include "host/signal/SignalKit.h"
 #include "platform/PluginFactory.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
@@ -22,7 +23,6 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "presets/GestionPreset.h"
-#include "tests/kit/SignalKit.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
 namespace tolv::vst::test {

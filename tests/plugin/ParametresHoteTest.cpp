@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "core/SyntheVorn.h"
+#include "host/signal/SignalKit.h"
 #include "plugin/ParametresHote.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstunits.h"
-#include "tests/kit/SignalKit.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
 namespace tolv::vst::test {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
 namespace tolv::vst::test {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host/signal/SignalKit.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::banc {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace {
 

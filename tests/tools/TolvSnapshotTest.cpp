@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace {
 

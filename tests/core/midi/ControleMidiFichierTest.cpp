@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "core/parameters/NomsParametres.h"
+#include "host/signal/SignalKit.h"
 #include "tests/core/CoeurDemarreFixture.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::essai {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/parameters/Courbes.h"
+#include "host/signal/SignalKit.h"
 #include "tests/core/MoteurCoeurFixture.h"
-#include "tests/kit/SignalKit.h"
 #include "tools/ProgrammationDemo.h"
 
 namespace tolv {

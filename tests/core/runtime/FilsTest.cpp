@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "host/signal/SignalKit.h"
 #include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::essai {
 namespace {

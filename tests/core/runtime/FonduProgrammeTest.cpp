@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/runtime/FonduProgramme.h"
+#include "host/signal/SignalKit.h"
 #include "tests/core/CoeurDemarreFixture.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::essai {
 namespace {

@@ -3,8 +3,8 @@
 // queue that never loses a note-off.
 #include <cmath>
 
+#include "host/signal/SignalKit.h"
 #include "tests/core/CoeurDemarreFixture.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::essai {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/signal/SignalKit.h"
 #include "tests/core/CoeurDemarreFixture.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::essai {
 namespace {

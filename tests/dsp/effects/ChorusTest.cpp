@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dsp/effects/Chorus.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace tolv {
 namespace {

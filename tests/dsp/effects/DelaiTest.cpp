@@ -7,7 +7,7 @@
 
 #include "dsp/effects/Delai.h"
 #include "dsp/foundation/EtatProcessus.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace tolv {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dsp/effects/Diffusion.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace tolv {
 namespace {

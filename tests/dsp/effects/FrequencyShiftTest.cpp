@@ -6,7 +6,7 @@
 
 #include "dsp/effects/FrequencyShift.h"
 #include "dsp/foundation/TablesStatiques.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace tolv {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dsp/effects/LfoSin.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace tolv {
 namespace {

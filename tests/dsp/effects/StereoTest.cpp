@@ -8,7 +8,7 @@
 
 #include "dsp/effects/Stereo.h"
 #include "dsp/foundation/EtatProcessus.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 namespace tolv {
 namespace {

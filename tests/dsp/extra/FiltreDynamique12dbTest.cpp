@@ -6,8 +6,8 @@
 
 #include "dsp/extra/FiltreDynamique12db.h"
 #include "dsp/foundation/TablesStatiques.h"
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/extra/BancExtra.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "dsp/extra/FiltreStatique.h"
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/extra/BancExtra.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {

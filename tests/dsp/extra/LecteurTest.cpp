@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dsp/extra/Lecteur.h"
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/extra/BancExtra.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {

@@ -7,8 +7,8 @@
 #include "dsp/extra/OscFM.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/foundation/TablesStatiques.h"
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/extra/BancExtra.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {

@@ -13,8 +13,8 @@
 #include "dsp/filters/Cem3320LP12.h"
 #include "dsp/filters/Cem3320LP24.h"
 #include "dsp/foundation/EtatProcessus.h"
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/filters/Banc.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::test {
 namespace {

@@ -189,7 +189,7 @@ TEST_F(Cem3320VoiesTest, MixedModelsFactorsAndDrivePositions) {
 // The calculator's semitone ratios are the C library's pow to the last bit,
 // also next to the limits of the kernels' own computation and for the values
 // they leave to the C library.
-TEST(Cem3320Voies, SemitoneRatiosAreTheCLibrarysBits) {
+TEST(Cem3320Voies, SemitoneRatiosAreTheCLibraryBits) {
   std::vector<float> m = {0.0f,
                           -0.0f,
                           1.0f,

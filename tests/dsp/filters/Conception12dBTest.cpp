@@ -5,8 +5,8 @@
 
 #include "dsp/filters/Conception12dB.h"
 #include "dsp/filters/Filtrage12dB.h"
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/filters/Reponse12dB.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {

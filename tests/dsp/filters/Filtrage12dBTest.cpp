@@ -9,8 +9,8 @@
 
 #include "dsp/filters/Filtrage12dB.h"
 #include "dsp/foundation/EtatProcessus.h"
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/filters/Reponse12dB.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {

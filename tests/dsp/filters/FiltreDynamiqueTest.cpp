@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dsp/foundation/EtatProcessus.h"
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/filters/Banc.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::test {
 namespace {

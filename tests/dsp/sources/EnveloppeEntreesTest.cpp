@@ -18,7 +18,7 @@ void Module(E& env, int entree, SourceTest& src, int type, float amount, int cle
   env.AmountConnectionEntree(cle, entree, 0, amount);
 }
 
-TEST_F(EnveloppeEntrees, NiveauDeSortie) {
+TEST_F(EnveloppeEntrees, OutputLevel) {
   struct Cas {
     int version, type;
     float amount, u, attendu;
@@ -52,7 +52,7 @@ TEST_F(EnveloppeEntrees, NiveauDeSortie) {
   EXPECT_EQ(s25->buffer[kTrame - 1], 0.5f);
 }
 
-TEST_F(EnveloppeEntrees, NiveauxDeSustainEtDAttaque) {
+TEST_F(EnveloppeEntrees, SustainAndAttackLevels) {
   struct Cas {
     int version, type;
     float amount, u, attendu;  // sustain setting 0.8
@@ -84,7 +84,7 @@ TEST_F(EnveloppeEntrees, NiveauxDeSustainEtDAttaque) {
   EXPECT_EQ(*std::max_element(v.begin(), v.end()), 0.5f);
 }
 
-TEST_F(EnveloppeEntrees, TempsModules) {
+TEST_F(EnveloppeEntrees, ModulatedTimes) {
   struct Cas {
     int entree, version;
     float baseMs, somme, attenduMs;
@@ -133,7 +133,7 @@ TEST_F(EnveloppeEntrees, TempsModules) {
   EXPECT_FLOAT_EQ(env->CoefRelease(), static_cast<float>(CoefMs(10.0)));
 }
 
-TEST_F(EnveloppeEntrees, HoldEtPauseDecalesDUneSecondeParUnite) {
+TEST_F(EnveloppeEntrees, HoldAndPauseShiftedByOneSecondPerUnit) {
   SourceTest src;
   src.Met(0.05f);
   Module(*env, E::kEntreeHold, src, 1, 1.0f);
@@ -155,7 +155,7 @@ TEST_F(EnveloppeEntrees, HoldEtPauseDecalesDUneSecondeParUnite) {
 
 // Times too long (or not numbers) for a sample count, set or modulated, saturate:
 // the looping envelope keeps running with finite counts and a bounded output.
-TEST_F(EnveloppeEntrees, TempsHorsDePorteeSaturent) {
+TEST_F(EnveloppeEntrees, OutOfRangeTimesSaturate) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Cas {
@@ -189,7 +189,7 @@ TEST_F(EnveloppeEntrees, TempsHorsDePorteeSaturent) {
   }
 }
 
-TEST_F(EnveloppeEntrees, HystereseDeLaPorte) {
+TEST_F(EnveloppeEntrees, GateHysteresis) {
   env->NiveauSustain(1.0f);
   env->TempsRelease(100.0f);
   BranchePorte(0.3f);
@@ -212,7 +212,7 @@ TEST_F(EnveloppeEntrees, HystereseDeLaPorte) {
   EXPECT_EQ(env->Note(), 0);
 }
 
-TEST_F(EnveloppeEntrees, DeclencheurEtPorte) {
+TEST_F(EnveloppeEntrees, TriggerAndGate) {
   env->NiveauSustain(0.5f);
   env->TempsRelease(10.0f);
   env->ConnectionTrigg(E::kTrigg, &trigg.rec, 103);
@@ -242,7 +242,7 @@ TEST_F(EnveloppeEntrees, DeclencheurEtPorte) {
   EXPECT_EQ(v.back(), 0.0f);
 }
 
-TEST_F(EnveloppeEntrees, DeclencheurDeReleaseRapide) {
+TEST_F(EnveloppeEntrees, FastReleaseTrigger) {
   SourceTest release;
   env->NiveauSustain(1.0f);
   env->TempsRelease(2000.0f);
@@ -257,7 +257,7 @@ TEST_F(EnveloppeEntrees, DeclencheurDeReleaseRapide) {
   EXPECT_EQ(v[fin], 0.0f);
 }
 
-TEST_F(EnveloppeEntrees, CouperUnDeclencheurFinitLaNote) {
+TEST_F(EnveloppeEntrees, CuttingATriggerEndsTheNote) {
   for (const int type : {static_cast<int>(E::kTriggPorte), 99}) {
     SCOPED_TRACE(type);
     TearDown();
@@ -270,7 +270,7 @@ TEST_F(EnveloppeEntrees, CouperUnDeclencheurFinitLaNote) {
   }
 }
 
-TEST_F(EnveloppeEntrees, ListesPleinesEtTypesInconnus) {
+TEST_F(EnveloppeEntrees, FullListsAndUnknownKinds) {
   SourceTest src;
   src.Met(1.0f);
   for (int k = 0; k < E::N; ++k) Module(*env, E::kEntreeNiveauSortie, src, 1, 0.0f, 100 + k);

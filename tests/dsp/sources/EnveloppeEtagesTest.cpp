@@ -11,7 +11,7 @@ namespace {
 using EnveloppeEtages = EnveloppeBanc;
 using E = CEnveloppe;
 
-TEST_F(EnveloppeEtages, NoteDepuisLeReposTrameParTrame) {
+TEST_F(EnveloppeEtages, NoteFromRestFrameByFrame) {
   // Settings of Init: attack, decay and release 1 ms, sustain 0, hold flag clear.
   env->NoteOn(0);
   EXPECT_EQ(env->GetEtat(), E::kDemarre);
@@ -47,7 +47,7 @@ TEST_F(EnveloppeEtages, NoteDepuisLeReposTrameParTrame) {
   for (size_t t = trameArret; t < etats.size(); ++t) EXPECT_EQ(etats[t], E::kArrete);
 }
 
-TEST_F(EnveloppeEtages, AttaqueDe10msDepasse0999AuBonEchantillon) {
+TEST_F(EnveloppeEtages, TenMsAttackPasses0999AtTheRightSample) {
   for (const bool deuxPoles : {false, true}) {
     SCOPED_TRACE(deuxPoles ? "two-pole" : "one-pole");
     TearDown();
@@ -68,7 +68,7 @@ TEST_F(EnveloppeEtages, AttaqueDe10msDepasse0999AuBonEchantillon) {
   }
 }
 
-TEST_F(EnveloppeEtages, AttaqueMinimaleAtteintLaCreteAuPremierEchantillon) {
+TEST_F(EnveloppeEtages, ShortestAttackReachesThePeakAtTheFirstSample) {
   env->TempsAttaque(0.0f);
   env->NiveauSustain(1.0f);
   env->NoteOn(0);
@@ -78,7 +78,7 @@ TEST_F(EnveloppeEtages, AttaqueMinimaleAtteintLaCreteAuPremierEchantillon) {
   EXPECT_EQ(v[1], 1.0f);
 }
 
-TEST_F(EnveloppeEtages, ReleaseDepuis05FinitExactementA0) {
+TEST_F(EnveloppeEtages, ReleaseFromHalfEndsExactlyAtZero) {
   env->NiveauSustain(0.5f);
   env->TempsRelease(2.0f);  // raised to 10 ms
   BranchePorte(1.0f);
@@ -94,7 +94,7 @@ TEST_F(EnveloppeEtages, ReleaseDepuis05FinitExactementA0) {
   for (float x : Rend(2)) ASSERT_EQ(x, 0.0f);
 }
 
-TEST_F(EnveloppeEtages, MinimaDesReglages) {
+TEST_F(EnveloppeEtages, SettingMinima) {
   struct Cas {
     void (E::*reglage)(float);
     float (E::*coef)() const;
@@ -116,7 +116,7 @@ TEST_F(EnveloppeEtages, MinimaDesReglages) {
   }
 }
 
-TEST_F(EnveloppeEtages, DelaiSynchroniseSurLeTempo) {
+TEST_F(EnveloppeEtages, DelaySyncedToTheTempo) {
   struct Cas {
     float ms;
     double ratio;
@@ -140,7 +140,7 @@ TEST_F(EnveloppeEtages, DelaiSynchroniseSurLeTempo) {
   EXPECT_EQ(PremierAuDessus(v, 0.0), 11025 + 1);
 }
 
-TEST_F(EnveloppeEtages, NouvelleFrequenceRecalculeLesTemps) {
+TEST_F(EnveloppeEtages, NewSampleRateRecomputesTheTimes) {
   env->TempsAttaque(10.0f);
   env->NiveauSustain(1.0f);
   env->TempsDelay(5.0f, -2.0, 120.0f, 1);
@@ -158,7 +158,7 @@ TEST_F(EnveloppeEtages, NouvelleFrequenceRecalculeLesTemps) {
   EXPECT_EQ(PremierAuDessus(Rend(20), 0.999), 552);
 }
 
-TEST_F(EnveloppeEtages, NotePendantLaReleaseRepartDeLaValeurPresente) {
+TEST_F(EnveloppeEtages, NoteDuringTheReleaseRestartsFromThePresentValue) {
   env->NiveauSustain(0.5f);
   env->TempsRelease(100.0f);
   env->TempsDelay(0.5f, 1.0, 120.0f, 0);  // 22 samples
@@ -182,7 +182,7 @@ TEST_F(EnveloppeEtages, NotePendantLaReleaseRepartDeLaValeurPresente) {
   EXPECT_EQ(env->GetEtat(), E::kDelai);
 }
 
-TEST_F(EnveloppeEtages, ReglageAllongeOuRaccourcitChaqueTemps) {
+TEST_F(EnveloppeEtages, CalibrationLengthensOrShortensEveryTime) {
   for (const float amount : {1.0f, -1.0f}) {
     SCOPED_TRACE(amount);
     TearDown();
@@ -211,7 +211,7 @@ TEST_F(EnveloppeEtages, ReglageAllongeOuRaccourcitChaqueTemps) {
   }
 }
 
-TEST_F(EnveloppeEtages, ReglageGardeUnFacteurPositif) {
+TEST_F(EnveloppeEtages, CalibrationKeepsAPositiveFactor) {
   for (const float amount : {-10.0f, -1000.0f, std::numeric_limits<float>::quiet_NaN()}) {
     SCOPED_TRACE(amount);
     TearDown();
@@ -232,7 +232,7 @@ TEST_F(EnveloppeEtages, ReglageGardeUnFacteurPositif) {
   }
 }
 
-TEST_F(EnveloppeEtages, ArretsEtNoteOff) {
+TEST_F(EnveloppeEtages, StopsAndNoteOff) {
   // Stopped or idle: NoteOff and ForceOff rewrite the rest level and keep the state.
   sortie->buffer[3] = 0.7f;
   env->NoteOff();
@@ -262,7 +262,7 @@ TEST_F(EnveloppeEtages, ArretsEtNoteOff) {
   EXPECT_EQ(env->GetEtat(), E::kArrete);
 }
 
-TEST_F(EnveloppeEtages, SortiesMiseALEchelleEtRepos) {
+TEST_F(EnveloppeEtages, OutputScalingAndRest) {
   stEchangeAudio* s25 = env->GetStructureEchangeSortie(E::kSortieNiveau);
   stEchangeAudio* s26 = env->GetStructureEchangeSortie(E::kSortieBipolaire);
   stEchangeAudio* s27 = env->GetStructureEchangeSortie(E::kSortieBipolaireNiveau);
@@ -289,7 +289,7 @@ TEST_F(EnveloppeEtages, SortiesMiseALEchelleEtRepos) {
   }
 }
 
-TEST_F(EnveloppeEtages, RestartRevientAuReposEnUneTrame) {
+TEST_F(EnveloppeEtages, RestartReturnsToRestInOneFrame) {
   stEchangeAudio* s25 = env->GetStructureEchangeSortie(E::kSortieNiveau);
   stEchangeAudio* s26 = env->GetStructureEchangeSortie(E::kSortieBipolaire);
   env->NiveauSustain(0.5f);
@@ -309,7 +309,7 @@ TEST_F(EnveloppeEtages, RestartRevientAuReposEnUneTrame) {
   EXPECT_EQ(s26->buffer[0], -1.0f);
 }
 
-TEST_F(EnveloppeEtages, SansLecteurLeRepos) {
+TEST_F(EnveloppeEtages, WithoutReadersItRests) {
   stEchangeAudio* s26 = env->GetStructureEchangeSortie(E::kSortieBipolaire);
   env->NiveauSustain(1.0f);
   BranchePorte(1.0f);
@@ -338,7 +338,7 @@ TEST_F(EnveloppeEtages, SansLecteurLeRepos) {
   EXPECT_EQ(env->SortieEtatInterne(), E::kInactif);
 }
 
-TEST_F(EnveloppeEtages, MultiDeclenchementMonteEtSeTermine) {
+TEST_F(EnveloppeEtages, MultiTriggerRisesAndEnds) {
   // Three attacks rising from the sustain level to the full level, then the
   // release; with a hold at each peak the run ends as well.
   for (const float hold : {0.0f, 1.0f}) {

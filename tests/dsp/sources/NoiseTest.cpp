@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dsp/sources/Noise.h"
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 #include "tests/kit/SourceReglable.h"
 
 namespace tolv {

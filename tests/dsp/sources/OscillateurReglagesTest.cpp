@@ -5,8 +5,8 @@
 #include <limits>
 #include <thread>
 
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/sources/BancOscillateur.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {
@@ -34,7 +34,7 @@ bool Fini(const std::vector<float>& x) {
   return true;
 }
 
-TEST_F(OscillateurReglages, BornesDeFrequence) {
+TEST_F(OscillateurReglages, FrequencyBounds) {
   struct Cas {
     float fs, f;
     int synchro;
@@ -60,7 +60,7 @@ TEST_F(OscillateurReglages, BornesDeFrequence) {
 }
 
 // A new sample rate or the short 44.1 kHz table set keep the pitch exact.
-TEST_F(OscillateurReglages, NouvelleFrequenceDEchantillonnageEtQualite) {
+TEST_F(OscillateurReglages, NewSampleRateAndQuality) {
   BancOscillateur b(44100.0f);
   b.osc.SetFrequence(0, 441.0f);
   b.Rend(10);
@@ -79,7 +79,7 @@ TEST_F(OscillateurReglages, NouvelleFrequenceDEchantillonnageEtQualite) {
 
 // At 192 kHz near 0.1 Hz a period holds almost 4e9 table steps, more than a
 // 32-bit count: it must still be exact and the output sane.
-TEST_F(OscillateurReglages, PeriodeTresLongueA192kHz) {
+TEST_F(OscillateurReglages, VeryLongPeriodAt192kHz) {
   for (float f : {0.1f, 0.0f, 0.13f}) {
     ReinitialiseEtatsProcessus();
     BancOscillateur b(192000.0f);
@@ -92,7 +92,7 @@ TEST_F(OscillateurReglages, PeriodeTresLongueA192kHz) {
   }
 }
 
-TEST_F(OscillateurReglages, GlissementDesCommutateursDOnde) {
+TEST_F(OscillateurReglages, WaveSwitchesGlide) {
   BancOscillateur b(44100.0f);
   b.osc.SetFrequence(0, 441.0f);
   b.Rend(2);
@@ -110,7 +110,7 @@ TEST_F(OscillateurReglages, GlissementDesCommutateursDOnde) {
   EXPECT_EQ(b.osc.GlissementOnde(0, 1), 0.0f);
 }
 
-TEST_F(OscillateurReglages, NiveauPrisSansGlissementPuisGlisse) {
+TEST_F(OscillateurReglages, LevelTakenWithoutGlideThenGlides) {
   BancOscillateur b(44100.0f);
   b.osc.SetFrequence(0, 441.0f);
   b.osc.SetLevel(0, 1.0f, COscillateur::kSortieScie);
@@ -128,7 +128,7 @@ TEST_F(OscillateurReglages, NiveauPrisSansGlissementPuisGlisse) {
     EXPECT_FLOAT_EQ(scie->buffer[i], 0.5f * b.sortie[0]->buffer[i]);
 }
 
-TEST_F(OscillateurReglages, LargeurGlisseEnVingtTroisMillisecondes) {
+TEST_F(OscillateurReglages, WidthGlidesInTwentyThreeMilliseconds) {
   BancOscillateur b(44100.0f);
   b.osc.SetWidth(0, 0.5f, 0, 0);
   b.Rend(2);
@@ -141,7 +141,7 @@ TEST_F(OscillateurReglages, LargeurGlisseEnVingtTroisMillisecondes) {
   EXPECT_EQ(b.osc.LargeurLissee(0), 0.1f);
 }
 
-TEST_F(OscillateurReglages, EntreeDeHauteur) {
+TEST_F(OscillateurReglages, PitchInput) {
   Source octave(1.0f);  // per frame; 12 semitones with amount 12
   BancOscillateur b(44100.0f);
   b.osc.SetFrequence(0, 440.0f);
@@ -163,7 +163,7 @@ TEST_F(OscillateurReglages, EntreeDeHauteur) {
 // A per-sample pitch source that rises 1.5 semitones or more above anything seen
 // before is followed sample by sample for that frame; the largest magnitude is
 // kept, so the same rise later is read once per frame, by its first sample.
-TEST_F(OscillateurReglages, HauteurAudioSeulementSurUneMonteeNouvelle) {
+TEST_F(OscillateurReglages, AudioPitchOnlyOnANewRisingEdge) {
   Source saut(0.0f, kRythmeEchantillon);
   BancOscillateur b(44100.0f);
   b.osc.SetFrequence(0, 440.0f);
@@ -182,7 +182,7 @@ TEST_F(OscillateurReglages, HauteurAudioSeulementSurUneMonteeNouvelle) {
   EXPECT_NEAR(trame(15.0f), 440.0 * std::pow(1.059463094, 15.0), 1e-3);  // a new rise
 }
 
-TEST_F(OscillateurReglages, EntreeDeLargeurSelonLeMode) {
+TEST_F(OscillateurReglages, WidthInputByMode) {
   Source ajout(0.2f, kRythmeEchantillon);
   for (int mode : {0, 1}) {
     ReinitialiseEtatsProcessus();
@@ -198,7 +198,7 @@ TEST_F(OscillateurReglages, EntreeDeLargeurSelonLeMode) {
   }
 }
 
-TEST_F(OscillateurReglages, ListesPleinesEtTypesInconnus) {
+TEST_F(OscillateurReglages, FullListsAndUnknownKinds) {
   BancOscillateur b(44100.0f);
   Source s(0.0f);
   for (int k = 0; k < COscillateur::N; ++k)
@@ -223,7 +223,7 @@ TEST_F(OscillateurReglages, ListesPleinesEtTypesInconnus) {
   seul.Fin();
 }
 
-TEST_F(OscillateurReglages, SortiesSinusEtSynchro) {
+TEST_F(OscillateurReglages, SineAndSyncOutputs) {
   BancOscillateur b(44100.0f);
   b.osc.SetFrequence(0, 441.0f);
   b.osc.SetLevel(0, 1.0f, COscillateur::kSortieSinus);
@@ -238,14 +238,14 @@ TEST_F(OscillateurReglages, SortiesSinusEtSynchro) {
   EXPECT_EQ(synchro->evenements[0], kPasEvenement);
 }
 
-TEST_F(OscillateurReglages, Osc1InactifRienNEstRendu) {
+TEST_F(OscillateurReglages, InactiveOsc1RendersNothing) {
   BancOscillateur b(44100.0f);
   b.osc.Actif(0, 0);
   b.osc.SetFrequence(1, 441.0f);
   EXPECT_EQ(kit::Crete(b.Rend(10, 1)), 0.0);
 }
 
-TEST_F(OscillateurReglages, LiberationDuDernierUtilisateurReinitialise) {
+TEST_F(OscillateurReglages, ReleasingTheLastUserResets) {
   COscillateur o;
   o.Init(44100.0f, 1, nullptr);
   o.DeTuneFreq(0, 0.0f, 0.0f);
@@ -266,7 +266,7 @@ TEST_F(OscillateurReglages, LiberationDuDernierUtilisateurReinitialise) {
   o.Fin();
 }
 
-TEST_F(OscillateurReglages, ModulationEnAnneau) {
+TEST_F(OscillateurReglages, RingModulation) {
   // N + B is the identity: with a modulator at 1 the mix passes unchanged once the
   // low-pass has settled; with 0 only the band around 2.5 kHz remains.
   auto rend = [](float modulateur, bool anneau) {
@@ -294,7 +294,7 @@ TEST_F(OscillateurReglages, ModulationEnAnneau) {
 // Strong cross pulse width at high pitch for 10 s: the pulse stays finite and
 // within its range. OSC1's edge follows OSC2's saw; with a narrow pulse the edge
 // wraps within a sample now and then, so two edges can fall in one sample.
-TEST_F(OscillateurReglages, ModulationCroiseeDeLargeurForte) {
+TEST_F(OscillateurReglages, StrongCrossWidthModulation) {
   auto rend = [](bool croise, int trames) {
     ReinitialiseEtatsProcessus();
     BancOscillateur b(44100.0f, COscillateur::kSortiePulse);
@@ -317,7 +317,7 @@ TEST_F(OscillateurReglages, ModulationCroiseeDeLargeurForte) {
   EXPECT_GT(std::fabs(kit::Moyenne(x) - kit::Moyenne(y)), 0.02);
 }
 
-TEST_F(OscillateurReglages, DeriveLente) {
+TEST_F(OscillateurReglages, SlowDrift) {
   BancOscillateur b(44100.0f);
   b.osc.DeTuneFreq(0, 0.5f, 0.0005f);  // the voice's start-up values
   b.osc.SetFrequence(0, 440.0f);
@@ -328,7 +328,7 @@ TEST_F(OscillateurReglages, DeriveLente) {
 
 // The shared random source is drawn by every oscillator; instances rendering on
 // several threads must stay sound.
-TEST_F(OscillateurReglages, PlusieursFilsDeRendu) {
+TEST_F(OscillateurReglages, SeveralRenderThreads) {
   std::vector<std::thread> fils;
   bool sains[4] = {};
   for (int k = 0; k < 4; ++k)

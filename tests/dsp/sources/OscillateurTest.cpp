@@ -6,8 +6,8 @@
 #include <cmath>
 #include <complex>
 
+#include "host/signal/SignalKit.h"
 #include "tests/dsp/sources/BancOscillateur.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv {
 namespace {
@@ -26,7 +26,7 @@ double EcartPeriode(const std::vector<float>& x, size_t debut, size_t p) {
   return e;
 }
 
-TEST_F(Oscillateur, Scie441EstPeriodiqueDeCentEchantillons) {
+TEST_F(Oscillateur, Saw441IsPeriodicOverOneHundredSamples) {
   BancOscillateur b(44100.0f);
   b.osc.SetFrequence(0, 441.0f);
   const std::vector<float> x = b.Rend(100);
@@ -36,7 +36,7 @@ TEST_F(Oscillateur, Scie441EstPeriodiqueDeCentEchantillons) {
   EXPECT_NEAR(kit::Crete(x.data() + 200, 2000), 0.5, 0.03);  // one unit peak to peak
 }
 
-TEST_F(Oscillateur, HauteurParPassagesParZero) {
+TEST_F(Oscillateur, PitchFromZeroCrossings) {
   struct Cas {
     float fs, f;
     double tolerance;
@@ -59,7 +59,7 @@ TEST_F(Oscillateur, HauteurParPassagesParZero) {
 // outputs read the generator one lead (two frames) behind, and the frame rendered
 // next was generated before the change. The pitch then glides to the new value
 // (5 ms per frame).
-TEST_F(Oscillateur, ChangementDeFrequenceApparaitUneTrameApres) {
+TEST_F(Oscillateur, FrequencyChangeShowsOneFrameLater) {
   BancOscillateur a(44100.0f), b(44100.0f);
   a.osc.SetFrequence(0, 441.0f);
   b.osc.SetFrequence(0, 441.0f);
@@ -134,7 +134,7 @@ double AliasSousFondamentale(const std::vector<float>& x, double f0, double fs) 
   return 10.0 * std::log10(fond / alias);
 }
 
-TEST_F(Oscillateur, ScieBandeLimiteeSansRepliement) {
+TEST_F(Oscillateur, BandLimitedSawWithoutAliasing) {
   const double fs = 44100.0;
   BancOscillateur b(static_cast<float>(fs));
   b.osc.SetFrequence(0, 3520.0f);
@@ -158,7 +158,7 @@ TEST_F(Oscillateur, ScieBandeLimiteeSansRepliement) {
 }
 
 // Every wave at a high pitch keeps its aliasing low.
-TEST_F(Oscillateur, OndesBandeLimitees) {
+TEST_F(Oscillateur, BandLimitedWaves) {
   struct Cas {
     int type;
     float largeur;
@@ -176,7 +176,7 @@ TEST_F(Oscillateur, OndesBandeLimitees) {
   }
 }
 
-TEST_F(Oscillateur, SynchroDureDonneLaPeriodeDuMaitre) {
+TEST_F(Oscillateur, HardSyncGivesTheMasterPeriod) {
   BancOscillateur b(44100.0f);
   b.osc.SetFrequence(0, 100.0f);
   b.osc.SetFrequence(1, 350.0f);
@@ -209,7 +209,7 @@ std::vector<double> InstantsDeRedemarrage(const std::vector<float>& x, double pe
   return t;
 }
 
-TEST_F(Oscillateur, SynchroRedemarreLEscalveALInstantDuMaitre) {
+TEST_F(Oscillateur, SyncRestartsTheSlaveAtTheMasterInstant) {
   // Master 441 samples, slave 259.4: per master period the slave ends its own
   // period once and is restarted once, each time at the top of its saw.
   BancOscillateur b(44100.0f);
@@ -233,7 +233,7 @@ TEST_F(Oscillateur, SynchroRedemarreLEscalveALInstantDuMaitre) {
   }
 }
 
-TEST_F(Oscillateur, RapportCycliqueSuitLaLargeur) {
+TEST_F(Oscillateur, DutyCycleFollowsTheWidth) {
   for (float largeur : {0.1f, 0.25f, 0.5f, 0.75f, 0.9f}) {
     ReinitialiseEtatsProcessus();
     BancOscillateur b(44100.0f, COscillateur::kSortiePulse);
@@ -245,7 +245,7 @@ TEST_F(Oscillateur, RapportCycliqueSuitLaLargeur) {
   }
 }
 
-TEST_F(Oscillateur, LargeurChangeeEnCoursDePeriodeNiDoubleNiPerdUnFront) {
+TEST_F(Oscillateur, WidthChangedMidPeriodNeitherDoublesNorLosesAnEdge) {
   BancOscillateur b(44100.0f, COscillateur::kSortiePulse);
   b.osc.SetFrequence(0, 147.0f);  // 300 samples
   std::vector<float> x;
@@ -280,7 +280,7 @@ std::vector<size_t> Sauts(const std::vector<float>& x, float seuil, size_t debut
 
 // The triangle's corner follows the width with switch 2 (held within 0.2..0.8),
 // else it sits at the centre; switch 1 adds a second saw step at the pulse edge.
-TEST_F(Oscillateur, CoinDuTriangleEtSecondeMarcheDeLaScie) {
+TEST_F(Oscillateur, TriangleCornerAndSecondSawStep) {
   struct Cas {
     float largeur;
     int s1, s2;
@@ -315,7 +315,7 @@ TEST_F(Oscillateur, CoinDuTriangleEtSecondeMarcheDeLaScie) {
   }
 }
 
-TEST_F(Oscillateur, CarreFixeResteAMoitie) {
+TEST_F(Oscillateur, FixedSquareStaysAtHalf) {
   for (float largeur : {0.1f, 0.7f}) {
     ReinitialiseEtatsProcessus();
     BancOscillateur b(44100.0f, COscillateur::kSortieCarreFixe);

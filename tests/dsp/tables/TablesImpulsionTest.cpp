@@ -28,7 +28,7 @@ const Attendu kAttendus[] = {
      1.01169, 31.98, 1.01169, 2.14,  5e-9, 5e-6, 5e-6,  -0.00140, 5e-6, 16.0},
 };
 
-TEST(TablesImpulsion, GeometrieDesJeux) {
+TEST(TablesImpulsion, SetGeometry) {
   for (const Attendu& a : kAttendus) {
     const stJeuImpulsion& j = CTablesImpulsion::Jeu(a.jeu);
     EXPECT_EQ(j.N, a.N);
@@ -43,7 +43,7 @@ TEST(TablesImpulsion, GeometrieDesJeux) {
   EXPECT_EQ(CTablesImpulsion::Jeu(kJeu44LowQ).O, 9740 / 2 - 2822);
 }
 
-TEST(TablesImpulsion, ChoixSelonLaFrequenceDEchantillonnage) {
+TEST(TablesImpulsion, ChoiceBySampleRate) {
   EXPECT_EQ(CTablesImpulsion::JeuPour(22050.0f, 0), kJeu44);
   EXPECT_EQ(CTablesImpulsion::JeuPour(44100.0f, 0), kJeu44);
   EXPECT_EQ(CTablesImpulsion::JeuPour(44100.0f, 1), kJeu44LowQ);
@@ -53,7 +53,7 @@ TEST(TablesImpulsion, ChoixSelonLaFrequenceDEchantillonnage) {
   EXPECT_EQ(CTablesImpulsion::JeuPour(192000.0f, 0), kJeu96);
 }
 
-TEST(TablesImpulsion, ReperesDeLEchelon) {
+TEST(TablesImpulsion, StepLandmarks) {
   for (const Attendu& a : kAttendus) {
     SCOPED_TRACE(a.jeu);
     const stJeuImpulsion& j = CTablesImpulsion::Jeu(a.jeu);
@@ -82,7 +82,7 @@ TEST(TablesImpulsion, ReperesDeLEchelon) {
   }
 }
 
-TEST(TablesImpulsion, ReperesDeLaRampe) {
+TEST(TablesImpulsion, RampLandmarks) {
   for (const Attendu& a : kAttendus) {
     SCOPED_TRACE(a.jeu);
     const stJeuImpulsion& j = CTablesImpulsion::Jeu(a.jeu);

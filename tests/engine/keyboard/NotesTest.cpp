@@ -259,7 +259,7 @@ TEST_F(Notes, VoiceListFollowsTheOrder) {
   EXPECT_EQ(g.IsAlreadyAffected(0, 2), 1);
 }
 
-TEST_F(Notes, LiberatingAVoiceReleasesIt) {
+TEST_F(Notes, FreeingAVoiceReleasesIt) {
   Prepare(2, kPolyCirculaire);
   Appuie(72);
   g.LissageControles(0, 0);

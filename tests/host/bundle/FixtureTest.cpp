@@ -14,9 +14,9 @@
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/Rendu.h"
+#include "host/signal/SignalKit.h"
 #include "platform/PluginCompatibility.h"
 #include "public.sdk/source/common/memorystream.h"
-#include "tests/kit/SignalKit.h"
 
 namespace tolv::hote {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/kit/SignalKit.h"
+#include "host/signal/SignalKit.h"
 
 #include <sys/stat.h>
 

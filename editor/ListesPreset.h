@@ -1,0 +1,145 @@
+#pragma once
+// The preset browser's lists: the six tag columns (bank, type, author,
+// feeling, style, project) that filter one preset library, and the list of
+// the presets that pass the filters, with the marks of the current preset,
+// the selection and the operations that save tags and favourites. The
+// browser control owns one by value and draws and drives it; it reaches the
+// library only through the GUI's plug-in interface. GUI thread only.
+//
+// The clicked and the edited preset are kept by preset number as well as by
+// position: after every rebuild of the preset list (a filter, a saved tag, a
+// favourite changed) they are found again by number, or become none. A
+// rebuild asked while the control draws (DebutDessin .. FinDessin) or while
+// another rebuild runs is not waited for: it is noted and runs when the
+// drawing or the running rebuild ends.
+
+#include <vector>
+
+namespace tolv {
+
+class CInterfaceEffetVst;
+
+class CListesPreset {
+ public:
+  static constexpr int kNbrColonnesChamp = 6;  // tag columns; column 6 is the preset list
+  static constexpr int kNbrColonnes = 7;
+  static constexpr int kTailleTexte = 128;
+  static constexpr int kNbrLignes = 17;          // rows shown per column
+  static constexpr int kPremierUtilisateur = 1000;  // numbers below are factory presets
+
+  struct EntreeChamp {
+    char nom[kTailleTexte];
+    int actif;
+    int select;
+    int courant;
+  };
+  struct EntreePreset {
+    char nom[kTailleTexte];
+    int numero;
+    int select;
+    int usine;
+    int favori;  // above 0 favourite, below 0 rejected
+  };
+
+  explicit CListesPreset(CInterfaceEffetVst* interface) : interface_(interface) {}
+
+  // Field code of a column (6 is the preset name), and its title.
+  static int CodeChamp(int colonne);
+  static const char* TitreColonne(int colonne);
+
+  void InitTablePresetMajCurrent(int type);
+  void InitTablePreset(int type);
+  void InitListePreset();
+  void MiseAJourCurrentPreset(int type, int clique);
+  void MiseAJourSelectPreset();
+  void ChargeNewPreset(int type);
+
+  int IsPresetSelected() const;
+  const char* GetNomPresetEdit(int drapeau);
+  int GetFactory() const;
+  int IsMultiple(int champ) const;
+  int GetIndexChamp(int champ) const;
+  const char* GetNomChamp(int champ, int i) const;
+
+  void SaveEditPreset(const char* banque, const char* auteur, const char* type, const char* style,
+                      const char* feeling, const char* projet, const char* nom, int favori);
+  void SaveMultiple(const char* banque, const char* auteur, const char* type, const char* style,
+                    const char* feeling, const char* projet);
+  void SaveAsEditPreset(const char* banque, const char* auteur, const char* type, const char* style,
+                        const char* feeling, const char* projet, const char* nom);
+  void MakeFavori(int valeur);
+  void MakeFavoriMultiple(int valeur);
+
+  // Selection as the mouse and the keys change it; out-of-range positions do nothing.
+  void SelectionneChamp(int colonne, int entree, int on);
+  void SelectionnePreset(int i, int on);
+  void ClearSelectionPresets();
+  void SetPresetClique(int i);  // -1: none
+  void SetPresetEdite(int i);   // -1: none
+  // The numbers of the selected presets, in list order (what an export takes).
+  std::vector<int> NumerosSelectionnes() const;
+  // Display mode: the current preset alone, selection marks hidden, the mouse ignored.
+  void SetCurrentPresetOnly(int v) {
+    presetCourantSeul_ = v;
+    Redessine();
+  }
+  int PresetCourantSeul() const { return presetCourantSeul_; }
+
+  // The drawing's hand-shake: a rebuild asked in between runs at FinDessin.
+  void DebutDessin() { dessinEnCours_ = 1; }
+  void FinDessin();
+
+  int TypePreset() const { return typePreset_; }
+  int TableValide() const { return tableValide_; }
+  int NbrChamp(int colonne) const;
+  const EntreeChamp* Champ(int colonne, int entree) const;  // null out of range
+  int NbrPreset() const { return static_cast<int>(presets_.size()); }
+  const EntreePreset* Preset(int i) const;  // null out of range
+  int IndexPresetCourant() const { return indexPresetCourant_; }
+  int IndexPresetClique() const { return indexPresetClique_; }
+  int IndexPresetEdite() const { return indexPresetEdite_; }
+  int DebutListe(int colonne) const;
+  int SelectionMultiple() const { return selectionMultiple_; }
+  int Flag(int code) const;  // 11, 12, 13: the library's browser flags as last read
+  // 1 once after every rebuild or selection change; the editor clears it.
+  int ListeModifiee() const { return listeModifiee_; }
+  void ClearListeModifiee() { listeModifiee_ = 0; }
+  int Redessins() const { return redessins_; }
+
+ private:
+  bool Occupe();  // notes the rebuild for later when drawing or rebuilding
+  void ConstruitChamps();
+  void ConstruitListe();
+  void Retrouve();  // the clicked and edited presets, by number
+  int Position(int numero) const;
+  void CompteSelection();
+  // The six selection arrays in the library's order: bank, author, type, style, feeling, project.
+  void Selections(std::vector<int>* s[6]);
+  void Redessine() { ++redessins_; }
+
+  CInterfaceEffetVst* interface_;
+  int typePreset_ = 0;
+  std::vector<EntreeChamp> champs_[kNbrColonnesChamp];
+  std::vector<int> selections_[kNbrColonnesChamp];  // the flags handed to the library
+  std::vector<EntreePreset> presets_;
+  int debutListe_[kNbrColonnes] = {};
+  int indexPresetCourant_ = -1;
+  int indexPresetClique_ = -1;
+  int indexPresetEdite_ = -1;
+  int numeroClique_ = -1;
+  int numeroEdite_ = -1;
+  int flags_[3] = {};
+  int tableValide_ = 0;
+  int listeModifiee_ = 0;
+  int selectionMultiple_ = 0;
+  int dessinEnCours_ = 0;
+  int reconstructionEnCours_ = 0;
+  int champsEnAttente_ = 0;
+  int listeEnAttente_ = 0;
+  int redessins_ = 0;
+  int presetCourantSeul_ = 0;
+  char nomPresetEdit_[kTailleTexte] = "Unknown";
+  int usinePresetEdit_ = 1;
+};
+
+}  // namespace tolv

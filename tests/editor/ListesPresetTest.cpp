@@ -1,0 +1,328 @@
+// The preset browser's lists over a library held in memory: filters, marks of
+// the current preset, the clicked and edited presets found again by number,
+// the tag and favourite saves, and rebuilds asked while the lists are drawn.
+#include "editor/ListesPreset.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "presets/InfoPreset.h"
+#include "tests/kit/FonctionsVSTFactices.h"
+
+namespace tolv {
+namespace {
+
+// Field codes 0 bank, 1 author, 2 project, 4 feeling, 5 style, 6 type.
+struct PresetMemoire {
+  int numero;
+  std::string nom;
+  std::string tags[7];
+  int favori = 0;
+};
+
+class BibliothequeMemoire : public CFonctionsVSTFactices {
+ public:
+  std::vector<PresetMemoire> presets;  // in number order
+  std::vector<int> liste;              // positions in `presets` of the filtered list
+  int courant = -1;                    // the current preset's number
+  int appelsListe = 0;
+  InfoPreset info{};
+
+  void Ajoute(int numero, const std::string& nom, const std::string& banque, const std::string& type,
+              const std::string& auteur = "Me") {
+    PresetMemoire p{numero, nom, {}, 0};
+    p.tags[0] = banque;
+    p.tags[1] = auteur;
+    p.tags[2] = "Proj";
+    p.tags[4] = "Calm";
+    p.tags[5] = "Pop";
+    p.tags[6] = type;
+    presets.push_back(p);
+    std::sort(presets.begin(), presets.end(),
+              [](const PresetMemoire& a, const PresetMemoire& b) { return a.numero < b.numero; });
+  }
+  std::vector<std::string> Valeurs(int champ) const {
+    std::set<std::string> s;
+    for (const PresetMemoire& p : presets) s.insert(p.tags[champ]);
+    return {s.begin(), s.end()};
+  }
+  int IndexValeur(int champ, const std::string& v) const {
+    const std::vector<std::string> t = Valeurs(champ);
+    const auto i = std::find(t.begin(), t.end(), v);
+    return i == t.end() ? -1 : static_cast<int>(i - t.begin());
+  }
+  PresetMemoire* Numero(int n) {
+    for (PresetMemoire& p : presets)
+      if (p.numero == n) return &p;
+    return nullptr;
+  }
+
+  int RetourneUseFactory(int, int code) override { return code == 11 ? 1 : 0; }
+  int RetourneNbrListeChamp(int, int champ) override { return static_cast<int>(Valeurs(champ).size()); }
+  void RetourneNomListeChamp(int, int champ, char* texte, int i) override {
+    std::snprintf(texte, 128, "%s", Valeurs(champ).at(static_cast<size_t>(i)).c_str());
+  }
+  int RetourneNbrListePresetSelect(int, int* banque, int* auteur, int* type, int* style, int* feeling,
+                                   int* projet) override {
+    ++appelsListe;
+    const std::pair<int, int*> filtres[] = {{0, banque}, {1, auteur}, {6, type}, {5, style}, {4, feeling}, {2, projet}};
+    liste.clear();
+    for (size_t i = 0; i < presets.size(); ++i) {
+      bool passe = true;
+      for (auto [champ, s] : filtres) passe = passe && (s[0] != 0 || s[IndexValeur(champ, presets[i].tags[champ]) + 1] != 0);
+      if (passe) liste.push_back(static_cast<int>(i));
+    }
+    return static_cast<int>(liste.size());
+  }
+  InfoPreset* RetourneNomPresetListSelect(int, int i) override {
+    std::memset(&info, 0, sizeof info);
+    std::snprintf(info.nom, sizeof info.nom, "%s", presets[static_cast<size_t>(liste.at(static_cast<size_t>(i)))].nom.c_str());
+    return &info;
+  }
+  int RetourneNumPresetListSelect(int, int i) override {
+    return presets[static_cast<size_t>(liste.at(static_cast<size_t>(i)))].numero;
+  }
+  int RetourneIndexChampCourant(int, int code, int numero) override {
+    if (code == 9) {
+      for (size_t k = 0; k < liste.size(); ++k)
+        if (presets[static_cast<size_t>(liste[k])].numero == courant) return static_cast<int>(k);
+      return -1;
+    }
+    const PresetMemoire* p = Numero(numero < 0 ? courant : numero);
+    if (p == nullptr) return -1;
+    return code == 10 ? p->favori : IndexValeur(code, p->tags[code]);
+  }
+  void ChangeNomChamp(int, char* banque, char* auteur, char* type, char* style, char* feeling, char* projet,
+                      char* nom, int favori, int numero) override {
+    journal.push_back("ChangeNomChamp(" + std::to_string(numero) + ")");
+    PresetMemoire* p = Numero(numero);
+    if (p == nullptr) return;
+    if (banque == nullptr) {
+      p->favori = favori;
+      return;
+    }
+    const std::pair<int, char*> textes[] = {{0, banque}, {1, auteur}, {6, type}, {5, style}, {4, feeling}, {2, projet}};
+    for (auto [champ, t] : textes)
+      if (t != nullptr && t[0] != 0) p->tags[champ] = t;
+    if (nom != nullptr && nom[0] != 0) p->nom = nom;
+  }
+  int DuplicatePreset(int, int numero) override {
+    PresetMemoire copie = *Numero(numero);
+    copie.numero = std::max(1000, presets.back().numero + 1);
+    presets.push_back(copie);
+    return copie.numero;
+  }
+};
+
+constexpr int kProgrammes = 1;
+constexpr int kColType = 1, kColBanque = 0;
+
+struct Banc {
+  BibliothequeMemoire bib;
+  CInterfaceEffetVst interface{&bib};
+  CListesPreset listes{&interface};
+  // Factory presets 0..n-1 below 1000, then user presets from 1000; every third a bass.
+  explicit Banc(int usine = 6, int utilisateur = 6) {
+    for (int k = 0; k < usine + utilisateur; ++k) {
+      const int numero = k < usine ? k : 1000 + k - usine;
+      bib.Ajoute(numero, "P" + std::to_string(numero), k < usine ? "Factory" : "User", k % 3 == 0 ? "Bass" : "Pad");
+    }
+  }
+  void Ouvre() { listes.InitTablePresetMajCurrent(kProgrammes); }
+  // Keeps only the entry of a column holding `valeur`.
+  void Filtre(int colonne, const char* valeur) {
+    for (int e = 0; e < listes.NbrChamp(colonne); ++e)
+      listes.SelectionneChamp(colonne, e, std::strcmp(listes.Champ(colonne, e)->nom, valeur) == 0);
+    listes.InitListePreset();
+  }
+  std::vector<int> Numeros() const {
+    std::vector<int> n;
+    for (int i = 0; i < listes.NbrPreset(); ++i) n.push_back(listes.Preset(i)->numero);
+    return n;
+  }
+};
+
+TEST(ListesPreset, AnEmptyLibraryGivesAllAloneAndAnEmptyListThatRefusesPresetOperations) {
+  BibliothequeMemoire bib;
+  CInterfaceEffetVst interface(&bib);
+  CListesPreset l(&interface);
+  l.InitTablePresetMajCurrent(kProgrammes);
+  for (int c = 0; c < CListesPreset::kNbrColonnesChamp; ++c) {
+    ASSERT_EQ(l.NbrChamp(c), 1);
+    EXPECT_STREQ(l.Champ(c, 0)->nom, "All");
+    EXPECT_EQ(l.Champ(c, 0)->courant, 1);  // an unknown value marks "All"
+  }
+  EXPECT_EQ(l.NbrPreset(), 0);
+  EXPECT_EQ(l.IndexPresetCourant(), -1);
+  EXPECT_EQ(l.IsPresetSelected(), -1);
+  EXPECT_STREQ(l.GetNomPresetEdit(1), "Unknown");
+  EXPECT_EQ(l.IsMultiple(1), -1);
+  l.MakeFavori(1);
+  l.SaveEditPreset("B", "A", "T", "S", "F", "P", "N", 0);
+  l.SaveAsEditPreset("B", "A", "T", "S", "F", "P", "N");
+  EXPECT_TRUE(bib.appels("ChangeNomChamp").empty());
+  EXPECT_EQ(l.TableValide(), 1);
+  EXPECT_EQ(l.Flag(11), 1);
+}
+
+TEST(ListesPreset, ColumnsFilterThePresetsAndNumbersBelowAThousandAreFactory) {
+  Banc b(1000, 2);  // numbers 0..999 and 1000, 1001
+  b.Ouvre();
+  EXPECT_STREQ(CListesPreset::TitreColonne(kColType), "TYPE");
+  EXPECT_EQ(CListesPreset::CodeChamp(kColType), 6);
+  ASSERT_EQ(b.listes.NbrChamp(kColType), 3);
+  EXPECT_STREQ(b.listes.Champ(kColType, 1)->nom, "Bass");
+  EXPECT_EQ(b.listes.NbrPreset(), 1002);
+  EXPECT_EQ(b.listes.Preset(999)->usine, 1);
+  EXPECT_EQ(b.listes.Preset(1000)->usine, 0);
+  b.Filtre(kColBanque, "User");
+  EXPECT_EQ(b.Numeros(), (std::vector<int>{1000, 1001}));
+  b.Filtre(kColType, "Bass");  // neither user preset is a bass: nothing passes
+  EXPECT_TRUE(b.Numeros().empty());
+  EXPECT_EQ(b.listes.IndexPresetCourant(), -1);
+  b.Filtre(kColBanque, "All");
+  EXPECT_EQ(b.listes.NbrPreset(), 334);  // 0, 3 .. 999
+}
+
+TEST(ListesPreset, ClickedAndEditedPresetsAreFoundAgainByNumberAfterEveryRebuild) {
+  Banc b;  // 0..5 factory, 1000..1005 user; basses: 0, 3, 1000, 1003
+  b.Ouvre();
+  b.listes.SetPresetClique(9);  // 1003
+  b.listes.SetPresetEdite(6);   // 1000
+  struct Cas {
+    const char* etape;
+    int colonne;
+    const char* valeur;
+    int clique, edite;  // numbers expected, -1 for none
+  } cas[] = {
+      {"user bank", kColBanque, "User", 1003, 1000},
+      {"basses", kColType, "Bass", 1003, 1000},
+      {"pads", kColType, "Pad", -1, -1},
+  };
+  for (const Cas& c : cas) {
+    b.Filtre(c.colonne, c.valeur);
+    const CListesPreset::EntreePreset* clique = b.listes.Preset(b.listes.IndexPresetClique());
+    const CListesPreset::EntreePreset* edite = b.listes.Preset(b.listes.IndexPresetEdite());
+    EXPECT_EQ(clique ? clique->numero : -1, c.clique) << c.etape;
+    EXPECT_EQ(edite ? edite->numero : -1, c.edite) << c.etape;
+  }
+  // A favourite set on the clicked preset keeps it clicked, at its new position.
+  b.Filtre(kColType, "Bass");
+  b.Filtre(kColBanque, "All");
+  b.listes.SetPresetClique(2);  // 1000
+  b.listes.MakeFavori(1);
+  ASSERT_EQ(b.bib.Numero(1000)->favori, 1);
+  EXPECT_EQ(b.listes.Preset(b.listes.IndexPresetClique())->numero, 1000);
+  EXPECT_EQ(b.listes.Preset(b.listes.IndexPresetClique())->favori, 1);
+}
+
+TEST(ListesPreset, TheCurrentPresetScrollsTheListIntoView) {
+  struct Cas {
+    int presets, courant, debut;
+  } cas[] = {{100, 30, 20}, {100, 10, 0}, {100, 99, 83}, {5, 3, 0}, {20, 19, 3}};
+  for (const Cas& c : cas) {
+    Banc b(c.presets, 0);
+    b.bib.courant = c.courant;
+    b.Ouvre();
+    EXPECT_EQ(b.listes.IndexPresetCourant(), c.courant);
+    EXPECT_EQ(b.listes.IndexPresetClique(), c.courant);
+    EXPECT_EQ(b.listes.Preset(c.courant)->select, 1);
+    EXPECT_EQ(b.listes.DebutListe(6), c.debut) << c.presets << " presets, current " << c.courant;
+    EXPECT_STREQ(b.listes.GetNomPresetEdit(1), ("P" + std::to_string(c.courant)).c_str());
+  }
+}
+
+TEST(ListesPreset, IsMultipleGivesTheSharedValueOfTheSelection) {
+  struct Cas {
+    const char* nom;
+    std::vector<int> selection;
+    int attendu;  // author index: "Ann" 0, "Bob" 1
+  } cas[] = {{"same author", {0, 2}, 0}, {"two authors", {0, 1}, -1}, {"nothing", {}, -1}, {"one", {1}, 1}};
+  for (const Cas& c : cas) {
+    Banc b(0, 0);
+    for (int k = 0; k < 3; ++k) b.bib.Ajoute(1000 + k, "U", "User", "Bass", k == 1 ? "Bob" : "Ann");
+    b.Ouvre();
+    b.listes.ClearSelectionPresets();
+    for (int i : c.selection) b.listes.SelectionnePreset(i, 1);
+    EXPECT_EQ(b.listes.IsMultiple(1), c.attendu) << c.nom;
+    EXPECT_EQ(b.listes.SelectionMultiple(), c.selection.size() >= 2 ? 1 : 0) << c.nom;
+  }
+}
+
+TEST(ListesPreset, SavingTagsKeepsAColumnSelectionOnlyWhileItsValueCountHolds) {
+  Banc b;
+  b.bib.courant = 1000;
+  b.Ouvre();
+  b.Filtre(kColType, "Bass");
+  b.listes.SetPresetClique(2);  // 1000
+  // A new author for 1000: the type column keeps its filter, the author column grows and starts over.
+  b.listes.SaveEditPreset("", "Zoe", "", "", "", "", "", 0);
+  EXPECT_EQ(b.bib.Numero(1000)->tags[1], "Zoe");
+  EXPECT_EQ(b.Numeros(), (std::vector<int>{0, 3, 1000, 1003}));
+  EXPECT_EQ(b.listes.NbrChamp(2), 3);
+  EXPECT_EQ(b.listes.Champ(2, 0)->select, 1);
+  // A new type value: the type column's count changes, so it shows everything again.
+  b.listes.SaveEditPreset("", "", "Lead", "", "", "", "", 0);
+  EXPECT_EQ(b.listes.NbrChamp(kColType), 4);
+  EXPECT_EQ(b.listes.NbrPreset(), 12);
+  // Save as: a copy with the new name and tags, the original untouched.
+  b.listes.SetPresetClique(b.listes.IndexPresetCourant());
+  b.listes.SaveAsEditPreset("", "", "Keys", "", "", "", "Copy");
+  const PresetMemoire* copie = b.bib.Numero(1006);
+  ASSERT_NE(copie, nullptr);
+  EXPECT_EQ(copie->nom, "Copy");
+  EXPECT_EQ(copie->tags[6], "Keys");
+  EXPECT_EQ(b.bib.Numero(1000)->tags[6], "Lead");
+  // Several at once, and favourites on the selection.
+  b.listes.ClearSelectionPresets();
+  b.listes.SelectionnePreset(0, 1);
+  b.listes.SelectionnePreset(1, 1);
+  EXPECT_EQ(b.listes.NumerosSelectionnes(), (std::vector<int>{0, 1}));
+  b.listes.MakeFavoriMultiple(-1);
+  EXPECT_EQ(b.bib.Numero(0)->favori, -1);
+  EXPECT_EQ(b.bib.Numero(1)->favori, -1);
+  EXPECT_EQ(b.bib.Numero(2)->favori, 0);
+}
+
+TEST(ListesPreset, ARebuildAskedWhileDrawingWaitsForTheDrawingToEnd) {
+  Banc b;
+  b.Ouvre();
+  const int avant = b.bib.appelsListe;
+  b.listes.DebutDessin();
+  b.listes.SelectionneChamp(kColBanque, 0, 0);
+  b.listes.SelectionneChamp(kColBanque, 2, 1);  // "User"
+  b.listes.InitListePreset();
+  b.listes.InitTablePreset(kProgrammes);
+  EXPECT_EQ(b.bib.appelsListe, avant);
+  EXPECT_EQ(b.listes.TableValide(), 1);
+  EXPECT_EQ(b.listes.NbrPreset(), 12);
+  b.listes.FinDessin();
+  EXPECT_EQ(b.bib.appelsListe, avant + 1);
+  EXPECT_EQ(b.Numeros(), (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005}));
+}
+
+TEST(ListesPreset, PositionsOutsideTheListsAreRefused) {
+  Banc b;
+  b.Ouvre();
+  for (int i : {-2, -1, 12, 1000}) {
+    b.listes.SelectionnePreset(i, 1);
+    b.listes.SetPresetClique(i);
+    EXPECT_EQ(b.listes.IndexPresetClique(), -1) << i;
+    EXPECT_EQ(b.listes.Preset(i), nullptr) << i;
+  }
+  EXPECT_EQ(b.listes.SelectionMultiple(), 0);
+  EXPECT_STREQ(b.listes.GetNomChamp(6, 5), "");
+  EXPECT_STREQ(b.listes.GetNomChamp(6, -1), "");
+  EXPECT_STREQ(b.listes.GetNomChamp(3, 0), "");  // no column for code 3
+  EXPECT_STREQ(b.listes.GetNomChamp(6, 0), "Bass");
+  EXPECT_EQ(b.listes.Champ(7, 0), nullptr);
+  EXPECT_EQ(b.listes.GetIndexChamp(9), -1);
+}
+
+}  // namespace
+}  // namespace tolv
