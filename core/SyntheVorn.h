@@ -998,7 +998,7 @@ class CSyntheVorn : public CClassePresetCallback {
   bool chargeSousFondu_ = false;  // a state loads while the fade holds the output silent (ChargeEtat)   //
                                   // the first block after activation reprograms (under the lock)        //
                                   // the last rendered block's length, for the main thread's waits
-  ParamProgramme_2_0 defaut_;              // default-value table, shaped like a program
+  ParamProgramme_2_0 defaut_;     // default-value table, shaped like a program
   ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade
   ParamProgramme_2_0 programmeVerifie_;    // a received pattern's program, checked before it is queued
   Layer_1_0 layerTransfert_;

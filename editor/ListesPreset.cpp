@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kCodes[CListesPreset::kNbrColonnes] = {0, 6, 1, 4, 5, 2, 9};
 constexpr const char* kTitres[CListesPreset::kNbrColonnes] = {"BANK",  "TYPE",    "AUTHOR", "FEELING",
-                                                               "STYLE", "PROJECT", "PRESET"};
+                                                              "STYLE", "PROJECT", "PRESET"};
 // The library takes the selections as bank, author, type, style, feeling, project.
 constexpr int kOrdreBibliotheque[CListesPreset::kNbrColonnesChamp] = {0, 2, 1, 4, 3, 5};
 constexpr const char* kInconnu = "Unknown";
@@ -126,8 +126,8 @@ void CListesPreset::ConstruitListe() {
   tableValide_ = 0;
   std::vector<int>* s[6];
   Selections(s);
-  const int n = interface_->RetourneNbrListePresetSelect(typePreset_, s[0]->data(), s[1]->data(), s[2]->data(),
-                                                          s[3]->data(), s[4]->data(), s[5]->data());
+  const int n = interface_->RetourneNbrListePresetSelect(
+      typePreset_, s[0]->data(), s[1]->data(), s[2]->data(), s[3]->data(), s[4]->data(), s[5]->data());
   debutListe_[6] = 0;
   presets_.clear();
   indexPresetCourant_ = -1;
@@ -276,12 +276,14 @@ struct TextesTags {
 
 }  // namespace
 
-void CListesPreset::SaveEditPreset(const char* banque, const char* auteur, const char* type, const char* style,
-                                   const char* feeling, const char* projet, const char* nom, int favori) {
+void CListesPreset::SaveEditPreset(const char* banque, const char* auteur, const char* type,
+                                   const char* style, const char* feeling, const char* projet,
+                                   const char* nom, int favori) {
   const EntreePreset* e = Preset(indexPresetClique_);
   if (e == nullptr) return;
   TextesTags x(banque, auteur, type, style, feeling, projet, nom);
-  interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], x.t[6], favori, e->numero);
+  interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], x.t[6], favori,
+                             e->numero);
   InitTablePreset(typePreset_);
   MiseAJourCurrentPreset(typePreset_, indexPresetEdite_);
 }
@@ -298,12 +300,14 @@ void CListesPreset::SaveMultiple(const char* banque, const char* auteur, const c
   const std::vector<int> numeros = NumerosSelectionnes();
   TextesTags x(banque, auteur, type, style, feeling, projet, "");
   for (int numero : numeros)
-    interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], nullptr, 0, numero);
+    interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], nullptr, 0,
+                               numero);
   InitTablePreset(typePreset_);
 }
 
-void CListesPreset::SaveAsEditPreset(const char* banque, const char* auteur, const char* type, const char* style,
-                                     const char* feeling, const char* projet, const char* nom) {
+void CListesPreset::SaveAsEditPreset(const char* banque, const char* auteur, const char* type,
+                                     const char* style, const char* feeling, const char* projet,
+                                     const char* nom) {
   const EntreePreset* e = Preset(indexPresetClique_);
   if (e == nullptr) return;
   const int n = interface_->DuplicatePreset(typePreset_, e->numero);
@@ -315,16 +319,16 @@ void CListesPreset::SaveAsEditPreset(const char* banque, const char* auteur, con
 void CListesPreset::MakeFavori(int valeur) {
   const EntreePreset* e = Preset(indexPresetClique_);
   if (e == nullptr) return;
-  interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, valeur,
-                             e->numero);
+  interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             valeur, e->numero);
   InitListePreset();
 }
 
 void CListesPreset::MakeFavoriMultiple(int valeur) {
   const std::vector<int> numeros = NumerosSelectionnes();
   for (int numero : numeros)
-    interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, valeur,
-                               numero);
+    interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               valeur, numero);
   InitListePreset();
 }
 

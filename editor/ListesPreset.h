@@ -24,7 +24,7 @@ class CListesPreset {
   static constexpr int kNbrColonnesChamp = 6;  // tag columns; column 6 is the preset list
   static constexpr int kNbrColonnes = 7;
   static constexpr int kTailleTexte = 128;
-  static constexpr int kNbrLignes = 17;          // rows shown per column
+  static constexpr int kNbrLignes = 17;             // rows shown per column
   static constexpr int kPremierUtilisateur = 1000;  // numbers below are factory presets
 
   struct EntreeChamp {

@@ -1,8 +1,6 @@
 // The preset browser's lists over a library held in memory: filters, marks of
 // the current preset, the clicked and edited presets found again by number,
 // the tag and favourite saves, and rebuilds asked while the lists are drawn.
-#include "editor/ListesPreset.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ListesPreset.h"
 #include "presets/InfoPreset.h"
 #include "tests/kit/FonctionsVSTFactices.h"
 
@@ -70,18 +69,21 @@ class BibliothequeMemoire : public CFonctionsVSTFactices {
   int RetourneNbrListePresetSelect(int, int* banque, int* auteur, int* type, int* style, int* feeling,
                                    int* projet) override {
     ++appelsListe;
-    const std::pair<int, int*> filtres[] = {{0, banque}, {1, auteur}, {6, type}, {5, style}, {4, feeling}, {2, projet}};
+    const std::pair<int, int*> filtres[] = {{0, banque}, {1, auteur},  {6, type},
+                                            {5, style},  {4, feeling}, {2, projet}};
     liste.clear();
     for (size_t i = 0; i < presets.size(); ++i) {
       bool passe = true;
-      for (auto [champ, s] : filtres) passe = passe && (s[0] != 0 || s[IndexValeur(champ, presets[i].tags[champ]) + 1] != 0);
+      for (auto [champ, s] : filtres)
+        passe = passe && (s[0] != 0 || s[IndexValeur(champ, presets[i].tags[champ]) + 1] != 0);
       if (passe) liste.push_back(static_cast<int>(i));
     }
     return static_cast<int>(liste.size());
   }
   InfoPreset* RetourneNomPresetListSelect(int, int i) override {
     std::memset(&info, 0, sizeof info);
-    std::snprintf(info.nom, sizeof info.nom, "%s", presets[static_cast<size_t>(liste.at(static_cast<size_t>(i)))].nom.c_str());
+    std::snprintf(info.nom, sizeof info.nom, "%s",
+                  presets[static_cast<size_t>(liste.at(static_cast<size_t>(i)))].nom.c_str());
     return &info;
   }
   int RetourneNumPresetListSelect(int, int i) override {
@@ -106,7 +108,8 @@ class BibliothequeMemoire : public CFonctionsVSTFactices {
       p->favori = favori;
       return;
     }
-    const std::pair<int, char*> textes[] = {{0, banque}, {1, auteur}, {6, type}, {5, style}, {4, feeling}, {2, projet}};
+    const std::pair<int, char*> textes[] = {{0, banque}, {1, auteur},  {6, type},
+                                            {5, style},  {4, feeling}, {2, projet}};
     for (auto [champ, t] : textes)
       if (t != nullptr && t[0] != 0) p->tags[champ] = t;
     if (nom != nullptr && nom[0] != 0) p->nom = nom;
@@ -124,13 +127,14 @@ constexpr int kColType = 1, kColBanque = 0;
 
 struct Banc {
   BibliothequeMemoire bib;
-  CInterfaceEffetVst interface{&bib};
+  CInterfaceEffetVst interface { &bib };
   CListesPreset listes{&interface};
   // Factory presets 0..n-1 below 1000, then user presets from 1000; every third a bass.
   explicit Banc(int usine = 6, int utilisateur = 6) {
     for (int k = 0; k < usine + utilisateur; ++k) {
       const int numero = k < usine ? k : 1000 + k - usine;
-      bib.Ajoute(numero, "P" + std::to_string(numero), k < usine ? "Factory" : "User", k % 3 == 0 ? "Bass" : "Pad");
+      bib.Ajoute(numero, "P" + std::to_string(numero), k < usine ? "Factory" : "User",
+                 k % 3 == 0 ? "Bass" : "Pad");
     }
   }
   void Ouvre() { listes.InitTablePresetMajCurrent(kProgrammes); }
