@@ -86,8 +86,8 @@ class CGestionFifo {
   }
   int Mode() const { return mode_; }
 
-  int Taille() const { return n_; }        // N: samples the ring holds at 96 kHz
-  int Capacite() const { return cap_; }    // samples it holds now (N unless compact)
+  int Taille() const { return n_; }      // N: samples the ring holds at 96 kHz
+  int Capacite() const { return cap_; }  // samples it holds now (N unless compact)
   size_t Octets() const { return sizeof(double) * Positions(); }
   const double* Ring() const { return ring_; }
   int IndexHaut() const { return haut_; }
@@ -106,7 +106,7 @@ class CGestionFifo {
   }
   int Besoin(float sampleRate) const;  // compact size at this rate
   size_t Positions() const { return (compacte_ ? 1u : 2u) * static_cast<size_t>(cap_); }
-  void Place();                        // the write indexes of an empty ring
+  void Place();  // the write indexes of an empty ring
   double Tap(int k, float delaiMs);
   void SemeTaps();
 

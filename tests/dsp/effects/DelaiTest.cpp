@@ -282,7 +282,6 @@ TEST_F(DelaiTest, FrameSourceGlidesAndSixteenthConnectionIsRefused) {
   EXPECT_EQ(d->Liste(0).nombre, 0);
 }
 
-
 // A long render through both lines at their longest times, with a restart in the
 // middle and a time glide across most of the line: the lines are sized for the
 // rate, so these hashes of the output bits, taken from a build whose lines held
@@ -323,7 +322,7 @@ TEST_F(DelaiTest, LinesSizedForTheRateRenderTheSameSamples) {
     return h;
   };
   for (const Cas& c : {Cas{44100.0f, 16072885510058189426ull}, Cas{48000.0f, 9163479376134302699ull},
-                      Cas{96000.0f, 797891160817403020ull}}) {
+                       Cas{96000.0f, 797891160817403020ull}}) {
     EXPECT_EQ(rendu(c.rate), c.hash) << c.rate;
   }
   // Down and up on the same instance: the lines follow the rate and 10 s echoes
