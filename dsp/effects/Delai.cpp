@@ -24,7 +24,7 @@ int CDelai::Init(float sampleRate, int longueurTrame) {
   balanceSplit_ = 0.5f;
   gainSplit_ = 2.0f;
   for (CGestionFifo& l : ligne_) {
-    l.Init(sampleRate, kTempsMax);
+    l.Init(sampleRate, kTempsMax, true);
     l.SetTypeInterp(CGestionFifo::kSpline);
     l.AllocationFifo();
   }

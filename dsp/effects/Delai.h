@@ -19,8 +19,11 @@
 // frame into per-sample buffers.
 //
 // Setters store at once and act from the next sample; call them on the rendering
-// thread or while it does not render. Init allocates two lines of 960,000
-// positions (doubled, 15.36 MB each); nothing allocates afterwards.
+// thread or while it does not render. Init allocates two compact lines of 10 s
+// at the rate (at most 960,000 doubles, 7.68 MB each); ChgtFreq sizes them again
+// for a new rate, so it too allocates and runs where Init runs, never while a
+// block renders. The lines hold samples as a 96 kHz line would: above 96 kHz
+// times still stop at 960,000 samples.
 
 #include <cstdint>
 
@@ -44,7 +47,7 @@ class CDelai {
   CDelai& operator=(const CDelai&) = delete;
 
   int Init(float sampleRate, int longueurTrame);
-  void ChgtFreq(float sampleRate);
+  void ChgtFreq(float sampleRate);  // a new size empties the lines
   // Clears both lines, the modulation buffers and the damping states; levels,
   // times and dry/wet keep gliding from where they were. The lines (30 MB) are
   // not written: they read as cleared until every position has been written

@@ -11,14 +11,15 @@ CSourceLogistique& CGestionFifo::SourceAleatoire() {
   return source;
 }
 
-int CGestionFifo::Init(float sampleRate, float delaiMaxMs) {
+int CGestionFifo::Init(float sampleRate, float delaiMaxMs, bool compacte) {
   n_ = static_cast<int>(delaiMaxMs * 96.0f);
   if (n_ < 4) n_ = 4;  // the spline reads need three samples and a margin
+  compacte_ = compacte;
+  delaiMaxMs_ = delaiMaxMs;
+  cap_ = compacte ? Besoin(sampleRate) : n_;
   LiberationFifo();
   AllocationFifo();
-  r_ = n_;
-  haut_ = n_;
-  bas_ = 0;
+  Place();
   etatPasseTout_ = 0.0;
   etages_ = 512;
   mode_ = kSpline;
@@ -26,7 +27,31 @@ int CGestionFifo::Init(float sampleRate, float delaiMaxMs) {
   return 0;
 }
 
+// The longest read at this rate is the whole part of delaiMaxMs_ * echParMs_ plus
+// the spline's two older samples; the margin covers the product's rounding.
+int CGestionFifo::Besoin(float sampleRate) const {
+  const double ech = static_cast<double>(delaiMaxMs_) * static_cast<double>(sampleRate * 0.001f);
+  if (!(ech < static_cast<double>(n_))) return n_;
+  const int besoin = static_cast<int>(ech) + 8;
+  return besoin < n_ ? besoin : n_;
+}
+
+void CGestionFifo::Place() {
+  debut_ = compacte_ ? 0 : cap_;
+  fin_ = compacte_ ? cap_ : 2 * cap_;
+  r_ = debut_;
+  haut_ = debut_;
+  bas_ = 0;
+}
+
 void CGestionFifo::ChgtFreq(float sampleRate) {
+  if (compacte_ && Besoin(sampleRate) != cap_) {  // a new rate starts an empty ring
+    const bool alloue = ring_ != nullptr;
+    LiberationFifo();
+    cap_ = Besoin(sampleRate);
+    if (alloue) AllocationFifo();
+    Place();
+  }
   sampleRate_ = sampleRate;
   echParMs_ = sampleRate * 0.001f;
   invSampleRate_ = 1.0 / sampleRate;
@@ -34,12 +59,12 @@ void CGestionFifo::ChgtFreq(float sampleRate) {
 }
 
 void CGestionFifo::ReInitFifo(bool effaceRing) {
-  if (ring_ && effaceRing) std::memset(ring_, 0, sizeof(double) * 2 * static_cast<size_t>(n_));
+  if (ring_ && effaceRing) std::memset(ring_, 0, Octets());
   SemeTaps();
 }
 
 void CGestionFifo::AllocationFifo() {
-  if (!ring_ && n_ > 0) ring_ = new double[2 * static_cast<size_t>(n_)]();
+  if (!ring_ && cap_ > 0) ring_ = new double[Positions()]();
 }
 
 void CGestionFifo::LiberationFifo() {
@@ -80,7 +105,7 @@ double CGestionFifo::Spline(int d, double u) const {
 CGestionFifo::stLectureSpline CGestionFifo::PrepareSpline(float delaiMs) const {
   stLectureSpline l;
   double u;
-  Decoupe(delaiMs, n_ - 4, l.d, u);
+  Decoupe(delaiMs, cap_ - 4, l.d, u);
   const double v = 1.0 - u;
   l.w0 = 0.5 * v * v;
   l.w1 = 0.5 + u - u * u;
@@ -107,14 +132,14 @@ double CGestionFifo::SortieFifo(float delaiMs) {
 double CGestionFifo::SortieFifoLineaire(float delaiMs) {
   int d;
   double u;
-  Decoupe(delaiMs, n_ - 2, d, u);
+  Decoupe(delaiMs, cap_ - 2, d, u);
   return (1.0 - u) * b(d) + u * b(d + 1);
 }
 
 double CGestionFifo::SortieFifoPasseTout(float delaiMs) {
   int d;
   double u;
-  Decoupe(delaiMs, n_ - 2, d, u);
+  Decoupe(delaiMs, cap_ - 2, d, u);
   const double y = b(d + 1) + (1.0 - u) * (b(d) - etatPasseTout_);
   etatPasseTout_ = y;
   return y;
@@ -124,7 +149,7 @@ double CGestionFifo::SortieFifoPasseTout(float delaiMs) {
 double CGestionFifo::SortieFifoSpline(float delaiMs) {
   int d;
   double u;
-  Decoupe(delaiMs, n_ - 4, d, u);
+  Decoupe(delaiMs, cap_ - 4, d, u);
   return -Spline(d, u);
 }
 
@@ -132,7 +157,7 @@ double CGestionFifo::SortieFifoSpline(float delaiMs) {
 double CGestionFifo::SortieFifoSplineEffacee(float delaiMs, int ecrits) const {
   int d;
   double u;
-  Decoupe(delaiMs, n_ - 4, d, u);
+  Decoupe(delaiMs, cap_ - 4, d, u);
   const double b0 = d < ecrits ? b(d) : 0.0;
   const double b1 = d + 1 < ecrits ? b(d + 1) : 0.0;
   const double b2 = d + 2 < ecrits ? b(d + 2) : 0.0;
@@ -144,14 +169,14 @@ double CGestionFifo::SortieFifoSplineEffacee(float delaiMs, int ecrits) const {
 double CGestionFifo::SortieFifoSplineInverse(float delaiMs) {
   int d;
   double u;
-  Decoupe(delaiMs, n_ - 4, d, u);
+  Decoupe(delaiMs, cap_ - 4, d, u);
   return Spline(d, u);
 }
 
 double CGestionFifo::SortieFifoTronc(float delaiMs) {
   int d;
   double u;
-  Decoupe(delaiMs, n_ - 1, d, u);
+  Decoupe(delaiMs, cap_ - 1, d, u);
   return b(d);
 }
 
@@ -162,7 +187,7 @@ double CGestionFifo::Tap(int k, float delaiMs) {
   tapHorloge_[k] -= periode;
   int d;
   double u;
-  Decoupe(delaiMs, n_ - 4, d, u);
+  Decoupe(delaiMs, cap_ - 4, d, u);
   tapValeur_[k] = -Spline(d, u);
   return tapValeur_[k];
 }

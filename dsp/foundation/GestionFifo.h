@@ -8,6 +8,14 @@
 // index subtraction from the newest sample with no wrap test. Every read position
 // is clamped into the ring, so sample rates above 96 kHz (where the ring holds less
 // than the nominal maximum) can never read outside it.
+//
+// A compact line (Init with compacte true) holds every sample once, wrapping its
+// reads, in a ring sized for the maximum delay at the current rate (never more
+// than the 96 kHz size, so reads clamp as in a full line): it reads the same
+// samples in a fraction of the memory. ChgtFreq resizes it, so it allocates: call
+// it off the rendering thread. Taille() stays the nominal size.
+
+#include <cstddef>
 
 #include "dsp/foundation/EtatProcessus.h"
 
@@ -22,7 +30,7 @@ class CGestionFifo {
   CGestionFifo(const CGestionFifo&) = delete;
   CGestionFifo& operator=(const CGestionFifo&) = delete;
 
-  int Init(float sampleRate, float delaiMaxMs);
+  int Init(float sampleRate, float delaiMaxMs, bool compacte = false);
   void ChgtFreq(float sampleRate);
   // Clears the ring and seeds the taps again; with effaceRing false only the
   // taps are seeded (see SortieFifoSplineEffacee).
@@ -36,10 +44,10 @@ class CGestionFifo {
 
   void EntreeFifo(double x) {
     ring_[haut_] = x;
-    ring_[bas_] = x;
+    if (!compacte_) ring_[bas_] = x;
     r_ = haut_;
-    if (++haut_ >= 2 * n_) {
-      haut_ = n_;
+    if (++haut_ >= fin_) {
+      haut_ = debut_;
       bas_ = 0;
     } else {
       ++bas_;
@@ -78,7 +86,9 @@ class CGestionFifo {
   }
   int Mode() const { return mode_; }
 
-  int Taille() const { return n_; }  // N: samples the ring holds
+  int Taille() const { return n_; }      // N: samples the ring holds at 96 kHz
+  int Capacite() const { return cap_; }  // samples it holds now (N unless compact)
+  size_t Octets() const { return sizeof(double) * Positions(); }
   const double* Ring() const { return ring_; }
   int IndexHaut() const { return haut_; }
   int IndexBas() const { return bas_; }
@@ -89,12 +99,23 @@ class CGestionFifo {
   // Delay in samples split into whole part D (clamped to 0..maxD) and fraction u.
   void Decoupe(float delaiMs, int maxD, int& d, double& u) const;
   double Spline(int d, double u) const;  // quadratic B-spline of b[d], b[d+1], b[d+2]
-  double b(int k) const { return ring_[r_ - k]; }
+  // In a full ring r_ >= cap_ > k, so only a compact ring wraps.
+  double b(int k) const {
+    const int i = r_ - k;
+    return ring_[i < 0 ? i + cap_ : i];
+  }
+  int Besoin(float sampleRate) const;  // compact size at this rate
+  size_t Positions() const { return (compacte_ ? 1u : 2u) * static_cast<size_t>(cap_); }
+  void Place();  // the write indexes of an empty ring
   double Tap(int k, float delaiMs);
   void SemeTaps();
 
   double* ring_ = nullptr;
   int n_ = 0;
+  int cap_ = 0;  // samples held; reads clamp to it
+  bool compacte_ = false;
+  float delaiMaxMs_ = 0.0f;
+  int debut_ = 0, fin_ = 0;  // where the write index wraps to and from
   int r_ = 0;
   int haut_ = 0;
   int bas_ = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -278,6 +280,64 @@ TEST_F(DelaiTest, FrameSourceGlidesAndSixteenthConnectionIsRefused) {
   d->ConnectionEntree(0, &source, 7, 0, 0);
   d->DeconnectionEntree(0, 7);
   EXPECT_EQ(d->Liste(0).nombre, 0);
+}
+
+// A long render through both lines at their longest times, with a restart in the
+// middle and a time glide across most of the line: the lines are sized for the
+// rate, so these hashes of the output bits, taken from a build whose lines held
+// 10 s at 96 kHz at every rate, show that the sizing leaves every sample as it was.
+// A rate change down and up between renders must keep rendering within the lines.
+TEST_F(DelaiTest, LinesSizedForTheRateRenderTheSameSamples) {
+  struct Cas {
+    float rate;
+    uint64_t hash;
+  };
+  auto rendu = [this](float rate) {
+    Nouveau(rate);
+    d->SetLevel(0.6f, 0.5f, 0.35f, 0.3f);
+    d->SetTemps(10000.0f, 9990.0f, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
+    Repose(0.5);
+    uint64_t h = 1469598103934665603ull;
+    uint32_t x = 12345u;
+    const size_t n = static_cast<size_t>(23.0 * rate) / kTrame * kTrame;
+    std::vector<float> l(n), r(n);
+    for (size_t i = 0; i < n; ++i) {
+      x = x * 1664525u + 1013904223u;
+      const float v = (i % 40000 < 6000) ? static_cast<float>(static_cast<int32_t>(x)) * 2e-10f : 0.0f;
+      l[i] = v;
+      r[i] = 0.5f * v;
+    }
+    for (size_t pos = 0; pos + kTrame <= n; pos += kTrame) {
+      if (pos == n / 2 / kTrame * kTrame) d->Restart();
+      if (pos == n / 4 / kTrame * kTrame) d->SetTemps(10000.0f, 300.0f, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
+      d->TraitementStereo(nullptr, nullptr, l.data() + pos, r.data() + pos, l.data() + pos, r.data() + pos,
+                          nullptr, nullptr, kTrame, 0);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t b[2];
+      std::memcpy(&b[0], &l[i], 4);
+      std::memcpy(&b[1], &r[i], 4);
+      for (uint32_t v : b) h = (h ^ v) * 1099511628211ull;
+    }
+    return h;
+  };
+  for (const Cas& c : {Cas{44100.0f, 16072885510058189426ull}, Cas{48000.0f, 9163479376134302699ull},
+                       Cas{96000.0f, 797891160817403020ull}}) {
+    EXPECT_EQ(rendu(c.rate), c.hash) << c.rate;
+  }
+  // Down and up on the same instance: the lines follow the rate and 10 s echoes
+  // still fall at 10 s.
+  for (float rate : {96000.0f, 22050.0f, 192000.0f, 48000.0f}) {
+    d->ChgtFreq(rate);
+    rate_ = rate;
+    d->Restart();
+    d->SetLevel(0.0f, 0.0f, 0.0f, 0.0f);
+    d->SetTemps(10000.0f, 10000.0f, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
+    Repose(0.2);
+    const std::vector<float> y = Impulsion(10.5);
+    const double attendu = 10.0 * std::min(rate, 96000.0f);
+    EXPECT_NEAR(Position(y, attendu), attendu, 3.0) << rate;
+  }
 }
 
 }  // namespace
