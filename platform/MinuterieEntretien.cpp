@@ -2,13 +2,15 @@
 
 #include <chrono>
 
+#include "platform/RelaisCompte.h"
+
 namespace tolv::plateforme {
 
 using namespace Steinberg;
 
 // Reference counted on its own: the host may keep it a little longer than the
 // timer lives, so it forgets its owner when the timer leaves the run loop.
-class CMinuterieEntretien::CRelais : public Linux::ITimerHandler {
+class CMinuterieEntretien::CRelais : public CRelaisCompte<Linux::ITimerHandler> {
  public:
   explicit CRelais(CMinuterieEntretien* p) : proprietaire_(p) {}
   void Oublie() { proprietaire_ = nullptr; }
@@ -22,16 +24,9 @@ class CMinuterieEntretien::CRelais : public Linux::ITimerHandler {
     *obj = nullptr;
     return kNoInterface;
   }
-  uint32 PLUGIN_API addRef() override { return references_.fetch_add(1) + 1; }
-  uint32 PLUGIN_API release() override {
-    const uint32 reste = references_.fetch_sub(1) - 1;
-    if (reste == 0) delete this;
-    return reste;
-  }
 
  private:
-  virtual ~CRelais() = default;
-  std::atomic<uint32> references_{1};
+  ~CRelais() override = default;
   CMinuterieEntretien* proprietaire_;  // main thread only, like onTimer
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/SyntheVorn.h"
 #include "editor/SyntheVornEdit.h"
+#include "platform/RelaisCompte.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
 
@@ -16,7 +17,7 @@ using namespace Steinberg::Vst;
 // What the host's run loop holds: reference counted on its own, so that a
 // host keeping it a little longer than the view (or addRef-ing it) never
 // reaches a dead view; the view unregisters it in removed and cuts the link.
-class TolvEditorView::CRelais : public Linux::ITimerHandler, public Linux::IEventHandler {
+class TolvEditorView::CRelais : public plateforme::CRelaisCompte<Linux::ITimerHandler, Linux::IEventHandler> {
  public:
   explicit CRelais(TolvEditorView* vue) : vue_(vue) {}
   void Oublie() { vue_ = nullptr; }
@@ -34,16 +35,9 @@ class TolvEditorView::CRelais : public Linux::ITimerHandler, public Linux::IEven
     *obj = nullptr;
     return kNoInterface;
   }
-  uint32 PLUGIN_API addRef() override { return references_.fetch_add(1) + 1; }
-  uint32 PLUGIN_API release() override {
-    const uint32 reste = references_.fetch_sub(1) - 1;
-    if (reste == 0) delete this;
-    return reste;
-  }
 
  private:
-  virtual ~CRelais() = default;
-  std::atomic<uint32> references_{1};
+  ~CRelais() override = default;
   TolvEditorView* vue_;
 };
 
