@@ -400,14 +400,18 @@ void SyntheVornEdit::PickMenuPrincipal(int tag, int entree) {
   if (!e || !e->isEnabled()) return;
   switch (tag) {
     case 383:
-      switch (carteGroupe_.action(entree)) {
+    case 384: {
+      // The group and sub-group menus share their rename and delete entries;
+      // export, import and the factory switch are built in the group menu only.
+      bool groupe = tag == 383;
+      switch ((groupe ? carteGroupe_ : carteSousGroupe_).action(entree)) {
         case kEntreeRenomme:
-          renameGroupe_ = 1;
+          (groupe ? renameGroupe_ : renameSousGroupe_) = 1;
           MontreModal(kEditRename);
           break;
         case kEntreeEfface:
           FermetureDialogueOuverts();
-          effaceGroupe_ = 1;
+          (groupe ? effaceGroupe_ : effaceSousGroupe_) = 1;
           MontreModal(kConfirmationDeleteBank);
           break;
         case kEntreeExporte:
@@ -429,24 +433,7 @@ void SyntheVornEdit::PickMenuPrincipal(int tag, int entree) {
           break;
       }
       return;
-    case 384:
-      switch (carteSousGroupe_.action(entree)) {
-        case kEntreeRenomme:
-          renameSousGroupe_ = 1;
-          MontreModal(kEditRename);
-          break;
-        case kEntreeEfface:
-          FermetureDialogueOuverts();
-          effaceSousGroupe_ = 1;
-          MontreModal(kConfirmationDeleteBank);
-          break;
-        case kEntreePlus:
-          ChoixMenuPlus();
-          break;
-        default:
-          break;
-      }
-      return;
+    }
     case 385:
       switch (cartePreset_.action(entree)) {
         case kEntreeListe:

@@ -52,6 +52,22 @@ int entreeTri(int code) {
   static const int kEntrees[7] = {0, 1, 2, 6, 5, 4, 3};
   return code >= 0 && code < 7 ? kEntrees[code] : -1;
 }
+
+// Name queries into cleared buffers: the library writes no terminator past
+// what it has.
+void nomGroupe(CSyntheVornInterface* ie, int banque, char (&nomSG)[64], char (&nomG)[64], int s, int g) {
+  std::memset(nomSG, 0, sizeof nomSG);
+  std::memset(nomG, 0, sizeof nomG);
+  ie->RetourneNomGroupe(banque, nomSG, nomG, s, g);
+}
+
+void nomPreset(CSyntheVornInterface* ie, int banque, char (&nomSG)[64], char (&nomG)[64], char (&nomP)[64],
+               int s, int g, int p) {
+  std::memset(nomP, 0, sizeof nomP);
+  std::memset(nomSG, 0, sizeof nomSG);
+  std::memset(nomG, 0, sizeof nomG);
+  ie->RetourneNomPreset(banque, nomSG, nomG, nomP, s, g, p);
+}
 }  // namespace
 
 CChoix* SyntheVornEdit::NouveauSousMenu(int64_t tag) {
@@ -81,6 +97,32 @@ void SyntheVornEdit::OublieSousMenus(int64_t premier, int64_t dernier) {
     it = it->first >= premier && it->first <= dernier ? sousMenus_.erase(it) : std::next(it);
 }
 
+CChoix* SyntheVornEdit::ConstructionSousMenuPresets(CChoix* parent, int banque, int64_t tag, int64_t cle,
+                                                    int g, int s) {
+  CChoix* ms = NouveauSousMenu(tag);
+  if (!ms) return nullptr;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  char nomSG[64], nomG[64], nomP[64], t[80];
+  int np = positif(ie->RetourneNombrePreset(banque, 7, s, g));
+  stSousMenu r{ms, g, s, -1, borne(np), -1};
+  for (int p = 0; p < r.nombre; ++p) {
+    nomPreset(ie, banque, nomSG, nomG, nomP, s, g, p);
+    titre(t, nomP);
+    ms->AjoutMenu(t, 1);
+  }
+  if (np > r.nombre) {
+    r.plus = r.nombre;
+    ms->AjoutMenu(kPlus, 1);
+  }
+  EnregistreSousMenu(cle, r);
+  nomGroupe(ie, banque, nomSG, nomG, s, g);
+  titre(t, nomSG);
+  parent->AjoutSousMenu(ms, t);
+  // The parent's entry holds it from here on.
+  ms->forget();
+  return ms;
+}
+
 // ---- 383 ----
 
 void SyntheVornEdit::RemoveAllMenuGroupe2() {
@@ -102,40 +144,16 @@ void SyntheVornEdit::ConstructionMenuGroupe2() {
   CSyntheVornInterface* ie = interfaceEffet_;
   int total = positif(ie->RetourneNombreGroupe(1, 8, -1));
   int groupes = borne(total);
-  char nomSG[64], nomG[64], nomP[64], t[80];
+  char nomSG[64], nomG[64], t[80];
   for (int g = 0; g < groupes; ++g) {
     CChoix* mg = NouveauSousMenu((g + 2) * N);
     if (!mg) break;
     int ns = positif(ie->RetourneNombreSousGroupe(1, 8, g));
     int sousGroupes = borne(ns);
     for (int s = 0; s < sousGroupes; ++s) {
-      std::memset(nomSG, 0, sizeof nomSG);
-      std::memset(nomG, 0, sizeof nomG);
-      ie->RetourneNomGroupe(1, nomSG, nomG, s, g);
+      nomGroupe(ie, 1, nomSG, nomG, s, g);
       int64_t tag = (g + 2) * N + s;
-      CChoix* ms = NouveauSousMenu(tag);
-      if (!ms) break;
-      int np = positif(ie->RetourneNombrePreset(1, 7, s, g));
-      stSousMenu r{ms, g, s, -1, borne(np), -1};
-      for (int p = 0; p < r.nombre; ++p) {
-        std::memset(nomSG, 0, sizeof nomSG);
-        std::memset(nomG, 0, sizeof nomG);
-        std::memset(nomP, 0, sizeof nomP);
-        ie->RetourneNomPreset(1, nomSG, nomG, nomP, s, g, p);
-        titre(t, nomP);
-        ms->AjoutMenu(t, 1);
-      }
-      if (np > r.nombre) {
-        r.plus = r.nombre;
-        ms->AjoutMenu(kPlus, 1);
-      }
-      EnregistreSousMenu(tag, r);
-      std::memset(nomSG, 0, sizeof nomSG);
-      std::memset(nomG, 0, sizeof nomG);
-      ie->RetourneNomGroupe(1, nomSG, nomG, s, g);
-      titre(t, nomSG);
-      mg->AjoutSousMenu(ms, t);
-      ms->forget();
+      if (!ConstructionSousMenuPresets(mg, 1, tag, tag, g, s)) break;
     }
     stSousMenu rg{mg, g, -1, -1, 0, -1};
     if (ns > sousGroupes) {
@@ -145,9 +163,7 @@ void SyntheVornEdit::ConstructionMenuGroupe2() {
     EnregistreSousMenu((g + 2) * N, rg);
     // The group's own title, read afresh (a group without sub-groups gets its
     // name, not the previous group's).
-    std::memset(nomSG, 0, sizeof nomSG);
-    std::memset(nomG, 0, sizeof nomG);
-    ie->RetourneNomGroupe(1, nomSG, nomG, 0, g);
+    nomGroupe(ie, 1, nomSG, nomG, 0, g);
     titre(t, nomG);
     menuGroupe_->AjoutSousMenu(mg, t);
     mg->forget();
@@ -159,9 +175,7 @@ void SyntheVornEdit::ConstructionMenuGroupe2() {
     carteGroupe_.ajoute(kEntreePlus);
   }
   carteGroupe_.nombreListe = nombreGroupes_;
-  std::memset(nomSG, 0, sizeof nomSG);
-  std::memset(nomG, 0, sizeof nomG);
-  ie->RetourneNomGroupe(1, nomSG, nomG, ie->RetourneGroupeCourant(1, 7), ie->RetourneGroupeCourant(1, 8));
+  nomGroupe(ie, 1, nomSG, nomG, ie->RetourneGroupeCourant(1, 7), ie->RetourneGroupeCourant(1, 8));
   char efface[96];
   std::snprintf(efface, sizeof efface, "Delete : %s", nomG);
   const struct {
@@ -210,31 +224,9 @@ void SyntheVornEdit::ConstructionMenuGroupe1() {
   int total = positif(ie->RetourneNombreGroupe(1, 7, -1));
   int sousGroupes = borne(total);
   int g0 = ie->RetourneGroupeCourant(1, 8);
-  char nomSG[64], nomG[64], nomP[64], t[80];
+  char nomSG[64], nomG[64];
   for (int s = 0; s < sousGroupes; ++s) {
-    CChoix* ms = NouveauSousMenu(N + s);
-    if (!ms) break;
-    int np = positif(ie->RetourneNombrePreset(1, 7, s, g0));
-    stSousMenu r{ms, g0, s, -1, borne(np), -1};
-    for (int p = 0; p < r.nombre; ++p) {
-      std::memset(nomSG, 0, sizeof nomSG);
-      std::memset(nomG, 0, sizeof nomG);
-      std::memset(nomP, 0, sizeof nomP);
-      ie->RetourneNomPreset(1, nomSG, nomG, nomP, s, g0, p);
-      titre(t, nomP);
-      ms->AjoutMenu(t, 1);
-    }
-    if (np > r.nombre) {
-      r.plus = r.nombre;
-      ms->AjoutMenu(kPlus, 1);
-    }
-    EnregistreSousMenu(N + s, r);
-    std::memset(nomSG, 0, sizeof nomSG);
-    std::memset(nomG, 0, sizeof nomG);
-    ie->RetourneNomGroupe(1, nomSG, nomG, s, g0);
-    titre(t, nomSG);
-    menuSousGroupe_->AjoutSousMenu(ms, t);
-    ms->forget();
+    if (!ConstructionSousMenuPresets(menuSousGroupe_, 1, N + s, N + s, g0, s)) break;
     carteSousGroupe_.ajoute(kEntreeListe);
   }
   nombreSousGroupes_ = carteSousGroupe_.nombre;
@@ -243,9 +235,7 @@ void SyntheVornEdit::ConstructionMenuGroupe1() {
     carteSousGroupe_.ajoute(kEntreePlus);
   }
   carteSousGroupe_.nombreListe = nombreSousGroupes_;
-  std::memset(nomSG, 0, sizeof nomSG);
-  std::memset(nomG, 0, sizeof nomG);
-  ie->RetourneNomGroupe(1, nomSG, nomG, ie->RetourneGroupeCourant(1, 7), g0);
+  nomGroupe(ie, 1, nomSG, nomG, ie->RetourneGroupeCourant(1, 7), g0);
   char efface[96];
   std::snprintf(efface, sizeof efface, "Delete : %s", nomSG);
   menuSousGroupe_->AjoutMenu("-", 1);
@@ -284,10 +274,7 @@ void SyntheVornEdit::ConstructionMenuPresets() {
   int total = positif(ie->RetourneNombrePreset(1, 7, s0, g0));
   int presets = borne(total);
   for (int p = 0; p < presets; ++p) {
-    std::memset(nomSG, 0, sizeof nomSG);
-    std::memset(nomG, 0, sizeof nomG);
-    std::memset(nomP, 0, sizeof nomP);
-    ie->RetourneNomPreset(1, nomSG, nomG, nomP, s0, g0, p);
+    nomPreset(ie, 1, nomSG, nomG, nomP, s0, g0, p);
     titre(t, nomP);
     menuPreset_->AjoutMenu(t, 1);
     cartePreset_.ajoute(kEntreeListe);
@@ -298,10 +285,7 @@ void SyntheVornEdit::ConstructionMenuPresets() {
     cartePreset_.ajoute(kEntreePlus);
   }
   cartePreset_.nombreListe = presets;
-  std::memset(nomSG, 0, sizeof nomSG);
-  std::memset(nomG, 0, sizeof nomG);
-  std::memset(nomP, 0, sizeof nomP);
-  ie->RetourneNomPreset(1, nomSG, nomG, nomP, s0, g0, ie->RetournePresetCourant(1));
+  nomPreset(ie, 1, nomSG, nomG, nomP, s0, g0, ie->RetournePresetCourant(1));
   std::snprintf(t, sizeof t, "Delete Preset : %s", nomP);
   menuPreset_->AjoutMenu("-", 1);
   cartePreset_.ajoute(kEntreeAucune);
@@ -325,38 +309,17 @@ void SyntheVornEdit::ConstructionMenuPresetsSequencer() {
   nombreSousMenusSequencer_ = 0;
   CSyntheVornInterface* ie = interfaceEffet_;
   int total = ie->RetourneNombreGroupe(24, 7, 0);
-  char nomSG[64], nomG[64], nomP[64], t[96];
+  char nomSG[64], nomG[64], nomP[64];
   if (total < 1) {
     menuSequencer_->AjoutMenu(" No Preset", 1);
     carteSequencer_.ajoute(kEntreeAucune);
   } else {
     int sousGroupes = borne(total);
     for (int s = 0; s < sousGroupes; ++s) {
-      CChoix* ms = NouveauSousMenu(577);
+      CChoix* ms = ConstructionSousMenuPresets(menuSequencer_, 24, 577, kCleSequencer + s, 0, s);
       if (!ms) break;
       ms->SetTagGlobal(s);
-      int np = positif(ie->RetourneNombrePreset(24, 7, s, 0));
-      stSousMenu r{ms, 0, s, -1, borne(np), -1};
-      for (int p = 0; p < r.nombre; ++p) {
-        std::memset(nomSG, 0, sizeof nomSG);
-        std::memset(nomG, 0, sizeof nomG);
-        std::memset(nomP, 0, sizeof nomP);
-        ie->RetourneNomPreset(24, nomSG, nomG, nomP, s, 0, p);
-        titre(t, nomP);
-        ms->AjoutMenu(t, 1);
-      }
-      if (np > r.nombre) {
-        r.plus = r.nombre;
-        ms->AjoutMenu(kPlus, 1);
-      }
-      EnregistreSousMenu(kCleSequencer + s, r);
       sousMenusSequencer_[nombreSousMenusSequencer_++] = ms;
-      std::memset(nomSG, 0, sizeof nomSG);
-      std::memset(nomG, 0, sizeof nomG);
-      ie->RetourneNomGroupe(24, nomSG, nomG, s, 0);
-      titre(t, nomSG);
-      menuSequencer_->AjoutSousMenu(ms, t);
-      ms->forget();
       carteSequencer_.ajoute(kEntreeListe);
     }
     if (total > sousGroupes) {
@@ -366,11 +329,8 @@ void SyntheVornEdit::ConstructionMenuPresetsSequencer() {
   }
   carteSequencer_.nombreListe = nombreSousMenusSequencer_;
   menuSequencer_->SetSousMenuDisplayMode(1, 0);
-  std::memset(nomSG, 0, sizeof nomSG);
-  std::memset(nomG, 0, sizeof nomG);
-  std::memset(nomP, 0, sizeof nomP);
-  ie->RetourneNomPreset(24, nomSG, nomG, nomP, ie->RetourneGroupeCourant(24, 7),
-                        ie->RetourneGroupeCourant(24, 8), ie->RetournePresetCourant(24));
+  nomPreset(ie, 24, nomSG, nomG, nomP, ie->RetourneGroupeCourant(24, 7), ie->RetourneGroupeCourant(24, 8),
+            ie->RetournePresetCourant(24));
   // Save and delete need a current pattern of the user's.
   int utilisateur = nombreSousMenusSequencer_ > 0 && !ie->RetourneUsineCourant(24);
   char sauve[96], efface[96];
@@ -439,10 +399,7 @@ void SyntheVornEdit::ConstructionMenuLookForPatch() {
         mp->AjoutMenu("Lower", 1);
         mp->AjoutMenu("Upper", 1);
         EnregistreSousMenu(ts + p, stSousMenu{mp, g, s, p, 2, -1});
-        std::memset(nomSG, 0, sizeof nomSG);
-        std::memset(nomG, 0, sizeof nomG);
-        std::memset(nomP, 0, sizeof nomP);
-        ie->RetourneNomPreset(1, nomSG, nomG, nomP, s, g, p);
+        nomPreset(ie, 1, nomSG, nomG, nomP, s, g, p);
         titre(t, nomP);
         ms->AjoutSousMenu(mp, t);
         mp->forget();
@@ -452,9 +409,7 @@ void SyntheVornEdit::ConstructionMenuLookForPatch() {
         ms->AjoutMenu(kPlus, 1);
       }
       EnregistreSousMenu(ts, rs);
-      std::memset(nomSG, 0, sizeof nomSG);
-      std::memset(nomG, 0, sizeof nomG);
-      ie->RetourneNomGroupe(1, nomSG, nomG, s, g);
+      nomGroupe(ie, 1, nomSG, nomG, s, g);
       titre(t, nomSG);
       mg->AjoutSousMenu(ms, t);
       ms->forget();
@@ -464,9 +419,7 @@ void SyntheVornEdit::ConstructionMenuLookForPatch() {
       mg->AjoutMenu(kPlus, 1);
     }
     EnregistreSousMenu(tg, rg);
-    std::memset(nomSG, 0, sizeof nomSG);
-    std::memset(nomG, 0, sizeof nomG);
-    ie->RetourneNomGroupe(1, nomSG, nomG, 0, g);
+    nomGroupe(ie, 1, nomSG, nomG, 0, g);
     titre(t, nomG);
     menuLookForPatch_->AjoutSousMenu(mg, t);
     mg->forget();

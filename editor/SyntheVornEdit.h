@@ -447,6 +447,10 @@ class SyntheVornEdit : public ui::IControlListener {
   void EnregistreSousMenu(int64_t tag, const stSousMenu& s);
   const stSousMenu* SousMenu(int64_t tag, const ui::CControl* control) const;
   void OublieSousMenus(int64_t premier, int64_t dernier);
+  // Builds sub-group s of group g's preset sub-menu (tag), fills it from the
+  // library bank, registers it under cle and appends it, titled, to parent.
+  // Returns it (held by parent), nullptr when it could not be built.
+  CChoix* ConstructionSousMenuPresets(CChoix* parent, int banque, int64_t tag, int64_t cle, int g, int s);
   void ConstructionMenusChamps();
   void ChoixMenuPlus();
   stCarteMenu carteGroupe_, carteSousGroupe_, cartePreset_, carteSequencer_;
