@@ -30,7 +30,7 @@ int CChorus::Init(float sampleRate, int longueurTrame) {
   tempsExpansion_ = 28.5f;
   chaos_ = chaosPrecedent_ = 0.1;
   for (CGestionFifo& l : ligne_) {
-    l.Init(sampleRate, 1000.0f);
+    l.Init(sampleRate, 1000.0f, true);
     l.SetTypeInterp(CGestionFifo::kSpline);
     l.SetTaileBBD(1024);
   }

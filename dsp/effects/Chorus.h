@@ -18,8 +18,9 @@
 // and 3..5 with sub-mode 0 or less) are not built: they pass the input.
 //
 // Setters store and act from the next frame; call them on the rendering thread
-// or while it does not render. Init allocates the two 1000 ms lines, the sine
-// table and two frame buffers; nothing allocates afterwards. The chaotic
+// or while it does not render. Init allocates the two 1000 ms lines (sized for
+// the rate), the sine table and two frame buffers; ChgtFreq sizes the lines
+// again for a new rate, so it allocates too and never runs while a block renders. The chaotic
 // generator and the LFOs' drift are this instance's own.
 
 #include <cstdint>

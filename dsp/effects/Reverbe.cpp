@@ -48,7 +48,7 @@ int CReverbe::Init(float sampleRate, int longueurTrame) {
   modeDryWet_ = 0;
   longueurTrame_ = longueurTrame;
   dryWetCible_ = wet_ = 1.0f;
-  ligne_.Init(sampleRate, kPreDelaiMax);
+  ligne_.Init(sampleRate, kPreDelaiMax, true);
   ligne_.SetTypeInterp(CGestionFifo::kSpline);
   ligne_.AllocationFifo();
   preDelai_ = 50.0;

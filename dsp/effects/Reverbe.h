@@ -14,7 +14,8 @@
 // Init it fades the network in from silence).
 //
 // Setters store at once and act in the next frame; call them on the rendering
-// thread or while it does not render. Nothing allocates after Init.
+// thread or while it does not render. Nothing allocates after Init but ChgtFreq,
+// which sizes the pre-delay line for the new rate (never while a block renders).
 
 #include <cstdint>
 

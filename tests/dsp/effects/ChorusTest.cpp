@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,29 @@ namespace tolv {
 namespace {
 
 constexpr int kTrame = 44;
+
+// FNV-1a of the output bits of a long render of a noise burst every 0.3 s.
+template <class Rendu>
+uint64_t HashRendu(float rate, double secondes, Rendu rend) {
+  const size_t n = static_cast<size_t>(secondes * rate) / kTrame * kTrame;
+  std::vector<float> l(n), r(n);
+  uint32_t x = 12345u;
+  for (size_t i = 0; i < n; ++i) {
+    x = x * 1664525u + 1013904223u;
+    const bool salve = static_cast<double>(i % static_cast<size_t>(0.3 * rate)) < 0.05 * rate;
+    l[i] = salve ? static_cast<float>(static_cast<int32_t>(x)) * 2e-10f : 0.0f;
+    r[i] = -0.7f * l[i];
+  }
+  rend(l, r);
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t b[2];
+    std::memcpy(&b[0], &l[i], 4);
+    std::memcpy(&b[1], &r[i], 4);
+    for (uint32_t v : b) h = (h ^ v) * 1099511628211ull;
+  }
+  return h;
+}
 
 class ChorusTest : public ::testing::Test {
  protected:
@@ -152,6 +177,31 @@ TEST_F(ChorusTest, RestartClearsTheLines) {
   }
   EXPECT_GT(crete[0], 0.3);
   EXPECT_LT(crete[1], 0.1 * crete[0]);
+}
+
+// The lines are sized for the rate; these hashes, taken from a build whose lines
+// held 1000 ms at 96 kHz at every rate, show every sample stays as it was, also
+// after a rate change down and back up.
+TEST_F(ChorusTest, LinesSizedForTheRateRenderTheSameSamples) {
+  struct Cas {
+    float rate;
+    uint64_t hash;
+  };
+  for (const Cas& c : {Cas{44100.0f, 6349833368809221848ull}, Cas{48000.0f, 13870961446545537054ull},
+                       Cas{96000.0f, 5739222028415509263ull}}) {
+    for (int changement = 0; changement < 2; ++changement) {
+      ch = std::make_unique<CChorus>();
+      ch->Init(changement ? 192000.0f : c.rate, kTrame);
+      if (changement) {
+        ch->ChgtFreq(22050.0f);
+        ch->ChgtFreq(c.rate);
+      }
+      Regle(1.5f, 1.0f, 0, 0.5f);
+      EXPECT_EQ(HashRendu(c.rate, 2.5, [this](std::vector<float>& l, std::vector<float>& r) { Rend(l, r); }),
+                c.hash)
+          << c.rate << " " << changement;
+    }
+  }
 }
 
 }  // namespace

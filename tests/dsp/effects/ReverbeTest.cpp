@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,29 @@ namespace tolv {
 namespace {
 
 constexpr int kTrame = 44;
+
+// FNV-1a of the output bits of a long render of a noise burst every 0.3 s.
+template <class Rendu>
+uint64_t HashRendu(float rate, double secondes, Rendu rend) {
+  const size_t n = static_cast<size_t>(secondes * rate) / kTrame * kTrame;
+  std::vector<float> l(n), r(n);
+  uint32_t x = 12345u;
+  for (size_t i = 0; i < n; ++i) {
+    x = x * 1664525u + 1013904223u;
+    const bool salve = static_cast<double>(i % static_cast<size_t>(0.3 * rate)) < 0.05 * rate;
+    l[i] = salve ? static_cast<float>(static_cast<int32_t>(x)) * 2e-10f : 0.0f;
+    r[i] = -0.7f * l[i];
+  }
+  rend(l, r);
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t b[2];
+    std::memcpy(&b[0], &l[i], 4);
+    std::memcpy(&b[1], &r[i], 4);
+    for (uint32_t v : b) h = (h ^ v) * 1099511628211ull;
+  }
+  return h;
+}
 
 class ReverbeTest : public ::testing::Test {
  protected:
@@ -186,6 +211,32 @@ TEST_F(ReverbeTest, MixInputModulatesTheWetAmount) {
   rev->DeconnectionEntree(CReverbe::kEntreeMix, 354);
   Silence(1.0);
   EXPECT_NEAR(rev->Wet(), 0.2f, 1e-3f);
+}
+
+// The pre-delay line is sized for the rate; these hashes, taken from a build
+// whose line held 700 ms at 96 kHz at every rate, show every sample stays as it
+// was, also after a rate change down and back up.
+TEST_F(ReverbeTest, PreDelayLineSizedForTheRateRendersTheSameSamples) {
+  struct Cas {
+    float rate;
+    uint64_t hash;
+  };
+  for (const Cas& c : {Cas{44100.0f, 6440428044222963997ull}, Cas{48000.0f, 14088568511006949259ull},
+                       Cas{96000.0f, 9227786380593434167ull}}) {
+    for (int changement = 0; changement < 2; ++changement) {
+      Nouveau(changement ? 192000.0f : c.rate);
+      if (changement) {
+        rev->ChgtFreq(22050.0f);
+        rev->ChgtFreq(c.rate);
+        rate_ = c.rate;
+      }
+      Regle(0.8f, 0.5f, 0.5f);
+      rev->SetTemps(700.0f);
+      EXPECT_EQ(HashRendu(c.rate, 2.0, [this](std::vector<float>& l, std::vector<float>& r) { Rend(l, r); }),
+                c.hash)
+          << c.rate << " " << changement;
+    }
+  }
 }
 
 }  // namespace
