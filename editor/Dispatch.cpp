@@ -15,9 +15,8 @@ namespace tolv {
 using namespace ui;
 
 namespace {
-constexpr int64_t N = 594;
+constexpr int64_t N = SyntheVornEdit::kPasTagsMenus;
 constexpr int64_t N2 = N * N;
-constexpr int64_t kCleSequencer = int64_t(1) << 32;
 
 bool presse(float v) { return v > 0.5f; }
 bool relache(float v) { return v < 0.5f; }

@@ -25,10 +25,10 @@ namespace tolv {
 using namespace ui;
 
 namespace {
-constexpr int64_t N = 594;
+constexpr int64_t N = SyntheVornEdit::kPasTagsMenus;
 constexpr int64_t N2 = N * N;
-// The sub-menus of 386 share tag 577; their records are keyed above 2^32.
-constexpr int64_t kCleSequencer = int64_t(1) << 32;
+// The sub-menus of 386 share tag 577; their records are keyed above 2^32
+// (kCleSequencer).
 // The look-for-patch tree builds at most this many preset sub-menus.
 constexpr int kMaxPresetsLookFor = 4096;
 const char* const kPlus = "more ...";

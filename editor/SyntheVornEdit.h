@@ -175,6 +175,10 @@ class SyntheVornEdit : public ui::IControlListener {
   // A level of a preset menu lists at most this many entries; a longer one
   // ends with "more ..." that opens the browser.
   static constexpr int kMaxEntreesListe = 300;
+  // The step of the preset menus' sub-menu tags (one level of N entries), and
+  // the record key above which the pattern menu's sub-menus are kept.
+  static constexpr int64_t kPasTagsMenus = 594;
+  static constexpr int64_t kCleSequencer = int64_t(1) << 32;
 
   // ---- Display updates (MisesAJour.cpp) ----
   void MiseAJourKeyb(float valeur, int);
