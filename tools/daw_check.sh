@@ -34,6 +34,11 @@ bash tools/setup.sh --daw
 mkdir -p build
 "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "$@"
 
+# The pitch-bend step runs only with --bend: in the rig's flow Ardour saves the
+# session before any block has carried the new value to the processor, and on
+# reload it sends the value before it restores the processor's state, which then
+# wins; the bend through the module itself is tested with the project's test host.
+[ "${TOLV_DAW_BEND:-0}" = 1 ] || exit 0
 echo "daw_check: A4 held with the host's pitch bend full up"
 sortie=$("$rig" --vst3 "$bundle" -o "$PWD/build/daw-check-bend.wav" --notes "0:4:A4" --param 34=1 "$@") || {
   echo "$sortie"
