@@ -34,7 +34,7 @@ bash tools/setup.sh --daw
 mkdir -p build
 "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "$@"
 
-# The pitch-bend step runs only with --bend: in the rig's flow Ardour saves the
+# The pitch-bend step runs only with TOLV_DAW_BEND=1: in the rig's flow Ardour saves the
 # session before any block has carried the new value to the processor, and on
 # reload it sends the value before it restores the processor's state, which then
 # wins; the bend through the module itself is tested with the project's test host.
