@@ -35,9 +35,9 @@ mkdir -p build
 "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "$@"
 
 # The pitch-bend step runs only with TOLV_DAW_BEND=1: in the rig's flow Ardour saves the
-# session before any block has carried the new value to the processor, and on
-# reload it sends the value before it restores the processor's state, which then
-# wins; the bend through the module itself is tested with the project's test host.
+# session before any block has carried the new value to the processor, so the
+# state it restores on reload lacks it and wins; the bend through the module
+# itself (also saved and reloaded) is tested with the project's test host.
 [ "${TOLV_DAW_BEND:-0}" = 1 ] || exit 0
 echo "daw_check: A4 held with the host's pitch bend full up"
 sortie=$("$rig" --vst3 "$bundle" -o "$PWD/build/daw-check-bend.wav" --notes "0:4:A4" --param 34=1 "$@") || {

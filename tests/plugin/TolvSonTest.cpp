@@ -265,6 +265,16 @@ TEST_F(Son, HostPitchBendMovesTheHeldNoteByTheBendRange) {
     SCOPED_TRACE(::testing::Message() << k.id << " at " << k.valeur);
     EXPECT_NEAR(hauteur(k.id, k.valeur), repos * std::pow(2.0, k.demitons / 12.0), 4.0);
   }
+  // A bend that a block has carried is in the state, and a fresh instance
+  // loading it plays the note bent.
+  i->Parametre(kPitchBend, 0, 1.0);
+  Rend(*i, 4800);
+  auto b = Instance(48000.0);
+  ASSERT_EQ(b->ChargeEtatProcesseur(i->EtatProcesseur()), kResultOk);
+  ASSERT_TRUE(b->Note(0, 69, 0.8f));
+  Rend(*b, 24000);
+  EXPECT_NEAR(kit::FrequenceParPassagesParZero(Rend(*b, 24000), 48000.0), repos * std::pow(2.0, 7.0 / 12.0),
+              4.0);
 }
 
 }  // namespace
