@@ -9,34 +9,14 @@
 
 #include "dsp/effects/Chorus.h"
 #include "host/signal/SignalKit.h"
+#include "tests/dsp/effects/HashRendu.h"
 
 namespace tolv {
 namespace {
 
 constexpr int kTrame = 44;
 
-// FNV-1a of the output bits of a long render of a noise burst every 0.3 s.
-template <class Rendu>
-uint64_t HashRendu(float rate, double secondes, Rendu rend) {
-  const size_t n = static_cast<size_t>(secondes * rate) / kTrame * kTrame;
-  std::vector<float> l(n), r(n);
-  uint32_t x = 12345u;
-  for (size_t i = 0; i < n; ++i) {
-    x = x * 1664525u + 1013904223u;
-    const bool salve = static_cast<double>(i % static_cast<size_t>(0.3 * rate)) < 0.05 * rate;
-    l[i] = salve ? static_cast<float>(static_cast<int32_t>(x)) * 2e-10f : 0.0f;
-    r[i] = -0.7f * l[i];
-  }
-  rend(l, r);
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t b[2];
-    std::memcpy(&b[0], &l[i], 4);
-    std::memcpy(&b[1], &r[i], 4);
-    for (uint32_t v : b) h = (h ^ v) * 1099511628211ull;
-  }
-  return h;
-}
+using test::HashRendu;
 
 class ChorusTest : public ::testing::Test {
  protected:
@@ -197,7 +177,8 @@ TEST_F(ChorusTest, LinesSizedForTheRateRenderTheSameSamples) {
         ch->ChgtFreq(c.rate);
       }
       Regle(1.5f, 1.0f, 0, 0.5f);
-      EXPECT_EQ(HashRendu(c.rate, 2.5, [this](std::vector<float>& l, std::vector<float>& r) { Rend(l, r); }),
+      EXPECT_EQ(HashRendu(c.rate, 2.5, kTrame,
+                          [this](std::vector<float>& l, std::vector<float>& r) { Rend(l, r); }),
                 c.hash)
           << c.rate << " " << changement;
     }

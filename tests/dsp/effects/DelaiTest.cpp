@@ -10,6 +10,7 @@
 #include "dsp/effects/Delai.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "host/signal/SignalKit.h"
+#include "tests/dsp/effects/HashRendu.h"
 
 namespace tolv {
 namespace {
@@ -297,7 +298,6 @@ TEST_F(DelaiTest, LinesSizedForTheRateRenderTheSameSamples) {
     d->SetLevel(0.6f, 0.5f, 0.35f, 0.3f);
     d->SetTemps(10000.0f, 9990.0f, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
     Repose(0.5);
-    uint64_t h = 1469598103934665603ull;
     uint32_t x = 12345u;
     const size_t n = static_cast<size_t>(23.0 * rate) / kTrame * kTrame;
     std::vector<float> l(n), r(n);
@@ -313,13 +313,7 @@ TEST_F(DelaiTest, LinesSizedForTheRateRenderTheSameSamples) {
       d->TraitementStereo(nullptr, nullptr, l.data() + pos, r.data() + pos, l.data() + pos, r.data() + pos,
                           nullptr, nullptr, kTrame, 0);
     }
-    for (size_t i = 0; i < n; ++i) {
-      uint32_t b[2];
-      std::memcpy(&b[0], &l[i], 4);
-      std::memcpy(&b[1], &r[i], 4);
-      for (uint32_t v : b) h = (h ^ v) * 1099511628211ull;
-    }
-    return h;
+    return test::HashStereo(l, r);
   };
   for (const Cas& c : {Cas{44100.0f, 16072885510058189426ull}, Cas{48000.0f, 9163479376134302699ull},
                        Cas{96000.0f, 797891160817403020ull}}) {
