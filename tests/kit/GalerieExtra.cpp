@@ -438,7 +438,7 @@ int GalerieExtra(CDescripteursExtra& f, CFrame* frame, CInterfaceMatriceFactice&
   aide->setNbCharMax(512, 52, 4);
   aide->setMarges(6, 6, 4, 4);
   aide->setPointeurAide(
-      "Cutoff: sets the frequency where the filter starts to cut. Turn it down for a darker sound,* "
+      "Cutoff: sets the frequency where the filter starts to cut. Turn it down for a darker sound,*"
       "up for a brighter one. Drag with Shift for fine steps.");
   return y + 90;
 }
