@@ -54,6 +54,11 @@ class CGestionFifo {
     }
   }
 
+  // n samples of +0, as n calls of EntreeFifo(0.0).
+  void EntreeZeros(int n) {
+    for (int i = 0; i < n; ++i) EntreeFifo(0.0);
+  }
+
   double SortieFifo(float delaiMs);
   double SortieFifoLineaire(float delaiMs);
   double SortieFifoPasseTout(float delaiMs);
