@@ -45,6 +45,7 @@ constexpr float kGainsTaps[5] = {1.0f, 0.3f, 0.1f, 0.05f, 0.01f};
 
 int CReverbe::Init(float sampleRate, int longueurTrame) {
   Fin();
+  silences_ = 0;
   modeDryWet_ = 0;
   longueurTrame_ = longueurTrame;
   dryWetCible_ = wet_ = 1.0f;
@@ -383,6 +384,7 @@ bool CReverbe::Silence(const float* controle, const float* inL, const float* inR
 }
 
 void CReverbe::TrameSilence(const float* inL, const float* inR, float* outL, float* outR, int n) {
+  ++silences_;
   const float t = dryWetCible_;
   const double T = preDelaiReglage_;
   const double coefPre = coefPreDelai_;

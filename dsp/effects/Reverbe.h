@@ -81,6 +81,8 @@ class CReverbe {
   float Wet() const { return wet_; }
   float NiveauReverbe() const { return niveauReverbe_; }
   float NiveauDiffusion() const { return niveauDiffusion_; }
+  // Frames rendered by the silent path since Init (wraps), for tests.
+  uint32_t TramesSilencieuses() const { return silences_; }
   int EtatChangement() const { return etatChangement_; }
   float GainChangement() const { return gainApplique_; }
   const stListeEntrees<kSlots>& Liste(int entree) const { return entrees_[entree]; }
@@ -127,6 +129,7 @@ class CReverbe {
   static constexpr int32_t kNulsMax = 1 << 30;
   int32_t nulsLigne_ = 0;
   int32_t raccourcis_ = 1;
+  uint32_t silences_ = 0;
 
   float* reverbe_[2] = {};
   float* envoiBuffer_[2] = {};
