@@ -119,6 +119,7 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   void ChargeNewPreset(int type);
   void MiseAJourCurrentPreset(int type, int clique);
   const CListesPreset& Listes() const { return listes_; }
+  CListesPreset& Listes() { return listes_; }
 
   // The control.
   void draw(ui::CDrawContext* context) override;
