@@ -99,6 +99,13 @@ class CListesPreset {
   int IndexPresetClique() const { return indexPresetClique_; }
   int IndexPresetEdite() const { return indexPresetEdite_; }
   int DebutListe(int colonne) const;
+  // Scroll offset of a column, limited to 0..entries - kNbrLignes.
+  void SetDebutListe(int colonne, int debut);
+  // The enabled flag of a tag entry (entry 0, "All", stays enabled).
+  void SetActif(int colonne, int entree, int actif);
+  // The six selection arrays in the library's order (bank, author, type,
+  // style, feeling, project), valid until the next change of the columns.
+  void SelectionsBibliotheque(int* s[6]);
   int SelectionMultiple() const { return selectionMultiple_; }
   int Flag(int code) const;  // 11, 12, 13: the library's browser flags as last read
   // 1 once after every rebuild or selection change; the editor clears it.
