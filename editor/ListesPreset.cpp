@@ -364,6 +364,10 @@ void CListesPreset::SetPresetEdite(int i) {
   numeroEdite_ = e != nullptr ? e->numero : -1;
 }
 
+void CListesPreset::SetFavori(int i, int valeur) {
+  if (i >= 0 && i < NbrPreset()) presets_[static_cast<size_t>(i)].favori = valeur;
+}
+
 int CListesPreset::NbrChamp(int colonne) const {
   return colonne >= 0 && colonne < kNbrColonnesChamp ? static_cast<int>(champs_[colonne].size()) : 0;
 }

@@ -76,6 +76,11 @@ class CListesPreset {
   void ClearSelectionPresets();
   void SetPresetClique(int i);  // -1: none
   void SetPresetEdite(int i);   // -1: none
+  // The favourite value shown on a preset entry (the library is told apart).
+  void SetFavori(int i, int valeur);
+  // The position of a preset number in the list, -1 when it is not there.
+  int PositionNumero(int numero) const { return Position(numero); }
+  void MarqueListeModifiee() { listeModifiee_ = 1; }
   // The numbers of the selected presets, in list order (what an export takes).
   std::vector<int> NumerosSelectionnes() const;
   // Display mode: the current preset alone, selection marks hidden, the mouse ignored.

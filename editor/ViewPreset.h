@@ -50,8 +50,16 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   static constexpr int kTailleChemin = 512;
 
   // Image slots of SetImage.
-  enum { kImageHaut = 0, kImageBas = 1, kImageUsine = 2, kImageSample = 4, kImageRejete = 6, kImageFavori = 7,
-         kImageBoutonUsine = 8, kNbrImages = 9 };
+  enum {
+    kImageHaut = 0,
+    kImageBas = 1,
+    kImageUsine = 2,
+    kImageSample = 4,
+    kImageRejete = 6,
+    kImageFavori = 7,
+    kImageBoutonUsine = 8,
+    kNbrImages = 9
+  };
 
   struct Geometrie {
     int margeGauche, hautListe, largeurColonne, largeurPreset, ecartColonne, hauteurLigne, largeurAscenseur;
@@ -80,8 +88,10 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   // The rename field reported its text (tag of the view): commits the rename.
   void SuiviValueChanged();
   // The export's second half once a file was chosen (also reached when the
-  // editor's file selector answers later).
+  // editor's file selector answers later): writes the presets confirmed.
   void ExportSelectedPreset(const char* chemin, const char* nom);
+  // Takes the rename field away without renaming (Escape, a click elsewhere).
+  void FermeEdition();
 
   // The lists, as the editor's dispatch and tag fields use them.
   int typePreset() const { return listes_.TypePreset(); }
@@ -109,6 +119,7 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   void ChargeNewPreset(int type);
   void MiseAJourCurrentPreset(int type, int clique);
   const CListesPreset& Listes() const { return listes_; }
+  CListesPreset& Listes() { return listes_; }
 
   // The control.
   void draw(ui::CDrawContext* context) override;
@@ -128,8 +139,8 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   ui::CRect RectTitre(int colonne) const;
   ui::CRect RectFlecheHaut(int colonne) const;
   ui::CRect RectFlecheBas(int colonne) const;
-  ui::CRect RectPiste() const;     // the scrollbar's track
-  ui::CRect RectCurseur() const;   // the thumb of the current scroll
+  ui::CRect RectPiste() const;    // the scrollbar's track
+  ui::CRect RectCurseur() const;  // the thumb of the current scroll
   // Thumb top and height (track coordinates) for a list of n presets scrolled to s.
   void Curseur(int n, int s, int* haut, int* hauteur) const;
   const ui::CRect& RectBoutonUsine() const { return rectBoutonUsine_; }
@@ -155,6 +166,9 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   int ColonneCible() const { return colonneCible_; }
   int LigneCible() const { return ligneCible_; }
   int NumeroCible() const { return numeroCible_; }
+  int EntreeCible() const { return entreeCible_; }
+  // The preset numbers the last confirmed export takes.
+  const std::vector<int>& NumerosExport() const { return numerosExport_; }
   const char* AncienNom() const { return ancienNom_; }
   int EditionDemandee() const { return editionDemandee_; }
   int EditionAffichee() const { return editionAffichee_; }
@@ -183,7 +197,10 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   void Confirme();
   void Exporte();
   void PlaceEdition();
-  void RetireEdition();
+  bool DansLaVue(const ui::CPoint& frame) const;
+  friend class CChampRenommer;
+  int clicFermeEdition_ = 0;      // the press that closed the rename field is not a click on the lists
+  ui::CPoint pointFermeEdition_;  // where it was, in the frame
   void DessineColonne(ui::CDrawContext* c, int k);
   void DessineEntree(ui::CDrawContext* c, int colonne, int entree, int ligne);
   void DessineBoite(ui::CDrawContext* c, const char* ligne1, const char* ligne2);
@@ -217,7 +234,9 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   int menuOuvert_ = 0, menuReduit_ = 0;
   int confirmEffacer_ = 0, confirmExporter_ = 0;
   int colonneCible_ = -1, ligneCible_ = -1;
-  int numeroCible_ = -1;  // preset number of the menu's target in the preset column
+  int entreeCible_ = -1;  // the entry the menu was opened on
+  int numeroCible_ = -1;  // its preset number in the preset column
+  int titres_ = 0;        // the column titles are known (a library kind was opened)
   char ancienNom_[CListesPreset::kTailleTexte] = {0};
   char nouveauNom_[CListesPreset::kTailleTexte] = {0};
   int editionDemandee_ = 0, editionAffichee_ = 0;
@@ -231,6 +250,7 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   int ascenseurGlisse_ = 0;
   int yAscenseur_ = 0;
   std::vector<int> numerosExport_;  // the presets an export confirmed
+  std::vector<int> selectionsExport_[6];
   int champExport_ = -1;
   char cheminExport_[kTailleChemin] = {0};
   char nomFichierExport_[kTailleChemin] = {0};
