@@ -61,7 +61,7 @@ class BibliothequeMemoire : public CFonctionsVSTFactices {
     return nullptr;
   }
 
-  int flags[3] = {1, 0, 0};  // 11 factory shown, 12 only favourites, 13 rejected hidden
+  int flags[3] = {1, 0, 0};    // 11 factory shown, 12 only favourites, 13 rejected hidden
   std::vector<int> actifs[7];  // by field code: what getListChampEnable answers (none when empty)
 
   int RetourneUseFactory(int, int code) override { return code >= 11 && code <= 13 ? flags[code - 11] : 0; }
@@ -77,11 +77,13 @@ class BibliothequeMemoire : public CFonctionsVSTFactices {
     return champ >= 0 && champ < 7 && !actifs[champ].empty() ? actifs[champ].data() : nullptr;
   }
   void EffaceChamp(int, int champ, int*, int*, int*, int*, int*, int*, char* texte, int numero) override {
-    journal.push_back("EffaceChamp(" + std::to_string(champ) + "," + texte + "," + std::to_string(numero) + ")");
+    journal.push_back("EffaceChamp(" + std::to_string(champ) + "," + texte + "," + std::to_string(numero) +
+                      ")");
     if (champ == 9)
-      presets.erase(std::remove_if(presets.begin(), presets.end(),
-                                   [&](const PresetMemoire& p) { return p.numero == numero && numero >= 1000; }),
-                    presets.end());
+      presets.erase(
+          std::remove_if(presets.begin(), presets.end(),
+                         [&](const PresetMemoire& p) { return p.numero == numero && numero >= 1000; }),
+          presets.end());
   }
   void RenameChamp(int, int champ, int*, int*, int*, int*, int*, int*, char* ancien, char* nouveau,
                    int numero) override {
@@ -91,7 +93,8 @@ class BibliothequeMemoire : public CFonctionsVSTFactices {
   }
   void ExportSelectedItem(int, char* chemin, char* nom, int champ, int*, int*, int*, int*, int*, int*,
                           int* numeros, int nombre) override {
-    std::string t = "ExportSelectedItem(" + std::string(chemin) + "," + nom + "," + std::to_string(champ) + ",";
+    std::string t =
+        "ExportSelectedItem(" + std::string(chemin) + "," + nom + "," + std::to_string(champ) + ",";
     for (int i = 0; i < nombre; ++i) t += (i ? " " : "") + std::to_string(numeros[i]);
     journal.push_back(t + ")");
   }

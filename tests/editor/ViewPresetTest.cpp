@@ -1,16 +1,14 @@
 // The preset browser control over a library held in memory, on an offscreen
 // frame: its layout at the five sizes, the thumb, the cut texts, what a render
 // shows where, and the mouse, wheel, key, menu, confirmation and rename paths.
-#include "editor/ViewPreset.h"
-
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "editor/ViewPreset.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/Frame.h"
 #include "tests/editor/BibliothequeMemoire.h"
@@ -72,7 +70,7 @@ struct Rappel : CViewPresetCallback, ui::IControlListener {
 struct BancVue {
   static constexpr int kX = 30, kY = 20;
   BibliothequeMemoire bib;
-  CInterfaceEffetVst interface{&bib};
+  CInterfaceEffetVst interface { &bib };
   Rappel rappel;
   ui::CFrame* frame;
   ui::CViewContainer* panneau;
@@ -169,8 +167,8 @@ TEST(ViewPreset, GeometryFollowsTheLayoutFactorOfEverySize) {
     double f;
     CViewPreset::Geometrie g;
   } cas[] = {
-      {2.0, {40, 240, 170, 266, 6, 26, 20}},        {1.667969, {33, 200, 141, 221, 5, 21, 16}},
-      {1.5, {30, 180, 127, 199, 4, 19, 15}},        {1.335938, {26, 160, 113, 177, 4, 17, 13}},
+      {2.0, {40, 240, 170, 266, 6, 26, 20}}, {1.667969, {33, 200, 141, 221, 5, 21, 16}},
+      {1.5, {30, 180, 127, 199, 4, 19, 15}}, {1.335938, {26, 160, 113, 177, 4, 17, 13}},
       {1.0, {20, 120, 85, 133, 3, 13, 10}},
   };
   for (const Cas& c : cas) {
@@ -208,11 +206,11 @@ TEST(ViewPreset, TheThumbFollowsTheScrollOfThePresetList) {
   struct Cas {
     int n, s, haut, hauteur;
   } cas[] = {
-      {20, 0, 0, 14 * H},  {20, 3, 3 * H, 14 * H},  // 2 x 17 - 20 rows high, top s rows down
-      {33, 16, 16 * H, H},                           // 2 x 17 - 33 = 1 row
-      {34, 0, 0, H},       {34, 17, 221, H},         // 442 x 17/34 = 221
-      {117, 100, 378, H},                            // int(442 x 100/117 + 0.5)
-      {10000, 9983, 416, H},                         // never below the last row
+      {20, 0, 0, 14 * H},    {20, 3, 3 * H, 14 * H},  // 2 x 17 - 20 rows high, top s rows down
+      {33, 16, 16 * H, H},                            // 2 x 17 - 33 = 1 row
+      {34, 0, 0, H},         {34, 17, 221, H},        // 442 x 17/34 = 221
+      {117, 100, 378, H},                             // int(442 x 100/117 + 0.5)
+      {10000, 9983, 416, H},                          // never below the last row
   };
   for (const Cas& c : cas) {
     int haut = -1, hauteur = -1;
@@ -297,7 +295,8 @@ TEST(ViewPreset, MarksTogglesArrowsMenuAndBoxesAreDrawnWhereTheyAct) {
   // The down arrow of the long preset column, none up at offset 0.
   const CRect bas = b.vue->RectFlecheBas(kPreset), haut = b.vue->RectFlecheHaut(kPreset);
   EXPECT_EQ(b.Rendu(static_cast<int>(bas.left) + 2, static_cast<int>(bas.top) + 2), lit);
-  EXPECT_EQ(b.Rendu(static_cast<int>(haut.left) + 2, static_cast<int>(haut.top) + 2), (CColor{60, 60, 60, 255}));
+  EXPECT_EQ(b.Rendu(static_cast<int>(haut.left) + 2, static_cast<int>(haut.top) + 2),
+            (CColor{60, 60, 60, 255}));
   // The menu on a user preset, then the delete box over the lists.
   const CViewPreset::Couleurs& p = CViewPreset::Palette();
   b.ClicLigne(kPreset, 5, ui::kRButton);
@@ -384,7 +383,7 @@ TEST(ViewPreset, FavouriteAndRejectionMarksToggleThePresetOfTheirRow) {
   l.SetDebutListe(kPreset, 3);  // row 4 is entry 7: preset 1005
   struct Cas {
     int x, favori;
-  } cas[] = {{b.vue->XFavori(0), 1}, {b.vue->XFavori(1) - 1, 0}, {b.vue->XRejete(1), -1},
+  } cas[] = {{b.vue->XFavori(0), 1},     {b.vue->XFavori(1) - 1, 0},  {b.vue->XRejete(1), -1},
              {b.vue->XRejete(0) + 3, 0}, {b.vue->XRejete(0) + 3, -1}, {b.vue->XFavori(0) + 1, 1}};
   for (const Cas& c : cas) {
     b.Clic(c.x, yLigne);
@@ -408,10 +407,10 @@ TEST(ViewPreset, TheThumbDragAndTheHeldArrowsScrollAsMeasured) {
   struct Pas {
     int d, debut;
   } pas[] = {
-      {14, 28},    // int(100 x 14/416 + 0.5) = 3
-      {2, 28},     // 0.98: nothing, and not more than half a row
-      {-104, 4},   // int(-25 + 0.5) = -24, truncated toward zero
-      {-500, 0},   // limited to -416: -99, then to the start
+      {14, 28},   // int(100 x 14/416 + 0.5) = 3
+      {2, 28},    // 0.98: nothing, and not more than half a row
+      {-104, 4},  // int(-25 + 0.5) = -24, truncated toward zero
+      {-500, 0},  // limited to -416: -99, then to the start
   };
   for (const Pas& p : pas) {
     y += p.d;
@@ -669,8 +668,8 @@ TEST(ViewPreset, ArrowsWalkTheListAndReturnLoadsOneSelectedPresetOnly) {
   EXPECT_EQ(b.Selection(kPreset), (std::vector<int>{0}));
   struct Cas {
     int touche, selection, debut;
-  } cas[] = {{ui::VKEY_UP, 0, 0},     {ui::VKEY_DOWN, 1, 1},  {ui::VKEY_DOWN, 2, 2},
-             {ui::VKEY_UP, 1, 1},     {ui::VKEY_UP, 0, 0},    {ui::VKEY_DOWN, 1, 1}};
+  } cas[] = {{ui::VKEY_UP, 0, 0}, {ui::VKEY_DOWN, 1, 1}, {ui::VKEY_DOWN, 2, 2},
+             {ui::VKEY_UP, 1, 1}, {ui::VKEY_UP, 0, 0},   {ui::VKEY_DOWN, 1, 1}};
   for (const Cas& c : cas) {
     EXPECT_EQ(b.Touche(c.touche), -1);  // the key goes on to the editor too
     EXPECT_EQ(b.Selection(kPreset), (std::vector<int>{c.selection}));
