@@ -364,6 +364,10 @@ void CListesPreset::SetPresetEdite(int i) {
   numeroEdite_ = e != nullptr ? e->numero : -1;
 }
 
+void CListesPreset::SetFavori(int i, int valeur) {
+  if (i >= 0 && i < NbrPreset()) presets_[static_cast<size_t>(i)].favori = valeur;
+}
+
 int CListesPreset::NbrChamp(int colonne) const {
   return colonne >= 0 && colonne < kNbrColonnesChamp ? static_cast<int>(champs_[colonne].size()) : 0;
 }
@@ -380,6 +384,24 @@ const CListesPreset::EntreePreset* CListesPreset::Preset(int i) const {
 
 int CListesPreset::DebutListe(int colonne) const {
   return colonne >= 0 && colonne < kNbrColonnes ? debutListe_[colonne] : 0;
+}
+
+void CListesPreset::SetDebutListe(int colonne, int debut) {
+  if (colonne < 0 || colonne >= kNbrColonnes) return;
+  const int n = colonne < kNbrColonnesChamp ? NbrChamp(colonne) : NbrPreset();
+  debutListe_[colonne] = std::max(0, std::min(debut, n - kNbrLignes));
+}
+
+void CListesPreset::SetActif(int colonne, int entree, int actif) {
+  if (colonne < 0 || colonne >= kNbrColonnesChamp || entree < 1) return;
+  std::vector<EntreeChamp>& col = champs_[colonne];
+  if (entree < static_cast<int>(col.size())) col[static_cast<size_t>(entree)].actif = actif != 0 ? 1 : 0;
+}
+
+void CListesPreset::SelectionsBibliotheque(int* s[6]) {
+  std::vector<int>* v[6];
+  Selections(v);
+  for (int k = 0; k < kNbrColonnesChamp; ++k) s[k] = v[k]->data();
 }
 
 int CListesPreset::Flag(int code) const { return code >= 11 && code <= 13 ? flags_[code - 11] : 0; }

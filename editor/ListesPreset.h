@@ -76,6 +76,11 @@ class CListesPreset {
   void ClearSelectionPresets();
   void SetPresetClique(int i);  // -1: none
   void SetPresetEdite(int i);   // -1: none
+  // The favourite value shown on a preset entry (the library is told apart).
+  void SetFavori(int i, int valeur);
+  // The position of a preset number in the list, -1 when it is not there.
+  int PositionNumero(int numero) const { return Position(numero); }
+  void MarqueListeModifiee() { listeModifiee_ = 1; }
   // The numbers of the selected presets, in list order (what an export takes).
   std::vector<int> NumerosSelectionnes() const;
   // Display mode: the current preset alone, selection marks hidden, the mouse ignored.
@@ -99,6 +104,13 @@ class CListesPreset {
   int IndexPresetClique() const { return indexPresetClique_; }
   int IndexPresetEdite() const { return indexPresetEdite_; }
   int DebutListe(int colonne) const;
+  // Scroll offset of a column, limited to 0..entries - kNbrLignes.
+  void SetDebutListe(int colonne, int debut);
+  // The enabled flag of a tag entry (entry 0, "All", stays enabled).
+  void SetActif(int colonne, int entree, int actif);
+  // The six selection arrays in the library's order (bank, author, type,
+  // style, feeling, project), valid until the next change of the columns.
+  void SelectionsBibliotheque(int* s[6]);
   int SelectionMultiple() const { return selectionMultiple_; }
   int Flag(int code) const;  // 11, 12, 13: the library's browser flags as last read
   // 1 once after every rebuild or selection change; the editor clears it.

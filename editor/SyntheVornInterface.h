@@ -26,9 +26,6 @@ class CSyntheVornInterface : public CInterfaceEffetVst {
   void ImportMidiCC(char* chemin) { fonctions_->ImportMidiCC(chemin); }
   void ExportMidiCC(char* chemin) { fonctions_->ExportMidiCC(chemin); }
   int RetournememoInterdite() { return fonctions_->RetournememoInterdite(); }
-  int VerifChainePreset(char* texte, unsigned longueur) {
-    return fonctions_->VerifChainePreset(texte, longueur);
-  }
 };
 
 }  // namespace tolv

@@ -197,6 +197,11 @@ class CInterfaceEffetVst {
   // Always 0: the table is not consulted.
   virtual int getKnobMode() { return 0; }
   void ChangeNomChamp(int, char*, char*, char*, char*, char*, char*, char*, int, int);
+  // The name check of preset and tag texts: 1 when it had to blank a
+  // character of `texte` or the text is longer than `longueur`.
+  int VerifChainePreset(char* texte, unsigned longueur) {
+    return fonctions_->VerifChainePreset(texte, longueur);
+  }
 
  protected:
   CInterfaceComposantGraphique* fabrique_ = nullptr;

@@ -5,6 +5,7 @@
 // Every block carries the export bank name as its bank and the export day as
 // its modification date. Files are copied in blocks of 1,024 bytes.
 
+#include <algorithm>
 #include <cstring>
 
 #include "presets/GestionPreset.h"
@@ -129,8 +130,11 @@ int CGestionPreset::ExportSelectedItem(const char* chemin, const char* banque, c
                                        const int* selProjet, const int* numeros, int nombre) {
   std::vector<int> choisis;
   if (code == kChampNom) {
+    // Every number counts, 0 (the first factory preset) too; a number given
+    // twice is written once.
     for (int i = 0; numeros != nullptr && i < nombre; ++i)
-      if (numeros[i] > 0) choisis.push_back(numeros[i]);
+      if (numeros[i] >= 0 && std::find(choisis.begin(), choisis.end(), numeros[i]) == choisis.end())
+        choisis.push_back(numeros[i]);
   } else {
     const Selections selections = {selBanque, selAuteur, selType, selGenre, selFeeling, selProjet};
     for (const InfoPreset& info : tries_)

@@ -87,6 +87,9 @@ struct VPlain {
   static D DeF(F a) { return {__builtin_convertvector(a.v, Dv)}; }
   static F VersF(D a) { return {__builtin_convertvector(a.v, Fv)}; }
   static D Rassemble(const double* t, I i) { return {Dv{t[i.v[0]], t[i.v[1]], t[i.v[2]], t[i.v[3]]}}; }
+  static void RassemblePaire(const double* t, I i, D& a, D& b) {
+    a = Rassemble(t, i), b = Rassemble(t + 1, i);
+  }
   static F RassembleF(const float* t, I i) { return {Fv{t[i.v[0]], t[i.v[1]], t[i.v[2]], t[i.v[3]]}}; }
   static I EtI(I a, int masque) { return {a.v & masque}; }
   static I DecaleI(I a, int n) { return {a.v >> n}; }
@@ -157,6 +160,7 @@ struct VScalaire {
   static D DeF(F a) { return {static_cast<double>(a.v)}; }
   static F VersF(D a) { return {static_cast<float>(a.v)}; }
   static D Rassemble(const double* t, I i) { return {t[i.v]}; }
+  static void RassemblePaire(const double* t, I i, D& a, D& b) { a.v = t[i.v], b.v = t[i.v + 1]; }
   static F RassembleF(const float* t, I i) { return {t[i.v]}; }
   static I EtI(I a, int masque) { return {a.v & masque}; }
   static I DecaleI(I a, int n) { return {a.v >> n}; }

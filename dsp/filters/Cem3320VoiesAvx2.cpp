@@ -68,6 +68,20 @@ struct V256 {
     const __m128 zero = _mm_setzero_ps();
     return {_mm_mask_i32gather_ps(zero, t, i.v, _mm_cmpeq_ps(zero, zero), 4)};
   }
+  // t[i] and t[i + 1] of each lane: one 16-byte load per lane, the pairs
+  // interleaved into place. Cheaper than two gathers of the same entries.
+  static void RassemblePaire(const double* t, I i, D& a, D& b) {
+    alignas(16) int k[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(k), i.v);
+    // x holds the pairs of lanes 0 and 2, y those of 1 and 3, so the in-half
+    // unpacks give lanes 0..3 in order.
+    const __m256d x =
+        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k[0])), _mm_loadu_pd(t + k[2]), 1);
+    const __m256d y =
+        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k[1])), _mm_loadu_pd(t + k[3]), 1);
+    a.v = _mm256_unpacklo_pd(x, y);
+    b.v = _mm256_unpackhi_pd(x, y);
+  }
   static I EtI(I a, int masque) { return {_mm_and_si128(a.v, _mm_set1_epi32(masque))}; }
   static I DecaleI(I a, int n) { return {_mm_srai_epi32(a.v, n)}; }
   // 2^k, for k within the normal exponents.

@@ -68,6 +68,26 @@ struct V512 {
     return {_mm512_mask_i32gather_pd(_mm512_setzero_pd(), kTout, i.v, t, 8)};
   }
   static F RassembleF(const float* t, I i) { return {_mm256_i32gather_ps(t, i.v, 4)}; }
+  // t[i] and t[i + 1] of each lane: one 16-byte load per lane, the pairs
+  // interleaved into place. Cheaper than two gathers of the same entries.
+  static void RassemblePaire(const double* t, I i, D& a, D& b) {
+    alignas(32) int k[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k), i.v);
+    // x holds the pairs of lanes 0, 2, 4, 6 and y those of 1, 3, 5, 7 in its
+    // 128-bit quarters, so the in-quarter unpacks give lanes 0..7 in order.
+    const __m256d x0 =
+        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k[0])), _mm_loadu_pd(t + k[2]), 1);
+    const __m256d x1 =
+        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k[4])), _mm_loadu_pd(t + k[6]), 1);
+    const __m256d y0 =
+        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k[1])), _mm_loadu_pd(t + k[3]), 1);
+    const __m256d y1 =
+        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k[5])), _mm_loadu_pd(t + k[7]), 1);
+    const __m512d x = _mm512_maskz_insertf64x4(kTout, _mm512_maskz_broadcast_f64x4(kTout, x0), x1, 1);
+    const __m512d y = _mm512_maskz_insertf64x4(kTout, _mm512_maskz_broadcast_f64x4(kTout, y0), y1, 1);
+    a.v = _mm512_maskz_unpacklo_pd(kTout, x, y);
+    b.v = _mm512_maskz_unpackhi_pd(kTout, x, y);
+  }
   static I EtI(I a, int masque) { return {_mm256_and_si256(a.v, _mm256_set1_epi32(masque))}; }
   static I DecaleI(I a, int n) { return {_mm256_srai_epi32(a.v, n)}; }
   // a b - p exactly, for p = a b rounded.

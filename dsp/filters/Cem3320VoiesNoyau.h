@@ -68,8 +68,8 @@ struct NoyauCem3320 {
     const D p = C(585.1428571428571) * v + C(8192.0);
     const I e = V::TronqueBorne(p, 16383);  // the table holds 16385 entries
     const D f = p - V::DeI(e);
-    const D t0 = V::Rassemble(T, e);
-    const D t1 = V::Rassemble(T + 1, e);
+    D t0, t1;
+    V::RassemblePaire(T, e, t0, t1);  // T[e] and T[e + 1]
     // The answers outside the table (the three cases exclude one another)
     // replace the read in one step.
     const D hors = V::Choix(haut, C(1.0), V::Choix(bas, C(-1.0), C(0.0)));
@@ -398,7 +398,7 @@ struct NoyauCem3320 {
       const int i1 = b.n - i0 < kAvance ? b.n : i0 + kAvance;
       // Which samples change the coefficients, their ratios, then the rest:
       // loops of independent steps.
-      bool calcul[kAvance];
+      bool calcul[kAvance] = {};
       D m[kAvance][B], ratio[kAvance][B];
       unsigned reste[kAvance][B];
       for (int i = i0; i < i1; ++i) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -53,6 +54,10 @@ void ProgrammeStress(CAlgoSyntheVorn& m) {
   }
 }
 
+// Fingerprints of the demo phrase and of the stress patch's renders.
+constexpr uint64_t kEmpreinteDemo = 0x23838661b40cc37bull;
+constexpr uint64_t kEmpreinteStress = 0xb193b0dab4d44e7aull;
+
 // Index of the first sample that differs in its bits, or -1.
 long PremiereDifference(const std::vector<float>& a, const std::vector<float>& b) {
   for (size_t i = 0; i < a.size(); ++i)
@@ -97,11 +102,23 @@ std::vector<float> Joue(CAlgoSyntheVorn& m, const std::vector<Note>& notes) {
   return lr;
 }
 
+// FNV-1a over the bits of every sample.
+uint64_t Empreinte(const std::vector<float>& rendu) {
+  uint64_t h = 1469598103934665603ull;
+  for (float x : rendu) {
+    uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    h = (h ^ b) * 1099511628211ull;
+  }
+  return h;
+}
+
 // Runs `scenario` on a fresh engine (process state reset first) in the
 // reference mode, then again with the filter lanes; expects the same bits.
-// The scenario programs the engine and returns what it rendered.
+// The scenario programs the engine and returns what it rendered; so does
+// this, the reference's render.
 template <class Scenario>
-void CompareAuReference(Scenario scenario) {
+std::vector<float> CompareAuReference(Scenario scenario) {
   std::vector<float> rendus[2];
   for (int k = 0; k < 2; ++k) {
     ReinitialiseEtatsProcessus();
@@ -115,8 +132,9 @@ void CompareAuReference(Scenario scenario) {
     EXPECT_EQ(m->ConnexionsCroisees(), 0);
     m->Fin();
   }
-  ASSERT_GT(kit::Rms(rendus[0]), 1e-3);
+  EXPECT_GT(kit::Rms(rendus[0]), 1e-3);
   EXPECT_EQ(PremiereDifference(rendus[0], rendus[1]), -1);
+  return rendus[0];
 }
 
 std::vector<EJeuSimd> JeuxMachine() {
@@ -132,12 +150,15 @@ TEST(ReferenceMoteur, DemoPhraseIsTheReferencesBitForBit) {
   const int arpege[] = {48, 55, 60, 64, 67, 72};
   for (int k = 0; k < 6; ++k) notes.push_back(Note{0.2 * k, 0.35, arpege[k], 100});
   for (int cle : {53, 57, 60, 65}) notes.push_back(Note{1.4, 1.2, cle, 90});
-  CompareAuReference([&notes](CAlgoSyntheVorn& m) {
+  const std::vector<float> rendu = CompareAuReference([&notes](CAlgoSyntheVorn& m) {
     EXPECT_EQ(m.JeuSimd(), JeuSimdMachine());
     EffetsDemo(m);
     LaisseReposer(m, 0.1);
     return Joue(m, notes);
   });
+  // Work saved on the voices' path never changes what is heard: the render's
+  // bits are those the engine gave when this fingerprint was taken.
+  EXPECT_EQ(Empreinte(rendu), kEmpreinteDemo);
 }
 
 TEST(ReferenceMoteur, StressPatchAtEveryOversamplingFactorIsTheReferencesBitForBit) {
@@ -147,7 +168,7 @@ TEST(ReferenceMoteur, StressPatchAtEveryOversamplingFactorIsTheReferencesBitForB
   std::vector<Note> notes;
   for (int k = 0; k < 16; ++k) notes.push_back(Note{0.01 * k, 0.12 + 0.02 * (k % 5), 36 + 3 * k, 40 + 5 * k});
   const std::vector<EJeuSimd> jeux = JeuxMachine();
-  CompareAuReference([&notes, &jeux](CAlgoSyntheVorn& m) {
+  const std::vector<float> rendu = CompareAuReference([&notes, &jeux](CAlgoSyntheVorn& m) {
     ProgrammeStress(m);
     LaisseReposer(m, 0.1);
     std::vector<float> tout;
@@ -164,6 +185,36 @@ TEST(ReferenceMoteur, StressPatchAtEveryOversamplingFactorIsTheReferencesBitForB
     }
     return tout;
   });
+  EXPECT_EQ(Empreinte(rendu), kEmpreinteStress);
+}
+
+TEST(ReferenceMoteur, EffectsSkippingSilenceAreTheReferencesBitForBit) {
+  // The demo phrase, 36 s of silence (every effect's tail ends: the delay's and
+  // the reverb's feedback are lowered so that they die within it) and the
+  // phrase again: the effects skip the silence and come back as the reference
+  // does.
+  std::vector<Note> notes;
+  const int arpege[] = {48, 55, 60, 64, 67, 72};
+  for (double debut : {0.0, 37.0})
+    for (int k = 0; k < 6; ++k) notes.push_back(Note{debut + 0.2 * k, 0.35, arpege[k], 100});
+  uint32_t silences[2][4] = {};
+  int rendu = 0;
+  CompareAuReference([&notes, &silences, &rendu](CAlgoSyntheVorn& m) {
+    EffetsDemo(m);
+    m.SetLevelDelai(0.1f, 0.1f);
+    m.SetReverbeLevel(0.0f, 0.5f, 0.0f, 0.25f, 80.0f);
+    LaisseReposer(m, 0.1);
+    std::vector<float> r = Joue(m, notes);
+    CEffetsMaster& e = m.Effets();
+    const uint32_t n[4] = {e.Phaser().TramesSilencieuses(), e.Delai().TramesSilencieuses(),
+                           e.Chorus().TramesSilencieuses(), e.Reverbe().TramesSilencieuses()};
+    std::copy(n, n + 4, silences[rendu++ % 2]);
+    return r;
+  });
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(silences[0][k], 0u) << k;     // the reference computes every sample
+    EXPECT_GT(silences[1][k], 1000u) << k;  // each effect skipped some 1 s at least
+  }
 }
 
 // A connection from one voice's output to another voice's input switches the

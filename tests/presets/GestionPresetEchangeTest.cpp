@@ -247,6 +247,7 @@ TEST(Export, SelectionsAndGroups) {
   banc::DossierTemporaire dossiers;
   CinqItems(dossiers);
   banc::EcritItem(dossiers.Usine(), {1, "Factory One", "Bank A", "V", "P", "G", "Pad", "F", 101, 1});
+  banc::EcritItem(dossiers.Usine(), {0, "Factory Zero", "Bank Z", "V", "P", "G", "Keys", "F", 100, 1});
   banc::Bibliotheque b(dossiers);
   b.gestion.ChangementTriGroupe(kNiveauGroupe, 0);
   b.gestion.ChangementTriGroupe(kNiveauSousGroupe, 3);
@@ -273,11 +274,13 @@ TEST(Export, SelectionsAndGroups) {
   EXPECT_EQ(b.gestion.ExportUser(chemin.c_str(), "S", "GLOBAL"), 0);
   EXPECT_EQ(noms(), (V{"Beta", "Gamma", "Alpha", "Epsilon", "Delta"}));
 
-  const int liste[] = {1005, 0, 1, -3, 1777, 1002};
+  // Preset 0, the first factory preset, is exported like any other; a
+  // negative number is skipped and a repeated one written once.
+  const int liste[] = {1005, 0, 1, -3, 1777, 1002, 0, 1005};
   EXPECT_EQ(b.gestion.ExportSelectedItem(chemin.c_str(), "S", "GLOBAL", kChampNom, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, liste, 6),
+                                         nullptr, nullptr, nullptr, liste, 8),
             1);  // 1777 has no files
-  EXPECT_EQ(noms(), (V{"Epsilon", "Factory One", "Beta"}));
+  EXPECT_EQ(noms(), (V{"Epsilon", "Factory Zero", "Factory One", "Beta"}));
   std::vector<int> types(16, 0);
   types[4] = 1;  // "Pad", value 3 of the type list (Bass, Keys, Lead, Pad)
   EXPECT_EQ(b.gestion.ExportSelectedItem(chemin.c_str(), "S", "GLOBAL", kChampBanque, nullptr, nullptr,
