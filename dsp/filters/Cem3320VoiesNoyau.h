@@ -398,7 +398,7 @@ struct NoyauCem3320 {
       const int i1 = b.n - i0 < kAvance ? b.n : i0 + kAvance;
       // Which samples change the coefficients, their ratios, then the rest:
       // loops of independent steps.
-      bool calcul[kAvance];
+      bool calcul[kAvance] = {};
       D m[kAvance][B], ratio[kAvance][B];
       unsigned reste[kAvance][B];
       for (int i = i0; i < i1; ++i) {

@@ -18,6 +18,8 @@
 // Outputs per channel: 0 mix, 1 sine (silent), 2 pulse, 3 saw, 4 triangle,
 // 10 fixed square, 5 sync events.
 
+#include <algorithm>
+
 #include "dsp/foundation/Echange.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/foundation/TablesStatiques.h"
@@ -111,13 +113,40 @@ class COscillateur {
   bool Controle(int k, int n);
   void Parametres(stCanal& c, bool premier);
   void EtatDepart(stCanal& c);
+  // The per-sample steps are inline: a sample that crosses no boundary and
+  // moves no pulse edge, as most do, makes no call.
   void SegmentsValeurs(const stCanal& c, int etat, double phi, double& scie, double& tri,
-                       double& penteTri) const;
-  void Evenements(int k, double avant);
+                       double& penteTri) const {
+    const int s = c.paireScie[etat], t = c.paireTri[etat];
+    scie = c.scieO[s] + c.scieP[s] * phi;
+    tri = c.triO[t] + c.triP[t] * phi;
+    penteTri = c.triP[t];
+  }
+  // Handles every boundary channel k crossed in this sample whose instant lies
+  // more than `avant` steps back.
+  void Evenements(int k, double avant) {
+    const stCanal& c = canaux_[k];
+    if (c.B[c.etat] >= c.phi) EvenementsFranchis(k, avant);
+  }
+  void EvenementsFranchis(int k, double avant);
   void FinEtat(int k, int position);
   void Synchro(int position);
   void AppliqueLargeur(stCanal& c);
-  void FrontsPulse(int k);
+  // The variable pulse's edges of channel k in this sample: without cross
+  // pulse width the falling edge follows the width (the period end raises it).
+  void FrontsPulse(int k) {
+    stCanal& c = canaux_[k];
+    if (c.croisement != 0.0f) {
+      FrontsPulseCroises(k);
+      return;
+    }
+    const double candidat = 0.5 - c.largeurTotale;
+    if (candidat < c.phaseFront) c.phaseFront = candidat;
+    c.phaseFront = std::min(0.45, std::max(-0.45, c.phaseFront));
+    if (c.pulseHaut && c.phaseFront >= c.phi) FrontDescendant(c);
+  }
+  void FrontDescendant(stCanal& c);
+  void FrontsPulseCroises(int k);
   void Correction(stCanal& c, int fifo, int position, double h, double bas = -1e9, double haut = 1e9,
                   bool compte = false);
   void CorrectionRampe(stCanal& c, int position, double g);

@@ -255,17 +255,8 @@ void COscillateur::EtatDepart(stCanal& c) {
   c.phaseFront = 0.5;
 }
 
-void COscillateur::SegmentsValeurs(const stCanal& c, int etat, double phi, double& scie, double& tri,
-                                   double& penteTri) const {
-  const int s = c.paireScie[etat], t = c.paireTri[etat];
-  scie = c.scieO[s] + c.scieP[s] * phi;
-  tri = c.triO[t] + c.triP[t] * phi;
-  penteTri = c.triP[t];
-}
-
-// Handles every boundary channel k crossed in this sample whose instant lies more
-// than `avant` steps back.
-void COscillateur::Evenements(int k, double avant) {
+// The boundaries crossed (the first one is).
+void COscillateur::EvenementsFranchis(int k, double avant) {
   stCanal& c = canaux_[k];
   for (int garde = 0; garde < 8 && c.B[c.etat] >= c.phi; ++garde) {
     const double pas = (c.B[c.etat] - c.phi) * c.T;

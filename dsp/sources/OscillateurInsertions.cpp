@@ -50,25 +50,20 @@ void COscillateur::InsereFront(stCanal& c, int position, double h, double bas, d
   Correction(c, kFifoPulse, position, h, bas, haut, compte);
 }
 
-// The variable pulse: its falling edge follows the width or, under cross pulse
-// width, the other channel's waveform (the pulse may then switch several times
-// per period); it rises at the period end or where the edge falls back below
-// the phase.
-void COscillateur::FrontsPulse(int k) {
+// The falling edge that follows the width, in this sample.
+void COscillateur::FrontDescendant(stCanal& c) {
+  InsereFront(c, PositionBornee(Arrondi((c.phaseFront - c.phi) * c.T), jeu_->P), -0.5, -0.32, 0.82, true);
+  c.niveauPulse -= 0.5;
+  c.pulseHaut = 0;
+}
+
+// Under cross pulse width the falling edge follows the other channel's
+// waveform (the pulse may then switch several times per period); the pulse
+// rises at the period end or where the edge falls back below the phase.
+void COscillateur::FrontsPulseCroises(int k) {
   stCanal& c = canaux_[k];
   const stCanal& o = canaux_[1 - k];
   const int P = jeu_->P;
-  if (c.croisement == 0.0f) {
-    const double candidat = 0.5 - c.largeurTotale;
-    if (candidat < c.phaseFront) c.phaseFront = candidat;
-    c.phaseFront = std::min(0.45, std::max(-0.45, c.phaseFront));
-    if (c.pulseHaut && c.phaseFront >= c.phi) {
-      InsereFront(c, PositionBornee(Arrondi((c.phaseFront - c.phi) * c.T), P), -0.5, -0.32, 0.82, true);
-      c.niveauPulse -= 0.5;
-      c.pulseHaut = 0;
-    }
-    return;
-  }
   const double psi = o.phi;
   double r = o.formePrincipale == 2   ? (psi <= 0.0 ? -0.5 : 0.5)
              : o.formePrincipale == 1 ? psi
