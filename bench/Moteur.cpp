@@ -131,7 +131,10 @@ void BM_Rtf(benchmark::State& state) {
   for (int k = 0; k < voix; ++k) m->TraitementNoteMidi(36 + 3 * k, 1, 100, 0);
   const int bloc = 128;
   std::vector<float> l(bloc), r(bloc);
-  Rend(*m, static_cast<long>(rate / 2), bloc, l, r);  // past the attacks and the start-up fades
+  // Past the attacks and the start-up fades; idle is timed as an instance
+  // left alone, once the effects' tails (the reverb's rings some 30 s after the
+  // chorus's start-up noise) have ended.
+  Rend(*m, static_cast<long>(rate * (voix == 0 ? 40.0f : 0.5f)), bloc, l, r, nullptr, false);
   const long parIteration = static_cast<long>(rate / 4);
   double secondes = 0.0;
   for (auto _ : state) {

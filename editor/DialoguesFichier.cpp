@@ -44,7 +44,8 @@ void SyntheVornEdit::ReponseDialogue(int resultat, const char* chemin) {
   if (resultat == 1 && chemin) {
     // The extension goes on a saved preset or bank file that lacks it; a
     // path that would not fit the buffer is refused as a cancelled dialog.
-    bool ajoute = !dialogueOuvrir_ && (action == kExportBanque || action == kExportPreset) &&
+    bool ajoute = !dialogueOuvrir_ &&
+                  (action == kExportBanque || action == kExportPreset || action == kExportSelection) &&
                   !finitPar(chemin, kExtension);
     size_t n = std::strlen(chemin), total = n + (ajoute ? std::strlen(kExtension) : 0);
     if (n == 0 || total >= sizeof nouveauNom_) {
@@ -85,6 +86,15 @@ void SyntheVornEdit::ReponseDialogue(int resultat, const char* chemin) {
         if (r < 0) MontreModal(kPbImport);
       } else if (action == kImportSequence) {
         CheckMenuSequencer();
+      }
+      break;
+    case kImportVue:
+      ReponseImportVue(choisi);
+      break;
+    case kExportSelection:
+      if (choisi && viewPreset_) {
+        CheckNomFichier(nouveauNom_, nouveauNom2_, 64);
+        viewPreset_->ExportSelectedPreset(nouveauNom_, nouveauNom2_);
       }
       break;
     case kImportMidi:

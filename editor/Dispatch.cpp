@@ -34,7 +34,8 @@ bool estDestinationModulation(int t) {
 // Dialog panels: while one is shown the editor is modal.
 void SyntheVornEdit::MajFenetreOuverte() {
   static const Panneau kModaux[] = {kErreurFolder,
-                                    kInfoPr,
+                                    kSaisieInformation,
+                                    kViewPreset,
                                     kVoicesArp,
                                     kHelp,
                                     kAbout,
@@ -83,9 +84,11 @@ void SyntheVornEdit::valueChanged(CControl* control) {
   if (panneaux_[kRelaunch].montre) return;
   int tag = control->getTag();
   float v = control->getValue();
-  if (tag == 567)
-    interfaceEffet_->setParameterAutomated(567, v);
-  else if (tag > 593)
+  if (tag == 567) {
+    // The browser's rename field reports under the browser's tag.
+    if (viewPreset_ && control != viewPreset_) viewPreset_->SuiviValueChanged();
+    if (interfaceEffet_) interfaceEffet_->setParameterAutomated(567, v);
+  } else if (tag > 593)
     PickMenu(control, tag, v);
   else if (tag >= 0)
     ValueChangedTag(control, tag, v);
@@ -143,13 +146,6 @@ void SyntheVornEdit::ChoixMenuPlus() {
   interfaceEffet_->setParameterAutomated(400, 1.f);
 }
 
-// The preset browser is not part of this editor yet: opening it closes the
-// dialog panels and remembers the list kind asked for.
-void SyntheVornEdit::OpenViewPreset(int genre) {
-  FermetureDialogueOuverts();
-  genreVuePreset_ = genre;
-}
-
 void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
   CSyntheVornInterface* ie = interfaceEffet_;
   int n = static_cast<int>(v);
@@ -173,8 +169,7 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
     case 512:
       TexteSaisi(control, tag);
       return;
-    // Name and tag fields, the browser's buttons and the information panel's
-    // menus belong to the browser and its panels.
+    // The browser's and the information panel's buttons, menus and fields.
     case 416:
     case 423:
     case 430:
@@ -192,6 +187,19 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
     case 409:
     case 449:
     case 450:
+    case 424:
+    case 425:
+    case 426:
+    case 427:
+    case 428:
+    case 429:
+    case 431:
+    case 432:
+    case 433:
+    case 434:
+    case 435:
+    case 436:
+      ValueChangedPreset(control, tag, v);
       return;
     case 383:
     case 384:
@@ -237,7 +245,8 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
     case 570:
     case 571:
     case 572: {
-      static const int kGenres[4] = {1, 24, 41, 47};
+      // 571 and 572 (no control carries them) open the layer library.
+      static const int kGenres[4] = {1, 24, 571, 572};
       if (presse(v))
         OpenViewPreset(kGenres[tag - 569]);
       else
@@ -245,23 +254,10 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
       return;
     }
     case 401:
-      if (presse(v) && !panneaux_[kInfoPr].montre) {
+      if (presse(v) && !panneaux_[kSaisieInformation].montre) {
         MiseAJourInfoPresets();
-        MontreModal(kInfoPr);
+        MontreModal(kSaisieInformation);
       }
-      return;
-    case 424:
-    case 425:
-    case 426:
-    case 427:
-    case 428:
-    case 429:
-    case 431:
-    case 432:
-    case 433:
-    case 434:
-    case 435:
-    case 436:
       return;
     case 410:
       FermetureDialogueOuverts();
@@ -577,7 +573,7 @@ void SyntheVornEdit::FermetureDialogueOuverts() {
   choixNouveauPreset2_ = 0;
   effaceToutesSequences_ = 0;
   for (Panneau p : {kConfirmationDeleteBank, kConfirmationDeleteAllSeq, kConfirmationDeletePreset,
-                    kChoixNouveauPreset, kInfoPr})
+                    kChoixNouveauPreset, kSaisieInformation})
     if (panneaux_[p].montre) {
       CacheModal(p);
       CheckMenuGroupe2();
@@ -600,7 +596,7 @@ void SyntheVornEdit::FermetureDialogueOuverts() {
 }
 
 void SyntheVornEdit::Fermeture468() {
-  CacheModal(kInfoPr);
+  CacheModal(kSaisieInformation);
   if (panneaux_[kEditNom].montre) {
     nouveauPreset_ = 0;
     for (int& f : nouveauChamp_) f = 0;

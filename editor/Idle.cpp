@@ -58,10 +58,30 @@ void SyntheVornEdit::idle() {
   }
 
   if (fenetreOuverte_ || fenetrePresetOuverte_) {
-    // Dialog panels: only the MIDI panel's controller menu has a hover look.
+    // Over the browser's panel its own controls have the hover rule (its tab
+    // switches show the bubble); dialog panels have none.
     origineVueX_ = origineVueY_ = 0;
-    if (popUpMontre_) SetPositionPopUp(-1, avecNom);
-    tagPopUp_ = -1;
+    int t = -1;
+    const stPanneau& vue = panneaux_[kViewPreset];
+    if (fenetrePresetOuverte_ && vue.container && vue.container->getViewSize().pointInside(souris)) {
+      origineVueX_ = vue.gauche;
+      origineVueY_ = vue.haut;
+      CView* v = frame_->getViewAt(souris, true);
+      t = v ? GetViewIndexVST(v, x, y) : -1;
+    }
+    if (t != -1) {
+      RegleSurvol(t, avecNom);
+    } else {
+      if (popUpMontre_) SetPositionPopUp(-1, avecNom);
+      tagPopUp_ = -1;
+    }
+    // A changed list or selection in the browser: the tag fields start again.
+    if (viewPreset_ && viewPreset_->listeModifiee()) {
+      viewPreset_->ClearListeModifiee();
+      for (char* texte : champEdite_) texte[0] = 0;
+      favoriEdite_ = 0;
+      UpdateMenuField(viewPreset_->typePreset());
+    }
     const stPanneau& midi = panneaux_[kMidi];
     if (midi.montre && midi.container) {
       origineVueX_ = midi.gauche;

@@ -209,9 +209,6 @@ void SyntheVornEdit::ConstructionMenuGroupe2() {
   MiseAJourInfoPresets();
 }
 
-// The preset information panel's tag menus come with that panel.
-void SyntheVornEdit::ConstructionMenusChamps() {}
-
 // ---- 384 ----
 
 void SyntheVornEdit::ConstructionMenuGroupe1() {
@@ -486,6 +483,11 @@ void SyntheVornEdit::CheckMenuSequencer() {
   if (menuTriSequencer_) {
     float v = ie->getParameter(239);
     if (v >= 0.f && v < 7.f) menuTriSequencer_->checkEntry(static_cast<int>(v), true);
+  }
+  // A browser showing sequencer patterns re-marks the current one.
+  if (viewPreset_ && fenetrePresetOuverte_ && viewPreset_->typePreset() == 24) {
+    viewPreset_->ChargeNewPreset(24);
+    UpdateMenuField(24);
   }
 }
 

@@ -75,6 +75,8 @@ void SyntheVornEdit::ConstructionPanneaux() {
   ConstructionSeqZoom();
   NouveauPanneauDocke(kInfoPr, 410, 258, 459);
   ConstructionVoicesArpeggiator();
+  ConstructionSaisieInformation();
+  ConstructionPresetViewLimited();
   ConstructionHelp();
   ConstructionAbout();
   ConstructionChoixInitNouveauPreset();
@@ -133,7 +135,8 @@ void SyntheVornEdit::ConstructionEditNom() {
   stPanneau& p = NouveauPanneauCentre(kEditNom, 8003, TY(150) + 30);
   interfaceGUI_->InitEditTexte(TX(5), TY(4), 423, 7, this, p.container);
   interfaceGUI_->InitKick(TX(115), TY(3), 0, 477, 3, p.gauche, p.haut, this, p.container);
-  for (int& a : actionsNom_) a = 0;
+  nouveauPreset_ = renameGroupe_ = renameSousGroupe_ = 0;
+  for (int c = 0; c < kNbrChamps; ++c) nouveauChamp_[c] = texteChamp_[c] = 0;
 }
 
 void SyntheVornEdit::ConstructionEditRename() {

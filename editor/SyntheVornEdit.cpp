@@ -6,6 +6,7 @@
 #include "gui/Choix.h"
 #include "gui/Composant2D.h"
 #include "gui/GestionBitMap.h"
+#include "gui/Kick.h"
 #include "gui/PopUp.h"
 #include "gui/toolkit/FileSelector.h"
 
@@ -137,7 +138,18 @@ void SyntheVornEdit::close() {
     frame_->removeAll(true);
     frame_->setDirty();
   }
+  // Save buttons hidden by the browser are out of its panel: ours to release.
+  for (int i = 0; i < kNbrBoutonsSave; ++i) {
+    if (boutonsSave_[i] && !boutonSaveMontre_[i]) boutonsSave_[i]->forget();
+    boutonsSave_[i] = nullptr;
+    boutonSaveMontre_[i] = 0;
+  }
   LiberePanneaux();
+  viewPreset_ = nullptr;
+  champNomVue_ = nullptr;
+  for (int c = 0; c < kNbrChamps; ++c) menuChamp_[c] = menuChampVue_[c] = nullptr;
+  for (char* t : champEdite_) t[0] = 0;
+  favoriEdite_ = menusChampAJour_ = 0;
   if (popUpValeur_ && !popUpValeur_->isAttached()) popUpValeur_->forget();
   if (popUpAlerte_ && !popUpAlerte_->isAttached()) popUpAlerte_->forget();
   popUpValeur_ = popUpAlerte_ = popUpCourant_ = nullptr;
@@ -195,14 +207,32 @@ int SyntheVornEdit::onKeyDown(VstKeyCode& key) {
   CView* focus = frame_->getFocusView();
   if (focus && focus != listePresetsClavier_) return 0;
   if (fenetrePresetOuverte_) {
-    // The browser's own keys come with it (a later step); escape closes it.
-    if (key.virt == VKEY_ESCAPE) {
-      fenetrePresetOuverte_ = 0;
-      frame_->setDirty();
-      mustUpdateComposants_ = 1;
-      return 1;
+    // While the browser's menu or a confirmation box is open, Escape and
+    // Return answer it; otherwise Escape closes the browser.
+    bool boite = viewPreset_ && (viewPreset_->MenuOuvert() || viewPreset_->ConfirmEffacer() ||
+                                 viewPreset_->ConfirmExporter());
+    switch (key.virt) {
+      case VKEY_ESCAPE:
+        if (boite) {
+          viewPreset_->onKeyDown(key);
+          return 1;
+        }
+        FermeViewPreset();
+        return 1;
+      case VKEY_LEFT:
+      case VKEY_RIGHT:
+        OpenViewPreset(1);
+        interfaceEffet_->setParameterAutomated(400, 1.f);
+        return 1;
+      case VKEY_RETURN:
+      case VKEY_ENTER:
+      case VKEY_UP:
+      case VKEY_DOWN:
+        if (viewPreset_) viewPreset_->onKeyDown(key);
+        return 1;
+      default:
+        return 0;
     }
-    return 0;
   }
   // Down and up step through the presets: a press and a release of 127 or 126.
   if (key.virt == VKEY_DOWN || key.virt == VKEY_UP) {

@@ -31,6 +31,7 @@
 #include <unordered_map>
 
 #include "editor/SyntheVornInterface.h"
+#include "editor/ViewPreset.h"
 #include "gui/InterfaceEffetVst.h"
 #include "gui/toolkit/Control.h"
 #include "gui/toolkit/Frame.h"
@@ -43,6 +44,8 @@ class CPopUp;
 class CComposant2D;
 class CAffichageCourbe;
 class CBoutonLineaire;
+class CKick;
+class CEditTexte;
 namespace ui {
 class CNewFileSelector;
 }
@@ -56,7 +59,7 @@ struct stPanneau {
   int gauche = 0, haut = 0;  // its place in the frame
 };
 
-class SyntheVornEdit : public ui::IControlListener {
+class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
  public:
   SyntheVornEdit(CFonctionsVST* fonctions, int tailleGUI);
   ~SyntheVornEdit() override;
@@ -133,7 +136,9 @@ class SyntheVornEdit : public ui::IControlListener {
     kImportSequence,
     kImportLayer,
     kImportMidi,
-    kExportMidi
+    kExportMidi,
+    kImportVue,       // the browser's Import: then its lists and tag fields follow
+    kExportSelection  // the browser's export of its selection
   };
   // Starts a file dialog for `action` and returns at once; the answer is
   // served by the idle pass (ReponseDialogue). 0 when a dialog is already
@@ -146,7 +151,6 @@ class SyntheVornEdit : public ui::IControlListener {
 
   // ---- Control dispatch (Dispatch.cpp) ----
   void FermetureDialogueOuverts();
-  void OpenViewPreset(int genre);
   int editionEnCours() const { return editionEnCours_; }
   const char* sequenceArpeggio() const { return sequenceArpeggio_; }
   const char* ordreVoix() const { return ordreVoix_; }
@@ -166,7 +170,6 @@ class SyntheVornEdit : public ui::IControlListener {
   void MiseAjourMenuPreset(int drapeau);
   void MiseAjourMenuPresetSequencer(int drapeau);
   void MiseAJourMenuLookForPatch();
-  void MiseAJourInfoPresets() {}
   // The preset menus, the option menu and their sub-menus as text: one line
   // per entry, indented by level, with its index, title, check mark, enabled
   // state and the tag of the sub-menu it opens.
@@ -179,6 +182,73 @@ class SyntheVornEdit : public ui::IControlListener {
   // the record key above which the pattern menu's sub-menus are kept.
   static constexpr int64_t kPasTagsMenus = 594;
   static constexpr int64_t kCleSequencer = int64_t(1) << 32;
+
+  // ---- Preset browser panel and information panel (PanneauPresets.cpp) ----
+  // Opens the browser (or switches its library): 1 programs, 24 sequencer
+  // patterns, 571 and 572 layers (edited layer A resp. H), 41..48 layers
+  // without changing the edited layer; any other type does nothing.
+  void OpenViewPreset(int genre);
+  // The library of kind `genre` changed: a shown browser rebuilds its lists.
+  void MiseAjourTableViewPreset(int genre);
+  // The current preset changed: the information menus, the name field and
+  // a browser showing programs follow it.
+  void MiseAJourInfoPresets();
+  CViewPreset* viewPreset() const { return viewPreset_; }
+
+  // ---- Browser tag fields, name entry and save buttons (ChampsPresets.cpp) ----
+  // Refills the browser's tag menus (when a rebuild cleared them), its name
+  // field and its save buttons from the browser's list and mode; a kind
+  // other than the browser's (and not negative) does nothing.
+  void UpdateMenuField(int genre);
+  void MiseAJourBoutonSave(int saveAs, int multiple, int save, int modeSave);
+  void ModifMenuInfo(CChoix* menu, int champ, const char* texte);
+  void ModifMenuMultiple(CChoix* menu);
+  void AjoutNew(CChoix* menu, const char* texte);
+  // The five save buttons, in build order, with their descriptor and tag.
+  static constexpr int kNbrBoutonsSave = 5;
+  static constexpr int kDescripteursSave[kNbrBoutonsSave] = {23, 11, 27, 26, 25};
+  static constexpr int kTagsSave[kNbrBoutonsSave] = {407, 406, 407, 406, 406};
+  // Which save buttons a mode and a selection show: bit i for button i.
+  // modeSave: 1 save mode, 0 browse mode; selection: -1 none, 1 one preset,
+  // 2 several; usine: the current (save mode) or selected preset is a
+  // factory one.
+  static int BoutonsSaveVisibles(int modeSave, int selection, int usine);
+  int boutonSaveMontre(int i) const { return i >= 0 && i < kNbrBoutonsSave ? boutonSaveMontre_[i] : 0; }
+  // The tag fields in the order of the browser's saves: bank, author, type,
+  // style, feeling, project (and the name, 6, for champEdite).
+  enum Champ { kBanque, kAuteur, kType, kStyle, kFeeling, kProjet, kNom, kNbrChamps = 6 };
+  static constexpr int kCodesChamp[kNbrChamps] = {0, 1, 6, 5, 4, 2};  // the library's field codes
+  static constexpr int kTagsChampVue[kNbrChamps] = {431, 432, 434, 433, 435, 436};
+  static constexpr int kTagsChampInfo[kNbrChamps] = {424, 425, 427, 426, 428, 429};
+  CChoix* menuChampVue(int champ) const {
+    return champ >= 0 && champ < kNbrChamps ? menuChampVue_[champ] : nullptr;
+  }
+  CChoix* menuChamp(int champ) const {
+    return champ >= 0 && champ < kNbrChamps ? menuChamp_[champ] : nullptr;
+  }
+  CEditTexte* champNomVue() const { return champNomVue_; }
+  const char* champEdite(int champ) const { return champ >= 0 && champ <= kNom ? champEdite_[champ] : ""; }
+  int favoriEdite() const { return favoriEdite_; }
+  int menusChampAJour() const { return menusChampAJour_; }
+  // The name entry's pending actions, each carried out by the next accepted
+  // text of tag 423 in this order.
+  enum ActionNom {
+    kNomNouveauPreset,
+    kNomValeur,  // + field: a new tag value (browser in save mode or information panel)
+    kNomTexte = kNomValeur + kNbrChamps,  // + field: a tag text (browser in browse mode)
+    kNomRenommeSousGroupe = kNomTexte + kNbrChamps,
+    kNomRenommeGroupe,
+    kNbrActionsNom
+  };
+  int actionNomEnAttente(int a) const;
+  int typePresetEdition() const { return typePresetEdition_; }
+
+  // ---- CViewPresetCallback: the browser's export ----
+  // Starts the save dialog for the browser's export and answers
+  // kDialogueEnCours: the chosen file reaches the browser's
+  // ExportSelectedPreset from the idle pass.
+  int OpenDialogBox(char* chemin, bool ouvrir, int, int type) override;
+  void CheckNomFichier(char* chemin, char* nom) override { CheckNomFichier(chemin, nom, 64); }
 
   // ---- Display updates (MisesAJour.cpp) ----
   void MiseAJourKeyb(float valeur, int);
@@ -241,6 +311,8 @@ class SyntheVornEdit : public ui::IControlListener {
     kSeqZoom,
     kInfoPr,
     kVoicesArp,
+    kSaisieInformation,
+    kViewPreset,
     kHelp,
     kAbout,
     kChoixNouveauPreset,
@@ -367,7 +439,6 @@ class SyntheVornEdit : public ui::IControlListener {
   int popUpMontre_ = 0, alerteMontree_ = 0;
   int tagPopUp_ = -1;
   int compteurReconstruction_ = 0;
-  int actionsNom_[13] = {};
 
   // Dispatch (Dispatch.cpp). The pending actions name what the next
   // confirmation (477) or name entry (423) carries out.
@@ -382,21 +453,41 @@ class SyntheVornEdit : public ui::IControlListener {
   void MontreModal(Panneau p);
   void CacheModal(Panneau p);
   void ToggleOption(int index);
+  // Browser and information panel (PanneauPresets.cpp, ChampsPresets.cpp).
+  void ConstructionSaisieInformation();
+  void ConstructionPresetViewLimited();
+  void FermeViewPreset();
+  void RemplitMenuChamp(CChoix* menu, int genre, int champ);
+  void MontreBoutonSave(int i, int montre);
+  void ValueChangedPreset(ui::CControl* control, int tag, float v);
+  void ChoixMenuChamp(int tag, int entree);
+  void SaisieNom(ui::CControl* control);
+  void ReponseImportVue(bool choisi);
+  int ModeSave();
+  CViewPreset* viewPreset_ = nullptr;
+  CChoix* menuChamp_[kNbrChamps] = {};     // the information panel's (424..429)
+  CChoix* menuChampVue_[kNbrChamps] = {};  // the browser's (431..436)
+  CEditTexte* champNomVue_ = nullptr;      // 430
+  CKick* boutonsSave_[kNbrBoutonsSave] = {};
+  int boutonSaveMontre_[kNbrBoutonsSave] = {};
+  char champEdite_[kNom + 1][64] = {};
+  int favoriEdite_ = 0;
+  int menusChampAJour_ = 0;
+  int genreDialogue_ = 1;  // the library an Import of the browser reads into
   int editionEnCours_ = 0;
   char sequenceArpeggio_[33] = {};
   char ordreVoix_[65] = {};
   int indexMidiEdite_ = 0;
   int typePresetEdition_ = 1;
   int nouveauPreset_ = 0;
-  int nouveauChamp_[6] = {};  // bank, author, type, style, feeling, project values
-  int texteChamp_[6] = {};    // the same fields as texts (browser in browse mode)
+  int nouveauChamp_[kNbrChamps] = {};  // bank, author, type, style, feeling, project values
+  int texteChamp_[kNbrChamps] = {};    // the same fields as texts (browser in browse mode)
   int renameGroupe_ = 0, renameSousGroupe_ = 0;
   int effacePreset_[3] = {};  // kinds 1, 24, 41
   int effaceGroupe_ = 0, effaceSousGroupe_ = 0, effaceToutesSequences_ = 0;
   int choixNouveauPreset2_ = 0;
   int pwmEnAttente_[2] = {-1, -1};  // PWM panel requests made while a dialog was open
-  int genreVuePreset_ = 0;
-  int profondeurPasse_ = 0;  // an idle pass in progress (no re-entry)
+  int profondeurPasse_ = 0;         // an idle pass in progress (no re-entry)
   // The last entered text or chosen path, and that path's last component.
   char nouveauNom_[256] = {};
   char nouveauNom2_[256] = {};

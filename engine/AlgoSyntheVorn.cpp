@@ -346,6 +346,7 @@ void CAlgoSyntheVorn::SetReference(int on) {
   for (CSem& s : sem_) s.SetRaccourcis(!reference_);
   bruit_.SetRaccourcis(!reference_);
   stereo_.SetRaccourcis(!reference_);
+  effets_.SetRaccourcis(!reference_);
 }
 
 // The voices whose free slots read each voice, in voice order.

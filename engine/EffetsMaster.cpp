@@ -96,6 +96,13 @@ void CEffetsMaster::Fin() {
   for (CFiltrage12dB& s : egaliseur_) s.Fin();
 }
 
+void CEffetsMaster::SetRaccourcis(int on) {
+  reverbe_.SetRaccourcis(on);
+  phaser_.SetRaccourcis(on);
+  chorus_.SetRaccourcis(on);
+  delai_.SetRaccourcis(on);
+}
+
 void CEffetsMaster::SetFXRoute(int type, int route) {
   switch (type) {
     case kTypeDelai:

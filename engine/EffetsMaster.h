@@ -65,6 +65,10 @@ class CEffetsMaster {
   void Restart();  // every effect and equaliser section
   void RestartReverbe() { reverbe_.Restart(); }
   void Fin();
+  // On (the default): an effect fed silence with nothing left ringing skips its
+  // per-sample work and renders the same bits; off: every effect computes
+  // every sample (the reference).
+  void SetRaccourcis(int on);
 
   // One frame: the two mixes (left, right) and their sum in, the output out.
   // outR may be null (mono): the effects still run in stereo. Returns true when

@@ -122,6 +122,9 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   void SelectZoomOctave(int etendue, float decalage) override;
   void SelectEditSequencer(int piste) override;
   void CheckMenuGroupe2() override;
+  void UpdateMenuField(int genre) override;
+  void MiseAJourInfoPresets() override;
+  void MiseAjourTableViewPreset(int genre) override;
   void CheckMenuSequencer() override;
   void MiseAjourMenuPreset(int drapeau) override;
   void MiseAjourMenuPresetSequencer(int drapeau) override;

@@ -147,6 +147,18 @@ void TolvController::CheckMenuGroupe2() {
   if (SyntheVornEdit* e = EditeurOuvert()) e->CheckMenuGroupe2();
 }
 
+void TolvController::UpdateMenuField(int genre) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->UpdateMenuField(genre);
+}
+
+void TolvController::MiseAJourInfoPresets() {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAJourInfoPresets();
+}
+
+void TolvController::MiseAjourTableViewPreset(int genre) {
+  if (SyntheVornEdit* e = EditeurOuvert()) e->MiseAjourTableViewPreset(genre);
+}
+
 void TolvController::CheckMenuSequencer() {
   if (SyntheVornEdit* e = EditeurOuvert()) e->CheckMenuSequencer();
 }

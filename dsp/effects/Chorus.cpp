@@ -17,6 +17,7 @@ float Coefficient(double n, double ms, double echParMs) {
 
 int CChorus::Init(float sampleRate, int longueurTrame) {
   Fin();
+  silences_ = 0;
   longueurTrame_ = longueurTrame;
   qualite_ = 0;
   profondeur_ = profondeurCible_ = 1.0f;
@@ -50,6 +51,7 @@ int CChorus::Init(float sampleRate, int longueurTrame) {
   sommeRate_ = 0.0f;
   sousMode_ = sousType_ = rateChange_ = 0;
   ChgtFreq(sampleRate);
+  nuls_[0] = nuls_[1] = kNulsMax;  // new rings hold zeros
   return 0;
 }
 
@@ -74,12 +76,14 @@ void CChorus::ChgtFreq(float sampleRate) {
   coefFondu_ = Coefficient(longueurTrame_, 100.0, echParMs_);
   CoefficientsSuiveurs();
   for (CGestionFifo& l : ligne_) l.ChgtFreq(sampleRate);
+  nuls_[0] = nuls_[1] = 0;
   for (CLfoSin& l : lfo_) l.ChgtFreq(sampleRate);
   CalculCoeffFiltres();
 }
 
 void CChorus::Restart() {
   for (CGestionFifo& l : ligne_) l.ReInitFifo();
+  nuls_[0] = nuls_[1] = kNulsMax;
   if (mix_) std::memset(mix_, 0, sizeof(float) * static_cast<size_t>(longueurTrame_ + 1));
   niveauMix_ = 0.0f;
 }

@@ -58,6 +58,12 @@ class CChorus {
   void SetDryWet(float w) { dryWetCible_ = w; }
   void SetFreqChorus(float hz);
   void SetQuality(int q) { qualite_ = q; }
+  // On (the default): silence into a model at rest (filters, follower and
+  // expander settled, the line's reachable samples +0) skips the filters, the
+  // saturation and the line reads and renders the same bits; the LFOs, the
+  // chaotic map and the bucket-brigade clocks run as ever. Off: every sample is
+  // computed in full (the reference).
+  void SetRaccourcis(int on) { raccourcis_ = on; }
 
   // One frame (longer calls are cut into frames); the extra buffers belong to
   // dormant algorithms and are not read. An output may be its own input.
@@ -80,6 +86,8 @@ class CChorus {
   const CLfoSin& Lfo(int k) const { return lfo_[k]; }
   float FrequenceAppliquee() const { return frequenceAppliquee_; }
   float Profondeur() const { return profondeur_; }
+  // Frames rendered by the silent path since Init (wraps), for tests.
+  uint32_t TramesSilencieuses() const { return silences_; }
   float Wet() const { return wet_; }
   int SousType() const { return sousType_; }
   int Algorithme() const { return algorithme_; }
@@ -100,6 +108,7 @@ class CChorus {
   void Rate();
   void Traitement4velmar(const float* inL, const float* inR, float* outL, float* outR, int n);
   void CoefficientsSuiveurs();
+  bool AuRepos(const float* inL, const float* inR, int n) const;
 
   float sampleRate_ = 44100.0f;
   float echParMs_ = 44.1f;
@@ -134,6 +143,11 @@ class CChorus {
   int32_t mixModule_ = 0;
   float* mix_ = nullptr;  // frame length + 1
   CGardeFinie garde_;     // no non-finite sample enters the lines
+  // +0 samples written last into each line (held at kNulsMax).
+  static constexpr int32_t kNulsMax = 1 << 30;
+  int32_t nuls_[2] = {kNulsMax, kNulsMax};
+  int32_t raccourcis_ = 1;
+  uint32_t silences_ = 0;
 };
 
 }  // namespace tolv

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "dsp/effects/Chorus.h"
+#include "dsp/foundation/GardeFinie.h"
 
 namespace tolv {
 namespace {
@@ -50,6 +51,8 @@ void CChorus::Traitement4velmar(const float* inL, const float* inR, float* outL,
   const float w2 = sousType_ == 0 ? -1.14f : -2.7f;
   const float bruitSousMode = sousMode_ > 2 ? 0.15f : 1.0f;
   const float* entree[2] = {inL, inR};
+  const bool repos = raccourcis_ && AuRepos(inL, inR, n);
+  silences_ += repos ? 1u : 0u;
   for (int i = 0; i < n; ++i) {
     profondeur_ += (profondeurCible_ - profondeur_) * k;
     wet_ += (dryWetCible_ - wet_) * k;
@@ -74,21 +77,31 @@ void CChorus::Traitement4velmar(const float* inL, const float* inR, float* outL,
     float sortie[2];
     for (int c = 0; c < 2; ++c) {
       const float x = entree[c][i];
-      float& env = suiveur_[c];
-      if (env < 0.001f) env = 0.001f;
-      const float q = x / env;
-      const float a = std::fabs(q) + 0.5f;
-      env += (a - env) * (a > env ? coefAttaque_ : coefRelache_);
-      // A glide that no longer moves takes its target, so the noise it scales
-      // falls to exactly 0 on silence (a single-precision glide stalls short of it).
       float& g = gainExpansion_[c];
-      const float suivant = g + (a - g) * coefExpansion_;
-      g = suivant == g ? a : suivant;
+      double r1, r2;
+      if (repos) {
+        // Follower and expander rest, the input filters stay at zero, the
+        // saturation of a zero gives +0: the line takes +0 (written below).
+        r1 = ligne_[c].TapNul(0, tap1[c]);
+        r2 = ligne_[c].TapNul(1, tap2[c]);
+      } else {
+        float& env = suiveur_[c];
+        if (env < 0.001f) env = 0.001f;
+        const float q = x / env;
+        const float a = std::fabs(q) + 0.5f;
+        env += (a - env) * (a > env ? coefAttaque_ : coefRelache_);
+        // A glide that no longer moves takes its target, so the noise it scales
+        // falls to exactly 0 on silence (a single-precision glide stalls short of it).
+        const float suivant = g + (a - g) * coefExpansion_;
+        g = suivant == g ? a : suivant;
 
-      const float u = pre2_[c].Pas(filtreB_, pre1_[c].Pas(filtreA_, q));
-      ligne_[c].EntreeFifo(Saturation(u) * 3.3333333333333335);
-      const double r1 = ligne_[c].SortieFifoBBD1(tap1[c]);
-      const double r2 = ligne_[c].SortieFifoBBD2(tap2[c]);
+        const float u = pre2_[c].Pas(filtreB_, pre1_[c].Pas(filtreA_, q));
+        const double v = Saturation(u) * 3.3333333333333335;
+        ligne_[c].EntreeFifo(v);
+        nuls_[c] = (v == 0.0 && !std::signbit(v)) ? std::min(nuls_[c] + 1, kNulsMax) : 0;
+        r1 = ligne_[c].SortieFifoBBD1(tap1[c]);
+        r2 = ligne_[c].SortieFifoBBD2(tap2[c]);
+      }
       const float niveauBruit = std::max(0.0f, g - 0.5f) * bruitSousMode;
       const float bruit = niveauBruit * static_cast<float>(2.0 * chaosBruit[c] - 1.0) * 0.005f;
       const float s = static_cast<float>(w1 * r1 + w2 * r2) + bruit;
@@ -101,6 +114,11 @@ void CChorus::Traitement4velmar(const float* inL, const float* inR, float* outL,
     outL[i] = L;
     if (outR) outR[i] = R;
   }
+  if (repos)
+    for (int c = 0; c < 2; ++c) {
+      ligne_[c].EntreeZeros(n);
+      nuls_[c] = std::min(nuls_[c] + n, kNulsMax);
+    }
   profondeur_ = Flush37(profondeur_);
   wet_ = Flush37(wet_);
   if (largeur_ > -1e-37 && largeur_ < 1e-37) largeur_ = 0.0;
@@ -112,6 +130,29 @@ void CChorus::Traitement4velmar(const float* inL, const float* inR, float* outL,
     suiveur_[c] = Flush37(suiveur_[c]);
     gainExpansion_[c] = Flush37(gainExpansion_[c]);
   }
+}
+
+// At rest for a frame of silence: both inputs zero; each channel's follower
+// where one more step of a zero input leaves it, the expander at 0.5 (its value
+// for a zero input), the input filters at zero (either sign: a zero's sign
+// goes no further than the saturation, which gives +0 for both), both taps
+// holding a zero, and +0 in the line over every delay the taps can reach this
+// frame (the triangles stay within +-2, the depth between where it is and its
+// target). The output filter runs as ever: its zeros' signs reach the output.
+bool CChorus::AuRepos(const float* inL, const float* inR, int n) const {
+  const float p = std::max(std::fabs(profondeur_), std::fabs(profondeurCible_));
+  const double portee = (5.9503 + 2.0 * 2.121 * 2.0 * p) * echParMs_ + 8.0;
+  for (int c = 0; c < 2; ++c) {
+    if (!(portee < static_cast<double>(nuls_[c]))) return false;
+    if (ligne_[c].ValeurTap(0) != 0.0 || ligne_[c].ValeurTap(1) != 0.0) return false;
+    if (gainExpansion_[c] != 0.5f) return false;
+    float env = suiveur_[c];
+    if (env < 0.001f) env = 0.001f;
+    if (env + (0.5f - env) * (0.5f > env ? coefAttaque_ : coefRelache_) != suiveur_[c]) return false;
+    for (const stEtatFiltre* f : {&pre1_[c], &pre2_[c]})
+      if (f->x1 != 0.0f || f->x2 != 0.0f || f->y1 != 0.0f || f->y2 != 0.0f) return false;
+  }
+  return EchantillonsNuls(inL, n) && EchantillonsNuls(inR, n);
 }
 
 }  // namespace tolv

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/OptimFunction.h"
 
 namespace tolv {
@@ -19,6 +20,7 @@ inline float Flush37(float x) { return (x > -1e-37f && x < 1e-37f) ? 0.0f : x; }
 
 int CDelai::Init(float sampleRate, int longueurTrame) {
   Fin();
+  silences_ = 0;
   longueurTrame_ = longueurTrame;
   dryWetCible_ = wet_ = 1.0f;
   balanceSplit_ = 0.5f;
@@ -29,6 +31,7 @@ int CDelai::Init(float sampleRate, int longueurTrame) {
     l.AllocationFifo();
   }
   ecrits_ = ligne_[0].Taille();  // new rings hold zeros
+  nuls_ = kNulsMax;
   cibleFondu_ = fondu_ = 1.0f;
   enFondu_ = on_ = 0;
   // Every level starts at 1 as set, held to the loop-gain bound: feedback 0.99,
@@ -59,7 +62,7 @@ void CDelai::ChgtFreq(float sampleRate) {
   coefFondu_ = Coefficient(longueurTrame_, 100.0, echParMs_);
   coefRapide_ = Coefficient(1.0, 30.0, echParMs_);
   coefTemps_ = Coefficient(1.0, 100.0, echParMs_);
-  for (CGestionFifo& l : ligne_) l.ChgtFreq(sampleRate);
+  for (CGestionFifo& l : ligne_) l.ChgtFreq(sampleRate);  // a new ring holds zeros, an old one its samples
 }
 
 void CDelai::Restart() {
@@ -76,6 +79,7 @@ void CDelai::Restart() {
 void CDelai::EffaceLignes() {
   for (CGestionFifo& l : ligne_) l.ReInitFifo(false);
   ecrits_ = 0;
+  nuls_ = kNulsMax;  // every sample left reads as 0
 }
 
 void CDelai::Fin() {
@@ -185,7 +189,17 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
   const stModulation* m = modulation_;
 
   const bool wetSepare = wetL && wetR;
+  // Silence into lines that are zero wherever this frame reads: every read
+  // gives -0 and every write +0, so neither is made (the lines advance by n
+  // zeros at the end); with the glides at rest only the output is computed.
+  const bool silence = raccourcis_ && Silence(inL, inR, n);
+  const bool auRepos = silence && GlissementsAuRepos();
+  silences_ += silence ? 1u : 0u;
   for (int i = 0; i < n; ++i) {
+    if (auRepos) {
+      Sortie(i, -0.0, -0.0, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
+      continue;
+    }
     float wCible = dryWetCible_;
     if (m[2].actif) wCible = std::clamp(dryWetCible_ + m[2].buffer[i], 0.0f, 1.0f);
     float cible[4] = {niveauCible_[0], niveauCible_[1], niveauCible_[2], niveauCible_[3]};
@@ -211,6 +225,10 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
     for (float& x : niveau_) x = Flush37(x);
     wet_ = Flush37(wet_);
 
+    if (silence) {
+      Sortie(i, -0.0, -0.0, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
+      continue;
+    }
     // Inverted reads; samples from before the last clear read 0.
     const bool efface = ecrits_ < ligne_[0].Taille();
     const double yL = efface ? ligne_[0].SortieFifoSplineEffacee(static_cast<float>(tempsLisse_[0]), ecrits_)
@@ -232,29 +250,81 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
       e[1] = e[0];
       e[0] = v[c];
     }
-    ligne_[0].EntreeFifo(v[0] + niveau_[kCroiseDG] * yR);
-    ligne_[1].EntreeFifo(v[1] + niveau_[kCroiseGD] * yL);
-
-    float eL = static_cast<float>(yL), eR = static_cast<float>(yR);
-    if (echelle) {
-      eL *= niveau_[kRetourG];
-      eR *= niveau_[kRetourD];
-    }
-    const float dryL = inL[i], dryR = inR[i];
-    if (wetSeul_) {
-      outL[i] = eL * wet_;
-      if (outR) outR[i] = eR * wet_;
-    } else if (wetSepare) {
-      wetL[i] = eL * wet_;
-      wetR[i] = eR * wet_;
-      outL[i] = (1.0f - wet_) * dryL + wetL[i];
-      if (outR) outR[i] = (1.0f - wet_) * dryR + wetR[i];
-    } else {
-      outL[i] = eL * wet_ + (1.0f - wet_) * dryL;
-      if (outR) outR[i] = eR * wet_ + (1.0f - wet_) * dryR;
-    }
+    const double wG = v[0] + niveau_[kCroiseDG] * yR;
+    const double wD = v[1] + niveau_[kCroiseGD] * yL;
+    ligne_[0].EntreeFifo(wG);
+    ligne_[1].EntreeFifo(wD);
+    nuls_ = (wG == 0.0 && wD == 0.0 && !std::signbit(wG) && !std::signbit(wD)) ? std::min(nuls_ + 1, kNulsMax)
+                                                                               : 0;
+    Sortie(i, yL, yR, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
+  }
+  if (silence) {
+    // What the skipped samples leave: n more writes of +0, the damping states
+    // at +0 (fed +0, then flushed below).
+    for (CGestionFifo& l : ligne_) l.EntreeZeros(n);
+    nuls_ = std::min(nuls_ + n, kNulsMax);
+    ecrits_ = std::min(ecrits_ + n, ligne_[0].Taille());
+    for (float& e : etatAmort_) e = 0.0f;
   }
   for (float& e : etatAmort_) e = Flush37(e);
+}
+
+void CDelai::Sortie(int i, double yL, double yR, const float* inL, const float* inR, float* outL, float* outR,
+                    float* wetL, float* wetR, bool wetSepare, int echelle) {
+  float eL = static_cast<float>(yL), eR = static_cast<float>(yR);
+  if (echelle) {
+    eL *= niveau_[kRetourG];
+    eR *= niveau_[kRetourD];
+  }
+  const float dryL = inL[i], dryR = inR[i];
+  if (wetSeul_) {
+    outL[i] = eL * wet_;
+    if (outR) outR[i] = eR * wet_;
+  } else if (wetSepare) {
+    wetL[i] = eL * wet_;
+    wetR[i] = eR * wet_;
+    outL[i] = (1.0f - wet_) * dryL + wetL[i];
+    if (outR) outR[i] = (1.0f - wet_) * dryR + wetR[i];
+  } else {
+    outL[i] = eL * wet_ + (1.0f - wet_) * dryL;
+    if (outR) outR[i] = eR * wet_ + (1.0f - wet_) * dryR;
+  }
+}
+
+// Silence: no modulation, zero inputs, zero damping states, spline reads (a
+// read of +0 samples gives -0) and +0 written last over every delay the frame
+// reaches (each smoothed time glides between where it is and its target).
+bool CDelai::Silence(const float* inL, const float* inR, int n) const {
+  for (const stModulation& m : modulation_)
+    if (m.actif) return false;
+  for (float e : etatAmort_)
+    if (e != 0.0f) return false;
+  if (ligne_[0].Mode() != CGestionFifo::kSpline || ligne_[1].Mode() != CGestionFifo::kSpline) return false;
+  float t[2] = {temps_[0], temps_[1]};
+  if (offset_ > 0.0f) t[1] += offset_;
+  if (offset_ < 0.0f) t[0] += offset_;
+  double portee = 0.0;
+  for (int c = 0; c < 2; ++c)
+    portee = std::max({portee, tempsLisse_[c], static_cast<double>(std::clamp(t[c], 1.0f, kTempsMax))});
+  if (!(portee * echParMs_ + 8.0 < static_cast<double>(nuls_))) return false;
+  return EchantillonsNuls(inL, n) && EchantillonsNuls(inR, n);
+}
+
+// True when one more sample's glide (without modulation) leaves the dry/wet,
+// the levels and the smoothed times exactly where they are.
+bool CDelai::GlissementsAuRepos() const {
+  if (Flush37(wet_ - (wet_ - dryWetCible_) * coefRapide_) != wet_) return false;
+  for (int k = 0; k < 4; ++k)
+    if (Flush37(niveau_[k] - (niveau_[k] - niveauCible_[k]) * coefRapide_) != niveau_[k]) return false;
+  float t[2] = {temps_[0], temps_[1]};
+  if (offset_ > 0.0f) t[1] += offset_;
+  if (offset_ < 0.0f) t[0] += offset_;
+  for (int c = 0; c < 2; ++c) {
+    const float tc = std::clamp(t[c], 1.0f, kTempsMax);
+    if (tempsLisse_[c] - (tempsLisse_[c] - tc) * static_cast<double>(coefTemps_) != tempsLisse_[c])
+      return false;
+  }
+  return true;
 }
 
 void CDelai::TraitementStereoByPass(const float* modL, const float* modR, const float* inL, const float* inR,

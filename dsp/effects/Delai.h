@@ -67,6 +67,10 @@ class CDelai {
   void SetDamp(float x);  // 0 passes unchanged; 1 gives a double pole at 0.96
   void SetSplitBalance(float b);
   void SetModeDryWet(int wetSeul) { wetSeul_ = wetSeul; }
+  // On (the default): silence into lines that are zero over every delay read
+  // skips the line work and renders the same bits; off: every sample reads and
+  // writes the lines (the reference).
+  void SetRaccourcis(int on) { raccourcis_ = on; }
   // On/off crossfade of TraitementStereoByPass (about 240 ms at 44.1 kHz).
   void SetDelaiOn(int on);
   int IsDelayOn(int x) const { return x == on_ ? on_ : 1; }
@@ -90,6 +94,8 @@ class CDelai {
   float Temps(int canal) const { return temps_[canal]; }
   double TempsLisse(int canal) const { return tempsLisse_[canal]; }
   float Offset() const { return offset_; }
+  // Frames rendered by the silent path since Init (wraps), for tests.
+  uint32_t TramesSilencieuses() const { return silences_; }
   float DryWet() const { return wet_; }
   const stListeEntrees<kSlots>& Liste(int entree) const { return entrees_[entree]; }
 
@@ -104,6 +110,11 @@ class CDelai {
   void Evalue(int entree);
   void EvalueProduit();
   void EffaceLignes();
+  bool Silence(const float* inL, const float* inR, int n) const;
+  bool GlissementsAuRepos() const;
+  // Sample i's output from the two reads.
+  void Sortie(int i, double yL, double yR, const float* inL, const float* inR, float* outL, float* outR,
+              float* wetL, float* wetR, bool wetSepare, int echelle);
   void BorneNiveaux(float* n) const;
 
   float sampleRate_ = 44100.0f;
@@ -132,6 +143,12 @@ class CDelai {
   // Samples written into each line since they were last cleared; from the
   // lines' size on, every position holds a sample written since.
   int32_t ecrits_ = 0;
+  // +0 samples written last into both lines (held at kNulsMax); after a clear
+  // every sample reads as 0.
+  static constexpr int32_t kNulsMax = 1 << 30;
+  int32_t nuls_ = kNulsMax;
+  int32_t raccourcis_ = 1;
+  uint32_t silences_ = 0;
   CGardeFinie garde_;  // no non-finite sample enters the lines
 };
 

@@ -51,6 +51,7 @@ int CDiffusion::Init(float sampleRate, int longueurTrame) {
   sampleRate_ = sampleRate;
   echParMs_ = sampleRate / 1000.0f;
   for (CDiffusionSimple& r : reseau_) r.Init(sampleRate, longueurTrame);
+  vide_ = true;
   type_ = kLarge;
   ParametrageLarge();
   return 0;
@@ -62,6 +63,7 @@ void CDiffusion::Fin() {
 
 void CDiffusion::ReStart() {
   for (CDiffusionSimple& r : reseau_) r.ReStart();
+  vide_ = true;
 }
 
 void CDiffusion::ChgtFreq(float sampleRate) {
@@ -125,6 +127,7 @@ void CDiffusion::ParametrageTest() {
 
 void CDiffusion::Entree(int c, float x) {
   if (x > -1e-15f && x < 1e-15f) x = 0.0f;
+  if (x != 0.0f) vide_ = false;
   float f[kReseaux];
   for (int k = 0; k < kReseaux; ++k) {
     reseau_[k].EntreeFifo(c, x);

@@ -52,6 +52,14 @@ class CDiffusion {
 
   const CDiffusionSimple& Reseau(int k) const { return reseau_[k]; }
 
+  // True while the lines and feedback states hold only zeros: since Init or
+  // the last ReStart nothing but zeros entered.
+  bool Vide() const { return vide_; }
+  // n samples fed zeros to an empty network (see CDiffusionSimple::AvanceSilence).
+  void AvanceSilence(int n) {
+    for (CDiffusionSimple& r : reseau_) r.AvanceSilence(n);
+  }
+
  private:
   void Parametrage(bool avecC);
   void Entree(int c, float x);
@@ -60,6 +68,7 @@ class CDiffusion {
   }
 
   int32_t type_ = kLarge;
+  bool vide_ = true;
   float sampleRate_ = 44100.0f;
   float echParMs_ = 44.1f;
   CDiffusionSimple reseau_[kReseaux];

@@ -77,16 +77,7 @@ void CEnvoiDiffusion::Traitement(CDiffusion& reseau, float* sendL, float* sendR,
   if (sendR)
     for (int k = 0; k < n; ++k) sendR[k] = static_cast<float>(Filtre(1, sendR[k]));
 
-  if (retourChange_) {
-    const bool amortissementArrive = std::fabs(amortissementCible_ - amortissement_) < 0.01f;
-    const bool retourArrive = std::fabs(retourCible_ - retour_) < 0.01f;
-    if (amortissementArrive) amortissement_ = amortissementCible_;
-    if (retourArrive) retour_ = retourCible_;
-    amortissement_ += (amortissementCible_ - amortissement_) * coefRetour_;
-    retour_ += (retourCible_ - retour_) * coefRetour_;
-    if (amortissementArrive && retourArrive) retourChange_ = 0;
-    reseau.SetRetour(amortissement_, retour_);
-  }
+  GlisseRetour(reseau);
 
   const float c = gainChangement;
   const float* droite = sendR ? sendR : sendL;
@@ -105,8 +96,24 @@ void CEnvoiDiffusion::Traitement(CDiffusion& reseau, float* sendL, float* sendR,
     if (outR) outR[k] += niveau * dR;
   }
 
-  // Cleared once on the 11th consecutive frame of silent output; the count then
-  // rests at 12 until sound comes back.
+  CompteSilence(reseau, somme, dL, dR);
+}
+
+void CEnvoiDiffusion::GlisseRetour(CDiffusion& reseau) {
+  if (!retourChange_) return;
+  const bool amortissementArrive = std::fabs(amortissementCible_ - amortissement_) < 0.01f;
+  const bool retourArrive = std::fabs(retourCible_ - retour_) < 0.01f;
+  if (amortissementArrive) amortissement_ = amortissementCible_;
+  if (retourArrive) retour_ = retourCible_;
+  amortissement_ += (amortissementCible_ - amortissement_) * coefRetour_;
+  retour_ += (retourCible_ - retour_) * coefRetour_;
+  if (amortissementArrive && retourArrive) retourChange_ = 0;
+  reseau.SetRetour(amortissement_, retour_);
+}
+
+// Cleared once on the 11th consecutive frame of silent output; the count then
+// rests at 12 until sound comes back.
+void CEnvoiDiffusion::CompteSilence(CDiffusion& reseau, double somme, float dL, float dR) {
   if (std::fabs(somme) > 1e-20) silence_ = 0;
   if (std::fabs(static_cast<double>(dL) + dR) < 1e-20) {
     if (silence_ < 11 && ++silence_ == 11) {
@@ -116,6 +123,17 @@ void CEnvoiDiffusion::Traitement(CDiffusion& reseau, float* sendL, float* sendR,
   } else {
     silence_ = 0;
   }
+}
+
+// Zero sends through zero filters come out +0 (each output below the threshold
+// is set to 0.0), so the filters end the frame at +0; the empty network gives
+// zeros: the output is silent and the count goes on.
+void CEnvoiDiffusion::TraitementSilence(CDiffusion& reseau, int n) {
+  Coefficients();
+  for (int c = 0; c < 2; ++c) x1_[c] = y1_[c] = yBas1_[c] = z1_[c] = 0.0;
+  GlisseRetour(reseau);
+  reseau.AvanceSilence(n);
+  if (n > 0) CompteSilence(reseau, 0.0, 0.0f, 0.0f);
 }
 
 }  // namespace tolv

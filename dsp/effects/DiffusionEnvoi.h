@@ -41,6 +41,18 @@ class CEnvoiDiffusion {
   void Traitement(CDiffusion& reseau, float* sendL, float* sendR, float* outL, float* outR, int n,
                   float niveau, float gainChangement);
 
+  // True when the filters hold only zeros: a frame of zero sends would leave
+  // them so and send zeros on.
+  bool FiltresNuls() const {
+    return x1_[0] == 0.0 && x1_[1] == 0.0 && y1_[0] == 0.0 && y1_[1] == 0.0 && yBas1_[0] == 0.0 &&
+           yBas1_[1] == 0.0 && z1_[0] == 0.0 && z1_[1] == 0.0;
+  }
+  // The frame Traitement renders from zero sends (both channels) with zero
+  // filters into an empty network (reseau.Vide()): the same settings, glides,
+  // silence count and network clear; the outputs would only have zeros added,
+  // which leaves +0 samples as they are, so they are not touched.
+  void TraitementSilence(CDiffusion& reseau, int n);
+
   float PasseHaut() const { return passeHaut_; }
   float PasseBas() const { return passeBas_; }
   float AmortissementCible() const { return amortissementCible_; }
@@ -51,6 +63,8 @@ class CEnvoiDiffusion {
 
  private:
   void Coefficients();
+  void GlisseRetour(CDiffusion& reseau);
+  void CompteSilence(CDiffusion& reseau, double somme, float dL, float dR);
   double Filtre(int c, double x);
 
   float sampleRate_ = 44100.0f;

@@ -86,6 +86,20 @@ class CDiffusionSimple {
     if (bypass_) return;
     canal_[c].ecriture = (canal_[c].ecriture + 1) & kMasque;
   }
+  // n samples of a network whose lines and feedback states hold only zeros,
+  // fed zeros: the feedback gains glide and the write indexes advance as n
+  // rounds of the calls above would move them; the lines stay zero.
+  void AvanceSilence(int n) {
+    if (bypass_) return;
+    for (Canal& k : canal_) {
+      for (int i = 0; i < n; ++i) {
+        const double g = k.gain + (gainCible_ - k.gain) * coefGlisse_;
+        if (g == k.gain) break;  // a glide at rest stays there
+        k.gain = g;
+      }
+      k.ecriture = (k.ecriture + n) & kMasque;
+    }
+  }
   float SortieDiffusion(int c) const {
     if (bypass_) return 0.0f;
     const Canal& k = canal_[c];

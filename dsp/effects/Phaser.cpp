@@ -6,6 +6,7 @@
 
 #include "dsp/effects/ListeMix.h"
 #include "dsp/effects/ParTrames.h"
+#include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/OptimFunction.h"
 
 namespace tolv {
@@ -19,6 +20,7 @@ inline double Flush20(double x) { return (x > -1e-20 && x < 1e-20) ? 0.0 : x; }
 
 int CPhaser::Init(float sampleRate, const stTable* sinus, int longueurTrame, int sortieStereo) {
   Fin();
+  silences_ = 0;
   wetSeul_ = 0;
   longueurTrame_ = longueurTrame;
   sortieStereo_ = sortieStereo;
@@ -127,6 +129,11 @@ void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR
                            8000.0f);
   }
   for (stChaine& c : chaine_) c.dc = Flush20(c.dc);
+  // Silence into chains at rest: each chain would compute zeros (its output
+  // flushed to +0), so only the LFO, the jitter map and the glides advance;
+  // the swept frequencies are found for the last sample, where they are read.
+  const bool silence = raccourcis_ && ChainesNulles() && EchantillonsNuls(inL, n) && EchantillonsNuls(inR, n);
+  silences_ += silence ? 1u : 0u;
 
   const float k = coefGlisse_;
   for (int i = 0; i < n; ++i) {
@@ -143,12 +150,17 @@ void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR
     largeur_ += (0.5f * phaseStereo_ - largeur_) * k;
 
     const float sL = static_cast<float>(lfo_.GestionLfo());
-    const float sR = static_cast<float>(lfo_.SortieLFODephasee());
-    frequence_[0] = FrequenceBalayee(centre_, profondeur_, sL);
-    frequence_[1] = FrequenceBalayee(centre_, profondeur_, sR);
     const float xL = inL[i], xR = inR[i];
-    const float yL = Filtrage6(chaine_[0], frequence_[0], resonance_, xL);
-    const float yR = Filtrage6(chaine_[1], frequence_[1], resonance_, xR);
+    float yL = 0.0f, yR = 0.0f;
+    if (!silence || i == n - 1) {
+      const float sR = static_cast<float>(lfo_.SortieLFODephasee());
+      frequence_[0] = FrequenceBalayee(centre_, profondeur_, sL);
+      frequence_[1] = FrequenceBalayee(centre_, profondeur_, sR);
+    }
+    if (!silence) {
+      yL = Filtrage6(chaine_[0], frequence_[0], resonance_, xL);
+      yR = Filtrage6(chaine_[1], frequence_[1], resonance_, xR);
+    }
     if (sortieStereo_) {
       outL[i] = gainSec * xL + (0.5f + largeur_) * gainWet * yL + (0.5f - largeur_) * gainWet * yR;
       if (outR) outR[i] = gainSec * xR + (0.5f - largeur_) * gainWet * yL + (0.5f + largeur_) * gainWet * yR;
@@ -164,6 +176,19 @@ void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR
   profondeur_ = Flush20(profondeur_);
   largeur_ = Flush20(largeur_);
   for (stChaine& c : chaine_) c.dc = Flush20(c.dc);
+}
+
+// Zeros in every state that carries audio (either sign: a zero's sign never
+// reaches a non-zero value, and the chain's output is flushed to +0).
+bool CPhaser::ChainesNulles() const {
+  for (const stChaine& c : chaine_) {
+    for (int k = 0; k < kEtages; ++k)
+      if (c.entree[k] != 0.0 || c.sortie[k] != 0.0) return false;
+    for (int k = 0; k < 5; ++k)
+      if (c.lpEntree[k] != 0.0 || c.lpSortie[k] != 0.0) return false;
+    if (c.dc != 0.0f) return false;
+  }
+  return true;
 }
 
 // One sample of a chain: jittered frequency, the resonance loop (five one-pole

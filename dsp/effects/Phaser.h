@@ -47,6 +47,9 @@ class CPhaser {
   void setParametre(float centre, float profondeur, float resonance, float rate, float phase);
   void SetDryWet(float w) { dryWetCible_ = w; }
   void SetModeDryWet(int wetSeul) { wetSeul_ = wetSeul; }
+  // On (the default): silence into chains at rest skips the chains' work and
+  // renders the same bits; off: every sample runs the chains (the reference).
+  void SetRaccourcis(int on) { raccourcis_ = on; }
 
   // One frame (longer calls are cut into frames). A null inR runs both chains on
   // the left input; a null outR is not written. An output may be its own input.
@@ -63,6 +66,8 @@ class CPhaser {
   // Read-only views for tests.
   float Frequence(int canal) const { return frequence_[canal]; }
   float Largeur() const { return largeur_; }
+  // Frames rendered by the silent path since Init (wraps), for tests.
+  uint32_t TramesSilencieuses() const { return silences_; }
   float Wet() const { return wet_; }
   const CLfoSin& Lfo() const { return lfo_; }
   const stListeEntrees<kSlots>& Liste(int entree) const { return entrees_[entree]; }
@@ -77,6 +82,7 @@ class CPhaser {
   };
   void Trame(const float* inL, const float* inR, float* outL, float* outR, int n);
   float Filtrage6(stChaine& ch, float f, float resonance, float s);
+  bool ChainesNulles() const;
 
   float sampleRate_ = 44100.0f;
   float periode_ = 1.0f / 44100.0f;
@@ -101,6 +107,8 @@ class CPhaser {
   int32_t mixModule_ = 0;
   float* mix_ = nullptr;  // frame length + 1
   int32_t wetSeul_ = 0;
+  int32_t raccourcis_ = 1;
+  uint32_t silences_ = 0;
   CGardeFinie garde_;  // no non-finite sample enters the lines
 };
 

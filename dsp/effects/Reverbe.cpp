@@ -45,6 +45,7 @@ constexpr float kGainsTaps[5] = {1.0f, 0.3f, 0.1f, 0.05f, 0.01f};
 
 int CReverbe::Init(float sampleRate, int longueurTrame) {
   Fin();
+  silences_ = 0;
   modeDryWet_ = 0;
   longueurTrame_ = longueurTrame;
   dryWetCible_ = wet_ = 1.0f;
@@ -73,6 +74,7 @@ int CReverbe::Init(float sampleRate, int longueurTrame) {
     AlloueBuffer(m.buffer, longueurTrame + 1);
   }
   ChgtFreq(sampleRate);
+  nulsLigne_ = kNulsMax;  // a new ring holds zeros
   return 0;
 }
 
@@ -95,12 +97,14 @@ void CReverbe::ChgtFreq(float sampleRate) {
   coefChangement_ = Coefficient(longueurTrame_, 60.0, echParMs_);
   coefFondu_ = coefChangement_;
   ligne_.ChgtFreq(sampleRate);
+  nulsLigne_ = 0;
   diffusion_.ChgtFreq(sampleRate);
   envoi_.ChgtFreq(sampleRate);
 }
 
 void CReverbe::Restart() {
   ligne_.ReInitFifo();
+  nulsLigne_ = kNulsMax;
   for (int e : {kEntreePreDelai, kEntreeMix}) {
     stModulation& m = modulation_[e];
     if (m.buffer) std::memset(m.buffer, 0, sizeof(float) * static_cast<size_t>(longueurTrame_ + 1));
@@ -315,6 +319,10 @@ void CReverbe::Trame(const float* controle, const float* inL, const float* inR, 
   ModulationAdditive(kEntreePreDelai, pre, false, n);
   ModulationAdditive(kEntreeMix, modulation_[kEntreeMix], true, n);
   ModulationNiveau(n);
+  if (Silence(controle, inL, inR, n)) {
+    TrameSilence(inL, inR, outL, outR, n);
+    return;
+  }
 
   const stModulation& mix = modulation_[kEntreeMix];
   const stModulation& niveau = modulation_[kEntreeNiveau];
@@ -342,6 +350,7 @@ void CReverbe::Trame(const float* controle, const float* inL, const float* inR, 
     if (niveau.actif) v *= niveau.buffer[i];
     if (v > -1e-38 && v < 1e-38) v = 0.0;
     ligne_.EntreeFifo(v);
+    nulsLigne_ = v == 0.0 ? std::min(nulsLigne_ + 1, kNulsMax) : 0;
     revL[i] = static_cast<float>(niveauReverbe_ * L);
     revR[i] = static_cast<float>(niveauReverbe_ * R);
     envL[i] = static_cast<float>(2.0 * L);
@@ -356,6 +365,48 @@ void CReverbe::Trame(const float* controle, const float* inL, const float* inR, 
     const float dryR = modeDryWet_ ? 0.0f : (1.0f - w) * inR[i];
     outL[i] = dryL + w * revL[i];
     if (outR) outR[i] = dryR + w * revR[i];
+  }
+}
+
+// A silent frame: zero input, no modulation, the line zero over every read the
+// frame can make (the pre-delay glides between where it is and its setting),
+// the send's filters and the network empty. Every read then gives -0, the early
+// part and the network add up to +0 (with a level of at least 0), and the
+// output is the dry part plus w times +0.
+bool CReverbe::Silence(const float* controle, const float* inL, const float* inR, int n) const {
+  if (!raccourcis_ || controle || modulation_[kEntreeMix].actif || modulation_[kEntreePreDelai].actif ||
+      modulation_[kEntreeNiveau].actif || !(niveauReverbe_ >= 0.0f) || !diffusion_.Vide() ||
+      !envoi_.FiltresNuls())
+    return false;
+  const double portee = std::max(preDelai_, static_cast<double>(preDelaiReglage_)) * echParMs_;
+  if (!(portee < static_cast<double>(nulsLigne_ - 4))) return false;
+  return EchantillonsNuls(inL, n) && EchantillonsNuls(inR, n);
+}
+
+void CReverbe::TrameSilence(const float* inL, const float* inR, float* outL, float* outR, int n) {
+  ++silences_;
+  const float t = dryWetCible_;
+  const double T = preDelaiReglage_;
+  const double coefPre = coefPreDelai_;
+  // The glides, unless both rest where one more step leaves them.
+  if (wet_ - (wet_ - t) * coefWet_ != wet_ || preDelai_ - (preDelai_ - T) * coefPre != preDelai_) {
+    for (int i = 0; i < n; ++i) {
+      wet_ -= (wet_ - t) * coefWet_;
+      preDelai_ -= (preDelai_ - T) * coefPre;
+    }
+  }
+  wet_ = Flush37(wet_);
+  ligne_.EntreeZeros(n);
+  nulsLigne_ = std::min(nulsLigne_ + n, kNulsMax);
+  envoi_.TraitementSilence(diffusion_, n);
+
+  const float w = wet_;
+  const float rev = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const float dryL = modeDryWet_ ? 0.0f : (1.0f - w) * inL[i];
+    const float dryR = modeDryWet_ ? 0.0f : (1.0f - w) * inR[i];
+    outL[i] = dryL + w * rev;
+    if (outR) outR[i] = dryR + w * rev;
   }
 }
 

@@ -57,6 +57,10 @@ class CReverbe {
   void SetModeDryWet(int mode) { modeDryWet_ = mode; }  // 0: dry and wet crossfaded; else wet only
   void SetTypeDiffusion(float type);                    // at once, without fade or clearing
   void SetTypeDiffusionPending(int type);               // through the fade-out, switch, fade-in stepper
+  // On (the default): a frame of silence into a reverb whose line, send and
+  // network hold only zeros is not computed sample by sample; it renders the
+  // same bits. Off: every frame is computed in full (the reference).
+  void SetRaccourcis(int on) { raccourcis_ = on; }
 
   // One frame of n samples (longer calls are cut into frames). controle: an
   // optional per-sample pre-delay modulation; the second pointer and the last
@@ -77,6 +81,8 @@ class CReverbe {
   float Wet() const { return wet_; }
   float NiveauReverbe() const { return niveauReverbe_; }
   float NiveauDiffusion() const { return niveauDiffusion_; }
+  // Frames rendered by the silent path since Init (wraps), for tests.
+  uint32_t TramesSilencieuses() const { return silences_; }
   int EtatChangement() const { return etatChangement_; }
   float GainChangement() const { return gainApplique_; }
   const stListeEntrees<kSlots>& Liste(int entree) const { return entrees_[entree]; }
@@ -88,6 +94,8 @@ class CReverbe {
     float* buffer = nullptr;  // frame length + 1
   };
   void Trame(const float* controle, const float* inL, const float* inR, float* outL, float* outR, int n);
+  bool Silence(const float* controle, const float* inL, const float* inR, int n) const;
+  void TrameSilence(const float* inL, const float* inR, float* outL, float* outR, int n);
   void TraitementGlueModif();
   void ModulationAdditive(int entree, stModulation& m, bool efface, int n);
   void ModulationNiveau(int n);
@@ -115,6 +123,13 @@ class CReverbe {
   int32_t typeEnAttente_ = 0, typeSalle_ = CDiffusion::kLarge;
   int32_t etatChangement_ = 3, changementEnAttente_ = 0;
   float gainChangement_ = 0.0f, gainApplique_ = 0.0f;
+
+  // Zeros written into the line since its last other sample (held at
+  // kNulsMax): once they cover the longest read, every read gives 0.
+  static constexpr int32_t kNulsMax = 1 << 30;
+  int32_t nulsLigne_ = 0;
+  int32_t raccourcis_ = 1;
+  uint32_t silences_ = 0;
 
   float* reverbe_[2] = {};
   float* envoiBuffer_[2] = {};

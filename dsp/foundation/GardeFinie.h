@@ -24,6 +24,18 @@ inline bool EchantillonsFinis(const float* x, int n) {
   return nonFinis == 0;
 }
 
+// True when every sample of x is +0 or -0 (a null x counts as silent).
+inline bool EchantillonsNuls(const float* x, int n) {
+  if (!x) return true;
+  uint32_t bits = 0;
+  for (int i = 0; i < n; ++i) {
+    uint32_t b;
+    std::memcpy(&b, &x[i], sizeof b);
+    bits |= b << 1;  // the sign bit shifted out
+  }
+  return bits == 0;
+}
+
 // Clears every non-finite sample of x in place; true when there was one.
 inline bool EffaceNonFinis(float* x, int n) {
   if (!x || EchantillonsFinis(x, n)) return false;

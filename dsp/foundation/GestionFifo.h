@@ -54,6 +54,24 @@ class CGestionFifo {
     }
   }
 
+  // n samples of +0, as n calls of EntreeFifo(0.0).
+  void EntreeZeros(int n) {
+    double* const ring = ring_;  // held in locals: the stores cannot alias them
+    int haut = haut_, bas = bas_, r = r_;
+    for (int i = 0; i < n; ++i) {
+      ring[haut] = 0.0;
+      if (!compacte_) ring[bas] = 0.0;
+      r = haut;
+      if (++haut >= fin_) {
+        haut = debut_;
+        bas = 0;
+      } else {
+        ++bas;
+      }
+    }
+    haut_ = haut, bas_ = bas, r_ = r;
+  }
+
   double SortieFifo(float delaiMs);
   double SortieFifoLineaire(float delaiMs);
   double SortieFifoPasseTout(float delaiMs);
@@ -70,6 +88,18 @@ class CGestionFifo {
   double SortieFifoBBD2(float delaiMs) { return Tap(1, delaiMs); }
   double SortieFifoBBD3(float delaiMs) { return Tap(2, delaiMs); }
   double SortieFifoBBD4(float delaiMs) { return Tap(3, delaiMs); }
+  // What SortieFifoBBD1..4 (k = 0..3) give in mode kSpline when every sample
+  // the tap can reach is +0: the clock runs as it does there and a tick takes
+  // -0 (the negated spline of zeros); the ring is not read.
+  double TapNul(int k, float delaiMs) {
+    const double periode = delaiMs / (etages_ * 1000.0);
+    tapHorloge_[k] += invSampleRate_;
+    if (tapHorloge_[k] < periode) return tapValeur_[k];
+    tapHorloge_[k] -= periode;
+    tapValeur_[k] = -0.0;
+    return tapValeur_[k];
+  }
+  double ValeurTap(int k) const { return tapValeur_[k]; }
 
   // A spline read at a delay that stays put over many samples, its whole part
   // and weights computed once: LectureSpline then gives what SortieFifo gives in

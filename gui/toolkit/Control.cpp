@@ -292,6 +292,7 @@ void CTextEdit::takeFocus() {
   if (edite_) return;
   edite_ = true;
   annule_ = false;
+  retour_ = false;
   saisie_ = texte_;
   curseur_ = saisie_.size();
   setDirty(true);
@@ -323,6 +324,7 @@ int32 CTextEdit::onKeyDown(VstKeyCode& key) {
   switch (key.virt) {
     case VKEY_RETURN:
     case VKEY_ENTER:
+      retour_ = true;
       finEdition(false);
       return 1;
     case VKEY_ESCAPE:

@@ -205,6 +205,8 @@ class CTextEdit : public CParamDisplay {
   const char* getText() const { return texte_.c_str(); }
   bool enEdition() const { return edite_; }
   const std::string& texteEnCours() const { return saisie_; }
+  // The last edit was ended with Return or Enter (not by a click elsewhere).
+  bool finiParRetour() const { return retour_; }
 
   void draw(CDrawContext* context) override;
   CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
@@ -215,7 +217,7 @@ class CTextEdit : public CParamDisplay {
  protected:
   std::string texte_, saisie_;
   size_t curseur_ = 0;
-  bool edite_ = false, annule_ = false;
+  bool edite_ = false, annule_ = false, retour_ = false;
 };
 
 }  // namespace ui

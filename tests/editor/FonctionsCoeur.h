@@ -3,6 +3,8 @@
 // parameters, texts and preset libraries are the core's; what the editor
 // asks of the plug-in is also logged as the recording stand-in logs it.
 
+#include <string>
+
 #include "core/SyntheVorn.h"
 #include "tests/kit/FonctionsVSTFactices.h"
 
@@ -45,8 +47,93 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
   void RetourneNomGroupe(int g, char* a, char* b, int s, int x) override {
     coeur_->RetourneNomGroupe(g, a, b, s, x);
   }
-  int RetourneNbrListeChamp(int, int) override { return 0; }
-  void RetourneNomListeChamp(int, int, char*, int) override {}
+  // The browser's lists and tags.
+  int RetourneNbrListeChamp(int g, int c) override { return coeur_->RetourneNbrListeChamp(g, c); }
+  void RetourneNomListeChamp(int g, int c, char* t, int i) override {
+    coeur_->RetourneNomListeChamp(g, c, t, i);
+  }
+  int RetourneIndexChampCourant(int g, int c, int n) override {
+    return coeur_->RetourneIndexChampCourant(g, c, n);
+  }
+  int RetourneNbrListePresetSelect(int g, int* b, int* a, int* t, int* s, int* f, int* p) override {
+    return coeur_->RetourneNbrListePresetSelect(g, b, a, t, s, f, p);
+  }
+  InfoPreset* RetourneNomPresetListSelect(int g, int i) override {
+    return const_cast<InfoPreset*>(coeur_->RetourneNomPresetListSelect(g, i));
+  }
+  int RetourneNumPresetListSelect(int g, int i) override { return coeur_->RetourneNumPresetListSelect(g, i); }
+  int* getListChampEnable(int g, int c, int* b, int* a, int* t, int* s, int* f, int* p) override {
+    return coeur_->getListChampEnable(g, c, b, a, t, s, f, p);
+  }
+  // Commands: logged with their arguments, then carried out by the core.
+  void ChangeNomChamp(int g, char* b, char* a, char* t, char* s, char* f, char* p, char* nom, int favori,
+                      int numero) override {
+    note("ChangeNomChamp(" + std::to_string(g) + "," + std::to_string(favori) + "," + std::to_string(numero) +
+         ")");
+    coeur_->ChangeNomChamp(g, b, a, t, s, f, p, nom, favori, numero);
+  }
+  void EffaceChamp(int g, int code, int* b, int* a, int* t, int* s, int* f, int* p, char* texte,
+                   int numero) override {
+    note("EffaceChamp(" + std::to_string(g) + "," + std::to_string(code) + "," + std::to_string(numero) +
+         ")");
+    coeur_->EffaceChamp(g, code, b, a, t, s, f, p, texte, numero);
+  }
+  void RenameChamp(int g, int code, int* b, int* a, int* t, int* s, int* f, int* p, char* ancien,
+                   char* nouveau, int numero) override {
+    note("RenameChamp(" + std::to_string(g) + "," + std::to_string(code) + "," + std::to_string(numero) +
+         ")");
+    coeur_->RenameChamp(g, code, b, a, t, s, f, p, ancien, nouveau, numero);
+  }
+  void ExportSelectedItem(int g, char* chemin, char* banque, int code, int* b, int* a, int* t, int* s, int* f,
+                          int* p, int* numeros, int nombre) override {
+    note("ExportSelectedItem(" + std::to_string(g) + "," + std::to_string(nombre) + ")");
+    coeur_->ExportSelectedItem(g, chemin, banque, code, b, a, t, s, f, p, numeros, nombre);
+  }
+  int DuplicatePreset(int g, int numero) override {
+    note("DuplicatePreset(" + std::to_string(g) + "," + std::to_string(numero) + ")");
+    return coeur_->DuplicatePreset(g, numero);
+  }
+  void NouveauPreset(int g, int garder) override {
+    note("NouveauPreset(" + std::to_string(g) + "," + std::to_string(garder) + ")");
+    coeur_->NouveauPreset(g, garder);
+  }
+  void ChangeNomPreset(int g, char* t) override {
+    note(g, "ChangeNomPreset", t), coeur_->ChangeNomPreset(g, t);
+  }
+  void ChangeNomBanque(int g, char* t) override {
+    note(g, "ChangeNomBanque", t), coeur_->ChangeNomBanque(g, t);
+  }
+  void ChangeNomAuteur(int g, char* t) override {
+    note(g, "ChangeNomAuteur", t), coeur_->ChangeNomAuteur(g, t);
+  }
+  void ChangeNomProjet(int g, char* t) override {
+    note(g, "ChangeNomProjet", t), coeur_->ChangeNomProjet(g, t);
+  }
+  void ChangeNomGenre(int g, char* t) override { note(g, "ChangeNomGenre", t), coeur_->ChangeNomGenre(g, t); }
+  void ChangeNomType(int g, char* t) override { note(g, "ChangeNomType", t), coeur_->ChangeNomType(g, t); }
+  void ChangeNomFeeling(int g, char* t) override {
+    note(g, "ChangeNomFeeling", t), coeur_->ChangeNomFeeling(g, t);
+  }
+  void ChangeAllNomGroupe(int n, char* t) override {
+    note(n, "ChangeAllNomGroupe", t);
+    coeur_->ChangeAllNomGroupe(n, t);
+  }
+  void ImportBanque(char* chemin) override {
+    note("ImportBanque");
+    coeur_->ImportBanque(chemin);
+  }
+  int ImportSequencer(char* chemin) override {
+    note("ImportSequencer");
+    return coeur_->ImportSequencer(chemin);
+  }
+  int ImportLayer(char* chemin) override {
+    note("ImportLayer");
+    return coeur_->ImportLayer(chemin);
+  }
+  int VerifChainePreset(char* texte, unsigned longueur) override {
+    return coeur_->VerifChainePreset(texte, longueur);
+  }
+  const char* GetPtInstall() override { return coeur_->GetPtInstall(); }
   int ChangePreset(int p) override {
     journal.push_back("ChangePreset(" + std::to_string(p) + ")");
     return coeur_->ChangePreset(p);
@@ -57,6 +144,10 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
   }
 
  private:
+  void note(const std::string& appel) { journal.push_back(appel); }
+  void note(int g, const char* nom, const char* texte) {
+    journal.push_back(std::string(nom) + "(" + std::to_string(g) + "," + (texte ? texte : "") + ")");
+  }
   CSyntheVorn* coeur_;
 };
 

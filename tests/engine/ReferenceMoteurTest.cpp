@@ -188,6 +188,35 @@ TEST(ReferenceMoteur, StressPatchAtEveryOversamplingFactorIsTheReferencesBitForB
   EXPECT_EQ(Empreinte(rendu), kEmpreinteStress);
 }
 
+TEST(ReferenceMoteur, EffectsSkippingSilenceAreTheReferencesBitForBit) {
+  // The demo phrase, 36 s of silence (every effect's tail ends: the delay's and
+  // the reverb's feedback are lowered so that they die within it) and the
+  // phrase again: the effects skip the silence and come back as the reference
+  // does.
+  std::vector<Note> notes;
+  const int arpege[] = {48, 55, 60, 64, 67, 72};
+  for (double debut : {0.0, 37.0})
+    for (int k = 0; k < 6; ++k) notes.push_back(Note{debut + 0.2 * k, 0.35, arpege[k], 100});
+  uint32_t silences[2][4] = {};
+  int rendu = 0;
+  CompareAuReference([&notes, &silences, &rendu](CAlgoSyntheVorn& m) {
+    EffetsDemo(m);
+    m.SetLevelDelai(0.1f, 0.1f);
+    m.SetReverbeLevel(0.0f, 0.5f, 0.0f, 0.25f, 80.0f);
+    LaisseReposer(m, 0.1);
+    std::vector<float> r = Joue(m, notes);
+    CEffetsMaster& e = m.Effets();
+    const uint32_t n[4] = {e.Phaser().TramesSilencieuses(), e.Delai().TramesSilencieuses(),
+                           e.Chorus().TramesSilencieuses(), e.Reverbe().TramesSilencieuses()};
+    std::copy(n, n + 4, silences[rendu++ % 2]);
+    return r;
+  });
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(silences[0][k], 0u) << k;     // the reference computes every sample
+    EXPECT_GT(silences[1][k], 1000u) << k;  // each effect skipped some 1 s at least
+  }
+}
+
 // A connection from one voice's output to another voice's input switches the
 // frame pass to whole voices; removing it switches back.
 TEST(ReferenceMoteur, CrossVoiceConnectionsAreCounted) {

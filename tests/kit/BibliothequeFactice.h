@@ -64,6 +64,12 @@ class CFonctionsBibliotheque : public CFonctionsVSTFactices {
   void RetourneNomGroupe(int genre, char* sg, char* g, int s, int gi) override;
   int RetourneNbrListeChamp(int, int) override { return 0; }
   void RetourneNomListeChamp(int, int, char*, int) override {}
+  // The browser's lists: no tag values and no preset passing its filters.
+  int RetourneIndexChampCourant(int, int, int) override { return -1; }
+  int RetourneNbrListePresetSelect(int, int*, int*, int*, int*, int*, int*) override { return 0; }
+  InfoPreset* RetourneNomPresetListSelect(int, int) override { return nullptr; }
+  int RetourneNumPresetListSelect(int, int) override { return -1; }
+  int* getListChampEnable(int, int, int*, int*, int*, int*, int*, int*) override { return nullptr; }
   void EffacePreset(int genre, int s, int g, int p) override;
   void EffaceBanque(int niveau, int index) override;
   int ChangePreset(int p) override;

@@ -10,6 +10,7 @@
 #include "dsp/effects/Chorus.h"
 #include "host/signal/SignalKit.h"
 #include "tests/dsp/effects/HashRendu.h"
+#include "tests/dsp/effects/Silences.h"
 
 namespace tolv {
 namespace {
@@ -182,6 +183,33 @@ TEST_F(ChorusTest, LinesSizedForTheRateRenderTheSameSamples) {
                 c.hash)
           << c.rate << " " << changement;
     }
+  }
+}
+
+// Silence into a model at rest skips its filters and line reads: the same bits
+// as the full path, for each built algorithm and both noise sub-modes.
+TEST_F(ChorusTest, SilentPathRendersTheSameBits) {
+  struct Cas {
+    int algorithme, sousMode;
+    float rate, profondeur, dryWet;
+  };
+  for (const Cas& c :
+       {Cas{3, 2, 0.6f, 0.5f, 0.5f}, Cas{4, 1, 2.0f, 1.0f, 1.0f}, Cas{5, 3, 0.2f, 0.3f, 0.8f}}) {
+    CChorus a, b;
+    for (CChorus* p : {&a, &b}) {
+      p->Init(44100.0f, kTrame);
+      p->SetParamChorus(10.0f, c.profondeur, c.algorithme, c.sousMode, 1.0f);
+      p->SetDryWet(c.dryWet);
+      p->SetFreqChorus(c.rate);
+    }
+    b.SetRaccourcis(0);
+    uint64_t ha = 0, hb = 0;
+    test::CompareSilences(
+        44100.0f, kTrame, a, b,
+        [](CChorus& p, float* l, float* r, int k) { p.Traitement(l, r, l, r, nullptr, nullptr, k); }, ha, hb);
+    EXPECT_EQ(ha, hb) << c.algorithme;
+    EXPECT_GT(a.TramesSilencieuses(), 5000u) << c.algorithme;
+    EXPECT_EQ(b.TramesSilencieuses(), 0u);
   }
 }
 

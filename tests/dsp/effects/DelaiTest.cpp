@@ -11,6 +11,7 @@
 #include "dsp/foundation/EtatProcessus.h"
 #include "host/signal/SignalKit.h"
 #include "tests/dsp/effects/HashRendu.h"
+#include "tests/dsp/effects/Silences.h"
 
 namespace tolv {
 namespace {
@@ -331,6 +332,41 @@ TEST_F(DelaiTest, LinesSizedForTheRateRenderTheSameSamples) {
     const std::vector<float> y = Impulsion(10.5);
     const double attendu = 10.0 * std::min(rate, 96000.0f);
     EXPECT_NEAR(Position(y, attendu), attendu, 3.0) << rate;
+  }
+}
+
+// Silence into lines that read zeros skips the lines: the same bits as the full
+// path, with echoes that die within the silences, damping, the wet output alone
+// and scaled echoes.
+TEST_F(DelaiTest, SilentPathRendersTheSameBits) {
+  struct Cas {
+    float tempsG, tempsD, retour, dryWet, amorti;
+    int wetSeul, echelle;
+  };
+  for (const Cas& c : {Cas{50.0f, 75.0f, 0.2f, 0.5f, 0.3f, 0, 0}, Cas{300.0f, 200.0f, 0.0f, 1.0f, 0.0f, 1, 0},
+                       Cas{120.0f, 90.0f, 0.1f, 0.3f, 0.0f, 0, 1}}) {
+    CDelai a, b;
+    for (CDelai* p : {&a, &b}) {
+      p->Init(44100.0f, kTrame);
+      p->SetTemps(c.tempsG, c.tempsD, 0.0f, 1.0, 1.0, 0.0, 120.0, 0, 0);
+      p->SetLevel(c.retour, c.retour, 0.0f, 0.0f);
+      p->SetDryWet(c.dryWet);
+      p->SetDamp(c.amorti);
+      p->SetModeDryWet(c.wetSeul);
+    }
+    b.SetRaccourcis(0);
+    uint64_t ha = 0, hb = 0;
+    const int echelle = c.echelle;
+    test::CompareSilences(
+        44100.0f, kTrame, a, b,
+        [echelle](CDelai& p, float* l, float* r, int k) {
+          p.TraitementStereo(nullptr, nullptr, l, r, l, r, nullptr, nullptr, k, echelle);
+        },
+        ha, hb);
+    EXPECT_EQ(ha, hb) << c.tempsG;
+    EXPECT_GT(a.TramesSilencieuses(), 5000u) << c.tempsG;  // some 6 s at least
+    EXPECT_EQ(b.TramesSilencieuses(), 0u);
+    EXPECT_EQ(a.TempsLisse(0), b.TempsLisse(0));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "dsp/effects/Phaser.h"
 #include "dsp/foundation/TablesStatiques.h"
 #include "host/signal/SignalKit.h"
+#include "tests/dsp/effects/Silences.h"
 
 namespace tolv {
 namespace {
@@ -147,6 +148,34 @@ TEST_F(PhaserTest, RateAndSweepLists) {
   Silence(1.0);
   EXPECT_FLOAT_EQ(ph->Lfo().Frequence(), 1.0f);
   EXPECT_NEAR(ph->Frequence(0), 1000.0f, 1.0f);
+}
+
+// Silence into chains at rest skips the chains: the same bits as the full path,
+// over bursts and long silences (with -0 in them), for a gentle and a strong
+// setting.
+TEST_F(PhaserTest, SilentPathRendersTheSameBits) {
+  struct Cas {
+    float centre, profondeur, resonance, rate, phase, dryWet;
+  };
+  for (const Cas& c :
+       {Cas{1000.0f, 0.6f, 0.4f, 0.3f, 0.5f, 0.5f}, Cas{6000.0f, 1.0f, 1.0f, 4.0f, 0.1f, 1.0f}}) {
+    CPhaser a, b;
+    for (CPhaser* p : {&a, &b}) {
+      p->Init(kRate, tables.GetPtrTable(kTableSinus8192), kTrame, 1);
+      p->setParametre(c.centre, c.profondeur, c.resonance, c.rate, c.phase);
+      p->SetDryWet(c.dryWet);
+    }
+    b.SetRaccourcis(0);
+    uint64_t ha = 0, hb = 0;
+    test::CompareSilences(
+        kRate, kTrame, a, b, [](CPhaser& p, float* l, float* r, int k) { p.TraitementStereo(l, r, l, r, k); },
+        ha, hb);
+    EXPECT_EQ(ha, hb) << c.centre;
+    EXPECT_GT(a.TramesSilencieuses(), 5000u) << c.centre;  // some 6 s at least
+    EXPECT_EQ(b.TramesSilencieuses(), 0u);
+    EXPECT_EQ(a.Frequence(0), b.Frequence(0));
+    EXPECT_EQ(a.Frequence(1), b.Frequence(1));
+  }
 }
 
 }  // namespace

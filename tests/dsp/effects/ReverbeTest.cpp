@@ -10,6 +10,7 @@
 #include "dsp/effects/Reverbe.h"
 #include "host/signal/SignalKit.h"
 #include "tests/dsp/effects/HashRendu.h"
+#include "tests/dsp/effects/Silences.h"
 
 namespace tolv {
 namespace {
@@ -217,6 +218,38 @@ TEST_F(ReverbeTest, PreDelayLineSizedForTheRateRendersTheSameSamples) {
                 c.hash)
           << c.rate << " " << changement;
     }
+  }
+}
+
+// Silence into a reverb whose line, send and network are empty skips them: the
+// same bits as the full path, for short tails of each room type.
+TEST_F(ReverbeTest, SilentPathRendersTheSameBits) {
+  struct Cas {
+    int type;
+    float a, b, dryWet, preDelai;
+  };
+  for (const Cas& c :
+       {Cas{CDiffusion::kSmall, 0.0f, 0.2f, 0.5f, 30.0f}, Cas{CDiffusion::kMedium, 0.0f, 0.5f, 1.0f, 120.0f},
+        Cas{CDiffusion::kLarge, 0.0f, 0.0f, 0.25f, 10.0f}}) {
+    CReverbe a, b;
+    for (CReverbe* p : {&a, &b}) {
+      p->Init(44100.0f, kTrame);
+      p->SetTypeDiffusion(static_cast<float>(c.type));
+      p->SetLevel(c.a, c.b, 0.25f, 0.75f, 80.0f);
+      p->SetDryWet(c.dryWet);
+      p->SetTemps(c.preDelai);
+    }
+    b.SetRaccourcis(0);
+    uint64_t ha = 0, hb = 0;
+    test::CompareSilences(
+        44100.0f, kTrame, a, b,
+        [](CReverbe& p, float* l, float* r, int k) {
+          p.TraitementStereo(nullptr, nullptr, l, r, l, r, k, 0);
+        },
+        ha, hb);
+    EXPECT_EQ(ha, hb) << c.type;
+    EXPECT_GT(a.TramesSilencieuses(), 500u) << c.type;  // the tail ends within the 12 s
+    EXPECT_EQ(b.TramesSilencieuses(), 0u);
   }
 }
 

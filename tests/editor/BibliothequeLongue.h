@@ -1,0 +1,75 @@
+#pragma once
+// A long preset library written straight into a folder tree, for the
+// browser's tests and snapshots: `usine` factory programs (numbers 0..) under
+// Factory/ and `utilisateur` user programs (numbers 1000..) under User/, with
+// their tags spread over a few banks, types, authors, feelings, styles and
+// projects so that every column has values to filter. The parameter file of
+// every item is the default program, written by a core's own writer.
+//
+//     EcritBibliothequeLongue("/tmp/x/", 40, 300);  // then scan /tmp/x/User/ and /tmp/x/Factory/
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/SyntheVorn.h"
+#include "presets/InfoPreset.h"
+
+namespace tolv {
+
+inline bool EcritItemLong(const std::string& dossier, int numero, const char* parametres, size_t taille) {
+  static const char* const kBanques[] = {"Basses", "Leads", "Pads", "Keys", "Motion", "Brass"};
+  static const char* const kTypes[] = {"Bass", "Lead", "Pad", "Keys", "Sequence", "Arpeggio", "FX"};
+  static const char* const kAuteurs[] = {"Anna", "Bruno", "Chloe", "Dario"};
+  static const char* const kFeelings[] = {"Warm", "Bright", "Dark", "Soft", "Hard"};
+  static const char* const kStyles[] = {"Ambient", "Techno", "Pop", "Film"};
+  static const char* const kProjets[] = {"Any", "Album", "Live"};
+  const bool usine = numero < 1000;
+  const int i = usine ? numero : numero - 1000;
+  char nom[32];
+  std::snprintf(nom, sizeof nom, "preset%.4d", numero);
+  FILE* f = std::fopen((dossier + nom + ".prt").c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(parametres, 1, taille, f) == taille;
+  ok = std::fclose(f) == 0 && ok;
+  f = std::fopen((dossier + nom + ".inf").c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fprintf(f, "!NOM_PRESET#%s %.3d#\n!NOM_BANQUE#%s#\n!NOM_AUTEUR#%s#\n!NOM_PROJET#%s#\n",
+               usine ? "Factory Tone" : kTypes[i % 7], i, usine ? "Factory" : kBanques[i % 6],
+               usine ? "Varnolt" : kAuteurs[(i / 3) % 4], usine ? "Factory" : kProjets[(i / 5) % 3]);
+  std::fprintf(f, "!NOM_GENRE#%s#\n!NOM_TYPE#%s#\n!NOM_FEELING#%s#\n!DATE_CREATION# 01/12/2026#\n",
+               kStyles[(i / 2) % 4], kTypes[i % 7], kFeelings[(i / 7) % 5]);
+  std::fprintf(f, "!STEREO#01#\n!FREQECH#-1#\n!NBRSAMPLETOTAL#-1#\n!PITCH#261.619995#\n!IDENTIFICATEUR#%d#\n",
+               numero + 1);
+  std::fprintf(f, "!DATE_MODIFICATION# 01/12/2026#\n!USINE#%.2d#\n!NUMERO_PRESET#%.4d#\n", usine ? 1 : 0,
+               numero);
+  return std::fclose(f) == 0 && ok;
+}
+
+// Writes the tree under `racine` (which ends with "/"); false when a file could not be written.
+inline bool EcritBibliothequeLongue(const std::string& racine, int usine, int utilisateur) {
+  for (const char* d : {"Factory/Sequencer", "Factory/Layer", "User/Sequencer", "User/Layer"})
+    std::filesystem::create_directories(racine + d);
+  std::string parametres;
+  {
+    CSyntheVorn coeur;
+    coeur.InitTotalePresetDefault(1);
+    coeur.SetPtrZoneChunk(0.0f);
+    char* tampon = nullptr;
+    size_t taille = 0;
+    FILE* f = open_memstream(&tampon, &taille);
+    if (f == nullptr) return false;
+    coeur.EcritureParametresGen(f, 0);
+    std::fclose(f);
+    parametres.assign(tampon, taille);
+    std::free(tampon);
+  }
+  bool ok = true;
+  for (int n = 0; n < usine; ++n)
+    ok = EcritItemLong(racine + "Factory/", n, parametres.data(), parametres.size()) && ok;
+  for (int n = 0; n < utilisateur; ++n)
+    ok = EcritItemLong(racine + "User/", 1000 + n, parametres.data(), parametres.size()) && ok;
+  return ok;
+}
+
+}  // namespace tolv

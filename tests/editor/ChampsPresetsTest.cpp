@@ -1,0 +1,351 @@
+// The browser's tag fields, name entry and save buttons over a real core and
+// preset library in a temporary folder: which save buttons each mode and
+// selection shows, the order in which the name entry commits what is
+// pending, the browser's tag menus in both modes, and what Save, Save as,
+// a tag change and the imports leave on disk (never in the factory folder).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/SyntheVornEdit.h"
+#include "gui/AfficheTexte.h"
+#include "gui/Choix.h"
+#include "gui/Kick.h"
+#include "gui/toolkit/Bitmap.h"
+#include "gui/toolkit/FileSelector.h"
+#include "tests/core/CoeurDemarreFixture.h"
+#include "tests/editor/BancEditeur.h"
+#include "tests/editor/BancNavigateur.h"
+#include "tests/editor/BibliothequeLongue.h"
+
+namespace tolv {
+namespace {
+
+using namespace ui;
+using essai::DossierTemp;
+
+// Every file under a folder with its contents.
+std::map<std::string, std::string> Contenu(const std::string& dossier) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dossier)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    m[std::filesystem::relative(e.path(), dossier).string()] = s.str();
+  }
+  return m;
+}
+
+// The preset items (tag and parameter files) directly in a folder.
+std::map<std::string, std::string> Items(const std::string& dossier) {
+  std::map<std::string, std::string> m;
+  for (const auto& f : Contenu(dossier))
+    if (f.first.rfind("preset", 0) == 0) m.insert(f);
+  return m;
+}
+
+template <typename T>
+T* Trouve(CViewContainer* c, int tag) {
+  for (int i = 0; c && i < c->getNbViews(); ++i) {
+    CView* v = c->getView(i);
+    auto* t = dynamic_cast<T*>(v);
+    if (t && dynamic_cast<CControl*>(v)->getTag() == tag) return t;
+    if (auto* sous = dynamic_cast<CViewContainer*>(v))
+      if (T* r = Trouve<T>(sous, tag)) return r;
+  }
+  return nullptr;
+}
+
+// The descriptors of the save buttons a bit set stands for, in build order.
+std::vector<int> Descripteurs(int bits) {
+  std::vector<int> d;
+  for (int i = 0; i < SyntheVornEdit::kNbrBoutonsSave; ++i)
+    if ((bits >> i) & 1) d.push_back(SyntheVornEdit::kDescripteursSave[i]);
+  std::sort(d.begin(), d.end());
+  return d;
+}
+
+TEST(ChampsPresets, SaveButtonsFollowTheModeAndTheSelection) {
+  struct Cas {
+    int modeSave, selection, usine;
+    std::vector<int> montres;
+  };
+  const Cas cas[] = {
+      {1, -1, 1, {27}},    {1, -1, 0, {26, 27}},  // save mode: factory, user current preset
+      {1, 2, 0, {26, 27}},                        // save mode ignores the selection
+      {0, -1, 0, {}},      {0, 2, 1, {25}},       // browse: none, several
+      {0, 1, 1, {23}},     {0, 1, 0, {11, 23}},   // browse: one factory, one user
+  };
+  for (const Cas& c : cas)
+    EXPECT_EQ(Descripteurs(SyntheVornEdit::BoutonsSaveVisibles(c.modeSave, c.selection, c.usine)), c.montres)
+        << "mode " << c.modeSave << " selection " << c.selection << " factory " << c.usine;
+}
+
+class Navigateur : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CBitmap::setResourceFolder(DossierBitmapsUnis());
+    ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 6, 30));
+    b = std::make_unique<BancNavigateur>(dossier.Racine(), 4);
+    e = b->edit.get();
+  }
+  void TearDown() override {
+    CNewFileSelector::setCrochetModal(nullptr);
+    b.reset();
+  }
+  void Valeur(CControl* c, float v) {
+    ASSERT_NE(c, nullptr);
+    c->setValue(v);
+    e->valueChanged(c);
+  }
+  void Pousse(CControl* c) {
+    Valeur(c, 1.f);
+    Valeur(c, 0.f);
+  }
+  CViewContainer* Panneau(SyntheVornEdit::Panneau p) { return e->panneau(p).container; }
+  // Types a text into the tag-423 field of a panel and ends the edit with Return or by a click elsewhere.
+  void Saisit(SyntheVornEdit::Panneau p, const char* texte, bool retour = true) {
+    CTextEdit* champ = Trouve<CTextEdit>(Panneau(p), 423);
+    ASSERT_NE(champ, nullptr);
+    champ->takeFocus();
+    champ->setText(texte);
+    if (retour) {
+      VstKeyCode k;
+      k.virt = VKEY_RETURN;
+      champ->onKeyDown(k);
+    } else {
+      champ->looseFocus();
+    }
+  }
+  // The commands that reached the library since the last call.
+  std::vector<std::string> Commandes() {
+    std::vector<std::string> c;
+    for (const std::string& l : b->fonctions.journal)
+      if (l.rfind("ChangeNom", 0) == 0 || l.rfind("NouveauPreset", 0) == 0 || l.rfind("ChangeAll", 0) == 0)
+        c.push_back(l);
+    b->fonctions.journal.clear();
+    return c;
+  }
+  // Picks the entry titled `titre` of a top-level menu.
+  void ChoisitEntree(CChoix* m, const char* titre) {
+    ASSERT_NE(m, nullptr);
+    for (int i = 0; i < m->getNbEntries(); ++i)
+      if (std::string(m->getEntry(i)->getTitle()).rfind(titre, 0) == 0) {
+        Valeur(m, static_cast<float>(i));
+        return;
+      }
+    FAIL() << "no entry " << titre;
+  }
+  int Pendantes() const {
+    int n = 0;
+    for (int a = 0; a < SyntheVornEdit::kNbrActionsNom; ++a) n += e->actionNomEnAttente(a);
+    return n;
+  }
+  std::vector<int> BoutonsMontres() const {
+    std::vector<int> d;
+    for (int i = 0; i < SyntheVornEdit::kNbrBoutonsSave; ++i)
+      if (e->boutonSaveMontre(i)) d.push_back(SyntheVornEdit::kDescripteursSave[i]);
+    std::sort(d.begin(), d.end());
+    return d;
+  }
+  const char* Face(CChoix* m) {
+    if (m->remplacementActif()) return m->texteRemplacement();
+    return m->getCurrent() ? m->getCurrent()->getTitle() : "";
+  }
+
+  DossierTemp dossier;
+  std::unique_ptr<BancNavigateur> b;
+  SyntheVornEdit* e = nullptr;
+};
+
+// Each row sets pending actions as the menus and buttons set them, then one
+// accepted name carries them out in the fixed order.
+TEST_F(Navigateur, NameEntryCommitsPendingActionsInItsOrder) {
+  using A = SyntheVornEdit;
+  struct Cas {
+    const char* nom;
+    std::vector<int> tags;  // 397: new preset; 424..429: the "new" entry of an information menu
+    std::vector<std::string> attendu;
+  };
+  const Cas cas[] = {
+      {"new preset", {397}, {"ChangeNomPreset(1,Night Pad)", "NouveauPreset(1,0)"}},
+      {"bank then author", {424, 425}, {"ChangeNomAuteur(1,Night Pad)", "ChangeNomBanque(1,Night Pad)"}},
+      {"all six",
+       {429, 428, 427, 426, 425, 424},
+       {"ChangeNomAuteur(1,Night Pad)", "ChangeNomBanque(1,Night Pad)", "ChangeNomType(1,Night Pad)",
+        "ChangeNomGenre(1,Night Pad)", "ChangeNomFeeling(1,Night Pad)", "ChangeNomProjet(1,Night Pad)"}},
+      {"new preset then type and feeling",
+       {428, 397, 427},
+       {"ChangeNomPreset(1,Night Pad)", "NouveauPreset(1,0)", "ChangeNomType(1,Night Pad)",
+        "ChangeNomFeeling(1,Night Pad)"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    for (int tag : c.tags) {
+      if (tag == 397) {
+        Pousse(Trouve<CKick>(Panneau(A::kSaisieInformation), 397));
+      } else {
+        auto* m = Trouve<CChoix>(Panneau(A::kSaisieInformation), tag);
+        ASSERT_NE(m, nullptr);
+        Valeur(m, static_cast<float>(m->getNbEntries() - 1));  // the "new" entry
+      }
+    }
+    EXPECT_EQ(e->panneau(A::kEditNom).montre, 1);
+    Commandes();
+    Saisit(A::kEditNom, "Night Pad");
+    EXPECT_EQ(Commandes(), c.attendu);
+    EXPECT_EQ(Pendantes(), 0);
+    EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+    EXPECT_EQ(e->IsFenetreOuverte(), 0);
+  }
+}
+
+TEST_F(Navigateur, RenamesNeedReturnAndNeverNameAGroupFactory) {
+  using A = SyntheVornEdit;
+  ChoisitEntree(e->menuSousGroupe(), "Rename ...");
+  ChoisitEntree(e->menuGroupe(), "Rename ...");
+  ASSERT_EQ(e->panneau(A::kEditRename).montre, 1);
+  Commandes();
+  // Ended by a click elsewhere: nothing renamed, both still pending, the panel open.
+  Saisit(A::kEditRename, "Late Night", false);
+  EXPECT_TRUE(Commandes().empty());
+  EXPECT_EQ(e->actionNomEnAttente(A::kNomRenommeGroupe), 1);
+  EXPECT_EQ(e->actionNomEnAttente(A::kNomRenommeSousGroupe), 1);
+  EXPECT_EQ(e->panneau(A::kEditRename).montre, 1);
+  // A text the name check refuses changes nothing either.
+  Saisit(A::kEditRename, "Late \"Night\"");
+  EXPECT_TRUE(Commandes().empty());
+  EXPECT_EQ(e->actionNomEnAttente(A::kNomRenommeGroupe), 1);
+  Saisit(A::kEditRename, "Late Night");
+  EXPECT_EQ(Commandes(), (std::vector<std::string>{"ChangeAllNomGroupe(7,Late Night)",
+                                                   "ChangeAllNomGroupe(8,Late Night)"}));
+  EXPECT_EQ(e->panneau(A::kEditRename).montre, 0);
+  EXPECT_EQ(e->IsFenetreOuverte(), 0);
+
+  ChoisitEntree(e->menuGroupe(), "Rename ...");
+  Commandes();
+  Saisit(A::kEditRename, "Factory");
+  EXPECT_TRUE(Commandes().empty());
+  EXPECT_EQ(Pendantes(), 0);
+  EXPECT_EQ(e->panneau(A::kEditRename).montre, 0);
+}
+
+TEST_F(Navigateur, CancelKeepsTheNameEntryPending) {
+  using A = SyntheVornEdit;
+  auto* m = Trouve<CChoix>(Panneau(A::kSaisieInformation), 425);
+  Valeur(m, static_cast<float>(m->getNbEntries() - 1));
+  Commandes();
+  // Typing, then pressing Cancel: the click ends the edit first, then 477 closes the panel.
+  Saisit(A::kEditNom, "Someone", false);
+  Pousse(Trouve<CKick>(Panneau(A::kEditNom), 477));
+  EXPECT_TRUE(Commandes().empty());
+  EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+  EXPECT_EQ(e->actionNomEnAttente(A::kNomValeur + A::kAuteur), 1);
+  Saisit(A::kEditNom, "Someone");
+  EXPECT_EQ(Commandes(), std::vector<std::string>{"ChangeNomAuteur(1,Someone)"});
+}
+
+// The core starts on factory preset 0: save mode offers Save as alone, and
+// browse mode starts with that preset picked.
+TEST_F(Navigateur, OpeningShowsTheCurrentPresetInBothModes) {
+  using A = SyntheVornEdit;
+  Pousse(Trouve<CKick>(e->getFrame(), 398));  // the toolbar's "save" opening
+  ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
+  EXPECT_EQ(e->IsFenetreOuverte(), 1);
+  EXPECT_EQ(BoutonsMontres(), std::vector<int>{27});
+  EXPECT_STREQ(e->champNomVue()->getText(), "Factory Tone 000");
+  EXPECT_STREQ(Face(e->menuChampVue(A::kBanque)), "Factory");
+  EXPECT_STREQ(Face(e->menuChampVue(A::kAuteur)), " Varnolt");
+  Valeur(Trouve<CControl>(Panneau(A::kViewPreset), 400), 1.f);  // browse mode
+  e->UpdateMenuField(-1);
+  EXPECT_EQ(BoutonsMontres(), std::vector<int>{23});
+  EXPECT_STREQ(e->champNomVue()->getText(), "Factory Tone 000");
+}
+
+// With no preset in the library nothing can be selected.
+TEST(ChampsPresetsVide, BrowseModeWithoutSelectionShowsUnknownAndNoButton) {
+  using A = SyntheVornEdit;
+  CBitmap::setResourceFolder(DossierBitmapsUnis());
+  DossierTemp dossier;
+  ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 0, 0));
+  BancNavigateur b(dossier.Racine(), 4);
+  b.edit->OpenViewPreset(1);
+  b.fonctions.setParameterAutomated(400, 1.f);
+  b.edit->UpdateMenuField(-1);
+  for (int i = 0; i < A::kNbrBoutonsSave; ++i) EXPECT_EQ(b.edit->boutonSaveMontre(i), 0) << i;
+  for (int c = 0; c < A::kNbrChamps; ++c) {
+    CChoix* m = b.edit->menuChampVue(c);
+    EXPECT_TRUE(m->remplacementActif());
+    EXPECT_STREQ(m->texteRemplacement(), "Unknown") << c;
+  }
+  EXPECT_STREQ(b.edit->champNomVue()->getText(), "No Preset Selected");
+}
+
+// Save mode: the bank menu's last entry opens the name entry; the new bank
+// shows selected in that menu and goes to disk with the next Save as.
+TEST_F(Navigateur, NewBankEntryInSaveMode) {
+  using A = SyntheVornEdit;
+  const auto usineAvant = Contenu(dossier.Usine());
+  Pousse(Trouve<CKick>(e->getFrame(), 398));
+  CChoix* banques = e->menuChampVue(A::kBanque);
+  ASSERT_NE(banques, nullptr);
+  const int n = banques->getNbEntries();
+  EXPECT_STREQ(banques->getEntry(n - 1)->getTitle(), " New Bank ..");
+  // "Factory" is listed without its blank and cannot be picked.
+  bool usine = false;
+  for (int i = 0; i < n; ++i)
+    if (!std::strcmp(banques->getEntry(i)->getTitle(), "Factory")) usine = !banques->getEntry(i)->isEnabled();
+  EXPECT_TRUE(usine);
+  Valeur(banques, static_cast<float>(n - 1));
+  EXPECT_EQ(e->panneau(A::kEditNom).montre, 1);
+  EXPECT_EQ(e->actionNomEnAttente(A::kNomValeur + A::kBanque), 1);
+  Commandes();
+  Saisit(A::kEditNom, "Night Banks");
+  EXPECT_EQ(Commandes(), std::vector<std::string>{"ChangeNomBanque(1,Night Banks)"});
+  EXPECT_STREQ(Face(banques), "Night Banks");
+  EXPECT_EQ(e->IsFenetrePresetOuverte(), 1);
+
+  const size_t avant = Items(dossier.Utilisateur()).size();
+  CKick* saveAs = Trouve<CKick>(Panneau(A::kViewPreset), 407);
+  ASSERT_NE(saveAs, nullptr);
+  Valeur(saveAs, 1.f);  // the press asks only for fresh menus
+  EXPECT_EQ(e->menusChampAJour(), 0);
+  EXPECT_EQ(Items(dossier.Utilisateur()).size(), avant);
+  Valeur(saveAs, 0.f);
+  auto apres = Items(dossier.Utilisateur());
+  EXPECT_EQ(apres.size(), avant + 2);  // a tag file and a parameter file
+  int avecBanque = 0;
+  for (const auto& f : apres) avecBanque += f.second.find("!NOM_BANQUE#Night Banks#") != std::string::npos;
+  EXPECT_EQ(avecBanque, 1);
+  EXPECT_EQ(Contenu(dossier.Usine()), usineAvant);
+}
+
+TEST_F(Navigateur, CloseAndEscapeTakeTheBrowserAway) {
+  using A = SyntheVornEdit;
+  e->OpenViewPreset(1);
+  ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
+  EXPECT_EQ(b->frame->getFocusView(), e->viewPreset());
+  Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 409));
+  EXPECT_EQ(e->IsFenetrePresetOuverte(), 0);
+  EXPECT_EQ(e->IsFenetreOuverte(), 0);
+  EXPECT_FALSE(b->frame->isChild(Panneau(A::kViewPreset)));
+  EXPECT_EQ(e->MustUpdateComposants(), 1);
+  e->OpenViewPreset(24);
+  VstKeyCode k;
+  k.virt = VKEY_ESCAPE;
+  EXPECT_EQ(e->onKeyDown(k), 1);
+  EXPECT_EQ(e->IsFenetrePresetOuverte(), 0);
+  EXPECT_EQ(b->frame->getFocusView(), nullptr);
+}
+
+}  // namespace
+}  // namespace tolv
