@@ -54,15 +54,18 @@ struct Dossiers {
     for (int i = 0; i < 10000; ++i) {
       const int n = i;  // 0..999 factory, 1000..9999 user
       char chemin[512];
-      std::snprintf(chemin, sizeof chemin, "%spreset%.4d.inf", n < 1000 ? usine.c_str() : utilisateur.c_str(), n);
+      std::snprintf(chemin, sizeof chemin, "%spreset%.4d.inf", n < 1000 ? usine.c_str() : utilisateur.c_str(),
+                    n);
       FILE* f = std::fopen(chemin, "wb");
-      std::fprintf(f,
-                   "!NOM_PRESET#Item %d#\n!NOM_BANQUE#Bank %d#\n!NOM_AUTEUR#Author %d#\n!NOM_PROJET#Project %d#\n"
-                   "!NOM_GENRE#Genre %d#\n!NOM_TYPE#%s#\n!NOM_FEELING#Feel %d#\n!DATE_CREATION# 01/02/2020#\n"
-                   "!DATE_MODIFICATION# 01/02/2020#\n!IDENTIFICATEUR#%d#\n!USINE#%.2d#\n!NUMERO_PRESET#%.4d#\n",
-                   (i * 7919) % 10007, i % 40, i % 13, i % 9, i % 11, types[i % 8], i % 5, 100000 + i, n < 1000, n);
+      std::fprintf(
+          f,
+          "!NOM_PRESET#Item %d#\n!NOM_BANQUE#Bank %d#\n!NOM_AUTEUR#Author %d#\n!NOM_PROJET#Project %d#\n"
+          "!NOM_GENRE#Genre %d#\n!NOM_TYPE#%s#\n!NOM_FEELING#Feel %d#\n!DATE_CREATION# 01/02/2020#\n"
+          "!DATE_MODIFICATION# 01/02/2020#\n!IDENTIFICATEUR#%d#\n!USINE#%.2d#\n!NUMERO_PRESET#%.4d#\n",
+          (i * 7919) % 10007, i % 40, i % 13, i % 9, i % 11, types[i % 8], i % 5, 100000 + i, n < 1000, n);
       std::fclose(f);
-      std::snprintf(chemin, sizeof chemin, "%spreset%.4d.prt", n < 1000 ? usine.c_str() : utilisateur.c_str(), n);
+      std::snprintf(chemin, sizeof chemin, "%spreset%.4d.prt", n < 1000 ? usine.c_str() : utilisateur.c_str(),
+                    n);
       f = std::fopen(chemin, "wb");
       std::fputs("!VERSION_PRESET#1.020000e+00#\n", f);
       std::fclose(f);
