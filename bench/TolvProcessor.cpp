@@ -7,7 +7,8 @@
 // no run loop).
 //
 // Reported: blocks silenced for want of the engine lock (lock waits; "heard"
-// when no program-change fade covered them), blocks that came out silent
+// when the program-change fade did not hold the output silent), in all and by
+// what the main thread held the lock for, blocks that came out silent
 // outside a fade while notes were held (a program or state load also ends the
 // held notes, so the silence until their next strike counts here too), the
 // worst and the 99.9th-percentile block in thread CPU time against the budget
@@ -118,8 +119,12 @@ void BM_StressHote(benchmark::State& state) {
     temps.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
     long silencieux = 0, blocs = 0;
     const long allocationsAvant = tolv::hote::AllocationsEnTraitement();
-    const uint32_t sansVerrouAvant = coeur.BlocsSansVerrou();
-    const uint32_t entendusAvant = coeur.BlocsSansVerrouEntendus();
+    uint32_t sansVerrouAvant[tolv::CSyntheVorn::kNbrCausesVerrou],
+        entendusAvant[tolv::CSyntheVorn::kNbrCausesVerrou];
+    for (int c = 0; c < tolv::CSyntheVorn::kNbrCausesVerrou; ++c) {
+      sansVerrouAvant[c] = coeur.BlocsSansVerrou(c);
+      entendusAvant[c] = coeur.BlocsSansVerrouEntendus(c);
+    }
 
     std::thread audio([&] {
       std::vector<float> gauche(kBloc), droite(kBloc);
@@ -253,8 +258,20 @@ void BM_StressHote(benchmark::State& state) {
     state.counters["blocks"] = static_cast<double>(blocs);
     state.counters["main_actions"] = static_cast<double>(actions);
     state.counters["silent_outside_fade"] = static_cast<double>(silencieux);
-    state.counters["lock_waits"] = static_cast<double>(coeur.BlocsSansVerrou() - sansVerrouAvant);
-    state.counters["lock_waits_heard"] = static_cast<double>(coeur.BlocsSansVerrouEntendus() - entendusAvant);
+    // Lock waits by what the main thread held the lock for: all of them, and
+    // those outside the fade's silence ("heard").
+    double attentes = 0.0, entendues = 0.0;
+    for (int c = 0; c < tolv::CSyntheVorn::kNbrCausesVerrou; ++c) {
+      const double n = coeur.BlocsSansVerrou(c) - sansVerrouAvant[c];
+      const double e = coeur.BlocsSansVerrouEntendus(c) - entendusAvant[c];
+      attentes += n;
+      entendues += e;
+      const std::string nom = tolv::CSyntheVorn::NomCauseVerrou(c);
+      if (n > 0) state.counters["lock_waits_" + nom] = n;
+      if (e > 0) state.counters["lock_waits_heard_" + nom] = e;
+    }
+    state.counters["lock_waits"] = attentes;
+    state.counters["lock_waits_heard"] = entendues;
     state.counters["allocations"] =
         static_cast<double>(tolv::hote::AllocationsEnTraitement() - allocationsAvant);
     state.counters["worst_ms"] = 1e3 * tri.back();

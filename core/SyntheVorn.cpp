@@ -18,6 +18,7 @@ CSyntheVorn::CSyntheVorn(int avecMoteur)
   // Records start zero-filled: bytes that no default writes are 0, not garbage.
   memset(&defaut_, 0, sizeof defaut_);
   memset(&programmeEnAttente_, 0, sizeof programmeEnAttente_);
+  memset(&programmeAudio_, 0, sizeof programmeAudio_);
   memset(&layerTransfert_, 0, sizeof layerTransfert_);
   for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selectionSauvee_[k] = 1;
   memset(marques_, 0, sizeof marques_);

@@ -38,17 +38,24 @@
 //   handed over in a buffer of its own; the state load (setState) fades the
 //   output out first and loads under the lock while the output is silent.
 //   Either falls back to the lock when no block renders.
-// - Whole-program operations (state load and state copy, sample rate, the
-//   reprogramming that ends a program swap, preset loads asked by MIDI program
-//   change or preset steps, the re-find after another instance's change
-//   notice) run on the main thread under the engine lock (runtime/VerrouMoteur.h),
-//   taken just after a block has ended; the audio thread only tries it.
+// - A program received from the controller travels with its fade command;
+//   the block that reaches the fade's silence swaps it in and reprograms the
+//   engine at the next frame start (EchangeAudio), so where the gap ends
+//   follows from the sample count alone.
+// - Other whole-program operations (state load, sample rate, preset loads
+//   asked by MIDI program change or preset steps, the re-find after another
+//   instance's change notice) run on the main thread under the engine lock
+//   (runtime/VerrouMoteur.h); state loads and preset loads only once the fade
+//   holds the output silent (it stays silent while the lock is held). The
+//   audio thread only tries the lock; a block that finds it taken is silence
+//   and counts against what the main thread holds it for (CauseVerrou).
 // - The preset libraries belong to the main thread. A store that would call
 //   them (the current layer's tag record, the browser's sort fields and
 //   column filter) only notes what it asks in the core (under the engine lock,
 //   like every store) and raises bibliothequesEnRetard_; the main thread
 //   carries the requests out under the lock (SuitBibliotheques) before each
-//   use of the libraries and at its next housekeeping pass. A rescan after a
+//   use of the libraries, and at a housekeeping pass where the lock costs no
+//   block that is heard (the fade's silence, or no block rendering). A rescan after a
 //   change notice reads the folders without the lock, with the libraries on
 //   private copies of the tag records and the tag parser's callbacks kept off
 //   the program. The controller's core has no audio thread: its stores call
@@ -236,12 +243,25 @@ class CSyntheVorn : public CClassePresetCallback {
   const stEtatPublie& EtatPublie() const { return etatPublie_; }
   stEtatPublie& EtatPublie() { return etatPublie_; }
   uint32_t BlocsRendus() const { return blocsRendus_.load(std::memory_order_acquire); }
-  // Blocks that found the engine lock taken and rendered silence (a diagnostic for benchmarks).
-  uint32_t BlocsSansVerrou() const { return blocsSansVerrou_.load(std::memory_order_relaxed); }
-  // Those of them with no program-change fade running: a dropout that is heard.
-  uint32_t BlocsSansVerrouEntendus() const {
-    return blocsSansVerrouEntendus_.load(std::memory_order_relaxed);
-  }
+  // Why the main thread holds the engine lock: what a block that finds it taken counts against.
+  enum CauseVerrou : int {
+    kVerrouAutre,          // a test's or the processor's own hold
+    kVerrouBibliotheques,  // the libraries catch up with the stores
+    kVerrouEchange,        // a program swap the main thread carries out (library preset, preset step)
+    kVerrouRescan,         // the libraries found again after another instance's change notice
+    kVerrouCommandes,      // a full command queue with no block to drain it
+    kVerrouChargeEtat,     // a state load
+    kVerrouCopieEtat,      // a state copy that no block served
+    kVerrouSansAudio,      // the audio side's queue work while no block renders
+    kVerrouReglage,        // sample rate and activation
+    kNbrCausesVerrou
+  };
+  static const char* NomCauseVerrou(int cause);
+  // Blocks that found the engine lock taken and rendered silence (a diagnostic
+  // for benchmarks), in all or for one cause.
+  uint32_t BlocsSansVerrou(int cause = -1) const { return Somme(blocsSansVerrou_, cause); }
+  // Those of them outside the program-change fade's silence: a dropout that is heard.
+  uint32_t BlocsSansVerrouEntendus(int cause = -1) const { return Somme(blocsSansVerrouEntendus_, cause); }
   // The engine lock, for the processor's own whole-program operations (main
   // thread; a block that finds it taken renders silence).
   CVerrouMoteur& VerrouMoteur() { return verrou_; }
@@ -891,13 +911,16 @@ class CSyntheVorn : public CClassePresetCallback {
   int DistribueEvenements(int debut, int p, bool tous);
   bool JoueEvenement(const stEvenementFile& e);
   void Publie();
+  // Audio thread, at a frame start in the fade's silence: the received program in place.
+  void EchangeAudio();
   // Hand-over helpers (runtime/SyntheVornFils.cpp).
   // Runs a command at the next block (processor) or at once (no engine, or not
   // started yet); the payload, when there is one, is copied into the pool.
   void Envoie(const stCommande& commande, const void* charge = nullptr, size_t taille = 0);
   void Execute(const stCommande& commande, const void* charge, bool surAudio);
   void VideCommandes(bool surAudio);
-  void PrendVerrou();
+  void PrendVerrou(CauseVerrou cause);
+  bool PrendVerrouSilencieux(CauseVerrou cause);
   void TravailSansAudio();
   // Main thread: waits while blocks render until `fini` holds; false when no
   // block came for a while (a host that does not render now).
@@ -922,7 +945,15 @@ class CSyntheVorn : public CClassePresetCallback {
   std::atomic<int> demarre_{0};
   std::atomic<int> attenteReprogrammation_{0};
   std::atomic<uint32_t> blocsRendus_{0};
-  std::atomic<uint32_t> blocsSansVerrou_{0}, blocsSansVerrouEntendus_{0};
+  std::atomic<uint32_t> blocsSansVerrou_[kNbrCausesVerrou] = {},
+                        blocsSansVerrouEntendus_[kNbrCausesVerrou] = {};
+  std::atomic<int> causeVerrou_{kVerrouAutre};  // set by the main thread before it tries the lock
+  static uint32_t Somme(const std::atomic<uint32_t> (&compteurs)[kNbrCausesVerrou], int cause) {
+    if (cause >= 0) return cause < kNbrCausesVerrou ? compteurs[cause].load(std::memory_order_relaxed) : 0;
+    uint32_t n = 0;
+    for (const auto& c : compteurs) n += c.load(std::memory_order_relaxed);
+    return n;
+  }
   CVerrouMoteur verrou_;
   CCommandesCoeur commandes_;
   CFileEvenements evenements_;
@@ -999,8 +1030,22 @@ class CSyntheVorn : public CClassePresetCallback {
                                   // the first block after activation reprograms (under the lock)        //
                                   // the last rendered block's length, for the main thread's waits
   ParamProgramme_2_0 defaut_;     // default-value table, shaped like a program
-  ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade
-  ParamProgramme_2_0 programmeVerifie_;    // a received pattern's program, checked before it is queued
+  ParamProgramme_2_0 programmeEnAttente_;  // swapped in by the program-change fade (main thread's copy)
+  // A received program is swapped in by the audio thread at the first frame
+  // start of the fade's silence, so the gap ends where the sample count says,
+  // whatever the host's blocks and the housekeeping's ticks. Its copy travels
+  // as the fade command's payload; what follows is the engine lock's (audio
+  // thread while blocks render).
+  ParamProgramme_2_0 programmeAudio_;
+  bool echangeAudio_ = false;           // the fade asked last ends in programmeAudio_
+  std::atomic<bool> echangeDu_{false};  // the silence is reached: swap at the next frame start
+  uint32_t echangeAudioNumero_ = 0;     // the request being served
+  // Received programs: requests numbered by the main thread, the last one
+  // swapped in (release after the swap) and the one a state copy already holds.
+  uint32_t echangesDemandes_ = 0;
+  std::atomic<uint32_t> echangeServi_{0};
+  std::atomic<uint32_t> copieEchange_{0};
+  ParamProgramme_2_0 programmeVerifie_;  // a received pattern's program, checked before it is queued
   Layer_1_0 layerTransfert_;
   int layerPret_ = 0;
   int numInstance_ = 0;

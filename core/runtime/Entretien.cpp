@@ -2,7 +2,8 @@
 // preset steps on every tick; MIDI program changes and the reprogramming that
 // ends a program swap every 10th tick; the map file and the change notice
 // every 1,000th tick; the libraries catch up with the stores (thread model,
-// SyntheVorn.h) every 10th tick when stores asked something of them.
+// SyntheVorn.h) at a 10th tick when stores asked something of them, once the
+// engine can be taken without a block being heard for it.
 //
 // In a core with an engine a program is never replaced under a sounding
 // engine: a program received from the controller, a preset chosen by MIDI
@@ -44,8 +45,9 @@ void CSyntheVorn::IdleFunctionNonGUI() {
                    groupeBanque_.load(std::memory_order_relaxed),
                    positionProgrammeMidi_.load(std::memory_order_relaxed));
   }
-  if (bibliothequesEnRetard_.exchange(0, std::memory_order_acquire)) {
-    PrendVerrou();
+  // Only where no block can be heard for it: each use of the libraries catches up first anyway.
+  if (bibliothequesEnRetard_.load(std::memory_order_acquire) && PrendVerrouSilencieux(kVerrouBibliotheques)) {
+    bibliothequesEnRetard_.store(0, std::memory_order_relaxed);
     SuitBibliotheques();
     verrou_.Rend();
   }
@@ -123,7 +125,7 @@ void CSyntheVorn::DemandeEchange(Echange genre, int sousGroupe, int groupe, int 
 // The fade has reached silence: swap in what was asked and reprogram the
 // engine; the renderer then fades in.
 void CSyntheVorn::EchangeProgramme() {
-  PrendVerrou();
+  PrendVerrou(kVerrouEchange);
   VideCommandes(false);
   SuitBibliotheques();
   switch (echange_) {
@@ -158,7 +160,7 @@ void CSyntheVorn::EchangeProgramme() {
 void CSyntheVorn::Rescan() {
   InfoPreset copies[3];
   const bool verrou = moteur_ != nullptr;
-  if (verrou) PrendVerrou();
+  if (verrou) PrendVerrou(kVerrouRescan);
   SuitBibliotheques();
   for (int k = 0; k < 3; ++k) {
     copies[k] = *infoBibliotheques_[k];
@@ -169,7 +171,7 @@ void CSyntheVorn::Rescan() {
   lecturesHorsVerrou_ = 0;
   for (auto& b : bibliotheques_) b->InitImageDisquePresets();
   scanHorsVerrou_ = 0;
-  if (verrou) PrendVerrou();
+  if (verrou) PrendVerrou(kVerrouRescan);
   if (lecturesHorsVerrou_ > 0) VoixDepartClaviers();
   SuitBibliotheques();
   for (auto& b : bibliotheques_) b->MajAPartirNom(0);

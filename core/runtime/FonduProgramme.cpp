@@ -6,7 +6,19 @@ namespace tolv {
 
 void CFonduProgramme::Demarre(int longueur) {
   if (longueur < 1) longueur = 1;
+  if (Actif()) {
+    // Down from where the gain is (the silence of the wait included), at the new pace.
+    longueur_ = longueur;
+    pas_ = 1.0f / static_cast<float>(longueur);
+    if (!descend_) {
+      descend_ = true;
+      descente_ = montee_;
+      montee_ = 0.0f;
+    }
+    return;
+  }
   longueur_ = longueur;
+  descend_ = true;
   descente_ = 1.0f;
   montee_ = 0.0f;
   pas_ = 1.0f / static_cast<float>(longueur);
@@ -15,13 +27,13 @@ void CFonduProgramme::Demarre(int longueur) {
 
 CFonduProgramme::Phase CFonduProgramme::EtatPhase(bool attente) const {
   if (!Actif()) return kInactif;
-  if (descente_ > 0.0f) return kDescente;
+  if (descend_) return kDescente;
   return attente ? kAttente : kMontee;
 }
 
 bool CFonduProgramme::Applique(float* out1, float* out2, int n, bool attente) {
   if (!Actif() || n <= 0) return false;
-  if (descente_ > 0.0f) {
+  if (descend_) {
     float g = descente_;
     for (int i = 0; i < n; ++i) {
       g -= pas_;
@@ -30,13 +42,18 @@ bool CFonduProgramme::Applique(float* out1, float* out2, int n, bool attente) {
       if (out2) out2[i] *= g;
     }
     descente_ = g;
-    return g <= 0.0f;
+    if (g > 0.0f) return false;
+    descend_ = false;
+    montee_ = 0.0f;
+    muet_.store(true, std::memory_order_relaxed);
+    return true;
   }
   if (attente) {
     memset(out1, 0, sizeof(float) * static_cast<size_t>(n));
     if (out2) memset(out2, 0, sizeof(float) * static_cast<size_t>(n));
     return false;
   }
+  muet_.store(false, std::memory_order_relaxed);
   if (montee_ < 1.0f) {
     float h = montee_;
     for (int i = 0; i < n; ++i) {

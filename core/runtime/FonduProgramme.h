@@ -4,12 +4,15 @@
 // engine has been reprogrammed with the new program, then ramps back up.
 //
 // Gains are linear and evaluated per sample in single precision, the step
-// applied before the multiplication. A new fade restarts at fading out from
-// gain 1 whatever the state. The audio thread runs it on the samples it has
+// applied before the multiplication. A fade asked while one runs never jumps:
+// during the fade-out it goes on, in the silence it stays silent and waits
+// again, during the fade-in it turns back down from the gain reached (each at the
+// latest fade's pace). The audio thread runs it on the samples it has
 // just rendered; the awaiting-reprogramming count is the core's (shared with
 // the housekeeping that reprograms). Whoever holds the engine lock runs and
-// changes the fade; only whether it is active is read without the lock (the
-// processor after a block), so that flag alone is atomic.
+// changes the fade; only whether it is active or silent is read without the
+// lock (the processor after a block, a block that finds the lock taken), so
+// those two flags alone are atomic.
 
 namespace tolv {
 
@@ -21,16 +24,22 @@ class CFonduProgramme {
   void Demarre(int longueur);
   void Repos() {  // as constructed
     Arrete();
+    descend_ = true;
     descente_ = 1.0f;
     montee_ = 0.0f;
     pas_ = 1.0f;
     longueur_ = 0;
   }
-  void Arrete() { actif_.store(0, std::memory_order_release); }
+  void Arrete() {
+    muet_.store(false, std::memory_order_relaxed);
+    actif_.store(0, std::memory_order_release);
+  }
   // From silence (a swap made while the output was silent) straight to the fade-in.
   void Remonte() {
+    descend_ = false;
     descente_ = 0.0f;
     montee_ = 0.0f;
+    muet_.store(true, std::memory_order_relaxed);
     actif_.store(1, std::memory_order_release);
   }
 
@@ -42,6 +51,8 @@ class CFonduProgramme {
 
   Phase EtatPhase(bool attente) const;
   bool Actif() const { return actif_.load(std::memory_order_acquire) != 0; }
+  // The fade holds the output silent: the fade-out has ended and the fade-in not begun (any thread).
+  bool Muet() const { return muet_.load(std::memory_order_relaxed); }
   int Longueur() const { return longueur_; }
   float Pas() const { return pas_; }
   float GainDescente() const { return descente_; }
@@ -49,6 +60,8 @@ class CFonduProgramme {
 
  private:
   std::atomic<int> actif_{0};
+  std::atomic<bool> muet_{false};
+  bool descend_ = true;  // fading out (or about to tell the silence it has reached)
   float descente_ = 1.0f;
   float montee_ = 0.0f;
   float pas_ = 1.0f;

@@ -25,7 +25,8 @@ void CVerrouMoteur::Prend() {
 // Takes the engine lock from the main thread. While blocks render it waits for
 // one to end, so that a short operation slips in between two blocks instead of
 // making one of them silent.
-void CSyntheVorn::PrendVerrou() {
+void CSyntheVorn::PrendVerrou(CauseVerrou cause) {
+  causeVerrou_.store(cause, std::memory_order_relaxed);
   const uint32_t avant = blocsRendus_.load(std::memory_order_acquire);
   if (moteur_ == nullptr || avant == 0 || ticsSansBloc_ >= kTicsRepos) {
     verrou_.Prend();
@@ -37,6 +38,23 @@ void CSyntheVorn::PrendVerrou() {
     if ((finBloc || std::chrono::steady_clock::now() - debut > kAttenteFinBloc) && verrou_.Essaie()) return;
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
+}
+
+// Takes the engine lock, without waiting, only where no block can be heard for
+// it: before the first block, when blocks have stopped, or while the fade
+// holds the output silent (it stays so while the lock is held: only a block
+// holding the lock moves the fade on).
+bool CSyntheVorn::PrendVerrouSilencieux(CauseVerrou cause) {
+  auto libre = [&] {
+    return moteur_ == nullptr || blocsRendus_.load(std::memory_order_acquire) == 0 ||
+           ticsSansBloc_ >= kTicsRepos || fonduProgramme_.Muet();
+  };
+  if (!libre()) return false;
+  causeVerrou_.store(cause, std::memory_order_relaxed);
+  if (!verrou_.Essaie()) return false;
+  if (libre()) return true;
+  verrou_.Rend();  // the fade-in began meanwhile
+  return false;
 }
 
 // How long a main-thread operation waits for the next block before it counts
@@ -69,7 +87,14 @@ bool CSyntheVorn::AttendBlocs(Condition&& fini) {
 
 void CSyntheVorn::ServitCopie(uint32_t demande) {
   memcpy(copieAudio_.get(), zone_.get(), sizeof(ZoneChunk_2_0));
+  copieEchange_.store(echangeServi_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   copieServie_.store(demande, std::memory_order_release);
+}
+
+const char* CSyntheVorn::NomCauseVerrou(int cause) {
+  static constexpr const char* kNoms[kNbrCausesVerrou] = {
+      "other", "libraries", "swap", "rescan", "commands", "state_load", "state_copy", "no_audio", "setup"};
+  return cause >= 0 && cause < kNbrCausesVerrou ? kNoms[cause] : "";
 }
 
 // ---- Audio thread: host parameters ----
@@ -136,7 +161,7 @@ void CSyntheVorn::Envoie(const stCommande& commande, const void* charge, size_t 
         return false;
       }))
     return;
-  PrendVerrou();
+  PrendVerrou(kVerrouCommandes);
   VideCommandes(false);
   Execute(commande, charge, false);
   verrou_.Rend();
@@ -188,6 +213,12 @@ void CSyntheVorn::Execute(const stCommande& c, const void* charge, bool surAudio
       break;
     }
     case stCommande::kFondu:
+      echangeAudio_ = c.a == 1;
+      echangeDu_.store(false, std::memory_order_relaxed);
+      if (echangeAudio_) {
+        if (charge != nullptr) memcpy(&programmeAudio_, charge, sizeof(ParamProgramme_2_0));
+        echangeAudioNumero_ = static_cast<uint32_t>(c.b);
+      }
       InitReprogrammationFade();
       break;
     case stCommande::kLayer:
@@ -243,20 +274,23 @@ void CSyntheVorn::SelectionEditeur(int layer, const int selection[kNbrLayers]) {
   Envoie(c);
 }
 
+// The program is checked into the main thread's copy, which travels with the
+// fade command to the audio thread; the block that reaches the fade's silence
+// swaps it in (EchangeAudio).
 void CSyntheVorn::ProgrammeRecu(const ParamProgramme_2_0* programme) {
   if (programme == nullptr) return;
-  MemoChunkPreset(programme);  // the pending program belongs to the main thread
-  echange_ = Echange::Programme;
-  stCommande c;
-  c.genre = stCommande::kFondu;
-  Envoie(c);
+  MemoChunkPreset(programme);
+  DemandeFondu();
 }
 
+// The last received program comes back through the fade.
 void CSyntheVorn::DemandeFondu() {
   echange_ = Echange::Programme;
   stCommande c;
   c.genre = stCommande::kFondu;
-  Envoie(c);
+  c.a = moteur_ != nullptr && Demarre() ? 1 : 0;
+  c.b = static_cast<int32_t>(++echangesDemandes_);
+  Envoie(c, c.a ? &programmeEnAttente_ : nullptr, c.a ? sizeof(ParamProgramme_2_0) : 0);
 }
 
 // Received records are checked here, at the door, before they are queued.
@@ -302,7 +336,7 @@ int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
     Envoie(c);
     sousFondu = AttendBlocs([&] { return attenteReprogrammation_.load(std::memory_order_acquire) > 0; });
   }
-  PrendVerrou();
+  PrendVerrou(kVerrouChargeEtat);
   VideCommandes(false);
   if (moteur_ != nullptr) AppliqueParametresHote();
   SuitBibliotheques();  // what earlier stores asked comes before the new state
@@ -312,6 +346,8 @@ int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
   if (moteur_ != nullptr) {
     moteur_->RestartsDemandes();  // the output is silent (or no block renders): the clearing is done here
     echange_ = Echange::Rien;
+    echangeAudio_ = false;
+    echangeDu_.store(false, std::memory_order_relaxed);
     attenteReprogrammation_.store(0, std::memory_order_release);
     if (sousFondu) fonduProgramme_.Remonte();  // from silence to the fade-in
   }
@@ -335,16 +371,20 @@ int CSyntheVorn::CopieEtat(void* destination, int taille) {
     servie = AttendBlocs([&] { return copieServie_.load(std::memory_order_acquire) == demande; });
     if (servie) memcpy(copie, copieAudio_.get(), sizeof(ZoneChunk_2_0));
   }
+  uint32_t echangeDansCopie = servie ? copieEchange_.load(std::memory_order_relaxed) : 0;
   if (!servie) {
-    PrendVerrou();
+    PrendVerrou(kVerrouCopieEtat);
     VideCommandes(false);
     if (moteur_ != nullptr) AppliqueParametresHote();
     memcpy(copie, zone_.get(), sizeof(ZoneChunk_2_0));
+    echangeDansCopie = echangeServi_.load(std::memory_order_relaxed);
     if (moteur_ != nullptr)
       copieServie_.store(copieDemandee_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     verrou_.Rend();
   }
-  if (moteur_ != nullptr && gui_ == nullptr && echange_ == Echange::Programme) {
+  // A received program the copy does not hold yet.
+  if (moteur_ != nullptr && gui_ == nullptr && echange_ == Echange::Programme &&
+      echangeDansCopie != echangesDemandes_) {
     ZoneChunk_2_0 const* z = zone_.get();
     float selecteur = 0.0f;
     memcpy(&selecteur, copie + offsetof(ZoneChunk_2_0, selecteurAB), sizeof selecteur);
@@ -360,8 +400,12 @@ int CSyntheVorn::CopieEtat(void* destination, int taille) {
 // (a host that stopped processing): commands run, and a program swap that
 // waits for its fade completes at once.
 void CSyntheVorn::TravailSansAudio() {
+  causeVerrou_.store(kVerrouSansAudio, std::memory_order_relaxed);
   if (!verrou_.Essaie()) return;
   VideCommandes(false);
+  // A swap the blocks would have made is the main thread's now (the same program).
+  echangeAudio_ = false;
+  if (echangeDu_.exchange(false, std::memory_order_relaxed)) attenteReprogrammation_.store(1);
   if (fonduProgramme_.Actif()) {
     const bool attente = attenteReprogrammation_.load(std::memory_order_acquire) > 0;
     if (fonduProgramme_.EtatPhase(attente) == CFonduProgramme::kDescente) {

@@ -260,8 +260,11 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   }
   if (!verrou_.Essaie()) {
     // The main thread is swapping or loading the program: silence, events kept.
-    blocsSansVerrou_.fetch_add(1, std::memory_order_relaxed);
-    if (!fonduProgramme_.Actif()) blocsSansVerrouEntendus_.fetch_add(1, std::memory_order_relaxed);
+    // Only a block the fade holds silent anyway goes unheard.
+    int cause = causeVerrou_.load(std::memory_order_relaxed);
+    cause = cause >= 0 && cause < kNbrCausesVerrou ? cause : kVerrouAutre;
+    blocsSansVerrou_[cause].fetch_add(1, std::memory_order_relaxed);
+    if (!fonduProgramme_.Muet()) blocsSansVerrouEntendus_[cause].fetch_add(1, std::memory_order_relaxed);
     Silence(out1, n);
     Silence(out2, n);
     evenements_.FinBloc(0);
@@ -305,14 +308,20 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     const int reserve = moteur_->EchantillonsEnReserve();
     int l = reserve > 0 ? reserve : trame;
     if (l > n - p) l = n - p;
+    if (reserve == 0 && echangeDu_.load(std::memory_order_relaxed)) EchangeAudio();
     index = DistribueEvenements(index, p, false);
     if (reserve == 0) LissageControlMIDI();  // once per engine frame
     moteur_->Replace(in1 ? in1 + p : nullptr, in2 ? in2 + p : nullptr, out1 + p, out2 ? out2 + p : nullptr, l,
                      entreesUtilisees_, sortiesUtilisees_);
     if (fonduProgramme_.Actif()) {
-      const bool attente = attenteReprogrammation_.load(std::memory_order_acquire) > 0;
-      if (fonduProgramme_.Applique(out1 + p, out2 ? out2 + p : nullptr, l, attente))
-        attenteReprogrammation_.store(1, std::memory_order_release);
+      const bool attente = attenteReprogrammation_.load(std::memory_order_acquire) > 0 ||
+                           echangeDu_.load(std::memory_order_relaxed);
+      if (fonduProgramme_.Applique(out1 + p, out2 ? out2 + p : nullptr, l, attente)) {
+        if (echangeAudio_)
+          echangeDu_.store(true, std::memory_order_relaxed);  // at the next frame start
+        else
+          attenteReprogrammation_.store(1, std::memory_order_release);  // the main thread swaps
+      }
     }
     p += l;
   }
@@ -323,6 +332,19 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   dernierBloc_.store(n, std::memory_order_relaxed);
   blocsRendus_.fetch_add(1, std::memory_order_release);
   verrou_.Rend();
+}
+
+// The fade's silence has been reached and a frame starts: the received program
+// replaces the current one and the engine plays it from this frame (the full
+// reprogramming asks the restart that clears the signal state, which the frame
+// runs first); the fade-in starts here.
+void CSyntheVorn::EchangeAudio() {
+  echangeDu_.store(false, std::memory_order_relaxed);
+  echangeAudio_ = false;
+  ProgrammeCourant() = programmeAudio_;
+  ReprogrammationSynchrone();
+  attenteReprogrammation_.store(0, std::memory_order_release);
+  echangeServi_.store(echangeAudioNumero_, std::memory_order_release);
 }
 
 void CSyntheVorn::Publie() {
@@ -382,7 +404,7 @@ int CSyntheVorn::IsGUIClavierChanged() {
 
 void CSyntheVorn::setSampleRate(float frequence) {
   if (!(frequence >= 1.0f)) frequence = 1.0f;  // NaN too
-  PrendVerrou();
+  PrendVerrou(kVerrouReglage);
   frequence_ = frequence;
   periode_ = 1.0f / frequence;
   if (moteur_ != nullptr) moteur_->ChgtFreq(frequence);
@@ -393,7 +415,7 @@ int CSyntheVorn::Latence() const { return moteur_ != nullptr ? moteur_->Retourne
 
 void CSyntheVorn::Activation() {
   if (moteur_ == nullptr || !Demarre()) return;
-  PrendVerrou();
+  PrendVerrou(kVerrouReglage);
   // The start-up's reprogramming (awaited with no fade and no swap) is made by
   // the first block, at its first sample.
   premierBloc_ = attenteReprogrammation_.load(std::memory_order_acquire) > 0 && !fonduProgramme_.Actif() &&

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "host/signal/SignalKit.h"
+#include "plugin/MessagesTolv.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
 namespace tolv::vst::test {
@@ -61,6 +62,10 @@ class Son : public Varnolt {
       if (bloc[static_cast<size_t>(k)] != 0.0f) return k;
     return -1;
   }
+  // A phrase of notes played into a fresh first instance at 48 kHz in blocks
+  // of `bloc`; `avant(instance, debut)` runs before each block.
+  std::vector<float> Phrase(int32 bloc, int total,
+                            const std::function<void(hote::CInstanceVst3&, int)>& avant);
   // Brightness: the level of the first difference (a gentle high-pass) against the level.
   static double Brillance(const std::vector<float>& x) {
     std::vector<float> d(x.size() - 1);
@@ -169,46 +174,101 @@ std::vector<float> RenduFrais(const std::function<std::vector<float>()>& rendu) 
   return x;
 }
 
-// A phrase of notes played into a fresh instance comes out the same, sample for
-// sample, whatever block size the host renders it with: every event reaches
-// the engine at the frame start its time gives, counted from activation.
-TEST_F(Son, APhraseRendersTheSameAtEveryBlockSize) {
+std::vector<float> Son::Phrase(int32 bloc, int total,
+                               const std::function<void(hote::CInstanceVst3&, int)>& avant) {
   struct Note {
     int temps;
     int16 cle;
     bool enfoncee;
   };
-  const Note phrase[] = {{3000, 60, true},   {3001, 64, true},   {5517, 67, true},   {8000, 60, false},
-                         {9100, 72, true},   {9143, 64, false},  {12345, 67, false}, {12400, 48, true},
-                         {15000, 72, false}, {17777, 48, false}, {18000, 55, true},  {21000, 55, false}};
+  static constexpr Note kPhrase[] = {
+      {3000, 60, true},   {3001, 64, true},   {5517, 67, true},   {8000, 60, false},
+      {9100, 72, true},   {9143, 64, false},  {12345, 67, false}, {12400, 48, true},
+      {15000, 72, false}, {17777, 48, false}, {18000, 55, true},  {21000, 55, false},
+      {23001, 62, true},  {24500, 65, true},  {27000, 62, false}, {28999, 65, false}};
+  return RenduFrais([&] {
+    auto i = Instance(48000.0);
+    i->Parametre(kSawOsc1, 0, 1.0);
+    std::vector<float> y;
+    while (static_cast<int>(y.size()) < total) {
+      const int debut = static_cast<int>(y.size());
+      const int32 n = std::min<int32>(bloc, total - debut);
+      avant(*i, debut);
+      for (const Note& note : kPhrase)
+        if (note.temps >= debut && note.temps < debut + n)
+          i->Note(note.temps - debut, note.cle, 0.8f, note.enfoncee);
+      if (i->Traite(n) != kResultOk) break;
+      y.insert(y.end(), i->Sortie(0), i->Sortie(0) + n);
+    }
+    return y;
+  });
+}
+
+// The first sample where x differs from the reference (x's size when none does).
+size_t PremiereDifference(const std::vector<float>& x, const std::vector<float>& reference) {
+  size_t k = 0;
+  while (k < x.size() && k < reference.size() && x[k] == reference[k]) ++k;
+  return k;
+}
+
+// A phrase of notes played into a fresh instance comes out the same, sample for
+// sample, whatever block size the host renders it with: every event reaches
+// the engine at the frame start its time gives, counted from activation.
+TEST_F(Son, APhraseRendersTheSameAtEveryBlockSize) {
   constexpr int kTotal = 26000;
   std::vector<float> reference;
   for (int32 bloc : {128, 32, 64, 256, 512, 1024}) {
     SCOPED_TRACE(bloc);
-    const std::vector<float> x = RenduFrais([&] {
-      auto i = Instance(48000.0);
-      i->Parametre(kSawOsc1, 0, 1.0);
-      std::vector<float> y;
-      while (static_cast<int>(y.size()) < kTotal) {
-        const int debut = static_cast<int>(y.size());
-        const int32 n = std::min<int32>(bloc, kTotal - debut);
-        for (const Note& note : phrase)
-          if (note.temps >= debut && note.temps < debut + n)
-            i->Note(note.temps - debut, note.cle, 0.8f, note.enfoncee);
-        if (i->Traite(n) != kResultOk) break;
-        y.insert(y.end(), i->Sortie(0), i->Sortie(0) + n);
-      }
-      return y;
-    });
+    const std::vector<float> x = Phrase(bloc, kTotal, [](hote::CInstanceVst3&, int) {});
     ASSERT_EQ(x.size(), static_cast<size_t>(kTotal));
     if (reference.empty()) {
       reference = x;
       EXPECT_GT(kit::Crete(x), 0.01);
       continue;
     }
-    size_t premier = 0;
-    while (premier < x.size() && x[premier] == reference[premier]) ++premier;
-    EXPECT_EQ(premier, x.size()) << "first differing sample";
+    EXPECT_EQ(PremiereDifference(x, reference), x.size()) << "first differing sample";
+  }
+}
+
+// A program received from the controller inside the phrase (at a sample where
+// every block size has a block start): the fade-out, the silent gap and the
+// swap at the first frame start of the silence all follow from the sample
+// count, so the phrase still renders the same at every block size; the new
+// program (a closed filter) sounds after the gap.
+TEST_F(Son, AProgramChangeInsideAPhraseRendersTheSameAtEveryBlockSize) {
+  constexpr int kTotal = 30000, kChangement = 10240;  // 10 x 1024
+  std::vector<uint8_t> etat;
+  {
+    auto i = Instance(48000.0);
+    i->Parametre(kSawOsc1, 0, 1.0);
+    Rend(*i, 512);
+    etat = i->EtatProcesseur();
+  }
+  ASSERT_GE(etat.size(), 4u + kTailleProgramme);
+  for (int layer = 0; layer < 8; ++layer) {  // every layer's cutoff down
+    const float coupure = 0.45f;
+    std::memcpy(etat.data() + 4 * (1 + 1 + 199 * layer + 28), &coupure, 4);
+  }
+  auto change = [&](hote::CInstanceVst3& i, int debut) {
+    if (debut == kChangement) AuProcesseur(i, kChunkPreset, etat.data() + 4, kTailleProgramme);
+  };
+  const std::vector<float> sans = Phrase(1024, kTotal, [](hote::CInstanceVst3&, int) {});
+  std::vector<float> reference;
+  for (int32 bloc : {128, 32, 64, 256, 512, 1024}) {
+    SCOPED_TRACE(bloc);
+    const std::vector<float> x = Phrase(bloc, kTotal, change);
+    ASSERT_EQ(x.size(), static_cast<size_t>(kTotal));
+    if (reference.empty()) {
+      reference = x;
+      // The old program until the change, then the fade-out (6,000 samples),
+      // a silence and the new program, darker than the old one.
+      EXPECT_EQ(PremiereDifference(x, sans), static_cast<size_t>(kChangement));
+      const std::vector<float> avant(sans.begin() + 24000, sans.end()), apres(x.begin() + 24000, x.end());
+      EXPECT_GT(kit::Crete(apres), 0.01);
+      EXPECT_LT(Brillance(apres), Brillance(avant) - 3.0);
+      continue;
+    }
+    EXPECT_EQ(PremiereDifference(x, reference), x.size()) << "first differing sample";
   }
 }
 

@@ -71,8 +71,9 @@ TEST(Entretien, MapThatCannotBeSavedStaysMarkedAndAnnouncesNothing) {
 }
 
 // Stores run by the processor's blocks (host automation, editor edits) leave
-// the libraries alone; the next housekeeping pass brings them where the
-// controller's core, which has no audio thread, puts them at once.
+// the libraries alone; a housekeeping pass where the engine can be taken
+// without a block being heard brings them where the controller's core, which
+// has no audio thread, puts them at once.
 TEST(Entretien, ProcessorLibrariesCatchUpWithTheStoresAtTheNextPass) {
   DossierTemp d;
   auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
@@ -98,7 +99,12 @@ TEST(Entretien, ProcessorLibrariesCatchUpWithTheStoresAtTheNextPass) {
   EXPECT_EQ(processeur->RetourneTriCourant(24, kNiveauGroupe), triAvant);
   EXPECT_EQ(layers.RetourneNomChampCourant(kChampNom), nomAvant);
 
+  // While blocks render and no fade holds the output silent, a pass leaves
+  // them be: taking the engine for them could cost a block that is heard.
   for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
+  EXPECT_EQ(processeur->RetourneTriCourant(24, kNiveauGroupe), triAvant);
+  // Once the blocks have stopped (20 ticks), the next 10-tick pass brings them.
+  for (int t = 0; t < 20; ++t) processeur->IdleFunctionNonGUI();
   EXPECT_EQ(processeur->RetourneTriCourant(24, kNiveauGroupe),
             controleur->RetourneTriCourant(24, kNiveauGroupe));
   EXPECT_STREQ(layers.RetourneNomChampCourant(kChampNom), "Layer F");

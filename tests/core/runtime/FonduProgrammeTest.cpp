@@ -53,6 +53,49 @@ TEST(FonduProgramme, RampsOutWaitsAndRampsIn) {
   for (size_t k = montee.size(); k < sortie.size(); ++k) ASSERT_EQ(sortie[k], 1.0f);
 }
 
+// A fade asked while one runs: the gain never jumps. During the fade-out it
+// goes on, in the silence it stays silent and reports the silence again, during
+// the fade-in it turns down from the gain it had reached.
+TEST(FonduProgramme, AFadeAskedWhileOneRunsNeverJumps) {
+  struct Cas {
+    const char* quand;
+    int avant;   // samples of the first fade (100 each way, a wait at 100..119) before the second
+    float gain;  // the gain when the second is asked
+  };
+  const Cas cas[] = {{"fading out", 30, 0.7f}, {"silent", 110, 0.0f}, {"fading in", 150, 0.3f}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quand);
+    CFonduProgramme f;
+    f.Demarre(100);
+    float x = 1.0f, precedent = 1.0f;
+    int silences = 0;
+    for (int k = 0; k < c.avant; ++k) {
+      x = 1.0f;
+      if (f.Applique(&x, nullptr, 1, k >= 100 && k < 120)) ++silences;
+    }
+    ASSERT_NEAR(x, c.gain, 1e-5);
+    precedent = x;
+    f.Demarre(100);
+    bool silence = false;
+    for (int k = 0; k < 400 && f.Actif(); ++k) {
+      x = 1.0f;
+      const bool atteint = f.Applique(&x, nullptr, 1, false);
+      if (!silence) {
+        EXPECT_LE(x, precedent) << k;  // down without a jump
+        EXPECT_GE(x, precedent - 0.0100001f) << k;
+      }
+      if (atteint) {
+        EXPECT_EQ(x, 0.0f);
+        silence = true;
+      }
+      precedent = x;
+    }
+    EXPECT_TRUE(silence);  // the silence is reported again, for the new swap
+    EXPECT_FALSE(f.Actif());
+    EXPECT_EQ(silences, c.avant >= 100 ? 1 : 0);
+  }
+}
+
 TEST(FonduProgramme, LengthsFollowTheSampleRate) {
   DossierTemp d;
   auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
@@ -78,10 +121,11 @@ TEST(FonduProgramme, LengthsFollowTheSampleRate) {
 class SwapProgramme : public CoeurMoteurFixture {
  protected:
   // A held chord rendered in 512-sample blocks, one housekeeping tick before
-  // each block (from the second on); `swap` runs before block `blocSwap`.
-  // The fade's phase before each block is kept in `phases`.
+  // each block (from the second on) unless `entretien` is false; `swap` runs
+  // before block `blocSwap`. The fade's phase before each block is kept in
+  // `phases`, the engine's unserved samples before the swap in `reserve`.
   template <class Swap>
-  std::vector<float> Joue(int blocSwap, Swap&& swap) {
+  std::vector<float> Joue(int blocSwap, Swap&& swap, bool entretien = true) {
     SetUp();
     for (int t = 0; t < 10; ++t) coeur->IdleFunctionNonGUI();  // the start-up's reprogramming
     stProgrammeDemo p;
@@ -92,21 +136,30 @@ class SwapProgramme : public CoeurMoteurFixture {
     int bloc = 0;
     phases.clear();
     Rend({NoteOn(0, 57), NoteOn(0, 64)}, 512L * 60, 512, l, r, [&](long) {
-      if (bloc > 0) coeur->IdleFunctionNonGUI();
+      if (bloc > 0 && entretien) coeur->IdleFunctionNonGUI();
       phases.push_back(coeur->Fondu().EtatPhase(coeur->AttenteReprogrammation() > 0));
+      if (bloc == blocSwap) reserve = coeur->Moteur()->EchantillonsEnReserve();
       if (bloc++ == blocSwap) swap();
     });
     return l;
   }
   std::vector<CFonduProgramme::Phase> phases;
+  int reserve = 0;
 };
 
-TEST_F(SwapProgramme, ReceivedProgramFadesOutWaitsForTheReprogrammingAndFadesIn) {
-  const std::vector<float> reference = Joue(-1, [] {});
+// A program received from the controller: the output fades out, and the block
+// that reaches the silence swaps the program in at the next engine frame start
+// and fades in from there; no housekeeping pass takes part, so where the gap
+// ends follows from the sample count alone.
+TEST_F(SwapProgramme, ReceivedProgramIsSwappedInAtTheFirstFrameOfTheSilence) {
+  constexpr long kTrame = 44;
+  const std::vector<float> reference = Joue(
+      -1, [] {}, false);
   ParamProgramme_2_0 recu = coeur->ProgrammeCourant();
   snprintf(recu.nom, sizeof recu.nom, "%s", "Recu");
   const long b0 = 512L * 10;
-  const std::vector<float> x = Joue(10, [&] { coeur->ProgrammeRecu(&recu); });
+  const std::vector<float> x = Joue(
+      10, [&] { coeur->ProgrammeRecu(&recu); }, false);
 
   // Until the swap the engine plays the old program: the fade-out is measured
   // against the same render without it.
@@ -114,15 +167,24 @@ TEST_F(SwapProgramme, ReceivedProgramFadesOutWaitsForTheReprogrammingAndFadesIn)
   const std::vector<float> descente = Rampe(5512, false);
   for (size_t k = 0; k < descente.size(); ++k)
     ASSERT_NEAR(x[b0 + k], reference[b0 + k] * descente[k], 1e-6) << k;
-  // Silence until the 10-tick pass after the fade-out (the tick before block
-  // 30) has reprogrammed the engine with the received program; then the fade-in
-  // (exact ramps: FonduProgramme.RampsOutWaitsAndRampsIn), which ends in block 40.
-  const long b1 = 512L * 30;
-  for (long k = b0 + static_cast<long>(descente.size()); k < b1; ++k) ASSERT_EQ(x[k], 0.0f) << k;
-  for (int b = 11; b <= 20; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kDescente) << b;
-  for (int b = 21; b <= 29; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kAttente) << b;
-  for (int b = 31; b <= 40; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kMontee) << b;
-  for (int b = 41; b < 60; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kInactif) << b;
+  // Its last sample is the first silent one; the frame after it starts the new program.
+  const long silence = b0 + static_cast<long>(descente.size()) - 1;
+  long trame = b0 + reserve;
+  while (trame <= silence) trame += kTrame;
+  ASSERT_LE(trame - silence, kTrame);
+  for (long k = silence; k < trame; ++k) ASSERT_EQ(x[k], 0.0f) << k;
+  EXPECT_NE(x[trame], 0.0f);  // the reprogramming released the chord: its tail, faded in
+  // The fade-in (exact ramps: FonduProgramme.RampsOutWaitsAndRampsIn) from that frame on.
+  const long finMontee = trame + 5512;
+  for (int b = 11; b < 60; ++b) {
+    const long debut = 512L * b;
+    const CFonduProgramme::Phase attendue = debut <= silence     ? CFonduProgramme::kDescente
+                                            : debut <= finMontee ? CFonduProgramme::kMontee
+                                                                 : CFonduProgramme::kInactif;
+    if (debut > silence - 512 && debut <= trame) continue;  // the block where it turns
+    if (debut > finMontee - 512 && debut <= finMontee + 512) continue;
+    EXPECT_EQ(phases[b], attendue) << b;
+  }
   EXPECT_TRUE(coeur->FonduInactif());
   EXPECT_STREQ(coeur->ProgrammeCourant().nom, "Recu");
 }
