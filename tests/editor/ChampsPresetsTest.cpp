@@ -53,18 +53,6 @@ std::map<std::string, std::string> Items(const std::string& dossier) {
   return m;
 }
 
-template <typename T>
-T* Trouve(CViewContainer* c, int tag) {
-  for (int i = 0; c && i < c->getNbViews(); ++i) {
-    CView* v = c->getView(i);
-    auto* t = dynamic_cast<T*>(v);
-    if (t && dynamic_cast<CControl*>(v)->getTag() == tag) return t;
-    if (auto* sous = dynamic_cast<CViewContainer*>(v))
-      if (T* r = Trouve<T>(sous, tag)) return r;
-  }
-  return nullptr;
-}
-
 // The descriptors of the save buttons a bit set stands for, in build order.
 std::vector<int> Descripteurs(int bits) {
   std::vector<int> d;
@@ -104,12 +92,15 @@ class Navigateur : public ::testing::Test {
   }
   void Valeur(CControl* c, float v) {
     ASSERT_NE(c, nullptr);
-    c->setValue(v);
-    e->valueChanged(c);
+    b->Valeur(c, v);
   }
   void Pousse(CControl* c) {
-    Valeur(c, 1.f);
-    Valeur(c, 0.f);
+    ASSERT_NE(c, nullptr);
+    b->Pousse(c);
+  }
+  template <typename T>
+  static T* Trouve(CViewContainer* c, int tag) {
+    return BancNavigateur::Trouve<T>(c, tag);
   }
   CViewContainer* Panneau(SyntheVornEdit::Panneau p) { return e->panneau(p).container; }
   // Types a text into the tag-423 field of a panel and ends the edit with Return or by a click elsewhere.
@@ -157,34 +148,8 @@ class Navigateur : public ::testing::Test {
     std::sort(d.begin(), d.end());
     return d;
   }
-  // Mouse at the browser view's coordinates, through the frame.
-  void Clic(const CRect& r, int boutons) {
-    const stPanneau& p = e->panneau(SyntheVornEdit::kViewPreset);
-    CPoint a(r.left + 3 + p.gauche, r.top + 3 + p.haut), z = a;
-    b->frame->onMouseDown(a, boutons);
-    b->frame->onMouseUp(z, boutons & ~kDoubleClick);
-    e->idle();
-  }
-  // The row of the preset with this number, scrolled into view (-1 when not listed).
-  int Ligne(int numero) {
-    const CListesPreset& l = e->viewPreset()->Listes();
-    int i = -1;
-    for (int k = 0; k < l.NbrPreset(); ++k)
-      if (l.Preset(k)->numero == numero) i = k;
-    for (int essai = 0; i >= 0 && essai < 400; ++essai) {
-      int debut = l.DebutListe(6);
-      if (i >= debut && i < debut + CListesPreset::kNbrLignes) return i - debut;
-      const CRect r = e->viewPreset()->RectLigne(6, 3);
-      const stPanneau& p = e->panneau(SyntheVornEdit::kViewPreset);
-      b->frame->onWheel(CPoint(r.left + 3 + p.gauche, r.top + 3 + p.haut), kMouseWheelAxisY,
-                        i < debut ? 1.f : -1.f, 0);
-    }
-    return -1;
-  }
   void ClicPreset(int numero, int boutons = kLButton) {
-    int ligne = Ligne(numero);
-    ASSERT_GE(ligne, 0) << numero;
-    Clic(e->viewPreset()->RectLigne(6, ligne), boutons);
+    ASSERT_TRUE(b->ClicPreset(numero, boutons)) << numero;
   }
   void ModeBrowse() {
     Valeur(Trouve<CControl>(Panneau(SyntheVornEdit::kViewPreset), 400), 1.f);
