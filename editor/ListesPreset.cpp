@@ -142,7 +142,10 @@ void CListesPreset::ConstruitListe() {
     }
     e.numero = interface_->RetourneNumPresetListSelect(typePreset_, i);
     e.usine = e.numero < kPremierUtilisateur ? 1 : 0;
-    e.favori = interface_->RetourneIndexChampCourant(typePreset_, 10, e.numero);
+    // The list's record carries the favourite value the library holds for
+    // that number; asking for it by number again costs a lookup per preset.
+    e.favori =
+        info != nullptr ? info->favori : interface_->RetourneIndexChampCourant(typePreset_, 10, e.numero);
     presets_.push_back(e);
   }
   if (n >= 1) {

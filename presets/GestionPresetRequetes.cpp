@@ -221,9 +221,10 @@ bool CGestionPreset::Passe(const InfoPreset& info, const Selections& selections,
   for (int c = 0; c < 6; ++c) {
     const int* selection = selections[c];
     const int code = kCodesColonnes[c];
-    if (selection == nullptr || code == codeLibre) continue;
+    // "All" set: the field does not filter, and its value need not be looked up.
+    if (selection == nullptr || code == codeLibre || selection[0] != 0) continue;
     const int k = RangValeur(code, ChampInfo(info, code)) + 1;  // 0: not in the list
-    if (selection[0] == 0 && selection[k] == 0) return false;
+    if (selection[k] == 0) return false;
   }
   return true;
 }

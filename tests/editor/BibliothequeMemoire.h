@@ -118,8 +118,10 @@ class BibliothequeMemoire : public CFonctionsVSTFactices {
   }
   InfoPreset* RetourneNomPresetListSelect(int, int i) override {
     std::memset(&info, 0, sizeof info);
-    std::snprintf(info.nom, sizeof info.nom, "%s",
-                  presets[static_cast<size_t>(liste.at(static_cast<size_t>(i)))].nom.c_str());
+    const PresetMemoire& p = presets[static_cast<size_t>(liste.at(static_cast<size_t>(i)))];
+    std::snprintf(info.nom, sizeof info.nom, "%s", p.nom.c_str());
+    info.numero = p.numero;
+    info.favori = p.favori;
     return &info;
   }
   int RetourneNumPresetListSelect(int, int i) override {

@@ -427,7 +427,8 @@ TEST_F(NavigateurPresets, RenameDeleteAndExportActOnTheNamedPresetAndLeaveTheRes
   EXPECT_EQ(noms[0], "Factory 000");
   for (const std::string& nom : noms) EXPECT_NE(t.find("!NOM_PRESET#" + nom + "#"), std::string::npos) << nom;
   size_t blocs = 0;
-  for (size_t p = t.find("!DEBUT_PRESET#"); p != std::string::npos; p = t.find("!DEBUT_PRESET#", p + 1)) ++blocs;
+  for (size_t p = t.find("!DEBUT_PRESET#"); p != std::string::npos; p = t.find("!DEBUT_PRESET#", p + 1))
+    ++blocs;
   EXPECT_EQ(blocs, 3u);
   Verifie("export", {}, {}, {"presetDummy.inf"});  // the library's scratch tag file of an export
 }

@@ -129,6 +129,14 @@ void Navigateur(cairo_t* cr, double w, double h) {
   Source(cr, kPuits);  // the list area under the seven columns
   RectArrondi(cr, 30, 196, w - 60, h - 230, 4);
   cairo_fill(cr);
+  // Light tabs under the dark column titles the browser draws (its geometry at
+  // 100 %: columns of 170 from x 40 every 176, the preset column 266 wide,
+  // titles centred between y 180 and 240).
+  Source(cr, kTexteLabel);
+  for (int k = 0; k < 7; ++k) {
+    RectArrondi(cr, 40 + 176 * k, 198, k == 6 ? 266 : 170, 24, 3);
+    cairo_fill(cr);
+  }
   Ligne2(cr, "PRESETS", 130, 20, 200, kGauche, kNiveauTitre);
 }
 

@@ -4,10 +4,10 @@
 // sound comes back after long silences, and
 // a run of two instances side by side frame by frame.
 
+#include <xmmintrin.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <xmmintrin.h>
 
 #include "tests/dsp/effects/HashRendu.h"
 
@@ -34,7 +34,8 @@ inline void SignalSilences(float rate, std::vector<float>& l, std::vector<float>
 // signal for the instance with its shortcuts (a) and without them (b), with
 // denormals flushed as the engine renders (FTZ and DAZ).
 template <class Effet, class Rendu>
-void CompareSilences(float rate, int trame, Effet& a, Effet& b, Rendu rend, uint64_t& hashA, uint64_t& hashB) {
+void CompareSilences(float rate, int trame, Effet& a, Effet& b, Rendu rend, uint64_t& hashA,
+                     uint64_t& hashB) {
   std::vector<float> l, r;
   SignalSilences(rate, l, r);
   const size_t n = l.size() / static_cast<size_t>(trame) * static_cast<size_t>(trame);
