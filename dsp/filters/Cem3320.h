@@ -107,8 +107,10 @@ inline double Sat(const double* T, double v) {
   if (v > 13.99) return 1.0;
   if (!(v == v)) return 0.0;
   const double p = 585.1428571428571 * v + 8192.0;
-  const int e = static_cast<int>(p);
-  const double f = p - e;
+  // A 64-bit index goes from the conversion straight to the address, one step
+  // shorter on a lone filter's serial loop.
+  const long e = static_cast<long>(p);
+  const double f = p - static_cast<double>(e);
   return T[e] + f * (T[e + 1] - T[e]);  // the table step is off the serial path
 }
 
