@@ -99,9 +99,9 @@ struct stTrameCem3320 {
   }
 };
 
-// Arctangent saturation from the shared table: atan(v) inside -13.99..13.99, and
-// +-1 beyond (not +-atan(13.99)). NaN gives 0, so a broken input never reaches
-// an integer conversion.
+// Arctangent saturation from the shared range table (its steps follow it):
+// atan(v) inside -13.99..13.99, and +-1 beyond (not +-atan(13.99)). NaN gives
+// 0, so a broken input never reaches an integer conversion.
 inline double Sat(const double* T, double v) {
   if (v < -13.99) return -1.0;
   if (v > 13.99) return 1.0;
@@ -111,7 +111,7 @@ inline double Sat(const double* T, double v) {
   // shorter on a lone filter's serial loop.
   const long e = static_cast<long>(p);
   const double f = p - static_cast<double>(e);
-  return T[e] + f * (T[e + 1] - T[e]);  // the table step is off the serial path
+  return T[e] + f * T[kTaillePlage + e];  // the step T[e + 1] - T[e], stored after the table
 }
 
 // Clamp that sends NaN to the lower bound.
