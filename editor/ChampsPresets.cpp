@@ -464,7 +464,7 @@ void SyntheVornEdit::ReponseImportVue(bool choisi) {
       ie->ImportBanque(nouveauNom_);
     } else {
       int r = k == 24 ? ie->ImportSequencer(nouveauNom_) : ie->ImportLayer(nouveauNom_);
-      if (r < 0) MontreModal(kPbImport);
+      if (r != 0) MontreModal(kPbImport);  // 0: a complete import
     }
   }
   if (viewPreset_) viewPreset_->InitTablePreset(k);

@@ -83,7 +83,8 @@ void SyntheVornEdit::ReponseDialogue(int resultat, const char* chemin) {
     case kImportLayer:
       if (choisi) {
         int r = action == kImportSequence ? ie->ImportSequencer(nouveauNom_) : ie->ImportLayer(nouveauNom_);
-        if (r < 0) MontreModal(kPbImport);
+        // The library answers 0 for a complete import, a reason otherwise.
+        if (r != 0) MontreModal(kPbImport);
       } else if (action == kImportSequence) {
         CheckMenuSequencer();
       }

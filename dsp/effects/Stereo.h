@@ -160,6 +160,8 @@ class CStereo {
   void MelangeSource(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2, int n);
   void MelangeSourcePosee(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2,
                           int n);
+  void MelangeSourceEchantillons(const float* x, int source, float* out1, float* out2, float* refl1,
+                                 float* refl2, int n, float niveau, double niveauReflexions);
   // Returns how many sources it added.
   int AjouteSec(const float* const* sources, const int* selection, float gain, float* outL, float* outR,
                 int n) const;
@@ -204,6 +206,10 @@ class CStereo {
   long cheminsPoses_ = 0;
   uint8_t pose_[2][kCheminsMax] = {};
   CGestionFifo::stLectureSpline lectures_[2][kCheminsMax] = {};
+  // Per-sample sums of one microphone's paths by reflection order, for frames
+  // of at most kTrameParChemin samples.
+  static constexpr int kTrameParChemin = 64;
+  double sommesOrdre_[4][kTrameParChemin] = {};
   int32_t change_[kSources] = {};
   int32_t changes_ = 0;  // sources whose change_ is set
   void Change(int s, int32_t on) {

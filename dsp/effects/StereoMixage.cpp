@@ -95,9 +95,20 @@ void CStereo::MelangeSource(const float* x, int s, float* out1, float* out2, flo
 // delay set apart: the targets change only between frames, so such a path's
 // glide leaves gain and delay as they are on every sample, and its read is the
 // same spline at the same delay.
+//
+// The frame's samples enter the line first; then each path is read for every
+// sample of the frame (`recul` writes back), its terms added into per-sample
+// sums of its reflection order. Every sum takes the same terms in the same
+// order as sample by sample (paths in list order), so the bits are the same;
+// the reads of a path no longer wait for the sums of the paths before it.
+// A path that would reach samples the frame's writes have already replaced
+// sends the source through the per-sample order instead.
 void CStereo::MelangeSourcePosee(const float* x, int s, float* out1, float* out2, float* refl1, float* refl2,
                                  int n) {
   const int micros = out2 ? 2 : 1;
+  CGestionFifo& fifo = fifo_[s];
+  // Longest read, in samples, that the frame's paths can make from their newest sample.
+  float porteeMs = 0.0f;
   for (int m = 0; m < micros; ++m) {
     const Reflexion* liste = chemins_[m][s];
     for (int i = 0; i < nbChemins_[m][s]; ++i) {
@@ -110,17 +121,78 @@ void CStereo::MelangeSourcePosee(const float* x, int s, float* out1, float* out2
       float gc1 = gc + (g - gc) * coefEch10_;
       float dc1 = dc + (d - dc) * coefDelai10_;
       if (dc1 < 1e-20f) dc1 = 0.0f;
+      porteeMs = std::max({porteeMs, dc, d});
       pose_[m][i] =
           g > 0.0f && std::memcmp(&gc1, &gc, sizeof gc) == 0 && std::memcmp(&dc1, &dc, sizeof dc) == 0;
       if (!pose_[m][i]) continue;
-      lectures_[m][i] = fifo_[s].PrepareSpline(dc);
+      lectures_[m][i] = fifo.PrepareSpline(dc);
       ++cheminsPoses_;
     }
   }
-  CGestionFifo& fifo = fifo_[s];
   const float niveau =
       static_cast<float>(static_cast<double>(niveauCourant_[kNiveauA]) * niveauCourant_[kNiveauB]);
   const double niveauReflexions = niveauCourant_[kNiveauReflexions];
+  const double portee = static_cast<double>(porteeMs) * echParMs_ + 4.0 + n;
+  if (n > kTrameParChemin || !(portee < static_cast<double>(fifo.Capacite()))) {
+    MelangeSourceEchantillons(x, s, out1, out2, refl1, refl2, n, niveau, niveauReflexions);
+    return;
+  }
+  fifo.EntreeBloc(n, [x](int k) {
+    const double xd = x[k];
+    return (xd > -1e-15 && xd < 1e-15) ? 0.0 : xd;
+  });
+  float* outs[2] = {out1, out2};
+  float* refls[2] = {refl1, out2 ? refl2 : nullptr};
+  for (int m = 0; m < micros; ++m) {
+    double(&acc)[4][kTrameParChemin] = sommesOrdre_;
+    for (auto& a : acc) std::fill(a, a + n, 0.0);
+    const Reflexion* liste = chemins_[m][s];
+    float* gains = gainCourant_[m][s];
+    float* delais = delaiCourant_[m][s];
+    for (int i = 0; i < nbChemins_[m][s]; ++i) {
+      double* a = acc[liste[i].ordre & 3];
+      if (pose_[m][i]) {
+        fifo.AjouteSplineTrame(lectures_[m][i], gains[i], a, n);
+        continue;
+      }
+      // LitChemins for this path alone, sample by sample.
+      const Reflexion& r = liste[i];
+      const float g = r.gain * gainNormalisation_;
+      float& gc = gains[i];
+      float& dc = delais[i];
+      if (g > 0.0f) {
+        const float d = std::max(0.0f, r.delai - decalageDelai_);
+        for (int k = 0; k < n; ++k) {
+          gc += (g - gc) * coefEch10_;
+          dc += (d - dc) * coefDelai10_;
+          if (dc < 1e-20f) dc = 0.0f;
+          a[k] += gc * fifo.SortieFifoSplineRecul(dc, n - 1 - k);
+        }
+      } else if (gc > 0.0f) {
+        for (int k = 0; k < n; ++k) {
+          if (gc > 0.0f) {
+            gc += (g - gc) * coefEch10_;
+            if (gc > -1e-15f && gc < 1e-15f) gc = 0.0f;
+          } else {
+            continue;  // faded out: no glide, no read
+          }
+          a[k] += gc * fifo.SortieFifoSplineRecul(dc, n - 1 - k);
+        }
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      const double reflexions = acc[1][k] + acc[2][k] + acc[3][k];
+      if (refls[m]) refls[m][k] = static_cast<float>(refls[m][k] + niveauReflexions * reflexions);
+      outs[m][k] += static_cast<float>(niveau * (reflexions + acc[0][k]));
+    }
+  }
+}
+
+// The per-sample order of MelangeSourcePosee, for paths that reach far back.
+void CStereo::MelangeSourceEchantillons(const float* x, int s, float* out1, float* out2, float* refl1,
+                                        float* refl2, int n, float niveau, double niveauReflexions) {
+  const int micros = out2 ? 2 : 1;
+  CGestionFifo& fifo = fifo_[s];
   for (int k = 0; k < n; ++k) {
     double xd = x[k];
     if (xd > -1e-15 && xd < 1e-15) xd = 0.0;

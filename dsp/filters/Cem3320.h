@@ -99,17 +99,19 @@ struct stTrameCem3320 {
   }
 };
 
-// Arctangent saturation from the shared table: atan(v) inside -13.99..13.99, and
-// +-1 beyond (not +-atan(13.99)). NaN gives 0, so a broken input never reaches
-// an integer conversion.
+// Arctangent saturation from the shared range table (its steps follow it):
+// atan(v) inside -13.99..13.99, and +-1 beyond (not +-atan(13.99)). NaN gives
+// 0, so a broken input never reaches an integer conversion.
 inline double Sat(const double* T, double v) {
   if (v < -13.99) return -1.0;
   if (v > 13.99) return 1.0;
   if (!(v == v)) return 0.0;
   const double p = 585.1428571428571 * v + 8192.0;
-  const int e = static_cast<int>(p);
-  const double f = p - e;
-  return T[e] + f * (T[e + 1] - T[e]);  // the table step is off the serial path
+  // A 64-bit index goes from the conversion straight to the address, one step
+  // shorter on a lone filter's serial loop.
+  const long e = static_cast<long>(p);
+  const double f = p - static_cast<double>(e);
+  return T[e] + f * T[kTaillePlage + e];  // the step T[e + 1] - T[e], stored after the table
 }
 
 // Clamp that sends NaN to the lower bound.

@@ -56,11 +56,17 @@ class CGestionFifo {
 
   // n samples of +0, as n calls of EntreeFifo(0.0).
   void EntreeZeros(int n) {
+    EntreeBloc(n, [](int) { return 0.0; });
+  }
+  // n samples valeur(0) .. valeur(n - 1), as n calls of EntreeFifo.
+  template <class Valeur>
+  void EntreeBloc(int n, Valeur valeur) {
     double* const ring = ring_;  // held in locals: the stores cannot alias them
     int haut = haut_, bas = bas_, r = r_;
     for (int i = 0; i < n; ++i) {
-      ring[haut] = 0.0;
-      if (!compacte_) ring[bas] = 0.0;
+      const double x = valeur(i);
+      ring[haut] = x;
+      if (!compacte_) ring[bas] = x;
       r = haut;
       if (++haut >= fin_) {
         haut = debut_;
@@ -113,6 +119,48 @@ class CGestionFifo {
   stLectureSpline PrepareSpline(float delaiMs) const;
   double LectureSpline(const stLectureSpline& l) const {
     return l.signe * (l.w0 * b(l.d) + l.w1 * b(l.d + 1) + l.w2 * b(l.d + 2));
+  }
+  // LectureSpline and SortieFifo (modes kSpline, kSplineInverse) as they read
+  // `recul` writes ago: a frame's samples can all be written first and read
+  // back after. Valid while the samples read are still held (the delay plus
+  // recul and the spline's two older samples stay within Capacite()).
+  double LectureSplineRecul(const stLectureSpline& l, int recul) const {
+    return l.signe * (l.w0 * b(l.d + recul) + l.w1 * b(l.d + 1 + recul) + l.w2 * b(l.d + 2 + recul));
+  }
+  // a[k] += g * LectureSplineRecul(l, n - 1 - k) for k = 0..n-1: one spline
+  // read of the same delay for each sample of a frame written before. The
+  // reads of consecutive samples are consecutive in the ring; two samples go
+  // through the same operations side by side, each as one read does.
+  void AjouteSplineTrame(const stLectureSpline& l, double g, double* a, int n) const {
+    const int i0 = r_ - l.d - (n - 1);  // ring index of b(d) for the frame's first sample
+    if (i0 - 2 < 0) {                   // the window wraps: one read at a time
+      for (int k = 0; k < n; ++k) a[k] += g * LectureSplineRecul(l, n - 1 - k);
+      return;
+    }
+    const double* x = ring_ + i0;
+    typedef double Double2 __attribute__((vector_size(16)));
+    const Double2 w0 = {l.w0, l.w0}, w1 = {l.w1, l.w1}, w2 = {l.w2, l.w2};
+    const Double2 signe = {l.signe, l.signe}, gg = {g, g};
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+      Double2 x0, x1, x2, acc;
+      __builtin_memcpy(&x0, x + k, sizeof x0);
+      __builtin_memcpy(&x1, x + k - 1, sizeof x1);
+      __builtin_memcpy(&x2, x + k - 2, sizeof x2);
+      __builtin_memcpy(&acc, a + k, sizeof acc);
+      acc += gg * (signe * (w0 * x0 + w1 * x1 + w2 * x2));
+      __builtin_memcpy(a + k, &acc, sizeof acc);
+    }
+    for (; k < n; ++k) a[k] += g * (l.signe * (l.w0 * x[k] + l.w1 * x[k - 1] + l.w2 * x[k - 2]));
+  }
+  double SortieFifoSplineRecul(float delaiMs, int recul) const {
+    int d;
+    double u;
+    Decoupe(delaiMs, cap_ - 4, d, u);
+    const double v = 1.0 - u;
+    const double y =
+        0.5 * v * v * b(d + recul) + (0.5 + u - u * u) * b(d + 1 + recul) + 0.5 * u * u * b(d + 2 + recul);
+    return mode_ == kSpline ? -y : y;
   }
   int Mode() const { return mode_; }
 

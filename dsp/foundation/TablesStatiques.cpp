@@ -35,9 +35,10 @@ void Periodique(int index, int taille) {
 
 template <typename F>
 void Plage(int index, double plage, double offset, double sous, double sur, F f) {
-  constexpr int kTaille = 16385;
-  double* d = new double[kTaille];
+  constexpr int kTaille = kTaillePlage;
+  double* d = new double[2 * kTaille - 1];
   for (int i = 0; i < kTaille; ++i) d[i] = f(plage * (i - 8192) / 8192.0);
+  for (int i = 0; i + 1 < kTaille; ++i) d[kTaille + i] = d[i + 1] - d[i];
   gData[index] = d;
   stTable& t = gTables[index];
   t.taille = kTaille;

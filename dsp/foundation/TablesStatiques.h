@@ -22,6 +22,12 @@ struct stTable {
   double offset = 0.0;        // constant added to the input inside the table's function
 };
 
+// Entries of a range table. Its data holds them followed by the steps
+// data[i + 1] - data[i] (i = 0 .. kTaillePlage - 2), so that an interpolation
+// on a serial path reads a step instead of subtracting two entries (the same
+// bits).
+constexpr int kTaillePlage = 16385;
+
 // Table indices.
 enum : int {
   kTableSinus8192 = 0,

@@ -71,8 +71,11 @@ void COscillateur::Traitement() {
     if (c.actif) Rendu(c);
     // Whether rendered or not, the frame read is cleared for the generator's next
     // pass over it.
-    for (auto& f : c.fifo)
-      for (int i = 0; i < kTrame; ++i) f[(c.lecture + i) & kMasqueFifo] = 0.0;
+    const int n1 = std::min(kTrame, kTailleFifo - c.lecture);  // before the wrap
+    for (auto& f : c.fifo) {
+      std::fill(f + c.lecture, f + c.lecture + n1, 0.0);
+      std::fill(f, f + (kTrame - n1), 0.0);
+    }
     c.premiereTrame = 0;
     c.lecture = (c.lecture + kTrame) & kMasqueFifo;
   }
@@ -135,11 +138,15 @@ void COscillateur::Rendu(stCanal& c) {
     if (!c.requis[onde]) continue;
     rendu = true;
     c.queue = 3;
-    if (fifo >= 0)
-      for (int i = 0; i < kTrame; ++i)
-        valeurs[i] = static_cast<float>(2.0 * c.fifo[fifo][(c.lecture + i) & kMasqueFifo] - 0.5);
-    else
+    if (fifo >= 0) {
+      // The frame read wraps at most once around the FIFO: two straight runs.
+      const double* f = c.fifo[fifo];
+      const int n1 = std::min(kTrame, kTailleFifo - c.lecture);
+      for (int i = 0; i < n1; ++i) valeurs[i] = static_cast<float>(2.0 * f[c.lecture + i] - 0.5);
+      for (int i = n1; i < kTrame; ++i) valeurs[i] = static_cast<float>(2.0 * f[i - n1] - 0.5);
+    } else {
       std::fill(valeurs, valeurs + kTrame, 0.0f);  // nothing generates the sine
+    }
     if (mixPris) {
       Glisse(valeurs, c.mix, mixEcrit, c.ondeCourante[onde], c.ondeCible[onde], cEch50ms_, kTrame);
       mixEcrit = false;

@@ -82,6 +82,62 @@ struct BancNavigateur {
   BancNavigateur(const BancNavigateur&) = delete;
   BancNavigateur& operator=(const BancNavigateur&) = delete;
 
+  // The first control of that kind and tag under a container, or null.
+  template <typename T>
+  static T* Trouve(ui::CViewContainer* c, int tag) {
+    for (int i = 0; c && i < c->getNbViews(); ++i) {
+      ui::CView* v = c->getView(i);
+      auto* t = dynamic_cast<T*>(v);
+      if (t && dynamic_cast<ui::CControl*>(v)->getTag() == tag) return t;
+      if (auto* sous = dynamic_cast<ui::CViewContainer*>(v))
+        if (T* r = Trouve<T>(sous, tag)) return r;
+    }
+    return nullptr;
+  }
+  ui::CViewContainer* Panneau(SyntheVornEdit::Panneau p) const { return edit->panneau(p).container; }
+  // A control reports a value (a push button: press then release).
+  void Valeur(ui::CControl* c, float v) {
+    if (!c) return;
+    c->setValue(v);
+    edit->valueChanged(c);
+  }
+  void Pousse(ui::CControl* c) {
+    Valeur(c, 1.f);
+    Valeur(c, 0.f);
+  }
+  // A click at the browser view's coordinates, through the frame, then an idle pass.
+  void Clic(const ui::CRect& r, int boutons = ui::kLButton) {
+    const stPanneau& p = edit->panneau(SyntheVornEdit::kViewPreset);
+    ui::CPoint a(r.left + 3 + p.gauche, r.top + 3 + p.haut), z = a;
+    frame->onMouseDown(a, boutons);
+    frame->onMouseUp(z, boutons & ~ui::kDoubleClick);
+    edit->idle();
+  }
+  // The browser's row of the preset with this number, scrolled into view
+  // with the wheel (-1 when the list does not hold it).
+  int Ligne(int numero) {
+    CViewPreset* vue = edit->viewPreset();
+    const CListesPreset& l = vue->Listes();
+    int i = -1;
+    for (int k = 0; k < l.NbrPreset(); ++k)
+      if (l.Preset(k)->numero == numero) i = k;
+    for (int essai = 0; i >= 0 && essai < 1000; ++essai) {
+      const int debut = l.DebutListe(6);
+      if (i >= debut && i < debut + CListesPreset::kNbrLignes) return i - debut;
+      const ui::CRect r = vue->RectLigne(6, 3);
+      const stPanneau& p = edit->panneau(SyntheVornEdit::kViewPreset);
+      frame->onWheel(ui::CPoint(r.left + 3 + p.gauche, r.top + 3 + p.haut), ui::kMouseWheelAxisY,
+                     i < debut ? 1.f : -1.f, 0);
+    }
+    return -1;
+  }
+  // Clicks the preset's row; false when the list does not hold it.
+  bool ClicPreset(int numero, int boutons = ui::kLButton) {
+    const int ligne = Ligne(numero);
+    if (ligne >= 0) Clic(edit->viewPreset()->RectLigne(6, ligne), boutons);
+    return ligne >= 0;
+  }
+
   CGuiVersEditeur gui;
   CSyntheVorn coeur;
   CFonctionsCoeur fonctions;

@@ -17,7 +17,8 @@
 
 namespace tolv {
 
-inline bool EcritItemLong(const std::string& dossier, int numero, const char* parametres, size_t taille) {
+inline bool EcritItemLong(const std::string& dossier, int numero, const char* parametres, size_t taille,
+                          int identifiant) {
   static const char* const kBanques[] = {"Basses", "Leads", "Pads", "Keys", "Motion", "Brass"};
   static const char* const kTypes[] = {"Bass", "Lead", "Pad", "Keys", "Sequence", "Arpeggio", "FX"};
   static const char* const kAuteurs[] = {"Anna", "Bruno", "Chloe", "Dario"};
@@ -40,14 +41,17 @@ inline bool EcritItemLong(const std::string& dossier, int numero, const char* pa
   std::fprintf(f, "!NOM_GENRE#%s#\n!NOM_TYPE#%s#\n!NOM_FEELING#%s#\n!DATE_CREATION# 01/12/2026#\n",
                kStyles[(i / 2) % 4], kTypes[i % 7], kFeelings[(i / 7) % 5]);
   std::fprintf(f, "!STEREO#01#\n!FREQECH#-1#\n!NBRSAMPLETOTAL#-1#\n!PITCH#261.619995#\n!IDENTIFICATEUR#%d#\n",
-               numero + 1);
+               identifiant);
   std::fprintf(f, "!DATE_MODIFICATION# 01/12/2026#\n!USINE#%.2d#\n!NUMERO_PRESET#%.4d#\n", usine ? 1 : 0,
                numero);
   return std::fclose(f) == 0 && ok;
 }
 
-// Writes the tree under `racine` (which ends with "/"); false when a file could not be written.
-inline bool EcritBibliothequeLongue(const std::string& racine, int usine, int utilisateur) {
+// Writes the tree under `racine` (which ends with "/"); false when a file
+// could not be written. Items are identified from `premierIdentifiant` on
+// (two libraries meant to exchange items need different ones).
+inline bool EcritBibliothequeLongue(const std::string& racine, int usine, int utilisateur,
+                                    int premierIdentifiant = 1) {
   for (const char* d : {"Factory/Sequencer", "Factory/Layer", "User/Sequencer", "User/Layer"})
     std::filesystem::create_directories(racine + d);
   std::string parametres;
@@ -66,9 +70,13 @@ inline bool EcritBibliothequeLongue(const std::string& racine, int usine, int ut
   }
   bool ok = true;
   for (int n = 0; n < usine; ++n)
-    ok = EcritItemLong(racine + "Factory/", n, parametres.data(), parametres.size()) && ok;
+    ok =
+        EcritItemLong(racine + "Factory/", n, parametres.data(), parametres.size(), premierIdentifiant + n) &&
+        ok;
   for (int n = 0; n < utilisateur; ++n)
-    ok = EcritItemLong(racine + "User/", 1000 + n, parametres.data(), parametres.size()) && ok;
+    ok = EcritItemLong(racine + "User/", 1000 + n, parametres.data(), parametres.size(),
+                       premierIdentifiant + usine + n) &&
+         ok;
   return ok;
 }
 

@@ -53,18 +53,6 @@ std::map<std::string, std::string> Items(const std::string& dossier) {
   return m;
 }
 
-template <typename T>
-T* Trouve(CViewContainer* c, int tag) {
-  for (int i = 0; c && i < c->getNbViews(); ++i) {
-    CView* v = c->getView(i);
-    auto* t = dynamic_cast<T*>(v);
-    if (t && dynamic_cast<CControl*>(v)->getTag() == tag) return t;
-    if (auto* sous = dynamic_cast<CViewContainer*>(v))
-      if (T* r = Trouve<T>(sous, tag)) return r;
-  }
-  return nullptr;
-}
-
 // The descriptors of the save buttons a bit set stands for, in build order.
 std::vector<int> Descripteurs(int bits) {
   std::vector<int> d;
@@ -104,12 +92,15 @@ class Navigateur : public ::testing::Test {
   }
   void Valeur(CControl* c, float v) {
     ASSERT_NE(c, nullptr);
-    c->setValue(v);
-    e->valueChanged(c);
+    b->Valeur(c, v);
   }
   void Pousse(CControl* c) {
-    Valeur(c, 1.f);
-    Valeur(c, 0.f);
+    ASSERT_NE(c, nullptr);
+    b->Pousse(c);
+  }
+  template <typename T>
+  static T* Trouve(CViewContainer* c, int tag) {
+    return BancNavigateur::Trouve<T>(c, tag);
   }
   CViewContainer* Panneau(SyntheVornEdit::Panneau p) { return e->panneau(p).container; }
   // Types a text into the tag-423 field of a panel and ends the edit with Return or by a click elsewhere.
@@ -156,6 +147,18 @@ class Navigateur : public ::testing::Test {
       if (e->boutonSaveMontre(i)) d.push_back(SyntheVornEdit::kDescripteursSave[i]);
     std::sort(d.begin(), d.end());
     return d;
+  }
+  void ClicPreset(int numero, int boutons = kLButton) {
+    ASSERT_TRUE(b->ClicPreset(numero, boutons)) << numero;
+  }
+  void ModeBrowse() {
+    Valeur(Trouve<CControl>(Panneau(SyntheVornEdit::kViewPreset), 400), 1.f);
+    e->UpdateMenuField(-1);
+  }
+  int EntreeMenu(CChoix* m, const char* titre) {
+    for (int i = 0; m && i < m->getNbEntries(); ++i)
+      if (!std::strcmp(m->getEntry(i)->getTitle(), titre)) return i;
+    return -1;
   }
   const char* Face(CChoix* m) {
     if (m->remplacementActif()) return m->texteRemplacement();
@@ -345,6 +348,95 @@ TEST_F(Navigateur, CloseAndEscapeTakeTheBrowserAway) {
   EXPECT_EQ(e->onKeyDown(k), 1);
   EXPECT_EQ(e->IsFenetrePresetOuverte(), 0);
   EXPECT_EQ(b->frame->getFocusView(), nullptr);
+}
+
+// Browse mode: the selection decides the menus, the name field and the save
+// buttons. Presets 1000 and 1001 share their author and differ in bank.
+TEST_F(Navigateur, BrowseSelectionDecidesMenusNameAndButtons) {
+  using A = SyntheVornEdit;
+  e->OpenViewPreset(1);
+  ModeBrowse();
+  struct Cas {
+    const char* nom;
+    std::vector<std::pair<int, int>> clics;  // preset number, buttons
+    std::vector<int> boutons;
+    const char* champNom;
+    const char* banque;
+    const char* auteur;
+  };
+  const Cas cas[] = {
+      {"one user preset", {{1000, kLButton}}, {11, 23}, "Bass 000", " Basses", " Anna"},
+      {"two sharing the author",
+       {{1000, kLButton}, {1001, kLButton | kControl}},
+       {25},
+       "Multi Selection",
+       "Multiple",
+       " Anna"},
+      {"one factory preset", {{3, kLButton}}, {23}, "Factory Tone 003", "Factory", " Varnolt"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    for (const auto& [numero, boutons] : c.clics) ClicPreset(numero, boutons);
+    EXPECT_EQ(BoutonsMontres(), c.boutons);
+    EXPECT_STREQ(e->champNomVue()->getText(), c.champNom);
+    EXPECT_STREQ(Face(e->menuChampVue(A::kBanque)), c.banque);
+    EXPECT_STREQ(Face(e->menuChampVue(A::kAuteur)), c.auteur);
+  }
+}
+
+// A tag picked in browse mode goes to the selected preset's tag file with
+// Save; the name field's text goes with it; nothing else changes on disk.
+TEST_F(Navigateur, BrowseModeSaveWritesTheSelectedPresetsTags) {
+  using A = SyntheVornEdit;
+  const auto usineAvant = Contenu(dossier.Usine());
+  const auto avant = Items(dossier.Utilisateur());
+  e->OpenViewPreset(1);
+  ModeBrowse();
+  ClicPreset(1000);
+  CChoix* banques = e->menuChampVue(A::kBanque);
+  int leads = EntreeMenu(banques, " Leads");
+  ASSERT_GE(leads, 0);
+  Valeur(banques, static_cast<float>(leads));
+  EXPECT_STREQ(e->champEdite(A::kBanque), "Leads");
+  EXPECT_STREQ(Face(banques), " Leads");
+  e->champNomVue()->setText("Deep Bass");
+  e->valueChanged(e->champNomVue());
+  EXPECT_STREQ(e->champEdite(A::kNom), "Deep Bass");
+  Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+  const auto apres = Items(dossier.Utilisateur());
+  ASSERT_EQ(apres.size(), avant.size());
+  for (const auto& [nom, texte] : apres) {
+    if (nom == "preset1000.inf") {
+      EXPECT_NE(texte.find("!NOM_BANQUE#Leads#"), std::string::npos);
+      EXPECT_NE(texte.find("!NOM_PRESET#Deep Bass#"), std::string::npos);
+    } else {
+      EXPECT_EQ(texte, avant.at(nom)) << nom;
+    }
+  }
+  EXPECT_EQ(Contenu(dossier.Usine()), usineAvant);
+  // The rebuilt list cleared the texts for the next edit.
+  EXPECT_STREQ(e->champEdite(A::kBanque), "");
+}
+
+// Save mode on a user preset: the name field renames it and Save rewrites its files in place.
+TEST_F(Navigateur, SaveModeSaveRewritesTheCurrentUserPreset) {
+  using A = SyntheVornEdit;
+  const auto usineAvant = Contenu(dossier.Usine());
+  b->coeur.LecturePresetMaj(1, 1004);
+  const auto avant = Items(dossier.Utilisateur());
+  Pousse(Trouve<CKick>(e->getFrame(), 398));
+  EXPECT_EQ(BoutonsMontres(), (std::vector<int>{26, 27}));
+  EXPECT_STREQ(e->champNomVue()->getText(), "Sequence 004");
+  e->champNomVue()->setText("Night Run");
+  e->valueChanged(e->champNomVue());
+  Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+  const auto apres = Items(dossier.Utilisateur());
+  ASSERT_EQ(apres.size(), avant.size());
+  EXPECT_NE(apres.at("preset1004.inf").find("!NOM_PRESET#Night Run#"), std::string::npos);
+  for (const auto& [nom, texte] : apres)
+    if (nom.rfind("preset1004", 0) != 0) EXPECT_EQ(texte, avant.at(nom)) << nom;
+  EXPECT_EQ(Contenu(dossier.Usine()), usineAvant);
+  EXPECT_STREQ(e->champNomVue()->getText(), "Night Run");
 }
 
 }  // namespace

@@ -21,9 +21,15 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
     CFonctionsVSTFactices::setParameter(index, v);
     coeur_->setParameter(index, v);
   }
+  // As the editor view hands an edit to the controller's core: an edit of the
+  // editor's (commands such as the saves run), not a program change.
   void setParameterAutomated(int index, float v) override {
     CFonctionsVSTFactices::setParameterAutomated(index, v);
+    coeur_->SetChangementProgramme(0);
+    coeur_->SetOrigineGUI(1);
     coeur_->setParameter(index, v);
+    coeur_->SetChangementProgramme(1);
+    coeur_->SetOrigineGUI(0);
   }
   void SetProgramEnCours(int v) override { coeur_->SetProgramEnCours(v); }
   void IdleFunction() override { coeur_->IdleFunction(); }

@@ -37,7 +37,7 @@ class CFonctionsBibliotheque : public CFonctionsVSTFactices {
   int motifSousGroupe = 0, motifPreset = 0, motifUsine = 0;
   int tri8 = 0, tri7 = 1, useFactory = 1;
   int indexEnCours = -1;
-  int resultatImport = 1;
+  int resultatImport = 0;  // the library's answer to a complete import
   // Counts the library answers when it holds no preset (-1), as the core does.
   bool videMoinsUn = true;
   // How the plug-in side asks the editor to follow a library change, as the

@@ -63,6 +63,18 @@ TEST_F(TablesTest, RangeReadsAtAndBeyondTheEnds) {
   EXPECT_DOUBLE_EQ(LecturePlage(atan14, 0.0), 0.0);
 }
 
+TEST_F(TablesTest, RangeTableStepsFollowItsEntriesExactly) {
+  CTablesStatiques tables;
+  for (int index :
+       {kTableAtan14, kTableAtanDecale, kTablePuissance96, kTablePuissance192, kTablePuissance8}) {
+    const stTable& t = *tables.GetPtrTable(index);
+    ASSERT_EQ(t.taille, kTaillePlage);
+    int faux = 0;
+    for (int i = 0; i + 1 < kTaillePlage; ++i) faux += t.data[kTaillePlage + i] != t.data[i + 1] - t.data[i];
+    EXPECT_EQ(faux, 0) << "table " << index;
+  }
+}
+
 TEST_F(TablesTest, PeriodicTableRepeatsItsFirstEntry) {
   CTablesStatiques tables;
   for (int index : {kTableSinus8192, kTableSinus65536}) {
