@@ -911,8 +911,12 @@ class CSyntheVorn : public CClassePresetCallback {
   int DistribueEvenements(int debut, int p, bool tous);
   bool JoueEvenement(const stEvenementFile& e);
   void Publie();
-  // Audio thread, at a frame start in the fade's silence: the received program in place.
+  // Audio thread, at frame starts in the fade's silence: the received program
+  // in place, then (three frames later, in another block of up to 128
+  // samples) the restart that clears the signal state, and the fade-in.
   void EchangeAudio();
+  // Asks at once a restart held back by EchangeAudio (a new fade or a state load comes first).
+  void RestartRetenu();
   // Hand-over helpers (runtime/SyntheVornFils.cpp).
   // Runs a command at the next block (processor) or at once (no engine, or not
   // started yet); the payload, when there is one, is copied into the pool.
@@ -1039,6 +1043,7 @@ class CSyntheVorn : public CClassePresetCallback {
   ParamProgramme_2_0 programmeAudio_;
   bool echangeAudio_ = false;           // the fade asked last ends in programmeAudio_
   std::atomic<bool> echangeDu_{false};  // the silence is reached: swap at the next frame start
+  int tramesAvantRestart_ = 0;          // swapped in: frames before the restart and the fade-in
   uint32_t echangeAudioNumero_ = 0;     // the request being served
   // Received programs: requests numbered by the main thread, the last one
   // swapped in (release after the swap) and the one a state copy already holds.

@@ -59,6 +59,14 @@ void SyntheVornEdit::MontreBoutonSave(int i, int montre) {
   boutonSaveMontre_[i] = montre;
 }
 
+// The name entry and the rename entry open with their text field ready for typing.
+void SyntheVornEdit::MontreSaisieNom(Panneau p) {
+  bool montre = panneaux_[p].montre;
+  MontreModal(p);
+  CEditTexte* champ = p == kEditNom ? champSaisieNom_ : champSaisieRenomme_;
+  if (!montre && frame_ && champ && panneaux_[p].montre) frame_->setFocusView(champ);
+}
+
 int SyntheVornEdit::ModeSave() { return interfaceEffet_->getParameter(399) >= 0.5f ? 1 : 0; }
 
 void SyntheVornEdit::RemplitMenuChamp(CChoix* menu, int genre, int champ) {
@@ -287,7 +295,7 @@ void SyntheVornEdit::ValueChangedPreset(CControl* control, int tag, float v) {
       return;
     }
     case 397:
-      MontreModal(kEditNom);
+      MontreSaisieNom(kEditNom);
       typePresetEdition_ = 1;
       nouveauPreset_ = 1;
       return;
@@ -342,7 +350,7 @@ void SyntheVornEdit::ChoixMenuChamp(int tag, int v) {
     if (v < n) {
       ie->setParameterAutomated(tag, static_cast<float>(v));
     } else {
-      MontreModal(kEditNom);
+      MontreSaisieNom(kEditNom);
       nouveauChamp_[champ] = 1;
     }
     return;
@@ -356,7 +364,7 @@ void SyntheVornEdit::ChoixMenuChamp(int tag, int v) {
       int base = k == 1 ? 424 : (k == 24 ? 437 : 443);
       ie->setParameterAutomated(base + (tag - 431), static_cast<float>(v));
     } else {
-      MontreModal(kEditNom);
+      MontreSaisieNom(kEditNom);
       nouveauChamp_[champ] = 1;
     }
     return;
@@ -369,7 +377,7 @@ void SyntheVornEdit::ChoixMenuChamp(int tag, int v) {
     m->SetOtherString(0, "Multiple");
     m->invalid();
   } else {
-    MontreModal(kEditNom);
+    MontreSaisieNom(kEditNom);
     texteChamp_[champ] = 1;
   }
 }

@@ -402,7 +402,7 @@ void SyntheVornEdit::PickMenuPrincipal(int tag, int entree) {
       switch ((groupe ? carteGroupe_ : carteSousGroupe_).action(entree)) {
         case kEntreeRenomme:
           (groupe ? renameGroupe_ : renameSousGroupe_) = 1;
-          MontreModal(kEditRename);
+          MontreSaisieNom(kEditRename);
           break;
         case kEntreeEfface:
           FermetureDialogueOuverts();

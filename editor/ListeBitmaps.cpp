@@ -195,14 +195,15 @@ std::vector<stBitmapEditeur> construit() {
       // The preset browser's panel (seven columns of 170 and a preset column
       // of 266 pixels, 17 rows of 26 under a 240-pixel head), its icons
       // (scroll arrows, factory mark, header toggles, reject and favourite
-      // marks) and the preset information panel.
+      // marks; the three header toggles sit 20 pixels apart, so each is 20
+      // wide) and the preset information panel.
       {8001, 600, 300, 1, false, P},
       {8030, 1500, 760, 1, false, P},
       {8031, 20, 20, 1, false, P},
       {8034, 20, 20, 2, false, P},
       {8035, 24, 16, 2, false, P},
       {8036, 24, 16, 2, false, P},
-      {8038, 44, 24, 2, false, P},
+      {8038, 20, 20, 2, false, P},
       {8039, 20, 20, 2, false, P},
       {8040, 20, 20, 2, false, P},
       // Docked panels (8, the split fader's panel, is also its track).

@@ -133,7 +133,7 @@ void SyntheVornEdit::ConstructionChoixInitNouveauPreset() {
 
 void SyntheVornEdit::ConstructionEditNom() {
   stPanneau& p = NouveauPanneauCentre(kEditNom, 8003, TY(150) + 30);
-  interfaceGUI_->InitEditTexte(TX(5), TY(4), 423, 7, this, p.container);
+  champSaisieNom_ = interfaceGUI_->InitEditTexte(TX(5), TY(4), 423, 7, this, p.container);
   interfaceGUI_->InitKick(TX(115), TY(3), 0, 477, 3, p.gauche, p.haut, this, p.container);
   nouveauPreset_ = renameGroupe_ = renameSousGroupe_ = 0;
   for (int c = 0; c < kNbrChamps; ++c) nouveauChamp_[c] = texteChamp_[c] = 0;
@@ -141,7 +141,7 @@ void SyntheVornEdit::ConstructionEditNom() {
 
 void SyntheVornEdit::ConstructionEditRename() {
   stPanneau& p = NouveauPanneauCentre(kEditRename, 8003, 300);
-  interfaceGUI_->InitEditTexte(TX(5), TY(4), 423, 7, this, p.container);
+  champSaisieRenomme_ = interfaceGUI_->InitEditTexte(TX(5), TY(4), 423, 7, this, p.container);
   interfaceGUI_->InitKick(TX(115), TY(3), 0, 477, 3, p.gauche, p.haut, this, p.container);
 }
 

@@ -146,7 +146,7 @@ void SyntheVornEdit::close() {
   }
   LiberePanneaux();
   viewPreset_ = nullptr;
-  champNomVue_ = nullptr;
+  champNomVue_ = champSaisieNom_ = champSaisieRenomme_ = nullptr;
   for (int c = 0; c < kNbrChamps; ++c) menuChamp_[c] = menuChampVue_[c] = nullptr;
   for (char* t : champEdite_) t[0] = 0;
   favoriEdite_ = menusChampAJour_ = 0;

@@ -459,15 +459,18 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void FermeViewPreset();
   void RemplitMenuChamp(CChoix* menu, int genre, int champ);
   void MontreBoutonSave(int i, int montre);
+  void MontreSaisieNom(Panneau p);
   void ValueChangedPreset(ui::CControl* control, int tag, float v);
   void ChoixMenuChamp(int tag, int entree);
   void SaisieNom(ui::CControl* control);
   void ReponseImportVue(bool choisi);
   int ModeSave();
   CViewPreset* viewPreset_ = nullptr;
-  CChoix* menuChamp_[kNbrChamps] = {};     // the information panel's (424..429)
-  CChoix* menuChampVue_[kNbrChamps] = {};  // the browser's (431..436)
-  CEditTexte* champNomVue_ = nullptr;      // 430
+  CChoix* menuChamp_[kNbrChamps] = {};        // the information panel's (424..429)
+  CChoix* menuChampVue_[kNbrChamps] = {};     // the browser's (431..436)
+  CEditTexte* champNomVue_ = nullptr;         // 430
+  CEditTexte* champSaisieNom_ = nullptr;      // 423 of the name entry
+  CEditTexte* champSaisieRenomme_ = nullptr;  // 423 of the rename entry
   CKick* boutonsSave_[kNbrBoutonsSave] = {};
   int boutonSaveMontre_[kNbrBoutonsSave] = {};
   char champEdite_[kNom + 1][64] = {};

@@ -78,6 +78,10 @@ class CAlgoSyntheVorn {
   void Fin();
   void Restart();
   void DemandeRestart() { demandeRestart_ = 1; }
+  // Holds back a restart asked for (the next frame would run it first): the
+  // caller asks it again a few frames later, spreading the work of a program
+  // swap over more than one host block.
+  void RetientRestart() { demandeRestart_ = 0; }
   void DemandeRestartReverb() { demandeRestartReverbe_ = 1; }
   // Runs now a restart asked for, which the next frame would have run first
   // (restarts clear signal state only, so the commands between change nothing

@@ -213,6 +213,7 @@ void CSyntheVorn::Execute(const stCommande& c, const void* charge, bool surAudio
       break;
     }
     case stCommande::kFondu:
+      RestartRetenu();
       echangeAudio_ = c.a == 1;
       echangeDu_.store(false, std::memory_order_relaxed);
       if (echangeAudio_) {
@@ -348,6 +349,7 @@ int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
     echange_ = Echange::Rien;
     echangeAudio_ = false;
     echangeDu_.store(false, std::memory_order_relaxed);
+    tramesAvantRestart_ = 0;  // the load's own restart is done above
     attenteReprogrammation_.store(0, std::memory_order_release);
     if (sousFondu) fonduProgramme_.Remonte();  // from silence to the fade-in
   }
@@ -405,7 +407,10 @@ void CSyntheVorn::TravailSansAudio() {
   VideCommandes(false);
   // A swap the blocks would have made is the main thread's now (the same program).
   echangeAudio_ = false;
-  if (echangeDu_.exchange(false, std::memory_order_relaxed)) attenteReprogrammation_.store(1);
+  const bool avantEchange = tramesAvantRestart_ == 0;
+  RestartRetenu();
+  if (echangeDu_.exchange(false, std::memory_order_relaxed) && avantEchange)
+    attenteReprogrammation_.store(1, std::memory_order_release);
   if (fonduProgramme_.Actif()) {
     const bool attente = attenteReprogrammation_.load(std::memory_order_acquire) > 0;
     if (fonduProgramme_.EtatPhase(attente) == CFonduProgramme::kDescente) {

@@ -335,16 +335,30 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
 }
 
 // The fade's silence has been reached and a frame starts: the received program
-// replaces the current one and the engine plays it from this frame (the full
-// reprogramming asks the restart that clears the signal state, which the frame
-// runs first); the fade-in starts here.
+// replaces the current one and the engine is reprogrammed; three frames later
+// the restart asked by the reprogramming clears the signal state (run first by
+// that frame) and the fade-in starts. The output stays silent in between.
 void CSyntheVorn::EchangeAudio() {
+  constexpr int kTramesAvantRestart = 3;  // 132 samples: never within one block of 128
+  if (tramesAvantRestart_ == 0) {
+    echangeAudio_ = false;
+    ProgrammeCourant() = programmeAudio_;
+    ReprogrammationSynchrone();
+    moteur_->RetientRestart();
+    tramesAvantRestart_ = kTramesAvantRestart;
+    echangeServi_.store(echangeAudioNumero_, std::memory_order_release);
+    return;
+  }
+  if (--tramesAvantRestart_ > 0) return;
+  moteur_->DemandeRestart();  // run first by this frame
   echangeDu_.store(false, std::memory_order_relaxed);
-  echangeAudio_ = false;
-  ProgrammeCourant() = programmeAudio_;
-  ReprogrammationSynchrone();
   attenteReprogrammation_.store(0, std::memory_order_release);
-  echangeServi_.store(echangeAudioNumero_, std::memory_order_release);
+}
+
+void CSyntheVorn::RestartRetenu() {
+  if (tramesAvantRestart_ == 0) return;
+  tramesAvantRestart_ = 0;
+  if (moteur_ != nullptr) moteur_->DemandeRestart();
 }
 
 void CSyntheVorn::Publie() {

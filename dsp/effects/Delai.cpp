@@ -161,7 +161,8 @@ void CDelai::TraitementStereo(const float* modL, const float* modR, const float*
   if (!inR) inR = inL;
   while (n > 0) {
     const int k = std::min(n, static_cast<int>(longueurTrame_));
-    Trame(modL, modR, garde_.Entree(0, inL, k), garde_.Entree(1, inR, k), outL, outR, wetL, wetR, k, echelle);
+    Trame(gardeModulation_.Entree(0, modL, k), gardeModulation_.Entree(1, modR, k), garde_.Entree(0, inL, k),
+          garde_.Entree(1, inR, k), outL, outR, wetL, wetR, k, echelle);
     if (CGardeFinie::Sortie(outL, outR, k) | CGardeFinie::Sortie(wetL, wetR, k)) Restart();
     if (modL) modL += k;
     if (modR) modR += k;
@@ -195,11 +196,30 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
   const bool silence = raccourcis_ && Silence(inL, inR, n);
   const bool auRepos = silence && GlissementsAuRepos();
   silences_ += silence ? 1u : 0u;
-  for (int i = 0; i < n; ++i) {
-    if (auRepos) {
-      Sortie(i, -0.0, -0.0, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
-      continue;
+  if (auRepos) {
+    // Sortie's arithmetic on reads of -0, with every level and the dry/wet still.
+    float eL = -0.0f, eR = -0.0f;
+    if (echelle) {
+      eL *= niveau_[kRetourG];
+      eR *= niveau_[kRetourD];
     }
+    const float w = wet_, sec = 1.0f - wet_;
+    for (int i = 0; i < n; ++i) {
+      if (wetSeul_) {
+        outL[i] = eL * w;
+        if (outR) outR[i] = eR * w;
+      } else if (wetSepare) {
+        wetL[i] = eL * w;
+        wetR[i] = eR * w;
+        outL[i] = sec * inL[i] + wetL[i];
+        if (outR) outR[i] = sec * inR[i] + wetR[i];
+      } else {
+        outL[i] = eL * w + sec * inL[i];
+        if (outR) outR[i] = eR * w + sec * inR[i];
+      }
+    }
+  }
+  for (int i = 0; i < n && !auRepos; ++i) {
     float wCible = dryWetCible_;
     if (m[2].actif) wCible = std::clamp(dryWetCible_ + m[2].buffer[i], 0.0f, 1.0f);
     float cible[4] = {niveauCible_[0], niveauCible_[1], niveauCible_[2], niveauCible_[3]};

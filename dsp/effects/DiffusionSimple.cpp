@@ -6,13 +6,30 @@
 
 namespace tolv {
 
+int CDiffusionSimple::LongueurPour(float sampleRate) {
+  const double besoin = 65536.0 * static_cast<double>(sampleRate) / 192000.0;  // kDureeLigneMs, exactly
+  int n = 16;
+  while (n < (1 << 24) && static_cast<double>(n) < besoin) n <<= 1;
+  return n;
+}
+
+void CDiffusionSimple::Alloue() {
+  for (Canal& k : canal_) {
+    delete[] k.ligne;
+    k.ligne = new double[static_cast<size_t>(longueur_)]();
+    k.ecriture = 0;
+  }
+}
+
 int CDiffusionSimple::Init(float sampleRate, int) {
   Fin();
   for (Canal& k : canal_) {
     k = Canal{};
-    k.ligne = new double[kLongueurLigne]();
     k.gainSortie[0] = 1.0f;
   }
+  longueur_ = LongueurPour(sampleRate);
+  masque_ = longueur_ - 1;
+  Alloue();
   bypass_ = 1;
   nbSections_ = 0;
   nbSorties_ = 1;
@@ -31,12 +48,17 @@ void CDiffusionSimple::Fin() {
 
 void CDiffusionSimple::ReStart() {
   for (Canal& k : canal_) {
-    if (k.ligne) std::memset(k.ligne, 0, sizeof(double) * kLongueurLigne);
+    if (k.ligne) std::memset(k.ligne, 0, sizeof(double) * static_cast<size_t>(longueur_));
     k.y1 = k.y2 = 0.0;
   }
 }
 
 void CDiffusionSimple::ChgtFreq(float sampleRate) {
+  if (canal_[0].ligne != nullptr && LongueurPour(sampleRate) != longueur_) {
+    longueur_ = LongueurPour(sampleRate);
+    masque_ = longueur_ - 1;
+    Alloue();
+  }
   sampleRate_ = sampleRate;
   echParMs_ = sampleRate / 1000.0f;
   coefGlisse_ = static_cast<float>(1.0 - std::exp(-1.0 / (20.0 * echParMs_)));
@@ -47,7 +69,8 @@ void CDiffusionSimple::ChgtFreq(float sampleRate) {
 int32_t CDiffusionSimple::Echantillons(float ms) const {
   const float e = ms * echParMs_ + 0.5f;
   if (!(e > 0.0f)) return 0;  // negative or NaN
-  return e < static_cast<float>(kDelaiMax) ? static_cast<int32_t>(e) : kDelaiMax;
+  const int32_t delaiMax = longueur_ > 0 ? longueur_ - 1 : 0;
+  return e < static_cast<float>(delaiMax) ? static_cast<int32_t>(e) : delaiMax;
 }
 
 void CDiffusionSimple::Convertit() {

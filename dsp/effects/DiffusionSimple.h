@@ -1,6 +1,7 @@
 #pragma once
-// Two-channel diffusion network: per channel one circular line of 65,536 doubles
-// in which up to 128 allpass sections are embedded (each works in place on the
+// Two-channel diffusion network: per channel one circular line of doubles
+// holding 341 ms at the rate (a power of two: 16,384 samples at 44.1 and 48 kHz,
+// 65,536 at 192 kHz), in which up to 128 allpass sections are embedded (each works in place on the
 // stretch of line between its two delays), up to 16 output taps summed with
 // gains, and a feedback path that reads the line at one delay, passes the sample
 // through a gliding gain and a two-pole low-pass and adds it back at another.
@@ -14,7 +15,10 @@
 // so a network sounds the same at any rate; no delay reaches the line's length
 // (the index mask would turn a full-length delay into 0). The feedback low-pass
 // keeps its time constant across rates too (its pole is given for 44.1 kHz).
-// Nothing allocates after Init; every index wraps by the mask.
+// Every index wraps by the mask, so a line reads the same samples whatever its
+// length as long as every delay is shorter. Init allocates; ChgtFreq sizes the
+// lines again for a new rate (allocating: off the rendering thread), a new
+// size starting empty; nothing else allocates.
 
 #include <cstdint>
 
@@ -22,9 +26,7 @@ namespace tolv {
 
 class CDiffusionSimple {
  public:
-  static constexpr int kLongueurLigne = 65536;
-  static constexpr int kMasque = kLongueurLigne - 1;
-  static constexpr int kDelaiMax = kLongueurLigne - 1;  // samples
+  static constexpr float kDureeLigneMs = 65536.0f / 192.0f;  // what a line holds at every rate
   static constexpr int kSectionsMax = 128;
   static constexpr int kSortiesMax = 16;
 
@@ -39,6 +41,9 @@ class CDiffusionSimple {
   void Fin();
   void ReStart();  // zeroes the lines and the feedback filter states
   void ChgtFreq(float sampleRate);
+  // Samples a line holds at this rate: the power of two that holds kDureeLigneMs.
+  static int LongueurPour(float sampleRate);
+  int Longueur() const { return longueur_; }
   void SetByPass(int on) { bypass_ = on; }
 
   // Programming; channel 0 is the left one, any other value the right one.
@@ -59,8 +64,8 @@ class CDiffusionSimple {
     l[w] = x;
     for (int s = 0; s < nbSections_; ++s) {
       const Section& p = k.sections[s];
-      const int i1 = (w - p.debut) & kMasque;
-      const int i2 = (w - p.fin) & kMasque;
+      const int i1 = (w - p.debut) & masque_;
+      const int i2 = (w - p.fin) & masque_;
       const double g = p.coefficient;
       const double a = l[i1];
       const double e = l[i2] - a * g;
@@ -71,7 +76,7 @@ class CDiffusionSimple {
   double GetEchRetour(int c) const {
     if (bypass_) return 0.0;
     const Canal& k = canal_[c];
-    return k.ligne[(k.ecriture - k.lecture) & kMasque];
+    return k.ligne[(k.ecriture - k.lecture) & masque_];
   }
   void InsertEchRetour(int c, double f) {
     if (bypass_) return;
@@ -80,11 +85,11 @@ class CDiffusionSimple {
     const double y = b1_ * k.y1 + k.gain * f - a2_ * k.y2;
     k.y2 = k.y1;
     k.y1 = y;
-    k.ligne[(k.ecriture - k.insertion) & kMasque] += y;
+    k.ligne[(k.ecriture - k.insertion) & masque_] += y;
   }
   void MiseAJourIndice(int c) {
     if (bypass_) return;
-    canal_[c].ecriture = (canal_[c].ecriture + 1) & kMasque;
+    canal_[c].ecriture = (canal_[c].ecriture + 1) & masque_;
   }
   // n samples of a network whose lines and feedback states hold only zeros,
   // fed zeros: the feedback gains glide and the write indexes advance as n
@@ -97,7 +102,7 @@ class CDiffusionSimple {
         if (g == k.gain) break;  // a glide at rest stays there
         k.gain = g;
       }
-      k.ecriture = (k.ecriture + n) & kMasque;
+      k.ecriture = (k.ecriture + n) & masque_;
     }
   }
   float SortieDiffusion(int c) const {
@@ -105,7 +110,7 @@ class CDiffusionSimple {
     const Canal& k = canal_[c];
     double somme = 0.0;
     for (int t = 0; t < nbSorties_; ++t)
-      somme += k.gainSortie[t] * k.ligne[(k.ecriture - k.sortie[t] - 1) & kMasque];
+      somme += k.gainSortie[t] * k.ligne[(k.ecriture - k.sortie[t] - 1) & masque_];
     return static_cast<float>(somme);
   }
   void EntreeFifo0(float x) { EntreeFifo(0, x); }
@@ -158,11 +163,13 @@ class CDiffusionSimple {
     double y1 = 0.0, y2 = 0.0;
   };
 
-  int32_t Echantillons(float ms) const;  // rounded, held within 0..kDelaiMax
+  int32_t Echantillons(float ms) const;  // rounded, held within 0..longueur_ - 1
+  void Alloue();                         // zeroed lines of longueur_ samples, written from 0
   void Convertit();                      // every delay from its milliseconds
   Canal& CanalDe(int c) { return canal_[c == 0 ? 0 : 1]; }
 
   int32_t bypass_ = 1;
+  int32_t longueur_ = 0, masque_ = 0;
   float sampleRate_ = 44100.0f;
   float echParMs_ = 44.1f;
   int32_t nbSections_ = 0;

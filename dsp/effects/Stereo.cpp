@@ -27,7 +27,7 @@ int CStereo::Init(float sampleRate, int longueurTrame) {
   longueurTrame_ = longueurTrame;
   gainFondu_ = cibleFondu_ = 0.0f;
   for (CGestionFifo& f : fifo_) {
-    f.Init(sampleRate, 200.0f);
+    f.Init(sampleRate, 200.0f, true);  // each sample once, sized for the rate
     f.SetTypeInterp(CGestionFifo::kSplineInverse);
   }
   InitialisationCoefficients();

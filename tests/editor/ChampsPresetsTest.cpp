@@ -257,6 +257,26 @@ TEST_F(Navigateur, CancelKeepsTheNameEntryPending) {
   EXPECT_EQ(Commandes(), std::vector<std::string>{"ChangeNomAuteur(1,Someone)"});
 }
 
+// The name entry opens with the keyboard in its field: typed keys and Return commit.
+TEST_F(Navigateur, NameEntryTakesTheKeyboard) {
+  using A = SyntheVornEdit;
+  auto* m = Trouve<CChoix>(Panneau(A::kSaisieInformation), 428);
+  Valeur(m, static_cast<float>(m->getNbEntries() - 1));
+  CTextEdit* champ = Trouve<CTextEdit>(Panneau(A::kEditNom), 423);
+  ASSERT_EQ(b->frame->getFocusView(), champ);
+  Commandes();
+  for (char c : std::string("Zen")) {
+    VstKeyCode k;
+    k.character = c;
+    EXPECT_EQ(b->frame->onKeyDown(k), 1);
+  }
+  VstKeyCode retour;
+  retour.virt = VKEY_RETURN;
+  b->frame->onKeyDown(retour);
+  EXPECT_EQ(Commandes(), std::vector<std::string>{"ChangeNomFeeling(1,Zen)"});
+  EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+}
+
 // The core starts on factory preset 0: save mode offers Save as alone, and
 // browse mode starts with that preset picked.
 TEST_F(Navigateur, OpeningShowsTheCurrentPresetInBothModes) {

@@ -123,6 +123,29 @@ TEST_F(PanneauPresets, SwitchingLibrariesKeepsThePanel) {
   EXPECT_EQ(b->fonctions.appels("setParameterAutomated(400").back(), "setParameterAutomated(400,1.000)");
 }
 
+// Over the open browser its tab switches show the value bubble after the
+// hover count, as the main panel's controls do.
+TEST_F(PanneauPresets, BrowserTabSwitchesShowTheBubble) {
+  b->fonctions.setParameterAutomated(232, 1.f);
+  b->fonctions.setParameterAutomated(233, 1.f);
+  e->OpenViewPreset(1);
+  auto* onglet = BancNavigateur::Trouve<CControl>(b->Panneau(A::kViewPreset), 399);
+  ASSERT_NE(onglet, nullptr);
+  const stPanneau& p = e->panneau(A::kViewPreset);
+  CPoint ici(p.gauche + onglet->getViewSize().left + 2, p.haut + onglet->getViewSize().top + 2);
+  b->frame->onMouseMoved(ici, CButtonState());
+  for (int i = 0; i < 5; ++i) e->idle();
+  EXPECT_EQ(e->popUpAffiche(), 0);
+  e->idle();
+  EXPECT_EQ(e->popUpAffiche(), 1);
+  EXPECT_EQ(e->tagPopUp(), 399);
+  // Off the panel the bubble goes.
+  CPoint dehors(2, 2);
+  b->frame->onMouseMoved(dehors, CButtonState());
+  e->idle();
+  EXPECT_EQ(e->popUpAffiche(), 0);
+}
+
 // The information panel keeps its widgets at pixel positions while its bitmap scales.
 TEST(PanneauPresetsTailles, InformationPanelWidgetsKeepTheirPixelPositions) {
   for (int taille : {0, 4}) {

@@ -16,7 +16,7 @@ namespace {
 const stImage kNavigateur[] = {
     {8001, 600, 300, 1, false}, {8030, 1500, 760, 1, false}, {8031, 20, 20, 1, false},
     {8034, 20, 20, 2, false},   {8035, 24, 16, 2, false},    {8036, 24, 16, 2, false},
-    {8038, 44, 24, 2, false},   {8039, 20, 20, 2, false},    {8040, 20, 20, 2, false},
+    {8038, 20, 20, 2, false},   {8039, 20, 20, 2, false},    {8040, 20, 20, 2, false},
 };
 
 std::vector<stImage> construit() {

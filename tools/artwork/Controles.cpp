@@ -570,8 +570,8 @@ void DessineControle(cairo_t* cr, int numero, int f, int n, double w, double h) 
       return Bouton2(cr, f, w, h, "dossier", nullptr);
     case 8033:
       return Bouton2(cr, f, w, h, nullptr, "CLOSE");
-    case 8037:
-      return Bouton2(cr, f, w, h, nullptr, "INFO");
+    case 8037:  // the browser's Import
+      return Bouton2(cr, f, w, h, nullptr, "IMPORT");
     case 23:
       return Bouton2(cr, f, w, h, "haut", nullptr);
     case 24:

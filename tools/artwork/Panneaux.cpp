@@ -138,6 +138,11 @@ void Navigateur(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
   }
   Ligne2(cr, "PRESETS", 130, 20, 200, kGauche, kNiveauTitre);
+  // The editor's mode switches (399, 400 at x 28) and library switches (569 at x 648, 570 at x 760).
+  Ligne2(cr, "SAVE", 92, 50, 120, kGauche, kNiveauLabel);
+  Ligne2(cr, "BROWSE", 92, 98, 120, kGauche, kNiveauLabel);
+  Ligne2(cr, "PROGRAMS", 520, 162, 120, kDroite, kNiveauLabel);
+  Ligne2(cr, "PATTERNS", 796, 162, 120, kGauche, kNiveauLabel);
 }
 
 void Prog(cairo_t* cr, double w, double h, bool superieur) {
@@ -203,7 +208,7 @@ void IconeNavigateur(cairo_t* cr, int numero, int f, double w, double h) {
       Source(cr, allume ? kAccent : kCorps);
       RectArrondi(cr, 1, 1, w - 2, h - 2, 3);
       cairo_fill(cr);
-      Texte(cr, "FAC", kNiveauLabel, 0, 0, w, h, kCentre, allume ? kTexteSurAccent : kTexteValeur,
+      Texte(cr, "F", kNiveauLabel, 0, 0, w, h, kCentre, allume ? kTexteSurAccent : kTexteValeur,
             allume ? kAccent : kCorps);
       return;
     case 8039:  // rejection mark: a cross

@@ -147,10 +147,11 @@ class SwapProgramme : public CoeurMoteurFixture {
   int reserve = 0;
 };
 
-// A program received from the controller: the output fades out, and the block
-// that reaches the silence swaps the program in at the next engine frame start
-// and fades in from there; no housekeeping pass takes part, so where the gap
-// ends follows from the sample count alone.
+// A program received from the controller: the output fades out, the block
+// that reaches the silence swaps the program in at the next engine frame
+// start, and three frames later the engine restarts and fades in; no
+// housekeeping pass takes part, so where the gap ends follows from the sample
+// count alone.
 TEST_F(SwapProgramme, ReceivedProgramIsSwappedInAtTheFirstFrameOfTheSilence) {
   constexpr long kTrame = 44;
   const std::vector<float> reference = Joue(
@@ -167,11 +168,13 @@ TEST_F(SwapProgramme, ReceivedProgramIsSwappedInAtTheFirstFrameOfTheSilence) {
   const std::vector<float> descente = Rampe(5512, false);
   for (size_t k = 0; k < descente.size(); ++k)
     ASSERT_NEAR(x[b0 + k], reference[b0 + k] * descente[k], 1e-6) << k;
-  // Its last sample is the first silent one; the frame after it starts the new program.
+  // Its last sample is the first silent one; the frame after it swaps the
+  // program in, and three frames later the new program starts.
   const long silence = b0 + static_cast<long>(descente.size()) - 1;
   long trame = b0 + reserve;
   while (trame <= silence) trame += kTrame;
   ASSERT_LE(trame - silence, kTrame);
+  trame += 3 * kTrame;
   for (long k = silence; k < trame; ++k) ASSERT_EQ(x[k], 0.0f) << k;
   EXPECT_NE(x[trame], 0.0f);  // the reprogramming released the chord: its tail, faded in
   // The fade-in (exact ramps: FonduProgramme.RampsOutWaitsAndRampsIn) from that frame on.

@@ -341,10 +341,11 @@ TEST_F(DelaiTest, LinesSizedForTheRateRenderTheSameSamples) {
 TEST_F(DelaiTest, SilentPathRendersTheSameBits) {
   struct Cas {
     float tempsG, tempsD, retour, dryWet, amorti;
-    int wetSeul, echelle;
+    int wetSeul, echelle, separe;
   };
-  for (const Cas& c : {Cas{50.0f, 75.0f, 0.2f, 0.5f, 0.3f, 0, 0}, Cas{300.0f, 200.0f, 0.0f, 1.0f, 0.0f, 1, 0},
-                       Cas{120.0f, 90.0f, 0.1f, 0.3f, 0.0f, 0, 1}}) {
+  for (const Cas& c :
+       {Cas{50.0f, 75.0f, 0.2f, 0.5f, 0.3f, 0, 0, 0}, Cas{300.0f, 200.0f, 0.0f, 1.0f, 0.0f, 1, 0, 0},
+        Cas{120.0f, 90.0f, 0.1f, 0.3f, 0.0f, 0, 1, 0}, Cas{80.0f, 60.0f, 0.0f, 0.6f, 0.0f, 0, 1, 1}}) {
     CDelai a, b;
     for (CDelai* p : {&a, &b}) {
       p->Init(44100.0f, kTrame);
@@ -357,10 +358,14 @@ TEST_F(DelaiTest, SilentPathRendersTheSameBits) {
     b.SetRaccourcis(0);
     uint64_t ha = 0, hb = 0;
     const int echelle = c.echelle;
+    // With the wet buffers given, the output takes the wet signal added to the dry.
+    std::vector<float> wet(2 * kTrame);
+    float* wetL = c.separe ? wet.data() : nullptr;
+    float* wetR = c.separe ? wet.data() + kTrame : nullptr;
     test::CompareSilences(
         44100.0f, kTrame, a, b,
-        [echelle](CDelai& p, float* l, float* r, int k) {
-          p.TraitementStereo(nullptr, nullptr, l, r, l, r, nullptr, nullptr, k, echelle);
+        [echelle, wetL, wetR](CDelai& p, float* l, float* r, int k) {
+          p.TraitementStereo(nullptr, nullptr, l, r, l, r, wetL, wetR, k, echelle);
         },
         ha, hb);
     EXPECT_EQ(ha, hb) << c.tempsG;

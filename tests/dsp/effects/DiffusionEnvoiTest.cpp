@@ -36,7 +36,7 @@ class DiffusionEnvoiTest : public ::testing::Test {
   static bool LignesVides(const CDiffusion& d) {
     for (int k = 0; k < 3; ++k)
       for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < CDiffusionSimple::kLongueurLigne; ++i)
+        for (int i = 0; i < d.Reseau(k).Longueur(); ++i)
           if (d.Reseau(k).Ligne(c)[i] != 0.0) return false;
     return true;
   }

@@ -32,7 +32,7 @@ TEST_F(DiffusionSimpleTest, BypassedNetworkReadsZeroAndLeavesItsLinesAlone) {
     EXPECT_EQ(Pas(*d, c, 0.7f), 0.0f);
     EXPECT_EQ(d->GetEchRetour(c), 0.0);
     EXPECT_EQ(d->Ecriture(c), 0);
-    for (int i = 0; i < CDiffusionSimple::kLongueurLigne; i += 997) EXPECT_EQ(d->Ligne(c)[i], 0.0);
+    for (int i = 0; i < d->Longueur(); i += 997) EXPECT_EQ(d->Ligne(c)[i], 0.0);
   }
 }
 
@@ -83,11 +83,11 @@ TEST_F(DiffusionSimpleTest, FeedbackFilterAndItsGainTarget) {
 TEST_F(DiffusionSimpleTest, DelaysFollowTheRateAndNeverWrapToZero) {
   d->ParametrageDiffusion(2, 1);
   d->ParametrageSortie(0, 0, 100.0f, 1.0f);
-  d->ParametrageSortie(0, 1, 5000.0f, 1.0f);  // 220,500 samples: more than the line
+  d->ParametrageSortie(0, 1, 5000.0f, 1.0f);  // 220,500 samples: more than the line (16,384)
   d->ParametragePasseTout(1, 0, 2.0f, 10.0f, 0.5f);
   d->ParametrageGains(1, 80.0f, 1.0f);
   EXPECT_EQ(d->DelaiSortie(0, 0), 4410);
-  EXPECT_EQ(d->DelaiSortie(0, 1), CDiffusionSimple::kLongueurLigne - 1);
+  EXPECT_EQ(d->DelaiSortie(0, 1), 16383);
   d->ChgtFreq(96000.0f);
   EXPECT_EQ(d->DelaiSortie(0, 0), 9600);
   EXPECT_EQ(d->DebutSection(1, 0), 192);
@@ -96,6 +96,29 @@ TEST_F(DiffusionSimpleTest, DelaysFollowTheRateAndNeverWrapToZero) {
   EXPECT_EQ(d->DelaiInsertion(1), 96);
   d->ChgtFreq(44100.0f);
   EXPECT_EQ(d->DelaiSortie(0, 0), 4410);
+}
+
+// A line holds 341 ms at the rate, in a power of two of samples; a new rate
+// sizes it again and it starts empty, written from its start.
+TEST_F(DiffusionSimpleTest, LinesAreSizedForTheRate) {
+  struct Cas {
+    float rate;
+    int longueur;
+  };
+  d->SetByPass(0);
+  for (const Cas& c : {Cas{44100.0f, 16384}, Cas{48000.0f, 16384}, Cas{96000.0f, 32768},
+                       Cas{192000.0f, 65536}, Cas{22050.0f, 8192}}) {
+    SCOPED_TRACE(c.rate);
+    EXPECT_EQ(CDiffusionSimple::LongueurPour(c.rate), c.longueur);
+    for (int i = 0; i < 100; ++i) Pas(*d, 0, 0.5f);
+    const int avant = d->Longueur();
+    d->ChgtFreq(c.rate);
+    EXPECT_EQ(d->Longueur(), c.longueur);
+    if (c.longueur != avant) {  // the same size keeps the line
+      EXPECT_EQ(d->Ecriture(0), 0);
+      for (int i = 0; i < d->Longueur(); ++i) ASSERT_EQ(d->Ligne(0)[i], 0.0) << i;
+    }
+  }
 }
 
 // A section between delays D1 and D2 of the line is the allpass (z^-M - g) /

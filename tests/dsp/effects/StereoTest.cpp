@@ -9,6 +9,7 @@
 #include "dsp/effects/Stereo.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "host/signal/SignalKit.h"
+#include "tests/dsp/effects/HashRendu.h"
 
 namespace tolv {
 namespace {
@@ -413,6 +414,53 @@ TEST(StereoRaccourcis, SettledPathsChangeNoSample) {
   }
   EXPECT_GT(st[0].CheminsPoses(), 10000);
   EXPECT_EQ(st[1].CheminsPoses(), 0);
+}
+
+// The stage's source lines and its diffusion network are sized for the rate;
+// these hashes, taken from a build whose lines held 200 ms at 96 kHz twice and
+// whose network lines held 65,536 samples at every rate, show every sample
+// stays as it was, also after a rate change down and back up. Room 3 with its
+// reflections, two sources (one moving), the diffusion send on.
+TEST(StereoMemoire, LinesSizedForTheRateRenderTheSameSamples) {
+  struct Cas {
+    float rate;
+    uint64_t hash;
+  };
+  for (const Cas& c : {Cas{44100.0f, 12565730491332709557ull}, Cas{48000.0f, 14781925737151784354ull},
+                       Cas{96000.0f, 16507001036152541504ull}}) {
+    for (int changement = 0; changement < 2; ++changement) {
+      ReinitialiseEtatsProcessus();
+      auto st = std::make_unique<CStereo>();
+      st->Init(changement ? 192000.0f : c.rate, kTrame);
+      if (changement) {
+        st->ChgtFreq(22050.0f);
+        st->ChgtFreq(c.rate);
+      }
+      st->SetByPass(0);
+      st->SetByPassDiffusion(0);
+      st->SetDiffusion(0.5f, 1.0f);
+      st->SetLeveldB(1.0f, 1.0f, 0);
+      st->SetPositionMicro(0.55f, 0.5f, 0.45f, 0.5f, 0.8f * kPi);
+      st->SetRoom(3, 990.0f, 0, 2.5f, 1);
+      st->SetPositionSourcePolaire(0.5f, Angle(0.2f), 0);
+      st->SetPositionSourcePolaire(0.8f, Angle(0.7f), 1);
+      st->ActivationSource(0, 1);
+      st->ActivationSource(1, 1);
+      const uint64_t h =
+          test::HashRendu(c.rate, 2.0, kTrame, [&](std::vector<float>& l, std::vector<float>& r) {
+            const std::vector<float> a = l, b = r;
+            float micL[kTrame], micR[kTrame], envoiL[kTrame], envoiR[kTrame];
+            for (size_t p = 0; p + kTrame <= l.size(); p += kTrame) {
+              if (p == 20 * static_cast<size_t>(kTrame) * 100)
+                st->SetPositionSourcePolaire(0.3f, Angle(0.9f), 1);
+              const float* sources[CStereo::kSources] = {a.data() + p, b.data() + p};
+              st->Traitement(sources, l.data() + p, r.data() + p, micL, micR, envoiL, envoiR, kTrame,
+                             nullptr);
+            }
+          });
+      EXPECT_EQ(h, c.hash) << c.rate << " " << changement;
+    }
+  }
 }
 
 }  // namespace

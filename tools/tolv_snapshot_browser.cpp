@@ -1,0 +1,114 @@
+// Renders the editor with the preset browser open over a long library (40
+// factory and 300 user programs, some marked favourite, some rejected) at
+// the 100 % and 50 % sizes, from the bitmaps of a resource folder (made by
+// tolv_artwork), into browser_100.png and browser_50.png; then the same
+// window with the delete confirmation box open, into browser_100_confirm.png
+// and browser_50_confirm.png. For each size it prints the confirmation box's
+// rectangle in window pixels:
+//
+//     # 100% window 2048 x 1350 box 1019 380 600 120
+//
+//     tolv_snapshot_browser <resource folder> <output folder>
+//
+// The library lives in a temporary folder removed at the end; the browser
+// is in browse mode with two presets selected, its list scrolled to where
+// the user presets meet the factory ones.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "editor/SyntheVornEdit.h"
+#include "gui/toolkit/Bitmap.h"
+#include "tests/editor/BancNavigateur.h"
+#include "tests/editor/BibliothequeLongue.h"
+#include "tools/LigneCommande.h"
+
+using namespace tolv;
+using namespace tolv::ui;
+
+namespace {
+
+constexpr int kUsine = 40, kUtilisateur = 300;
+
+// Scrolls the preset list so that entry `premiere` is its top row.
+void Defile(BancNavigateur& b, int premiere) {
+  CViewPreset* vue = b.edit->viewPreset();
+  const stPanneau& p = b.edit->panneau(SyntheVornEdit::kViewPreset);
+  const CRect r = vue->RectLigne(6, 3);
+  for (int essai = 0; essai < 1000 && vue->Listes().DebutListe(6) != premiere; ++essai) {
+    const int avant = vue->Listes().DebutListe(6);
+    b.frame->onWheel(CPoint(r.left + 3 + p.gauche, r.top + 3 + p.haut), kMouseWheelAxisY,
+                     premiere < avant ? 1.f : -1.f, 0);
+    if (vue->Listes().DebutListe(6) == avant) break;
+  }
+}
+
+bool Rendu(const std::string& sortie, int taille, const char* nom) {
+  char modele[] = "/tmp/tolv-snapshot-browser-XXXXXX";
+  if (!mkdtemp(modele)) return false;
+  const std::string racine = std::string(modele) + "/";
+  bool ok = EcritBibliothequeLongue(racine, kUsine, kUtilisateur);
+  if (ok) {
+    BancNavigateur b(racine, taille);
+    // Favourites and rejects among the presets around the first factory one.
+    b.edit->OpenViewPreset(1);
+    b.fonctions.setParameterAutomated(400, 1.f);
+    const CListesPreset& l = b.edit->viewPreset()->Listes();
+    int usine = 0;
+    while (usine < l.NbrPreset() && l.Preset(usine)->numero >= 1000) ++usine;
+    const int haut = usine > 8 ? usine - 8 : 0;
+    for (int k = 0; k < CListesPreset::kNbrLignes && haut + k < l.NbrPreset(); ++k) {
+      const int favori = k % 5 == 1 ? 1 : (k % 5 == 3 ? -1 : 0);
+      if (favori)
+        b.coeur.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, favori,
+                               l.Preset(haut + k)->numero);
+    }
+    b.edit->viewPreset()->InitTablePreset(1);
+    b.edit->idle();
+    Defile(b, haut);
+    b.Clic(b.edit->viewPreset()->RectLigne(6, 2));
+    b.Clic(b.edit->viewPreset()->RectLigne(6, 4), kLButton | kControl);
+    Defile(b, haut);
+    b.edit->idle();
+    const std::string simple = sortie + "/browser_" + nom + ".png";
+    ok = b.frame->ecritPng(simple.c_str());
+    // The delete confirmation of a user preset, asked from the right-click menu.
+    b.Clic(b.edit->viewPreset()->RectLigne(6, 3), kRButton);
+    b.Clic(b.edit->viewPreset()->RectEffacer());
+    const std::string confirme = sortie + "/browser_" + nom + "_confirm.png";
+    ok = b.frame->ecritPng(confirme.c_str()) && ok && b.edit->viewPreset()->ConfirmEffacer();
+    const stPanneau& p = b.edit->panneau(SyntheVornEdit::kViewPreset);
+    const CRect boite = b.edit->viewPreset()->RectBoite();
+    const CRect fenetre = b.edit->getTailleImage();
+    std::printf("# %s%% window %d x %d box %d %d %d %d\n", nom, static_cast<int>(fenetre.getWidth()),
+                static_cast<int>(fenetre.getHeight()), static_cast<int>(boite.left) + p.gauche,
+                static_cast<int>(boite.top) + p.haut, static_cast<int>(boite.getWidth()),
+                static_cast<int>(boite.getHeight()));
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(racine, ec);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* const usage = "usage: tolv_snapshot_browser <resource folder> <output folder>\n";
+  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_snapshot_browser", usage, {});
+  if (code >= 0) return code;
+  if (argc != 3) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  CBitmap::setResourceFolder(argv[1]);
+  int echecs = 0;
+  for (const auto& [taille, nom] : {std::pair<int, const char*>{0, "100"}, {4, "50"}}) {
+    if (!Rendu(argv[2], taille, nom)) {
+      std::fprintf(stderr, "tolv_snapshot_browser: cannot render the %s%% size into %s\n", nom, argv[2]);
+      ++echecs;
+    }
+  }
+  return echecs ? 1 : 0;
+}
