@@ -161,7 +161,8 @@ void CDelai::TraitementStereo(const float* modL, const float* modR, const float*
   if (!inR) inR = inL;
   while (n > 0) {
     const int k = std::min(n, static_cast<int>(longueurTrame_));
-    Trame(modL, modR, garde_.Entree(0, inL, k), garde_.Entree(1, inR, k), outL, outR, wetL, wetR, k, echelle);
+    Trame(gardeModulation_.Entree(0, modL, k), gardeModulation_.Entree(1, modR, k), garde_.Entree(0, inL, k),
+          garde_.Entree(1, inR, k), outL, outR, wetL, wetR, k, echelle);
     if (CGardeFinie::Sortie(outL, outR, k) | CGardeFinie::Sortie(wetL, wetR, k)) Restart();
     if (modL) modL += k;
     if (modR) modR += k;

@@ -149,7 +149,8 @@ class CDelai {
   int32_t nuls_ = kNulsMax;
   int32_t raccourcis_ = 1;
   uint32_t silences_ = 0;
-  CGardeFinie garde_;  // no non-finite sample enters the lines
+  CGardeFinie garde_;            // no non-finite sample enters the lines
+  CGardeFinie gardeModulation_;  // nor the delay times, through the modulation inputs
 };
 
 }  // namespace tolv

@@ -67,7 +67,7 @@ int CFrequencyShift::ConnectionEntree(int entree, stEchangeAudio* source, int cl
 }
 
 void CFrequencyShift::AmountConnectionEntree(int cle, int entree, int, float amount) {
-  if (entree == 0) entrees_.InitAmount(cle, amount);
+  if (entree == 0 && Fini(amount)) entrees_.InitAmount(cle, amount);
 }
 
 void CFrequencyShift::DeconnectionEntree(int entree, int cle) {
@@ -81,10 +81,15 @@ void CFrequencyShift::Replace(const float* inL, const float* inR, float* outL, f
   if (on_) {
     traite_ = 1;
     TraitModulation();
-    if (!outR)
-      TraitementMono(inL, outL, n);
-    else
-      TraitementStereo(inL, inR ? inR : inL, outL, outR, n);
+    if (!Fini(modulation_)) modulation_ = 0.0f;
+    // A non-finite input sample enters as 0.
+    if (!outR) {
+      TraitementMono(garde_.Entree(0, inL, n), outL, n);
+    } else {
+      const float* l = garde_.Entree(0, inL, n);
+      TraitementStereo(l, inR ? garde_.Entree(1, inR, n) : l, outL, outR, n);
+    }
+    VerifieEtat(outL, outR, n);
   } else if (traite_) {
     traite_ = 0;
     gain_[kUpG].courant = gain_[kDownG].courant = gain_[kUpD].courant = gain_[kDownD].courant = 0.0f;
@@ -92,10 +97,23 @@ void CFrequencyShift::Replace(const float* inL, const float* inR, float* outL, f
   }
 }
 
+void CFrequencyShift::VerifieEtat(float* outL, float* outR, int n) {
+  if (EchantillonsFinis(outL, n) && (!outR || EchantillonsFinis(outR, n))) return;
+  std::memset(outL, 0, sizeof(float) * static_cast<size_t>(n));
+  if (outR) std::memset(outR, 0, sizeof(float) * static_cast<size_t>(n));
+  InitFiltre();
+  phaseCos_ = static_cast<float>(taille_ / 4);
+  phaseSin_ = 0.0f;
+  frequenceLissee_ = frequenceCible_ = frequence_;
+  for (stGain& g : gain_) g.courant = g.cible;
+}
+
 void CFrequencyShift::AvantBloc() {
   frequenceCible_ = modulation_ != 0.0f
                         ? static_cast<float>(frequence_ * COptimFunction::PowDouziemeDeux(modulation_))
                         : frequence_;
+  if (!Fini(frequenceCible_)) frequenceCible_ = frequence_;  // a modulation beyond any range
+  if (!Fini(frequenceLissee_)) frequenceLissee_ = frequenceCible_;
   frequenceLissee_ -= (frequenceLissee_ - frequenceCible_) * coefFrequence_;
   increment_ = periode_ * static_cast<float>(taille_) * frequenceLissee_;
   glisse_ = false;

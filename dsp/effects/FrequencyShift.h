@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "dsp/foundation/Echange.h"
+#include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/TablesStatiques.h"
 
 namespace tolv {
@@ -35,10 +36,13 @@ class CFrequencyShift {
   void InitFiltre();  // clears the input filter and the allpass chains
 
   void SetOnOff(int on) { on_ = on; }
-  void SetFrequence(float hz) { frequence_ = hz; }
-  void SetGainUp(float gauche, float droite) { gain_[kUpG].cible = gauche, gain_[kUpD].cible = droite; }
-  void SetGainDown(float gauche, float droite) { gain_[kDownG].cible = gauche, gain_[kDownD].cible = droite; }
-  void SetDryWet(float gauche, float droite) { gain_[kSecG].cible = gauche, gain_[kSecD].cible = droite; }
+  // Settings: a non-finite value is no setting (the previous one stays).
+  void SetFrequence(float hz) {
+    if (Fini(hz)) frequence_ = hz;
+  }
+  void SetGainUp(float gauche, float droite) { Cibles(kUpG, kUpD, gauche, droite); }
+  void SetGainDown(float gauche, float droite) { Cibles(kDownG, kDownD, gauche, droite); }
+  void SetDryWet(float gauche, float droite) { Cibles(kSecG, kSecD, gauche, droite); }
 
   int ConnectionEntree(int entree, stEchangeAudio* source, int cle, int opt1, int opt2);
   void AmountConnectionEntree(int cle, int entree, int, float amount);
@@ -58,6 +62,12 @@ class CFrequencyShift {
   struct stGain {
     float courant = 0.0f, cible = 0.0f;
   };
+  static bool Fini(float x) { return x - x == 0.0f; }
+  void Cibles(int g, int d, float gauche, float droite) {
+    if (Fini(gauche) && Fini(droite)) gain_[g].cible = gauche, gain_[d].cible = droite;
+  }
+  // After a call: a non-finite output or state clears the call's output and starts again.
+  void VerifieEtat(float* outL, float* outR, int n);
   void AvantBloc();
   void PasGains();
   double FiltrageEntree(double x);
@@ -85,6 +95,7 @@ class CFrequencyShift {
   float frequence_ = 100.0f, frequenceLissee_ = 0.0f, frequenceCible_ = 100.0f;
   stGain gain_[6];
   bool glisse_ = false;  // the gains glide during this call
+  CGardeFinie garde_;    // no non-finite sample enters the filters
 };
 
 }  // namespace tolv

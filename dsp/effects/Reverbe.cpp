@@ -296,7 +296,8 @@ void CReverbe::TraitementStereo(const float* controle, const float*, const float
   }
   while (n > 0) {
     const int k = std::min(n, static_cast<int>(longueurTrame_));
-    Trame(controle, garde_.Entree(0, inL, k), garde_.Entree(1, inR, k), outL, outR, k);
+    Trame(gardeModulation_.Entree(0, controle, k), garde_.Entree(0, inL, k), garde_.Entree(1, inR, k), outL,
+          outR, k);
     if (CGardeFinie::Sortie(outL, outR, k)) Restart();
     if (controle) controle += k;
     inL += k, inR += k, outL += k;

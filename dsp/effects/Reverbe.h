@@ -134,8 +134,9 @@ class CReverbe {
   float* reverbe_[2] = {};
   float* envoiBuffer_[2] = {};
   stBancEntrees<kSlots, 3> entrees_;
-  stModulation modulation_[3];  // indexed by input: mix, pre-delay, level
-  CGardeFinie garde_;           // no non-finite sample enters the lines
+  stModulation modulation_[3];   // indexed by input: mix, pre-delay, level
+  CGardeFinie garde_;            // no non-finite sample enters the lines
+  CGardeFinie gardeModulation_;  // nor the settings, through the control input
 };
 
 }  // namespace tolv

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "dsp/foundation/GardeFinie.h"
+
 namespace tolv {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -111,7 +113,7 @@ int CRingMod::ConnectionEntree(int entree, stEchangeAudio* source, int cle, int 
 }
 
 void CRingMod::AmountConnectionEntree(int cle, int entree, int, float amount) {
-  entrees_.InitAmount(entree, cle, amount);
+  if (std::isfinite(amount)) entrees_.InitAmount(entree, cle, amount);
 }
 
 void CRingMod::DeconnectionEntree(int entree, int cle) { entrees_.Deconnection(entree, cle); }
@@ -172,6 +174,7 @@ void CRingMod::TraitementPoly() {
   tolv::Efface(porteuse_, longueurTrame_);
   tolv::Efface(modulante_, longueurTrame_);
   SommeEntrees();
+  EntreesFinies();
   GlisseGain();
   if (retireDC_) RetireDC(false);
   const float g = gainCourant_;
@@ -185,6 +188,7 @@ void CRingMod::TraitementPoly() {
     }
     sortie_[i] = y[0] * y[1] * g;
   }
+  SortieFinie();
 }
 
 void CRingMod::SurEchantillonnage2(float a, float m, float* a01, float* m01) {
@@ -230,6 +234,7 @@ void CRingMod::TraitementSurEchExt(const float* porteuse, const float* modulante
   else
     std::memset(modulante_, 0, taille);
   SommeEntrees();
+  EntreesFinies();
   GlisseGain();
   if (retireDC_) RetireDC(true);
   const float g = gainCourant_;
@@ -239,6 +244,22 @@ void CRingMod::TraitementSurEchExt(const float* porteuse, const float* modulante
     const float y = SousEchantillonnage2(a[0] * m[0], a[1] * m[1]);
     sortie_[i] = std::clamp(y * g, -5.0f, 5.0f);
   }
+  SortieFinie();
+}
+
+// A non-finite sample is cleared where it enters (the summed inputs), so the
+// filters, histories and DC trackers never hold one.
+void CRingMod::EntreesFinies() {
+  EffaceNonFinis(porteuse_, longueurTrame_);
+  EffaceNonFinis(modulante_, longueurTrame_);
+}
+
+// Should the state still turn non-finite, the frame is cleared and the module starts again.
+void CRingMod::SortieFinie() {
+  if (EchantillonsFinis(sortie_, longueurTrame_) && std::isfinite(gainCourant_)) return;
+  Restart();
+  dcPorteuse_ = dcModulante_ = 0.0f;
+  gainCourant_ = gainCible_;
 }
 
 }  // namespace tolv

@@ -12,6 +12,10 @@
 // (at least 78.8 dB down). The oversampled form needs Init with oversampling
 // (its histories); without them it falls back to the plain form.
 //
+// A non-finite input sample enters as 0 and a non-finite gain or amount is
+// ignored; a state found non-finite after a call clears the output and starts
+// the module again.
+//
 // Demand-driven activation as in the module convention. Every voice holds one;
 // this instrument builds it but never initialises or runs it.
 
@@ -41,7 +45,9 @@ class CRingMod {
   int Actif(int on);  // returns the previous state
   int OnOff() const { return on_; }
 
-  void SetGain(float g) { gainCible_ = g; }
+  void SetGain(float g) {
+    if (g - g == 0.0f) gainCible_ = g;  // finite only
+  }
   void SetRemoveDC(int on) { retireDC_ = on; }
 
   stEchangeAudio* GetStructureEchangeSortie();
@@ -80,6 +86,8 @@ class CRingMod {
   void SurEchantillonnage2(float a, float m, float* a01, float* m01);
   float SousEchantillonnage2(float z0, float z1);
   void EffaceSortie();
+  void EntreesFinies();
+  void SortieFinie();
 
   float echParMs_ = 44.1f;
   float sampleRate_ = 44100.0f;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "dsp/foundation/GardeFinie.h"
+
 namespace tolv {
 namespace {
 
@@ -130,12 +132,13 @@ void CSpringReverb::ChgtFreq(float sampleRate) {
 }
 
 void CSpringReverb::SetGain(float wet, float niveau, int type) {
-  wetBase_ = wet;
+  if (!std::isfinite(wet) || !std::isfinite(niveau)) return;  // a non-finite setting is no setting
   if (type != type_) {
     Restart();
     type_ = type;
     InitDefautDiffusion();
   }
+  wetBase_ = wet;
   niveauCible_ = niveau;
 }
 
@@ -197,7 +200,7 @@ int CSpringReverb::ConnectionEntree(int entree, stEchangeAudio* source, int cle,
 }
 
 void CSpringReverb::AmountConnectionEntree(int cle, int entree, int, float amount) {
-  entrees_.InitAmount(entree, cle, amount);
+  if (std::isfinite(amount)) entrees_.InitAmount(entree, cle, amount);
 }
 
 void CSpringReverb::DeconnectionEntree(int entree, int cle) { entrees_.Deconnection(entree, cle); }
@@ -236,7 +239,18 @@ void CSpringReverb::Traitement(const float* entree, const float* modulation) {
   }
   etaitOn_ = 1;
   TraitModulation();
+  // A non-finite sample is cleared where it enters; should the state still
+  // turn non-finite, the frame is cleared and the reverb starts again.
+  EffaceNonFinis(entree_, n);
+  EffaceNonFinis(modulation_, n);
+  if (!std::isfinite(facteur_)) facteur_ = 1.0f;
   GestionDiffusion(sortie_);
+  if (!EchantillonsFinis(sortie_, n) || !std::isfinite(wet_) || !std::isfinite(niveau_)) {
+    Efface(sortie_, n);
+    Restart();
+    wet_ = wetBase_;
+    niveau_ = niveauCible_;
+  }
 }
 
 void CSpringReverb::TraitModulation() {

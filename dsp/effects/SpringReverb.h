@@ -8,7 +8,10 @@
 // Inputs (module convention): 0 wet modulation (a product of its sources added
 // to the wet setting), 1 audio. With no modulation at all the wet setting is
 // used as given. The output is held within +-5. Lines that fall silent are
-// cleared. Nothing in this instrument constructs or runs it.
+// cleared. A non-finite input or modulation sample enters as 0 and a
+// non-finite setting is ignored; a state found non-finite after a frame clears
+// that frame and starts the reverb again. Nothing in this instrument
+// constructs or runs it.
 
 #include <cstdint>
 
