@@ -206,6 +206,11 @@ void CViewPreset::InitTablePreset(int type) {
 
 void CViewPreset::InitTablePresetMajCurrent(int type) {
   if (type == 1 || type == 24 || type == 41) titres_ = 1;
+  // A library opened afresh starts without a menu, a box or a rename pending:
+  // their targets belong to the lists shown before.
+  menuOuvert_ = menuReduit_ = confirmEffacer_ = confirmExporter_ = 0;
+  colonneCible_ = ligneCible_ = entreeCible_ = numeroCible_ = -1;
+  FermeEdition();
   listes_.InitTablePresetMajCurrent(type);
   ChargeEtat();
   Redessine();

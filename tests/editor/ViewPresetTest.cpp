@@ -595,6 +595,28 @@ TEST(ViewPreset, TheDeleteBoxActsOnThePresetItNamesWhateverTheScroll) {
   EXPECT_EQ(b.Journal("EffaceChamp").back(), "EffaceChamp(0,Bank 01,-1)");
 }
 
+TEST(ViewPreset, OpeningALibraryClosesTheMenuTheBoxesAndTheRenameField) {
+  BancVue b;
+  b.Remplit(2, 20);
+  b.Ouvre();
+  b.ClicLigne(kPreset, 5, ui::kRButton);
+  b.Clic(b.vue->RectEffacer());
+  ASSERT_TRUE(b.vue->ConfirmEffacer());
+  b.vue->InitTablePresetMajCurrent(24);  // the editor switches to the patterns
+  EXPECT_FALSE(b.vue->ConfirmEffacer());
+  b.Clic(b.vue->RectOui());
+  EXPECT_TRUE(b.Journal("EffaceChamp").empty());
+  b.vue->InitTablePresetMajCurrent(kProgrammes);
+  b.ClicLigne(kPreset, 5, ui::kRButton);
+  b.Clic(b.vue->RectRenommer());
+  ASSERT_TRUE(b.vue->EditionAffichee());
+  b.vue->InitTablePresetMajCurrent(kProgrammes);
+  EXPECT_FALSE(b.vue->EditionAffichee());
+  EXPECT_EQ(b.vue->ChampEdition()->getParentView(), nullptr);
+  EXPECT_FALSE(b.vue->MenuOuvert());
+  EXPECT_TRUE(b.Journal("RenameChamp").empty());
+}
+
 TEST(ViewPreset, RenameTakesAValidNameOfAtMost63CharactersOnReturnOnly) {
   const std::string soixanteTrois(63, 'n');
   struct Cas {
