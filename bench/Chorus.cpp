@@ -1,5 +1,7 @@
 // Master chorus (the bucket-brigade model) and master phaser: cost per stereo
-// sample as the engine runs them, and the worst frame.
+// sample as the engine runs them, and the worst frame; with arg silent 1, the
+// cost of silence once the effect has come to rest (after 60 s of it), where
+// only the LFOs, the chaotic maps and the glides still run.
 #include "dsp/effects/Chorus.h"
 
 #include <benchmark/benchmark.h>
@@ -17,12 +19,14 @@ namespace {
 constexpr int kTrame = 44;
 
 template <typename Rendu>
-void Mesure(benchmark::State& state, Rendu rendu) {
+void Mesure(benchmark::State& state, Rendu rendu, bool silence = false) {
   float l[kTrame], r[kTrame], sl[kTrame], sr[kTrame];
   for (int i = 0; i < kTrame; ++i) {
-    l[i] = 0.3f * std::sin(0.07f * i);
-    r[i] = 0.3f * std::cos(0.05f * i);
+    l[i] = silence ? 0.0f : 0.3f * std::sin(0.07f * i);
+    r[i] = silence ? 0.0f : 0.3f * std::cos(0.05f * i);
   }
+  if (silence)
+    for (int t = 0; t < 60 * 48000 / kTrame; ++t) rendu(l, r, sl, sr);
   double pire = 0.0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -42,12 +46,15 @@ void BM_Chorus(benchmark::State& state) {
   ch->SetParamChorus(10.0f, 0.5f, static_cast<int>(state.range(0)), 2, 1.0f);
   ch->SetDryWet(0.5f);
   ch->SetFreqChorus(0.6f);
-  Mesure(state, [&](float* l, float* r, float* sl, float* sr) {
-    ch->Traitement(l, r, sl, sr, nullptr, nullptr, kTrame);
-  });
+  Mesure(
+      state,
+      [&](float* l, float* r, float* sl, float* sr) {
+        ch->Traitement(l, r, sl, sr, nullptr, nullptr, kTrame);
+      },
+      state.range(1) != 0);
   ch->Fin();
 }
-BENCHMARK(BM_Chorus)->ArgName("algorithm")->Arg(3)->Arg(5);
+BENCHMARK(BM_Chorus)->ArgNames({"algorithm", "silent"})->ArgsProduct({{3, 5}, {0, 1}});
 
 void BM_Phaser(benchmark::State& state) {
   tolv::CTablesStatiques tables;
@@ -55,10 +62,11 @@ void BM_Phaser(benchmark::State& state) {
   ph->Init(48000.0f, tables.GetPtrTable(tolv::kTableSinus8192), kTrame, 1);
   ph->setParametre(1000.0f, 0.6f, 0.8f, 0.3f, 0.5f);
   ph->SetDryWet(0.5f);
-  Mesure(state,
-         [&](float* l, float* r, float* sl, float* sr) { ph->TraitementStereo(l, r, sl, sr, kTrame); });
+  Mesure(
+      state, [&](float* l, float* r, float* sl, float* sr) { ph->TraitementStereo(l, r, sl, sr, kTrame); },
+      state.range(0) != 0);
   ph->Fin();
 }
-BENCHMARK(BM_Phaser);
+BENCHMARK(BM_Phaser)->ArgName("silent")->Arg(0)->Arg(1);
 
 }  // namespace

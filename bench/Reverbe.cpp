@@ -1,7 +1,8 @@
 // Master reverb: cost per stereo sample while sound enters it, and deep in a
 // tail after the input has stopped (arg 1: 12 s later, the tail near -200 dB):
-// the tail must cost no more, or denormals are slowing it down. No FTZ / DAZ
-// here, unlike in the engine.
+// the tail must cost no more, or denormals are slowing it down; arg 2: 60 s
+// later, the tail ended, silence costs next to nothing. No FTZ / DAZ here,
+// unlike in the engine.
 #include "dsp/effects/Reverbe.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +32,7 @@ void BM_Reverbe(benchmark::State& state) {
       x[i] = 0.3f * (static_cast<float>((graine >> 8) & 0xffff) / 32768.0f - 1.0f);
     }
   };
-  const bool queue = state.range(0) == 1;
+  const bool queue = state.range(0) >= 1;
   const int pretrames = static_cast<int>(rate / kTrame);  // one second of sound
   for (int t = 0; t < pretrames; ++t) {
     bruit(l), bruit(r);
@@ -39,8 +40,10 @@ void BM_Reverbe(benchmark::State& state) {
   }
   std::fill(l, l + kTrame, 0.0f);
   std::fill(r, r + kTrame, 0.0f);
+  const int secondes = state.range(0) == 2 ? 60 : 12;
   if (queue)
-    for (int t = 0; t < 12 * pretrames; ++t) rev->TraitementStereo(nullptr, nullptr, l, r, sl, sr, kTrame, 0);
+    for (int t = 0; t < secondes * pretrames; ++t)
+      rev->TraitementStereo(nullptr, nullptr, l, r, sl, sr, kTrame, 0);
   double pire = 0.0;
   for (auto _ : state) {
     if (!queue) bruit(l), bruit(r);
@@ -55,6 +58,6 @@ void BM_Reverbe(benchmark::State& state) {
   state.counters["worst_frame_us"] = pire * 1e6;
   rev->Fin();
 }
-BENCHMARK(BM_Reverbe)->ArgName("tail")->Arg(0)->Arg(1)->Iterations(20000);
+BENCHMARK(BM_Reverbe)->ArgName("tail")->Arg(0)->Arg(1)->Arg(2)->Iterations(20000);
 
 }  // namespace

@@ -309,6 +309,35 @@ TEST(ViewPreset, MarksTogglesArrowsMenuAndBoxesAreDrawnWhereTheyAct) {
   EXPECT_EQ(b.Rendu(672, 218), p.fondMenu);
 }
 
+TEST(ViewPreset, AScrolledTagColumnKeepsAllOnTopAndShowsBothArrows) {
+  BancVue b;
+  b.Remplit(0, 80, 40);  // "All" and 40 banks
+  b.Ouvre();
+  CListesPreset& l = b.vue->Listes();
+  ASSERT_EQ(l.NbrChamp(kBanque), 41);
+  l.SetDebutListe(kBanque, 5);
+  for (int e = 0; e < 41; ++e) l.SelectionneChamp(kBanque, e, e == 6 || e == 21);
+  const CViewPreset::Couleurs& p = CViewPreset::Palette();
+  auto fond = [&](int ligne) {
+    const CRect r = b.vue->RectLigne(kBanque, ligne);
+    return b.Rendu(static_cast<int>(r.left) + 3, static_cast<int>(r.top) + 3);
+  };
+  EXPECT_NE(fond(0), p.fondSelect);   // "All", no longer selected, stays in row 0
+  EXPECT_EQ(fond(1), p.fondSelect);   // entry 6
+  EXPECT_EQ(fond(16), p.fondSelect);  // entry 21
+  EXPECT_NE(fond(2), p.fondSelect);
+  const CColor lit{200, 10, 30, 255};
+  const CRect haut = b.vue->RectFlecheHaut(kBanque), bas = b.vue->RectFlecheBas(kBanque);
+  EXPECT_EQ(b.Rendu(static_cast<int>(haut.left) + 2, static_cast<int>(haut.top) + 2), lit);
+  EXPECT_EQ(b.Rendu(static_cast<int>(bas.left) + 2, static_cast<int>(bas.top) + 2), lit);
+  // A click on row 16 picks entry 21; at the end of the list the down arrow goes.
+  b.ClicLigne(kBanque, 16);
+  EXPECT_EQ(b.Selection(kBanque), (std::vector<int>{21}));
+  l.SetDebutListe(kBanque, 24);
+  EXPECT_EQ(b.Rendu(static_cast<int>(bas.left) + 2, static_cast<int>(bas.top) + 2),
+            (CColor{60, 60, 60, 255}));
+}
+
 // ---------------------------------------------------------------------------
 // Mouse
 
@@ -564,6 +593,28 @@ TEST(ViewPreset, TheDeleteBoxActsOnThePresetItNamesWhateverTheScroll) {
   b.Clic(b.vue->RectEffacer());
   b.Clic(b.vue->RectOui());
   EXPECT_EQ(b.Journal("EffaceChamp").back(), "EffaceChamp(0,Bank 01,-1)");
+}
+
+TEST(ViewPreset, OpeningALibraryClosesTheMenuTheBoxesAndTheRenameField) {
+  BancVue b;
+  b.Remplit(2, 20);
+  b.Ouvre();
+  b.ClicLigne(kPreset, 5, ui::kRButton);
+  b.Clic(b.vue->RectEffacer());
+  ASSERT_TRUE(b.vue->ConfirmEffacer());
+  b.vue->InitTablePresetMajCurrent(24);  // the editor switches to the patterns
+  EXPECT_FALSE(b.vue->ConfirmEffacer());
+  b.Clic(b.vue->RectOui());
+  EXPECT_TRUE(b.Journal("EffaceChamp").empty());
+  b.vue->InitTablePresetMajCurrent(kProgrammes);
+  b.ClicLigne(kPreset, 5, ui::kRButton);
+  b.Clic(b.vue->RectRenommer());
+  ASSERT_TRUE(b.vue->EditionAffichee());
+  b.vue->InitTablePresetMajCurrent(kProgrammes);
+  EXPECT_FALSE(b.vue->EditionAffichee());
+  EXPECT_EQ(b.vue->ChampEdition()->getParentView(), nullptr);
+  EXPECT_FALSE(b.vue->MenuOuvert());
+  EXPECT_TRUE(b.Journal("RenameChamp").empty());
 }
 
 TEST(ViewPreset, RenameTakesAValidNameOfAtMost63CharactersOnReturnOnly) {

@@ -54,7 +54,11 @@ void ProgrammeStress(CAlgoSyntheVorn& m) {
   }
 }
 
-// Fingerprints of the demo phrase and of the stress patch's renders.
+// Fingerprints of the demo phrase and of the stress patch's renders, taken
+// with Debian 12's C library (its maths functions build the shared tables and
+// a few of the filter's ratios, so they take part in the bits). The demo
+// phrase runs through the master effects: a change meant to alter what they
+// render takes a new fingerprint.
 constexpr uint64_t kEmpreinteDemo = 0x23838661b40cc37bull;
 constexpr uint64_t kEmpreinteStress = 0xb193b0dab4d44e7aull;
 
