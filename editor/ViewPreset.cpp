@@ -109,13 +109,16 @@ CViewPreset::CViewPreset(CViewPresetCallback* callback, const CRect& size, ui::I
       facteur_(facteur),
       g_(CalculeGeometrie(facteur)) {
   setWantsFocus(true);
-  // The confirmation box is not scaled; it is centred on the view.
+  // The confirmation box is centred on the view and grows with the editor's
+  // size like the font its texts are drawn in (at the largest size a fixed
+  // box would cut its own sentences).
   const int c = static_cast<int>(size.getWidth()) / 2;
-  rectBoite_ = CRect(c - 200, 175, c + 200, 275);
-  rectLigne1_ = CRect(c - 200, 185, c + 200, 205);
-  rectLigne2_ = CRect(c - 200, 245, c + 200, 265);
-  rectOui_ = CRect(c - 81, 215, c - 51, 235);
-  rectNon_ = CRect(c + 51, 215, c + 81, 235);
+  const auto e = [facteur](int v) { return static_cast<int>(v * facteur); };
+  rectBoite_ = CRect(c - e(200), e(175), c + e(200), e(275));
+  rectLigne1_ = CRect(c - e(200), e(185), c + e(200), e(205));
+  rectLigne2_ = CRect(c - e(200), e(245), c + e(200), e(265));
+  rectOui_ = CRect(c - e(81), e(215), c - e(51), e(235));
+  rectNon_ = CRect(c + e(51), e(215), c + e(81), e(235));
   editionNom_ = new CChampRenommer(this, CRect(0, 0, g_.largeurColonne, g_.hauteurLigne), listener, tag);
   editionNom_->setBackColor(Palette().fondMenu);
   editionNom_->setFontColor(Palette().texteMenu);
@@ -206,6 +209,11 @@ void CViewPreset::InitTablePreset(int type) {
 
 void CViewPreset::InitTablePresetMajCurrent(int type) {
   if (type == 1 || type == 24 || type == 41) titres_ = 1;
+  // A library opened afresh starts without a menu, a box or a rename pending:
+  // their targets belong to the lists shown before.
+  menuOuvert_ = menuReduit_ = confirmEffacer_ = confirmExporter_ = 0;
+  colonneCible_ = ligneCible_ = entreeCible_ = numeroCible_ = -1;
+  FermeEdition();
   listes_.InitTablePresetMajCurrent(type);
   ChargeEtat();
   Redessine();
@@ -846,17 +854,27 @@ void CViewPreset::OuvreMenu(int entree, int colonne) {
   entreeCible_ = entree;
 }
 
+void CViewPreset::CopieSelections(std::vector<int> (&copie)[6]) {
+  // Copies: the library's call may have the editor rebuild the lists (and
+  // their arrays) before it returns.
+  int* s[6];
+  listes_.SelectionsBibliotheque(s);
+  constexpr int kColonnes[6] = {0, 2, 1, 4, 3, 5};  // the library's order
+  for (int k = 0; k < 6; ++k) copie[k].assign(s[k], s[k] + std::max(1, listes_.NbrChamp(kColonnes[k])));
+}
+
 void CViewPreset::Confirme() {
   const int t = listes_.TypePreset();
   if (confirmEffacer_ != 0) {
     confirmEffacer_ = 0;
-    int* s[6];
-    listes_.SelectionsBibliotheque(s);
+    std::vector<int> s[6];
+    CopieSelections(s);
     const int preset = colonneCible_ == kColonnePreset;
     // A preset is deleted by the number the box was opened on; nothing when it is gone.
     if (!preset || numeroCible_ >= 0)
-      interfaceEffet_->EffaceChamp(t, CListesPreset::CodeChamp(colonneCible_), s[0], s[1], s[2], s[3], s[4],
-                                   s[5], ancienNom_, preset ? numeroCible_ : -1);
+      interfaceEffet_->EffaceChamp(t, CListesPreset::CodeChamp(colonneCible_), s[0].data(), s[1].data(),
+                                   s[2].data(), s[3].data(), s[4].data(), s[5].data(), ancienNom_,
+                                   preset ? numeroCible_ : -1);
     InitTablePresetMajCurrent(t);
   }
   if (confirmExporter_ != 0) {
@@ -871,12 +889,7 @@ void CViewPreset::Exporte() {
   // What is exported is fixed now: the selected presets and the filters.
   numerosExport_ = listes_.NumerosSelectionnes();
   champExport_ = CListesPreset::CodeChamp(colonneCible_);
-  int* s[6];
-  listes_.SelectionsBibliotheque(s);
-  for (int k = 0; k < 6; ++k) {
-    const int n = std::max(1, listes_.NbrChamp(k == 1 ? 2 : k == 2 ? 1 : k == 3 ? 4 : k == 4 ? 3 : k));
-    selectionsExport_[k].assign(s[k], s[k] + n);
-  }
+  CopieSelections(selectionsExport_);
   if (callback_ == nullptr) return;
   cheminExport_[0] = 0;
   const int r = callback_->OpenDialogBox(cheminExport_, false, 0, listes_.TypePreset());
@@ -1081,17 +1094,18 @@ void CViewPreset::SuiviValueChanged() {
   if (accepte && std::strcmp(nouveau, ancienNom_) != 0) {
     std::snprintf(nouveauNom_, sizeof nouveauNom_, "%s", nouveau);
     const int t = listes_.TypePreset();
-    int* s[6];
-    listes_.SelectionsBibliotheque(s);
+    std::vector<int> s[6];
+    CopieSelections(s);
     if (colonneCible_ == kColonnePreset) {
       if (numeroCible_ >= 0) {
-        interfaceEffet_->RenameChamp(t, 9, s[0], s[1], s[2], s[3], s[4], s[5], ancienNom_, nouveauNom_,
-                                     numeroCible_);
+        interfaceEffet_->RenameChamp(t, 9, s[0].data(), s[1].data(), s[2].data(), s[3].data(), s[4].data(),
+                                     s[5].data(), ancienNom_, nouveauNom_, numeroCible_);
         listes_.InitListePreset();
       }
     } else if (colonneCible_ >= 0) {
-      interfaceEffet_->RenameChamp(t, CListesPreset::CodeChamp(colonneCible_), s[0], s[1], s[2], s[3], s[4],
-                                   s[5], ancienNom_, nouveauNom_, -1);
+      interfaceEffet_->RenameChamp(t, CListesPreset::CodeChamp(colonneCible_), s[0].data(), s[1].data(),
+                                   s[2].data(), s[3].data(), s[4].data(), s[5].data(), ancienNom_,
+                                   nouveauNom_, -1);
       listes_.InitTablePreset(t);
     }
     listes_.MiseAJourCurrentPreset(t, -1);

@@ -196,6 +196,7 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   void OuvreMenu(int ligne, int colonne);
   void Confirme();
   void Exporte();
+  void CopieSelections(std::vector<int> (&copie)[6]);  // the six arrays in the library's order
   void PlaceEdition();
   bool DansLaVue(const ui::CPoint& frame) const;
   friend class CChampRenommer;

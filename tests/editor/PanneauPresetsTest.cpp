@@ -216,6 +216,28 @@ TEST_F(PanneauPresets, ImportButtonReadsProgramsAndPatternsIntoTheUserFolder) {
   EXPECT_EQ(Items(dossier.Utilisateur() + "Sequencer/").size(), motifsAvant.size() + 4);
 }
 
+// The pattern menu's "Save as ..." opens the browser on patterns in save
+// mode; Save as there writes a new user pattern into the Sequencer folder.
+TEST_F(PanneauPresets, PatternSaveAsWritesIntoTheSequencerFolder) {
+  const std::string motifs = dossier.Utilisateur() + "Sequencer/";
+  const auto avant = Items(motifs);
+  const auto programmes = Items(dossier.Utilisateur());
+  e->OpenViewPreset(24);
+  b->fonctions.setParameterAutomated(399, 1.f);
+  e->UpdateMenuField(-1);
+  ASSERT_EQ(e->viewPreset()->typePreset(), 24);
+  const int n = e->viewPreset()->Listes().NbrPreset();
+  // Only the save mode's Save as (descriptor 27, the third button) is in the panel.
+  EXPECT_EQ(e->boutonSaveMontre(2), 1);
+  EXPECT_EQ(e->boutonSaveMontre(0), 0);
+  CKick* saveAs = BancNavigateur::Trouve<CKick>(b->Panneau(A::kViewPreset), 407);
+  ASSERT_NE(saveAs, nullptr);
+  b->Pousse(saveAs);
+  EXPECT_EQ(Items(motifs).size(), avant.size() + 2);
+  EXPECT_EQ(Items(dossier.Utilisateur()), programmes);
+  EXPECT_EQ(e->viewPreset()->Listes().NbrPreset(), n + 1);
+}
+
 // The browser's export asks the editor's file dialog, which answers later
 // (from the idle pass); the chosen file then holds the selected presets.
 TEST_F(PanneauPresets, BrowserExportGoesThroughTheEditorsDialog) {

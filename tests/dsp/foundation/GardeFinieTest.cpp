@@ -126,8 +126,13 @@ Module Cree(int k, stEchangeAudio* sources, float* tampons) {
   return m;
 }
 
-constexpr const char* kNoms[] = {"spring reverb", "ring modulator",    "oversampled ring modulator",
-                                 "frequency shifter", "mono frequency shifter", "delay", "reverb"};
+constexpr const char* kNoms[] = {"spring reverb",
+                                 "ring modulator",
+                                 "oversampled ring modulator",
+                                 "frequency shifter",
+                                 "mono frequency shifter",
+                                 "delay",
+                                 "reverb"};
 constexpr int kModules = 7;
 
 // The input of frame t: a 0.3 amplitude noise, and a slow modulation.
@@ -142,9 +147,9 @@ void Entrees(long t, float* x, float* mod) {
 
 // Finite renders: every sample as it was before the guards.
 TEST(GardeFinie, FiniteSignalsPassBitForBit) {
-  const uint64_t attendus[kModules] = {11781558412493049125ull, 5218458433311439240ull, 6468991444402900690ull,
-                                       13014487079733226106ull, 12788481355036963072ull, 2631588082149823637ull,
-                                       8877816265634350259ull};
+  const uint64_t attendus[kModules] = {
+      11781558412493049125ull, 5218458433311439240ull, 6468991444402900690ull, 13014487079733226106ull,
+      12788481355036963072ull, 2631588082149823637ull, 8877816265634350259ull};
   for (int k = 0; k < kModules; ++k) {
     SCOPED_TRACE(kNoms[k]);
     ReinitialiseEtatsProcessus();
@@ -189,7 +194,8 @@ TEST(GardeFinie, NonFiniteFrameLeavesTheModuleFiniteAndSounding) {
         std::fill(r, r + kTrame, 0.0f);
         m.trame(x, mod, l, r);
         if (t < mauvaise) continue;
-        ASSERT_TRUE(std::isfinite(kit::Rms(l, kTrame)) && std::isfinite(kit::Rms(r, kTrame))) << "frame " << t;
+        ASSERT_TRUE(std::isfinite(kit::Rms(l, kTrame)) && std::isfinite(kit::Rms(r, kTrame)))
+            << "frame " << t;
         if (sonne < 0 && t > mauvaise && kit::Rms(l, kTrame) > 1e-3) sonne = t;
       }
       EXPECT_GT(sonne, 0);
