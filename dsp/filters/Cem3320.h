@@ -122,6 +122,21 @@ inline double SatPosition(const double* T, double v, double p) {
 
 inline double Sat(const double* T, double v) { return SatPosition(T, v, kPenteSat * v + kCentreSat); }
 
+// SatPosition in pieces: the saturation is t0 + f pas, where pas is the
+// table's step at the read (and f = pas = 0 outside the table), so that a
+// product by the step can start as soon as the table is read.
+struct stLectureSat {
+  double t0, f, pas;
+  double Valeur() const { return t0 + f * pas; }
+};
+inline stLectureSat LectureSat(const double* T, double v, double p) {
+  if (v < -13.99) return {-1.0, 0.0, 0.0};
+  if (v > 13.99) return {1.0, 0.0, 0.0};
+  if (!(v == v)) return {0.0, 0.0, 0.0};
+  const long e = static_cast<long>(p);
+  return {T[e], p - static_cast<double>(e), T[kTaillePlage + e]};
+}
+
 // Clamp that sends NaN to the lower bound.
 inline double Borne(double v, double bas, double haut) {
   if (!(v >= bas)) return bas;
@@ -228,16 +243,18 @@ inline void Derive(stCoefCem3320& c) {
 // so that the serial path from one sub-sample's saturation to the next holds
 // the table read and one multiply and one subtraction: everything known before
 // s is summed into A, the second section's output is y = A - b0 b0 k s, and the
-// next saturation's table position p is formed from A and s beside y instead
+// next saturation's table position p is formed from A and the pieces of s
+// (kp t0 as soon as the table is read, then f times kp pas) beside y instead
 // of from y. The first section's output h and u (for the histories and the
 // models' taps) are computed beside them. Returns h; sets p and u.
-inline double BoucleDirecte(stEtatCem3320& e, const stCoefCem3320& c, double X, double s, double& p,
-                            double& u) {
+inline double BoucleDirecte(stEtatCem3320& e, const stCoefCem3320& c, double X, const stLectureSat& l,
+                            double& p, double& u) {
+  const double s = l.Valeur();
   const double Q = c.gb * X + (c.b1 * e.u1 + c.b2 * e.u2 - c.a1 * e.h1 - c.a2 * e.h2);
   const double A = c.b0 * Q + (c.b1 * e.hp1 + c.b2 * e.hp2 - c.a2 * e.y2 - c.a1 * e.y1);
   const double h = Q - c.kb * s;
   const double y = A - c.kbb * s;
-  p = (kPenteSat * A + kCentreSat) - c.kp * s;
+  p = ((kPenteSat * A + kCentreSat) - c.kp * l.t0) - l.f * (c.kp * l.pas);
   u = c.g * X - c.k * s;
   e.u2 = e.u1;
   e.u1 = u;
@@ -328,9 +345,8 @@ void TrameCem3320(stTrameCem3320& t) {
     } else {
       for (int j = 0; j < N; ++j) {
         const double X = w2[j] * x2 + w1[j] * x1 + w0[j] * x;
-        const double s = SatPosition(T, e.y1, p);
         double u;
-        const double h = BoucleDirecte(e, c, X, s, p, u);
+        const double h = BoucleDirecte(e, c, X, LectureSat(T, e.y1, p), p, u);
         somme += Sat(T, 0.1 * Modele::Prise(e, c, u, h));
       }
     }

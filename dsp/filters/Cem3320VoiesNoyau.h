@@ -77,6 +77,23 @@ struct NoyauCem3320 {
   }
   static D Sat(const double* T, D v) { return SatPosition(T, v, C(kPenteSat) * v + C(kCentreSat)); }
 
+  // LectureSat (Cem3320.h): s = t0 + f pas.
+  struct LectureSat {
+    D t0, f, pas;
+  };
+  static LectureSat Lecture(const double* T, D v, D p) {
+    const M bas = V::Inf(v, C(-13.99));
+    const M haut = V::Sup(v, C(13.99));
+    const M dehors = V::Ou(V::Ou(bas, haut), V::Nan(v));
+    const I e = V::TronqueBorne(p, 16383);
+    const D f = p - V::DeI(e);
+    D t0, t1;
+    V::RassemblePaire(T, e, t0, t1);
+    const D hors = V::Choix(haut, C(1.0), V::Choix(bas, C(-1.0), C(0.0)));
+    // Outside, f = 0 and the step (finite) is kept: t0 + 0 pas = t0.
+    return LectureSat{V::Choix(dehors, hors, t0), V::Choix(dehors, C(0.0), f), t1 - t0};
+  }
+
   // Borne (Cem3320.h): NaN goes to the lower bound.
   static D Borne(D v, double bas, double haut) {
     const D h = V::Choix(V::Sup(v, C(haut)), C(haut), v);
@@ -279,12 +296,13 @@ struct NoyauCem3320 {
   }
 
   // BoucleDirecte (Cem3320.h); returns h, sets p and u.
-  static D BoucleDirecte(Etat& e, const Coef& c, D X, D s, D& p, D& u) {
+  static D BoucleDirecte(Etat& e, const Coef& c, D X, const LectureSat& l, D& p, D& u) {
+    const D s = l.t0 + l.f * l.pas;
     const D Q = c.gb * X + (c.b1 * e.u1 + c.b2 * e.u2 - c.a1 * e.h1 - c.a2 * e.h2);
     const D A = c.b0 * Q + (c.b1 * e.hp1 + c.b2 * e.hp2 - c.a2 * e.y2 - c.a1 * e.y1);
     const D h = Q - c.kb * s;
     const D y = A - c.kbb * s;
-    p = (C(kPenteSat) * A + C(kCentreSat)) - c.kp * s;
+    p = ((C(kPenteSat) * A + C(kCentreSat)) - c.kp * l.t0) - l.f * (c.kp * l.pas);
     u = c.g * X - c.k * s;
     e.u2 = e.u1;
     e.u1 = u;
@@ -451,9 +469,8 @@ struct NoyauCem3320 {
           const D cw2 = C(w2[j]), cw1 = C(w1[j]), cw0 = C(w0[j]);
           for (int v = 0; v < B; ++v) {
             const D X = cw2 * x2[v] + cw1 * x1[v] + cw0 * x[v];
-            const D sat = SatPosition(T, e[v].y1, p[v]);
             D u;
-            const D h = BoucleDirecte(e[v], ci[v], X, sat, p[v], u);
+            const D h = BoucleDirecte(e[v], ci[v], X, Lecture(T, e[v].y1, p[v]), p[v], u);
             somme[v] = somme[v] + Sat(T, C(0.1) * Prise<Mo>(e[v], ci[v], u, h));
           }
         }

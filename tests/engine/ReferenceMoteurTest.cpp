@@ -62,12 +62,7 @@ void ProgrammeStress(CAlgoSyntheVorn& m) {
 // phrase runs through the master effects: a change meant to alter what they
 // render takes a new fingerprint.
 constexpr uint64_t kEmpreinteDemo = 0x23838661b40cc37bull;
-constexpr uint64_t kEmpreinteStress = 0xdfceb3420c24026cull;
-
-// The same renders with the filter's loop as first written (Boucle): the
-// fingerprints the engine gave before the loop was regrouped.
-constexpr uint64_t kEmpreinteDemoHistorique = 0x23838661b40cc37bull;
-constexpr uint64_t kEmpreinteStressHistorique = 0xb193b0dab4d44e7aull;
+constexpr uint64_t kEmpreinteStress = 0xb193b0dab4d44e7aull;
 
 // Index of the first sample that differs in its bits, or -1.
 long PremiereDifference(const std::vector<float>& a, const std::vector<float>& b) {
@@ -219,16 +214,16 @@ double EcartMaxDb(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 TEST(ReferenceMoteur, RegroupedFilterLoopStaysWithinMinus120DbOfTheLoopAsFirstWritten) {
-  // The loop as first written, alone, gives the former fingerprints; the
+  // The loop as first written, alone, renders the fingerprints above; the
   // regrouped loop, alone and in the lanes of every instruction set (the
   // stress patch goes through each of them), differs from it by less than
-  // -120 dBFS at every sample.
+  // -120 dBFS at every sample. (Today it renders the same bits: its roundings
+  // stay below the output's single precision.)
   const struct {
     const char* nom;
     std::vector<float> (*scenario)(CAlgoSyntheVorn&);
-    uint64_t empreinteHistorique;
-  } cas[] = {{"demo phrase", JoueDemo, kEmpreinteDemoHistorique},
-             {"stress patch", JoueStress, kEmpreinteStressHistorique}};
+    uint64_t empreinte;
+  } cas[] = {{"demo phrase", JoueDemo, kEmpreinteDemo}, {"stress patch", JoueStress, kEmpreinteStress}};
   for (const auto& c : cas) {
     std::vector<float> rendus[3];
     for (int k = 0; k < 3; ++k) {
@@ -244,7 +239,7 @@ TEST(ReferenceMoteur, RegroupedFilterLoopStaysWithinMinus120DbOfTheLoopAsFirstWr
       m->Fin();
     }
     ChoisitBoucleHistorique(false);
-    EXPECT_EQ(Empreinte(rendus[0]), c.empreinteHistorique) << c.nom;
+    EXPECT_EQ(Empreinte(rendus[0]), c.empreinte) << c.nom;
     for (int k = 1; k < 3; ++k) {
       const double db = EcartMaxDb(rendus[0], rendus[k]);
       EXPECT_LT(db, -120.0) << c.nom << (k == 1 ? " alone" : " in lanes");
