@@ -58,10 +58,12 @@ bool CSyntheVorn::PrendVerrouSilencieux(CauseVerrou cause) {
 }
 
 // How long a main-thread operation waits for the next block before it counts
-// the audio side as stopped: 20 ms beyond twice the last block's length.
+// the audio side as stopped: 100 ms beyond twice the last block's length (an
+// audio thread held up for some tens of milliseconds on a busy machine still
+// renders, and a lock taken then would cost it a block that is heard).
 std::chrono::microseconds AttenteBloc(float frequence, int tailleBloc) {
   const double bloc = tailleBloc > 0 && frequence > 0.0f ? 2e6 * tailleBloc / frequence : 0.0;
-  return std::chrono::microseconds(20000 + static_cast<long long>(bloc < 1e6 ? bloc : 1e6));
+  return std::chrono::microseconds(100000 + static_cast<long long>(bloc < 1e6 ? bloc : 1e6));
 }
 
 template <class Condition>
