@@ -109,13 +109,16 @@ CViewPreset::CViewPreset(CViewPresetCallback* callback, const CRect& size, ui::I
       facteur_(facteur),
       g_(CalculeGeometrie(facteur)) {
   setWantsFocus(true);
-  // The confirmation box is not scaled; it is centred on the view.
+  // The confirmation box is centred on the view and grows with the editor's
+  // size like the font its texts are drawn in (at the largest size a fixed
+  // box would cut its own sentences).
   const int c = static_cast<int>(size.getWidth()) / 2;
-  rectBoite_ = CRect(c - 200, 175, c + 200, 275);
-  rectLigne1_ = CRect(c - 200, 185, c + 200, 205);
-  rectLigne2_ = CRect(c - 200, 245, c + 200, 265);
-  rectOui_ = CRect(c - 81, 215, c - 51, 235);
-  rectNon_ = CRect(c + 51, 215, c + 81, 235);
+  const auto e = [facteur](int v) { return static_cast<int>(v * facteur); };
+  rectBoite_ = CRect(c - e(200), e(175), c + e(200), e(275));
+  rectLigne1_ = CRect(c - e(200), e(185), c + e(200), e(205));
+  rectLigne2_ = CRect(c - e(200), e(245), c + e(200), e(265));
+  rectOui_ = CRect(c - e(81), e(215), c - e(51), e(235));
+  rectNon_ = CRect(c + e(51), e(215), c + e(81), e(235));
   editionNom_ = new CChampRenommer(this, CRect(0, 0, g_.largeurColonne, g_.hauteurLigne), listener, tag);
   editionNom_->setBackColor(Palette().fondMenu);
   editionNom_->setFontColor(Palette().texteMenu);

@@ -1,5 +1,7 @@
 #include "dsp/filters/Cem3320.h"
 
+#include <atomic>
+
 #include "dsp/tables/Cem3320Separation.h"
 
 namespace tolv {
@@ -89,6 +91,16 @@ void PreambuleCem3320(stTrameCem3320& t, double facteurGraine, double& rEff, dou
   t.ampGraine = static_cast<double>(5e-5f) * rEff * rEff * rEff * rEff * facteurGraine;
   t.ampFeed = static_cast<double>(0.00125f) * rEff;
   invSat01 = 1.0 / Sat(t.atan, 0.1);
+}
+
+namespace {
+// Set only by tests, while no frame renders.
+std::atomic<bool> gBoucleHistorique{false};
+}  // namespace
+
+bool BoucleHistorique() { return gBoucleHistorique.load(std::memory_order_relaxed); }
+void ChoisitBoucleHistorique(bool historique) {
+  gBoucleHistorique.store(historique, std::memory_order_relaxed);
 }
 
 void FinTrameCem3320(stTrameCem3320& t) {

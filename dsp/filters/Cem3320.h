@@ -60,6 +60,8 @@ struct stCoefCem3320 {
   double k = 0.0;                                           // feedback factor
   double g = 1.0;                                           // input gain
   double c0 = 0.0, c1 = 0.0, c2 = 0.0;                      // output section numerator
+  // Products of the above for BoucleDirecte (Derive).
+  double gb = 0.0, kb = 0.0, kbb = 0.0, kp = 0.0;
 };
 
 // Everything a model reads and updates during one frame.
@@ -99,20 +101,26 @@ struct stTrameCem3320 {
   }
 };
 
+// Position of v in the saturation's table: kPenteSat v + kCentreSat.
+constexpr double kPenteSat = 585.1428571428571;
+constexpr double kCentreSat = 8192.0;
+
 // Arctangent saturation from the shared range table (its steps follow it):
 // atan(v) inside -13.99..13.99, and +-1 beyond (not +-atan(13.99)). NaN gives
-// 0, so a broken input never reaches an integer conversion.
-inline double Sat(const double* T, double v) {
+// 0, so a broken input never reaches an integer conversion. p is v's position
+// in the table, formed by the caller (SatPosition).
+inline double SatPosition(const double* T, double v, double p) {
   if (v < -13.99) return -1.0;
   if (v > 13.99) return 1.0;
   if (!(v == v)) return 0.0;
-  const double p = 585.1428571428571 * v + 8192.0;
   // A 64-bit index goes from the conversion straight to the address, one step
   // shorter on a lone filter's serial loop.
   const long e = static_cast<long>(p);
   const double f = p - static_cast<double>(e);
   return T[e] + f * T[kTaillePlage + e];  // the step T[e + 1] - T[e], stored after the table
 }
+
+inline double Sat(const double* T, double v) { return SatPosition(T, v, kPenteSat * v + kCentreSat); }
 
 // Clamp that sends NaN to the lower bound.
 inline double Borne(double v, double bas, double haut) {
@@ -207,6 +215,41 @@ inline double Boucle(stEtatCem3320& e, const stCoefCem3320& c, double u) {
   return h;
 }
 
+// The loop with its input and feedback folded together (BoucleDirecte) needs
+// these products of the coefficients.
+inline void Derive(stCoefCem3320& c) {
+  c.gb = c.b0 * c.g;
+  c.kb = c.b0 * c.k;
+  c.kbb = c.b0 * c.kb;
+  c.kp = kPenteSat * c.kbb;
+}
+
+// Boucle for the loop input u = g X - k s (s the saturated feedback), regrouped
+// so that the serial path from one sub-sample's saturation to the next holds
+// the table read and one multiply and one subtraction: everything known before
+// s is summed into A, the second section's output is y = A - b0 b0 k s, and the
+// next saturation's table position p is formed from A and s beside y instead
+// of from y. The first section's output h and u (for the histories and the
+// models' taps) are computed beside them. Returns h; sets p and u.
+inline double BoucleDirecte(stEtatCem3320& e, const stCoefCem3320& c, double X, double s, double& p,
+                            double& u) {
+  const double Q = c.gb * X + (c.b1 * e.u1 + c.b2 * e.u2 - c.a1 * e.h1 - c.a2 * e.h2);
+  const double A = c.b0 * Q + (c.b1 * e.hp1 + c.b2 * e.hp2 - c.a2 * e.y2 - c.a1 * e.y1);
+  const double h = Q - c.kb * s;
+  const double y = A - c.kbb * s;
+  p = (kPenteSat * A + kCentreSat) - c.kp * s;
+  u = c.g * X - c.k * s;
+  e.u2 = e.u1;
+  e.u1 = u;
+  e.h2 = e.h1;
+  e.h1 = h;
+  e.hp2 = e.hp1;
+  e.hp1 = h;
+  e.y2 = e.y1;
+  e.y1 = y;
+  return h;
+}
+
 // One sub-sample of the output section (numerator c0, c1, c2 over the loop's
 // poles) fed with v.
 inline double SectionSortie(stEtatCem3320& e, const stCoefCem3320& c, double v) {
@@ -229,9 +272,18 @@ void FinTrameCem3320(stTrameCem3320& t);
 //   static void Coefficients(const stTrameCem3320&, float m, double r, stCoefCem3320&)
 //     the calculator for cutoff modulation m (semitones) and mapped resonance r;
 //   static double Sections(stEtatCem3320&, const stCoefCem3320&, double u)
-//     one sub-sample of the sections for loop input u, returning the tapped value;
+//     one sub-sample of the sections for loop input u, returning the tapped value
+//     (the historical loop);
+//   static double Prise(stEtatCem3320&, const stCoefCem3320&, double u, double h)
+//     the tapped value once BoucleDirecte has run with loop input u and returned h;
 //   kFacteurGraine (seed amplitude factor) and kGainSortie (final single-precision gain).
-template <class Modele>
+// The loop runs as BoucleDirecte; BoucleHistorique() (for tests) selects the
+// loop as it was first written, Boucle, whose renders differ from it by
+// roundings far below audibility.
+bool BoucleHistorique();
+void ChoisitBoucleHistorique(bool historique);
+
+template <class Modele, bool kHistorique>
 void TrameCem3320(stTrameCem3320& t) {
   double r, invSatDrive, invSat01;
   PreambuleCem3320(t, Modele::kFacteurGraine, r, invSatDrive, invSat01);
@@ -252,21 +304,35 @@ void TrameCem3320(stTrameCem3320& t) {
   double x1 = t.x1, x2 = t.x2;
   stCoefCem3320 c;
   float mPrec = 0.0f;
+  double p = kPenteSat * e.y1 + kCentreSat;  // carried by BoucleDirecte
   for (int i = 0; i < t.n; ++i) {
     t.graine = 4.0 * 0.999 * t.graine * (1.0 - t.graine);
     double x = t.buffer[i];
     // The coefficients depend on the sample only through the cutoff modulation.
     const float m = t.modCutoff[i];
-    if (i == 0 || m != mPrec) Modele::Coefficients(t, m, r, c);
+    if (i == 0 || m != mPrec) {
+      Modele::Coefficients(t, m, r, c);
+      Derive(c);
+    }
     mPrec = m;
     if (r != 0.0) Injection(t, m, x);
     if (t.drivePosition == 1) x = SectionDrive(t, x, invSatDrive, invSat01);
 
     double somme = 0.0;
-    for (int j = 0; j < N; ++j) {
-      const double X = w2[j] * x2 + w1[j] * x1 + w0[j] * x;
-      const double u = c.g * X - c.k * Sat(T, e.y1);
-      somme += Sat(T, 0.1 * Modele::Sections(e, c, u));
+    if constexpr (kHistorique) {
+      for (int j = 0; j < N; ++j) {
+        const double X = w2[j] * x2 + w1[j] * x1 + w0[j] * x;
+        const double u = c.g * X - c.k * Sat(T, e.y1);
+        somme += Sat(T, 0.1 * Modele::Sections(e, c, u));
+      }
+    } else {
+      for (int j = 0; j < N; ++j) {
+        const double X = w2[j] * x2 + w1[j] * x1 + w0[j] * x;
+        const double s = SatPosition(T, e.y1, p);
+        double u;
+        const double h = BoucleDirecte(e, c, X, s, p, u);
+        somme += Sat(T, 0.1 * Modele::Prise(e, c, u, h));
+      }
     }
     x2 = x1;
     x1 = x;
@@ -280,6 +346,14 @@ void TrameCem3320(stTrameCem3320& t) {
   t.x1 = x1;
   t.x2 = x2;
   FinTrameCem3320(t);
+}
+
+template <class Modele>
+void TrameCem3320(stTrameCem3320& t) {
+  if (BoucleHistorique())
+    TrameCem3320<Modele, true>(t);
+  else
+    TrameCem3320<Modele, false>(t);
 }
 
 }  // namespace tolv

@@ -9,6 +9,9 @@ struct ModeleBP12 {
   static void Coefficients(const stTrameCem3320& t, float m, double r, stCoefCem3320& c) {
     CalculParametreBP12(t, m, r, c);
   }
+  static double Prise(stEtatCem3320& e, const stCoefCem3320& c, double, double h) {
+    return SectionSortie(e, c, h);
+  }
   static double Sections(stEtatCem3320& e, const stCoefCem3320& c, double u) {
     const double h = Boucle(e, c, u);
     return SectionSortie(e, c, h);

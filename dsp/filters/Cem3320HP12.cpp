@@ -9,6 +9,9 @@ struct ModeleHP12 {
   static void Coefficients(const stTrameCem3320& t, float m, double r, stCoefCem3320& c) {
     CalculParametreHP12(t, m, r, c);
   }
+  static double Prise(stEtatCem3320& e, const stCoefCem3320& c, double u, double) {
+    return SectionSortie(e, c, u);
+  }
   static double Sections(stEtatCem3320& e, const stCoefCem3320& c, double u) {
     const double o = SectionSortie(e, c, u);
     Boucle(e, c, u);

@@ -9,6 +9,7 @@ struct ModeleLP12 {
   static void Coefficients(const stTrameCem3320& t, float m, double r, stCoefCem3320& c) {
     CalculParametreLP12(t, m, r, c);
   }
+  static double Prise(stEtatCem3320&, const stCoefCem3320&, double, double h) { return h; }
   static double Sections(stEtatCem3320& e, const stCoefCem3320& c, double u) { return Boucle(e, c, u); }
 };
 

@@ -9,6 +9,7 @@ struct ModeleLP24 {
   static void Coefficients(const stTrameCem3320& t, float m, double r, stCoefCem3320& c) {
     CalculParametreLP24(t, m, r, c);
   }
+  static double Prise(stEtatCem3320& e, const stCoefCem3320&, double, double) { return e.y1; }
   static double Sections(stEtatCem3320& e, const stCoefCem3320& c, double u) {
     Boucle(e, c, u);
     return e.y1;

@@ -39,6 +39,7 @@ struct NoyauCem3320 {
 
   struct Coef {
     D b0, b1, b2, a1, a2, k, g, c0, c1, c2;
+    D gb, kb, kbb, kp;  // Derive
   };
   struct Etat {
     D u1, u2, hp1, hp2, h1, h2, y1, y2, op1, op2, o1, o2;
@@ -61,11 +62,10 @@ struct NoyauCem3320 {
   // the out-of-range and NaN answers selected. The range checks stay off the
   // serial path from v to the result but for one select: in range the index
   // is Sat's own, and out of range what was read is not used.
-  static D Sat(const double* T, D v) {
+  static D SatPosition(const double* T, D v, D p) {
     const M bas = V::Inf(v, C(-13.99));
     const M haut = V::Sup(v, C(13.99));
     const M nan = V::Nan(v);
-    const D p = C(585.1428571428571) * v + C(8192.0);
     const I e = V::TronqueBorne(p, 16383);  // the table holds 16385 entries
     const D f = p - V::DeI(e);
     D t0, t1;
@@ -75,6 +75,7 @@ struct NoyauCem3320 {
     const D hors = V::Choix(haut, C(1.0), V::Choix(bas, C(-1.0), C(0.0)));
     return V::Choix(V::Ou(V::Ou(bas, haut), nan), hors, t0 + f * (t1 - t0));
   }
+  static D Sat(const double* T, D v) { return SatPosition(T, v, C(kPenteSat) * v + C(kCentreSat)); }
 
   // Borne (Cem3320.h): NaN goes to the lower bound.
   static D Borne(D v, double bas, double haut) {
@@ -269,13 +270,22 @@ struct NoyauCem3320 {
     } else {
       c.c0 = c.c1 = c.c2 = C(0.0);
     }
+    // Derive.
+    c.gb = c.b0 * c.g;
+    c.kb = c.b0 * c.k;
+    c.kbb = c.b0 * c.kb;
+    c.kp = C(kPenteSat) * c.kbb;
     return c;
   }
 
-  // Boucle (Cem3320.h); returns h.
-  static D Boucle(Etat& e, const Coef& c, D u) {
-    const D h = c.b0 * u + (c.b1 * e.u1 + c.b2 * e.u2 - c.a1 * e.h1 - c.a2 * e.h2);
-    const D y = c.b0 * h + (c.b1 * e.hp1 + c.b2 * e.hp2 - c.a1 * e.y1 - c.a2 * e.y2);
+  // BoucleDirecte (Cem3320.h); returns h, sets p and u.
+  static D BoucleDirecte(Etat& e, const Coef& c, D X, D s, D& p, D& u) {
+    const D Q = c.gb * X + (c.b1 * e.u1 + c.b2 * e.u2 - c.a1 * e.h1 - c.a2 * e.h2);
+    const D A = c.b0 * Q + (c.b1 * e.hp1 + c.b2 * e.hp2 - c.a2 * e.y2 - c.a1 * e.y1);
+    const D h = Q - c.kb * s;
+    const D y = A - c.kbb * s;
+    p = (C(kPenteSat) * A + C(kCentreSat)) - c.kp * s;
+    u = c.g * X - c.k * s;
     e.u2 = e.u1;
     e.u1 = u;
     e.h2 = e.h1;
@@ -287,6 +297,20 @@ struct NoyauCem3320 {
     return h;
   }
 
+  // The tapped value of model Mo once BoucleDirecte has run (the models' Prise).
+  template <int Mo>
+  static D Prise(Etat& e, const Coef& c, D u, D h) {
+    if constexpr (Mo == 9) {  // 24 dB low-pass
+      return e.y1;
+    } else if constexpr (Mo == 10) {  // 12 dB low-pass
+      return h;
+    } else if constexpr (Mo == 12) {  // 12 dB band-pass
+      return SectionSortie(e, c, h);
+    } else {  // 12 dB high-pass, 6 dB band-pass
+      return SectionSortie(e, c, u);
+    }
+  }
+
   // SectionSortie (Cem3320.h).
   static D SectionSortie(Etat& e, const Coef& c, D v) {
     const D o = c.c0 * v + (c.c1 * e.op1 + c.c2 * e.op2 - c.a1 * e.o1 - c.a2 * e.o2);
@@ -295,24 +319,6 @@ struct NoyauCem3320 {
     e.o2 = e.o1;
     e.o1 = o;
     return o;
-  }
-
-  // The sections of model Mo for loop input u; returns the tapped value.
-  template <int Mo>
-  static D Sections(Etat& e, const Coef& c, D u) {
-    if constexpr (Mo == 9) {  // 24 dB low-pass
-      Boucle(e, c, u);
-      return e.y1;
-    } else if constexpr (Mo == 10) {  // 12 dB low-pass
-      return Boucle(e, c, u);
-    } else if constexpr (Mo == 12) {  // 12 dB band-pass
-      const D h = Boucle(e, c, u);
-      return SectionSortie(e, c, h);
-    } else {  // 12 dB high-pass, 6 dB band-pass
-      const D o = SectionSortie(e, c, u);
-      Boucle(e, c, u);
-      return o;
-    }
   }
 
   // SectionDrive (Cem3320.cpp).
@@ -352,7 +358,7 @@ struct NoyauCem3320 {
     EtatDrive d[B];
     Coef c[B];
     Grille g[B];
-    D x1[B], x2[B], graine[B], mPrec[B];
+    D x1[B], x2[B], graine[B], mPrec[B], p[B];
     F niveau[B];
     for (int v = 0; v < B; ++v) {
       const int o = v * W;
@@ -388,6 +394,7 @@ struct NoyauCem3320 {
       niveau[v] = V::LdF(b.niveau + o);
       mPrec[v] = C(0.0);
       g[v] = GrilleVide();
+      p[v] = C(kPenteSat) * e[v].y1 + C(kCentreSat);
     }
 
     // The calculator runs ahead over a few samples, apart from the filter's
@@ -444,8 +451,10 @@ struct NoyauCem3320 {
           const D cw2 = C(w2[j]), cw1 = C(w1[j]), cw0 = C(w0[j]);
           for (int v = 0; v < B; ++v) {
             const D X = cw2 * x2[v] + cw1 * x1[v] + cw0 * x[v];
-            const D u = ci[v].g * X - ci[v].k * Sat(T, e[v].y1);
-            somme[v] = somme[v] + Sat(T, C(0.1) * Sections<Mo>(e[v], ci[v], u));
+            const D sat = SatPosition(T, e[v].y1, p[v]);
+            D u;
+            const D h = BoucleDirecte(e[v], ci[v], X, sat, p[v], u);
+            somme[v] = somme[v] + Sat(T, C(0.1) * Prise<Mo>(e[v], ci[v], u, h));
           }
         }
 

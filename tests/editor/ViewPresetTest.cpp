@@ -188,13 +188,13 @@ TEST(ViewPreset, GeometryFollowsTheLayoutFactorOfEverySize) {
   EXPECT_EQ(b.vue->RectPiste().right, 1383);
   EXPECT_EQ(b.vue->RectTitre(0), CRect(40, 180, 210, 240));
   EXPECT_EQ(b.vue->RectLigne(2, 3), CRect(392, 318, 562, 344));
-  // Header toggles and the unscaled confirmation box, centred on the view (1500 wide).
+  // Header toggles and the confirmation box, scaled and centred on the view (1500 wide).
   EXPECT_EQ(b.vue->RectBoutonUsine(), CRect(126, 160, 170, 184));
   EXPECT_EQ(b.vue->RectBoutonFavori(), CRect(146, 174, 166, 194));
   EXPECT_EQ(b.vue->RectBoutonRejete(), CRect(166, 160, 186, 180));
-  EXPECT_EQ(b.vue->RectBoite(), CRect(550, 175, 950, 275));
-  EXPECT_EQ(b.vue->RectOui(), CRect(669, 215, 699, 235));
-  EXPECT_EQ(b.vue->RectNon(), CRect(801, 215, 831, 235));
+  EXPECT_EQ(b.vue->RectBoite(), CRect(350, 350, 1150, 550));
+  EXPECT_EQ(b.vue->RectOui(), CRect(588, 430, 648, 470));
+  EXPECT_EQ(b.vue->RectNon(), CRect(852, 430, 912, 470));
   // Arrows under a column: up right of the centre, down left of it.
   EXPECT_EQ(b.vue->RectFlecheHaut(0), CRect(130, 684, 154, 700));
   EXPECT_EQ(b.vue->RectFlecheBas(0), CRect(96, 684, 120, 700));
@@ -305,8 +305,9 @@ TEST(ViewPreset, MarksTogglesArrowsMenuAndBoxesAreDrawnWhereTheyAct) {
   EXPECT_EQ(b.Rendu(static_cast<int>(e.left) + 2, static_cast<int>(e.top) + 2), p.fondMenu);
   b.Clic(e);
   ASSERT_TRUE(b.vue->ConfirmEffacer());
-  EXPECT_EQ(b.Rendu(600, 240), p.fondBoite);
-  EXPECT_EQ(b.Rendu(672, 218), p.fondMenu);
+  const CRect boite = b.vue->RectBoite(), oui = b.vue->RectOui();
+  EXPECT_EQ(b.Rendu(static_cast<int>(boite.left) + 50, static_cast<int>(oui.top) + 10), p.fondBoite);
+  EXPECT_EQ(b.Rendu(static_cast<int>(oui.left) + 3, static_cast<int>(oui.top) + 3), p.fondMenu);
 }
 
 TEST(ViewPreset, AScrolledTagColumnKeepsAllOnTopAndShowsBothArrows) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "dsp/filters/Cem3320.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "engine/AlgoSyntheVorn.h"
 #include "host/signal/SignalKit.h"
@@ -60,7 +62,12 @@ void ProgrammeStress(CAlgoSyntheVorn& m) {
 // phrase runs through the master effects: a change meant to alter what they
 // render takes a new fingerprint.
 constexpr uint64_t kEmpreinteDemo = 0x23838661b40cc37bull;
-constexpr uint64_t kEmpreinteStress = 0xb193b0dab4d44e7aull;
+constexpr uint64_t kEmpreinteStress = 0xdfceb3420c24026cull;
+
+// The same renders with the filter's loop as first written (Boucle): the
+// fingerprints the engine gave before the loop was regrouped.
+constexpr uint64_t kEmpreinteDemoHistorique = 0x23838661b40cc37bull;
+constexpr uint64_t kEmpreinteStressHistorique = 0xb193b0dab4d44e7aull;
 
 // Index of the first sample that differs in its bits, or -1.
 long PremiereDifference(const std::vector<float>& a, const std::vector<float>& b) {
@@ -148,17 +155,49 @@ std::vector<EJeuSimd> JeuxMachine() {
   return jeux;
 }
 
-TEST(ReferenceMoteur, DemoPhraseIsTheReferencesBitForBit) {
-  // The render tool's demo phrase, an arpeggio and a chord, with the effects on.
+// The render tool's demo phrase, an arpeggio and a chord, with the effects on.
+std::vector<Note> NotesDemo() {
   std::vector<Note> notes;
   const int arpege[] = {48, 55, 60, 64, 67, 72};
   for (int k = 0; k < 6; ++k) notes.push_back(Note{0.2 * k, 0.35, arpege[k], 100});
   for (int cle : {53, 57, 60, 65}) notes.push_back(Note{1.4, 1.2, cle, 90});
-  const std::vector<float> rendu = CompareAuReference([&notes](CAlgoSyntheVorn& m) {
+  return notes;
+}
+
+std::vector<float> JoueDemo(CAlgoSyntheVorn& m) {
+  EffetsDemo(m);
+  LaisseReposer(m, 0.1);
+  return Joue(m, NotesDemo());
+}
+
+// Sixteen overlapping notes: every voice plays, starts and stops at its own
+// time, once per factor; each factor runs on another of the machine's
+// instruction sets or in the scalar lanes of a processor without AVX2.
+std::vector<float> JoueStress(CAlgoSyntheVorn& m) {
+  std::vector<Note> notes;
+  for (int k = 0; k < 16; ++k) notes.push_back(Note{0.01 * k, 0.12 + 0.02 * (k % 5), 36 + 3 * k, 40 + 5 * k});
+  const std::vector<EJeuSimd> jeux = JeuxMachine();
+  ProgrammeStress(m);
+  LaisseReposer(m, 0.1);
+  std::vector<float> tout;
+  for (int surEch = 1; surEch <= 4; ++surEch) {
+    const size_t voie = (surEch - 1) % (jeux.size() + 1);
+    if (voie == jeux.size())
+      m.SetJeuSimdMeilleur(EJeuSimd::kPlain);
+    else
+      m.SetJeuSimd(jeux[voie]);
+    m.SetFiltreSurEch(surEch);
+    const std::vector<float> r = Joue(m, notes);
+    EXPECT_GT(kit::Rms(r), 1e-3) << "factor " << (1 << surEch);
+    tout.insert(tout.end(), r.begin(), r.end());
+  }
+  return tout;
+}
+
+TEST(ReferenceMoteur, DemoPhraseIsTheReferencesBitForBit) {
+  const std::vector<float> rendu = CompareAuReference([](CAlgoSyntheVorn& m) {
     EXPECT_EQ(m.JeuSimd(), JeuSimdMachine());
-    EffetsDemo(m);
-    LaisseReposer(m, 0.1);
-    return Joue(m, notes);
+    return JoueDemo(m);
   });
   // Work saved on the voices' path never changes what is heard: the render's
   // bits are those the engine gave when this fingerprint was taken.
@@ -166,30 +205,51 @@ TEST(ReferenceMoteur, DemoPhraseIsTheReferencesBitForBit) {
 }
 
 TEST(ReferenceMoteur, StressPatchAtEveryOversamplingFactorIsTheReferencesBitForBit) {
-  // Sixteen overlapping notes: every voice plays, starts and stops at its own
-  // time, once per factor; each factor runs on another of the machine's
-  // instruction sets or in the scalar lanes of a processor without AVX2.
-  std::vector<Note> notes;
-  for (int k = 0; k < 16; ++k) notes.push_back(Note{0.01 * k, 0.12 + 0.02 * (k % 5), 36 + 3 * k, 40 + 5 * k});
-  const std::vector<EJeuSimd> jeux = JeuxMachine();
-  const std::vector<float> rendu = CompareAuReference([&notes, &jeux](CAlgoSyntheVorn& m) {
-    ProgrammeStress(m);
-    LaisseReposer(m, 0.1);
-    std::vector<float> tout;
-    for (int surEch = 1; surEch <= 4; ++surEch) {
-      const size_t voie = (surEch - 1) % (jeux.size() + 1);
-      if (voie == jeux.size())
-        m.SetJeuSimdMeilleur(EJeuSimd::kPlain);
-      else
-        m.SetJeuSimd(jeux[voie]);
-      m.SetFiltreSurEch(surEch);
-      const std::vector<float> r = Joue(m, notes);
-      EXPECT_GT(kit::Rms(r), 1e-3) << "factor " << (1 << surEch);
-      tout.insert(tout.end(), r.begin(), r.end());
-    }
-    return tout;
-  });
+  const std::vector<float> rendu = CompareAuReference(JoueStress);
   EXPECT_EQ(Empreinte(rendu), kEmpreinteStress);
+}
+
+// Largest difference between two renders, in dB of full scale.
+double EcartMaxDb(const std::vector<float>& a, const std::vector<float>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double ecart = 0.0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    ecart = std::max(ecart, std::fabs(static_cast<double>(a[i]) - static_cast<double>(b[i])));
+  return ecart > 0.0 ? 20.0 * std::log10(ecart) : -400.0;
+}
+
+TEST(ReferenceMoteur, RegroupedFilterLoopStaysWithinMinus120DbOfTheLoopAsFirstWritten) {
+  // The loop as first written, alone, gives the former fingerprints; the
+  // regrouped loop, alone and in the lanes of every instruction set (the
+  // stress patch goes through each of them), differs from it by less than
+  // -120 dBFS at every sample.
+  const struct {
+    const char* nom;
+    std::vector<float> (*scenario)(CAlgoSyntheVorn&);
+    uint64_t empreinteHistorique;
+  } cas[] = {{"demo phrase", JoueDemo, kEmpreinteDemoHistorique},
+             {"stress patch", JoueStress, kEmpreinteStressHistorique}};
+  for (const auto& c : cas) {
+    std::vector<float> rendus[3];
+    for (int k = 0; k < 3; ++k) {
+      ReinitialiseEtatsProcessus();
+      ChoisitBoucleHistorique(k == 0);
+      auto m = std::make_unique<CAlgoSyntheVorn>();
+      m->Init(44100.0f);
+      m->SetReference(k < 2 ? 1 : 0);
+      stProgrammeDemo p;
+      p.gain = 0.25f;
+      ProgrammationDemo(*m, p);
+      rendus[k] = c.scenario(*m);
+      m->Fin();
+    }
+    ChoisitBoucleHistorique(false);
+    EXPECT_EQ(Empreinte(rendus[0]), c.empreinteHistorique) << c.nom;
+    for (int k = 1; k < 3; ++k) {
+      const double db = EcartMaxDb(rendus[0], rendus[k]);
+      EXPECT_LT(db, -120.0) << c.nom << (k == 1 ? " alone" : " in lanes");
+    }
+  }
 }
 
 TEST(ReferenceMoteur, EffectsSkippingSilenceAreTheReferencesBitForBit) {

@@ -27,7 +27,10 @@
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
 #include "plugin/TolvEditorView.h"
+#include "presets/GestionPreset.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "tests/core/CoeurDemarreFixture.h"
+#include "tests/editor/BibliothequeLongue.h"
 #include "tests/kit/XvfbPrive.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
@@ -387,6 +390,41 @@ TEST_F(VueEditeur, KeysTheEditorDoesNotUseGoBackToTheHost) {
     EXPECT_EQ(valeurs, k.parametre < 0 ? std::vector<double>{} : (std::vector<double>{1.0, 0.0}));
     EXPECT_EQ(v->onKeyUp(k.caractere, k.code, 0), kResultFalse);
   }
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
+}
+
+// The controller passes the core's library changes to the open browser, and
+// the host's keys reach it: Return is the browser's, Escape closes it.
+TEST_F(VueEditeur, TheBrowserFollowsTheCoreAndTakesItsKeys) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  // The core's program library over a folder of its own.
+  essai::DossierTemp dossier;
+  ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 5, 20));
+  CSyntheVorn* coeur = c->controleur->Coeur();
+  CGestionPreset* b = coeur->Bibliotheque(1);
+  b->SetPtInstall(dossier.Usine().c_str(), dossier.Utilisateur().c_str());
+  b->InitImageDisquePresets();
+  e->OpenViewPreset(1);
+  ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
+  const CListesPreset& l = e->viewPreset()->Listes();
+  const int n = l.NbrPreset();
+  int usine = 0;
+  for (int i = 0; i < n; ++i) usine += l.Preset(i)->numero < 1000;
+  EXPECT_EQ(usine, 5);
+  coeur->ChangementUsine(1, 11);  // factory presets hidden
+  EXPECT_EQ(l.NbrPreset(), n - usine);
+  coeur->ChangementUsine(1, 11);
+  EXPECT_EQ(l.NbrPreset(), n);
+  EXPECT_EQ(v->onKeyDown(0, 4 /* return */, 0), kResultTrue);
+  EXPECT_EQ(v->onKeyDown(0, 6 /* escape */, 0), kResultTrue);
+  EXPECT_EQ(e->IsFenetrePresetOuverte(), 0);
+  EXPECT_EQ(v->onKeyDown(0, 4 /* return */, 0), kResultFalse);
   v->removed();
   v->setFrame(nullptr);
   v->release();
