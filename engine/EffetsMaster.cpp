@@ -101,6 +101,7 @@ void CEffetsMaster::SetRaccourcis(int on) {
   phaser_.SetRaccourcis(on);
   chorus_.SetRaccourcis(on);
   delai_.SetRaccourcis(on);
+  for (CFiltrage12dB& s : egaliseur_) s.SetRaccourcis(on);
 }
 
 void CEffetsMaster::SetFXRoute(int type, int route) {

@@ -163,6 +163,7 @@ void CSem::TraitementFin() {
 void CSem::SetRaccourcis(int on) {
   raccourcis_ = on ? 1 : 0;
   for (CEnveloppe& e : env_) e.SetRaccourcis(on);
+  for (CLfo& l : lfo_) l.SetRaccourcis(on);
 }
 
 void CSem::ActivitePermanente(int on) {

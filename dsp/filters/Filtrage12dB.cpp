@@ -132,6 +132,8 @@ void CFiltrage12dB::ReStart() {
     s.courant = s.cible;
   }
   if (initialise_ && historique_) Efface(historique_, 2 * Lh_);
+  zerosHistorique_ = initialise_ && historique_ ? Lh_ : 0;
+  repos_ = 0;
 }
 
 void CFiltrage12dB::Fin() {
@@ -235,8 +237,56 @@ const float* CFiltrage12dB::GetCorrection(int* longueur) const {
   return correction_.FIRActif();
 }
 
+namespace {
+
+// True when every sample of x is +0 (not -0).
+bool PositifsNuls(const float* x, int n) {
+  uint32_t bits = 0;
+  for (int i = 0; i < n; ++i) {
+    uint32_t b;
+    std::memcpy(&b, &x[i], sizeof b);
+    bits |= b;
+  }
+  return bits == 0;
+}
+
+}  // namespace
+
+void CFiltrage12dB::PrendRepos(stRepos& r) const {
+  std::memset(&r, 0, sizeof r);  // padding included, for memcmp
+  std::memcpy(r.S, S_, sizeof S_);
+  r.fir = correction_.FIRActif();
+  r.grilles = grilles_;
+  r.gainCourant = gainCourant_, r.gainCible = gainCible_, r.fondu = correction_.Fondu();
+  r.fCour = fCour_, r.gCour = gCour_, r.rCour = rCour_, r.fs = fs_, r.k = k_;
+  r.chaos[0] = chaos_[0], r.chaos[1] = chaos_[1];
+  r.etat = etat_, r.typeCourant = typeCourant_, r.actif = actif_, r.tableOn = tableOn_;
+  r.correctionOn = correctionOn_, r.limitation = limitation_, r.inversion = inversion_;
+  r.iirEnService = iirEnService_, r.secondEnService = secondEnService_,
+  r.arriereEnService = arriereEnService_;
+  r.premierePaireActive = premierePaireActive_, r.second = second_, r.arriere = arriere_;
+  r.longueurFIR = correction_.LongueurActive();
+  r.compteurs[0] = compteurPaire_[0], r.compteurs[1] = compteurPaire_[1];
+  r.N = N_;
+}
+
+// PrendRepos(r) would give r: compared in place, the frame at rest copies nothing.
+bool CFiltrage12dB::MemeRepos(const stRepos& r) const {
+  return std::memcmp(r.S, S_, sizeof S_) == 0 && r.fir == correction_.FIRActif() && r.grilles == grilles_ &&
+         r.gainCourant == gainCourant_ && r.gainCible == gainCible_ && r.fondu == correction_.Fondu() &&
+         r.fCour == fCour_ && r.gCour == gCour_ && r.rCour == rCour_ && r.fs == fs_ && r.k == k_ &&
+         r.chaos[0] == chaos_[0] && r.chaos[1] == chaos_[1] && r.etat == etat_ &&
+         r.typeCourant == typeCourant_ && r.actif == actif_ && r.tableOn == tableOn_ &&
+         r.correctionOn == correctionOn_ && r.limitation == limitation_ && r.inversion == inversion_ &&
+         r.iirEnService == iirEnService_ && r.secondEnService == secondEnService_ &&
+         r.arriereEnService == arriereEnService_ && r.premierePaireActive == premierePaireActive_ &&
+         r.second == second_ && r.arriere == arriere_ && r.longueurFIR == correction_.LongueurActive() &&
+         r.compteurs[0] == compteurPaire_[0] && r.compteurs[1] == compteurPaire_[1] && r.N == N_;
+}
+
 void CFiltrage12dB::AjouteHistorique(const float* x, int n) {
   if (n <= 0) return;
+  zerosHistorique_ = PositifsNuls(x, n) ? std::min(zerosHistorique_ + n, Lh_) : 0;
   std::memcpy(historique_ + p_, x, sizeof(float) * static_cast<size_t>(n));
   std::memcpy(historique_ + p_ + Lh_, x, sizeof(float) * static_cast<size_t>(n));
   p_ += n;
@@ -259,6 +309,37 @@ void CFiltrage12dB::Filtrage12dB(const float* entree, float* sortie, int n) {
     if (entree != sortie) std::memmove(sortie, entree, sizeof(float) * static_cast<size_t>(n));
     return;
   }
+  // At rest: +0 in, nothing pending, the history all +0; a frame that finds
+  // the state the frame before left unchanged writes that frame's value again.
+  const bool auRepos = raccourcis_ && !sinusTest_ && !firSurIir_ && etat_ == kEtatRepos && !redemande_ &&
+                       !typeChange_ && fNouv_ == fCour_ && rNouv_ == rCour_ && gNouv_ == gCour_ &&
+                       zerosHistorique_ >= Lh_ && PositifsNuls(entree, n);
+  float* const trame = sortie;
+  const int nTrame = n;
+  int slot = -1;
+  if (auRepos) {
+    for (int k = 0; k < 2; ++k)
+      if ((repos_ >> k & 1) && nRepos_[k] == n) slot = k;
+    if (slot >= 0 && !MemeRepos(etatRepos_)) {
+      repos_ = 0;
+      slot = -1;
+    }
+    if (slot >= 0) {
+      float v;
+      std::memcpy(&v, &bitsRepos_[slot], sizeof v);
+      for (int i = 0; i < n; ++i) sortie[i] = v;
+      p_ += n;  // the +0 it would write are already there
+      if (p_ >= Lh_) p_ -= Lh_;
+      q_ = p_ + Lh_;
+      ++tramesRepos_;
+      return;
+    }
+  } else {
+    repos_ = 0;
+  }
+  stRepos avant;
+  if (auRepos) PrendRepos(avant);
+
   if (fNouv_ != fCour_) RedemandeConception();
   fCour_ = fNouv_;
   if (rNouv_ != rCour_) RedemandeConception();
@@ -289,6 +370,28 @@ void CFiltrage12dB::Filtrage12dB(const float* entree, float* sortie, int n) {
   }
   AjouteHistorique(entree, reste);
   FiltrageBloc(sortie, nullptr, reste);
+
+  if (!auRepos) return;
+  stRepos apres;
+  PrendRepos(apres);
+  uint32_t b0;
+  std::memcpy(&b0, trame, sizeof b0);
+  bool constante = std::memcmp(&avant, &apres, sizeof avant) == 0;
+  for (int i = 1; constante && i < nTrame; ++i) {
+    uint32_t b;
+    std::memcpy(&b, &trame[i], sizeof b);
+    constante = b == b0;
+  }
+  if (!constante) {
+    repos_ = 0;
+    return;
+  }
+  if (repos_ && std::memcmp(&apres, &etatRepos_, sizeof apres) != 0) repos_ = 0;
+  const int k = (repos_ & 1) ? 1 : 0;  // a free slot (this length has none: it was looked up)
+  etatRepos_ = apres;
+  nRepos_[k] = nTrame;
+  bitsRepos_[k] = b0;
+  repos_ |= 1 << k;
 }
 
 void CFiltrage12dB::FiltrageBloc(float* sortie, const float* entree, int n) {

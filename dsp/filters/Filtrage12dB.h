@@ -18,6 +18,8 @@
 // Not a module of the patch bay: the owner calls the setters and Filtrage12dB
 // directly, between blocks, on its audio thread.
 
+#include <cstdint>
+
 #include "dsp/filters/Coefficients12dB.h"
 #include "dsp/filters/Conception12dB.h"
 #include "dsp/filters/Correction12dB.h"
@@ -55,6 +57,14 @@ class CFiltrage12dB {
   void SetTypeFiltre(int kind);
   void SetParamFiltre(float frequence, float gain, float resonance);
   void SetActif(int actif) { actif_ = actif; }
+  // On (the default): a frame of +0 input that would repeat the frame before it
+  // (nothing left ringing, nothing gliding, no design under way) writes that
+  // frame's value without filtering; off: every frame is filtered (the reference).
+  void SetRaccourcis(int on) {
+    raccourcis_ = on ? 1 : 0;
+    repos_ = 0;
+  }
+  uint32_t TramesRepos() const { return tramesRepos_; }  // frames written without filtering
   void SetTableOn(int on);
   void SetCorrection(int on);
   void SetIIR(int on);
@@ -119,6 +129,17 @@ class CFiltrage12dB {
     Coefficients12dB courant, cible;
     double x1, x2, y1, y2;
   };
+  // Everything a frame of +0 input reads and may change, the history aside
+  // (all +0 then): two equal snapshots mean two equal frames.
+  struct stRepos {
+    stSection S[4];
+    const void *fir, *grilles;
+    float gainCourant, gainCible, fondu, fCour, gCour, rCour, fs, k, chaos[2];
+    int etat, typeCourant, actif, tableOn, correctionOn, limitation, inversion, iirEnService, secondEnService,
+        arriereEnService, premierePaireActive, second, arriere, longueurFIR, compteurs[2], N;
+  };
+  void PrendRepos(stRepos& r) const;
+  bool MemeRepos(const stRepos& r) const;
 
   void RedemandeConception();  // a request changed: design now or after the running one
   void RelanceConception();    // a setter changed the design itself: start over
@@ -174,6 +195,17 @@ class CFiltrage12dB {
   // last samples can always be read contiguously, ending just before q = p + Lh.
   float* historique_ = nullptr;
   int Lh_ = 0, p_ = 0, q_ = 0;
+  int zerosHistorique_ = 0;  // +0 samples last written to the history, up to Lh_
+
+  // Frames at rest that left their snapshot as they found it, by length (a
+  // host block of 128 comes in frames of 44, 44 and 40), and the value each
+  // wrote on every sample.
+  int raccourcis_ = 1;
+  int repos_ = 0;  // slots valid, all for the same snapshot
+  int nRepos_[2] = {0, 0};
+  uint32_t bitsRepos_[2] = {0, 0};
+  stRepos etatRepos_{};
+  uint32_t tramesRepos_ = 0;
 };
 
 }  // namespace tolv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace tolv {
@@ -52,6 +53,7 @@ int CLfo::Init(float sampleRate, stTable* tableSinus, int longueurTrame, int s1,
   bruit_ = bruitEchelle_ = 0.0f;
   lissage_ = 0.0f;
   lissageFait_ = lissageEnCours_ = 0;
+  mixPose_ = 0;
   Gin_ = 0.0f;
   a_ = 0.2f;
   F_ = 0.1f;
@@ -258,7 +260,10 @@ void CLfo::TraitementSaufLissage() {
   const int n = longueurTrame_;
   LissageJusque(n);  // a frame left unfinished ends first
   if (!activation_.actif) {
-    if (activation_.EffacementDu()) sorties_.Efface(n);
+    if (activation_.EffacementDu()) {
+      sorties_.Efface(n);
+      mixPose_ = 0;
+    }
     return;
   }
   const float dt = static_cast<float>(n) * invSampleRate_;
@@ -406,8 +411,21 @@ void CLfo::TraitementSaufLissage() {
     if (std::fabs(lissage_) < 1e-37f) lissage_ = 0.0f;
     if (saut_) lissage_ = cible;
     cibleLissage_ = cible;
-    lissageFait_ = 0;
-    lissageEnCours_ = 1;
+    // A settled smoother writes its value on every sample: when the buffer
+    // already holds that value from the frame before, there is nothing to do.
+    const bool pose = raccourcis_ && GlissementPose(lissage_, cible, cM_);
+    uint32_t bits;
+    std::memcpy(&bits, &lissage_, sizeof bits);
+    if (pose && mixPose_ && bits == bitsMixPose_) {
+      lissageFait_ = n;
+    } else {
+      lissageFait_ = 0;
+      lissageEnCours_ = 1;
+      mixPose_ = pose ? 1 : 0;
+      bitsMixPose_ = bits;
+    }
+  } else {
+    mixPose_ = 0;
   }
 
   // 15. Gate: delay then fade-in.

@@ -13,6 +13,7 @@
 
 #include "dsp/foundation/Echange.h"
 #include "dsp/foundation/EtatProcessus.h"
+#include "dsp/foundation/Glissement.h"
 #include "dsp/foundation/TablesStatiques.h"
 
 namespace tolv {
@@ -113,6 +114,12 @@ class CLfo {
   void LfoWidth(float width);
   void LfoWave(int sinus, int triangle, int scie, int rampe, int carre, int bruit);
   void LfoDelay(float delaiMs, float fadeMs);
+  // On (the default): a settled mix smoothing is not run again over a buffer that
+  // already holds its value; off: it runs every frame (the reference).
+  void SetRaccourcis(int on) {
+    raccourcis_ = on ? 1 : 0;
+    mixPose_ = 0;
+  }
   void LfoOutLevel(float level) { level_ = level; }
   void LfoOutLevel2(float level) { level2_ = level; }
   void ChangeVersion(int s1, int s2, int s3, int s4);
@@ -133,6 +140,7 @@ class CLfo {
   float Width() const { return width_; }
   float FrequenceLibre() const { return F_; }
   float Gain() const { return G_; }
+  int MixPose() const { return mixPose_; }  // the mix buffer holds a settled value
   float NiveauEntree() const { return Gin_; }
   int CompteurDelai() const { return compteur_; }
   int DelaiTrames() const { return delaiTrames_; }
@@ -221,6 +229,9 @@ class CLfo {
   float cibleLissage_ = 0.0f;  // the frame's mix target while its smoothing is under way
   int lissageFait_ = 0;        // samples of the mix smoothed in this frame
   int lissageEnCours_ = 0;
+  int raccourcis_ = 1;
+  int mixPose_ = 0;  // the mix buffer holds bitsMixPose_ on every sample, settled
+  uint32_t bitsMixPose_ = 0;
 };
 
 }  // namespace tolv

@@ -425,5 +425,50 @@ TEST_F(Section, DirectDesignRunsAllFourSections) {
   }
 }
 
+TEST_F(Section, SilentPathRendersTheSameBits) {
+  // Noise bursts and silences of +0 (as the engine's mixes give) or of mixed
+  // +0 and -0, in host blocks of 128 (frames of 44, 44 and 40), the gain
+  // moved in the middle of a silence: the section that skips frames at rest
+  // and the one that filters every frame write the same bits.
+  struct Cas {
+    int kind, correction, limitation;
+    float f, g, q;
+  };
+  for (const Cas& c : {Cas{10, 1, 0, 1000, 12, 0.7f}, Cas{11, 0, 0, 200, -6, 0.7f},
+                       Cas{14, 1, 1, 3000, 9, 2.0f}, Cas{7, 0, 0, 5000, 0, 4.0f}}) {
+    for (bool negatifs : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << (negatifs ? " with -0" : ""));
+      CFiltrage12dB a, b;
+      for (CFiltrage12dB* s : {&a, &b}) {
+        Egaliseur(*s, c.kind, c.f, c.g, c.q);
+        s->SetCorrection(c.correction);
+        s->SetLimitationInterne(c.limitation);
+      }
+      b.SetRaccourcis(0);
+      std::vector<float> x;
+      const std::vector<float> bruit = Bruit(4410);
+      for (int salve = 0; salve < 3; ++salve) {
+        x.insert(x.end(), bruit.begin(), bruit.end());
+        for (int i = 0; i < 44100 * (3 - salve); ++i) x.push_back(negatifs && i % 7 == 3 ? -0.0f : 0.0f);
+      }
+      std::vector<float> ya = x, yb = x;
+      const int trames[3] = {44, 44, 40};
+      size_t i = 0;
+      for (int t = 0; i < x.size(); ++t) {
+        if (i > 4410 + 44100 && i < 4410 + 44100 + 128)
+          for (CFiltrage12dB* s : {&a, &b}) s->SetParamFiltre(c.f, c.g * 0.5f, c.q);
+        const int n = static_cast<int>(std::min<size_t>(trames[t % 3], x.size() - i));
+        a.Filtrage12dB(ya.data() + i, ya.data() + i, n);
+        b.Filtrage12dB(yb.data() + i, yb.data() + i, n);
+        ASSERT_EQ(std::memcmp(ya.data() + i, yb.data() + i, sizeof(float) * static_cast<size_t>(n)), 0) << i;
+        i += static_cast<size_t>(n);
+      }
+      EXPECT_GT(kit::Rms(std::vector<float>(ya.begin(), ya.begin() + 4410)), 1e-3);
+      EXPECT_EQ(b.TramesRepos(), 0u);
+      if (!negatifs) EXPECT_GT(a.TramesRepos(), 2000u);  // 2 s of the 6 s of silence at least
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -323,6 +324,40 @@ TEST(ListeEntreesTest, RemovalKeepsOrderAndSharedKeysActTogether) {
   EXPECT_EQ(liste.Deconnection(7), 2);
   EXPECT_EQ(liste.nombre, 2);
   EXPECT_EQ(liste.Deconnection(42), 0);
+}
+
+TEST_F(LfoTest, SettledMixSmoothingIsSkippedWithTheSameBits) {
+  // Two LFOs drawn from the same point of the random source, one running its
+  // mix smoothing on every frame: a slow square whose level steps, so that the
+  // smoothing settles on each plateau and glides again at each edge.
+  CLfo* lfos[2];
+  std::unique_ptr<CLfo> copies[2];
+  Constante niveau(1.0f);
+  const stEchangeAudio* mix[2];
+  for (int k = 0; k < 2; ++k) {
+    ReinitialiseEtatsProcessus();
+    copies[k] = std::make_unique<CLfo>();
+    lfos[k] = copies[k].get();
+    lfos[k]->Init(kRate, tables->GetPtrTable(kTableSinus8192), kTrame, 1, 1, 0, 0);
+    lfos[k]->LfoWave(0, 0, 0, 0, 1, 0);
+    lfos[k]->LfoFrequence(0.0f, 1.0);
+    mix[k] = lfos[k]->GetStructureEchangeSortie(CLfo::kSortieMix);
+    lfos[k]->ConnectionEntree(CLfo::kEntreeLevel, &niveau.rec, 1);
+    lfos[k]->AmountConnectionEntree(1, CLfo::kEntreeLevel, 0, 1.0f);
+  }
+  lfos[1]->SetRaccourcis(0);
+  int poses = 0, glisses = 0;
+  const int trames = static_cast<int>(6.0 * kRate / kTrame);
+  for (int t = 0; t < trames; ++t) {
+    if (t % 1500 == 700) niveau.Fixe(niveau.buffer[0] == 1.0f ? 0.25f : 1.0f);
+    for (CLfo* l : lfos) l->Traitement();
+    ASSERT_EQ(std::memcmp(mix[0]->buffer, mix[1]->buffer, sizeof(float) * kTrame), 0) << t;
+    ASSERT_EQ(lfos[1]->MixPose(), 0);
+    poses += lfos[0]->MixPose();
+    glisses += mix[0]->buffer[0] != mix[0]->buffer[kTrame - 1];
+  }
+  EXPECT_GT(poses, trames / 2);
+  EXPECT_GT(glisses, 100);
 }
 
 TEST_F(LfoTest, OffModuleClearsItsOutputsOnce) {
