@@ -12,7 +12,10 @@
 // outside a fade while notes were held (a program or state load also ends the
 // held notes, so the silence until their next strike counts here too), the
 // worst and the 99.9th-percentile block in thread CPU time against the budget
-// (128 samples at 44.1 kHz, 2.9 ms), and allocations made inside process().
+// (128 samples at 44.1 kHz, 2.9 ms), allocations made inside process(), and
+// the audio thread's longest lateness at a block start (late_max_ms: a thread
+// held up for over 100 ms looks like a host that stopped rendering, and the
+// main thread then takes the lock).
 // TOLV_STRESS_SECONDES sets the length (20 s unless given); TOLV_STRESS_ACTIONS,
 // a mask of the main thread's eight kinds of action (all unless given), finds
 // which one costs the audio thread.
@@ -118,6 +121,7 @@ void BM_StressHote(benchmark::State& state) {
     std::vector<double> temps;
     temps.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
     long silencieux = 0, blocs = 0;
+    double retardMax = 0.0;  // the audio thread's longest lateness at a block start, seconds
     const long allocationsAvant = tolv::hote::AllocationsEnTraitement();
     uint32_t sansVerrouAvant[tolv::CSyntheVorn::kNbrCausesVerrou],
         entendusAvant[tolv::CSyntheVorn::kNbrCausesVerrou];
@@ -175,6 +179,7 @@ void BM_StressHote(benchmark::State& state) {
           parametres.Ajoute(static_cast<ParamID>(automatises[k]), 0,
                             0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
         contexte.projectTimeSamples = b * kBloc;
+        retardMax = std::max(retardMax, std::chrono::duration<double>(Horloge::now() - echeance).count());
         const bool fonduAvant = !coeur.FonduInactif();
         tolv::hote::MarqueTraitement(true);
         const double t0 = CpuFil();
@@ -279,6 +284,7 @@ void BM_StressHote(benchmark::State& state) {
         static_cast<double>(std::max_element(temps.begin(), temps.end()) - temps.begin());
     state.counters["p999_ms"] = 1e3 * tri[tri.size() * 999 / 1000];
     state.counters["budget_ms"] = 1e3 * budget;
+    state.counters["late_max_ms"] = 1e3 * retardMax;
 
     p->setProcessing(false);
     p->setActive(false);

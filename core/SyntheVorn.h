@@ -949,6 +949,10 @@ class CSyntheVorn : public CClassePresetCallback {
   std::atomic<int> demarre_{0};
   std::atomic<int> attenteReprogrammation_{0};
   std::atomic<uint32_t> blocsRendus_{0};
+  // Blocks the host asked for, rendered or not: whether the audio side is
+  // alive. A block that finds the lock taken still counts, so a main thread
+  // that holds the lock often never makes the blocks look stopped.
+  std::atomic<uint32_t> blocsAppeles_{0};
   std::atomic<uint32_t> blocsSansVerrou_[kNbrCausesVerrou] = {},
                         blocsSansVerrouEntendus_[kNbrCausesVerrou] = {};
   std::atomic<int> causeVerrou_{kVerrouAutre};  // set by the main thread before it tries the lock

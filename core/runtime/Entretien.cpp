@@ -26,7 +26,7 @@ void CSyntheVorn::IdleFunctionNonGUI() {
   if (!Demarre()) return;
 
   // A host that stopped rendering blocks: the audio side's queue work is done here.
-  const uint32_t blocs = blocsRendus_.load(std::memory_order_acquire);
+  const uint32_t blocs = blocsAppeles_.load(std::memory_order_acquire);
   if (blocs != dernierBlocVu_) {
     dernierBlocVu_ = blocs;
     ticsSansBloc_ = 0;

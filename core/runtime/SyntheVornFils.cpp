@@ -28,7 +28,8 @@ void CVerrouMoteur::Prend() {
 void CSyntheVorn::PrendVerrou(CauseVerrou cause) {
   causeVerrou_.store(cause, std::memory_order_relaxed);
   const uint32_t avant = blocsRendus_.load(std::memory_order_acquire);
-  if (moteur_ == nullptr || avant == 0 || ticsSansBloc_ >= kTicsRepos) {
+  if (moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 ||
+      ticsSansBloc_ >= kTicsRepos) {
     verrou_.Prend();
     return;
   }
@@ -46,7 +47,7 @@ void CSyntheVorn::PrendVerrou(CauseVerrou cause) {
 // holding the lock moves the fade on).
 bool CSyntheVorn::PrendVerrouSilencieux(CauseVerrou cause) {
   auto libre = [&] {
-    return moteur_ == nullptr || blocsRendus_.load(std::memory_order_acquire) == 0 ||
+    return moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 ||
            ticsSansBloc_ >= kTicsRepos || fonduProgramme_.Muet();
   };
   if (!libre()) return false;
@@ -68,13 +69,13 @@ std::chrono::microseconds AttenteBloc(float frequence, int tailleBloc) {
 
 template <class Condition>
 bool CSyntheVorn::AttendBlocs(Condition&& fini) {
-  if (moteur_ == nullptr || blocsRendus_.load(std::memory_order_acquire) == 0 || ticsSansBloc_ >= kTicsRepos)
+  if (moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 || ticsSansBloc_ >= kTicsRepos)
     return fini();
   const auto attente = AttenteBloc(frequence_, dernierBloc_.load(std::memory_order_relaxed));
-  uint32_t dernier = blocsRendus_.load(std::memory_order_acquire);
+  uint32_t dernier = blocsAppeles_.load(std::memory_order_acquire);
   auto depuis = std::chrono::steady_clock::now();
   while (!fini()) {
-    const uint32_t b = blocsRendus_.load(std::memory_order_acquire);
+    const uint32_t b = blocsAppeles_.load(std::memory_order_acquire);
     const auto maintenant = std::chrono::steady_clock::now();
     if (b != dernier) {
       dernier = b;

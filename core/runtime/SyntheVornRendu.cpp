@@ -252,6 +252,7 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   float* out1 = sorties != nullptr ? sorties[0] : nullptr;
   float* out2 = sorties != nullptr ? sorties[1] : nullptr;
   if (n <= 0 || out1 == nullptr) return;  // nothing to render: the events wait for the next block
+  blocsAppeles_.fetch_add(1, std::memory_order_release);
   if (!Demarre() || moteur_ == nullptr) {
     Silence(out1, n);
     Silence(out2, n);

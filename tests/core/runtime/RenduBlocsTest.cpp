@@ -125,6 +125,25 @@ TEST_F(RenduBlocs, BlockWhileTheMainThreadHoldsTheEngineIsSilentAndKeepsItsEvent
   EXPECT_GT(kit::Rms(l), 1e-3);
 }
 
+// Blocks that find the lock taken still show the audio side alive: however
+// long the main thread keeps taking the lock, the housekeeping never counts
+// the blocks as stopped and never ends a running fade on their behalf.
+TEST_F(RenduBlocs, BlocksThatFindTheLockTakenStillCountAsRendering) {
+  std::vector<float> l, r;
+  Rend({}, 512, 512, l, r);
+  coeur->DemandeFondu();
+  Rend({}, 512, 512, l, r);  // the fade starts
+  ASSERT_FALSE(coeur->FonduInactif());
+  for (int t = 0; t < 40; ++t) {  // over the 20 ticks after which blocks count as stopped
+    coeur->VerrouMoteur().Prend();
+    Rend({}, 128, 128, l, r);
+    coeur->VerrouMoteur().Rend();
+    coeur->IdleFunctionNonGUI();
+  }
+  EXPECT_FALSE(coeur->FonduInactif());
+  EXPECT_EQ(coeur->Fondu().EtatPhase(false), CFonduProgramme::kDescente);
+}
+
 TEST_F(RenduBlocs, PublishedStateFollowsTheKeysAndVoices) {
   std::vector<float> l, r;
   Rend({NoteOn(0, 60)}, 512, 512, l, r);
