@@ -54,7 +54,8 @@ class CTrianglesLfo {
     for (int p = 0; p < 2; ++p) {
       const Paire& q = paires_[p];
       double v[8][2];
-      const __m128d champs[8] = {q.triangle, q.minuterie, q.vD, q.vM, q.finMontee, q.finDescente, q.aleatoire, q.lisse};
+      const __m128d champs[8] = {q.triangle,  q.minuterie,   q.vD,        q.vM,
+                                 q.finMontee, q.finDescente, q.aleatoire, q.lisse};
       for (int c = 0; c < 8; ++c) _mm_storeu_pd(v[c], champs[c]);
       for (int l = 0; l < 2; ++l) {
         stEtatTriangle& e = e_[2 * p + l];

@@ -43,8 +43,8 @@ TEST(TrianglesLfo, StepsTogetherAsOneByOne) {
           pas.Pas(t);
           for (int k = 0; k < 4; ++k) {
             const double attendu = seules[k].GestionLfoTriangle();
-            ASSERT_TRUE(MemesBits(t[k], attendu)) << "frame " << trame << " lfo " << k << ": " << t[k]
-                                                  << " vs " << attendu;
+            ASSERT_TRUE(MemesBits(t[k], attendu))
+                << "frame " << trame << " lfo " << k << ": " << t[k] << " vs " << attendu;
           }
         }
         pas.Range(lfos);
