@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "dsp/effects/Chorus.h"
+#include "dsp/effects/TrianglesLfo.h"
 #include "dsp/foundation/GardeFinie.h"
 
 namespace tolv {
@@ -53,6 +54,9 @@ void CChorus::Traitement4velmar(const float* inL, const float* inR, float* outL,
   const float* entree[2] = {inL, inR};
   const bool repos = raccourcis_ && AuRepos(inL, inR, n);
   silences_ += repos ? 1u : 0u;
+  CLfoSin* const triangles[4] = {&lfo_[0], &lfo_[1], &lfo_[2], &lfo_[3]};
+  CTrianglesLfo pas;
+  pas.Charge(triangles);
   for (int i = 0; i < n; ++i) {
     profondeur_ += (profondeurCible_ - profondeur_) * k;
     wet_ += (dryWetCible_ - wet_) * k;
@@ -61,10 +65,10 @@ void CChorus::Traitement4velmar(const float* inL, const float* inR, float* outL,
     chaosPrecedent_ = chaos_;
     chaos_ = std::clamp(4.0 * facteurChaos_ * chaos_ * (1.0 - chaos_), 1e-16, 0.9999999999999999);
 
-    const float t0 = static_cast<float>(lfo_[0].GestionLfoTriangle());
-    const float t2 = static_cast<float>(lfo_[2].GestionLfoTriangle());
-    const float t1 = static_cast<float>(lfo_[1].GestionLfoTriangle());
-    const float t3 = static_cast<float>(lfo_[3].GestionLfoTriangle());
+    double t[4];
+    pas.Pas(t);
+    const float t0 = static_cast<float>(t[0]), t1 = static_cast<float>(t[1]);
+    const float t2 = static_cast<float>(t[2]), t3 = static_cast<float>(t[3]);
     const float base1 = chaos_ > 0.5 ? 5.9503f : 5.9497f;
     const float base2 = chaosPrecedent_ > 0.5 ? 5.6503f : 5.6497f;
     const float p = profondeur_;
@@ -114,6 +118,7 @@ void CChorus::Traitement4velmar(const float* inL, const float* inR, float* outL,
     outL[i] = L;
     if (outR) outR[i] = R;
   }
+  pas.Range(triangles);
   if (repos)
     for (int c = 0; c < 2; ++c) {
       ligne_[c].EntreeZeros(n);

@@ -15,6 +15,15 @@
 
 namespace tolv {
 
+// The wandering triangle's state, taken out so that several triangles can be
+// advanced together (CTrianglesLfo) and put back.
+struct stEtatTriangle {
+  double triangle, minuterie, vitesseDescente, vitesseMontee, finMontee, finDescente;
+  double aleatoire, facteurLogistique, coefAleatoire;
+  float aleatoireLisse, frequence, partMontee, pasTemps;
+  int32_t montee;
+};
+
 class CLfoSin {
  public:
   CLfoSin() = default;
@@ -40,6 +49,17 @@ class CLfoSin {
   double SortieLFODephasee2() const { return Decale(dephasage_[1]); }
   double SortieLFODephasee3() const { return Decale(dephasage_[2]); }
   double GestionLfoTriangle();  // advances the wandering triangle, about -1..1
+  stEtatTriangle EtatTriangle() const {
+    return {triangle_,    minuterie_,  vitesseDescente_,   vitesseMontee_, finMontee_,
+            finDescente_, aleatoire_,  facteurLogistique_, coefAleatoire_, aleatoireLisse_,
+            frequence_,   partMontee_, pasTemps_,          montee_};
+  }
+  // Puts back the state EtatTriangle gave, advanced (its settings unchanged).
+  void SetEtatTriangle(const stEtatTriangle& e) {
+    triangle_ = e.triangle, minuterie_ = e.minuterie, vitesseDescente_ = e.vitesseDescente;
+    vitesseMontee_ = e.vitesseMontee, finMontee_ = e.finMontee, finDescente_ = e.finDescente;
+    aleatoire_ = e.aleatoire, aleatoireLisse_ = e.aleatoireLisse, montee_ = e.montee;
+  }
 
   int GetTailleTableSinus() const { return taille_; }
   double* GetAdrTableSinus() const { return table_; }
