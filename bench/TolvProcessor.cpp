@@ -3,22 +3,39 @@
 // and host automation of 12 parameters in every block, while the main thread,
 // as fast as it can, edits parameters from the editor, takes and loads the
 // processor's state, sends programs and every other message the controller
-// sends. The module's own thread runs the housekeeping tick (the host offers
-// no run loop).
+// sends, changes programs by MIDI program change and steps through the
+// preset library (both load a library preset on the main thread under the
+// engine lock, behind the program-change fade). The host offers its run loop,
+// which the main thread pumps for a millisecond between two actions, so the
+// housekeeping tick runs there; with TOLV_STRESS_SANS_BOUCLE=1 the host offers
+// none and the tick runs on the module's own thread (the preset steps are then
+// left out: the bench would send the core's editor command beside that thread,
+// a second producer of its command queue).
+//
+// The module's process takes notes only and its controller has no program
+// list, so the program change reaches the core where process hands it MIDI:
+// the audio thread gives the core's MIDI input a program change (0xC0) at the
+// start of the block after the main thread asked for it. The preset step is
+// the editor's "preset down" button as the processor's core receives it (a
+// press and a release of parameter 127 as editor commands). The user folder
+// holds a library of programs for both to load.
 //
 // Reported: blocks silenced for want of the engine lock (lock waits; "heard"
 // when the program-change fade did not hold the output silent), in all and by
-// what the main thread held the lock for, blocks that came out silent
-// outside a fade while notes were held (a program or state load also ends the
-// held notes, so the silence until their next strike counts here too), the
-// worst and the 99.9th-percentile block in thread CPU time against the budget
-// (128 samples at 44.1 kHz, 2.9 ms), allocations made inside process(), and
-// the audio thread's longest lateness at a block start (late_max_ms: a thread
-// held up for over 100 ms looks like a host that stopped rendering, and the
-// main thread then takes the lock).
+// what the main thread held the lock for (program changes and preset steps
+// count under "swap"), blocks that came out silent outside a fade while notes
+// were held (a program or state load also ends the held notes, so the silence
+// until their next strike counts here too), the worst and the
+// 99.9th-percentile block in thread CPU time against the budget (128 samples
+// at 44.1 kHz, 2.9 ms), allocations made inside process(), and the audio
+// thread's longest lateness at a block start (late_max_ms: a thread held up
+// for over 100 ms looks like a host that stopped rendering, and the main
+// thread then takes the lock). The label names the program in place at the end.
 // TOLV_STRESS_SECONDES sets the length (20 s unless given); TOLV_STRESS_ACTIONS,
-// a mask of the main thread's eight kinds of action (all unless given), finds
-// which one costs the audio thread.
+// a mask of the main thread's ten kinds of action (all unless given; bit 8 the
+// program change, bit 9 the preset step), finds which one costs the audio
+// thread. TOLV_STRESS_PIRES=1 lists the slowest blocks with the action the main
+// thread was at (-1: pumping the run loop).
 #include "plugin/TolvProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +49,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +73,10 @@ using Horloge = std::chrono::steady_clock;
 
 constexpr double kRate = 44100.0;
 constexpr int32 kBloc = 128;
+constexpr int kNbrActions = 10;
+constexpr long kToutesActions = (1L << kNbrActions) - 1;
+constexpr int kActionProgrammeMidi = 8, kActionPasPreset = 9;
+constexpr int kNbrProgrammesBibliotheque = 10;
 
 double CpuFil() {
   timespec t{};
@@ -89,16 +111,63 @@ void Charge(tolv::vst::TolvVST3& p, std::vector<uint8_t>& etat) {
   p.setState(&flux);
 }
 
+// One user program of the library: its parameters and its tag record.
+bool EcritProgramme(const std::string& dossier, int numero, const std::string& parametres) {
+  const std::string base = dossier + "preset" + std::to_string(numero);
+  FILE* f = std::fopen((base + ".prt").c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(parametres.data(), 1, parametres.size(), f) == parametres.size();
+  ok = std::fclose(f) == 0 && ok;
+  f = std::fopen((base + ".inf").c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fprintf(f, "!NOM_PRESET#Stress %d#\n!NOM_BANQUE#Stress#\n!NOM_AUTEUR#Bench#\n!NOM_PROJET#Any#\n",
+               numero);
+  std::fprintf(f, "!NOM_GENRE#Any#\n!NOM_TYPE#Pad#\n!NOM_FEELING#Warm#\n!DATE_CREATION# 01/12/2026#\n");
+  std::fprintf(f, "!STEREO#01#\n!FREQECH#-1#\n!NBRSAMPLETOTAL#-1#\n!PITCH#261.619995#\n!IDENTIFICATEUR#%d#\n",
+               numero - 999);
+  std::fprintf(f, "!DATE_MODIFICATION# 01/12/2026#\n!USINE#00#\n!NUMERO_PRESET#%d#\n", numero);
+  return std::fclose(f) == 0 && ok;
+}
+
 void BM_StressHote(benchmark::State& state) {
   const char* duree = std::getenv("TOLV_STRESS_SECONDES");
   const double secondes = duree ? std::max(1.0, std::atof(duree)) : 20.0;
   const char* masque = std::getenv("TOLV_STRESS_ACTIONS");
-  const long actionsChoisies = masque ? std::strtol(masque, nullptr, 0) : 0xFF;
+  const bool sansBoucle = std::getenv("TOLV_STRESS_SANS_BOUCLE") != nullptr;
+  long actionsChoisies = (masque ? std::strtol(masque, nullptr, 0) : kToutesActions) & kToutesActions;
+  if (sansBoucle) actionsChoisies &= ~(1L << kActionPasPreset);
   const std::string dossier = (std::filesystem::temp_directory_path() / "tolv-bench-stress").string();
   setenv("XDG_DATA_HOME", dossier.c_str(), 1);
+  // Programs for the program changes and the preset steps to load: user items
+  // 1000 on (the library reads consecutive numbers), all with the same tags so
+  // that they fill the library's first sub-group, the default program as parameters.
+  const std::string utilisateur = dossier + "/VORN-lab/Varnolt/User/";
+  std::filesystem::remove_all(utilisateur);
+  std::filesystem::create_directories(utilisateur);
+  std::string programmeDefaut;
+  {
+    tolv::CSyntheVorn modele;
+    modele.InitTotalePresetDefault(1);
+    modele.SetPtrZoneChunk(0.0f);
+    char* tampon = nullptr;
+    size_t taille = 0;
+    if (FILE* f = open_memstream(&tampon, &taille)) {
+      modele.EcritureParametresGen(f, 0);
+      std::fclose(f);
+      programmeDefaut.assign(tampon, taille);
+      std::free(tampon);
+    }
+  }
+  bool ecrits = !programmeDefaut.empty();
+  for (int k = 0; k < kNbrProgrammesBibliotheque && ecrits; ++k)
+    ecrits = EcritProgramme(utilisateur, 1000 + k, programmeDefaut);
+  if (!ecrits) {
+    state.SkipWithError("the preset library could not be written");
+    return;
+  }
 
   for (auto _ : state) {
-    tolv::hote::CApplicationHote hote(false);
+    tolv::hote::CApplicationHote hote(!sansBoucle);
     auto* p = new tolv::vst::TolvVST3;
     p->initialize(&hote);
     ProcessSetup setup{kRealtime, kSample32, kBloc, kRate};
@@ -116,6 +185,7 @@ void BM_StressHote(benchmark::State& state) {
 
     std::atomic<bool> fin{false};
     std::atomic<int> actionEnCours{-1};
+    std::atomic<int> programmeMidi{0};  // the program change asked of the next block, plus 1 (0: none)
     std::vector<int> actionsDesBlocs;
     actionsDesBlocs.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
     std::vector<double> temps;
@@ -179,6 +249,15 @@ void BM_StressHote(benchmark::State& state) {
           parametres.Ajoute(static_cast<ParamID>(automatises[k]), 0,
                             0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
         contexte.projectTimeSamples = b * kBloc;
+        // A program change asked by the main thread, where the module's
+        // process hands the core its MIDI (the block's event queue).
+        if (const int n = programmeMidi.exchange(0, std::memory_order_relaxed); n > 0) {
+          tolv::VornMidiEvent m;
+          m.byteSize = 3;
+          m.midiData[0] = 0xC0;
+          m.midiData[1] = static_cast<uint8_t>(n - 1);
+          coeur.processOneEvents(&m);
+        }
         retardMax = std::max(retardMax, std::chrono::duration<double>(Horloge::now() - echeance).count());
         const bool fonduAvant = !coeur.FonduInactif();
         tolv::hote::MarqueTraitement(true);
@@ -199,17 +278,22 @@ void BM_StressHote(benchmark::State& state) {
       fin.store(true);
     });
 
-    long actions = 0;
+    long actions = 0, programmesMidi = 0, pasPresets = 0;
     int programme = 0;
     std::vector<uint8_t> lu;
     while (!fin.load()) {
-      if (!((actionsChoisies >> (actions % 8)) & 1)) {
+      if (!sansBoucle) {
+        actionEnCours.store(-1, std::memory_order_relaxed);
+        hote.Boucle().Pompe(1);  // the housekeeping tick when it is due
+      }
+      const int genre = static_cast<int>(actions % kNbrActions);
+      if (!((actionsChoisies >> genre) & 1)) {
         ++actions;
-        if ((actionsChoisies & 0xFF) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (actionsChoisies == 0 && sansBoucle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }
-      actionEnCours.store(static_cast<int>(actions % 8), std::memory_order_relaxed);
-      switch (actions % 8) {
+      actionEnCours.store(genre, std::memory_order_relaxed);
+      switch (genre) {
         case 0:
           for (int k = 0; k < 10; ++k)
             MessageTexte(*p, tolv::vst::kUpdateParameter, "300#" + std::to_string(0.3 + 0.04 * k));
@@ -241,8 +325,17 @@ void BM_StressHote(benchmark::State& state) {
           Message(*p, tolv::vst::kMiseAJourAlgoSequenceurTrig, piste.data(), tolv::vst::kTaillePistes);
           break;
         }
-        default:
+        case 7:
           MessageEntier(*p, tolv::vst::kReprogrammation, 3);
+          break;
+        case kActionProgrammeMidi:
+          programmeMidi.store(1 + static_cast<int>(++programmesMidi % kNbrProgrammesBibliotheque),
+                              std::memory_order_relaxed);
+          break;
+        default:  // kActionPasPreset: "preset down", pressed and released
+          coeur.ParametreEditeur(127, 1.0f);
+          coeur.ParametreEditeur(127, 0.0f);
+          ++pasPresets;
           break;
       }
       ++actions;
@@ -262,6 +355,8 @@ void BM_StressHote(benchmark::State& state) {
     const double budget = kBloc / kRate;
     state.counters["blocks"] = static_cast<double>(blocs);
     state.counters["main_actions"] = static_cast<double>(actions);
+    state.counters["program_changes"] = static_cast<double>(programmesMidi);
+    state.counters["preset_steps"] = static_cast<double>(pasPresets);
     state.counters["silent_outside_fade"] = static_cast<double>(silencieux);
     // Lock waits by what the main thread held the lock for: all of them, and
     // those outside the fade's silence ("heard").
@@ -285,6 +380,15 @@ void BM_StressHote(benchmark::State& state) {
     state.counters["p999_ms"] = 1e3 * tri[tri.size() * 999 / 1000];
     state.counters["budget_ms"] = 1e3 * budget;
     state.counters["late_max_ms"] = 1e3 * retardMax;
+
+    // The program in place at the end, from the state (the main thread's way in).
+    const std::vector<uint8_t> etatFinal = Etat(*p);
+    if (etatFinal.size() >= 4 + sizeof(tolv::ParamProgramme_2_0)) {
+      auto final = std::make_unique<tolv::ParamProgramme_2_0>();
+      std::memcpy(final.get(), etatFinal.data() + 4, sizeof(tolv::ParamProgramme_2_0));
+      final->infoProgramme.nom[sizeof final->infoProgramme.nom - 1] = 0;
+      state.SetLabel(std::string("program at the end: ") + final->infoProgramme.nom);
+    }
 
     p->setProcessing(false);
     p->setActive(false);
