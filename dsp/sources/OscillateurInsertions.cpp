@@ -9,26 +9,53 @@ namespace tolv {
 
 using namespace osc;
 
+namespace {
+
+// Where an insertion whose instant lies `position` table steps before the
+// sample about to be written reads the tables: its phase ph, the entry m0 of the
+// phase row that falls on that sample, how many samples before it (entries
+// m0 - 1 down to the first index above 0) and from it (up to index N) it covers.
+struct stLecture {
+  int ph, m0, avant, apres;
+};
+
+inline stLecture Lecture(const stJeuImpulsion& j, int position) {
+  const int i0 = position + j.O;  // above 0: positions stay within three samples
+  stLecture l;
+  l.ph = i0 % j.P;
+  l.m0 = i0 / j.P;
+  l.avant = l.m0 - (l.ph > 0 ? 0 : 1);
+  l.apres = std::max(0, (j.N - l.ph + j.P - 1) / j.P - l.m0);
+  return l;
+}
+
+}  // namespace
+
 // Adds a band-limited step of height h whose instant lies `position` table steps
 // before the sample about to be written: the part before the instant to the
-// samples already written, the residual after it to the ones that follow.
+// samples already written, the residual after it to the ones that follow. Each
+// part is added in straight runs (the FIFO wraps at most once under either).
 void COscillateur::Correction(stCanal& c, int fifo, int position, double h, double bas, double haut,
                               bool compte) {
   if (h == 0.0) return;
   const stJeuImpulsion& j = *jeu_;
   double* F = c.fifo[fifo];
   const int w = c.ecriture;
-  int i = position + j.O - j.P;
-  for (int k = 1; i > 0; ++k, i -= j.P) {
+  const stLecture l = Lecture(j, position);
+  const float* S = j.sciePhases + static_cast<size_t>(l.ph) * static_cast<size_t>(j.M);
+  for (int k = 1; k <= l.avant; ++k) {
     double& v = F[(w - k) & kMasqueFifo];
-    v += h * j.scie[i];
+    v += h * S[l.m0 - k];
     if (v > haut || v < bas) {
       v = v > haut ? haut : bas;
       if (compte) ++erreurs_;
     }
   }
-  i = position + j.O;
-  for (int k = 0; i < j.N; ++k, i += j.P) F[(w + k) & kMasqueFifo] += h * (j.scie[i] - 1.0);
+  const float* s = S + l.m0;
+  const int n1 = std::min(l.apres, kTailleFifo - w);
+  double* Fw = F + w;
+  for (int k = 0; k < n1; ++k) Fw[k] += h * (s[k] - 1.0);
+  for (int k = n1; k < l.apres; ++k) F[k - n1] += h * (s[k] - 1.0);
 }
 
 // A band-limited change of slope of the triangle; g is the slope change per
@@ -39,11 +66,16 @@ void COscillateur::CorrectionRampe(stCanal& c, int position, double g) {
   double* F = c.fifo[kFifoTri];
   const int w = c.ecriture;
   const double inv = 1.0 / (j.N - j.O);
-  int i = position + j.O - j.P;
-  for (int k = 1; i > 0; ++k, i -= j.P) F[(w - k) & kMasqueFifo] += g * j.rampe[i];
-  i = position + j.O;
-  for (int k = 0; i < j.N; ++k, i += j.P)
-    F[(w + k) & kMasqueFifo] += g * (j.rampe[i] - std::max(0, i - j.O) * inv);
+  const stLecture l = Lecture(j, position);
+  const float* R = j.rampePhases + static_cast<size_t>(l.ph) * static_cast<size_t>(j.M);
+  const int nb = std::min(l.avant, w);
+  for (int k = 1; k <= nb; ++k) F[w - k] += g * R[l.m0 - k];
+  for (int k = nb + 1; k <= l.avant; ++k) F[w - k + kTailleFifo] += g * R[l.m0 - k];
+  const float* r = R + l.m0;
+  const int n1 = std::min(l.apres, kTailleFifo - w);
+  double* Fw = F + w;
+  for (int k = 0; k < n1; ++k) Fw[k] += g * (r[k] - std::max(0, position + k * j.P) * inv);
+  for (int k = n1; k < l.apres; ++k) F[k - n1] += g * (r[k] - std::max(0, position + k * j.P) * inv);
 }
 
 void COscillateur::InsereFront(stCanal& c, int position, double h, double bas, double haut, bool compte) {

@@ -99,6 +99,7 @@ int CTablesImpulsion::JeuPour(float sampleRate, int qualiteBasse) {
 const stJeuImpulsion& CTablesImpulsion::Jeu(int jeu) {
   struct Stockage {
     std::vector<float> scie[kJeuxImpulsion], rampe[kJeuxImpulsion];
+    std::vector<float> sciePhases[kJeuxImpulsion], rampePhases[kJeuxImpulsion];
     stJeuImpulsion jeux[kJeuxImpulsion];
     Stockage() {
       // Insertion delays in table steps; their whole-sample part is L.
@@ -118,6 +119,18 @@ const stJeuImpulsion& CTablesImpulsion::Jeu(int jeu) {
         j.scie = scie[k].data();
         j.rampe = rampe[k].data();
         j.impulsion = scie[k].data();
+        j.M = (f.N + f.P - 1) / f.P;
+        const size_t taille = static_cast<size_t>(f.P) * static_cast<size_t>(j.M);
+        sciePhases[k].assign(taille, 0.0f);
+        rampePhases[k].assign(taille, 0.0f);
+        for (int i = 0; i < f.N; ++i) {
+          const size_t d =
+              static_cast<size_t>(i % f.P) * static_cast<size_t>(j.M) + static_cast<size_t>(i / f.P);
+          sciePhases[k][d] = scie[k][static_cast<size_t>(i)];
+          rampePhases[k][d] = rampe[k][static_cast<size_t>(i)];
+        }
+        j.sciePhases = sciePhases[k].data();
+        j.rampePhases = rampePhases[k].data();
       }
     }
   };

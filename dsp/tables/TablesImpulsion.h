@@ -43,6 +43,11 @@ struct stJeuImpulsion {
   const float* scie = nullptr;       // band-limited unit step S
   const float* rampe = nullptr;      // band-limited unit ramp R
   const float* impulsion = nullptr;  // same values as S
+  // S and R regrouped by phase, so that the entries one insertion reads lie side
+  // by side: entry ph * M + m holds S[ph + m * P] (0 past the end).
+  int M = 0;  // entries per phase
+  const float* sciePhases = nullptr;
+  const float* rampePhases = nullptr;
 };
 
 // Fills S and R (N entries each) from the formula.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "dsp/tables/TablesImpulsion.h"
 
@@ -41,6 +42,24 @@ TEST(TablesImpulsion, SetGeometry) {
   // The 44.1 kHz offsets are half the length minus 2822.
   EXPECT_EQ(CTablesImpulsion::Jeu(kJeu44).O, 22028 / 2 - 2822);
   EXPECT_EQ(CTablesImpulsion::Jeu(kJeu44LowQ).O, 9740 / 2 - 2822);
+}
+
+// The copies regrouped by phase hold every entry of S and R at its place, and
+// zeros past the end of each phase row.
+TEST(TablesImpulsion, PhaseRowsHoldTheTablesEntries) {
+  for (const Attendu& a : kAttendus) {
+    const stJeuImpulsion& j = CTablesImpulsion::Jeu(a.jeu);
+    ASSERT_EQ(j.M, (j.N + j.P - 1) / j.P) << a.jeu;
+    int differences = 0;
+    for (int ph = 0; ph < j.P; ++ph)
+      for (int m = 0; m < j.M; ++m) {
+        const int i = ph + m * j.P;
+        const float s = i < j.N ? j.scie[i] : 0.0f, r = i < j.N ? j.rampe[i] : 0.0f;
+        const float ps = j.sciePhases[ph * j.M + m], pr = j.rampePhases[ph * j.M + m];
+        differences += std::memcmp(&s, &ps, sizeof s) != 0 || std::memcmp(&r, &pr, sizeof r) != 0;
+      }
+    EXPECT_EQ(differences, 0) << a.jeu;
+  }
 }
 
 TEST(TablesImpulsion, ChoiceBySampleRate) {
