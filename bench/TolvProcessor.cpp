@@ -184,6 +184,7 @@ void BM_StressHote(benchmark::State& state) {
     }
 
     std::atomic<bool> fin{false};
+    std::atomic<bool> rendu{false};  // the first block has rendered
     std::atomic<int> actionEnCours{-1};
     std::atomic<int> programmeMidi{0};  // the program change asked of the next block, plus 1 (0: none)
     std::vector<int> actionsDesBlocs;
@@ -266,6 +267,7 @@ void BM_StressHote(benchmark::State& state) {
         const double t1 = CpuFil();
         tolv::hote::MarqueTraitement(false);
         temps.push_back(t1 - t0);
+        rendu.store(true, std::memory_order_release);
         actionsDesBlocs.push_back(actionEnCours.load(std::memory_order_relaxed));
         ++blocs;
         const bool notes = cycle >= 20 && cycle < 650 && b > 700;
@@ -281,6 +283,10 @@ void BM_StressHote(benchmark::State& state) {
     long actions = 0, programmesMidi = 0, pasPresets = 0;
     int programme = 0;
     std::vector<uint8_t> lu;
+    // The mix starts once blocks render: a load before the first block takes
+    // the lock at once, and that block would count as a heard lock wait.
+    while (!rendu.load(std::memory_order_acquire) && !fin.load())
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     while (!fin.load()) {
       if (!sansBoucle) {
         actionEnCours.store(-1, std::memory_order_relaxed);
