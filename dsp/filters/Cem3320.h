@@ -212,13 +212,9 @@ inline double ParametreButterworth(const stTrameCem3320& t, float m, double r, s
   return D;
 }
 
-// One sub-sample of the resonant loop: two identical low-pass sections, the
-// second closing the loop. Returns the first section's output h.
-// The history terms are summed first so that the loop's serial path through u,
-// h and y holds one multiply and one add per section.
-inline double Boucle(stEtatCem3320& e, const stCoefCem3320& c, double u) {
-  const double h = c.b0 * u + (c.b1 * e.u1 + c.b2 * e.u2 - c.a1 * e.h1 - c.a2 * e.h2);
-  const double y = c.b0 * h + (c.b1 * e.hp1 + c.b2 * e.hp2 - c.a1 * e.y1 - c.a2 * e.y2);
+// Moves the loop's histories by one sub-sample: input u, first section h
+// (also the second section's input), second section y.
+inline void AvanceBoucle(stEtatCem3320& e, double u, double h, double y) {
   e.u2 = e.u1;
   e.u1 = u;
   e.h2 = e.h1;
@@ -227,6 +223,16 @@ inline double Boucle(stEtatCem3320& e, const stCoefCem3320& c, double u) {
   e.hp1 = h;
   e.y2 = e.y1;
   e.y1 = y;
+}
+
+// One sub-sample of the resonant loop: two identical low-pass sections, the
+// second closing the loop. Returns the first section's output h.
+// The history terms are summed first so that the loop's serial path through u,
+// h and y holds one multiply and one add per section.
+inline double Boucle(stEtatCem3320& e, const stCoefCem3320& c, double u) {
+  const double h = c.b0 * u + (c.b1 * e.u1 + c.b2 * e.u2 - c.a1 * e.h1 - c.a2 * e.h2);
+  const double y = c.b0 * h + (c.b1 * e.hp1 + c.b2 * e.hp2 - c.a1 * e.y1 - c.a2 * e.y2);
+  AvanceBoucle(e, u, h, y);
   return h;
 }
 
@@ -256,14 +262,7 @@ inline double BoucleDirecte(stEtatCem3320& e, const stCoefCem3320& c, double X, 
   const double y = A - c.kbb * s;
   p = ((kPenteSat * A + kCentreSat) - c.kp * l.t0) - l.f * (c.kp * l.pas);
   u = c.g * X - c.k * s;
-  e.u2 = e.u1;
-  e.u1 = u;
-  e.h2 = e.h1;
-  e.h1 = h;
-  e.hp2 = e.hp1;
-  e.hp1 = h;
-  e.y2 = e.y1;
-  e.y1 = y;
+  AvanceBoucle(e, u, h, y);
   return h;
 }
 

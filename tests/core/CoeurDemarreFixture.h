@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,27 @@ class DossierTemp {
  private:
   std::string racine_;
 };
+
+// Every file under a folder (relative path) with its contents.
+inline std::map<std::string, std::string> Contenu(const std::string& dossier) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dossier)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    m[std::filesystem::relative(e.path(), dossier).string()] = s.str();
+  }
+  return m;
+}
+
+// The preset items (tag and parameter files) directly in a folder, with their contents.
+inline std::map<std::string, std::string> Items(const std::string& dossier) {
+  std::map<std::string, std::string> m;
+  for (const auto& f : Contenu(dossier))
+    if (f.first.rfind("preset", 0) == 0) m.insert(f);
+  return m;
+}
 
 // Starts a core with or without engine in `utilisateur` (and no factory items).
 inline std::unique_ptr<CSyntheVorn> CoeurDemarre(const std::string& utilisateur, const std::string& usine,

@@ -23,19 +23,7 @@ namespace tolv {
 namespace {
 
 using namespace ui;
-
-// Every file under a folder with its contents.
-std::map<std::string, std::string> Contenu(const std::string& dossier) {
-  std::map<std::string, std::string> m;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dossier)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream f(e.path(), std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    m[std::filesystem::relative(e.path(), dossier).string()] = s.str();
-  }
-  return m;
-}
+using essai::Contenu;
 
 // One second of A4 held (from 0.1 s) while the housekeeping runs as its timer
 // would; the left channel of its second half.

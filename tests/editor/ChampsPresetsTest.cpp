@@ -30,28 +30,9 @@ namespace tolv {
 namespace {
 
 using namespace ui;
+using essai::Contenu;
 using essai::DossierTemp;
-
-// Every file under a folder with its contents.
-std::map<std::string, std::string> Contenu(const std::string& dossier) {
-  std::map<std::string, std::string> m;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dossier)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream f(e.path(), std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    m[std::filesystem::relative(e.path(), dossier).string()] = s.str();
-  }
-  return m;
-}
-
-// The preset items (tag and parameter files) directly in a folder.
-std::map<std::string, std::string> Items(const std::string& dossier) {
-  std::map<std::string, std::string> m;
-  for (const auto& f : Contenu(dossier))
-    if (f.first.rfind("preset", 0) == 0) m.insert(f);
-  return m;
-}
+using essai::Items;
 
 // The descriptors of the save buttons a bit set stands for, in build order.
 std::vector<int> Descripteurs(int bits) {

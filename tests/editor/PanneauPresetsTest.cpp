@@ -27,20 +27,7 @@ namespace {
 using namespace ui;
 using A = SyntheVornEdit;
 using essai::DossierTemp;
-
-// The preset items (tag and parameter files) directly in a folder.
-std::map<std::string, std::string> Items(const std::string& dossier) {
-  std::map<std::string, std::string> m;
-  for (const auto& e : std::filesystem::directory_iterator(dossier)) {
-    const std::string nom = e.path().filename().string();
-    if (!e.is_regular_file() || nom.rfind("preset", 0) != 0) continue;
-    std::ifstream f(e.path(), std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    m[nom] = s.str();
-  }
-  return m;
-}
+using essai::Items;
 
 class PanneauPresets : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "host/signal/SignalKit.h"
+#include "tests/tools/ImagePng.h"
 
 namespace {
 
@@ -28,18 +29,7 @@ constexpr int kToleranceCanal = 24;
 // ...and the images differ when more than this fraction of pixels does.
 constexpr double kFractionMax = 0.002;
 
-struct Image {
-  cairo_surface_t* s = nullptr;
-  explicit Image(const std::string& chemin) : s(cairo_image_surface_create_from_png(chemin.c_str())) {}
-  ~Image() { cairo_surface_destroy(s); }
-  bool lue() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
-  int largeur() const { return cairo_image_surface_get_width(s); }
-  int hauteur() const { return cairo_image_surface_get_height(s); }
-  uint32_t pixel(int x, int y) const {
-    const unsigned char* d = cairo_image_surface_get_data(s);
-    return *reinterpret_cast<const uint32_t*>(d + y * cairo_image_surface_get_stride(s) + 4 * x);
-  }
-};
+using Image = tolv::essai::ImagePng;
 
 int EcartCanaux(uint32_t a, uint32_t b) {
   int m = 0;
