@@ -152,8 +152,16 @@ void COscillateur::Parametres(stCanal& c, bool premier) {
   c.B[3] = 0.5 - b3 * c.invT;
   c.B[4] = -0.5;
 
-  const bool avant = w < cc;  // the edge comes before the centre
   const int s2 = c.switch2Usage;
+  const int switches = c.switch1 + 2 * s2;
+  if (!premier && w == c.largeurAvant && cc == c.centreAvant && switches == c.switchesSegments) {
+    // Only the period moved (a drift or pitch step): the segments, their order
+    // and their pairs stay as they are.
+    c.depart = 0;
+    return;
+  }
+  c.switchesSegments = switches;
+  const bool avant = w < cc;  // the edge comes before the centre
   if (w < 0.2) {
     c.suivant[0] = s2 ? 1 : 2;
     c.suivant[1] = 2;
