@@ -116,7 +116,13 @@ bool COscillateur::Controle(int k, int n) {
 
   const float p = c.pitchAudio ? c.pitchEch[n] : c.pitchLisse;
   double f = c.freqUsage;
-  if (p != 0.0f) f *= COptimFunction::PowDouziemeDeuxPure(p);
+  if (p != 0.0f) {
+    if (p != c.pitchRapport) {  // a held pitch offset keeps its ratio
+      c.pitchRapport = p;
+      c.rapportPitch = COptimFunction::PowDouziemeDeuxPure(p);
+    }
+    f *= c.rapportPitch;
+  }
   if (!(f >= 0.1)) f = 0.1;  // NaN too
   f = std::min(f, fs_ * 0.001f < 88.0f ? 7200.0 : 14000.0);
   if (c.synchro) f = std::min(f, 10000.0);
