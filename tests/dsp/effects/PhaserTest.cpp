@@ -172,12 +172,15 @@ TEST_F(PhaserTest, SettingsRenderTheirKnownBits) {
     p.Init(kRate, tables.GetPtrTable(kTableSinus8192), c.trame, c.stereo);
     p.setParametre(c.centre, c.profondeur, c.resonance, c.rate, c.phase);
     p.SetDryWet(c.dryWet);
-    const uint64_t h = test::HashRendu(kRate, 1.5, c.trame, [&](std::vector<float>& l, std::vector<float>& r) {
-      for (size_t q = 0; q + c.trame <= l.size(); q += c.trame) {
-        if (q == l.size() / 2) p.setParametre(0.5f * c.centre, c.profondeur, 1.0f - c.resonance, c.rate, c.phase);
-        p.TraitementStereo(l.data() + q, c.mono ? nullptr : r.data() + q, l.data() + q, r.data() + q, c.trame);
-      }
-    });
+    const uint64_t h =
+        test::HashRendu(kRate, 1.5, c.trame, [&](std::vector<float>& l, std::vector<float>& r) {
+          for (size_t q = 0; q + c.trame <= l.size(); q += c.trame) {
+            if (q == l.size() / 2)
+              p.setParametre(0.5f * c.centre, c.profondeur, 1.0f - c.resonance, c.rate, c.phase);
+            p.TraitementStereo(l.data() + q, c.mono ? nullptr : r.data() + q, l.data() + q, r.data() + q,
+                               c.trame);
+          }
+        });
     EXPECT_EQ(h, c.hash) << c.centre << " " << c.trame;
     p.Fin();
   }
