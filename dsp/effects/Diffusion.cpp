@@ -1,5 +1,7 @@
 #include "dsp/effects/Diffusion.h"
 
+#include <algorithm>
+
 namespace tolv {
 namespace {
 
@@ -139,6 +141,77 @@ void CDiffusion::Entree(int c, float x) {
     const float insertion = m[k][0] * f[0] + m[k][1] * f[1] + m[k][2] * f[2];
     reseau_[k].InsertEchRetour(c, insertion);
     reseau_[k].MiseAJourIndice(c);
+  }
+}
+
+// The calls of a frame, the channel alone (the channels share no state), in
+// runs over which no line index wraps, so that each position steps by one.
+// Every value goes through the operations of the calls, in their order.
+void CDiffusion::TraitementCanal(int c, const float* send, float gain, float niveau, float* out, int n,
+                                 float& dernier) {
+  const int type = (type_ >= 0 && type_ <= 3) ? type_ : kTest;
+  const float(*m)[3] = kCouplage[type][c];
+  int actifs[kReseaux], nbActifs = 0;
+  for (int k = 0; k < kReseaux; ++k)
+    if (!reseau_[k].bypass_) actifs[nbActifs++] = k;
+  CDiffusionSimple::stParcours parcours[kReseaux];
+  for (int debut = 0; debut < n;) {
+    int run = n - debut;
+    for (int a = 0; a < nbActifs; ++a)
+      run = std::min(run, reseau_[actifs[a]].Parcours(c, parcours[actifs[a]]));
+    double gainRetour[kReseaux], y1[kReseaux], y2[kReseaux];
+    for (int k = 0; k < kReseaux; ++k) {
+      const CDiffusionSimple::Canal& canal = reseau_[k].canal_[c];
+      gainRetour[k] = canal.gain, y1[k] = canal.y1, y2[k] = canal.y2;
+    }
+    for (int i = 0; i < run; ++i) {
+      float x = gain * send[debut + i];
+      if (x > -1e-15f && x < 1e-15f) x = 0.0f;
+      if (x != 0.0f) vide_ = false;
+      float f[kReseaux] = {0.0f, 0.0f, 0.0f};
+      for (int a = 0; a < nbActifs; ++a) {
+        const int k = actifs[a];
+        const CDiffusionSimple::stParcours& p = parcours[k];
+        p.ecriture[i] = x;
+        for (int s = 0; s < reseau_[k].nbSections_; ++s) {
+          const CDiffusionSimple::stParcours::stSection& q = p.sections[s];
+          const double g = q.g;
+          const double va = q.debut[i];
+          const double e = q.fin[i] - va * g;
+          q.debut[i] = va + g * e;
+          q.fin[i] = e;
+        }
+        f[k] = static_cast<float>(p.lecture[i]);
+      }
+      for (int a = 0; a < nbActifs; ++a) {
+        const int k = actifs[a];
+        const CDiffusionSimple& r = reseau_[k];
+        const float insertion = m[k][0] * f[0] + m[k][1] * f[1] + m[k][2] * f[2];
+        gainRetour[k] += (r.gainCible_ - gainRetour[k]) * r.coefGlisse_;
+        const double y = r.b1_ * y1[k] + gainRetour[k] * static_cast<double>(insertion) - r.a2_ * y2[k];
+        y2[k] = y1[k];
+        y1[k] = y;
+        parcours[k].insertion[i] += y;
+      }
+      float sortie[kReseaux] = {0.0f, 0.0f, 0.0f};
+      for (int a = 0; a < nbActifs; ++a) {
+        const int k = actifs[a];
+        const CDiffusionSimple::stParcours& p = parcours[k];
+        double somme = 0.0;
+        for (int t = 0; t < reseau_[k].nbSorties_; ++t) somme += p.gains[t] * p.sorties[t][i];
+        sortie[k] = static_cast<float>(somme);
+      }
+      const float d = gain * (sortie[0] + sortie[1] + sortie[2]);
+      if (out) out[debut + i] += niveau * d;
+      dernier = d;
+    }
+    for (int a = 0; a < nbActifs; ++a) {
+      CDiffusionSimple& r = reseau_[actifs[a]];
+      CDiffusionSimple::Canal& canal = r.canal_[c];
+      canal.gain = gainRetour[actifs[a]], canal.y1 = y1[actifs[a]], canal.y2 = y2[actifs[a]];
+      canal.ecriture = (canal.ecriture + run) & r.masque_;
+    }
+    debut += run;
   }
 }
 

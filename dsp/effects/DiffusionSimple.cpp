@@ -136,4 +136,27 @@ void CDiffusionSimple::CalculFiltreRetour(float r, float g) {
   gainCible_ = (p * p + (1.0f - 2.0f * p)) * std::min(g, 0.99999f);
 }
 
+int CDiffusionSimple::Parcours(int c, stParcours& p) const {
+  const Canal& k = canal_[c];
+  const int w = k.ecriture;
+  int reste = longueur_;
+  auto position = [&](int delai) {
+    const int i = (w - delai) & masque_;
+    reste = std::min(reste, longueur_ - i);
+    return k.ligne + i;
+  };
+  p.ecriture = position(0);
+  for (int s = 0; s < nbSections_; ++s) {
+    const Section& q = k.sections[s];
+    p.sections[s] = {position(q.debut), position(q.fin), q.coefficient};
+  }
+  p.lecture = position(k.lecture);
+  p.insertion = position(k.insertion);
+  for (int t = 0; t < nbSorties_; ++t) {
+    p.sorties[t] = position(k.sortie[t]);
+    p.gains[t] = k.gainSortie[t];
+  }
+  return reste;
+}
+
 }  // namespace tolv

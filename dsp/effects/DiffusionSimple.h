@@ -143,6 +143,24 @@ class CDiffusionSimple {
   int Ecriture(int c) const { return canal_[c].ecriture; }
 
  private:
+  friend class CDiffusion;  // runs the channels a frame at a time (CDiffusion::TraitementCanal)
+
+  // Where a run of samples of channel c reads and writes: each position is the
+  // one for the run's first sample; sample i of the run uses position + i.
+  struct stParcours {
+    struct stSection {
+      double *debut, *fin;
+      double g;
+    };
+    double *ecriture, *lecture, *insertion;
+    stSection sections[kSectionsMax];
+    double* sorties[kSortiesMax];
+    double gains[kSortiesMax];
+  };
+  // Fills p for the write position and returns how many samples on from it
+  // no index of the channel wraps (at least 1).
+  int Parcours(int c, stParcours& p) const;
+
   struct Section {
     int32_t debut = 0;
     float debutMs = 0.0f;
