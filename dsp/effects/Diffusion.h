@@ -67,6 +67,11 @@ class CDiffusion {
   }
 
  private:
+  static constexpr int kBloc = 64;    // samples a block runs at most
+  static constexpr int kBlocMin = 4;  // below this distance, sample by sample
+  void Bloc(int c, const CDiffusionSimple::stParcours* parcours, const int* actifs, int nbActifs, int o,
+            int k, const float* send, float gain, float niveau, float* out, double* gainRetour, double* y1,
+            double* y2, float& dernier);
   void Parametrage(bool avecC);
   void Entree(int c, float x);
   float Sortie(int c) const {
