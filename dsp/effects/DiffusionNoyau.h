@@ -16,7 +16,8 @@ struct stNoyauxDiffusion {
   void (*section)(double* p1, double* p2, double g, int k);
   // sortie[i] = the float of the sum over the taps t, in order, of
   // gains[t] x sorties[t][o + i], for i < k.
-  void (*sorties)(const double* const* sorties, const double* gains, int nbSorties, int o, int k, float* sortie);
+  void (*sorties)(const double* const* sorties, const double* gains, int nbSorties, int o, int k,
+                  float* sortie);
 };
 const stNoyauxDiffusion* NoyauxDiffusionPlain();
 const stNoyauxDiffusion* NoyauxDiffusionAvx2();    // null when the build has no AVX2 kernels
