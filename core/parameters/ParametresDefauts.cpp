@@ -140,8 +140,8 @@ void CSyntheVorn::PresetDefaultZone(ParamProgramme_2_0* programme) {
 }
 
 void CSyntheVorn::PresetDefault() {
-  NommeProgramme(ProgrammeCourant(), numInstance_, zone_->selecteurAB < 0.5f ? 'A' : 'B');
-  PresetDefaultZone(&ProgrammeCourant());
+  NommeProgramme(ProgrammeTravail(), numInstance_, ZoneTravail().selecteurAB < 0.5f ? 'A' : 'B');
+  PresetDefaultZone(&ProgrammeTravail());
 }
 
 void CSyntheVorn::DefaultSequencer() {
@@ -248,7 +248,7 @@ void CSyntheVorn::SetValeurDefaut(int index, float valeur) {
 }
 
 void CSyntheVorn::InitDefautInfo(int programme) {
-  ParamProgramme_2_0& p = zone_->programmes[programme == 0 ? 0 : 1];
+  ParamProgramme_2_0& p = ZoneTravail().programmes[programme == 0 ? 0 : 1];
   InfoPreset& i = p.infoProgramme;
   for (char* champ : {i.nom, i.banque, i.auteur, i.projet, i.genre, i.type, i.feeling})
     CopieChamp(champ, 64, "default");
