@@ -63,9 +63,12 @@
 //   them (the current layer's tag record, the browser's sort fields and
 //   column filter) only notes what it asks in the core (under the engine lock,
 //   like every store) and raises bibliothequesEnRetard_; the main thread
-//   carries the requests out under the lock (SuitBibliotheques) before each
-//   use of the libraries, and at a housekeeping pass where the lock costs no
-//   block that is heard (the fade's silence, or no block rendering). A rescan after a
+//   carries the requests out under the lock (SuitBibliotheques, which first
+//   points the libraries back at the live record's tag records: a swap
+//   prepared in a slot leaves them on the slot's) before each use of the
+//   libraries, and at a housekeeping pass where the lock costs no block that
+//   is heard (between two blocks in the fade's silence, or no block
+//   rendering). A rescan after a
 //   change notice reads the folders without the lock, with the libraries on
 //   private copies of the tag records and the tag parser's callbacks kept off
 //   the program. The controller's core has no audio thread: its stores call
@@ -1121,7 +1124,9 @@ class CSyntheVorn : public CClassePresetCallback {
   char nomsGroupe_[2][64] = {};  // the browser's group names, for their value texts
 
   // Edit state.
-  int layerCourant_ = 0;
+  // Written where stores run; atomic because a swap prepared on the main
+  // thread points the layer library at the edited layer's tag record.
+  std::atomic<int> layerCourant_{0};
   int clavierCourant_ = 0;
   int selectionLayers_[kNbrLayers];
   int selectionSauvee_[kNbrLayers];

@@ -41,16 +41,26 @@ void CSyntheVorn::PrendVerrou(CauseVerrou cause) {
   }
 }
 
-// Takes the engine lock, without waiting, only where no block can be heard for
-// it: before the first block, when blocks have stopped, or while the fade
-// holds the output silent (it stays so while the lock is held: only a block
-// holding the lock moves the fade on).
+// Takes the engine lock only where no block can be heard for it: before the
+// first block, when blocks have stopped, or while the fade holds the output
+// silent (it stays so while the lock is held: only a block holding the lock
+// moves the fade on). While blocks render it first waits for one to end (at
+// most 20 ms), so that a short operation slips in between two blocks and no
+// block finds the lock taken.
 bool CSyntheVorn::PrendVerrouSilencieux(CauseVerrou cause) {
-  auto libre = [&] {
+  auto arret = [&] {
     return moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 ||
-           ticsSansBloc_ >= kTicsRepos || fonduProgramme_.Muet();
+           ticsSansBloc_ >= kTicsRepos;
   };
+  auto libre = [&] { return arret() || fonduProgramme_.Muet(); };
   if (!libre()) return false;
+  if (!arret()) {
+    const uint32_t avant = blocsRendus_.load(std::memory_order_acquire);
+    const auto debut = std::chrono::steady_clock::now();
+    while (blocsRendus_.load(std::memory_order_acquire) == avant &&
+           std::chrono::steady_clock::now() - debut < kAttenteFinBloc)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
   causeVerrou_.store(cause, std::memory_order_relaxed);
   if (!verrou_.Essaie()) return false;
   if (libre()) return true;
@@ -383,7 +393,6 @@ void CSyntheVorn::PrepareEchangePreset(Echange genre, int sousGroupe, int groupe
     if (position != 0 && PlacePas(position, place)) ChangeGroupePreset(place[0], place[1], place[2]);
   }
   zoneTravail_ = zone_.get();
-  bibliothequesEnRetard_.store(1, std::memory_order_release);  // back onto the live record's tags
   EnvoieEchange(genreEchange, s);
 }
 
@@ -442,7 +451,6 @@ int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
   CreationCommentaireLigne(&ProgrammeTravail());
   z->version = 1.02f;
   zoneTravail_ = zone_.get();
-  bibliothequesEnRetard_.store(1, std::memory_order_release);  // back onto the live record's tags
   EnvoieEchange(kEchangeZone, s);
   return 0;
 }
