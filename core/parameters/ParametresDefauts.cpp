@@ -210,7 +210,8 @@ float CSyntheVorn::GetValeurDefaut(int index) {
     case GenreParametre::LayerRelatif:
     case GenreParametre::LayerSelection:
     case GenreParametre::LayerLecture:
-      return t.layers[DefautParClavier(index) ? clavierCourant_ : layerCourant_.load()].valeurs[place.position];
+      return t.layers[DefautParClavier(index) ? clavierCourant_ : layerCourant_.load()]
+          .valeurs[place.position];
     case GenreParametre::Clavier:
     case GenreParametre::ClavierLecture:
       return LitClavier(clavier, place.position);
@@ -237,7 +238,8 @@ void CSyntheVorn::SetValeurDefaut(int index, float valeur) {
     } else if (index >= 201 && index <= 216) {
       EcritFlottant(t, 1509 + index, valeur);  // the layer mute and solo flags
     } else if (EstParametreLayer(place.genre)) {
-      t.layers[DefautParClavier(index) ? clavierCourant_ : layerCourant_.load()].valeurs[place.position] = valeur;
+      t.layers[DefautParClavier(index) ? clavierCourant_ : layerCourant_.load()].valeurs[place.position] =
+          valeur;
     } else if (place.genre == GenreParametre::Clavier) {
       EcritClavier(clavier, place.position, valeur);
     } else if (place.genre == GenreParametre::Programme || place.genre == GenreParametre::ProgrammeLecture) {

@@ -44,9 +44,9 @@ void CSyntheVorn::PrendVerrou(CauseVerrou cause) {
 // Takes the engine lock only where no block can be heard for it: before the
 // first block, when blocks have stopped, or while the fade holds the output
 // silent (it stays so while the lock is held: only a block holding the lock
-// moves the fade on). While blocks render it first waits for one to end (at
-// most 20 ms), so that a short operation slips in between two blocks and no
-// block finds the lock taken.
+// moves the fade on). While blocks render it first waits for one to end (for
+// at most 20 ms, else it gives up until a later pass), so that a short
+// operation slips in between two blocks and no block finds the lock taken.
 bool CSyntheVorn::PrendVerrouSilencieux(CauseVerrou cause) {
   auto arret = [&] {
     return moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 ||
@@ -57,9 +57,10 @@ bool CSyntheVorn::PrendVerrouSilencieux(CauseVerrou cause) {
   if (!arret()) {
     const uint32_t avant = blocsRendus_.load(std::memory_order_acquire);
     const auto debut = std::chrono::steady_clock::now();
-    while (blocsRendus_.load(std::memory_order_acquire) == avant &&
-           std::chrono::steady_clock::now() - debut < kAttenteFinBloc)
+    while (blocsRendus_.load(std::memory_order_acquire) == avant) {
+      if (std::chrono::steady_clock::now() - debut > kAttenteFinBloc) return false;  // at a later pass
       std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
   }
   causeVerrou_.store(cause, std::memory_order_relaxed);
   if (!verrou_.Essaie()) return false;
