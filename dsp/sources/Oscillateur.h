@@ -109,6 +109,8 @@ class COscillateur {
 
   // Generator (OscillateurGenerateur.cpp).
   void GenereTrame();
+  void GenereSeul(int k);
+  void EcritSegment(stCanal& c, int w, const double* phases, int nombre);
   void Modulation(stCanal& c);
   bool Controle(int k, int n);
   void Parametres(stCanal& c, bool premier);
