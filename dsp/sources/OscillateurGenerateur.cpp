@@ -116,7 +116,13 @@ bool COscillateur::Controle(int k, int n) {
 
   const float p = c.pitchAudio ? c.pitchEch[n] : c.pitchLisse;
   double f = c.freqUsage;
-  if (p != 0.0f) f *= COptimFunction::PowDouziemeDeuxPure(p);
+  if (p != 0.0f) {
+    if (p != c.pitchRapport) {  // a held pitch offset keeps its ratio
+      c.pitchRapport = p;
+      c.rapportPitch = COptimFunction::PowDouziemeDeuxPure(p);
+    }
+    f *= c.rapportPitch;
+  }
   if (!(f >= 0.1)) f = 0.1;  // NaN too
   f = std::min(f, fs_ * 0.001f < 88.0f ? 7200.0 : 14000.0);
   if (c.synchro) f = std::min(f, 10000.0);
@@ -152,8 +158,16 @@ void COscillateur::Parametres(stCanal& c, bool premier) {
   c.B[3] = 0.5 - b3 * c.invT;
   c.B[4] = -0.5;
 
-  const bool avant = w < cc;  // the edge comes before the centre
   const int s2 = c.switch2Usage;
+  const int switches = c.switch1 + 2 * s2;
+  if (!premier && w == c.largeurAvant && cc == c.centreAvant && switches == c.switchesSegments) {
+    // Only the period moved (a drift or pitch step): the segments, their order
+    // and their pairs stay as they are.
+    c.depart = 0;
+    return;
+  }
+  c.switchesSegments = switches;
+  const bool avant = w < cc;  // the edge comes before the centre
   if (w < 0.2) {
     c.suivant[0] = s2 ? 1 : 2;
     c.suivant[1] = 2;
