@@ -21,11 +21,20 @@ struct stLecture {
 
 inline stLecture Lecture(const stJeuImpulsion& j, int position) {
   const int i0 = position + j.O;  // above 0: positions stay within three samples
+  const int P = j.P;
   stLecture l;
-  l.ph = i0 % j.P;
-  l.m0 = i0 / j.P;
+  if ((P & (P - 1)) == 0 && i0 >= 0) {
+    // Every set has a power of two of steps per sample: shifts, not divisions.
+    const int d = __builtin_ctz(static_cast<unsigned>(P));
+    l.ph = i0 & (P - 1);
+    l.m0 = i0 >> d;
+    l.apres = std::max(0, ((j.N - l.ph + P - 1) >> d) - l.m0);
+  } else {
+    l.ph = i0 % P;
+    l.m0 = i0 / P;
+    l.apres = std::max(0, (j.N - l.ph + P - 1) / P - l.m0);
+  }
   l.avant = l.m0 - (l.ph > 0 ? 0 : 1);
-  l.apres = std::max(0, (j.N - l.ph + j.P - 1) / j.P - l.m0);
   return l;
 }
 
@@ -86,7 +95,7 @@ void COscillateur::CorrectionRampe(stCanal& c, int position, double g) {
   const stJeuImpulsion& j = *jeu_;
   double* F = c.fifo[kFifoTri];
   const int w = c.ecriture;
-  const double inv = 1.0 / (j.N - j.O);
+  const double inv = invRampe_;
   const stLecture l = Lecture(j, position);
   const float* R = j.rampePhases + static_cast<size_t>(l.ph) * static_cast<size_t>(j.M);
   const int lo = w - l.avant, debut = std::max(lo, 0);  // as in Correction
