@@ -32,6 +32,28 @@ CChorus::stBiquad Bilineaire(float h, float B0, float B1, float B2, float A1, fl
 inline float Flush37(float x) { return (x > -1e-37f && x < 1e-37f) ? 0.0f : x; }
 
 constexpr int kBloc = 64;
+
+// The states of a channel pair's biquads in lanes 0 and 1 (2 and 3 repeat
+// them), stepped with the operations of stEtatFiltre::Pas.
+struct EtatFiltre2 {
+  template <class Etat>
+  explicit EtatFiltre2(const Etat e[2]) {
+    x1 = Float4{e[0].x1, e[1].x1, e[0].x1, e[1].x1};
+    x2 = Float4{e[0].x2, e[1].x2, e[0].x2, e[1].x2};
+    y1 = Float4{e[0].y1, e[1].y1, e[0].y1, e[1].y1};
+    y2 = Float4{e[0].y2, e[1].y2, e[0].y2, e[1].y2};
+  }
+  template <class Etat>
+  void Range(Etat e[2]) const {
+    for (int c = 0; c < 2; ++c) e[c].x1 = x1[c], e[c].x2 = x2[c], e[c].y1 = y1[c], e[c].y2 = y2[c];
+  }
+  [[gnu::always_inline]] inline Float4 Pas(const CChorus::stBiquad& c, const Float4& x) {
+    const Float4 y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    return y;
+  }
+  Float4 x1, x2, y1, y2;
+};
 constexpr float kBase1[2] = {5.9497f, 5.9503f};  // ms, taps 1 and 2 by the chaotic map's half
 constexpr float kBase2[2] = {5.6497f, 5.6503f};
 
@@ -92,7 +114,10 @@ template <int kMode>
   const Float4 plancher = {0.01f, 0.01f, 0.01f, 0.01f};
   float profondeur = profondeur_, wet = wet_;
   double largeur = largeur_, chaos = chaos_, chaosPrecedent = chaosPrecedent_;
-  stEtatFiltre post[2] = {post_[0], post_[1]};
+  EtatFiltre2 post(post_);
+  const Float4 gRepos = {gainExpansion_[0], gainExpansion_[1], gainExpansion_[0], gainExpansion_[1]};
+  const Float4 zeroF = {0.0f, 0.0f, 0.0f, 0.0f};
+  const Double4 poids = {w1, w2, w1, w2};
   const stBiquad filtreA = filtreA_;
 
   float gBloc[2][kBloc], wetBloc[kBloc];
@@ -100,29 +125,37 @@ template <int kMode>
   for (int debut = 0; debut < n; debut += kBloc) {
     const int m = std::min(kBloc, n - debut);
     if (kMode == kPlein) {
-      const stBiquad filtreB = filtreB_;
+      // Both channels side by side in lanes 0 and 1 (2 and 3 repeat them).
+      Float4 env = {suiveur_[0], suiveur_[1], suiveur_[0], suiveur_[1]};
+      Float4 g = {gainExpansion_[0], gainExpansion_[1], gainExpansion_[0], gainExpansion_[1]};
+      EtatFiltre2 pre1(pre1_), pre2(pre2_);
+      const Float4 seuil = {0.001f, 0.001f, 0.001f, 0.001f};
+      const Float4 demi = {0.5f, 0.5f, 0.5f, 0.5f};
+      const Entier4 sansSigne = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+      float uBloc[2][kBloc];
+      for (int i = 0; i < m; ++i) {
+        const Float4 x = {entree[0][debut + i], entree[1][debut + i], entree[0][debut + i],
+                          entree[1][debut + i]};
+        env = env < seuil ? seuil : env;
+        const Float4 q = x / env;
+        const Float4 a = reinterpret_cast<Float4>(reinterpret_cast<Entier4>(q) & sansSigne) + demi;
+        const Float4 attaque = {coefAttaque_, coefAttaque_, coefAttaque_, coefAttaque_};
+        const Float4 relache = {coefRelache_, coefRelache_, coefRelache_, coefRelache_};
+        env += (a - env) * (a > env ? attaque : relache);
+        // A glide that no longer moves takes its target, so the noise it scales
+        // falls to exactly 0 on silence (a single-precision glide stalls short of it).
+        const Float4 suivant = g + (a - g) * coefExpansion_;
+        g = suivant == g ? a : suivant;
+        gBloc[0][i] = g[0], gBloc[1][i] = g[1];
+        const Float4 u = pre2.Pas(filtreB_, pre1.Pas(filtreA, q));
+        uBloc[0][i] = u[0], uBloc[1][i] = u[1];
+      }
+      pre1.Range(pre1_), pre2.Range(pre2_);
       for (int c = 0; c < 2; ++c) {
-        const float* const x = entree[c] + debut;
-        float env = suiveur_[c], g = gainExpansion_[c];
-        stEtatFiltre pre1 = pre1_[c], pre2 = pre2_[c];
-        float uBloc[kBloc];
-        for (int i = 0; i < m; ++i) {
-          if (env < 0.001f) env = 0.001f;
-          const float q = x[i] / env;
-          const float a = std::fabs(q) + 0.5f;
-          env += (a - env) * (a > env ? coefAttaque_ : coefRelache_);
-          // A glide that no longer moves takes its target, so the noise it scales
-          // falls to exactly 0 on silence (a single-precision glide stalls short of it).
-          const float suivant = g + (a - g) * coefExpansion_;
-          g = suivant == g ? a : suivant;
-          gBloc[c][i] = g;
-          uBloc[i] = pre2.Pas(filtreB, pre1.Pas(filtreA, q));
-        }
-        suiveur_[c] = env, gainExpansion_[c] = g;
-        pre1_[c] = pre1, pre2_[c] = pre2;
+        suiveur_[c] = env[c], gainExpansion_[c] = g[c];
         int nuls = nuls_[c];
         for (int i = 0; i < m; ++i) {
-          const double v = Saturation(uBloc[i]) * 3.3333333333333335;
+          const double v = Saturation(uBloc[c][i]) * 3.3333333333333335;
           vBloc[c][i] = v;
           nuls = (v == 0.0 && !std::signbit(v)) ? std::min(nuls + 1, kNulsMax) : 0;
         }
@@ -148,7 +181,9 @@ template <int kMode>
       const Float4 delai = plancher < brut ? brut : plancher;  // std::max(0.01f, .), NaN giving 0.01
 
       // The BBD clocks.
-      const Double4 periode = __builtin_convertvector(delai, Double4) / etages1000;
+      Double4 delaiD;
+      EnDouble(delaiD, delai);
+      const Double4 periode = delaiD / etages1000;
       horloge += pasHorloge;
       const Masque4 tic = ~(horloge < periode);
       horloge = tic ? horloge - periode : horloge;
@@ -167,11 +202,13 @@ template <int kMode>
         const Entier4 tronc = __builtin_convertvector(ech, Entier4);
         const Entier4 zero = {0, 0, 0, 0};
         const Entier4 d = positif ? (auBout ? maxD : tronc) : zero;
-        const Masque4 fraction = __builtin_convertvector(positif & ~auBout, Masque4);
+        Masque4 fraction;
+        EnMasque(fraction, positif & ~auBout);
+        Double4 echD, troncD;
+        EnDouble(echD, ech);
+        EnDouble(troncD, tronc);
         const Double4 zeroD = {0.0, 0.0, 0.0, 0.0};
-        const Double4 u =
-            fraction ? __builtin_convertvector(ech, Double4) - __builtin_convertvector(tronc, Double4)
-                     : zeroD;
+        const Double4 u = fraction ? echD - troncD : zeroD;
         Double4 b0, b1, b2;
         const int r[2] = {ligne_[0].IndexLecture(), ligne_[1].IndexLecture()};
         for (int l = 0; l < 4; ++l) {
@@ -192,18 +229,17 @@ template <int kMode>
         wetBloc[i] = wet, largeurBloc[i] = largeur;
         continue;
       }
-      const double chaosBruit[2] = {chaosPrecedent, chaos};
-
-      float sortie[2];
-      for (int c = 0; c < 2; ++c) {
-        const float x = entree[c][j];
-        const float g = kMode != kPlein ? gainExpansion_[c] : gBloc[c][i];
-        const float niveauBruit = std::max(0.0f, g - 0.5f) * bruitSousMode;
-        const float bruit = niveauBruit * static_cast<float>(2.0 * chaosBruit[c] - 1.0) * 0.005f;
-        const float s = static_cast<float>(w1 * valeur[2 * c] + w2 * valeur[2 * c + 1]) + bruit;
-        const float o = post[c].Pas(filtreA, s);
-        sortie[c] = x * (1.0f - wet) + o * g * wet;
-      }
+      const Float4 x = {entree[0][j], entree[1][j], entree[0][j], entree[1][j]};
+      const Float4 g = kMode != kPlein ? gRepos : Float4{gBloc[0][i], gBloc[1][i], gBloc[0][i], gBloc[1][i]};
+      const Float4 audessus = g - 0.5f;
+      const Float4 niveauBruit = (zeroF < audessus ? audessus : zeroF) * bruitSousMode;  // std::max(0.0f, .)
+      const Double4 chaosBruit = {chaosPrecedent, chaos, chaosPrecedent, chaos};
+      const Float4 bruit = niveauBruit * __builtin_convertvector(2.0 * chaosBruit - 1.0, Float4) * 0.005f;
+      const Double4 p = poids * valeur;
+      const Double4 somme = p + __builtin_shuffle(p, Masque4{1, 0, 3, 2});  // w1 r1 + w2 r2 in lanes 0 and 2
+      const Float4 s = __builtin_convertvector(__builtin_shuffle(somme, Masque4{0, 2, 0, 2}), Float4) + bruit;
+      const Float4 o = post.Pas(filtreA, s);
+      const Float4 sortie = x * (1.0f - wet) + o * g * wet;
       const double w = largeur;
       const float L = static_cast<float>((0.5 - w) * sortie[1] + (0.5 + w) * sortie[0]);
       const float R = static_cast<float>((0.5 - w) * sortie[0] + (0.5 + w) * sortie[1]);
@@ -233,7 +269,7 @@ template <int kMode>
   }
   profondeur_ = profondeur, wet_ = wet, largeur_ = largeur;
   chaos_ = chaos, chaosPrecedent_ = chaosPrecedent;
-  post_[0] = post[0], post_[1] = post[1];
+  post.Range(post_);
 }
 
 void CChorus::BoucleBBDPlain(int mode, const float* inL, const float* inR, float* outL, float* outR, int n) {

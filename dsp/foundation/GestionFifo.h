@@ -177,6 +177,7 @@ class CGestionFifo {
     return mode_ == kSpline ? -y : y;
   }
   int Mode() const { return mode_; }
+  bool Compacte() const { return compacte_; }
 
   int Taille() const { return n_; }      // N: samples the ring holds at 96 kHz
   int Capacite() const { return cap_; }  // samples it holds now (N unless compact)
