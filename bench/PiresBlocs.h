@@ -58,7 +58,8 @@ class CPiresBlocs {
     std::chrono::steady_clock::time_point fin;
     Horloge(finTsc, fin);
     const double secondes = std::chrono::duration<double>(fin - debut_).count();
-    const double cyclesParMs = secondes > 0.0 ? 1e-3 * static_cast<double>(finTsc - debutTsc_) / secondes : 1.0;
+    const double cyclesParMs =
+        secondes > 0.0 ? 1e-3 * static_cast<double>(finTsc - debutTsc_) / secondes : 1.0;
     int ordre[kNombre];
     for (int k = 0; k < kNombre; ++k) ordre[k] = k;
     for (int i = 1; i < kNombre; ++i)
@@ -70,7 +71,8 @@ class CPiresBlocs {
     for (int k : ordre) {
       const stBlocLent& b = blocs_[k];
       if (b.index < 0) continue;
-      std::fprintf(f, "block %ld: cpu %.3f ms, wall %.3f ms, %ld page faults, %ld switches, main thread at %d |",
+      std::fprintf(f,
+                   "block %ld: cpu %.3f ms, wall %.3f ms, %ld page faults, %ld switches, main thread at %d |",
                    b.index, b.cpuMs, b.murMs, b.fautes, b.commutations, b.action);
       for (int e = 0; e < kNbrEtapesBloc; ++e) {
         const double ms = static_cast<double>(b.trace.cycles[e]) / cyclesParMs;

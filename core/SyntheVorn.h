@@ -960,7 +960,7 @@ class CSyntheVorn : public CClassePresetCallback {
   std::atomic<uint32_t> blocsSansVerrou_[kNbrCausesVerrou] = {},
                         blocsSansVerrouEntendus_[kNbrCausesVerrou] = {};
   stTraceBloc* trace_ = nullptr;  // benchmarks' step marks (AttacheTrace)
-  void Marque(int etape) {
+  void MarqueEtape(int etape) {
     if (trace_ != nullptr) trace_->Passe(etape);
   }
   std::atomic<int> causeVerrou_{kVerrouAutre};  // set by the main thread before it tries the lock

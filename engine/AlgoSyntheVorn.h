@@ -120,7 +120,7 @@ class CAlgoSyntheVorn {
   // Benchmarks: the steps of each frame marked in `trace` (null: none), read
   // by the rendering thread's owner between two blocks.
   void AttacheTrace(stTraceBloc* trace) { trace_ = trace; }
-  void Marque(int etape) {
+  void MarqueEtape(int etape) {
     if (trace_ != nullptr) trace_->Passe(etape);
   }
   int Reference() const { return reference_; }

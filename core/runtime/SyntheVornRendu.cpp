@@ -272,7 +272,7 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     return;
   }
 
-  Marque(kEtapeCommandes);
+  MarqueEtape(kEtapeCommandes);
   // A state copy asked for before this block holds the commands and host values sent before the request.
   const uint32_t copie = copieDemandee_.load(std::memory_order_acquire);
   VideCommandes(true);
@@ -280,16 +280,16 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   if (premierBloc_) {
     premierBloc_ = false;
     if (attenteReprogrammation_.load(std::memory_order_acquire) > 0 && !fonduProgramme_.Actif()) {
-      Marque(kEtapeReprogrammation);
+      MarqueEtape(kEtapeReprogrammation);
       ReprogrammationSynchrone();
-      Marque(kEtapeCommandes);
+      MarqueEtape(kEtapeCommandes);
     }
   }
   if (copie != copieServie_.load(std::memory_order_relaxed) &&
       commandes_.LuJusque(seuilCopie_.load(std::memory_order_relaxed))) {
-    Marque(kEtapeCopie);
+    MarqueEtape(kEtapeCopie);
     ServitCopie(copie);
-    Marque(kEtapeCommandes);
+    MarqueEtape(kEtapeCommandes);
   }
   if (tempsHoteRecu_) {
     const stTempsHote& t = tempsHote_;
@@ -302,9 +302,9 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     // Tempo-synced settings follow the host's new tempo.
     tempoHote_ = moteur_->GetTempo();
     rafraichissementPerformance_ = 1;
-    Marque(kEtapeReprogrammation);
+    MarqueEtape(kEtapeReprogrammation);
     ReprogrammationTempo();
-    Marque(kEtapeCommandes);
+    MarqueEtape(kEtapeCommandes);
   }
   float* in1 = entrees != nullptr ? entrees[0] : nullptr;
   float* in2 = entrees != nullptr ? entrees[1] : nullptr;
@@ -319,13 +319,13 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     int l = reserve > 0 ? reserve : trame;
     if (l > n - p) l = n - p;
     if (reserve == 0 && echangeDu_.load(std::memory_order_relaxed)) {
-      Marque(kEtapeEchange);
+      MarqueEtape(kEtapeEchange);
       EchangeAudio();
     }
-    Marque(kEtapeEvenements);
+    MarqueEtape(kEtapeEvenements);
     index = DistribueEvenements(index, p, false);
     if (reserve == 0) LissageControlMIDI();  // once per engine frame
-    Marque(kEtapeSortie);
+    MarqueEtape(kEtapeSortie);
     moteur_->Replace(in1 ? in1 + p : nullptr, in2 ? in2 + p : nullptr, out1 + p, out2 ? out2 + p : nullptr, l,
                      entreesUtilisees_, sortiesUtilisees_);
     if (fonduProgramme_.Actif()) {
@@ -341,10 +341,10 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     p += l;
   }
   // Events beyond the last frame start still reach the ring before the next frame.
-  Marque(kEtapeEvenements);
+  MarqueEtape(kEtapeEvenements);
   index = DistribueEvenements(index, n, true);
   evenements_.FinBloc(index);
-  Marque(kEtapePublie);
+  MarqueEtape(kEtapePublie);
   Publie();
   dernierBloc_.store(n, std::memory_order_relaxed);
   blocsRendus_.fetch_add(1, std::memory_order_release);
@@ -360,9 +360,9 @@ void CSyntheVorn::EchangeAudio() {
   if (tramesAvantRestart_ == 0) {
     echangeAudio_ = false;
     ProgrammeCourant() = programmeAudio_;
-    Marque(kEtapeReprogrammation);
+    MarqueEtape(kEtapeReprogrammation);
     ReprogrammationSynchrone();
-    Marque(kEtapeEchange);
+    MarqueEtape(kEtapeEchange);
     moteur_->RetientRestart();
     tramesAvantRestart_ = kTramesAvantRestart;
     echangeServi_.store(echangeAudioNumero_, std::memory_order_release);
