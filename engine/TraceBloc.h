@@ -29,6 +29,7 @@ enum EtapeBloc : int {
   kEtapeVoix,             // the 16 voices
   kEtapeStereo,           // the stereo stage and the two mixes
   kEtapeEffets,           // the master effects
+  kEtapeNettoyage,        // spare lines given back by restarts, cleared a stretch per frame
   kEtapeSortie,           // the output stage, its gain glide and the program-change fade
   kEtapePublie,           // what the main thread reads back, the block's end
   kNbrEtapesBloc
@@ -36,8 +37,8 @@ enum EtapeBloc : int {
 
 inline const char* NomEtapeBloc(int e) {
   static constexpr const char* kNoms[kNbrEtapesBloc] = {
-      "host",    "commands", "copy",   "swap",    "reprogram", "events", "restart",
-      "keyboards", "voices", "stereo", "effects", "output",    "publish"};
+      "host",      "commands", "copy",   "swap",    "reprogram", "events", "restart",
+      "keyboards", "voices",   "stereo", "effects", "cleanup",   "output", "publish"};
   return e >= 0 && e < kNbrEtapesBloc ? kNoms[e] : "?";
 }
 
