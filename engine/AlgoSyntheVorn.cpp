@@ -327,7 +327,8 @@ void CAlgoSyntheVorn::TraitementVoix() {
   }
   stTrameCem3320* trames[kVoix];
   CSem* enCours[kVoix];
-  int nombre = 0, nombreEnCours = 0;
+  CFiltreDynamique* dc[kVoix];  // filters whose DC blocker waits
+  int nombre = 0, nombreEnCours = 0, nombreDC = 0;
   // Checks of voices at rest read the first sample of their trigger sources.
   const int pasLissage = (n + kVoix - 1) / kVoix;
   CLfo::stLissage lissage = lfo_.PrendLissage();
@@ -348,10 +349,12 @@ void CAlgoSyntheVorn::TraitementVoix() {
     bruit_.ActiveVoie(v, on);
     stereo_.ActivationSource(v, on);
     if (stTrameCem3320* t = s.TraitementDebut()) trames[nombre++] = t;
+    if (s.Filtre().DCEnAttente()) dc[nombreDC++] = &s.Filtre();
     enCours[nombreEnCours++] = &s;
   }
   lissage.Jusque(n);
   lfo_.RendLissage(lissage);
+  CFiltreDynamique::BloqueursDC(dc, nombreDC);
   voies_.Traitement(trames, nombre);
   for (int k = 0; k < nombreEnCours; ++k) enCours[k]->TraitementFin();
 }

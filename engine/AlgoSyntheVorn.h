@@ -126,9 +126,16 @@ class CAlgoSyntheVorn {
   int Reference() const { return reference_; }
   // The instruction set of the filter lanes: by default the widest available,
   // or the scalar lanes without AVX2; a set given here is used, and
-  // SetJeuSimdMeilleur runs as a processor whose widest set is `plafond` does.
-  void SetJeuSimd(EJeuSimd jeu) { voies_.Init(jeu); }
-  void SetJeuSimdMeilleur(EJeuSimd plafond) { voies_.InitMeilleur(plafond); }
+  // SetJeuSimdMeilleur runs as a processor whose widest set is `plafond` does
+  // (the chorus's lanes too).
+  void SetJeuSimd(EJeuSimd jeu) {
+    voies_.Init(jeu);
+    effets_.Chorus().SetJeuSimd(jeu);
+  }
+  void SetJeuSimdMeilleur(EJeuSimd plafond) {
+    voies_.InitMeilleur(plafond);
+    effets_.Chorus().SetJeuSimd(plafond);
+  }
   EJeuSimd JeuSimd() const { return voies_.Jeu(); }
   const char* NomJeuSimd() const {
     return voies_.Scalaires() ? "scalar lanes" : tolv::NomJeuSimd(voies_.Jeu());

@@ -134,17 +134,17 @@ void CSem::TraitementSansLFO() {
 stTrameCem3320* CSem::TraitementDebut() {
   for (CLfo& l : lfo_)
     if (!l.Dort()) l.Traitement();
-  return TraitementSansLFODebut();
+  return TraitementSansLFODebut(true);
 }
 
-stTrameCem3320* CSem::TraitementSansLFODebut() {
+stTrameCem3320* CSem::TraitementSansLFODebut(bool dcPlusTard) {
   if (!murmel_.Dort()) murmel_.Traitement();
   if (!rythm_.Dort()) rythm_.Traitement();
   filtreRendu_ = 0;
   if (actifTrame_ == 1) {
     // The filter runs before the mixer: it hears the mixer's previous frame.
     if (osc_.OnOff()) osc_.Traitement();
-    if (filtre_.OnOff()) filtreRendu_ = filtre_.PrepareTrame() ? 1 : 0;
+    if (filtre_.OnOff()) filtreRendu_ = filtre_.PrepareTrame(dcPlusTard) ? 1 : 0;
   }
   return filtreRendu_ && filtre_.ModeleConnu() ? &filtre_.TrameModele() : nullptr;
 }

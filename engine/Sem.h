@@ -78,8 +78,11 @@ class CSem {
   // engine can run the models of all voices together (CCem3320Voies):
   // TraitementDebut runs the LFOs, MURMEL, RHYTHM and, while the voice is
   // active, the oscillator and the filter's frame up to its model, and returns
-  // the frame record when the model is to run (null otherwise); once the model
-  // has run, TraitementFin ends the filter's frame and runs mixer and amplifiers.
+  // the frame record when the model is to run (null otherwise). The filter's
+  // DC blocker is left waiting (Filtre().DCEnAttente()) for the engine to run
+  // with the other voices' (CFiltreDynamique::BloqueursDC) before the models.
+  // Once the model has run, TraitementFin ends the filter's frame and runs
+  // mixer and amplifiers.
   stTrameCem3320* TraitementDebut();
   void TraitementFin();
   // Off: the modules do every step even where nobody hears it (for comparisons).
@@ -303,7 +306,7 @@ class CSem {
   static bool Canal(int i) { return i == 0 || i == 1; }
   void ProgrammeFiltreTune();
 
-  stTrameCem3320* TraitementSansLFODebut();
+  stTrameCem3320* TraitementSansLFODebut(bool dcPlusTard = false);
 
   int32_t actif_ = 0;
   int32_t actifTrame_ = 0;

@@ -17,7 +17,8 @@ float Coefficient(double n, double ms, double echParMs) {
 
 int CChorus::Init(float sampleRate, int longueurTrame) {
   Fin();
-  silences_ = 0;
+  silences_ = calmes_ = 0;
+  SetJeuSimd(JeuSimdMachine());
   longueurTrame_ = longueurTrame;
   qualite_ = 0;
   profondeur_ = profondeurCible_ = 1.0f;

@@ -29,6 +29,7 @@
 #include "dsp/foundation/Echange.h"
 #include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/GestionFifo.h"
+#include "dsp/foundation/JeuSimd.h"
 
 namespace tolv {
 
@@ -69,6 +70,15 @@ class CChorus {
   // chaotic map and the bucket-brigade clocks run as ever. Off: every sample is
   // computed in full (the reference).
   void SetRaccourcis(int on) { raccourcis_ = on; }
+  // The model's frame loop runs its vector lanes four doubles wide where the
+  // processor has AVX (chosen at Init), else as SSE2 halves; both give the
+  // same bits. A ceiling of kPlain keeps the SSE2 build, as a processor
+  // without AVX runs.
+  void SetJeuSimd(EJeuSimd plafond) {
+    avx_ = plafond == EJeuSimd::kAvx512 && JeuSimdDisponible(EJeuSimd::kAvx512) ? 2
+           : plafond != EJeuSimd::kPlain && JeuSimdDisponible(EJeuSimd::kAvx2)  ? 1
+                                                                                : 0;
+  }
 
   // One frame (longer calls are cut into frames); the extra buffers belong to
   // dormant algorithms and are not read. An output may be its own input.
@@ -93,6 +103,9 @@ class CChorus {
   float Profondeur() const { return profondeur_; }
   // Frames rendered by the silent path since Init (wraps), for tests.
   uint32_t TramesSilencieuses() const { return silences_; }
+  // Of those, the frames whose output side was at rest too (taps at -0, output
+  // filter at +0), rendered without the noise and the output filter.
+  uint32_t TramesCalmes() const { return calmes_; }
   float Wet() const { return wet_; }
   int SousType() const { return sousType_; }
   int Algorithme() const { return algorithme_; }
@@ -112,6 +125,17 @@ class CChorus {
   void ModulationMix(int n);
   void Rate();
   void Traitement4velmar(const float* inL, const float* inR, float* outL, float* outR, int n);
+  // The model's frame loop: in full, at rest (AuRepos), or at rest with its
+  // output side at rest too (SortieAuRepos).
+  enum : int { kPlein = 0, kRepos = 1, kCalme = 2 };
+  template <int kMode>
+  void BoucleBBD(const float* inL, const float* inR, float* outL, float* outR, int n);
+  void BoucleBBDPlain(int mode, const float* inL, const float* inR, float* outL, float* outR, int n);
+  [[gnu::target("avx")]] void BoucleBBDAvx(int mode, const float* inL, const float* inR, float* outL,
+                                           float* outR, int n);
+  [[gnu::target("avx512f,avx512vl")]] void BoucleBBDAvx512(int mode, const float* inL, const float* inR,
+                                                           float* outL, float* outR, int n);
+  bool SortieAuRepos() const;
   void CoefficientsSuiveurs();
   bool AuRepos(const float* inL, const float* inR, int n) const;
 
@@ -152,7 +176,8 @@ class CChorus {
   static constexpr int32_t kNulsMax = 1 << 30;
   int32_t nuls_[2] = {kNulsMax, kNulsMax};
   int32_t raccourcis_ = 1;
-  uint32_t silences_ = 0;
+  int32_t avx_ = 0;  // 0: SSE2 halves, 1: AVX, 2: AVX-512 (its 32 registers)
+  uint32_t silences_ = 0, calmes_ = 0;
 };
 
 }  // namespace tolv

@@ -174,6 +174,35 @@ void CDelai::TraitementStereo(const float* modL, const float* modR, const float*
   }
 }
 
+// One sample's glides: dry/wet, levels and smoothed times, with the modulation
+// of sample i.
+[[gnu::always_inline]] inline void CDelai::PasGlissements(const stModulation* m, int i) {
+  float wCible = dryWetCible_;
+  if (m[2].actif) wCible = std::clamp(dryWetCible_ + m[2].buffer[i], 0.0f, 1.0f);
+  float cible[4] = {niveauCible_[0], niveauCible_[1], niveauCible_[2], niveauCible_[3]};
+  if (m[3].actif) {
+    cible[kRetourG] = std::clamp(cible[kRetourG] + m[3].buffer[i], 0.0f, 1.0f);
+    cible[kRetourD] = std::clamp(cible[kRetourD] + m[3].buffer[i], 0.0f, 1.0f);
+    BorneNiveaux(cible);
+  }
+  wet_ -= (wet_ - wCible) * coefRapide_;
+  for (int k = 0; k < 4; ++k) niveau_[k] -= (niveau_[k] - cible[k]) * coefRapide_;
+
+  float t[2] = {temps_[0], temps_[1]};
+  for (int c = 0; c < 2; ++c)
+    if (m[c].actif) t[c] *= static_cast<float>(COptimFunction::PowDouziemeDeux(-24.0 * m[c].buffer[i]));
+  float o = offset_;
+  if (m[4].actif) o += 3000.0f * m[4].buffer[i];
+  if (o > 0.0f) t[1] += o;
+  if (o < 0.0f) t[0] += o;
+  for (int c = 0; c < 2; ++c) {
+    t[c] = std::clamp(t[c], 1.0f, kTempsMax);
+    tempsLisse_[c] -= (tempsLisse_[c] - t[c]) * static_cast<double>(coefTemps_);
+  }
+  for (float& x : niveau_) x = Flush37(x);
+  wet_ = Flush37(wet_);
+}
+
 void CDelai::Trame(const float* modL, const float* modR, const float* inL, const float* inR, float* outL,
                    float* outR, float* wetL, float* wetR, int n, int echelle) {
   const int L = longueurTrame_;
@@ -219,34 +248,15 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
       }
     }
   }
-  for (int i = 0; i < n && !auRepos; ++i) {
-    float wCible = dryWetCible_;
-    if (m[2].actif) wCible = std::clamp(dryWetCible_ + m[2].buffer[i], 0.0f, 1.0f);
-    float cible[4] = {niveauCible_[0], niveauCible_[1], niveauCible_[2], niveauCible_[3]};
-    if (m[3].actif) {
-      cible[kRetourG] = std::clamp(cible[kRetourG] + m[3].buffer[i], 0.0f, 1.0f);
-      cible[kRetourD] = std::clamp(cible[kRetourD] + m[3].buffer[i], 0.0f, 1.0f);
-      BorneNiveaux(cible);
-    }
-    wet_ -= (wet_ - wCible) * coefRapide_;
-    for (int k = 0; k < 4; ++k) niveau_[k] -= (niveau_[k] - cible[k]) * coefRapide_;
-
-    float t[2] = {temps_[0], temps_[1]};
-    for (int c = 0; c < 2; ++c)
-      if (m[c].actif) t[c] *= static_cast<float>(COptimFunction::PowDouziemeDeux(-24.0 * m[c].buffer[i]));
-    float o = offset_;
-    if (m[4].actif) o += 3000.0f * m[4].buffer[i];
-    if (o > 0.0f) t[1] += o;
-    if (o < 0.0f) t[0] += o;
-    for (int c = 0; c < 2; ++c) {
-      t[c] = std::clamp(t[c], 1.0f, kTempsMax);
-      tempsLisse_[c] -= (tempsLisse_[c] - t[c]) * static_cast<double>(coefTemps_);
-    }
-    for (float& x : niveau_) x = Flush37(x);
-    wet_ = Flush37(wet_);
+  // Lines at full size, read in spline mode, never reading a sample this
+  // frame writes: the reads are made before the writes (LecturesDirectes).
+  const bool direct = raccourcis_ && !silence && ecrits_ >= ligne_[0].Taille() && LecturesDirectes();
+  if (direct) TrameDirecte(m, inL, inR, outL, outR, wetL, wetR, n, wetSepare, echelle);
+  for (int i = 0; i < n && !auRepos && !direct; ++i) {
+    PasGlissements(m, i);
 
     if (silence) {
-      Sortie(i, -0.0, -0.0, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
+      Sortie(i, -0.0, -0.0, wet_, niveau_, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
       continue;
     }
     // Inverted reads; samples from before the last clear read 0.
@@ -276,7 +286,7 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
     ligne_[1].EntreeFifo(wD);
     nuls_ = (wG == 0.0 && wD == 0.0 && !std::signbit(wG) && !std::signbit(wD)) ? std::min(nuls_ + 1, kNulsMax)
                                                                                : 0;
-    Sortie(i, yL, yR, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
+    Sortie(i, yL, yR, wet_, niveau_, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
   }
   if (silence) {
     // What the skipped samples leave: n more writes of +0, the damping states
@@ -289,25 +299,129 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
   for (float& e : etatAmort_) e = Flush37(e);
 }
 
-void CDelai::Sortie(int i, double yL, double yR, const float* inL, const float* inR, float* outL, float* outR,
-                    float* wetL, float* wetR, bool wetSepare, int echelle) {
+// True when the lines (compact, read in spline mode, newest sample just before
+// the write index) can be read ahead of their writes.
+bool CDelai::LecturesDirectes() const {
+  for (const CGestionFifo& l : ligne_) {
+    if (l.Mode() != CGestionFifo::kSpline || !l.Compacte()) return false;
+    const int r = l.IndexHaut() - 1;
+    if (l.IndexLecture() != (r < 0 ? r + l.Capacite() : r)) return false;
+  }
+  return true;
+}
+
+// The frame in chunks: first every sample's glides, then each run of samples
+// whose reads lie before the run's first write (a delay of at least 1 ms keeps
+// a whole frame in one run) is read, then fed back and written sample by
+// sample. The reads do the operations of CGestionFifo::SortieFifoSpline, the
+// rest those of the sample-by-sample loop.
+void CDelai::TrameDirecte(const stModulation* m, const float* inL, const float* inR, float* outL, float* outR,
+                          float* wetL, float* wetR, int n, bool wetSepare, int echelle) {
+  constexpr int kBloc = 64;
+  float wet[kBloc], niveau[kBloc][4];
+  int d[2][kBloc];
+  double u[2][kBloc], y[2][kBloc];
+  float amort[4] = {etatAmort_[0], etatAmort_[1], etatAmort_[2], etatAmort_[3]};
+  int32_t nuls = nuls_;
+  // Glides that one more step leaves where they are, with no modulation, stay
+  // there for the whole frame: not stepped again.
+  bool auRepos = true;
+  for (int e = 0; e < 5; ++e) auRepos = auRepos && !m[e].actif;
+  auRepos = auRepos && GlissementsAuRepos();
+  for (int debut = 0; debut < n; debut += kBloc) {
+    const int k = std::min(kBloc, n - debut);
+    for (int i = 0; i < k; ++i) {
+      if (!auRepos || i == 0) PasGlissements(m, debut + i);
+      wet[i] = wet_;
+      for (int j = 0; j < 4; ++j) niveau[i][j] = niveau_[j];
+      // The whole part and fraction of the delay, as CGestionFifo splits it.
+      for (int c = 0; c < 2; ++c) {
+        const float ech = static_cast<float>(tempsLisse_[c]) * ligne_[c].EchParMs();
+        const int maxD = ligne_[c].Capacite() - 4;
+        if (!(ech > 0.0f)) {
+          d[c][i] = 0, u[c][i] = 0.0;
+        } else if (ech >= static_cast<float>(maxD)) {
+          d[c][i] = maxD, u[c][i] = 0.0;
+        } else {
+          d[c][i] = static_cast<int>(ech);
+          u[c][i] = static_cast<double>(ech) - d[c][i];
+        }
+      }
+    }
+    for (int s = 0; s < k;) {
+      int e = s + 1;
+      while (e < k && d[0][e] >= e - s && d[1][e] >= e - s) ++e;
+      for (int c = 0; c < 2; ++c) {
+        const double* const ring = ligne_[c].Ring();
+        const int cap = ligne_[c].Capacite();
+        int r = ligne_[c].IndexHaut() - 1;  // the newest sample when s is read
+        if (r < 0) r += cap;
+        for (int i = s; i < e; ++i, r = r + 1 < cap ? r + 1 : 0) {
+          int p = r - d[c][i];
+          if (p < 0) p += cap;
+          const double b0 = ring[p];
+          p = p > 0 ? p - 1 : cap - 1;
+          const double b1 = ring[p];
+          p = p > 0 ? p - 1 : cap - 1;
+          const double b2 = ring[p];
+          const double x = u[c][i], v = 1.0 - x;
+          y[c][i] = -(0.5 * v * v * b0 + (0.5 + x - x * x) * b1 + 0.5 * x * x * b2);
+        }
+      }
+      for (int i = s; i < e; ++i) {
+        const int j = debut + i;
+        const double yL = y[0][i], yR = y[1][i];
+        const float* const niv = niveau[i];
+        float xL = inL[j], xR = inR[j];
+        if (m[5].actif) {
+          xL *= m[5].buffer[j];
+          xR *= m[5].buffer[j];
+        }
+        double a[2] = {xL + niv[kRetourG] * yL, xR + niv[kRetourD] * yR};
+        float v[2];
+        for (int c = 0; c < 2; ++c) {
+          if (a[c] > -1e-38 && a[c] < 1e-38) a[c] = 0.0;
+          float* e2 = amort + 2 * c;
+          v[c] = static_cast<float>(amort_[2] * a[c] + amort_[0] * e2[0] - amort_[1] * e2[1]);
+          e2[1] = e2[0];
+          e2[0] = v[c];
+        }
+        const double wG = v[0] + niv[kCroiseDG] * yR;
+        const double wD = v[1] + niv[kCroiseGD] * yL;
+        ligne_[0].EntreeFifo(wG);
+        ligne_[1].EntreeFifo(wD);
+        nuls = (wG == 0.0 && wD == 0.0 && !std::signbit(wG) && !std::signbit(wD))
+                   ? std::min(nuls + 1, kNulsMax)
+                   : 0;
+        Sortie(j, yL, yR, wet[i], niv, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
+      }
+      s = e;
+    }
+  }
+  for (int c = 0; c < 4; ++c) etatAmort_[c] = amort[c];
+  nuls_ = nuls;
+}
+
+void CDelai::Sortie(int i, double yL, double yR, float wet, const float* niveau, const float* inL,
+                    const float* inR, float* outL, float* outR, float* wetL, float* wetR, bool wetSepare,
+                    int echelle) {
   float eL = static_cast<float>(yL), eR = static_cast<float>(yR);
   if (echelle) {
-    eL *= niveau_[kRetourG];
-    eR *= niveau_[kRetourD];
+    eL *= niveau[kRetourG];
+    eR *= niveau[kRetourD];
   }
   const float dryL = inL[i], dryR = inR[i];
   if (wetSeul_) {
-    outL[i] = eL * wet_;
-    if (outR) outR[i] = eR * wet_;
+    outL[i] = eL * wet;
+    if (outR) outR[i] = eR * wet;
   } else if (wetSepare) {
-    wetL[i] = eL * wet_;
-    wetR[i] = eR * wet_;
-    outL[i] = (1.0f - wet_) * dryL + wetL[i];
-    if (outR) outR[i] = (1.0f - wet_) * dryR + wetR[i];
+    wetL[i] = eL * wet;
+    wetR[i] = eR * wet;
+    outL[i] = (1.0f - wet) * dryL + wetL[i];
+    if (outR) outR[i] = (1.0f - wet) * dryR + wetR[i];
   } else {
-    outL[i] = eL * wet_ + (1.0f - wet_) * dryL;
-    if (outR) outR[i] = eR * wet_ + (1.0f - wet_) * dryR;
+    outL[i] = eL * wet + (1.0f - wet) * dryL;
+    if (outR) outR[i] = eR * wet + (1.0f - wet) * dryR;
   }
 }
 

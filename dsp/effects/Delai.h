@@ -68,8 +68,9 @@ class CDelai {
   void SetSplitBalance(float b);
   void SetModeDryWet(int wetSeul) { wetSeul_ = wetSeul; }
   // On (the default): silence into lines that are zero over every delay read
-  // skips the line work and renders the same bits; off: every sample reads and
-  // writes the lines (the reference).
+  // skips the line work, and a frame's reads are made ahead of its writes where
+  // none reads what the frame writes, both with the same bits; off: every sample
+  // reads and writes the lines in turn (the reference).
   void SetRaccourcis(int on) { raccourcis_ = on; }
   // On/off crossfade of TraitementStereoByPass (about 240 ms at 44.1 kHz).
   void SetDelaiOn(int on);
@@ -112,9 +113,13 @@ class CDelai {
   void EffaceLignes();
   bool Silence(const float* inL, const float* inR, int n) const;
   bool GlissementsAuRepos() const;
-  // Sample i's output from the two reads.
-  void Sortie(int i, double yL, double yR, const float* inL, const float* inR, float* outL, float* outR,
-              float* wetL, float* wetR, bool wetSepare, int echelle);
+  void PasGlissements(const stModulation* m, int i);
+  bool LecturesDirectes() const;
+  void TrameDirecte(const stModulation* m, const float* inL, const float* inR, float* outL, float* outR,
+                    float* wetL, float* wetR, int n, bool wetSepare, int echelle);
+  // Sample i's output from the two reads, with that sample's dry/wet and levels.
+  void Sortie(int i, double yL, double yR, float wet, const float* niveau, const float* inL, const float* inR,
+              float* outL, float* outR, float* wetL, float* wetR, bool wetSepare, int echelle);
   void BorneNiveaux(float* n) const;
 
   float sampleRate_ = 44100.0f;

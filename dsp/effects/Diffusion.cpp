@@ -1,5 +1,7 @@
 #include "dsp/effects/Diffusion.h"
 
+#include <algorithm>
+
 namespace tolv {
 namespace {
 
@@ -146,6 +148,185 @@ void CDiffusion::Entree(int c, float x) {
     const float insertion = m[k][0] * f[0] + m[k][1] * f[1] + m[k][2] * f[2];
     reseau_[k].InsertEchRetour(c, insertion);
     reseau_[k].MiseAJourIndice(c);
+  }
+}
+
+// The calls of a frame, the channel alone (the channels share no state), in
+// runs over which no line index wraps, so that each position steps by one.
+// Every value goes through the operations of the calls, in their order.
+void CDiffusion::TraitementCanal(int c, const float* send, float gain, float niveau, float* out, int n,
+                                 float& dernier) {
+  const int type = (type_ >= 0 && type_ <= 3) ? type_ : kTest;
+  const float(*m)[3] = kCouplage[type][c];
+  int actifs[kReseaux], nbActifs = 0;
+  for (int k = 0; k < kReseaux; ++k)
+    if (!reseau_[k].bypass_) actifs[nbActifs++] = k;
+  CDiffusionSimple::stParcours parcours[kReseaux];
+  int ecart = n;
+  for (int a = 0; a < nbActifs; ++a) ecart = std::min(ecart, reseau_[actifs[a]].Ecart(c));
+  for (int debut = 0; debut < n;) {
+    int run = n - debut;
+    for (int a = 0; a < nbActifs; ++a)
+      run = std::min(run, reseau_[actifs[a]].Parcours(c, parcours[actifs[a]]));
+    double gainRetour[kReseaux], y1[kReseaux], y2[kReseaux];
+    for (int k = 0; k < kReseaux; ++k) {
+      const CDiffusionSimple::Canal& canal = reseau_[k].canal_[c];
+      gainRetour[k] = canal.gain, y1[k] = canal.y1, y2[k] = canal.y2;
+    }
+    if (ecart >= kBlocMin) {
+      for (int b = 0; b < run;) {
+        const int k = std::min({ecart, run - b, kBloc});
+        Bloc(c, parcours, actifs, nbActifs, b, k, send + debut + b, gain, niveau,
+             out ? out + debut + b : nullptr, gainRetour, y1, y2, dernier);
+        b += k;
+      }
+    }
+    for (int i = ecart >= kBlocMin ? run : 0; i < run; ++i) {
+      float x = gain * send[debut + i];
+      if (x > -1e-15f && x < 1e-15f) x = 0.0f;
+      if (x != 0.0f) vide_ = false;
+      float f[kReseaux] = {0.0f, 0.0f, 0.0f};
+      for (int a = 0; a < nbActifs; ++a) {
+        const int k = actifs[a];
+        const CDiffusionSimple::stParcours& p = parcours[k];
+        p.ecriture[i] = x;
+        for (int s = 0; s < reseau_[k].nbSections_; ++s) {
+          const CDiffusionSimple::stParcours::stSection& q = p.sections[s];
+          const double g = q.g;
+          const double va = q.debut[i];
+          const double e = q.fin[i] - va * g;
+          q.debut[i] = va + g * e;
+          q.fin[i] = e;
+        }
+        f[k] = static_cast<float>(p.lecture[i]);
+      }
+      for (int a = 0; a < nbActifs; ++a) {
+        const int k = actifs[a];
+        const CDiffusionSimple& r = reseau_[k];
+        const float insertion = m[k][0] * f[0] + m[k][1] * f[1] + m[k][2] * f[2];
+        gainRetour[k] += (r.gainCible_ - gainRetour[k]) * r.coefGlisse_;
+        const double y = r.b1_ * y1[k] + gainRetour[k] * static_cast<double>(insertion) - r.a2_ * y2[k];
+        y2[k] = y1[k];
+        y1[k] = y;
+        parcours[k].insertion[i] += y;
+      }
+      float sortie[kReseaux] = {0.0f, 0.0f, 0.0f};
+      for (int a = 0; a < nbActifs; ++a) {
+        const int k = actifs[a];
+        const CDiffusionSimple::stParcours& p = parcours[k];
+        double somme = 0.0;
+        for (int t = 0; t < reseau_[k].nbSorties_; ++t) somme += p.gains[t] * p.sorties[t][i];
+        sortie[k] = static_cast<float>(somme);
+      }
+      const float d = gain * (sortie[0] + sortie[1] + sortie[2]);
+      if (out) out[debut + i] += niveau * d;
+      dernier = d;
+    }
+    for (int a = 0; a < nbActifs; ++a) {
+      CDiffusionSimple& r = reseau_[actifs[a]];
+      CDiffusionSimple::Canal& canal = r.canal_[c];
+      canal.gain = gainRetour[actifs[a]], canal.y1 = y1[actifs[a]], canal.y2 = y2[actifs[a]];
+      canal.ecriture = (canal.ecriture + run) & r.masque_;
+    }
+    debut += run;
+  }
+}
+
+// k samples from position o of the run, each operation over the k samples at
+// once (k is below the networks' smallest delay distance, so no two operations
+// share a place of the line): the feedback reads, then sample by sample the
+// feedback filters and the writes (the feedback is inserted at the write, so
+// the place takes x + y), then each section in turn, then the taps. Every
+// value goes through the operations the sample by sample calls give it.
+void CDiffusion::Bloc(int c, const CDiffusionSimple::stParcours* parcours, const int* actifs, int nbActifs,
+                      int o, int k, const float* send, float gain, float niveau, float* out,
+                      double* gainRetour, double* y1, double* y2, float& dernier) {
+  typedef double D2 __attribute__((vector_size(16)));
+  const int type = (type_ >= 0 && type_ <= 3) ? type_ : kTest;
+  const float(*m)[3] = kCouplage[type][c];
+  float x[kBloc];
+  bool son = false;
+  for (int i = 0; i < k; ++i) {
+    const float v = gain * send[i];
+    x[i] = (v > -1e-15f && v < 1e-15f) ? 0.0f : v;
+    son |= x[i] != 0.0f;
+  }
+  if (son) vide_ = false;
+  float f[kReseaux][kBloc];
+  for (int r = 0; r < kReseaux; ++r)
+    if (reseau_[r].bypass_) std::fill(f[r], f[r] + k, 0.0f);
+  for (int a = 0; a < nbActifs; ++a) {
+    const int r = actifs[a];
+    const double* l = parcours[r].lecture + o;
+    for (int i = 0; i < k; ++i) f[r][i] = static_cast<float>(l[i]);
+  }
+  for (int i = 0; i < k; ++i) {
+    for (int a = 0; a < nbActifs; ++a) {
+      const int r = actifs[a];
+      const CDiffusionSimple& res = reseau_[r];
+      const float insertion = m[r][0] * f[0][i] + m[r][1] * f[1][i] + m[r][2] * f[2][i];
+      gainRetour[r] += (res.gainCible_ - gainRetour[r]) * res.coefGlisse_;
+      const double y = res.b1_ * y1[r] + gainRetour[r] * static_cast<double>(insertion) - res.a2_ * y2[r];
+      y2[r] = y1[r];
+      y1[r] = y;
+      parcours[r].ecriture[o + i] = static_cast<double>(x[i]) + y;
+    }
+  }
+  for (int a = 0; a < nbActifs; ++a) {
+    const int r = actifs[a];
+    const CDiffusionSimple::stParcours& p = parcours[r];
+    for (int s = 0; s < reseau_[r].nbSections_; ++s) {
+      double* p1 = p.sections[s].debut + o;
+      double* p2 = p.sections[s].fin + o;
+      const double g = p.sections[s].g;
+      const D2 gg = {g, g};
+      int i = 0;
+      for (; i + 2 <= k; i += 2) {
+        D2 va, vf;
+        __builtin_memcpy(&va, p1 + i, sizeof va);
+        __builtin_memcpy(&vf, p2 + i, sizeof vf);
+        const D2 e = vf - va * gg;
+        const D2 vd = va + gg * e;
+        __builtin_memcpy(p1 + i, &vd, sizeof vd);
+        __builtin_memcpy(p2 + i, &e, sizeof e);
+      }
+      for (; i < k; ++i) {
+        const double va = p1[i];
+        const double e = p2[i] - va * g;
+        p1[i] = va + g * e;
+        p2[i] = e;
+      }
+    }
+  }
+  float sortie[kReseaux][kBloc];
+  for (int r = 0; r < kReseaux; ++r) {
+    if (reseau_[r].bypass_) {
+      std::fill(sortie[r], sortie[r] + k, 0.0f);
+      continue;
+    }
+    const CDiffusionSimple::stParcours& p = parcours[r];
+    const int nbSorties = reseau_[r].nbSorties_;
+    int i = 0;
+    for (; i + 2 <= k; i += 2) {
+      D2 somme = {0.0, 0.0};
+      for (int t = 0; t < nbSorties; ++t) {
+        D2 v;
+        __builtin_memcpy(&v, p.sorties[t] + o + i, sizeof v);
+        somme += D2{p.gains[t], p.gains[t]} * v;
+      }
+      sortie[r][i] = static_cast<float>(somme[0]);
+      sortie[r][i + 1] = static_cast<float>(somme[1]);
+    }
+    for (; i < k; ++i) {
+      double somme = 0.0;
+      for (int t = 0; t < nbSorties; ++t) somme += p.gains[t] * p.sorties[t][o + i];
+      sortie[r][i] = static_cast<float>(somme);
+    }
+  }
+  for (int i = 0; i < k; ++i) {
+    const float d = gain * (sortie[0][i] + sortie[1][i] + sortie[2][i]);
+    if (out) out[i] += niveau * d;
+    dernier = d;
   }
 }
 

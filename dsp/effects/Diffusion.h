@@ -56,6 +56,12 @@ class CDiffusion {
   void ParametrageLarge() { Parametrage(true); }
   void ParametrageSmall() { Parametrage(false); }
 
+  // A frame of channel c (0 or 1) as n rounds of EntreeFifo then
+  // SortieDiffusion: each sample enters as gain x send[i]; out[i] (when not
+  // null) gets niveau x gain x the network's output added; dernier takes the
+  // last gain x output (untouched when n is 0). out must not alias a send.
+  void TraitementCanal(int c, const float* send, float gain, float niveau, float* out, int n, float& dernier);
+
   const CDiffusionSimple& Reseau(int k) const { return reseau_[k]; }
 
   // True while the lines and feedback states hold only zeros: since Init or
@@ -67,6 +73,11 @@ class CDiffusion {
   }
 
  private:
+  static constexpr int kBloc = 64;    // samples a block runs at most
+  static constexpr int kBlocMin = 4;  // below this distance, sample by sample
+  void Bloc(int c, const CDiffusionSimple::stParcours* parcours, const int* actifs, int nbActifs, int o,
+            int k, const float* send, float gain, float niveau, float* out, double* gainRetour, double* y1,
+            double* y2, float& dernier);
   void Parametrage(bool avecC);
   void Entree(int c, float x);
   float Sortie(int c) const {

@@ -82,19 +82,13 @@ void CEnvoiDiffusion::Traitement(CDiffusion& reseau, float* sendL, float* sendR,
   const float c = gainChangement;
   const float* droite = sendR ? sendR : sendL;
   double somme = 0.0;
-  float dL = 0.0f, dR = 0.0f;
   for (int k = 0; k < n; ++k) {
-    const float eL = c * sendL[k];
-    somme += eL;
-    reseau.EntreeFifo0(eL);
-    dL = c * reseau.SortieDiffusion0();
-    outL[k] += niveau * dL;
-    const float eR = c * droite[k];
-    somme += eR;
-    reseau.EntreeFifo1(eR);
-    dR = c * reseau.SortieDiffusion1();
-    if (outR) outR[k] += niveau * dR;
+    somme += c * sendL[k];
+    somme += c * droite[k];
   }
+  float dL = 0.0f, dR = 0.0f;
+  reseau.TraitementCanal(0, sendL, c, niveau, outL, n, dL);
+  reseau.TraitementCanal(1, droite, c, niveau, outR, n, dR);
 
   CompteSilence(reseau, somme, dL, dR);
 }

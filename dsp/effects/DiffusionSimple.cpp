@@ -77,6 +77,7 @@ int32_t CDiffusionSimple::Echantillons(float ms) const {
 }
 
 void CDiffusionSimple::Convertit() {
+  ecartValide_ = 0;
   for (Canal& k : canal_) {
     for (Section& s : k.sections) {
       if (s.debutMs == 0.0f && s.finMs == 0.0f) continue;  // never programmed: keeps 0 / 1 sample
@@ -90,12 +91,14 @@ void CDiffusionSimple::Convertit() {
 }
 
 void CDiffusionSimple::ParametrageDiffusion(int sorties, int sections) {
+  ecartValide_ = 0;
   nbSorties_ = std::clamp(sorties, 0, kSortiesMax);
   nbSections_ = std::clamp(sections, 0, kSectionsMax);
 }
 
 void CDiffusionSimple::ParametrageSortie(int canal, int index, float ms, float gain) {
   if (index < 0 || index >= nbSorties_) return;
+  ecartValide_ = 0;
   Canal& k = CanalDe(canal);
   k.sortieMs[index] = ms;
   k.sortie[index] = Echantillons(ms);
@@ -105,6 +108,7 @@ void CDiffusionSimple::ParametrageSortie(int canal, int index, float ms, float g
 void CDiffusionSimple::ParametragePasseTout(int canal, int index, float debutMs, float finMs,
                                             float coefficient) {
   if (index < 0 || index >= nbSections_) return;
+  ecartValide_ = 0;
   Section& s = CanalDe(canal).sections[index];
   s.debutMs = debutMs;
   s.finMs = finMs;
@@ -114,6 +118,7 @@ void CDiffusionSimple::ParametragePasseTout(int canal, int index, float debutMs,
 }
 
 void CDiffusionSimple::ParametrageGains(int canal, float lectureMs, float insertionMs) {
+  ecartValide_ = 0;
   Canal& k = CanalDe(canal);
   k.lectureMs = lectureMs;
   k.insertionMs = insertionMs;
@@ -137,6 +142,49 @@ void CDiffusionSimple::CalculFiltreRetour(float r, float g) {
   b1_ = 2.0 * p;
   a2_ = static_cast<double>(p) * p;
   gainCible_ = (p * p + (1.0f - 2.0f * p)) * std::min(g, 0.99999f);
+}
+
+int CDiffusionSimple::Ecart(int c) {
+  if (!ecartValide_) {
+    for (int canal = 0; canal < 2; ++canal) {
+      const Canal& k = canal_[canal];
+      int32_t d[2 * kSectionsMax + kSortiesMax + 2];
+      int nb = 0;
+      d[nb++] = 0;
+      for (int s = 0; s < nbSections_; ++s) d[nb++] = k.sections[s].debut, d[nb++] = k.sections[s].fin;
+      d[nb++] = k.lecture;
+      for (int t = 0; t < nbSorties_; ++t) d[nb++] = k.sortie[t];
+      std::sort(d, d + nb);
+      int ecart = longueur_;
+      for (int i = 1; i < nb; ++i) ecart = std::min(ecart, d[i] - d[i - 1]);
+      ecart_[canal] = k.insertion == 0 ? ecart : 0;
+    }
+    ecartValide_ = 1;
+  }
+  return ecart_[c];
+}
+
+int CDiffusionSimple::Parcours(int c, stParcours& p) const {
+  const Canal& k = canal_[c];
+  const int w = k.ecriture;
+  int reste = longueur_;
+  auto position = [&](int delai) {
+    const int i = (w - delai) & masque_;
+    reste = std::min(reste, longueur_ - i);
+    return k.ligne + i;
+  };
+  p.ecriture = position(0);
+  for (int s = 0; s < nbSections_; ++s) {
+    const Section& q = k.sections[s];
+    p.sections[s] = {position(q.debut), position(q.fin), q.coefficient};
+  }
+  p.lecture = position(k.lecture);
+  p.insertion = position(k.insertion);
+  for (int t = 0; t < nbSorties_; ++t) {
+    p.sorties[t] = position(k.sortie[t]);
+    p.gains[t] = k.gainSortie[t];
+  }
+  return reste;
 }
 
 }  // namespace tolv

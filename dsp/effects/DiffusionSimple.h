@@ -157,6 +157,30 @@ class CDiffusionSimple {
   int Ecriture(int c) const { return canal_[c].ecriture; }
 
  private:
+  friend class CDiffusion;  // runs the channels a frame at a time (CDiffusion::TraitementCanal)
+
+  // Where a run of samples of channel c reads and writes: each position is the
+  // one for the run's first sample; sample i of the run uses position + i.
+  struct stParcours {
+    struct stSection {
+      double *debut, *fin;
+      double g;
+    };
+    double *ecriture, *lecture, *insertion;
+    stSection sections[kSectionsMax];
+    double* sorties[kSortiesMax];
+    double gains[kSortiesMax];
+  };
+  // Fills p for the write position and returns how many samples on from it
+  // no index of the channel wraps (at least 1).
+  int Parcours(int c, stParcours& p) const;
+  // The smallest distance between two delays of channel c (the write, each
+  // section's two ends, the feedback read, the taps), or 0 when the feedback
+  // is not inserted at the write: over fewer samples than that, no two of
+  // these operations touch the same place of the line, so each can run over
+  // the samples at once in any order. Kept until the set-up changes.
+  int Ecart(int c);
+
   struct Section {
     int32_t debut = 0;
     float debutMs = 0.0f;
@@ -182,6 +206,8 @@ class CDiffusionSimple {
   void Convertit();                      // every delay from its milliseconds
   Canal& CanalDe(int c) { return canal_[c == 0 ? 0 : 1]; }
 
+  int32_t ecartValide_ = 0;
+  int32_t ecart_[2] = {};
   int32_t bypass_ = 1;
   int32_t longueur_ = 0, masque_ = 0;
   float sampleRate_ = 44100.0f;

@@ -106,6 +106,78 @@ void CPhaser::TraitementStereo(const float* inL, const float* inR, float* outL, 
             });
 }
 
+// Both chains over a run, the left one in lane 0 and the right one in lane 1,
+// each sample as one chain renders it alone: jittered frequency, the resonance
+// loop (five one-pole low-passes, atan saturation, DC blocker; the saturation
+// and the blocker one lane at a time), then six allpass stages.
+void CPhaser::Filtrage6Stereo(const stPas* pas, const float* inL, const float* inR, float (*y)[2], int m) {
+  typedef double D2 __attribute__((vector_size(16)));
+  stChaine& cL = chaine_[0];
+  stChaine& cR = chaine_[1];
+  D2 entree[kEtages], sortie[kEtages], lpEntree[5], lpSortie[5];
+  for (int k = 0; k < kEtages; ++k) {
+    entree[k] = D2{cL.entree[k], cR.entree[k]};
+    sortie[k] = D2{cL.sortie[k], cR.sortie[k]};
+  }
+  for (int k = 0; k < 5; ++k) {
+    lpEntree[k] = D2{cL.lpEntree[k], cR.lpEntree[k]};
+    lpSortie[k] = D2{cL.lpSortie[k], cR.lpSortie[k]};
+  }
+  float dc[2] = {cL.dc, cR.dc};
+  const D2 un = {1.0, 1.0}, deux = {2.0, 2.0};
+  const D2 fpb = {facteurPasseBas_, facteurPasseBas_}, fpt = {facteurPasseTout_, facteurPasseTout_};
+  for (int i = 0; i < m; ++i) {
+    const stPas& a = pas[i];
+    const double jitter = 1.0 + 0.05 * a.chaos;
+    const D2 fj = D2{jitter, jitter} * D2{a.f[0], a.f[1]};
+    const D2 w = fpb / fj;
+    const D2 c = (deux - fj * fpt) / (deux + fj * fpt);
+    const D2 unMoinsW = un - w, unPlusW = un + w;
+    D2 q = sortie[kEtages - 1];
+    for (int k = 0; k < 5; ++k) {
+      const D2 v = (q + lpEntree[k] - unMoinsW * lpSortie[k]) / unPlusW;
+      lpEntree[k] = q;
+      lpSortie[k] = v;
+      q = v;
+    }
+    const double g = 0.1 * a.resonance;
+    D2 e;
+    for (int canal = 0; canal < 2; ++canal) {
+      const double t = 10.0 * std::atan(g * q[canal]);
+      float d = static_cast<float>(poleDC_ * dc[canal] + unMoinsPoleDC_ * t);
+      // GCC 12 pairs the two lanes' blockers and then takes the double sum
+      // for d in t - d, skipping the rounding to float; the empty asm keeps d
+      // the rounded value.
+      __asm__("" : "+x"(d));
+      dc[canal] = d;
+      e[canal] = t - d;
+    }
+    lpSortie[4] = e;
+    const double sL = static_cast<double>(inL[i]), sR = static_cast<double>(inR[i]);
+    D2 x = e + D2{Flush20(sL), Flush20(sR)};
+    for (int k = 0; k < kEtages; ++k) {
+      const D2 v = c * (x + sortie[k]) - entree[k];
+      entree[k] = x;
+      sortie[k] = v;
+      x = v;
+    }
+    const double oL = Flush20(sortie[kEtages - 1][0]), oR = Flush20(sortie[kEtages - 1][1]);
+    sortie[kEtages - 1] = D2{oL, oR};
+    y[i][0] = static_cast<float>(oL);
+    y[i][1] = static_cast<float>(oR);
+  }
+  for (int k = 0; k < kEtages; ++k) {
+    cL.entree[k] = entree[k][0], cR.entree[k] = entree[k][1];
+    cL.sortie[k] = sortie[k][0], cR.sortie[k] = sortie[k][1];
+  }
+  for (int k = 0; k < 5; ++k) {
+    cL.lpEntree[k] = lpEntree[k][0], cR.lpEntree[k] = lpEntree[k][1];
+    cL.lpSortie[k] = lpSortie[k][0], cR.lpSortie[k] = lpSortie[k][1];
+  }
+  cL.dc = dc[0];
+  cR.dc = dc[1];
+}
+
 void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR, int n) {
   mixModule_ = EvalueListeMix(entrees_[kEntreeMix], mix_, n, coefGlisse_, niveauMix_);
 
@@ -136,39 +208,59 @@ void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR
   silences_ += silence ? 1u : 0u;
 
   const float k = coefGlisse_;
-  for (int i = 0; i < n; ++i) {
+  // Per run: first the values that do not depend on the signal (the jitter
+  // map, the glides, the LFO and the swept frequencies), sample by sample in
+  // their order; then the two chains side by side; then the outputs.
+  auto pasDe = [&](int i) {
+    stPas a;
     chaos_ = std::clamp(4.0 * facteurChaos_ * chaos_ * (1.0 - chaos_), 1e-16, 0.9999999999999999);
     if (mixModule_)
       wet_ = std::clamp(dryWetCible_ + mix_[i], 0.0f, 1.0f);
     else
       wet_ += (dryWetCible_ - wet_) * k;
-    const float gainSec = wetSeul_ ? 0.0f : 1.0f - 0.75f * wet_;
-    const float gainWet = 0.75f * wet_;
+    a.gainSec = wetSeul_ ? 0.0f : 1.0f - 0.75f * wet_;
+    a.gainWet = 0.75f * wet_;
     resonance_ += (resonanceCible_ - resonance_) * k;
     profondeur_ += (profondeurCible_ - profondeur_) * k;
     centre_ += (centreBut - centre_) * k;
     largeur_ += (0.5f * phaseStereo_ - largeur_) * k;
-
     const float sL = static_cast<float>(lfo_.GestionLfo());
-    const float xL = inL[i], xR = inR[i];
-    float yL = 0.0f, yR = 0.0f;
     if (!silence || i == n - 1) {
       const float sR = static_cast<float>(lfo_.SortieLFODephasee());
       frequence_[0] = FrequenceBalayee(centre_, profondeur_, sL);
       frequence_[1] = FrequenceBalayee(centre_, profondeur_, sR);
     }
-    if (!silence) {
-      yL = Filtrage6(chaine_[0], frequence_[0], resonance_, xL);
-      yR = Filtrage6(chaine_[1], frequence_[1], resonance_, xR);
-    }
-    if (sortieStereo_) {
-      outL[i] = gainSec * xL + (0.5f + largeur_) * gainWet * yL + (0.5f - largeur_) * gainWet * yR;
-      if (outR) outR[i] = gainSec * xR + (0.5f - largeur_) * gainWet * yL + (0.5f + largeur_) * gainWet * yR;
-    } else {
-      const float totL = gainSec * xL + gainWet * yL;
-      const float totR = gainSec * xR + gainWet * yR;
-      outL[i] = (0.5f - largeur_) * totL + (0.5f + largeur_) * totR;
-      if (outR) outR[i] = (0.5f - largeur_) * totR + (0.5f + largeur_) * totL;
+    a.chaos = chaos_;
+    a.f[0] = frequence_[0];
+    a.f[1] = frequence_[1];
+    a.resonance = resonance_;
+    a.largeur = largeur_;
+    return a;
+  };
+  for (int debut = 0; debut < n; debut += kRun) {
+    const int m = std::min(kRun, n - debut);
+    stPas pas[kRun];
+    float y[kRun][2];
+    for (int i = 0; i < m; ++i) pas[i] = pasDe(debut + i);
+    if (silence)
+      std::memset(y, 0, sizeof y);
+    else
+      Filtrage6Stereo(pas, inL + debut, inR + debut, y, m);
+    for (int i = 0; i < m; ++i) {
+      const stPas& a = pas[i];
+      const float gainSec = a.gainSec, gainWet = a.gainWet, largeur = a.largeur;
+      const float xL = inL[debut + i], xR = inR[debut + i];
+      const float yL = y[i][0], yR = y[i][1];
+      if (sortieStereo_) {
+        outL[debut + i] = gainSec * xL + (0.5f + largeur) * gainWet * yL + (0.5f - largeur) * gainWet * yR;
+        if (outR)
+          outR[debut + i] = gainSec * xR + (0.5f - largeur) * gainWet * yL + (0.5f + largeur) * gainWet * yR;
+      } else {
+        const float totL = gainSec * xL + gainWet * yL;
+        const float totR = gainSec * xR + gainWet * yR;
+        outL[debut + i] = (0.5f - largeur) * totL + (0.5f + largeur) * totR;
+        if (outR) outR[debut + i] = (0.5f - largeur) * totR + (0.5f + largeur) * totL;
+      }
     }
   }
   wet_ = Flush20(wet_);
@@ -189,34 +281,6 @@ bool CPhaser::ChainesNulles() const {
     if (c.dc != 0.0f) return false;
   }
   return true;
-}
-
-// One sample of a chain: jittered frequency, the resonance loop (five one-pole
-// low-passes, atan saturation, DC blocker), then six allpass stages.
-float CPhaser::Filtrage6(stChaine& ch, float f, float resonance, float s) {
-  const double fj = (1.0 + 0.05 * chaos_) * f;
-  const double w = facteurPasseBas_ / fj;
-  const double c = (2.0 - fj * facteurPasseTout_) / (2.0 + fj * facteurPasseTout_);
-  double q = ch.sortie[kEtages - 1];
-  for (int k = 0; k < 5; ++k) {
-    const double y = (q + ch.lpEntree[k] - (1.0 - w) * ch.lpSortie[k]) / (1.0 + w);
-    ch.lpEntree[k] = q;
-    ch.lpSortie[k] = y;
-    q = y;
-  }
-  const double t = 10.0 * std::atan(0.1 * resonance * q);
-  ch.dc = static_cast<float>(poleDC_ * ch.dc + unMoinsPoleDC_ * t);
-  const double e = t - ch.dc;
-  ch.lpSortie[4] = e;  // the DC-free feedback stands for the fifth stage's output
-  double x = e + Flush20(static_cast<double>(s));
-  for (int k = 0; k < kEtages; ++k) {
-    const double y = c * (x + ch.sortie[k]) - ch.entree[k];
-    ch.entree[k] = x;
-    ch.sortie[k] = y;
-    x = y;
-  }
-  ch.sortie[kEtages - 1] = Flush20(ch.sortie[kEtages - 1]);
-  return static_cast<float>(ch.sortie[kEtages - 1]);
 }
 
 }  // namespace tolv

@@ -80,8 +80,16 @@ class CPhaser {
     double lpSortie[5] = {};
     float dc = 0.0f;  // DC blocker state
   };
+  // What one sample of a frame takes from the values that do not depend on
+  // the signal.
+  struct stPas {
+    double chaos;
+    float f[2];
+    float resonance, largeur, gainSec, gainWet;
+  };
+  static constexpr int kRun = 64;  // samples a frame is rendered by, in passes
   void Trame(const float* inL, const float* inR, float* outL, float* outR, int n);
-  float Filtrage6(stChaine& ch, float f, float resonance, float s);
+  void Filtrage6Stereo(const stPas* pas, const float* inL, const float* inR, float (*y)[2], int m);
   bool ChainesNulles() const;
 
   float sampleRate_ = 44100.0f;

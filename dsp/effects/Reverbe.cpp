@@ -326,6 +326,93 @@ void CReverbe::Trame(const float* controle, const float* inL, const float* inR, 
     return;
   }
 
+  float* revL = reverbe_[0];
+  float* revR = reverbe_[1];
+  const double T0 = preDelaiReglage_;
+  if (!pre.actif && preDelai_ - (preDelai_ - T0) * static_cast<double>(coefPreDelai_) == preDelai_) {
+    PreDelaiFixe(inL, inR, n);
+  } else {
+    PreDelaiGlisse(inL, inR, n);
+  }
+  wet_ = Flush37(wet_);
+  envoi_.Traitement(diffusion_, envoiBuffer_[0], envoiBuffer_[1], revL, revR, n, niveauDiffusion_,
+                    gainApplique_);
+
+  const float w = wet_;
+  for (int i = 0; i < n; ++i) {
+    const float dryL = modeDryWet_ ? 0.0f : (1.0f - w) * inL[i];
+    const float dryR = modeDryWet_ ? 0.0f : (1.0f - w) * inR[i];
+    outL[i] = dryL + w * revL[i];
+    if (outR) outR[i] = dryR + w * revR[i];
+  }
+}
+
+// The pre-delay at rest (no modulation, the glide where one more step leaves
+// it): every read of the frame is at the same delays, so the frame's inputs
+// are written first, in runs short enough that no sample a read needs is
+// overwritten, and each tap is read for the whole run at once. The sums take
+// the taps in the same order, each read as SortieFifo gives it.
+void CReverbe::PreDelaiFixe(const float* inL, const float* inR, int n) {
+  const stModulation& mix = modulation_[kEntreeMix];
+  const stModulation& niveau = modulation_[kEntreeNiveau];
+  for (int i = 0; i < n; ++i) {
+    const float t = mix.actif ? std::clamp(dryWetCible_ + mix.buffer[i], 0.0f, 1.0f) : dryWetCible_;
+    wet_ -= (wet_ - t) * coefWet_;
+  }
+  CGestionFifo::stLectureSpline taps[2][5];
+  bool actif[2][5];
+  int dMax = 0;
+  for (int k = 0; k < 5; ++k) {
+    const float d[2] = {static_cast<float>(kTapsG[k] * preDelai_), static_cast<float>(kTapsD[k] * preDelai_)};
+    for (int c = 0; c < 2; ++c) {
+      actif[c][k] = d[c] > 0.0f;
+      if (!actif[c][k]) continue;
+      taps[c][k] = ligne_.PrepareSpline(d[c]);
+      // Read after the run is written: one write later, the same samples.
+      ++taps[c][k].d;
+      dMax = std::max(dMax, taps[c][k].d);
+    }
+  }
+  // A read of the run's first sample reaches dMax + m + 1 writes back.
+  const int mMax = std::min(kRun, ligne_.Capacite() - 2 - dMax);
+  double sL[kRun], sR[kRun];
+  for (int p = 0; p < n;) {
+    const int m = std::min(mMax, n - p);
+    const float* xL = inL + p;
+    const float* xR = inR + p;
+    const float* g = niveau.actif ? niveau.buffer + p : nullptr;
+    int32_t nuls = nulsLigne_;
+    ligne_.EntreeBloc(m, [&](int i) {
+      double v = 0.5 * (static_cast<double>(xL[i]) + xR[i]);
+      if (g) v *= g[i];
+      if (v > -1e-38 && v < 1e-38) v = 0.0;
+      nuls = v == 0.0 ? std::min(nuls + 1, kNulsMax) : 0;
+      return v;
+    });
+    nulsLigne_ = nuls;
+    std::fill(sL, sL + m, 0.0);
+    std::fill(sR, sR + m, 0.0);
+    for (int k = 0; k < 5; ++k) {
+      if (actif[0][k]) ligne_.AjouteSplineTrame(taps[0][k], kGainsTaps[k], sL, m);
+      if (actif[1][k]) ligne_.AjouteSplineTrame(taps[1][k], kGainsTaps[k], sR, m);
+    }
+    float* revL = reverbe_[0] + p;
+    float* revR = reverbe_[1] + p;
+    float* envL = envoiBuffer_[0] + p;
+    float* envR = envoiBuffer_[1] + p;
+    for (int i = 0; i < m; ++i) {
+      revL[i] = static_cast<float>(niveauReverbe_ * sL[i]);
+      revR[i] = static_cast<float>(niveauReverbe_ * sR[i]);
+      envL[i] = static_cast<float>(2.0 * sL[i]);
+      envR[i] = static_cast<float>(2.0 * sR[i]);
+    }
+    p += m;
+  }
+}
+
+// Sample by sample: the pre-delay glides or is modulated.
+void CReverbe::PreDelaiGlisse(const float* inL, const float* inR, int n) {
+  const stModulation& pre = modulation_[kEntreePreDelai];
   const stModulation& mix = modulation_[kEntreeMix];
   const stModulation& niveau = modulation_[kEntreeNiveau];
   float* revL = reverbe_[0];
@@ -357,16 +444,6 @@ void CReverbe::Trame(const float* controle, const float* inL, const float* inR, 
     revR[i] = static_cast<float>(niveauReverbe_ * R);
     envL[i] = static_cast<float>(2.0 * L);
     envR[i] = static_cast<float>(2.0 * R);
-  }
-  wet_ = Flush37(wet_);
-  envoi_.Traitement(diffusion_, envL, envR, revL, revR, n, niveauDiffusion_, gainApplique_);
-
-  const float w = wet_;
-  for (int i = 0; i < n; ++i) {
-    const float dryL = modeDryWet_ ? 0.0f : (1.0f - w) * inL[i];
-    const float dryR = modeDryWet_ ? 0.0f : (1.0f - w) * inR[i];
-    outL[i] = dryL + w * revL[i];
-    if (outR) outR[i] = dryR + w * revR[i];
   }
 }
 

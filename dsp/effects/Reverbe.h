@@ -97,6 +97,8 @@ class CReverbe {
   };
   void Trame(const float* controle, const float* inL, const float* inR, float* outL, float* outR, int n);
   bool Silence(const float* controle, const float* inL, const float* inR, int n) const;
+  void PreDelaiFixe(const float* inL, const float* inR, int n);
+  void PreDelaiGlisse(const float* inL, const float* inR, int n);
   void TrameSilence(const float* inL, const float* inR, float* outL, float* outR, int n);
   void TraitementGlueModif();
   void ModulationAdditive(int entree, stModulation& m, bool efface, int n);
@@ -129,6 +131,7 @@ class CReverbe {
   // Zeros written into the line since its last other sample (held at
   // kNulsMax): once they cover the longest read, every read gives 0.
   static constexpr int32_t kNulsMax = 1 << 30;
+  static constexpr int kRun = 64;  // samples written before the taps read them back
   int32_t nulsLigne_ = 0;
   int32_t raccourcis_ = 1;
   uint32_t silences_ = 0;

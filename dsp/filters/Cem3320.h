@@ -299,12 +299,12 @@ void FinTrameCem3320(stTrameCem3320& t);
 bool BoucleHistorique();
 void ChoisitBoucleHistorique(bool historique);
 
-template <class Modele, bool kHistorique>
+template <class Modele, bool kHistorique, int kSurEch>
 void TrameCem3320(stTrameCem3320& t) {
   double r, invSatDrive, invSat01;
   PreambuleCem3320(t, Modele::kFacteurGraine, r, invSatDrive, invSat01);
   const double* T = t.atan;
-  const int N = 1 << t.surEch;
+  constexpr int N = 1 << kSurEch;
   const double gainDecim = 2.0 / N;
 
   // Up-sampler weights: quadratic B-spline through x2, x1, x0 one segment on.
@@ -361,6 +361,27 @@ void TrameCem3320(stTrameCem3320& t) {
   t.x1 = x1;
   t.x2 = x2;
   FinTrameCem3320(t);
+}
+
+// The oversampling factor is a constant of each form: the compiler knows the
+// sub-sample loop's trip count and folds the up-sampler's weights, which
+// shortens a lone filter's frame (the factor is 1 .. 4, see SetSurEch).
+template <class Modele, bool kHistorique>
+void TrameCem3320(stTrameCem3320& t) {
+  switch (t.surEch) {
+    case 1:
+      TrameCem3320<Modele, kHistorique, 1>(t);
+      break;
+    case 2:
+      TrameCem3320<Modele, kHistorique, 2>(t);
+      break;
+    case 4:
+      TrameCem3320<Modele, kHistorique, 4>(t);
+      break;
+    default:
+      TrameCem3320<Modele, kHistorique, 3>(t);
+      break;
+  }
 }
 
 template <class Modele>

@@ -1,6 +1,8 @@
 #include "dsp/filters/FiltreDynamique.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "dsp/filters/Cem3320BP12.h"
@@ -212,7 +214,7 @@ void CFiltreDynamique::Traitement() {
   TermineTrame();
 }
 
-bool CFiltreDynamique::PrepareTrame() {
+bool CFiltreDynamique::PrepareTrame(bool dcPlusTard) {
   const int n = longueurTrame_;
   if (!(activation_.actif && actif_ && forceOn_)) {
     if (activation_.EffacementDu()) {
@@ -245,18 +247,92 @@ bool CFiltreDynamique::PrepareTrame() {
     etatDC_ = 0.0f;
   } else {
     audio.SommeAudio(bufferSortie_, n, coef10msTrame_);
-    float t = etatDC_;
-    for (int i = 0; i < n; ++i) {
-      const float x = bufferSortie_[i];
-      t = dc0_ * t + dc1_ * x;
-      Vide37(t);
-      bufferSortie_[i] = x - t;
-    }
-    etatDC_ = std::isfinite(t) ? t : 0.0f;
+    if (dcPlusTard)
+      dcEnAttente_ = 1;
+    else
+      BloqueurDC();
   }
 
   PrepareModele();
   return true;
+}
+
+void CFiltreDynamique::BloqueurDC() {
+  float t = etatDC_;
+  for (int i = 0; i < longueurTrame_; ++i) {
+    const float x = bufferSortie_[i];
+    t = dc0_ * t + dc1_ * x;
+    Vide37(t);
+    bufferSortie_[i] = x - t;
+  }
+  etatDC_ = std::isfinite(t) ? t : 0.0f;
+  dcEnAttente_ = 0;
+}
+
+// The blockers waiting, up to 16 filters at once in lanes of four (the
+// operations of BloqueurDC, lane by lane: the same bits). A filter whose frame
+// has another length runs alone.
+void CFiltreDynamique::BloqueursDC(CFiltreDynamique* const* filtres, int nombre) {
+  using V4 = float __attribute__((vector_size(16)));
+  using M4 = int32_t __attribute__((vector_size(16)));
+  constexpr int kVoies = 16, kTrameMax = 64;
+  CFiltreDynamique* voie[kVoies];
+  int nb = 0, n = 0;
+  auto lance = [&]() {
+    if (nb == 1) voie[0]->BloqueurDC();
+    if (nb <= 1) {
+      nb = 0;
+      return;
+    }
+    const int blocs = (nb + 3) / 4;
+    alignas(16) float x[kTrameMax][kVoies] = {};
+    alignas(16) float t0[kVoies] = {}, a0[kVoies] = {}, b0[kVoies] = {};
+    for (int k = 0; k < nb; ++k) {
+      const CFiltreDynamique& f = *voie[k];
+      for (int i = 0; i < n; ++i) x[i][k] = f.bufferSortie_[i];
+      t0[k] = f.etatDC_, a0[k] = f.dc0_, b0[k] = f.dc1_;
+    }
+    V4 t[kVoies / 4], a[kVoies / 4], b[kVoies / 4];
+    for (int q = 0; q < blocs; ++q) {
+      std::memcpy(&t[q], t0 + 4 * q, sizeof(V4));
+      std::memcpy(&a[q], a0 + 4 * q, sizeof(V4));
+      std::memcpy(&b[q], b0 + 4 * q, sizeof(V4));
+    }
+    const M4 absolu = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    const V4 seuil = {1e-37f, 1e-37f, 1e-37f, 1e-37f};
+    for (int i = 0; i < n; ++i)
+      for (int q = 0; q < blocs; ++q) {
+        V4 xv;
+        std::memcpy(&xv, &x[i][4 * q], sizeof xv);
+        V4 tv = a[q] * t[q] + b[q] * xv;
+        const M4 petit = reinterpret_cast<V4>(reinterpret_cast<M4>(tv) & absolu) < seuil;
+        tv = reinterpret_cast<V4>(reinterpret_cast<M4>(tv) & ~petit);  // Vide37
+        t[q] = tv;
+        const V4 y = xv - tv;
+        std::memcpy(&x[i][4 * q], &y, sizeof y);
+      }
+    for (int q = 0; q < blocs; ++q) std::memcpy(t0 + 4 * q, &t[q], sizeof(V4));
+    for (int k = 0; k < nb; ++k) {
+      CFiltreDynamique& f = *voie[k];
+      for (int i = 0; i < n; ++i) f.bufferSortie_[i] = x[i][k];
+      f.etatDC_ = std::isfinite(t0[k]) ? t0[k] : 0.0f;
+      f.dcEnAttente_ = 0;
+    }
+    nb = 0;
+  };
+  for (int k = 0; k < nombre; ++k) {
+    CFiltreDynamique& f = *filtres[k];
+    if (!f.dcEnAttente_) continue;
+    if (f.longueurTrame_ > kTrameMax) {
+      f.BloqueurDC();
+      continue;
+    }
+    if (nb > 0 && f.longueurTrame_ != n) lance();
+    n = f.longueurTrame_;
+    voie[nb++] = &f;
+    if (nb == kVoies) lance();
+  }
+  lance();
 }
 
 void CFiltreDynamique::Modulation(int port) {

@@ -57,7 +57,12 @@ class CFiltreDynamique {
   // model and says whether the filter renders this frame; the model then runs on
   // TrameModele() (TraitementModele runs it here, one filter alone) when
   // ModeleConnu(); TermineTrame ends the frame. Traitement is the three in turn.
-  bool PrepareTrame();
+  // With dcPlusTard the input's DC blocker is left for BloqueursDC, which runs
+  // those of several filters side by side (each is one serial chain over the
+  // frame); it must run before the model.
+  bool PrepareTrame(bool dcPlusTard = false);
+  bool DCEnAttente() const { return dcEnAttente_ != 0; }
+  static void BloqueursDC(CFiltreDynamique* const* filtres, int nombre);
   bool ModeleConnu() const;
   stTrameCem3320& TrameModele() { return cem_; }
   void TraitementModele();
@@ -111,6 +116,7 @@ class CFiltreDynamique {
   static CCompteurInstances& Instances();
 
  private:
+  void BloqueurDC();
   void PrepareModele();
   void Modulation(int port);
   void GardeSilence();
@@ -153,6 +159,7 @@ class CFiltreDynamique {
 
   // DC blocker.
   float dc0_ = 0.0f, dc1_ = 0.0f, etatDC_ = 0.0f;
+  int dcEnAttente_ = 0;
 
   // Analogue drift of the cutoff.
   double xDerive_ = 0.1, kDerive_ = 1.0;

@@ -115,6 +115,20 @@ class CGestionFifo {
     return tapValeur_[k];
   }
   double ValeurTap(int k) const { return tapValeur_[k]; }
+  // The taps' clocks and held values, for an owner that runs several taps'
+  // clocks side by side with the operations of SortieFifoBBD1..4: each call
+  // adds PasHorloge() to a clock; at or past delaiMs / (Etages() * 1000.0) the
+  // clock takes that period off and the tap reads the line (mode kSpline: the
+  // negated spline at the delay, whole part clamped to Capacite() - 4, split
+  // at delaiMs * EchParMs() in single precision); otherwise the tap holds.
+  double* HorlogesTaps() { return tapHorloge_; }
+  double* ValeursTaps() { return tapValeur_; }
+  double PasHorloge() const { return invSampleRate_; }
+  int Etages() const { return etages_; }
+  float EchParMs() const { return echParMs_; }
+  // The ring index of the newest sample, r: a read `d` samples back takes
+  // Ring()[r - d], plus Capacite() when negative (a compact ring wraps).
+  int IndexLecture() const { return r_; }
 
   // A spline read at a delay that stays put over many samples, its whole part
   // and weights computed once: LectureSpline then gives what SortieFifo gives in
@@ -172,6 +186,7 @@ class CGestionFifo {
     return mode_ == kSpline ? -y : y;
   }
   int Mode() const { return mode_; }
+  bool Compacte() const { return compacte_; }
 
   int Taille() const { return n_; }      // N: samples the ring holds at 96 kHz
   int Capacite() const { return cap_; }  // samples it holds now (N unless compact)

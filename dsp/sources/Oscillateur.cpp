@@ -102,6 +102,7 @@ void COscillateur::ChgtFreq(float sampleRate) {
   const double echParMs = sampleRate * 0.001;
   K_ = 0.5 / sampleRate;
   jeu_ = &CTablesImpulsion::Jeu(CTablesImpulsion::JeuPour(sampleRate, qualite_));
+  invRampe_ = 1.0 / (jeu_->N - jeu_->O);
   for (stCanal& c : canaux_) c.largeurChangee = 1;  // periods in table steps depend on the rate
   cEch1ms_ = Coef(1, 1, echParMs);
   cTrame1ms_ = Coef(kTrame, 1, echParMs);
@@ -133,6 +134,7 @@ void COscillateur::SetQuality(int qualite) {
   if (qualite == qualite_) return;
   qualite_ = qualite;
   jeu_ = &CTablesImpulsion::Jeu(CTablesImpulsion::JeuPour(fs_, qualite_));
+  invRampe_ = 1.0 / (jeu_->N - jeu_->O);
   for (stCanal& c : canaux_) c.largeurChangee = 1;
 }
 

@@ -109,6 +109,8 @@ class COscillateur {
 
   // Generator (OscillateurGenerateur.cpp).
   void GenereTrame();
+  void GenereSeul(int k);
+  void EcritSegment(stCanal& c, int w, const double* phases, int nombre);
   void Modulation(stCanal& c);
   bool Controle(int k, int n);
   void Parametres(stCanal& c, bool premier);
@@ -159,6 +161,7 @@ class COscillateur {
   stSilence silence_;
   const stTable* tableSinus_ = nullptr;
   const stJeuImpulsion* jeu_ = nullptr;
+  double invRampe_ = 0.0;  // 1 / (N - O) of the set: the ramp table's length after its instant
   int qualite_ = 0;
   int erreurs_ = 0;
   int initialise_ = 0;

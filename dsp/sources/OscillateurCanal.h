@@ -82,8 +82,11 @@ struct stCanalOscillateur {
 
   // Flags.
   int actif = 0, premiereTrame = 1, queue = 0, synchroRendue = 0;
-  int requis[5] = {};  // per wave: rendered this frame
+  int requis[5] = {};         // per wave: rendered this frame
+  int switchesSegments = -1;  // switch1 + 2 switch2 when the segments were last set
   double xMix[2] = {}, yNotch[2] = {}, yBande[2] = {}, xAnneau[2] = {}, yBas[2] = {};  // ring filter states
+  double rapportPitch = 1.0;  // the frequency ratio of pitch offset pitchRapport (semitones)
+  float pitchRapport = 0.0f;
 };
 
 }  // namespace tolv

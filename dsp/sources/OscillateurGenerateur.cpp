@@ -2,6 +2,8 @@
 // control, the phase automaton and the band-limited corrections.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "dsp/foundation/OptimFunction.h"
@@ -11,6 +13,33 @@ namespace tolv {
 namespace {
 
 inline float Plancher(float v) { return std::fabs(v) < 1e-37f ? 0.0f : v; }
+
+// x[i] = a s[i] + (x[i] once written, else +0); returns the largest |x[i]| and m,
+// kept as std::max keeps it (a NaN is never taken), four lanes at a time: the
+// largest of the lanes is the largest of the samples.
+float AjouteMax(float* x, const float* s, float a, bool ecrit, float m, int n) {
+  using V4 = float __attribute__((vector_size(16)));
+  using M4 = int32_t __attribute__((vector_size(16)));
+  const M4 absolu = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  const V4 av = {a, a, a, a};
+  V4 mv = {m, m, m, m};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    V4 sv, yv = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::memcpy(&sv, s + i, sizeof sv);
+    if (ecrit) std::memcpy(&yv, x + i, sizeof yv);
+    const V4 v = av * sv + yv;
+    std::memcpy(x + i, &v, sizeof v);
+    const V4 mag = reinterpret_cast<V4>(reinterpret_cast<M4>(v) & absolu);
+    mv = mv < mag ? mag : mv;
+  }
+  for (int k = 0; k < 4; ++k) m = std::max(m, mv[k]);
+  for (; i < n; ++i) {
+    x[i] = a * s[i] + (ecrit ? x[i] : 0.0f);
+    m = std::max(m, std::fabs(x[i]));
+  }
+  return m;
+}
 
 }  // namespace
 
@@ -44,11 +73,7 @@ void COscillateur::Modulation(stCanal& c) {
         total += e.amountCible * e.source->Premier();
         continue;
       }
-      for (int i = 0; i < kTrame; ++i) {
-        const float v = e.amountCible * src[i] + (ecrit ? c.pitchEch[i] : 0.0f);
-        c.pitchEch[i] = v;
-        m = std::max(m, std::fabs(v));
-      }
+      m = AjouteMax(c.pitchEch, src, e.amountCible, ecrit, m, kTrame);
       ecrit = true;
       // A source that rises less than 1.5 semitones above what was seen before
       // is steady enough to be read once per frame.
@@ -116,7 +141,13 @@ bool COscillateur::Controle(int k, int n) {
 
   const float p = c.pitchAudio ? c.pitchEch[n] : c.pitchLisse;
   double f = c.freqUsage;
-  if (p != 0.0f) f *= COptimFunction::PowDouziemeDeuxPure(p);
+  if (p != 0.0f) {
+    if (p != c.pitchRapport) {  // a held pitch offset keeps its ratio
+      c.pitchRapport = p;
+      c.rapportPitch = COptimFunction::PowDouziemeDeuxPure(p);
+    }
+    f *= c.rapportPitch;
+  }
   if (!(f >= 0.1)) f = 0.1;  // NaN too
   f = std::min(f, fs_ * 0.001f < 88.0f ? 7200.0 : 14000.0);
   if (c.synchro) f = std::min(f, 10000.0);
@@ -152,8 +183,16 @@ void COscillateur::Parametres(stCanal& c, bool premier) {
   c.B[3] = 0.5 - b3 * c.invT;
   c.B[4] = -0.5;
 
-  const bool avant = w < cc;  // the edge comes before the centre
   const int s2 = c.switch2Usage;
+  const int switches = c.switch1 + 2 * s2;
+  if (!premier && w == c.largeurAvant && cc == c.centreAvant && switches == c.switchesSegments) {
+    // Only the period moved (a drift or pitch step): the segments, their order
+    // and their pairs stay as they are.
+    c.depart = 0;
+    return;
+  }
+  c.switchesSegments = switches;
+  const bool avant = w < cc;  // the edge comes before the centre
   if (w < 0.2) {
     c.suivant[0] = s2 ? 1 : 2;
     c.suivant[1] = 2;

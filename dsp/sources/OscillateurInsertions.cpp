@@ -21,12 +21,45 @@ struct stLecture {
 
 inline stLecture Lecture(const stJeuImpulsion& j, int position) {
   const int i0 = position + j.O;  // above 0: positions stay within three samples
+  const int P = j.P;
   stLecture l;
-  l.ph = i0 % j.P;
-  l.m0 = i0 / j.P;
+  if ((P & (P - 1)) == 0 && i0 >= 0) {
+    // Every set has a power of two of steps per sample: shifts, not divisions.
+    const int d = __builtin_ctz(static_cast<unsigned>(P));
+    l.ph = i0 & (P - 1);
+    l.m0 = i0 >> d;
+    l.apres = std::max(0, ((j.N - l.ph + P - 1) >> d) - l.m0);
+  } else {
+    l.ph = i0 % P;
+    l.m0 = i0 / P;
+    l.apres = std::max(0, (j.N - l.ph + P - 1) / P - l.m0);
+  }
   l.avant = l.m0 - (l.ph > 0 ? 0 : 1);
-  l.apres = std::max(0, (j.N - l.ph + j.P - 1) / j.P - l.m0);
   return l;
+}
+
+// F[i] += h * S[i], each then held within bas .. haut. Counting the held values
+// keeps the loop scalar; without the count it runs in vectors.
+inline int AjouteBorne(double* F, const float* S, int n, double h, double bas, double haut, bool compte) {
+  int horsBornes = 0;
+  if (compte) {
+    for (int i = 0; i < n; ++i) {
+      const double v = F[i] + h * S[i];
+      const bool dessus = v > haut, dessous = v < bas;
+      horsBornes += dessus || dessous;
+      F[i] = dessus ? haut : dessous ? bas : v;
+    }
+    return horsBornes;
+  }
+  for (int i = 0; i < n; ++i) {
+    const double v = F[i] + h * S[i];
+    F[i] = v > haut ? haut : v < bas ? bas : v;
+  }
+  return 0;
+}
+
+inline void Ajoute(double* F, const float* R, int n, double g) {
+  for (int i = 0; i < n; ++i) F[i] += g * R[i];
 }
 
 }  // namespace
@@ -43,14 +76,11 @@ void COscillateur::Correction(stCanal& c, int fifo, int position, double h, doub
   const int w = c.ecriture;
   const stLecture l = Lecture(j, position);
   const float* S = j.sciePhases + static_cast<size_t>(l.ph) * static_cast<size_t>(j.M);
-  for (int k = 1; k <= l.avant; ++k) {
-    double& v = F[(w - k) & kMasqueFifo];
-    v += h * S[l.m0 - k];
-    if (v > haut || v < bas) {
-      v = v > haut ? haut : bas;
-      if (compte) ++erreurs_;
-    }
-  }
+  // Cell w - k takes entry m0 - k: from the earliest cell on, the part past the
+  // wrap (cells lo + 256 ..) first, then the cells up to w - 1.
+  const int lo = w - l.avant, debut = std::max(lo, 0);
+  if (lo < 0) erreurs_ += AjouteBorne(F + kTailleFifo + lo, S + l.m0 - l.avant, -lo, h, bas, haut, compte);
+  erreurs_ += AjouteBorne(F + debut, S + l.m0 - (w - debut), w - debut, h, bas, haut, compte);
   const float* s = S + l.m0;
   const int n1 = std::min(l.apres, kTailleFifo - w);
   double* Fw = F + w;
@@ -65,12 +95,12 @@ void COscillateur::CorrectionRampe(stCanal& c, int position, double g) {
   const stJeuImpulsion& j = *jeu_;
   double* F = c.fifo[kFifoTri];
   const int w = c.ecriture;
-  const double inv = 1.0 / (j.N - j.O);
+  const double inv = invRampe_;
   const stLecture l = Lecture(j, position);
   const float* R = j.rampePhases + static_cast<size_t>(l.ph) * static_cast<size_t>(j.M);
-  const int nb = std::min(l.avant, w);
-  for (int k = 1; k <= nb; ++k) F[w - k] += g * R[l.m0 - k];
-  for (int k = nb + 1; k <= l.avant; ++k) F[w - k + kTailleFifo] += g * R[l.m0 - k];
+  const int lo = w - l.avant, debut = std::max(lo, 0);  // as in Correction
+  if (lo < 0) Ajoute(F + kTailleFifo + lo, R + l.m0 - l.avant, -lo, g);
+  Ajoute(F + debut, R + l.m0 - (w - debut), w - debut, g);
   const float* r = R + l.m0;
   const int n1 = std::min(l.apres, kTailleFifo - w);
   double* Fw = F + w;

@@ -100,9 +100,18 @@ void COscillateur::GenereTrame() {
   }
   stCanal& c1 = canaux_[0];
   stCanal& c2 = canaux_[1];
+  for (int k = 0; k < 2; ++k) canaux_[k].relance = Controle(k, 0);
+  // Without hard sync or cross pulse width, and past the start-up draw, neither
+  // channel reads the other within the frame: each runs its whole frame alone.
+  if (!c2.synchroUsage && c1.croisement == 0.0f && c2.croisement == 0.0f && !c1.depart && !c2.depart) {
+    GenereSeul(0);
+    GenereSeul(1);
+    return;
+  }
   for (int n = 0; n < kTrame; ++n) {
-    for (int k = 0; k < 2; ++k)
-      if (canaux_[k].relance) canaux_[k].relance = Controle(k, n);
+    if (n > 0)
+      for (int k = 0; k < 2; ++k)
+        if (canaux_[k].relance) canaux_[k].relance = Controle(k, n);
     c1.phi -= c1.D;
     c2.phi -= c2.D;
     c1.positionSynchro = -1.0;
@@ -124,6 +133,66 @@ void COscillateur::GenereTrame() {
       c.fifo[2][w] += c.niveauCarre;
       c.fifo[3][w] += tri;
       c.ecriture = (w + 1) & kMasqueFifo;
+    }
+  }
+}
+
+// Channel k's frame on its own (its control at sample 0 has run). A sample runs
+// the whole step; the samples after it that cross no boundary and meet no pulse
+// edge (the state, the pulse edge and the levels stay as they are) only move the
+// phase, and their naive values go into the FIFOs together, before the next
+// step's corrections: every FIFO cell receives its additions in the same order.
+void COscillateur::GenereSeul(int k) {
+  stCanal& c = canaux_[k];
+  double phases[kTrame];
+  const int base = c.ecriture;
+  for (int n = 0; n < kTrame;) {
+    if (n > 0 && c.relance) c.relance = Controle(k, n);
+    c.phi -= c.D;
+    if (k == 0) c.positionSynchro = -1.0;
+    c.ecriture = (base + n) & kMasqueFifo;
+    Evenements(k, -1e300);
+    FrontsPulse(k);
+    phases[n] = c.phi;
+    int m = n + 1;
+    if (!c.relance) {
+      // Until the next boundary or falling edge (FrontsPulse leaves the edge
+      // where it is now).
+      const double borne = c.B[c.etat], front = c.phaseFront, D = c.D;
+      const bool haut = c.pulseHaut != 0;
+      double phi = c.phi;
+      for (; m < kTrame; ++m) {
+        const double p = phi - D;
+        if (borne >= p || (haut && front >= p)) break;
+        phi = p;
+        phases[m] = p;
+      }
+      c.phi = phi;
+    }
+    EcritSegment(c, (base + n) & kMasqueFifo, phases + n, m - n);
+    n = m;
+  }
+  c.ecriture = (base + kTrame) & kMasqueFifo;
+}
+
+// The naive values of `nombre` samples in the current state from FIFO cell w on.
+void COscillateur::EcritSegment(stCanal& c, int w, const double* phases, int nombre) {
+  const int s = c.paireScie[c.etat], t = c.paireTri[c.etat];
+  const double scieO = c.scieO[s], scieP = c.scieP[s], triO = c.triO[t], triP = c.triP[t];
+  const double pulse = c.niveauPulse, carre = c.niveauCarre;
+  const int n1 = std::min(nombre, kTailleFifo - w);  // before the wrap
+  for (int part = 0; part < 2; ++part) {
+    const int debut = part == 0 ? w : 0, nb = part == 0 ? n1 : nombre - n1;
+    const double* ph = phases + (part == 0 ? 0 : n1);
+    double* scie = c.fifo[0] + debut;
+    double* pul = c.fifo[1] + debut;
+    double* car = c.fifo[2] + debut;
+    double* tri = c.fifo[3] + debut;
+    for (int i = 0; i < nb; ++i) {
+      scie[i] += scieO + scieP * ph[i];
+      pul[i] += pulse;
+      car[i] += carre;
+      tri[i] += triO + triP * ph[i];
     }
   }
 }

@@ -173,6 +173,7 @@ TEST_F(ChorusTest, LinesSizedForTheRateRenderTheSameSamples) {
     for (int changement = 0; changement < 2; ++changement) {
       ch = std::make_unique<CChorus>();
       ch->Init(changement ? 192000.0f : c.rate, kTrame);
+      ch->SetJeuSimd(changement ? EJeuSimd::kPlain : EJeuSimd::kAvx512);
       if (changement) {
         ch->ChgtFreq(22050.0f);
         ch->ChgtFreq(c.rate);
@@ -186,8 +187,35 @@ TEST_F(ChorusTest, LinesSizedForTheRateRenderTheSameSamples) {
   }
 }
 
-// Silence into a model at rest skips its filters and line reads: the same bits
-// as the full path, for each built algorithm and both noise sub-modes.
+// The model's frame loop built for each instruction set renders the same bits,
+// playing, falling silent and coming back, with the shortcuts on and off.
+TEST_F(ChorusTest, EveryInstructionSetRendersTheSameBits) {
+  uint64_t attendu = 0;
+  for (EJeuSimd jeu : {EJeuSimd::kPlain, EJeuSimd::kAvx2, EJeuSimd::kAvx512}) {
+    if (!JeuSimdDisponible(jeu)) continue;
+    SCOPED_TRACE(NomJeuSimd(jeu));
+    CChorus a, b;
+    for (CChorus* p : {&a, &b}) {
+      p->Init(44100.0f, kTrame);
+      p->SetJeuSimd(jeu);
+      p->SetParamChorus(10.0f, 0.7f, 4, 2, 1.0f);
+      p->SetDryWet(0.6f);
+      p->SetFreqChorus(1.3f);
+    }
+    b.SetRaccourcis(0);
+    uint64_t ha = 0, hb = 0;
+    test::CompareSilences(
+        44100.0f, kTrame, a, b,
+        [](CChorus& p, float* l, float* r, int k) { p.Traitement(l, r, l, r, nullptr, nullptr, k); }, ha, hb);
+    EXPECT_EQ(ha, hb);
+    if (jeu == EJeuSimd::kPlain) attendu = ha;
+    EXPECT_EQ(ha, attendu);
+  }
+}
+
+// Silence into a model at rest skips its filters and line reads, and once its
+// output side rests too, the noise and the output filter: the same bits as the
+// full path, for each built algorithm and both noise sub-modes.
 TEST_F(ChorusTest, SilentPathRendersTheSameBits) {
   struct Cas {
     int algorithme, sousMode;
@@ -209,6 +237,7 @@ TEST_F(ChorusTest, SilentPathRendersTheSameBits) {
         [](CChorus& p, float* l, float* r, int k) { p.Traitement(l, r, l, r, nullptr, nullptr, k); }, ha, hb);
     EXPECT_EQ(ha, hb) << c.algorithme;
     EXPECT_GT(a.TramesSilencieuses(), 5000u) << c.algorithme;
+    EXPECT_GT(a.TramesCalmes(), 4000u) << c.algorithme;
     EXPECT_EQ(b.TramesSilencieuses(), 0u);
   }
 }

@@ -375,5 +375,46 @@ TEST_F(DelaiTest, SilentPathRendersTheSameBits) {
   }
 }
 
+// A frame's reads made ahead of its writes give the bits of the sample-by-sample
+// loop: with times modulated per sample, feedback, cross levels and damping, and
+// with the shortest time in frames longer than it (reads then run in pieces),
+// and with every glide at rest.
+TEST_F(DelaiTest, ReadsAheadOfWritesRenderTheSameBits) {
+  struct Cas {
+    int trame;
+    float temps, modulation;
+  };
+  for (const Cas& c : {Cas{44, 40.0f, 0.02f}, Cas{128, 1.0f, 0.0f}, Cas{256, 2.0f, 0.05f}}) {
+    SCOPED_TRACE(c.trame);
+    uint64_t h[2] = {};
+    for (int raccourcis : {0, 1}) {
+      CDelai p;
+      p.Init(44100.0f, c.trame);
+      p.SetRaccourcis(raccourcis);
+      p.SetTemps(c.temps, 1.5f * c.temps, 0.0f, 1.0, 1.0, 0.0, 0.0, 0, 0);
+      p.SetLevel(0.6f, 0.5f, 0.3f, 0.35f);
+      p.SetDamp(0.4f);
+      p.SetDryWet(0.7f);
+      // 6 s: the unmodulated glides come to rest (then they are not stepped).
+      const size_t n = static_cast<size_t>(6 * 44100 / c.trame * c.trame);
+      std::vector<float> l(n), r(n), modL(n), modR(n);
+      uint32_t x = 99u;
+      for (size_t i = 0; i < n; ++i) {
+        x = x * 1664525u + 1013904223u;
+        l[i] = (i % 9000 < 3000) ? static_cast<float>(static_cast<int32_t>(x)) * 2e-10f : 0.0f;
+        r[i] = 0.3f * l[i];
+        modL[i] = c.modulation * static_cast<float>(std::sin(0.001 * static_cast<double>(i)));
+        modR[i] = -modL[i];
+      }
+      for (size_t pos = 0; pos < n; pos += static_cast<size_t>(c.trame))
+        p.TraitementStereo(c.modulation != 0.0f ? modL.data() + pos : nullptr,
+                           c.modulation != 0.0f ? modR.data() + pos : nullptr, l.data() + pos, r.data() + pos,
+                           l.data() + pos, r.data() + pos, nullptr, nullptr, c.trame, 0);
+      h[raccourcis] = test::HashStereo(l, r);
+    }
+    EXPECT_EQ(h[0], h[1]);
+  }
+}
+
 }  // namespace
 }  // namespace tolv

@@ -7,6 +7,7 @@
 #include "dsp/effects/Phaser.h"
 #include "dsp/foundation/TablesStatiques.h"
 #include "host/signal/SignalKit.h"
+#include "tests/dsp/effects/HashRendu.h"
 #include "tests/dsp/effects/Silences.h"
 
 namespace tolv {
@@ -148,6 +149,41 @@ TEST_F(PhaserTest, RateAndSweepLists) {
   Silence(1.0);
   EXPECT_FLOAT_EQ(ph->Lfo().Frequence(), 1.0f);
   EXPECT_NEAR(ph->Frequence(0), 1000.0f, 1.0f);
+}
+
+// Known bits of strong and gentle settings, both output modes, a mono input
+// and several frame lengths: work saved per frame must leave every sample as
+// it was.
+TEST_F(PhaserTest, SettingsRenderTheirKnownBits) {
+  struct Cas {
+    float centre, profondeur, resonance, rate, phase, dryWet;
+    int stereo, trame;
+    bool mono;
+    uint64_t hash;
+  };
+  const Cas cas[] = {
+      {1000.0f, 0.6f, 0.8f, 0.3f, 0.5f, 0.5f, 1, 44, false, 7120991331474003689ull},
+      {6000.0f, 1.0f, 1.0f, 4.0f, 0.1f, 1.0f, 1, 128, false, 7946684591069308053ull},
+      {300.0f, 0.2f, 0.0f, 0.05f, 1.0f, 0.3f, 0, 37, false, 8736253798908465728ull},
+      {12000.0f, 0.9f, 0.6f, 9.0f, 0.7f, 0.8f, 0, 1, true, 7339092373722220278ull},
+  };
+  for (const Cas& c : cas) {
+    CPhaser p;
+    p.Init(kRate, tables.GetPtrTable(kTableSinus8192), c.trame, c.stereo);
+    p.setParametre(c.centre, c.profondeur, c.resonance, c.rate, c.phase);
+    p.SetDryWet(c.dryWet);
+    const uint64_t h =
+        test::HashRendu(kRate, 1.5, c.trame, [&](std::vector<float>& l, std::vector<float>& r) {
+          for (size_t q = 0; q + c.trame <= l.size(); q += c.trame) {
+            if (q == l.size() / 2)
+              p.setParametre(0.5f * c.centre, c.profondeur, 1.0f - c.resonance, c.rate, c.phase);
+            p.TraitementStereo(l.data() + q, c.mono ? nullptr : r.data() + q, l.data() + q, r.data() + q,
+                               c.trame);
+          }
+        });
+    EXPECT_EQ(h, c.hash) << c.centre << " " << c.trame;
+    p.Fin();
+  }
 }
 
 // Silence into chains at rest skips the chains: the same bits as the full path,

@@ -221,6 +221,46 @@ TEST_F(ReverbeTest, PreDelayLineSizedForTheRateRendersTheSameSamples) {
   }
 }
 
+// Known bits of each room, at rest and gliding pre-delays (a setting changed
+// halfway, a per-sample modulation through the control input, the longest
+// pre-delay), several frame lengths and rates: work saved per frame must leave
+// every sample as it was.
+TEST_F(ReverbeTest, RoomsAndPreDelaysRenderTheirKnownBits) {
+  struct Cas {
+    float rate;
+    int type, trame;
+    float preDelai, preDelai2;
+    bool controle;
+    uint64_t hash;
+  };
+  const Cas cas[] = {
+      {44100.0f, CDiffusion::kLarge, 44, 50.0f, 50.0f, false, 7931418903263759805ull},
+      {44100.0f, CDiffusion::kMedium, 128, 20.0f, 300.0f, false, 9222971696954676032ull},
+      {48000.0f, CDiffusion::kSmall, 37, 5.0f, 0.5f, false, 16436863004882573515ull},
+      {96000.0f, CDiffusion::kLarge, 128, 120.0f, 690.0f, false, 839949609858386519ull},
+      {44100.0f, CDiffusion::kTest, 64, 80.0f, 80.0f, true, 9756982125710064858ull},
+      {44100.0f, CDiffusion::kLarge, 1, 35.0f, 12.0f, false, 16496893080232758156ull},
+  };
+  for (const Cas& c : cas) {
+    rev->Fin();
+    rev = std::make_unique<CReverbe>();
+    rev->Init(c.rate, c.trame);
+    rate_ = c.rate;
+    Regle(0.6f, 0.4f, 0.7f, c.type);
+    rev->SetTemps(c.preDelai);
+    const uint64_t h = HashRendu(c.rate, 1.5, c.trame, [&](std::vector<float>& l, std::vector<float>& r) {
+      std::vector<float> controle(static_cast<size_t>(c.trame));
+      for (size_t p = 0; p + c.trame <= l.size(); p += c.trame) {
+        if (p >= l.size() / 2) rev->SetTemps(c.preDelai2);
+        for (int i = 0; i < c.trame; ++i) controle[i] = 0.1f * std::sin(3e-4f * static_cast<float>(p + i));
+        rev->TraitementStereo(c.controle ? controle.data() : nullptr, nullptr, l.data() + p, r.data() + p,
+                              l.data() + p, r.data() + p, c.trame, 0);
+      }
+    });
+    EXPECT_EQ(h, c.hash) << c.rate << " " << c.type << " " << c.trame;
+  }
+}
+
 // Silence into a reverb whose line, send and network are empty skips them: the
 // same bits as the full path, for short tails of each room type.
 TEST_F(ReverbeTest, SilentPathRendersTheSameBits) {

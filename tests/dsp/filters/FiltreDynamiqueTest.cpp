@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "dsp/foundation/EtatProcessus.h"
@@ -317,6 +321,52 @@ TEST_F(FiltreDynamiqueTest, SilenceGuardFlushesTinyValues) {
   EXPECT_EQ(y[1], 5e-38f);  // counted 20 frames, not flushed yet
   y = b.Rend(trame);
   for (int i = 0; i < kTrame; ++i) ASSERT_EQ(y[i], 0.0f);
+}
+
+// The DC blockers left waiting and run side by side give each filter the bits
+// of its own frame: groups of one, partial and full lanes, more than one
+// group, with values that the blocker flushes and a NaN that resets its state.
+TEST_F(FiltreDynamiqueTest, DcBlockersSideBySideGiveEachFiltersBits) {
+  Reglage r;
+  r.modele = kSansModele;  // the output is the DC-blocked input
+  for (int nombre : {1, 2, 3, 5, 16, 17}) {
+    SCOPED_TRACE(nombre);
+    std::vector<std::unique_ptr<Banc>> seuls, ensemble;
+    for (int k = 0; k < nombre; ++k) {
+      seuls.push_back(std::make_unique<Banc>(tables, r));
+      ensemble.push_back(std::make_unique<Banc>(tables, r));
+    }
+    std::mt19937 alea(nombre);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int t = 0; t < 60; ++t) {
+      for (int k = 0; k < nombre; ++k)
+        for (int i = 0; i < kTrame; ++i) {
+          float x = 0.5f + 0.2f * u(alea);
+          if (k % 3 == 1 && t < 40) x = 1e-36f * u(alea);  // the blocker's state stays below 1e-37
+          if (t == 20 && k == nombre / 2 && i == 11) x = std::numeric_limits<float>::quiet_NaN();
+          seuls[k]->entree[i] = ensemble[k]->entree[i] = x;
+        }
+      CFiltreDynamique* attente[17];
+      int n = 0;
+      for (int k = 0; k < nombre; ++k) {
+        seuls[k]->f.Traitement();
+        ASSERT_TRUE(ensemble[k]->f.PrepareTrame(true));
+        if (ensemble[k]->f.DCEnAttente()) attente[n++] = &ensemble[k]->f;
+      }
+      EXPECT_EQ(n, nombre);
+      CFiltreDynamique::BloqueursDC(attente, n);
+      for (int k = 0; k < nombre; ++k) {
+        ensemble[k]->f.TraitementModele();
+        ensemble[k]->f.TermineTrame();
+        EXPECT_FALSE(ensemble[k]->f.DCEnAttente());
+        ASSERT_EQ(std::memcmp(seuls[k]->sortie->buffer, ensemble[k]->sortie->buffer, sizeof(float) * kTrame),
+                  0)
+            << "frame " << t << ", filter " << k;
+        const float a = seuls[k]->f.EtatDC(), b = ensemble[k]->f.EtatDC();
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << t << ", filter " << k;
+      }
+    }
+  }
 }
 
 }  // namespace
