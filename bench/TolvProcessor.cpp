@@ -4,8 +4,9 @@
 // as fast as it can, edits parameters from the editor, takes and loads the
 // processor's state, sends programs and every other message the controller
 // sends, changes programs by MIDI program change and steps through the
-// preset library (both load a library preset on the main thread under the
-// engine lock, behind the program-change fade). The host offers its run loop,
+// preset library (both read a library preset on the main thread into a swap
+// slot, which the audio thread swaps in at the program-change fade's silence,
+// as it does a loaded state). The host offers its run loop,
 // which the main thread pumps for a millisecond between two actions, so the
 // housekeeping tick runs there; with TOLV_STRESS_SANS_BOUCLE=1 the host offers
 // none and the tick runs on the module's own thread (the preset steps are then

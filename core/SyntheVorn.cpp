@@ -10,7 +10,12 @@ namespace tolv {
 // The process locale is left as the host set it: every text the core writes or
 // reads goes through the "C" helpers of parameters/FormatC.h instead.
 CSyntheVorn::CSyntheVorn(int avecMoteur)
-    : cartes_(new stCartesMidi()), zone_(new ZoneChunk_2_0()), copieAudio_(new ZoneChunk_2_0()) {
+    : cartes_(new stCartesMidi()),
+      zone_(new ZoneChunk_2_0()),
+      copieAudio_(new ZoneChunk_2_0()),
+      emplacements_{std::unique_ptr<ZoneChunk_2_0>(new ZoneChunk_2_0()),
+                    std::unique_ptr<ZoneChunk_2_0>(new ZoneChunk_2_0())} {
+  zoneTravail_ = zone_.get();
   if (avecMoteur) {
     moteurPossede_.reset(new CAlgoSyntheVorn());  // the first engine of the process builds the shared tables
     moteur_ = moteurPossede_.get();
@@ -56,7 +61,7 @@ void CSyntheVorn::MemoChunkLayer(const Layer_1_0* layer) {
 }
 
 void CSyntheVorn::SetPtrZoneChunk(float selecteur) {
-  zone_->selecteurAB = selecteur;
+  ZoneTravail().selecteurAB = selecteur;
   PointeBibliotheques();
 }
 

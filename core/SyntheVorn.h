@@ -38,24 +38,37 @@
 //   handed over in a buffer of its own; the state load (setState) fades the
 //   output out first and loads under the lock while the output is silent.
 //   Either falls back to the lock when no block renders.
-// - A program received from the controller travels with its fade command;
-//   the block that reaches the fade's silence swaps it in and reprograms the
+// - Program swaps are handed over whole with their fade command: a program
+//   received from the controller as the command's payload; a state load and a
+//   preset picked from the library (MIDI program change, preset steps) in one
+//   of two swap slots, records allocated at construction that the main thread
+//   prepares without the engine lock (ZoneTravail: the loads and the
+//   libraries' callbacks write the slot instead of the live record). The block
+//   that reaches the fade's silence copies the swap in and reprograms the
 //   engine at the next frame start (EchangeAudio), so where the gap ends
-//   follows from the sample count alone.
-// - Other whole-program operations (state load, sample rate, preset loads
-//   asked by MIDI program change or preset steps, the re-find after another
-//   instance's change notice) run on the main thread under the engine lock
-//   (runtime/VerrouMoteur.h); state loads and preset loads only once the fade
-//   holds the output silent (it stays silent while the lock is held). The
-//   audio thread only tries the lock; a block that finds it taken is silence
-//   and counts against what the main thread holds it for (CauseVerrou).
+//   follows from the sample count alone. Requests are numbered; the audio
+//   thread tells the last one it took in (echangeRecu_) and the last one it
+//   swapped in (echangeServi_), both release, so the main thread knows when a
+//   slot is free again. A newer request replaces a pending one and is built
+//   on it, so no silence ever swaps in a mixed state. When no block renders
+//   (before activation, a host that stopped) the main thread does it under
+//   the lock.
+// - Other whole-program operations (sample rate, a state that only the
+//   factory fall-back can read, the re-find after another instance's change
+//   notice) run on the main thread under the engine lock
+//   (runtime/VerrouMoteur.h). The audio thread only tries the lock; a block
+//   that finds it taken is silence and counts against what the main thread
+//   holds it for (CauseVerrou).
 // - The preset libraries belong to the main thread. A store that would call
 //   them (the current layer's tag record, the browser's sort fields and
 //   column filter) only notes what it asks in the core (under the engine lock,
 //   like every store) and raises bibliothequesEnRetard_; the main thread
-//   carries the requests out under the lock (SuitBibliotheques) before each
-//   use of the libraries, and at a housekeeping pass where the lock costs no
-//   block that is heard (the fade's silence, or no block rendering). A rescan after a
+//   carries the requests out under the lock (SuitBibliotheques, which first
+//   points the libraries back at the live record's tag records: a swap
+//   prepared in a slot leaves them on the slot's) before each use of the
+//   libraries, and at a housekeeping pass where the lock costs no block that
+//   is heard (between two blocks in the fade's silence, or no block
+//   rendering). A rescan after a
 //   change notice reads the folders without the lock, with the libraries on
 //   private copies of the tag records and the tag parser's callbacks kept off
 //   the program. The controller's core has no audio thread: its stores call
@@ -535,6 +548,9 @@ class CSyntheVorn : public CClassePresetCallback {
   // -10000 unless both numbers are 1; kBlocTropCourt when the block is shorter
   // than its layout; else the error counter of the copy (below 1: failed).
   int CopieChunk(int conteneur, int majeur, ZoneChunk_2_0* dst, const void* src, int taille);
+  // The checked copy of a state block into `dst`, its version and byte order
+  // found: CopieChunk's result, or kBlocTropCourt for a block under 4 bytes.
+  int LitEtat(ZoneChunk_2_0* dst, const void* donnees, int taille);
   int Copie1N_1N(ZoneChunk_2_0* dst, const unsigned char* src);
   int Copie1_1N(ZoneChunk_2_0* dst, const unsigned char* src);
   void CopieMem1N_1N(ZoneChunk_2_0* dst, const unsigned char* src, int programme, int* compteur);
@@ -921,6 +937,30 @@ class CSyntheVorn : public CClassePresetCallback {
   void EchangeAudio();
   // Asks at once a restart held back by EchangeAudio (a new fade or a state load comes first).
   void RestartRetenu();
+  // What the request being served carries, in place, and the full
+  // reprogramming (audio thread at a frame start, or the main thread under
+  // the lock when no block renders).
+  void AppliqueEchange();
+  // Main thread: blocks render (a swap handed to them will be made).
+  bool AudioVivant() const;
+  // Main thread: the last request has not been swapped in yet.
+  bool EchangeEnAttente() const { return echangeServi_.load(std::memory_order_acquire) != echangesDemandes_; }
+  // Main thread: a slot the audio side no longer reads (waits for a block when needed).
+  int PrendEmplacement();
+  // Main thread: the fade command that hands over a slot (or the payload program).
+  void EnvoieEchange(int genre, int emplacement);
+  // Main thread, under the lock with no block rendering: a pending hand-over made here.
+  void AcheveEchangeSansAudio();
+  // Main thread: a preset from the library prepared in a slot and handed over.
+  void PrepareEchangePreset(Echange genre, int sousGroupe, int groupe, int position);
+  // Main thread, no block rendering: the state load made under the lock.
+  int ChargeEtatSousVerrou(const void* donnees, int taille);
+  // The record being worked on (see zoneTravail_) and its current program.
+  ZoneChunk_2_0& ZoneTravail() { return *zoneTravail_; }
+  ParamProgramme_2_0& ProgrammeTravail() {
+    return zoneTravail_->programmes[zoneTravail_->selecteurAB < 0.5f ? 0 : 1];
+  }
+  bool Prepare() const { return zoneTravail_ != zone_.get(); }
   // Hand-over helpers (runtime/SyntheVornFils.cpp).
   // Runs a command at the next block (processor) or at once (no engine, or not
   // started yet); the payload, when there is one, is copied into the pool.
@@ -1057,11 +1097,31 @@ class CSyntheVorn : public CClassePresetCallback {
   std::atomic<bool> echangeDu_{false};  // the silence is reached: swap at the next frame start
   int tramesAvantRestart_ = 0;          // swapped in: frames before the restart and the fade-in
   uint32_t echangeAudioNumero_ = 0;     // the request being served
-  // Received programs: requests numbered by the main thread, the last one
-  // swapped in (release after the swap) and the one a state copy already holds.
+  // Swap requests (every fade command is one): numbered by the main thread,
+  // the last one the audio side took in and the last one swapped in (both
+  // release), and the one a state copy already holds.
   uint32_t echangesDemandes_ = 0;
+  std::atomic<uint32_t> echangeRecu_{0};
   std::atomic<uint32_t> echangeServi_{0};
   std::atomic<uint32_t> copieEchange_{0};
+  // What a fade command hands over (its a).
+  enum GenreEchange : int32_t {
+    kEchangePrincipal = 0,   // nothing: the main thread swaps under the lock
+    kEchangeProgramme = 1,   // the payload program, into the current program
+    kEchangeZone = 2,        // the whole record from a slot (a state load)
+    kEchangeProgrammes = 3,  // programs A and B from a slot (a preset from the library)
+  };
+  // The two swap slots. The main thread writes a slot only once the audio
+  // side has swapped in or replaced the request it last went with.
+  std::unique_ptr<ZoneChunk_2_0> emplacements_[2];
+  uint32_t numeroEmplacement_[2] = {0, 0};     // main thread: the request each slot last went with
+  int emplacementDernier_ = 1;                 // main thread: the slot of the last slot request
+  int genreDernier_ = kEchangePrincipal;       // main thread: the kind of the last request
+  int genreEchangeAudio_ = kEchangePrincipal;  // the engine lock's: the kind being served
+  int emplacementAudio_ = 0;                   // and its slot
+  // The record the main thread's loads and the libraries' callbacks work on:
+  // the live record, or a slot while a swap is prepared (main thread only).
+  ZoneChunk_2_0* zoneTravail_ = nullptr;
   ParamProgramme_2_0 programmeVerifie_;  // a received pattern's program, checked before it is queued
   Layer_1_0 layerTransfert_;
   int layerPret_ = 0;
@@ -1072,7 +1132,9 @@ class CSyntheVorn : public CClassePresetCallback {
   char nomsGroupe_[2][64] = {};  // the browser's group names, for their value texts
 
   // Edit state.
-  int layerCourant_ = 0;
+  // Written where stores run; atomic because a swap prepared on the main
+  // thread points the layer library at the edited layer's tag record.
+  std::atomic<int> layerCourant_{0};
   int clavierCourant_ = 0;
   int selectionLayers_[kNbrLayers];
   int selectionSauvee_[kNbrLayers];

@@ -30,7 +30,7 @@ void CSyntheVorn::CreationBibliotheques() {
 // The program library edits the program's own record, the pattern library the
 // pattern's, the layer library the current layer's.
 void CSyntheVorn::PointeBibliotheques() {
-  ParamProgramme_2_0& p = ProgrammeCourant();
+  ParamProgramme_2_0& p = ProgrammeTravail();
   infoBibliotheques_[0] = &p.infoProgramme;
   infoBibliotheques_[1] = &p.infoSequenceur;
   infoBibliotheques_[2] = &p.infoLayers[layerCourant_];
@@ -93,7 +93,7 @@ void CSyntheVorn::SuitBibliotheques() {
 // ---- Owner callbacks ----
 
 void CSyntheVorn::VoixDepartClaviers() {
-  ParamProgramme_2_0& p = ProgrammeCourant();
+  ParamProgramme_2_0& p = ProgrammeTravail();
   for (int v = 0; v < 16; ++v) {
     EcritClavier(p.claviers[0], kPremiereVoix + v, kVoixClavier0[v]);
     EcritClavier(p.claviers[1], kPremiereVoix + v, 1.0f - kVoixClavier0[v]);
@@ -132,7 +132,7 @@ void CSyntheVorn::RechercheNumeroEnCours() {
 }
 
 void CSyntheVorn::MiseAJourIndexCourant() {
-  const ParamProgramme_2_0& p = ProgrammeCourant();
+  const ParamProgramme_2_0& p = ProgrammeTravail();
   const int numeros[3] = {p.infoProgramme.numero, p.infoSequenceur.numero,
                           p.infoLayers[layerCourant_].numero};
   for (int k = 0; k < 3; ++k)
@@ -141,7 +141,7 @@ void CSyntheVorn::MiseAJourIndexCourant() {
 
 void CSyntheVorn::ChangeChunkLayer(int k) {
   if (k < 0 || k >= kNbrLayers) return;
-  InfoPreset* info = &ProgrammeCourant().infoLayers[k];
+  InfoPreset* info = &ProgrammeTravail().infoLayers[k];
   infoBibliotheques_[2] = info;
   CGestionPreset* b = Bibliotheque(kTypeLayers);
   if (b == nullptr) return;

@@ -21,14 +21,16 @@ bool PlaceValide(const CGestionPreset* b, int sousGroupe, int position) {
 }  // namespace
 
 int CSyntheVorn::LecturePresetAB(int numero) {
-  chargementEnCours_ = 1;
-  ParamProgramme_2_0& p = ProgrammeCourant();
-  InitDefautInfo(zone_->selecteurAB < 0.5f ? 0 : 1);
+  // A load prepared in a swap slot leaves the live flags alone (the swap reprograms).
+  const bool prepare = Prepare();
+  if (!prepare) chargementEnCours_ = 1;
+  ParamProgramme_2_0& p = ProgrammeTravail();
+  InitDefautInfo(ZoneTravail().selecteurAB < 0.5f ? 0 : 1);
   PresetDefault();
   genreCourant_ = kTypeProgrammes;
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
   if (b == nullptr || b->LecturePreset(numero, 0) != 0) {
-    chargementEnCours_ = 0;
+    if (!prepare) chargementEnCours_ = 0;
     return 1;
   }
   // The joystick rests in the middle; the wheel follows the routings it is on.
@@ -51,16 +53,19 @@ int CSyntheVorn::LecturePresetAB(int numero) {
 }
 
 int CSyntheVorn::LecturePreset(int numero) {
-  const float selecteur = zone_->selecteurAB;
+  const float selecteur = ZoneTravail().selecteurAB;
   LecturePresetAB(numero);
   // The same item into the other program, with the libraries pointed at its records.
   SetPtrZoneChunk(selecteur < 0.5f ? 1.0f : 0.0f);
   const int resultat = LecturePresetAB(numero);
   SetPtrZoneChunk(selecteur);
 
-  ToutesNotesOff();
-  EnvoieProgrammeCourant();
-  ChangementTypeComposant(kTagMarqueUsine, ProgrammeCourant().infoProgramme.usine == 1 ? 1 : 0);
+  // Prepared in a swap slot: the swap itself silences the notes (EchangeAudio).
+  if (!Prepare()) {
+    ToutesNotesOff();
+    EnvoieProgrammeCourant();
+  }
+  ChangementTypeComposant(kTagMarqueUsine, ProgrammeTravail().infoProgramme.usine == 1 ? 1 : 0);
   MiseAjourComposantGraphique(kTagChampNom, 0.0f);
   MiseAJourAffichePreset(0, 1);
   return resultat;

@@ -140,8 +140,8 @@ void CSyntheVorn::PresetDefaultZone(ParamProgramme_2_0* programme) {
 }
 
 void CSyntheVorn::PresetDefault() {
-  NommeProgramme(ProgrammeCourant(), numInstance_, zone_->selecteurAB < 0.5f ? 'A' : 'B');
-  PresetDefaultZone(&ProgrammeCourant());
+  NommeProgramme(ProgrammeTravail(), numInstance_, ZoneTravail().selecteurAB < 0.5f ? 'A' : 'B');
+  PresetDefaultZone(&ProgrammeTravail());
 }
 
 void CSyntheVorn::DefaultSequencer() {
@@ -210,7 +210,8 @@ float CSyntheVorn::GetValeurDefaut(int index) {
     case GenreParametre::LayerRelatif:
     case GenreParametre::LayerSelection:
     case GenreParametre::LayerLecture:
-      return t.layers[DefautParClavier(index) ? clavierCourant_ : layerCourant_].valeurs[place.position];
+      return t.layers[DefautParClavier(index) ? clavierCourant_ : layerCourant_.load()]
+          .valeurs[place.position];
     case GenreParametre::Clavier:
     case GenreParametre::ClavierLecture:
       return LitClavier(clavier, place.position);
@@ -237,7 +238,8 @@ void CSyntheVorn::SetValeurDefaut(int index, float valeur) {
     } else if (index >= 201 && index <= 216) {
       EcritFlottant(t, 1509 + index, valeur);  // the layer mute and solo flags
     } else if (EstParametreLayer(place.genre)) {
-      t.layers[DefautParClavier(index) ? clavierCourant_ : layerCourant_].valeurs[place.position] = valeur;
+      t.layers[DefautParClavier(index) ? clavierCourant_ : layerCourant_.load()].valeurs[place.position] =
+          valeur;
     } else if (place.genre == GenreParametre::Clavier) {
       EcritClavier(clavier, place.position, valeur);
     } else if (place.genre == GenreParametre::Programme || place.genre == GenreParametre::ProgrammeLecture) {
@@ -248,7 +250,7 @@ void CSyntheVorn::SetValeurDefaut(int index, float valeur) {
 }
 
 void CSyntheVorn::InitDefautInfo(int programme) {
-  ParamProgramme_2_0& p = zone_->programmes[programme == 0 ? 0 : 1];
+  ParamProgramme_2_0& p = ZoneTravail().programmes[programme == 0 ? 0 : 1];
   InfoPreset& i = p.infoProgramme;
   for (char* champ : {i.nom, i.banque, i.auteur, i.projet, i.genre, i.type, i.feeling})
     CopieChamp(champ, 64, "default");

@@ -465,13 +465,14 @@ void CSyntheVorn::SelectionClavier(int index, float v) {
 void CSyntheVorn::SelectionVoix(float v) {
   ParamProgramme_2_0& p = ProgrammeCourant();
   EcritFlottant(p, kPosSelectVoice, v);
-  int ancien = layerCourant_;
-  int nouveau = EntierSature(7.0f * v + 0.5f);
-  layerCourant_ = nouveau < 0 ? 0 : (nouveau > 7 ? 7 : nouveau);
+  const int ancien = layerCourant_;
+  const int nouveau = EntierSature(7.0f * v + 0.5f);
+  const int courant = nouveau < 0 ? 0 : (nouveau > 7 ? 7 : nouveau);
+  layerCourant_ = courant;
   LayerBibliothequeChange();
   if (latchShift_) {
-    int bas = ancien < layerCourant_ ? ancien : layerCourant_;
-    int haut = ancien < layerCourant_ ? layerCourant_ : ancien;
+    const int bas = ancien < courant ? ancien : courant;
+    const int haut = ancien < courant ? courant : ancien;
     for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = (k >= bas && k <= haut);
   } else {
     if (!latchControl_)

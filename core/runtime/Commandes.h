@@ -22,8 +22,9 @@ struct stCommande {
     kParametreEditeur,  // a: index, valeur: setParameter with the GUI-origin flag (message "UpdateParameter")
     kEvenementEditeur,  // a..e: note, velocity, channel, pedal, modifier flags (message "TraitEvenement")
     kSelectionLayers,   // a: edited layer, b: selection bits of layers 0..7 ("MajCurrentVoiceSelect")
-    kFondu,             // the program-change fade; a 1: the block swaps in the payload program
-                        // (b: the request's number) at the silence, 0: the main thread swaps
+    kFondu,             // the program-change fade, b: the request's number; a: what the block swaps
+                        // in at the silence (CSyntheVorn::GenreEchange: 1 the payload program,
+                        // 2 the record in slot c, 3 its two programs), 0: the main thread swaps
     kLayer,             // payload Layer_1_0 into the layer transfer buffer ("ChunkLayer")
     kSequence,          // payload program over the current one, then the sequencer ("ChunkPresetSequenceur")
     kPiste,             // a: kind 0..2, payload 512 floats ("MiseAJourAlgoSequenceur...")

@@ -7,9 +7,11 @@
 //
 // In a core with an engine a program is never replaced under a sounding
 // engine: a program received from the controller, a preset chosen by MIDI
-// program change and a preset step all go through the program-change fade,
-// and the swap itself (program copy or preset load, then the full
-// reprogramming) runs here under the engine lock while the output is silent.
+// program change and a preset step all go through the program-change fade.
+// A preset is read here from the library into a swap slot, without the
+// engine lock, and the blocks swap it in at the silence (thread model,
+// SyntheVorn.h); only while no block renders does the swap itself (program
+// copy or preset load, then the full reprogramming) run here under the lock.
 #include <string>
 
 #include "core/SyntheVorn.h"
@@ -108,6 +110,10 @@ void CSyntheVorn::DemandeEchange(Echange genre, int sousGroupe, int groupe, int 
     if (genre == Echange::Pas) PasPreset(position);
     return;
   }
+  if (AudioVivant() && gui_ == nullptr) {
+    PrepareEchangePreset(genre, sousGroupe, groupe, position);
+    return;
+  }
   if (genre == Echange::Pas && echange_ == Echange::Pas) {
     pasEchange_ += position;  // steps asked before the swap add up
   } else {
@@ -117,9 +123,7 @@ void CSyntheVorn::DemandeEchange(Echange genre, int sousGroupe, int groupe, int 
     placeEchange_[1] = groupe;
     placeEchange_[2] = position;
   }
-  stCommande c;
-  c.genre = stCommande::kFondu;
-  Envoie(c);
+  EnvoieEchange(kEchangePrincipal, -1);
 }
 
 // The fade has reached silence: swap in what was asked and reprogram the
@@ -148,6 +152,8 @@ void CSyntheVorn::EchangeProgramme() {
   ReprogrammationSynchrone();
   if (moteur_ != nullptr) moteur_->RestartsDemandes();  // the output is silent: the clearing is done here
   attenteReprogrammation_.store(0, std::memory_order_release);
+  // Every request is behind this swap, unless the blocks still have one of their own to make.
+  if (!echangeAudio_) echangeServi_.store(echangesDemandes_, std::memory_order_release);
   verrou_.Rend();
 }
 

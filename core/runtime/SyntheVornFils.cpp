@@ -41,16 +41,27 @@ void CSyntheVorn::PrendVerrou(CauseVerrou cause) {
   }
 }
 
-// Takes the engine lock, without waiting, only where no block can be heard for
-// it: before the first block, when blocks have stopped, or while the fade
-// holds the output silent (it stays so while the lock is held: only a block
-// holding the lock moves the fade on).
+// Takes the engine lock only where no block can be heard for it: before the
+// first block, when blocks have stopped, or while the fade holds the output
+// silent (it stays so while the lock is held: only a block holding the lock
+// moves the fade on). While blocks render it first waits for one to end (for
+// at most 20 ms, else it gives up until a later pass), so that a short
+// operation slips in between two blocks and no block finds the lock taken.
 bool CSyntheVorn::PrendVerrouSilencieux(CauseVerrou cause) {
-  auto libre = [&] {
+  auto arret = [&] {
     return moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 ||
-           ticsSansBloc_ >= kTicsRepos || fonduProgramme_.Muet();
+           ticsSansBloc_ >= kTicsRepos;
   };
+  auto libre = [&] { return arret() || fonduProgramme_.Muet(); };
   if (!libre()) return false;
+  if (!arret()) {
+    const uint32_t avant = blocsRendus_.load(std::memory_order_acquire);
+    const auto debut = std::chrono::steady_clock::now();
+    while (blocsRendus_.load(std::memory_order_acquire) == avant) {
+      if (std::chrono::steady_clock::now() - debut > kAttenteFinBloc) return false;  // at a later pass
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  }
   causeVerrou_.store(cause, std::memory_order_relaxed);
   if (!verrou_.Essaie()) return false;
   if (libre()) return true;
@@ -216,13 +227,16 @@ void CSyntheVorn::Execute(const stCommande& c, const void* charge, bool surAudio
       break;
     }
     case stCommande::kFondu:
+      // The latest request replaces the one pending (its slot is free from here).
       RestartRetenu();
-      echangeAudio_ = c.a == 1;
+      genreEchangeAudio_ = c.a;
+      echangeAudio_ = c.a != kEchangePrincipal;
       echangeDu_.store(false, std::memory_order_relaxed);
-      if (echangeAudio_) {
-        if (charge != nullptr) memcpy(&programmeAudio_, charge, sizeof(ParamProgramme_2_0));
-        echangeAudioNumero_ = static_cast<uint32_t>(c.b);
-      }
+      if (c.a == kEchangeProgramme && charge != nullptr)
+        memcpy(&programmeAudio_, charge, sizeof(ParamProgramme_2_0));
+      emplacementAudio_ = c.c & 1;
+      echangeAudioNumero_ = static_cast<uint32_t>(c.b);
+      echangeRecu_.store(static_cast<uint32_t>(c.b), std::memory_order_release);
       InitReprogrammationFade();
       break;
     case stCommande::kLayer:
@@ -287,14 +301,100 @@ void CSyntheVorn::ProgrammeRecu(const ParamProgramme_2_0* programme) {
   DemandeFondu();
 }
 
-// The last received program comes back through the fade.
+// The last received program comes back through the fade. On a state or a
+// preset still waiting in its slot it goes into a copy of that slot, which
+// replaces it: the program lands on what was asked before it.
 void CSyntheVorn::DemandeFondu() {
   echange_ = Echange::Programme;
+  const bool audio = moteur_ != nullptr && Demarre();
+  if (audio && gui_ == nullptr && (genreDernier_ == kEchangeZone || genreDernier_ == kEchangeProgrammes) &&
+      EchangeEnAttente()) {
+    const int genre = genreDernier_, avant = emplacementDernier_;
+    const int s = PrendEmplacement();
+    ZoneChunk_2_0& z = *emplacements_[s];
+    memcpy(&z, emplacements_[avant].get(), sizeof z);
+    z.programmes[z.selecteurAB < 0.5f ? 0 : 1] = programmeEnAttente_;
+    EnvoieEchange(genre, s);
+    return;
+  }
+  EnvoieEchange(audio ? kEchangeProgramme : kEchangePrincipal, -1);
+}
+
+// Every fade command is a numbered request; a slot remembers the last one it went with.
+void CSyntheVorn::EnvoieEchange(int genre, int emplacement) {
   stCommande c;
   c.genre = stCommande::kFondu;
-  c.a = moteur_ != nullptr && Demarre() ? 1 : 0;
+  c.a = genre;
   c.b = static_cast<int32_t>(++echangesDemandes_);
-  Envoie(c, c.a ? &programmeEnAttente_ : nullptr, c.a ? sizeof(ParamProgramme_2_0) : 0);
+  c.c = emplacement < 0 ? 0 : emplacement;
+  genreDernier_ = genre;
+  if (genre == kEchangeZone || genre == kEchangeProgrammes) {
+    emplacementDernier_ = emplacement;
+    numeroEmplacement_[emplacement] = echangesDemandes_;
+  }
+  if (genre == kEchangeProgramme)
+    Envoie(c, &programmeEnAttente_, sizeof(ParamProgramme_2_0));
+  else
+    Envoie(c);
+}
+
+bool CSyntheVorn::AudioVivant() const {
+  return moteur_ != nullptr && Demarre() && blocsAppeles_.load(std::memory_order_acquire) != 0 &&
+         ticsSansBloc_ < kTicsRepos;
+}
+
+// The slot the last slot request did not take. It is free once the audio side
+// has swapped in, or taken in a later request than, the one it last went with;
+// until then (at most a block, the time to drain the queue) this waits. When
+// no block comes the pending hand-over is made here, under the lock.
+int CSyntheVorn::PrendEmplacement() {
+  const int s = emplacementDernier_ == 0 ? 1 : 0;
+  const uint32_t n = numeroEmplacement_[s];
+  auto libre = [&] {
+    return n == 0 || echangeServi_.load(std::memory_order_acquire) >= n ||
+           echangeRecu_.load(std::memory_order_acquire) > n;
+  };
+  if (!libre() && !AttendBlocs(libre)) {
+    PrendVerrou(kVerrouSansAudio);
+    AcheveEchangeSansAudio();
+    verrou_.Rend();
+  }
+  return s;
+}
+
+// Under the lock while no block renders: the commands run, and a swap handed
+// to the blocks in a slot is made at once (the output is not heard).
+void CSyntheVorn::AcheveEchangeSansAudio() {
+  VideCommandes(false);
+  if (!echangeAudio_ || genreEchangeAudio_ < kEchangeZone || moteur_ == nullptr) return;
+  AppliqueEchange();
+  moteur_->RestartsDemandes();
+  echangeDu_.store(false, std::memory_order_relaxed);
+  tramesAvantRestart_ = 0;
+  attenteReprogrammation_.store(0, std::memory_order_release);
+  fonduProgramme_.Arrete();
+}
+
+// A preset from the library, prepared in a slot: the record as it is (with
+// what is still on its way), the library's load into it, then the hand-over.
+// On a state still waiting in its slot the whole record goes, so that the
+// state's settings are not lost.
+void CSyntheVorn::PrepareEchangePreset(Echange genre, int sousGroupe, int groupe, int position) {
+  const int genreEchange =
+      genreDernier_ == kEchangeZone && EchangeEnAttente() ? kEchangeZone : kEchangeProgrammes;
+  const int s = PrendEmplacement();
+  ZoneChunk_2_0* z = emplacements_[s].get();
+  CopieEtat(z, GetSizeChunk());
+  zoneTravail_ = z;
+  PointeBibliotheques();
+  if (genre == Echange::Preset) {
+    ChangeGroupePreset(sousGroupe, groupe, position);
+  } else {
+    int place[3];
+    if (position != 0 && PlacePas(position, place)) ChangeGroupePreset(place[0], place[1], place[2]);
+  }
+  zoneTravail_ = zone_.get();
+  EnvoieEchange(genreEchange, s);
 }
 
 // Received records are checked here, at the door, before they are queued.
@@ -327,17 +427,44 @@ void CSyntheVorn::PisteRecue(int genre, const float* valeurs) {
 
 // ---- Main thread: the host state ----
 
-// While blocks render, the output first fades out as for a program change and
-// the state loads under the lock while it is silent, then fades in: no block
-// that would be heard is silenced. Everything received before the load comes
-// before it: the editor's commands and the host values still waiting for a
-// block. A loaded state replaces a swap still waiting for its turn.
+// While blocks render, the state is read into a swap slot, over a copy of the
+// record as it is (with everything received before: the editor's commands,
+// host values, a swap still on its way), for the fields a state does not
+// carry. The libraries find its items again on the slot's tag records; then
+// the slot goes with the fade command, and the block that reaches the fade's
+// silence swaps it in (EchangeAudio). The engine lock is never taken. When no
+// block renders, or when only the factory fall-back can read the block, the
+// state loads under the lock.
 int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
+  if (!AudioVivant() || gui_ != nullptr) return ChargeEtatSousVerrou(donnees, taille);
+  if (donnees == nullptr || taille < 4) return 1;
+  const int s = PrendEmplacement();
+  ZoneChunk_2_0* z = emplacements_[s].get();
+  CopieEtat(z, GetSizeChunk());
+  const int resultat = LitEtat(z, donnees, taille);
+  if (resultat == kBlocTropCourt) return 1;
+  if (resultat <= 0) return ChargeEtatSousVerrou(donnees, taille);
+  zoneTravail_ = z;
+  SetPtrZoneChunk(z->selecteurAB);
+  MajNomChunk();
+  RechercheNumeroEnCours();
+  MiseAJourIndexCourant();
+  CreationCommentaireLigne(&ProgrammeTravail());
+  z->version = 1.02f;
+  zoneTravail_ = zone_.get();
+  EnvoieEchange(kEchangeZone, s);
+  return 0;
+}
+
+// The output first fades out as for a program change (while blocks render)
+// and the state loads under the lock while it is silent, then fades in.
+// Everything received before the load comes before it: the editor's commands
+// and the host values still waiting for a block. A loaded state replaces a
+// swap still waiting for its turn.
+int CSyntheVorn::ChargeEtatSousVerrou(const void* donnees, int taille) {
   bool sousFondu = false;
   if (moteur_ != nullptr && Demarre()) {
-    stCommande c;
-    c.genre = stCommande::kFondu;
-    Envoie(c);
+    EnvoieEchange(kEchangePrincipal, -1);
     sousFondu = AttendBlocs([&] { return attenteReprogrammation_.load(std::memory_order_acquire) > 0; });
   }
   PrendVerrou(kVerrouChargeEtat);
@@ -354,7 +481,8 @@ int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
     echangeDu_.store(false, std::memory_order_relaxed);
     tramesAvantRestart_ = 0;  // the load's own restart is done above
     attenteReprogrammation_.store(0, std::memory_order_release);
-    if (sousFondu) fonduProgramme_.Remonte();  // from silence to the fade-in
+    echangeServi_.store(echangesDemandes_, std::memory_order_release);  // every request is behind it
+    if (sousFondu) fonduProgramme_.Remonte();                           // from silence to the fade-in
   }
   verrou_.Rend();
   return r;
@@ -387,16 +515,19 @@ int CSyntheVorn::CopieEtat(void* destination, int taille) {
       copieServie_.store(copieDemandee_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     verrou_.Rend();
   }
-  // A received program the copy does not hold yet.
-  if (moteur_ != nullptr && gui_ == nullptr && echange_ == Echange::Programme &&
-      echangeDansCopie != echangesDemandes_) {
-    ZoneChunk_2_0 const* z = zone_.get();
+  // The last request, when the copy does not hold it yet (each request is built on the one before).
+  if (moteur_ == nullptr || gui_ != nullptr || echangeDansCopie == echangesDemandes_) return GetSizeChunk();
+  if (genreDernier_ == kEchangeZone) {
+    memcpy(copie, emplacements_[emplacementDernier_].get(), sizeof(ZoneChunk_2_0));
+  } else if (genreDernier_ == kEchangeProgrammes) {
+    memcpy(copie + offsetof(ZoneChunk_2_0, programmes), emplacements_[emplacementDernier_]->programmes,
+           sizeof(ZoneChunk_2_0::programmes));
+  } else if (echange_ == Echange::Programme) {
     float selecteur = 0.0f;
     memcpy(&selecteur, copie + offsetof(ZoneChunk_2_0, selecteurAB), sizeof selecteur);
     const size_t programme = selecteur < 0.5f ? 0 : 1;
-    const auto decalage = reinterpret_cast<const unsigned char*>(&z->programmes[programme]) -
-                          reinterpret_cast<const unsigned char*>(z);
-    memcpy(copie + decalage, &programmeEnAttente_, sizeof(ParamProgramme_2_0));
+    memcpy(copie + offsetof(ZoneChunk_2_0, programmes) + programme * sizeof(ParamProgramme_2_0),
+           &programmeEnAttente_, sizeof(ParamProgramme_2_0));
   }
   return GetSizeChunk();
 }
@@ -407,7 +538,7 @@ int CSyntheVorn::CopieEtat(void* destination, int taille) {
 void CSyntheVorn::TravailSansAudio() {
   causeVerrou_.store(kVerrouSansAudio, std::memory_order_relaxed);
   if (!verrou_.Essaie()) return;
-  VideCommandes(false);
+  AcheveEchangeSansAudio();
   // A swap the blocks would have made is the main thread's now (the same program).
   echangeAudio_ = false;
   const bool avantEchange = tramesAvantRestart_ == 0;

@@ -351,27 +351,56 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   verrou_.Rend();
 }
 
-// The fade's silence has been reached and a frame starts: the received program
-// replaces the current one and the engine is reprogrammed; three frames later
+// The fade's silence has been reached and a frame starts: what the request
+// carries (a received program, a state, a library preset) replaces what it
+// stands for and the engine is reprogrammed (AppliqueEchange); three frames later
 // the restart asked by the reprogramming clears the signal state (run first by
 // that frame) and the fade-in starts. The output stays silent in between.
 void CSyntheVorn::EchangeAudio() {
   constexpr int kTramesAvantRestart = 3;  // 132 samples: never within one block of 128
   if (tramesAvantRestart_ == 0) {
-    echangeAudio_ = false;
-    ProgrammeCourant() = programmeAudio_;
     MarqueEtape(kEtapeReprogrammation);
-    ReprogrammationSynchrone();
+    AppliqueEchange();
     MarqueEtape(kEtapeEchange);
     moteur_->RetientRestart();
     tramesAvantRestart_ = kTramesAvantRestart;
-    echangeServi_.store(echangeAudioNumero_, std::memory_order_release);
     return;
   }
   if (--tramesAvantRestart_ > 0) return;
   moteur_->DemandeRestart();  // run first by this frame
   echangeDu_.store(false, std::memory_order_relaxed);
   attenteReprogrammation_.store(0, std::memory_order_release);
+}
+
+void CSyntheVorn::AppliqueEchange() {
+  echangeAudio_ = false;
+  switch (genreEchangeAudio_) {
+    case kEchangeZone:
+      // As a state load: every note off, the record, the edit state it implies,
+      // the engine, then the settings kept outside the programs.
+      moteur_->TraitementNoteMidi(-1, 0, 0, -1);
+      memcpy(zone_.get(), emplacements_[emplacementAudio_].get(), sizeof(ZoneChunk_2_0));
+      numeroProgramme_ = 1;  // a later setProgram(0) counts as a change
+      lien_ = LitFlottant(ProgrammeCourant(), kPosModeLien) > 0.5f;
+      for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selectionSauvee_[k] = 1;
+      ReprogrammationSynchrone();
+      for (int i = 222; i <= 243; ++i) setParameter(i, getParameter(i));
+      break;
+    case kEchangeProgrammes: {
+      // As a library preset: both programs, every note off, the engine.
+      const ZoneChunk_2_0& z = *emplacements_[emplacementAudio_];
+      zone_->programmes[0] = z.programmes[0];
+      zone_->programmes[1] = z.programmes[1];
+      ToutesNotesOff();
+      ReprogrammationSynchrone();
+      break;
+    }
+    default:
+      ProgrammeCourant() = programmeAudio_;
+      ReprogrammationSynchrone();
+      break;
+  }
+  echangeServi_.store(echangeAudioNumero_, std::memory_order_release);
 }
 
 void CSyntheVorn::RestartRetenu() {

@@ -17,18 +17,15 @@ int CSyntheVorn::CopieChunk(int conteneur, int majeur, ZoneChunk_2_0* dst, const
   return layoutCourant_ ? Copie1N_1N(dst, octets) : Copie1_1N(dst, octets);
 }
 
-int CSyntheVorn::setChunk(const void* donnees, int taille, bool) {
-  chargementEnCours_ = 1;
-  if (donnees == nullptr || taille < 4) return 1;
+int CSyntheVorn::LitEtat(ZoneChunk_2_0* dst, const void* donnees, int taille) {
+  if (donnees == nullptr || taille < 4) return kBlocTropCourt;
   float x;
   memcpy(&x, donnees, 4);
-  if (moteur_ != nullptr) moteur_->TraitementNoteMidi(-1, 0, 0, -1);  // all notes off
-
   // The version decides the layout: 1.00 up to 1.02 (excluded) the older one, 1.02 up to 2 this one.
   auto essaie = [&](float version) {
     float v = static_cast<float>(static_cast<double>(version) + 1e-6);
     layoutCourant_ = static_cast<double>(v) >= 1.02;
-    return CopieChunk(1, EntierSature(v), zone_.get(), donnees, taille);
+    return CopieChunk(1, EntierSature(v), dst, donnees, taille);
   };
   inverseOctets_ = 0;
   int resultat = essaie(x);
@@ -36,6 +33,14 @@ int CSyntheVorn::setChunk(const void* donnees, int taille, bool) {
     inverseOctets_ = 1;
     resultat = essaie(EndianSwapFloat(x));
   }
+  return resultat;
+}
+
+int CSyntheVorn::setChunk(const void* donnees, int taille, bool) {
+  chargementEnCours_ = 1;
+  if (donnees == nullptr || taille < 4) return 1;
+  if (moteur_ != nullptr) moteur_->TraitementNoteMidi(-1, 0, 0, -1);  // all notes off
+  const int resultat = LitEtat(zone_.get(), donnees, taille);
   if (resultat == kBlocTropCourt) return 1;
   if (resultat <= 0) {
     // Unknown version or a value out of range: the factory state, with the first preset.

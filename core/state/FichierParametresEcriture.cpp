@@ -150,7 +150,7 @@ void CSyntheVorn::EcritIndex(const ParamProgramme_2_0* p, int index, int layer, 
 }
 
 void CSyntheVorn::EcritureParametresGen(FILE* f, int defaut) {
-  const ParamProgramme_2_0* p = defaut ? &defaut_ : &ProgrammeCourant();
+  const ParamProgramme_2_0* p = defaut ? &defaut_ : &ProgrammeTravail();
   Ecrit(f, "!%s#%e#\n", kCleVersion, kVersionFichier);
   for (int i = 0; i < 244; ++i)
     if (DansPartieLayer(i))
@@ -192,7 +192,7 @@ void CSyntheVorn::EcritureParametresGen(FILE* f, int defaut) {
 }
 
 void CSyntheVorn::EcritureParametresSequencer(FILE* f) {
-  const ParamProgramme_2_0* p = &ProgrammeCourant();
+  const ParamProgramme_2_0* p = &ProgrammeTravail();
   static const int kIndex[16] = {39, 40, 41, 42, 43, 101, 102, 103, 104, 105, 106, 596, 107, 597, 108, 109};
   Ecrit(f, "!%s#%e#\n", kCleVersion, kVersionFichier);
   for (int i : kIndex) EcritIndex(p, i, -1, -1, i, f);
@@ -200,7 +200,7 @@ void CSyntheVorn::EcritureParametresSequencer(FILE* f) {
 }
 
 void CSyntheVorn::EcritureParametresLayer(FILE* f) {
-  const ParamProgramme_2_0* p = &ProgrammeCourant();
+  const ParamProgramme_2_0* p = &ProgrammeTravail();
   const int l = layerCourant_;
   Ecrit(f, "!%s#%e#\n", kCleVersion, kVersionFichier);
   for (int i = 0; i < 244; ++i)

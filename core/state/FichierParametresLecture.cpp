@@ -276,18 +276,18 @@ void CSyntheVorn::LectureFichier(FILE* f, ParamProgramme_2_0* p) {
 }
 
 void CSyntheVorn::LectureParametreGen(FILE* f, int defaut) {
-  LectureFichier(f, defaut ? &defaut_ : &ProgrammeCourant());
+  LectureFichier(f, defaut ? &defaut_ : &ProgrammeTravail());
 }
 
 void CSyntheVorn::LectureParametreSequencer(FILE* f) {
-  ParamProgramme_2_0& p = ProgrammeCourant();
+  ParamProgramme_2_0& p = ProgrammeTravail();
   for (int j = 1776; j <= 1779; ++j) EcritFlottant(p, j, 1.0f);  // every track's curve shown
   EcritFlottant(p, kPosFinPistes, 0.8333333f);                   // SEQ_ZOOM_OCTAVE
   extractionLayer_ = 0;
   LectureFichier(f, &p);
 }
 
-void CSyntheVorn::LectureParametreLayer(FILE* f) { LectureFichier(f, &ProgrammeCourant()); }
+void CSyntheVorn::LectureParametreLayer(FILE* f) { LectureFichier(f, &ProgrammeTravail()); }
 
 void CSyntheVorn::LectureParametre(FILE* fichier) {
   if (fichier == nullptr) return;

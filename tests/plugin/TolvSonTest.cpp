@@ -272,6 +272,96 @@ TEST_F(Son, AProgramChangeInsideAPhraseRendersTheSameAtEveryBlockSize) {
   }
 }
 
+// A state loaded by the host inside the phrase, at a sample where every block
+// size has a block start: it is read off the audio thread into a swap slot and
+// handed over with its fade, and the block that reaches the silence swaps it
+// in at a frame start, so the phrase renders the same at every block size. A
+// state taken right after the load is the loaded state.
+TEST_F(Son, AStateLoadInsideAPhraseRendersTheSameAtEveryBlockSize) {
+  constexpr int kTotal = 30000, kChangement = 10240;  // 10 x 1024
+  std::vector<uint8_t> etat;
+  {
+    auto i = Instance(48000.0);
+    i->Parametre(kSawOsc1, 0, 1.0);
+    Rend(*i, 512);
+    etat = i->EtatProcesseur();
+  }
+  for (int programme = 0; programme < 2; ++programme)
+    for (int layer = 0; layer < 8; ++layer) {  // every layer's cutoff down, in both programs
+      const float coupure = 0.45f;
+      std::memcpy(etat.data() + 4 + 22940 * programme + 4 * (1 + 199 * layer + 28), &coupure, 4);
+    }
+  const std::vector<float> sans = Phrase(1024, kTotal, [](hote::CInstanceVst3&, int) {});
+  std::vector<float> reference;
+  for (int32 bloc : {128, 32, 64, 256, 512, 1024}) {
+    SCOPED_TRACE(bloc);
+    const std::vector<float> x = Phrase(bloc, kTotal, [&](hote::CInstanceVst3& i, int debut) {
+      if (debut == kChangement) i.ChargeEtatProcesseur(etat);
+    });
+    ASSERT_EQ(x.size(), static_cast<size_t>(kTotal));
+    if (reference.empty()) {
+      reference = x;
+      // The old sound until the load, then the fade-out, a silence and the darker state.
+      EXPECT_EQ(PremiereDifference(x, sans), static_cast<size_t>(kChangement));
+      const std::vector<float> avant(sans.begin() + 24000, sans.end()), apres(x.begin() + 24000, x.end());
+      EXPECT_GT(kit::Crete(apres), 0.01);
+      EXPECT_LT(Brillance(apres), Brillance(avant) - 3.0);
+      continue;
+    }
+    EXPECT_EQ(PremiereDifference(x, reference), x.size()) << "first differing sample";
+  }
+}
+
+// States loaded while blocks render: a state taken right after a load is the
+// loaded state, before any block has swapped it in; loads in quick
+// succession, with or without blocks between them, end in the last one.
+TEST_F(Son, StatesLoadedWhileBlocksRenderAreTheStateRightAfterAndTheLastOneWins) {
+  std::vector<uint8_t> etats[3];
+  {
+    auto i = Instance(48000.0);
+    Rend(*i, 512);
+    etats[0] = i->EtatProcesseur();
+  }
+  for (int k = 0; k < 3; ++k) {  // program A's layer 0 cutoff: 0.2, 0.4, 0.6
+    etats[k] = etats[0];
+    const float v = 0.2f + 0.2f * static_cast<float>(k);
+    std::memcpy(etats[k].data() + 4 + 4 * (1 + 28), &v, 4);
+  }
+  // The libraries give a loaded program's tag records their numbers and
+  // identities: states are compared without them.
+  auto sansEtiquettes = [](std::vector<uint8_t> e) {
+    for (int programme = 0; programme < 2; ++programme) {
+      const size_t debut = 4 + 22940 * programme + 4 * 3427, fin = 4 + 22940 * programme + 4 * 5687;
+      std::fill(e.begin() + static_cast<long>(debut), e.begin() + static_cast<long>(fin), 0);
+    }
+    return e;
+  };
+  auto i = Instance(48000.0);
+  Rend(*i, 4800);
+  ASSERT_EQ(i->ChargeEtatProcesseur(etats[1]), kResultOk);
+  const std::vector<uint8_t> charge = i->EtatProcesseur();
+  EXPECT_TRUE(sansEtiquettes(charge) == sansEtiquettes(etats[1]));
+  Rend(*i, 512);  // fading out
+  EXPECT_TRUE(i->EtatProcesseur() == charge);
+  Rend(*i, 24000);  // swapped in, faded in
+  EXPECT_TRUE(i->EtatProcesseur() == charge);
+
+  struct Cas {
+    const char* nom;
+    int blocsEntre;  // blocks of 128 between two loads
+  } const cas[] = {{"back to back", 0}, {"one block apart", 1}, {"ten blocks apart", 10}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    for (int k : {0, 2, 1, 0, 2}) {
+      ASSERT_EQ(i->ChargeEtatProcesseur(etats[k]), kResultOk);
+      EXPECT_TRUE(sansEtiquettes(i->EtatProcesseur()) == sansEtiquettes(etats[k])) << k;
+      Rend128(*i, 128 * c.blocsEntre);
+    }
+    Rend(*i, 24000);
+    EXPECT_TRUE(sansEtiquettes(i->EtatProcesseur()) == sansEtiquettes(etats[2]));
+  }
+}
+
 // A note starts after the reported latency plus the wait for the next engine
 // frame (0 to 43 samples), wherever it falls in a block.
 TEST_F(Son, OnsetsAreTheLatencyPlusTheWaitForTheNextFrame) {

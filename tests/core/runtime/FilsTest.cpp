@@ -1,6 +1,7 @@
 // The processor's core driven by two threads at once, as a host drives it: an
 // audio thread renders blocks with host parameters, notes and controllers
-// while a main thread sends every kind of message, swaps programs, loads and
+// while a main thread sends every kind of message, swaps programs (received,
+// and from the library by program change and preset steps), loads and
 // copies the state, edits and reloads the controller maps and runs the
 // housekeeping. Built with -DTOLV_TSAN=ON this is the thread sanitizer's test
 // of the hand-over; in the other builds it checks that everything ends as it
@@ -20,6 +21,13 @@ namespace {
 
 TEST(Fils, AudioAndMainThreadsShareTheCoreWithoutARace) {
   DossierTemp d;
+  {  // programs in the library for the program changes and the preset steps
+    auto c = CoeurDemarre(d.Utilisateur(), "", false);
+    for (const char* nom : {"Un", "Deux", "Trois"}) {
+      c->ChangeNomPreset(1, nom);
+      ASSERT_EQ(c->NouveauPreset(1, 0), 0) << nom;
+    }
+  }
   auto coeur = CoeurDemarre(d.Utilisateur(), "", true);
   ProgrammationDemo(*coeur->Moteur());
   coeur->setSampleRate(48000.0f);
@@ -52,6 +60,11 @@ TEST(Fils, AudioAndMainThreadsShareTheCoreWithoutARace) {
       e.midiData[1] = 74;
       e.midiData[2] = static_cast<uint8_t>(n % 128);
       coeur->processOneEvents(&e);
+      if (n % 97 == 50) {  // a program change, carried out by the housekeeping
+        e.midiData[0] = 0xC0;
+        e.midiData[1] = static_cast<uint8_t>(n % 3);
+        coeur->processOneEvents(&e);
+      }
       coeur->TraitementTimeInfo(1, 100.0 + n % 50, 4, 4, n * 0.1, n * 256.0, 0, 256, 0);
       const int taille = 1 + (n * 37) % 256;
       coeur->processReplacing(nullptr, s, taille);
@@ -81,6 +94,10 @@ TEST(Fils, AudioAndMainThreadsShareTheCoreWithoutARace) {
     if (i % 30 == 0) coeur->PisteRecue(i % 3, piste.data());
     if (i % 50 == 0) coeur->CopieEtat(etat.data(), static_cast<int>(etat.size()));
     if (i % 120 == 60) coeur->ChargeEtat(etat.data(), static_cast<int>(etat.size()));
+    if (i % 55 == 20) {  // "preset up", pressed and released
+      coeur->ParametreEditeur(127, 1.0f);
+      coeur->ParametreEditeur(127, 0.0f);
+    }
     if (i % 70 == 0) coeur->ParametreEditeur(504, static_cast<float>(i % 100));  // a map edit, saved later
     if (i % 90 == 0) coeur->LectureFichierMIDI(nullptr);
     if (i % 100 == 0) coeur->EcritureFichierMIDI(nullptr);

@@ -1,8 +1,12 @@
 // The program-change fade: its ramps alone, its lengths, and a program swap
 // measured in the rendered audio (fade out, silence until the housekeeping has
 // reprogrammed, fade in).
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "core/runtime/FonduProgramme.h"
 #include "host/signal/SignalKit.h"
@@ -194,7 +198,9 @@ TEST_F(SwapProgramme, ReceivedProgramIsSwappedInAtTheFirstFrameOfTheSilence) {
 
 TEST_F(SwapProgramme, MidiProgramChangeAndPresetStepsSwapThroughTheFade) {
   // Bank select 2 / 1, then program change 7: the request waits for the next
-  // 10-tick pass (before block 20), whose swap starts the fade.
+  // 10-tick pass (before block 20), which prepares the swap and starts the
+  // fade; the blocks make the swap at the silence, with no housekeeping pass
+  // to wait for: a gap of at least three frames, then the fade-in.
   const std::vector<float> x = Joue(10, [&] {
     VornMidiEvent e;
     for (auto [b0, b1, b2] : {std::array<int, 3>{0xB0, 0, 2}, {0xB0, 32, 1}, {0xC0, 7, 0}}) {
@@ -208,14 +214,95 @@ TEST_F(SwapProgramme, MidiProgramChangeAndPresetStepsSwapThroughTheFade) {
   EXPECT_EQ(coeur->SousGroupeBanque(), 1);
   for (int b = 11; b <= 20; ++b) EXPECT_EQ(phases[b], CFonduProgramme::kInactif) << b;
   EXPECT_EQ(phases[21], CFonduProgramme::kDescente);
-  EXPECT_EQ(phases[35], CFonduProgramme::kAttente);
-  EXPECT_EQ(x[512L * 35], 0.0f);
+  long silence = 0, plusLongue = 0;
+  for (long k = 512L * 21; k < 512L * 45; ++k) {
+    silence = x[k] == 0.0f ? silence + 1 : 0;
+    plusLongue = std::max(plusLongue, silence);
+  }
+  EXPECT_GE(plusLongue, 3 * 44);
+  EXPECT_LT(plusLongue, 5 * 44);
+  EXPECT_EQ(phases[35], CFonduProgramme::kMontee);
   EXPECT_TRUE(coeur->FonduInactif());
 
   // "Preset DOWN" from the editor: the step (seen at the next tick) goes through the fade too.
   Joue(10, [&] { coeur->ParametreEditeur(127, 1.0f); });
   EXPECT_EQ(phases[12], CFonduProgramme::kDescente);
   EXPECT_TRUE(coeur->FonduInactif());
+}
+
+// A preset picked from the library by a MIDI program change or a preset step
+// is read off the audio thread into a swap slot and handed over with the
+// fade. Asked at a sample where every block size has a block start (the
+// housekeeping ticks that carry the request out run there), it renders the
+// same at every block size, and the programs become the library item's.
+TEST_F(SwapProgramme, LibraryPresetsRenderTheSameAtEveryBlockSize) {
+  {
+    auto c = CoeurDemarre(dossier.Utilisateur(), dossier.Usine(), false);
+    for (auto [nom, coupure] :
+         {std::pair<const char*, float>{"Sombre", 0.2f}, {"Clair", 0.9f}, {"Moyen", 0.5f}}) {
+      c->setParameter(6, coupure);
+      c->ChangeNomPreset(1, nom);
+      c->ChangeNomBanque(1, "Banque");
+      ASSERT_EQ(c->NouveauPreset(1, 0), 0) << nom;
+    }
+  }
+  constexpr long kTotal = 512L * 60, kChangement = 1024L * 10;
+  struct Cas {
+    const char* nom;
+    std::function<void(CSyntheVorn&)> demande;  // in the block before the change
+    int tics;                                   // housekeeping ticks at the change
+  };
+  const Cas cas[] = {{"MIDI program change",
+                      [](CSyntheVorn& c) {
+                        VornMidiEvent e;
+                        e.midiData[0] = 0xC0;
+                        e.midiData[1] = 1;
+                        e.midiData[2] = 0;
+                        c.processOneEvents(&e);
+                      },
+                      10},
+                     {"preset step",
+                      [](CSyntheVorn& c) {
+                        c.ParametreEditeur(127, 1.0f);
+                        c.ParametreEditeur(127, 0.0f);
+                      },
+                      1}};
+  auto joue = [&](const Cas* c, int bloc, std::string* nom) {
+    SetUp();
+    for (int t = 0; t < 10; ++t) coeur->IdleFunctionNonGUI();  // the start-up's reprogramming
+    std::vector<float> l, r;
+    const std::vector<Note> notes = {NoteOn(100, 57), NoteOn(3000, 64), NoteOff(20000, 57),
+                                     NoteOn(24000, 60)};
+    Rend(notes, kTotal, bloc, l, r, [&](long pos) {
+      if (c != nullptr && pos + bloc == kChangement) c->demande(*coeur);
+      if (c != nullptr && pos == kChangement)
+        for (int t = 0; t < c->tics; ++t) coeur->IdleFunctionNonGUI();
+    });
+    if (nom != nullptr) *nom = coeur->ProgrammeCourant().infoProgramme.nom;
+    return l;
+  };
+  const std::vector<float> sans = joue(nullptr, 512, nullptr);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<float> reference;
+    for (int bloc : {128, 32, 64, 256, 512, 1024}) {
+      SCOPED_TRACE(bloc);
+      std::string nom;
+      const std::vector<float> x = joue(&c, bloc, &nom);
+      EXPECT_TRUE(nom == "Sombre" || nom == "Clair" || nom == "Moyen") << nom;
+      EXPECT_EQ(coeur->BlocsSansVerrou(), 0u);
+      if (reference.empty()) {
+        reference = x;
+        long k = 0;
+        while (k < kTotal && x[k] == sans[k]) ++k;
+        EXPECT_EQ(k, kChangement);  // the fade starts with the block at the change
+        continue;
+      }
+      long k = 0;
+      while (k < kTotal && x[k] == reference[k]) ++k;
+      EXPECT_EQ(k, kTotal) << "first differing sample";
+    }
+  }
 }
 
 }  // namespace

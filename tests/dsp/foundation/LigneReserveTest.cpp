@@ -1,9 +1,9 @@
-#include "dsp/foundation/LigneReserve.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "dsp/foundation/LigneReserve.h"
 
 namespace tolv {
 namespace {
