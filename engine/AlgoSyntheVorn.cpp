@@ -71,7 +71,7 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
   longueurTrame_ = sem_[0].GetNbrEchTraitement();
 
   joystick_.Init(sampleRate, longueurTrame_);
-  claviers_.Init(sampleRate, longueurTrame_, LienVoix(sem_));
+  claviers_.Init(sampleRate, longueurTrame_, sem_.Lien());
   arpegiateurAutonome_ = 0;
   declenchementSequenceur_ = 0;
 
@@ -271,7 +271,7 @@ bool CAlgoSyntheVorn::Synthese(float* outL, float* outR, bool nul) {
     }
     if (!sourcesPretes) {
       for (int v = 0; v < kVoix; ++v) {
-        voix[v] = sem_[v].Actif() ? sortieVoix_[v] : nullptr;
+        voix[v] = sem_.Lit(v).Actif() ? sortieVoix_[v] : nullptr;
         selectionA[v] = (route_[v] == 1 || route_[v] == 3) ? 1 : 0;
         selectionB[v] = route_[v] == 2 ? 1 : 0;
       }
@@ -300,7 +300,8 @@ void CAlgoSyntheVorn::TraitementVoix() {
   if (reference_ || nombreCroisees_ > 0 || croiseesPerdues_) {
     lfo_.LissageJusque(n);
     for (int v = 0; v < kVoix; ++v) {
-      CSem& s = sem_[v];
+      CSem& s = sem_.Lit(v);
+      sem_.Oublie(v);
       s.TraitementEnveloppes();
       DeclenchementCroise(v);
       const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
@@ -319,8 +320,8 @@ void CAlgoSyntheVorn::TraitementVoix() {
   CLfo::stLissage lissage = lfo_.PrendLissage();
   lissage.Jusque(1);
   for (int v = 0; v < kVoix; ++v) {
-    CSem& s = sem_[v];
-    if (nombreEcouteurs_[v] == 0 && s.AuRepos()) {
+    CSem& s = sem_.Lit(v);
+    if (nombreEcouteurs_[v] == 0 && sem_.AuRepos(v)) {
       // Its frame would change nothing; its switches go off as that frame sets them.
       if (bruit_.Active(v)) bruit_.ActiveVoie(v, 0);
       if (stereo_.GetValideSource(v)) stereo_.ActivationSource(v, 0);
@@ -328,6 +329,7 @@ void CAlgoSyntheVorn::TraitementVoix() {
       continue;
     }
     lissage.Jusque(n);
+    sem_.Oublie(v);
     s.TraitementEnveloppes();
     DeclenchementCroise(v);
     const int on = (s.ActifTrame() && voieActive_[v]) ? 1 : 0;
@@ -372,8 +374,8 @@ void CAlgoSyntheVorn::Ecouteurs() {
 // and the modules their output records, by value).
 int CAlgoSyntheVorn::VoixDe(const stEchangeAudio* source) const {
   const char* p = reinterpret_cast<const char*>(source);
-  const char* debut = reinterpret_cast<const char*>(&sem_[0]);
-  const char* fin = reinterpret_cast<const char*>(&sem_[kVoix]);
+  const char* debut = reinterpret_cast<const char*>(sem_.Donnees());
+  const char* fin = reinterpret_cast<const char*>(sem_.Donnees() + kVoix);
   if (p < debut || p >= fin) return -1;
   return static_cast<int>((p - debut) / static_cast<std::ptrdiff_t>(sizeof(CSem)));
 }
@@ -422,7 +424,7 @@ void CAlgoSyntheVorn::DeclenchementCroise(int v) {
     }
     if (gate(s) != 0.0f) {
       voix.ActivationSEM(1);
-    } else if (voixMeneuse_[v] >= 0 && !sem_[voixMeneuse_[v]].Actif()) {
+    } else if (voixMeneuse_[v] >= 0 && !sem_.Lit(voixMeneuse_[v]).Actif()) {
       voixMeneuse_[v] = -1;
       voix.VCA1Level(0, 1.0f, 0);
       if (gate(v) == 0.0f) {
@@ -443,14 +445,14 @@ void CAlgoSyntheVorn::MuetteBruit() {
     const stEchangeAudio* sorties[3] = {bruit_.Sortie(CNoise::kSortieSelection, v),
                                         bruit_.Sortie(CNoise::kSortieBlanc, v),
                                         bruit_.Sortie(CNoise::kSortieRose, v)};
-    bruit_.SetMuette(v, sem_[v].Mixeur().LecturesMuettes(sorties, 3) == bruit_.Lecteurs(v) ? 1 : 0);
+    bruit_.SetMuette(v, sem_.Lit(v).Mixeur().LecturesMuettes(sorties, 3) == bruit_.Lecteurs(v) ? 1 : 0);
   }
 }
 
 void CAlgoSyntheVorn::TraitementBalance() {
   int32_t sonne[kVoix];
   int32_t une = 0;
-  for (int v = 0; v < kVoix; ++v) une |= sonne[v] = sem_[v].Actif() ? 1 : 0;
+  for (int v = 0; v < kVoix; ++v) une |= sonne[v] = sem_.Lit(v).Actif() ? 1 : 0;
   if (une) lfo_.LissageJusque(longueurTrame_);  // the balance reads the sources of sounding voices
   balance_.TraitementBalance(stereo_, sonne);
 }

@@ -58,6 +58,7 @@
 #include "engine/MatriceModulation.h"
 #include "engine/Sem.h"
 #include "engine/SortieTrames.h"
+#include "engine/VoixMarquees.h"
 #include "engine/keyboard/GestionClaviers.h"
 #include "engine/keyboard/SeqPolyphoniqueTV.h"
 
@@ -345,7 +346,7 @@ class CAlgoSyntheVorn {
   void SetSeqTriggPlay(int on);
 
   // ---- read-only views for tests, tools and displays
-  CSem& Voix(int v) { return sem_[v]; }
+  CSem& Voix(int v) { return sem_.Expose(v); }
   CGestionClaviers& Claviers() { return claviers_; }
   CLfo& LfoGlobal() { return lfo_; }
   CNoise& Bruit() { return bruit_; }
@@ -438,7 +439,7 @@ class CAlgoSyntheVorn {
 
   CTablesStatiques tables_;
   CGestionClaviers claviers_;
-  CSem sem_[kVoix];
+  CVoixMarquees sem_;
   CLfo lfo_;
   const float* sortieVoix_[kVoix] = {};
   CNoise bruit_;

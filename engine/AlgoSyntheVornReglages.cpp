@@ -255,7 +255,7 @@ void CAlgoSyntheVorn::SetRythmLfo(int voix, int index, float niveau2, float nive
 
 int CAlgoSyntheVorn::getErreurPWM() {
   int somme = 0;
-  for (CSem& s : sem_) somme += s.getErreurPWM();
+  for (int v = 0; v < kVoix; ++v) somme += sem_.Lit(v).getErreurPWM();
   return somme;
 }
 

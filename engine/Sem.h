@@ -92,6 +92,12 @@ class CSem {
   // The engine then skips the voice for the frame. False while the shortcuts
   // are off.
   bool AuRepos() const;  // below the class
+  // AuRepos in two parts, as CEnveloppe::AuReposEtat: the voice's own state
+  // decides the result, and the envelopes' trigger lists handed to `liste` must
+  // not sum above CEnveloppe::kSeuilHaut. The state part holds until a call
+  // changes the voice or one of its modules.
+  template <class F>
+  bool AuReposEtat(F&& liste) const;
   void TraitementLFO(int n);
   void ActivationSEM(int on);
   void ActivitePermanente(int on);
@@ -373,6 +379,17 @@ class CSem {
     return false;  // nor stopped nor inactive
   for (const CEnveloppe& e : env_)
     if (!e.Dort() && !e.AuRepos()) return false;
+  return true;
+}
+
+template <class F>
+bool CSem::AuReposEtat(F&& liste) const {
+  if (((raccourcis_ == 0) | actif_ | actifTrame_ | permanent_ | enveloppesEnCours_ | filtreRendu_) != 0)
+    return false;
+  if (!(lfo_[0].Dort() & lfo_[1].Dort() & lfo_[2].Dort() & murmel_.Dort() & rythm_.Dort())) return false;
+  if (static_cast<unsigned>(env_[0].GetEtat() - CEnveloppe::kArrete) > 1u) return false;
+  for (const CEnveloppe& e : env_)
+    if (!e.Dort() && !e.AuReposEtat(liste)) return false;
   return true;
 }
 

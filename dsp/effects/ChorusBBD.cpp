@@ -181,7 +181,9 @@ template <int kMode>
       const Float4 delai = plancher < brut ? brut : plancher;  // std::max(0.01f, .), NaN giving 0.01
 
       // The BBD clocks.
-      const Double4 periode = __builtin_convertvector(delai, Double4) / etages1000;
+      Double4 delaiD;
+      EnDouble(delaiD, delai);
+      const Double4 periode = delaiD / etages1000;
       horloge += pasHorloge;
       const Masque4 tic = ~(horloge < periode);
       horloge = tic ? horloge - periode : horloge;
@@ -200,11 +202,13 @@ template <int kMode>
         const Entier4 tronc = __builtin_convertvector(ech, Entier4);
         const Entier4 zero = {0, 0, 0, 0};
         const Entier4 d = positif ? (auBout ? maxD : tronc) : zero;
-        const Masque4 fraction = __builtin_convertvector(positif & ~auBout, Masque4);
+        Masque4 fraction;
+        EnMasque(fraction, positif & ~auBout);
+        Double4 echD, troncD;
+        EnDouble(echD, ech);
+        EnDouble(troncD, tronc);
         const Double4 zeroD = {0.0, 0.0, 0.0, 0.0};
-        const Double4 u =
-            fraction ? __builtin_convertvector(ech, Double4) - __builtin_convertvector(tronc, Double4)
-                     : zeroD;
+        const Double4 u = fraction ? echD - troncD : zeroD;
         Double4 b0, b1, b2;
         const int r[2] = {ligne_[0].IndexLecture(), ligne_[1].IndexLecture()};
         for (int l = 0; l < 4; ++l) {

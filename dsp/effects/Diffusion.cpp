@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dsp/effects/DiffusionNoyau.h"
+
 namespace tolv {
 namespace {
 
@@ -47,12 +49,27 @@ constexpr stReseauSalle kSalle[3] = {
 };
 // clang-format on
 
+struct LanesPlain {
+  static constexpr int W = 2;
+  typedef double V __attribute__((vector_size(16)));
+};
+
 }  // namespace
+
+const stNoyauxDiffusion* NoyauxDiffusionPlain() { return &NoyauDiffusion<LanesPlain>::kNoyaux; }
+
+void CDiffusion::SetJeuSimd(EJeuSimd jeu) {
+  const stNoyauxDiffusion* n = nullptr;
+  if (jeu == EJeuSimd::kAvx512 && JeuSimdDisponible(jeu)) n = NoyauxDiffusionAvx512();
+  if (!n && jeu != EJeuSimd::kPlain && JeuSimdDisponible(EJeuSimd::kAvx2)) n = NoyauxDiffusionAvx2();
+  noyaux_ = n ? n : NoyauxDiffusionPlain();
+}
 
 int CDiffusion::Init(float sampleRate, int longueurTrame) {
   sampleRate_ = sampleRate;
   echParMs_ = sampleRate / 1000.0f;
   for (CDiffusionSimple& r : reseau_) r.Init(sampleRate, longueurTrame);
+  SetJeuSimd(JeuSimdMachine());
   vide_ = true;
   type_ = kLarge;
   ParametrageLarge();
@@ -225,16 +242,15 @@ void CDiffusion::TraitementCanal(int c, const float* send, float gain, float niv
   }
 }
 
-// k samples from position o of the run, each operation over the k samples at
-// once (k is below the networks' smallest delay distance, so no two operations
-// share a place of the line): the feedback reads, then sample by sample the
-// feedback filters and the writes (the feedback is inserted at the write, so
-// the place takes x + y), then each section in turn, then the taps. Every
-// value goes through the operations the sample by sample calls give it.
+// k samples from position o of the run (k within every network's Ecart), each
+// operation over the k samples at once: the feedback reads, then sample by
+// sample the feedback filters and the writes (the feedback is inserted at the
+// write, so the place takes x + y), then the sections in their planned order,
+// then the taps. Every value goes through the operations the sample by sample
+// calls give it.
 void CDiffusion::Bloc(int c, const CDiffusionSimple::stParcours* parcours, const int* actifs, int nbActifs,
                       int o, int k, const float* send, float gain, float niveau, float* out,
                       double* gainRetour, double* y1, double* y2, float& dernier) {
-  typedef double D2 __attribute__((vector_size(16)));
   const int type = (type_ >= 0 && type_ <= 3) ? type_ : kTest;
   const float(*m)[3] = kCouplage[type][c];
   float x[kBloc];
@@ -268,53 +284,17 @@ void CDiffusion::Bloc(int c, const CDiffusionSimple::stParcours* parcours, const
   for (int a = 0; a < nbActifs; ++a) {
     const int r = actifs[a];
     const CDiffusionSimple::stParcours& p = parcours[r];
-    for (int s = 0; s < reseau_[r].nbSections_; ++s) {
-      double* p1 = p.sections[s].debut + o;
-      double* p2 = p.sections[s].fin + o;
-      const double g = p.sections[s].g;
-      const D2 gg = {g, g};
-      int i = 0;
-      for (; i + 2 <= k; i += 2) {
-        D2 va, vf;
-        __builtin_memcpy(&va, p1 + i, sizeof va);
-        __builtin_memcpy(&vf, p2 + i, sizeof vf);
-        const D2 e = vf - va * gg;
-        const D2 vd = va + gg * e;
-        __builtin_memcpy(p1 + i, &vd, sizeof vd);
-        __builtin_memcpy(p2 + i, &e, sizeof e);
-      }
-      for (; i < k; ++i) {
-        const double va = p1[i];
-        const double e = p2[i] - va * g;
-        p1[i] = va + g * e;
-        p2[i] = e;
-      }
+    for (int rang = 0; rang < reseau_[r].nbSections_; ++rang) {
+      const CDiffusionSimple::stParcours::stSection& q = p.sections[reseau_[r].ordre_[c][rang]];
+      noyaux_->section(q.debut + o, q.fin + o, q.g, k);
     }
   }
   float sortie[kReseaux][kBloc];
   for (int r = 0; r < kReseaux; ++r) {
-    if (reseau_[r].bypass_) {
+    if (reseau_[r].bypass_)
       std::fill(sortie[r], sortie[r] + k, 0.0f);
-      continue;
-    }
-    const CDiffusionSimple::stParcours& p = parcours[r];
-    const int nbSorties = reseau_[r].nbSorties_;
-    int i = 0;
-    for (; i + 2 <= k; i += 2) {
-      D2 somme = {0.0, 0.0};
-      for (int t = 0; t < nbSorties; ++t) {
-        D2 v;
-        __builtin_memcpy(&v, p.sorties[t] + o + i, sizeof v);
-        somme += D2{p.gains[t], p.gains[t]} * v;
-      }
-      sortie[r][i] = static_cast<float>(somme[0]);
-      sortie[r][i + 1] = static_cast<float>(somme[1]);
-    }
-    for (; i < k; ++i) {
-      double somme = 0.0;
-      for (int t = 0; t < nbSorties; ++t) somme += p.gains[t] * p.sorties[t][o + i];
-      sortie[r][i] = static_cast<float>(somme);
-    }
+    else
+      noyaux_->sorties(parcours[r].sorties, parcours[r].gains, reseau_[r].nbSorties_, o, k, sortie[r]);
   }
   for (int i = 0; i < k; ++i) {
     const float d = gain * (sortie[0][i] + sortie[1][i] + sortie[2][i]);

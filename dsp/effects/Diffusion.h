@@ -16,8 +16,11 @@
 #include <cstdint>
 
 #include "dsp/effects/DiffusionSimple.h"
+#include "dsp/foundation/JeuSimd.h"
 
 namespace tolv {
+
+struct stNoyauxDiffusion;
 
 class CDiffusion {
  public:
@@ -56,6 +59,10 @@ class CDiffusion {
   // last gain x output (untouched when n is 0). out must not alias a send.
   void TraitementCanal(int c, const float* send, float gain, float niveau, float* out, int n, float& dernier);
 
+  // The instruction set of the block kernels (Init picks the machine's
+  // widest); every set renders the same bits.
+  void SetJeuSimd(EJeuSimd jeu);
+
   const CDiffusionSimple& Reseau(int k) const { return reseau_[k]; }
 
   // True while the lines and feedback states hold only zeros: since Init or
@@ -83,6 +90,7 @@ class CDiffusion {
   float sampleRate_ = 44100.0f;
   float echParMs_ = 44.1f;
   CDiffusionSimple reseau_[kReseaux];
+  const stNoyauxDiffusion* noyaux_ = nullptr;
 };
 
 }  // namespace tolv

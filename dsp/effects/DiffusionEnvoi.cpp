@@ -70,22 +70,56 @@ double CEnvoiDiffusion::Filtre(int c, double x) {
   return z;
 }
 
+// Filtre for both channels side by side, the left one in lane 0, and the sum
+// of the gain times each filtered send, left then right, in the same order.
+void CEnvoiDiffusion::FiltreStereo(float* sendL, float* sendR, int n, float c, double& somme) {
+  typedef double D2 __attribute__((vector_size(16)));
+  typedef long long L2 __attribute__((vector_size(16)));
+  const D2 g = {gHaut_, gHaut_}, p = {pHaut_, pHaut_}, h = {hBas_, hBas_};
+  const D2 hq = {hBas_ * qBas_, hBas_ * qBas_};
+  const D2 seuil = {seuil_, seuil_}, moinsSeuil = -seuil;
+  D2 x1 = {x1_[0], x1_[1]}, y1 = {y1_[0], y1_[1]}, yBas1 = {yBas1_[0], yBas1_[1]}, z1 = {z1_[0], z1_[1]};
+  double s = somme;
+  for (int k = 0; k < n; ++k) {
+    const D2 x = {static_cast<double>(sendL[k]), static_cast<double>(sendR[k])};
+    D2 y = g * (x - x1) + p * y1;
+    y = reinterpret_cast<D2>(reinterpret_cast<L2>(y) & ~((y < seuil) & (y > moinsSeuil)));
+    x1 = x;
+    y1 = y;
+    D2 z = h * (y + yBas1) - hq * z1;
+    z = reinterpret_cast<D2>(reinterpret_cast<L2>(z) & ~((z < seuil) & (z > moinsSeuil)));
+    yBas1 = y;
+    z1 = z;
+    sendL[k] = static_cast<float>(z[0]);
+    sendR[k] = static_cast<float>(z[1]);
+    s += c * sendL[k];
+    s += c * sendR[k];
+  }
+  somme = s;
+  x1_[0] = x1[0], x1_[1] = x1[1], y1_[0] = y1[0], y1_[1] = y1[1];
+  yBas1_[0] = yBas1[0], yBas1_[1] = yBas1[1], z1_[0] = z1[0], z1_[1] = z1[1];
+}
+
 void CEnvoiDiffusion::Traitement(CDiffusion& reseau, float* sendL, float* sendR, float* outL, float* outR,
                                  int n, float niveau, float gainChangement) {
   Coefficients();
-  for (int k = 0; k < n; ++k) sendL[k] = static_cast<float>(Filtre(0, sendL[k]));
-  if (sendR)
-    for (int k = 0; k < n; ++k) sendR[k] = static_cast<float>(Filtre(1, sendR[k]));
-
-  GlisseRetour(reseau);
-
   const float c = gainChangement;
   const float* droite = sendR ? sendR : sendL;
   double somme = 0.0;
-  for (int k = 0; k < n; ++k) {
-    somme += c * sendL[k];
-    somme += c * droite[k];
+  if (sendR && avecPasseBas_) {
+    FiltreStereo(sendL, sendR, n, c, somme);
+  } else {
+    for (int k = 0; k < n; ++k) sendL[k] = static_cast<float>(Filtre(0, sendL[k]));
+    if (sendR)
+      for (int k = 0; k < n; ++k) sendR[k] = static_cast<float>(Filtre(1, sendR[k]));
+    for (int k = 0; k < n; ++k) {
+      somme += c * sendL[k];
+      somme += c * droite[k];
+    }
   }
+
+  GlisseRetour(reseau);
+
   float dL = 0.0f, dR = 0.0f;
   reseau.TraitementCanal(0, sendL, c, niveau, outL, n, dL);
   reseau.TraitementCanal(1, droite, c, niveau, outR, n, dR);

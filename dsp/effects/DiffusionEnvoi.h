@@ -66,6 +66,7 @@ class CEnvoiDiffusion {
   void GlisseRetour(CDiffusion& reseau);
   void CompteSilence(CDiffusion& reseau, double somme, float dL, float dR);
   double Filtre(int c, double x);
+  void FiltreStereo(float* sendL, float* sendR, int n, float c, double& somme);
 
   float sampleRate_ = 44100.0f;
   int32_t longueurTrame_ = 44;

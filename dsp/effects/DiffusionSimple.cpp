@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace tolv {
@@ -143,22 +145,80 @@ void CDiffusionSimple::CalculFiltreRetour(float r, float g) {
 
 int CDiffusionSimple::Ecart(int c) {
   if (!ecartValide_) {
-    for (int canal = 0; canal < 2; ++canal) {
-      const Canal& k = canal_[canal];
-      int32_t d[2 * kSectionsMax + kSortiesMax + 2];
-      int nb = 0;
-      d[nb++] = 0;
-      for (int s = 0; s < nbSections_; ++s) d[nb++] = k.sections[s].debut, d[nb++] = k.sections[s].fin;
-      d[nb++] = k.lecture;
-      for (int t = 0; t < nbSorties_; ++t) d[nb++] = k.sortie[t];
-      std::sort(d, d + nb);
-      int ecart = longueur_;
-      for (int i = 1; i < nb; ++i) ecart = std::min(ecart, d[i] - d[i - 1]);
-      ecart_[canal] = k.insertion == 0 ? ecart : 0;
-    }
+    for (int canal = 0; canal < 2; ++canal) ecart_[canal] = Planifie(canal);
     ecartValide_ = 1;
   }
   return ecart_[c];
+}
+
+int CDiffusionSimple::Planifie(int c) {
+  const Canal& k = canal_[c];
+  const int nb = nbSections_;
+  for (int s = 0; s < nb; ++s) ordre_[c][s] = static_cast<int16_t>(s);
+  if (k.insertion != 0) return 0;
+  // Every delay, for the distance at which any order will do.
+  int32_t d[2 * kSectionsMax + kSortiesMax + 2];
+  int n = 0;
+  d[n++] = 0;
+  for (int s = 0; s < nb; ++s) d[n++] = k.sections[s].debut, d[n++] = k.sections[s].fin;
+  d[n++] = k.lecture;
+  for (int t = 0; t < nbSorties_; ++t) d[n++] = k.sortie[t];
+  std::sort(d, d + n);
+  int libre = kEcartMax;
+  for (int i = 1; i < n; ++i) libre = std::min(libre, d[i] - d[i - 1]);
+  // The bounds that no order lifts.
+  int borne = std::min(kEcartMax, k.lecture);
+  for (int s = 0; s < nb; ++s) {
+    const int e[2] = {k.sections[s].debut, k.sections[s].fin};
+    borne = std::min(borne, std::abs(e[0] - e[1]));
+    for (int b : e) {
+      if (b == 0) borne = 0;
+      if (b <= k.lecture) borne = std::min(borne, k.lecture - b);
+      for (int t = 0; t < nbSorties_; ++t)
+        if (b > k.sortie[t]) borne = std::min(borne, b - k.sortie[t]);
+    }
+  }
+  // From the bound down through the distances between sections, a few tries.
+  int essai = borne;
+  for (int tour = 0; tour < 16 && essai > libre && nb <= 16; ++tour) {
+    if (Ordonne(c, essai)) return essai;
+    int suivant = 0;  // the next distance below essai, where the pairs change
+    for (int a = 0; a < nb; ++a)
+      for (int b = a + 1; b < nb; ++b)
+        for (int x : {k.sections[a].debut, k.sections[a].fin})
+          for (int y : {k.sections[b].debut, k.sections[b].fin}) {
+            const int g = std::abs(x - y);
+            if (g < essai) suivant = std::max(suivant, g);
+          }
+    essai = suivant;
+  }
+  for (int s = 0; s < nb; ++s) ordre_[c][s] = static_cast<int16_t>(s);
+  return std::min(libre, borne);
+}
+
+// The sections ordered so that of two ends less than k apart, the shorter
+// delay's section (at equal delays, the lower index) comes first; lower
+// indexes first where free. False when the pairs ask for a cycle.
+bool CDiffusionSimple::Ordonne(int c, int k) {
+  const Canal& canal = canal_[c];
+  const int nb = nbSections_;
+  uint32_t avant[16] = {};  // avant[b]: the sections that must precede b
+  for (int a = 0; a < nb; ++a)
+    for (int b = 0; b < nb; ++b) {
+      if (a == b) continue;
+      for (int x : {canal.sections[a].debut, canal.sections[a].fin})
+        for (int y : {canal.sections[b].debut, canal.sections[b].fin})
+          if (std::abs(x - y) < k && (x < y || (x == y && a < b))) avant[b] |= 1u << a;
+    }
+  uint32_t places = 0;
+  for (int rang = 0; rang < nb; ++rang) {
+    int s = 0;
+    while (s < nb && ((places >> s & 1u) || (avant[s] & ~places))) ++s;
+    if (s == nb) return false;
+    ordre_[c][rang] = static_cast<int16_t>(s);
+    places |= 1u << s;
+  }
+  return true;
 }
 
 int CDiffusionSimple::Parcours(int c, stParcours& p) const {

@@ -160,12 +160,23 @@ class CDiffusionSimple {
   // Fills p for the write position and returns how many samples on from it
   // no index of the channel wraps (at least 1).
   int Parcours(int c, stParcours& p) const;
-  // The smallest distance between two delays of channel c (the write, each
-  // section's two ends, the feedback read, the taps), or 0 when the feedback
-  // is not inserted at the write: over fewer samples than that, no two of
-  // these operations touch the same place of the line, so each can run over
-  // the samples at once in any order. Kept until the set-up changes.
+  // How many samples of channel c each operation can run over at once (0:
+  // sample by sample only), the feedback read first, then the write (the
+  // feedback must be inserted at the write), the sections in the order
+  // OrdreSection gives, the taps last, with every value the sample by sample
+  // calls give. Kept until the set-up changes.
+  //
+  // Over k samples, operations at delays d and e touch the same place of the
+  // line only if |d - e| < k, at samples |d - e| apart: the one at the shorter
+  // delay touches it first (at equal delays, the earlier section). So over k
+  // samples: no section end within k of the other end or at the write; the
+  // feedback read at least k beyond every write and section end; no section
+  // end less than k beyond a tap; and the sections in an order that puts the
+  // shorter delay of each such pair first. The order is searched for the
+  // largest k, down to the smallest distance between two delays (where any
+  // order will do).
   int Ecart(int c);
+  int OrdreSection(int c, int s) const { return ordre_[c][s]; }
 
   struct Section {
     int32_t debut = 0;
@@ -192,8 +203,12 @@ class CDiffusionSimple {
   void Convertit();                      // every delay from its milliseconds
   Canal& CanalDe(int c) { return canal_[c == 0 ? 0 : 1]; }
 
+  static constexpr int kEcartMax = 64;  // the longest block asked for
+  int Planifie(int c);                  // Ecart's set-up for channel c
+  bool Ordonne(int c, int k);           // a section order for k samples, if one exists
   int32_t ecartValide_ = 0;
   int32_t ecart_[2] = {};
+  int16_t ordre_[2][kSectionsMax] = {};
   int32_t bypass_ = 1;
   int32_t longueur_ = 0, masque_ = 0;
   float sampleRate_ = 44100.0f;

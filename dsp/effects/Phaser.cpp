@@ -16,6 +16,24 @@ constexpr double kPi = 3.14159265358979323846;
 inline float Flush20(float x) { return (x > -1e-20f && x < 1e-20f) ? 0.0f : x; }
 inline double Flush20(double x) { return (x > -1e-20 && x < 1e-20) ? 0.0 : x; }
 
+const double kLog2DemiTon = std::log2(kBaseDemiTon);
+
+// float(centre x kBaseDemiTon^x) as pow gives it, through exp2: the two powers
+// lie within some 1e-14 of each other (exp2 and pow within an ulp or two of
+// the true power, the exponent's rounding below 64 x 2^-52), far less than
+// 2^-40; when no float rounding boundary lies within 2^-40 of the product,
+// both round to the same float. Otherwise (about one call in 65,000), pow.
+float CentrePuissance(float centre, double x) {
+  const double y = x * kLog2DemiTon;
+  if (y > -64.0 && y < 64.0) {
+    const double v = centre * std::exp2(y);
+    const float f = static_cast<float>(v);
+    if (static_cast<float>(v * (1.0 + 0x1p-40)) == f && static_cast<float>(v * (1.0 - 0x1p-40)) == f)
+      return f;
+  }
+  return static_cast<float>(centre * COptimFunction::PowDouziemeDeux(x));
+}
+
 }  // namespace
 
 int CPhaser::Init(float sampleRate, const stTable* sinus, int longueurTrame, int sortieStereo) {
@@ -91,7 +109,7 @@ void CPhaser::AmountConnectionEntree(int cle, int entree, int, float amount) {
 void CPhaser::DeconnectionEntree(int entree, int cle) { entrees_.Deconnection(entree, cle); }
 
 float CPhaser::FrequenceBalayee(float centre, float profondeur, float lfo) {
-  float f = static_cast<float>(centre * COptimFunction::PowDouziemeDeux(24.0 * profondeur * lfo));
+  float f = CentrePuissance(centre, 24.0 * profondeur * lfo);
   if (f < 1000.0f) f = 2000.0f - f;
   if (f > 15000.0f) f = 30000.0f - f;
   return std::clamp(f, 20.0f, 22000.0f);  // NaN would stay NaN: the inputs are finite settings

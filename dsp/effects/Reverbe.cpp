@@ -354,9 +354,12 @@ void CReverbe::Trame(const float* controle, const float* inL, const float* inR, 
 void CReverbe::PreDelaiFixe(const float* inL, const float* inR, int n) {
   const stModulation& mix = modulation_[kEntreeMix];
   const stModulation& niveau = modulation_[kEntreeNiveau];
-  for (int i = 0; i < n; ++i) {
-    const float t = mix.actif ? std::clamp(dryWetCible_ + mix.buffer[i], 0.0f, 1.0f) : dryWetCible_;
-    wet_ -= (wet_ - t) * coefWet_;
+  // The wet glide, unless it rests where one more step leaves it.
+  if (mix.actif || wet_ - (wet_ - dryWetCible_) * coefWet_ != wet_) {
+    for (int i = 0; i < n; ++i) {
+      const float t = mix.actif ? std::clamp(dryWetCible_ + mix.buffer[i], 0.0f, 1.0f) : dryWetCible_;
+      wet_ -= (wet_ - t) * coefWet_;
+    }
   }
   CGestionFifo::stLectureSpline taps[2][5];
   bool actif[2][5];

@@ -61,6 +61,9 @@ class CReverbe {
   // network hold only zeros is not computed sample by sample; it renders the
   // same bits. Off: every frame is computed in full (the reference).
   void SetRaccourcis(int on) { raccourcis_ = on; }
+  // The instruction set of the network's kernels (Init picks the machine's
+  // widest); every set renders the same bits.
+  void SetJeuSimd(EJeuSimd jeu) { diffusion_.SetJeuSimd(jeu); }
 
   // One frame of n samples (longer calls are cut into frames). controle: an
   // optional per-sample pre-delay modulation; the second pointer and the last

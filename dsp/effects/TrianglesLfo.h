@@ -34,6 +34,21 @@ typedef int32_t Entier4 __attribute__((vector_size(16)));
                                 (reinterpret_cast<const Masque4&>(b) & ~m));
 }
 
+// Widenings to four doubles written lane by lane: GCC makes one vcvtps2pd /
+// vcvtdq2pd of that under AVX, where __builtin_convertvector goes through two
+// halves and memory.
+[[gnu::always_inline]] inline void EnDouble(Double4& r, const Float4& x) {
+  r = Double4{static_cast<double>(x[0]), static_cast<double>(x[1]), static_cast<double>(x[2]),
+              static_cast<double>(x[3])};
+}
+[[gnu::always_inline]] inline void EnDouble(Double4& r, const Entier4& x) {
+  r = Double4{static_cast<double>(x[0]), static_cast<double>(x[1]), static_cast<double>(x[2]),
+              static_cast<double>(x[3])};
+}
+[[gnu::always_inline]] inline void EnMasque(Masque4& r, const Entier4& x) {
+  r = Masque4{x[0], x[1], x[2], x[3]};
+}
+
 class CTrianglesLfo {
  public:
   [[gnu::always_inline]] inline void Charge(CLfoSin* const lfos[4]) {
@@ -79,11 +94,14 @@ class CTrianglesLfo {
 
     // The float smoothing of the drift: a double difference rounded to float,
     // subtracted in float.
-    const Double4 d = (__builtin_convertvector(lisse_, Double4) - (un - 2.0 * aleatoire_)) * coef_;
+    Double4 lisse;
+    EnDouble(lisse, lisse_);
+    const Double4 d = (lisse - (un - 2.0 * aleatoire_)) * coef_;
     lisse_ -= __builtin_convertvector(d, Float4);
+    EnDouble(lisse, lisse_);
 
     // std::max(1e-6, ...) gives 1e-6 for a NaN.
-    const Double4 v = frequence_ * (un + 0.5 * __builtin_convertvector(lisse_, Double4));
+    const Double4 v = frequence_ * (un + 0.5 * lisse);
     const Double4 minimum = {1e-6, 1e-6, 1e-6, 1e-6};
     const Double4 f = minimum < v ? v : minimum;
     const Double4 deuxF = 2.0 * f;
@@ -91,7 +109,9 @@ class CTrianglesLfo {
     vM_ = deuxF / part_;
     finDescente_ = -un;
     const Float4 r = __builtin_convertvector(vD_ * (un / f), Float4) * partF_;
-    finMontee_ = un - __builtin_convertvector(r, Double4);
+    Double4 rD;
+    EnDouble(rD, r);
+    finMontee_ = un - rD;
   }
 
   void Pas(double sortie[4]) {

@@ -54,9 +54,18 @@ class CGestionFifo {
     }
   }
 
-  // n samples of +0, as n calls of EntreeFifo(0.0).
+  // n samples of +0, as n calls of EntreeFifo(0.0), in straight runs up to
+  // the wrap.
   void EntreeZeros(int n) {
-    EntreeBloc(n, [](int) { return 0.0; });
+    while (n > 0) {
+      const int k = n < fin_ - haut_ ? n : fin_ - haut_;
+      for (int i = 0; i < k; ++i) ring_[haut_ + i] = 0.0;
+      if (!compacte_)
+        for (int i = 0; i < k; ++i) ring_[bas_ + i] = 0.0;
+      haut_ += k, bas_ += k, n -= k;
+      r_ = haut_ - 1;
+      if (haut_ >= fin_) haut_ = debut_, bas_ = 0;
+    }
   }
   // n samples valeur(0) .. valeur(n - 1), as n calls of EntreeFifo.
   template <class Valeur>

@@ -82,6 +82,28 @@ class CEnveloppe {
                        (static_cast<unsigned>(etat_ - kArrete) <= 1u);  // stopped or inactive
     return repos && DeclencheursAuRepos();
   }
+  static constexpr float SeuilDeclencheurs() { return kSeuilHaut; }
+  // AuRepos in two parts: what the envelope's own state decides (the result),
+  // and the trigger lists whose sums decide the rest, handed to `liste` (the
+  // envelope is at rest when the first part holds and no list handed over sums
+  // above kSeuilHaut). The state part holds until a call changes the envelope.
+  template <class F>
+  bool AuReposEtat(F&& liste) const {
+    const bool repos = raccourcis_ & activation_.actif & (rafraichir_ == 0) & (note_ == 0) &
+                       (compteurPause_ == 0) & (static_cast<unsigned>(etat_ - kArrete) <= 1u);
+    if (!repos) return false;
+    const Liste& lTrigg = ListeTrigg(kTrigg);
+    const Liste& lPorte = ListeTrigg(kTriggPorte);
+    const Liste& lRelease = ListeTrigg(kTriggRelease);
+    if (!lTrigg.EstVide()) {
+      liste(lTrigg);
+    } else if (!freeRun_ && !lPorte.EstVide()) {
+      if (!tenue_) return false;
+      liste(lPorte);
+    }
+    if (!(freeRun_ || lRelease.EstVide() || verrouRelease_)) liste(lRelease);
+    return true;
+  }
 
   // Notes.
   void NoteOn(int delaiSupplementaire);

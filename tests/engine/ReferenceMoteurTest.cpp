@@ -276,6 +276,35 @@ TEST(ReferenceMoteur, EffectsSkippingSilenceAreTheReferencesBitForBit) {
   }
 }
 
+// Voices left at rest are woken without a note, between frames: by play modes
+// whose voices run while silent (the keyboards reach the voices themselves), a
+// voice leaving and re-joining the keyboard, free-running looped envelopes and
+// a patch change.
+TEST(ReferenceMoteur, VoicesWokenAtRestByProgrammingAreTheReferencesBitForBit) {
+  CompareAuReference([](CAlgoSyntheVorn& m) {
+    LaisseReposer(m, 0.1);
+    std::vector<float> tout = Joue(m, {Note{0.0, 0.2, 60, 100}});
+    auto ajoute = [&tout](const std::vector<float>& r) { tout.insert(tout.end(), r.begin(), r.end()); };
+    for (int mode : {1, 2, 3, 4, 5, 0}) {
+      m.SelectModeJeux(mode, 0, 2);
+      ajoute(Joue(m, {Note{0.1, 0.1, 48 + mode, 90}}));
+    }
+    m.SelectModeJeux(1, 0, 3);
+    ajoute(Joue(m, {}));
+    m.SetAffectSEM(0, 1, 0);
+    ajoute(Joue(m, {}));
+    m.SetAffectSEM(0, 1, 1);
+    m.SelectModeJeux(0, 0, 1);
+    ajoute(Joue(m, {Note{0.0, 0.1, 67, 80}}));
+    for (int v = 0; v < 16; v += 5) m.SetEnveloppeType(v, 0, 0, 0, 0, 1, 1);
+    ajoute(Joue(m, {}));
+    // A resting voice's LFO taken by its own cutoff runs from then on.
+    for (int v = 0; v < 16; ++v) m.GestionConnection(1, kLfo1, kCoupure, 0.3f, 7000, v, v, 0, 0);
+    ajoute(Joue(m, {Note{0.3, 0.2, 62, 100}, Note{0.3, 0.2, 69, 100}}));
+    return tout;
+  });
+}
+
 // A connection from one voice's output to another voice's input switches the
 // frame pass to whole voices; removing it switches back.
 TEST(ReferenceMoteur, CrossVoiceConnectionsAreCounted) {

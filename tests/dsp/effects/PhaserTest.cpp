@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "dsp/effects/Phaser.h"
+#include "dsp/foundation/OptimFunction.h"
 #include "dsp/foundation/TablesStatiques.h"
 #include "host/signal/SignalKit.h"
 #include "tests/dsp/effects/HashRendu.h"
@@ -149,6 +152,24 @@ TEST_F(PhaserTest, RateAndSweepLists) {
   Silence(1.0);
   EXPECT_FLOAT_EQ(ph->Lfo().Frequence(), 1.0f);
   EXPECT_NEAR(ph->Frequence(0), 1000.0f, 1.0f);
+}
+
+// The swept frequency is the float of centre x pow(semitone base, 24 depth
+// lfo), bit for bit, over a dense sweep of settings and LFO values.
+TEST_F(PhaserTest, SweptFrequencyIsThePowersFloat) {
+  int ecarts = 0;
+  for (float centre : {20.0f, 300.0f, 1000.0f, 1234.5f, 6000.0f, 15000.0f, 22000.0f, 0.0f, -50.0f})
+    for (float profondeur : {0.0f, 0.1f, 0.5f, 0.77f, 1.0f, 3.0f, 40.0f})
+      for (int k = -100000; k <= 100000; k += 7) {
+        const float lfo = static_cast<float>(k) * 1e-5f;
+        float f = static_cast<float>(centre * COptimFunction::PowDouziemeDeux(24.0 * profondeur * lfo));
+        if (f < 1000.0f) f = 2000.0f - f;
+        if (f > 15000.0f) f = 30000.0f - f;
+        f = std::clamp(f, 20.0f, 22000.0f);
+        const float g = CPhaser::FrequenceBalayee(centre, profondeur, lfo);
+        ecarts += std::memcmp(&f, &g, sizeof f) != 0;
+      }
+  EXPECT_EQ(ecarts, 0);
 }
 
 // Known bits of strong and gentle settings, both output modes, a mono input

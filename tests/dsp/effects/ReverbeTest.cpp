@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/effects/Reverbe.h"
+#include "dsp/foundation/JeuSimd.h"
 #include "host/signal/SignalKit.h"
 #include "tests/dsp/effects/HashRendu.h"
 #include "tests/dsp/effects/Silences.h"
@@ -223,8 +224,9 @@ TEST_F(ReverbeTest, PreDelayLineSizedForTheRateRendersTheSameSamples) {
 
 // Known bits of each room, at rest and gliding pre-delays (a setting changed
 // halfway, a per-sample modulation through the control input, the longest
-// pre-delay), several frame lengths and rates: work saved per frame must leave
-// every sample as it was.
+// pre-delay), several frame lengths and rates, with the network's kernels of
+// every instruction set the machine has: work saved per frame must leave every
+// sample as it was.
 TEST_F(ReverbeTest, RoomsAndPreDelaysRenderTheirKnownBits) {
   struct Cas {
     float rate;
@@ -241,23 +243,27 @@ TEST_F(ReverbeTest, RoomsAndPreDelaysRenderTheirKnownBits) {
       {44100.0f, CDiffusion::kTest, 64, 80.0f, 80.0f, true, 9756982125710064858ull},
       {44100.0f, CDiffusion::kLarge, 1, 35.0f, 12.0f, false, 16496893080232758156ull},
   };
-  for (const Cas& c : cas) {
-    rev->Fin();
-    rev = std::make_unique<CReverbe>();
-    rev->Init(c.rate, c.trame);
-    rate_ = c.rate;
-    Regle(0.6f, 0.4f, 0.7f, c.type);
-    rev->SetTemps(c.preDelai);
-    const uint64_t h = HashRendu(c.rate, 1.5, c.trame, [&](std::vector<float>& l, std::vector<float>& r) {
-      std::vector<float> controle(static_cast<size_t>(c.trame));
-      for (size_t p = 0; p + c.trame <= l.size(); p += c.trame) {
-        if (p >= l.size() / 2) rev->SetTemps(c.preDelai2);
-        for (int i = 0; i < c.trame; ++i) controle[i] = 0.1f * std::sin(3e-4f * static_cast<float>(p + i));
-        rev->TraitementStereo(c.controle ? controle.data() : nullptr, nullptr, l.data() + p, r.data() + p,
-                              l.data() + p, r.data() + p, c.trame, 0);
-      }
-    });
-    EXPECT_EQ(h, c.hash) << c.rate << " " << c.type << " " << c.trame;
+  for (EJeuSimd jeu : {EJeuSimd::kPlain, EJeuSimd::kAvx2, EJeuSimd::kAvx512}) {
+    if (!JeuSimdDisponible(jeu)) continue;
+    for (const Cas& c : cas) {
+      rev->Fin();
+      rev = std::make_unique<CReverbe>();
+      rev->Init(c.rate, c.trame);
+      rev->SetJeuSimd(jeu);
+      rate_ = c.rate;
+      Regle(0.6f, 0.4f, 0.7f, c.type);
+      rev->SetTemps(c.preDelai);
+      const uint64_t h = HashRendu(c.rate, 1.5, c.trame, [&](std::vector<float>& l, std::vector<float>& r) {
+        std::vector<float> controle(static_cast<size_t>(c.trame));
+        for (size_t p = 0; p + c.trame <= l.size(); p += c.trame) {
+          if (p >= l.size() / 2) rev->SetTemps(c.preDelai2);
+          for (int i = 0; i < c.trame; ++i) controle[i] = 0.1f * std::sin(3e-4f * static_cast<float>(p + i));
+          rev->TraitementStereo(c.controle ? controle.data() : nullptr, nullptr, l.data() + p, r.data() + p,
+                                l.data() + p, r.data() + p, c.trame, 0);
+        }
+      });
+      EXPECT_EQ(h, c.hash) << NomJeuSimd(jeu) << " " << c.rate << " " << c.type << " " << c.trame;
+    }
   }
 }
 

@@ -139,24 +139,27 @@ TEST_F(FifoTest, ClearedReadsMatchAClearedRing) {
   }
 }
 
-// Zeros written at once leave a full and a compact ring, across their wrap, as
-// the same number of single writes does.
+// Zeros written at once leave a full and a compact ring, short of, up to and
+// across their wrap, as the same number of single writes does.
 TEST_F(FifoTest, ZerosAtOnceAsOneByOne) {
-  for (bool compacte : {false, true}) {
-    CGestionFifo a, b;
-    for (CGestionFifo* f : {&a, &b}) {
-      f->Init(kRate, 1.0f, compacte);
-      for (int i = 0; i < 50; ++i) f->EntreeFifo(i + 1.0);
+  for (bool compacte : {false, true})
+    for (int cas = 0; cas < 4; ++cas) {
+      CGestionFifo a, b;
+      for (CGestionFifo* f : {&a, &b}) {
+        f->Init(kRate, 1.0f, compacte);
+        for (int i = 0; i < 50; ++i) f->EntreeFifo(i + 1.0);
+      }
+      const int tailles[4] = {0, 7, a.Capacite() - 50, 3 * a.Capacite() / 2};
+      const int n = tailles[cas];
+      a.EntreeZeros(n);
+      for (int i = 0; i < n; ++i) b.EntreeFifo(0.0);
+      EXPECT_EQ(a.IndexHaut(), b.IndexHaut()) << compacte;
+      EXPECT_EQ(a.IndexBas(), b.IndexBas()) << compacte;
+      EXPECT_EQ(a.IndexLecture(), b.IndexLecture()) << compacte << " " << n;
+      const size_t positions = a.Octets() / sizeof(double);
+      for (size_t i = 0; i < positions; ++i) ASSERT_EQ(a.Ring()[i], b.Ring()[i]) << compacte << " " << i;
+      EXPECT_EQ(a.SortieFifoTronc(0.5f), b.SortieFifoTronc(0.5f));
     }
-    const int n = 3 * a.Capacite() / 2;  // past a wrap
-    a.EntreeZeros(n);
-    for (int i = 0; i < n; ++i) b.EntreeFifo(0.0);
-    EXPECT_EQ(a.IndexHaut(), b.IndexHaut()) << compacte;
-    EXPECT_EQ(a.IndexBas(), b.IndexBas()) << compacte;
-    const size_t positions = a.Octets() / sizeof(double);
-    for (size_t i = 0; i < positions; ++i) ASSERT_EQ(a.Ring()[i], b.Ring()[i]) << compacte << " " << i;
-    EXPECT_EQ(a.SortieFifoTronc(0.5f), b.SortieFifoTronc(0.5f));
-  }
 }
 
 }  // namespace
