@@ -961,6 +961,9 @@ class CSyntheVorn : public CClassePresetCallback {
     return zoneTravail_->programmes[zoneTravail_->selecteurAB < 0.5f ? 0 : 1];
   }
   bool Prepare() const { return zoneTravail_ != zone_.get(); }
+  // The GUI_FOLLOW_PRESET setting a load follows: the record's own while a
+  // swap is prepared (the live switch is written where stores run).
+  bool SuitGui() const { return Prepare() ? zoneTravail_->guiFollowPreset >= 0.5f : guiFollowPreset_ != 0; }
   // Hand-over helpers (runtime/SyntheVornFils.cpp).
   // Runs a command at the next block (processor) or at once (no engine, or not
   // started yet); the payload, when there is one, is copied into the pool.
