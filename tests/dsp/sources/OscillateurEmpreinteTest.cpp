@@ -33,8 +33,8 @@ void Melange(uint64_t& h, const void* p, size_t n) {
 // drift. Every wave and switch setting, with changes during the render.
 uint64_t Rend(float fs, int scenario, int variante) {
   ReinitialiseEtatsProcessus();
-  const int kSorties[] = {COscillateur::kSortieMix,   COscillateur::kSortiePulse,
-                          COscillateur::kSortieScie,  COscillateur::kSortieTriangle,
+  const int kSorties[] = {COscillateur::kSortieMix,       COscillateur::kSortiePulse,
+                          COscillateur::kSortieScie,      COscillateur::kSortieTriangle,
                           COscillateur::kSortieCarreFixe, COscillateur::kSortieSynchro};
   const float kLargeurs[] = {0.0f, 0.05f, 0.19f, 0.3f, 0.5f, 0.52f, 0.7f, 0.85f, 1.0f};
   const float kFrequences[] = {20.0f, 55.0f, 261.6f, 1500.0f, 7000.0f, 13000.0f};
@@ -63,8 +63,10 @@ uint64_t Rend(float fs, int scenario, int variante) {
     osc.AmountConnectionEntree(k, cle, type, 0, amount);
   };
   if (scenario == 2 || tout) {
-    connecte(0, COscillateur::kEntreeWidth, osc.GetStructureEchangeSortie(1, COscillateur::kSortieMix), 1, 1.0f);
-    connecte(1, COscillateur::kEntreeWidth, osc.GetStructureEchangeSortie(0, COscillateur::kSortieMix), 2, 0.5f);
+    connecte(0, COscillateur::kEntreeWidth, osc.GetStructureEchangeSortie(1, COscillateur::kSortieMix), 1,
+             1.0f);
+    connecte(1, COscillateur::kEntreeWidth, osc.GetStructureEchangeSortie(0, COscillateur::kSortieMix), 2,
+             0.5f);
   }
   if (scenario == 3 || tout) {
     connecte(0, COscillateur::kEntreePitch, &pitchEch.rec, 3, 1.0f);
