@@ -122,7 +122,7 @@ void CSyntheVorn::PresetDefaultZone(ParamProgramme_2_0* programme) {
   Copie(p, t, 1709, 1726);
   Copie(p, t, 1728, 1729);
   Copie(p, t, 1731, 1743);
-  if (guiFollowPreset_) Copie(p, t, 1744, 1746);
+  if (SuitGui()) Copie(p, t, 1744, 1746);
   Copie(p, t, 1747, 1780);
   Copie(p, t, kPosPistesHauteur, kPosFinPistes - 1);  // the three sequencer track blocks
   Copie(p, t, 3317, 3358);

@@ -449,7 +449,8 @@ int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
   MajNomChunk();
   RechercheNumeroEnCours();
   MiseAJourIndexCourant();
-  CreationCommentaireLigne(&ProgrammeTravail());
+  // The program's description lines are left out: they serve the editor,
+  // which only the controller's core has (it builds its own from the state).
   z->version = 1.02f;
   zoneTravail_ = zone_.get();
   EnvoieEchange(kEchangeZone, s);

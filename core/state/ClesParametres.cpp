@@ -140,16 +140,16 @@ int CSyntheVorn::AffecteParametre(ParamProgramme_2_0* programme, const char* cle
         v = 0.0f;
         break;
       case kPosSelectKeybSeqInf:
-        stocke = guiFollowPreset_ != 0;
+        stocke = SuitGui();
         v = 0.0f;
         break;
       case kPosSelectLfo:
       case kPosSelectEnv:
       case kPosSelectAffichageEffect:
-        stocke = guiFollowPreset_ != 0;
+        stocke = SuitGui();
         break;
       case kPosSelectUpperLower:
-        stocke = guiFollowPreset_ != 0;
+        stocke = SuitGui();
         if (!direct) {
           // Older presets stored the opposite sense unless they are factory
           // presets or were modified in 2012 or 2013 (exactly one of the two).

@@ -147,7 +147,8 @@ void CSyntheVorn::LitSectionSequenceur(ParamProgramme_2_0* p, FILE* f) {
   if (stocke && c >= 0) {
     // A count of 0 keeps one step and lets the sequencer run over all of them.
     EcritFlottant(*p, kPosSeqNbrClock, c == 0 ? 1.0f : static_cast<float>(c));
-    nbrPas_ = c == 0 ? kNbrPasSequenceur : c;
+    // A program read into a swap slot leaves the live count alone: the swap's reprogramming sets it.
+    if (!Prepare()) nbrPas_ = c == 0 ? kNbrPasSequenceur : c;
   }
   LitChamp(f, champ);
   if (strcmp(champ, kClePolyphonie) == 0)

@@ -14,10 +14,15 @@
 // than the 96 kHz size, so reads clamp as in a full line): it reads the same
 // samples in a fraction of the memory. ChgtFreq resizes it, so it allocates: call
 // it off the rendering thread. Taille() stays the nominal size.
+//
+// A line given a spare (AvecReserve, LigneReserve.h) is cleared by ReInitFifo
+// with a pointer swap; NettoieReserve then clears the old ring a stretch at a
+// time, in the frames that follow.
 
 #include <cstddef>
 
 #include "dsp/foundation/EtatProcessus.h"
+#include "dsp/foundation/LigneReserve.h"
 
 namespace tolv {
 
@@ -35,6 +40,10 @@ class CGestionFifo {
   // Clears the ring and seeds the taps again; with effaceRing false only the
   // taps are seeded (see SortieFifoSplineEffacee).
   void ReInitFifo(bool effaceRing = true);
+  // From now on the ring has a zeroed spare of its size (allocates: off the rendering thread).
+  void AvecReserve();
+  // Clears up to `budget` samples of the spare; answers the budget left.
+  size_t NettoieReserve(size_t budget) { return reserve_.Nettoie(budget); }
   void AllocationFifo();
   void LiberationFifo();
   void Fin() { LiberationFifo(); }
@@ -213,6 +222,8 @@ class CGestionFifo {
   void SemeTaps();
 
   double* ring_ = nullptr;
+  CLigneReserve reserve_;
+  bool avecReserve_ = false;
   int n_ = 0;
   int cap_ = 0;  // samples held; reads clamp to it
   bool compacte_ = false;
