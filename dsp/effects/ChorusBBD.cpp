@@ -335,10 +335,13 @@ void CChorus::BoucleBBDPlain(int mode, const float* inL, const float* inR, float
         r1 = ligne_[c].SortieFifoBBD1(tap1[c]);
         r2 = ligne_[c].SortieFifoBBD2(tap2[c]);
       }
-      const float niveauBruit = std::max(0.0f, g - 0.5f) * bruitSousMode;
-      const float bruit = niveauBruit * static_cast<float>(2.0 * chaosBruit[c] - 1.0) * 0.005f;
-      const float s = static_cast<float>(w1 * r1 + w2 * r2) + bruit;
-      const float o = post_[c].Pas(filtreA_, s);
+      float o = 0.0f;  // with the output side at rest (SortieAuRepos), +0 out of its filter
+      if (mode != kCalme) {
+        const float niveauBruit = std::max(0.0f, g - 0.5f) * bruitSousMode;
+        const float bruit = niveauBruit * static_cast<float>(2.0 * chaosBruit[c] - 1.0) * 0.005f;
+        const float s = static_cast<float>(w1 * r1 + w2 * r2) + bruit;
+        o = post_[c].Pas(filtreA_, s);
+      }
       sortie[c] = x * (1.0f - wet_) + o * g * wet_;
     }
     const double w = largeur_;
