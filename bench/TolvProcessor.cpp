@@ -36,7 +36,9 @@
 // a mask of the main thread's ten kinds of action (all unless given; bit 8 the
 // program change, bit 9 the preset step), finds which one costs the audio
 // thread. TOLV_STRESS_PIRES=1 lists the slowest blocks with the action the main
-// thread was at (-1: pumping the run loop).
+// thread was at (-1: pumping the run loop), their minor page faults and
+// context switches, and the time of each step of the block (bench/PiresBlocs.h);
+// page_faults counts the minor page faults taken inside process() in all.
 #include "plugin/TolvProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -55,6 +57,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/PiresBlocs.h"
 #include "core/SyntheVorn.h"
 #include "host/AllocationsAudio.h"
 #include "host/DonneesTraitement.h"
@@ -188,8 +191,6 @@ void BM_StressHote(benchmark::State& state) {
     std::atomic<bool> rendu{false};  // the first block has rendered
     std::atomic<int> actionEnCours{-1};
     std::atomic<int> programmeMidi{0};  // the program change asked of the next block, plus 1 (0: none)
-    std::vector<int> actionsDesBlocs;
-    actionsDesBlocs.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
     std::vector<double> temps;
     temps.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
     long silencieux = 0, blocs = 0;
@@ -201,6 +202,11 @@ void BM_StressHote(benchmark::State& state) {
       sansVerrouAvant[c] = coeur.BlocsSansVerrou(c);
       entendusAvant[c] = coeur.BlocsSansVerrouEntendus(c);
     }
+
+    tolv::stTraceBloc trace;
+    tolv::bench::CPiresBlocs pires;
+    long fautes = 0, blocsFautifs = 0;  // minor page faults inside process(), blocks that took any
+    coeur.AttacheTrace(&trace);
 
     std::thread audio([&] {
       std::vector<float> gauche(kBloc), droite(kBloc);
@@ -263,13 +269,31 @@ void BM_StressHote(benchmark::State& state) {
         retardMax = std::max(retardMax, std::chrono::duration<double>(Horloge::now() - echeance).count());
         const bool fonduAvant = !coeur.FonduInactif();
         tolv::hote::MarqueTraitement(true);
+        const auto comptes0 = tolv::bench::stComptesFil::Maintenant();
+        const auto mur0 = Horloge::now();
+        trace.Debut();
         const double t0 = CpuFil();
         p->process(d);
         const double t1 = CpuFil();
+        trace.Fin();
+        const auto mur1 = Horloge::now();
+        const auto comptes1 = tolv::bench::stComptesFil::Maintenant();
         tolv::hote::MarqueTraitement(false);
         temps.push_back(t1 - t0);
+        {
+          tolv::bench::stBlocLent lent;
+          lent.cpuMs = 1e3 * (t1 - t0);
+          lent.murMs = 1e3 * std::chrono::duration<double>(mur1 - mur0).count();
+          lent.fautes = comptes1.fautes - comptes0.fautes;
+          lent.commutations = comptes1.commutations - comptes0.commutations;
+          lent.index = b;
+          lent.action = actionEnCours.load(std::memory_order_relaxed);
+          lent.trace = trace;
+          fautes += lent.fautes;
+          if (lent.fautes > 0) ++blocsFautifs;
+          pires.Note(lent);
+        }
         rendu.store(true, std::memory_order_release);
-        actionsDesBlocs.push_back(actionEnCours.load(std::memory_order_relaxed));
         ++blocs;
         const bool notes = cycle >= 20 && cycle < 650 && b > 700;
         bool zero = true;
@@ -348,15 +372,9 @@ void BM_StressHote(benchmark::State& state) {
       ++actions;
     }
     audio.join();
+    coeur.AttacheTrace(nullptr);
 
-    if (std::getenv("TOLV_STRESS_PIRES")) {
-      std::vector<size_t> ordre(temps.size());
-      for (size_t k = 0; k < ordre.size(); ++k) ordre[k] = k;
-      std::sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) { return temps[a] > temps[b]; });
-      for (size_t k = 0; k < 12 && k < ordre.size(); ++k)
-        std::fprintf(stderr, "block %zu: %.3f ms, main thread at action %d\n", ordre[k],
-                     1e3 * temps[ordre[k]], actionsDesBlocs[ordre[k]]);
-    }
+    if (std::getenv("TOLV_STRESS_PIRES")) pires.Imprime(stderr);
     std::vector<double> tri = temps;
     std::sort(tri.begin(), tri.end());
     const double budget = kBloc / kRate;
@@ -387,6 +405,8 @@ void BM_StressHote(benchmark::State& state) {
     state.counters["p999_ms"] = 1e3 * tri[tri.size() * 999 / 1000];
     state.counters["budget_ms"] = 1e3 * budget;
     state.counters["late_max_ms"] = 1e3 * retardMax;
+    state.counters["page_faults"] = static_cast<double>(fautes);
+    state.counters["blocks_with_page_faults"] = static_cast<double>(blocsFautifs);
 
     // The program in place at the end, from the state (the main thread's way in).
     const std::vector<uint8_t> etatFinal = Etat(*p);

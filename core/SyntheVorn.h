@@ -115,6 +115,7 @@
 #include "core/runtime/FonduProgramme.h"
 #include "core/runtime/VerrouMoteur.h"
 #include "core/state/ZoneChunk.h"
+#include "engine/TraceBloc.h"
 #include "presets/LignesInfo.h"
 #include "presets/PresetCallback.h"
 
@@ -275,6 +276,9 @@ class CSyntheVorn : public CClassePresetCallback {
   uint32_t BlocsSansVerrou(int cause = -1) const { return Somme(blocsSansVerrou_, cause); }
   // Those of them outside the program-change fade's silence: a dropout that is heard.
   uint32_t BlocsSansVerrouEntendus(int cause = -1) const { return Somme(blocsSansVerrouEntendus_, cause); }
+  // Benchmarks: the steps of each block marked in `trace` (null: none), the
+  // engine's frames included; set while nothing renders, read between blocks.
+  void AttacheTrace(stTraceBloc* trace);
   // The engine lock, for the processor's own whole-program operations (main
   // thread; a block that finds it taken renders silence).
   CVerrouMoteur& VerrouMoteur() { return verrou_; }
@@ -998,6 +1002,10 @@ class CSyntheVorn : public CClassePresetCallback {
   std::atomic<uint32_t> blocsAppeles_{0};
   std::atomic<uint32_t> blocsSansVerrou_[kNbrCausesVerrou] = {},
                         blocsSansVerrouEntendus_[kNbrCausesVerrou] = {};
+  stTraceBloc* trace_ = nullptr;  // benchmarks' step marks (AttacheTrace)
+  void MarqueEtape(int etape) {
+    if (trace_ != nullptr) trace_->Passe(etape);
+  }
   std::atomic<int> causeVerrou_{kVerrouAutre};  // set by the main thread before it tries the lock
   static uint32_t Somme(const std::atomic<uint32_t> (&compteurs)[kNbrCausesVerrou], int cause) {
     if (cause >= 0) return cause < kNbrCausesVerrou ? compteurs[cause].load(std::memory_order_relaxed) : 0;

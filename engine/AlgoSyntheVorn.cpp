@@ -218,15 +218,20 @@ bool CAlgoSyntheVorn::Traitement(float*, float*, float* outL, float* outR, int n
 
 bool CAlgoSyntheVorn::Synthese(float* outL, float* outR, bool nul) {
   const int n = longueurTrame_;
+  MarqueEtape(kEtapeClaviers);
   stEvenementNote e;
   while (anneau_.Lit(e)) {
     claviers_.TraitementNote(stNote{e.note, e.on, e.velocite, e.canal});
     clavierChange_ = 1;
   }
-  if (demandeRestart_) Restart();
-  if (demandeRestartReverbe_) {
-    effets_.RestartReverbe();
-    demandeRestartReverbe_ = 0;
+  if (demandeRestart_ || demandeRestartReverbe_) {
+    MarqueEtape(kEtapeRestart);
+    if (demandeRestart_) Restart();
+    if (demandeRestartReverbe_) {
+      effets_.RestartReverbe();
+      demandeRestartReverbe_ = 0;
+    }
+    MarqueEtape(kEtapeClaviers);
   }
   claviers_.SetArpegiatorAutonome(declenchementSequenceur_ ? (arpegiateurAutonome_ ? 1 : 0) : 1);
   sequenceur_.TraitementHorloge();
@@ -245,10 +250,12 @@ bool CAlgoSyntheVorn::Synthese(float* outL, float* outR, bool nul) {
     lfo_.TraitementSaufLissage();
   TraitementBalance();
 
+  MarqueEtape(kEtapeVoix);
   TraitementVoix();
   lfo_.LissageJusque(n);
   claviers_.ReInitTrigg();
   sequenceur_.ReInitTrigg();
+  MarqueEtape(kEtapeStereo);
 
   const float* voix[kVoix];
   int selectionA[kVoix], selectionB[kVoix];
@@ -290,7 +297,15 @@ bool CAlgoSyntheVorn::Synthese(float* outL, float* outR, bool nul) {
       for (int i = 0; i < n; ++i) mix_[2][c][i] = mix_[0][c][i] + mix_[1][c][i];
     mixMuet_[2] = muets;
   }
+  MarqueEtape(kEtapeEffets);
   const bool sansEffet = effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n, nul && muets);
+  // Restarts swap the effects' long lines for clean spares; the lines given
+  // back are cleared here, a bounded stretch per frame (64 KB: a restart's
+  // whole clearing spreads over some 40 frames at 44.1 kHz).
+  constexpr size_t kNettoyageParTrame = 8192;
+  MarqueEtape(kEtapeNettoyage);
+  stereo_.NettoieReserves(effets_.NettoieReserves(kNettoyageParTrame));
+  MarqueEtape(kEtapeSortie);
   return muets && sansEffet;
 }
 

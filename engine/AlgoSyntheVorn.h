@@ -58,6 +58,7 @@
 #include "engine/MatriceModulation.h"
 #include "engine/Sem.h"
 #include "engine/SortieTrames.h"
+#include "engine/TraceBloc.h"
 #include "engine/VoixMarquees.h"
 #include "engine/keyboard/GestionClaviers.h"
 #include "engine/keyboard/SeqPolyphoniqueTV.h"
@@ -117,6 +118,12 @@ class CAlgoSyntheVorn {
   // On: renders as the plain reference does, every voice whole in turn with its
   // filter alone and every module doing the work nobody hears (for comparisons).
   void SetReference(int on);
+  // Benchmarks: the steps of each frame marked in `trace` (null: none), read
+  // by the rendering thread's owner between two blocks.
+  void AttacheTrace(stTraceBloc* trace) { trace_ = trace; }
+  void MarqueEtape(int etape) {
+    if (trace_ != nullptr) trace_->Passe(etape);
+  }
   int Reference() const { return reference_; }
   // The instruction set of the filter lanes: by default the widest available,
   // or the scalar lanes without AVX2; a set given here is used, and
@@ -434,6 +441,7 @@ class CAlgoSyntheVorn {
   int32_t nombreCroisees_ = 0;
   int32_t croiseesPerdues_ = 0;
   int32_t reference_ = 0;
+  stTraceBloc* trace_ = nullptr;
   CCem3320Voies voies_;
   stEtatMatrice matrice_;
 

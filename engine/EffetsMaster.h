@@ -64,6 +64,8 @@ class CEffetsMaster {
   void ChgtFreq(float sampleRate);
   void Restart();  // every effect and equaliser section
   void RestartReverbe() { reverbe_.Restart(); }
+  // Clears up to `budget` samples of the spares that restarts gave back; answers the budget left.
+  size_t NettoieReserves(size_t budget) { return reverbe_.NettoieReserves(chorus_.NettoieReserves(budget)); }
   void Fin();
   // On (the default): an effect fed silence with nothing left ringing skips its
   // per-sample work and renders the same bits; off: every effect computes

@@ -272,18 +272,25 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     return;
   }
 
+  MarqueEtape(kEtapeCommandes);
   // A state copy asked for before this block holds the commands and host values sent before the request.
   const uint32_t copie = copieDemandee_.load(std::memory_order_acquire);
   VideCommandes(true);
   AppliqueParametresHote();
   if (premierBloc_) {
     premierBloc_ = false;
-    if (attenteReprogrammation_.load(std::memory_order_acquire) > 0 && !fonduProgramme_.Actif())
+    if (attenteReprogrammation_.load(std::memory_order_acquire) > 0 && !fonduProgramme_.Actif()) {
+      MarqueEtape(kEtapeReprogrammation);
       ReprogrammationSynchrone();
+      MarqueEtape(kEtapeCommandes);
+    }
   }
   if (copie != copieServie_.load(std::memory_order_relaxed) &&
-      commandes_.LuJusque(seuilCopie_.load(std::memory_order_relaxed)))
+      commandes_.LuJusque(seuilCopie_.load(std::memory_order_relaxed))) {
+    MarqueEtape(kEtapeCopie);
     ServitCopie(copie);
+    MarqueEtape(kEtapeCommandes);
+  }
   if (tempsHoteRecu_) {
     const stTempsHote& t = tempsHote_;
     moteur_->TraitementTimeInfo(t.joue, t.tempo, t.numerateur, t.denominateur, t.position, t.echantillon,
@@ -295,7 +302,9 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     // Tempo-synced settings follow the host's new tempo.
     tempoHote_ = moteur_->GetTempo();
     rafraichissementPerformance_ = 1;
+    MarqueEtape(kEtapeReprogrammation);
     ReprogrammationTempo();
+    MarqueEtape(kEtapeCommandes);
   }
   float* in1 = entrees != nullptr ? entrees[0] : nullptr;
   float* in2 = entrees != nullptr ? entrees[1] : nullptr;
@@ -309,9 +318,14 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     const int reserve = moteur_->EchantillonsEnReserve();
     int l = reserve > 0 ? reserve : trame;
     if (l > n - p) l = n - p;
-    if (reserve == 0 && echangeDu_.load(std::memory_order_relaxed)) EchangeAudio();
+    if (reserve == 0 && echangeDu_.load(std::memory_order_relaxed)) {
+      MarqueEtape(kEtapeEchange);
+      EchangeAudio();
+    }
+    MarqueEtape(kEtapeEvenements);
     index = DistribueEvenements(index, p, false);
     if (reserve == 0) LissageControlMIDI();  // once per engine frame
+    MarqueEtape(kEtapeSortie);
     moteur_->Replace(in1 ? in1 + p : nullptr, in2 ? in2 + p : nullptr, out1 + p, out2 ? out2 + p : nullptr, l,
                      entreesUtilisees_, sortiesUtilisees_);
     if (fonduProgramme_.Actif()) {
@@ -327,8 +341,10 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
     p += l;
   }
   // Events beyond the last frame start still reach the ring before the next frame.
+  MarqueEtape(kEtapeEvenements);
   index = DistribueEvenements(index, n, true);
   evenements_.FinBloc(index);
+  MarqueEtape(kEtapePublie);
   Publie();
   dernierBloc_.store(n, std::memory_order_relaxed);
   blocsRendus_.fetch_add(1, std::memory_order_release);
@@ -343,7 +359,9 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
 void CSyntheVorn::EchangeAudio() {
   constexpr int kTramesAvantRestart = 3;  // 132 samples: never within one block of 128
   if (tramesAvantRestart_ == 0) {
+    MarqueEtape(kEtapeReprogrammation);
     AppliqueEchange();
+    MarqueEtape(kEtapeEchange);
     moteur_->RetientRestart();
     tramesAvantRestart_ = kTramesAvantRestart;
     return;
@@ -453,6 +471,11 @@ void CSyntheVorn::setSampleRate(float frequence) {
   periode_ = 1.0f / frequence;
   if (moteur_ != nullptr) moteur_->ChgtFreq(frequence);
   verrou_.Rend();
+}
+
+void CSyntheVorn::AttacheTrace(stTraceBloc* trace) {
+  trace_ = trace;
+  if (moteur_ != nullptr) moteur_->AttacheTrace(trace);
 }
 
 int CSyntheVorn::Latence() const { return moteur_ != nullptr ? moteur_->RetourneLongueurTrame() + 1 : 0; }

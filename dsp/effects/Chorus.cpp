@@ -32,6 +32,7 @@ int CChorus::Init(float sampleRate, int longueurTrame) {
   tempsExpansion_ = 28.5f;
   chaos_ = chaosPrecedent_ = 0.1;
   for (CGestionFifo& l : ligne_) {
+    l.AvecReserve();  // a restart on the rendering thread swaps the line for a clean one
     l.Init(sampleRate, 1000.0f, true);
     l.SetTypeInterp(CGestionFifo::kSpline);
     l.SetTaileBBD(1024);

@@ -53,6 +53,11 @@ class CChorus {
   void Fin();
   void ChgtFreq(float sampleRate);
   void Restart();  // clears both lines and the mix modulation
+  // Clears up to `budget` samples of the lines' spares; answers the budget left.
+  size_t NettoieReserves(size_t budget) {
+    for (CGestionFifo& l : ligne_) budget = l.NettoieReserve(budget);
+    return budget;
+  }
 
   // (delay parameter ms, depth, algorithm, sub-mode, width)
   void SetParamChorus(float delai, float profondeur, int algorithme, int sousMode, float largeur);

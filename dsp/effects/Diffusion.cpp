@@ -80,8 +80,15 @@ void CDiffusion::Fin() {
   for (CDiffusionSimple& r : reseau_) r.Fin();
 }
 
+// Lines that only ever took +0 since the last clearing hold +0 still: only
+// their feedback states are cleared.
 void CDiffusion::ReStart() {
-  for (CDiffusionSimple& r : reseau_) r.ReStart();
+  for (CDiffusionSimple& r : reseau_) {
+    if (vide_)
+      r.ReStartEtats();
+    else
+      r.ReStart();
+  }
   vide_ = true;
 }
 

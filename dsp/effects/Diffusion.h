@@ -13,6 +13,7 @@
 // Per sample the owner calls EntreeFifo0 then SortieDiffusion0, then EntreeFifo1
 // then SortieDiffusion1. Held by the master reverb and by the stereo stage.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dsp/effects/DiffusionSimple.h"
@@ -36,6 +37,11 @@ class CDiffusion {
   void Fin();
   void ReStart();
   void ChgtFreq(float sampleRate);
+  // Clears up to `budget` samples of the lines' spares; answers the budget left.
+  size_t NettoieReserves(size_t budget) {
+    for (CDiffusionSimple& r : reseau_) budget = r.NettoieReserves(budget);
+    return budget;
+  }
 
   // Runs the set-up of a new type (0..3); any other value is stored only, which
   // keeps the set-up and couples nothing. The current type again does nothing.

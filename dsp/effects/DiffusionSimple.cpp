@@ -16,10 +16,12 @@ int CDiffusionSimple::LongueurPour(float sampleRate) {
 }
 
 void CDiffusionSimple::Alloue() {
-  for (Canal& k : canal_) {
+  for (int c = 0; c < 2; ++c) {
+    Canal& k = canal_[c];
     delete[] k.ligne;
     k.ligne = new double[static_cast<size_t>(longueur_)]();
     k.ecriture = 0;
+    reserve_[c].Alloue(static_cast<size_t>(longueur_));
   }
 }
 
@@ -46,11 +48,13 @@ void CDiffusionSimple::Fin() {
     delete[] k.ligne;
     k.ligne = nullptr;
   }
+  for (CLigneReserve& r : reserve_) r.Libere();
 }
 
 void CDiffusionSimple::ReStart() {
-  for (Canal& k : canal_) {
-    if (k.ligne) std::memset(k.ligne, 0, sizeof(double) * static_cast<size_t>(longueur_));
+  for (int c = 0; c < 2; ++c) {
+    Canal& k = canal_[c];
+    reserve_[c].Efface(k.ligne, static_cast<size_t>(longueur_));
     k.y1 = k.y2 = 0.0;
   }
 }

@@ -18,9 +18,14 @@
 // Every index wraps by the mask, so a line reads the same samples whatever its
 // length as long as every delay is shorter. Init allocates; ChgtFreq sizes the
 // lines again for a new rate (allocating: off the rendering thread), a new
-// size starting empty; nothing else allocates.
+// size starting empty; nothing else allocates. Each line has a zeroed spare
+// (LigneReserve.h): ReStart swaps it in, NettoieReserves clears the old line
+// a stretch at a time afterwards.
 
+#include <cstddef>
 #include <cstdint>
+
+#include "dsp/foundation/LigneReserve.h"
 
 namespace tolv {
 
@@ -40,6 +45,15 @@ class CDiffusionSimple {
   int Init(float sampleRate, int longueurTrame);
   void Fin();
   void ReStart();  // zeroes the lines and the feedback filter states
+  // Zeroes the feedback filter states of lines that hold only +0 already.
+  void ReStartEtats() {
+    for (Canal& k : canal_) k.y1 = k.y2 = 0.0;
+  }
+  // Clears up to `budget` samples of the spares given back by ReStart; answers the budget left.
+  size_t NettoieReserves(size_t budget) {
+    for (CLigneReserve& r : reserve_) budget = r.Nettoie(budget);
+    return budget;
+  }
   void ChgtFreq(float sampleRate);
   // Samples a line holds at this rate: the power of two that holds kDureeLigneMs.
   static int LongueurPour(float sampleRate);
@@ -216,6 +230,7 @@ class CDiffusionSimple {
   int32_t nbSections_ = 0;
   int32_t nbSorties_ = 1;
   Canal canal_[2];
+  CLigneReserve reserve_[2];               // one spare per channel's line
   float rRetour_ = 0.8f, gRetour_ = 0.5f;  // as last given, for a new rate
   double b1_ = 1.6, a2_ = 0.64;
   double gainCible_ = 0.02;

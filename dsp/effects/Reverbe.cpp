@@ -49,6 +49,7 @@ int CReverbe::Init(float sampleRate, int longueurTrame) {
   modeDryWet_ = 0;
   longueurTrame_ = longueurTrame;
   dryWetCible_ = wet_ = 1.0f;
+  ligne_.AvecReserve();  // a restart on the rendering thread swaps the line for a clean one
   ligne_.Init(sampleRate, kPreDelaiMax, true);
   ligne_.SetTypeInterp(CGestionFifo::kSpline);
   ligne_.AllocationFifo();

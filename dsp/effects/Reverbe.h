@@ -44,6 +44,8 @@ class CReverbe {
   // Clears the line, the pre-delay and mix modulation, the send's high-pass
   // states and the network.
   void Restart();
+  // Clears up to `budget` samples of the lines' spares; answers the budget left.
+  size_t NettoieReserves(size_t budget) { return diffusion_.NettoieReserves(ligne_.NettoieReserve(budget)); }
 
   void SetTemps(float ms);  // pre-delay, at most 700 ms
   // Reverb (early part) and diffusion (network) levels and the send high-pass;

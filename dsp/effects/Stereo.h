@@ -46,6 +46,8 @@ class CStereo {
   void Fin();
   void ChgtFreq(float sampleRate);
   void ReStart();
+  // Clears up to `budget` samples of the diffusion lines' spares; answers the budget left.
+  size_t NettoieReserves(size_t budget) { return diffusion_.NettoieReserves(budget); }
   void InitialisationCoefficients();
 
   // One frame of n samples. sources: 16 buffers, null for a silent voice. micR and

@@ -1,7 +1,6 @@
 #include "dsp/foundation/GestionFifo.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace tolv {
 
@@ -59,17 +58,26 @@ void CGestionFifo::ChgtFreq(float sampleRate) {
 }
 
 void CGestionFifo::ReInitFifo(bool effaceRing) {
-  if (ring_ && effaceRing) std::memset(ring_, 0, Octets());
+  if (ring_ && effaceRing) reserve_.Efface(ring_, Positions());
   SemeTaps();
 }
 
+void CGestionFifo::AvecReserve() {
+  avecReserve_ = true;
+  if (ring_ != nullptr) reserve_.Alloue(Positions());
+}
+
 void CGestionFifo::AllocationFifo() {
-  if (!ring_ && cap_ > 0) ring_ = new double[Positions()]();
+  if (!ring_ && cap_ > 0) {
+    ring_ = new double[Positions()]();
+    if (avecReserve_) reserve_.Alloue(Positions());
+  }
 }
 
 void CGestionFifo::LiberationFifo() {
   delete[] ring_;
   ring_ = nullptr;
+  reserve_.Libere();
 }
 
 void CGestionFifo::SemeTaps() {

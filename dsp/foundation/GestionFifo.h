@@ -14,10 +14,15 @@
 // than the 96 kHz size, so reads clamp as in a full line): it reads the same
 // samples in a fraction of the memory. ChgtFreq resizes it, so it allocates: call
 // it off the rendering thread. Taille() stays the nominal size.
+//
+// A line given a spare (AvecReserve, LigneReserve.h) is cleared by ReInitFifo
+// with a pointer swap; NettoieReserve then clears the old ring a stretch at a
+// time, in the frames that follow.
 
 #include <cstddef>
 
 #include "dsp/foundation/EtatProcessus.h"
+#include "dsp/foundation/LigneReserve.h"
 
 namespace tolv {
 
@@ -35,6 +40,10 @@ class CGestionFifo {
   // Clears the ring and seeds the taps again; with effaceRing false only the
   // taps are seeded (see SortieFifoSplineEffacee).
   void ReInitFifo(bool effaceRing = true);
+  // From now on the ring has a zeroed spare of its size (allocates: off the rendering thread).
+  void AvecReserve();
+  // Clears up to `budget` samples of the spare; answers the budget left.
+  size_t NettoieReserve(size_t budget) { return reserve_.Nettoie(budget); }
   void AllocationFifo();
   void LiberationFifo();
   void Fin() { LiberationFifo(); }
@@ -67,21 +76,28 @@ class CGestionFifo {
       if (haut_ >= fin_) haut_ = debut_, bas_ = 0;
     }
   }
-  // n samples valeur(0) .. valeur(n - 1), as n calls of EntreeFifo.
+  // n samples valeur(0) .. valeur(n - 1), as n calls of EntreeFifo: valeur is
+  // called once per sample in order, and the samples are written in straight
+  // runs up to the wrap (the mirror copied after each run).
   template <class Valeur>
   void EntreeBloc(int n, Valeur valeur) {
     double* const ring = ring_;  // held in locals: the stores cannot alias them
     int haut = haut_, bas = bas_, r = r_;
-    for (int i = 0; i < n; ++i) {
-      const double x = valeur(i);
-      ring[haut] = x;
-      if (!compacte_) ring[bas] = x;
-      r = haut;
-      if (++haut >= fin_) {
+    for (int i = 0; i < n;) {
+      const int k = n - i < fin_ - haut ? n - i : fin_ - haut;
+      double* const h = ring + haut;
+      for (int j = 0; j < k; ++j) h[j] = valeur(i + j);
+      if (!compacte_) {
+        double* const b = ring + bas;  // [bas, bas + k) lies below [haut, haut + k)
+        for (int j = 0; j < k; ++j) b[j] = h[j];
+      }
+      i += k;
+      haut += k;
+      bas += k;
+      r = haut - 1;
+      if (haut >= fin_) {
         haut = debut_;
         bas = 0;
-      } else {
-        ++bas;
       }
     }
     haut_ = haut, bas_ = bas, r_ = r;
@@ -213,6 +229,8 @@ class CGestionFifo {
   void SemeTaps();
 
   double* ring_ = nullptr;
+  CLigneReserve reserve_;
+  bool avecReserve_ = false;
   int n_ = 0;
   int cap_ = 0;  // samples held; reads clamp to it
   bool compacte_ = false;

@@ -135,5 +135,45 @@ TEST(Diffusion, EveryRoomDecays) {
   }
 }
 
+// A restart leaves every line at +0, whether it swaps in a clean spare, clears
+// a line in place while the spare is being cleaned, or finds lines that only
+// ever took +0; and the network then renders the same either way.
+TEST(Diffusion, ARestartLeavesEveryLineAtPlusZero) {
+  struct Cas {
+    float amplitude;    // of the impulse before the restart (0: the lines stay empty)
+    bool restartAvant;  // a restart just before: the spares are not clean yet
+  };
+  auto LignesNulles = [](const CDiffusion& d) {
+    for (int k = 0; k < CDiffusion::kReseaux; ++k)
+      for (int c = 0; c < 2; ++c) {
+        const CDiffusionSimple& r = d.Reseau(k);
+        for (int i = 0; i < r.Longueur(); ++i)
+          if (r.Ligne(c)[i] != 0.0 || std::signbit(r.Ligne(c)[i])) return false;
+      }
+    return true;
+  };
+  for (const Cas& c : {Cas{1.0f, false}, Cas{1.0f, true}, Cas{0.0f, false}, Cas{0.0f, true}}) {
+    auto d = Reseau(44100.0f);
+    auto propre = Reseau(44100.0f);  // the same history, its spares cleaned before the restart
+    for (CDiffusion* r : {d.get(), propre.get()}) {
+      r->SetRetour(0.3f, 0.7f);
+      if (c.restartAvant) {
+        Rend(*r, 3000, 0.5f);
+        r->ReStart();
+      }
+      Rend(*r, 3000, c.amplitude);
+    }
+    EXPECT_GT(propre->NettoieReserves(size_t{1} << 30), 0u);
+    d->ReStart();
+    propre->ReStart();
+    EXPECT_TRUE(LignesNulles(*d)) << c.amplitude << " " << c.restartAvant;
+    EXPECT_TRUE(LignesNulles(*propre)) << c.amplitude << " " << c.restartAvant;
+    const Reponse a = Rend(*d, 6000), b = Rend(*propre, 6000);
+    EXPECT_EQ(a.l, b.l) << c.amplitude << " " << c.restartAvant;
+    EXPECT_EQ(a.r, b.r) << c.amplitude << " " << c.restartAvant;
+    EXPECT_NE(a.l[5000], 0.0f);
+  }
+}
+
 }  // namespace
 }  // namespace tolv

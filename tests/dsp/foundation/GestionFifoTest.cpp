@@ -116,6 +116,25 @@ TEST_F(FifoTest, ReInitClearsTheSoundButKeepsThePosition) {
   EXPECT_EQ(fifo.SortieFifoTronc(2.0f), 0.0);
 }
 
+// A line with a spare is cleared by a swap, or in place while the spare is
+// still being cleaned: either way nothing written before reads back.
+TEST_F(FifoTest, ReInitWithASpareClearsTheSoundEveryTime) {
+  for (const bool nettoyee : {false, true}) {
+    CGestionFifo ligne;
+    ligne.AvecReserve();
+    ligne.Init(kRate, 1.0f);
+    for (int tour = 0; tour < 3; ++tour) {
+      for (int i = 0; i < 50; ++i) ligne.EntreeFifo(1.0 + i + tour);
+      const int haut = ligne.IndexHaut();
+      ligne.ReInitFifo();
+      EXPECT_EQ(ligne.IndexHaut(), haut);
+      for (float d : {0.0f, 2.0f, 17.0f, 49.0f, 90.0f})
+        EXPECT_EQ(ligne.SortieFifoTronc(d), 0.0) << nettoyee << " " << tour << " " << d;
+      if (nettoyee) EXPECT_GT(ligne.NettoieReserve(1 << 20), 0u);
+    }
+  }
+}
+
 // Reads after a restart that keeps the ring (ReInitFifo(false)) with the
 // writes since counted give what a cleared ring gives, at every delay, in both
 // spline modes, before and after the writes fill the ring.
