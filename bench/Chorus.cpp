@@ -1,7 +1,8 @@
 // Master chorus (the bucket-brigade model) and master phaser: cost per stereo
 // sample as the engine runs them, and the worst frame; with arg silent 1, the
 // cost of silence once the effect has come to rest (after 60 s of it), where
-// only the LFOs, the chaotic maps and the glides still run.
+// only the LFOs, the chaotic maps and the glides still run; with arg wide 0, the
+// chorus's lanes as a processor without AVX runs them.
 #include "dsp/effects/Chorus.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,7 @@ void Mesure(benchmark::State& state, Rendu rendu, bool silence = false) {
 void BM_Chorus(benchmark::State& state) {
   auto ch = std::make_unique<tolv::CChorus>();
   ch->Init(48000.0f, kTrame);
+  if (state.range(2) == 0) ch->SetJeuSimd(tolv::EJeuSimd::kPlain);
   ch->SetParamChorus(10.0f, 0.5f, static_cast<int>(state.range(0)), 2, 1.0f);
   ch->SetDryWet(0.5f);
   ch->SetFreqChorus(0.6f);
@@ -54,7 +56,7 @@ void BM_Chorus(benchmark::State& state) {
       state.range(1) != 0);
   ch->Fin();
 }
-BENCHMARK(BM_Chorus)->ArgNames({"algorithm", "silent"})->ArgsProduct({{3, 5}, {0, 1}});
+BENCHMARK(BM_Chorus)->ArgNames({"algorithm", "silent", "wide"})->ArgsProduct({{3, 5}, {0, 1}, {0, 1}});
 
 void BM_Phaser(benchmark::State& state) {
   tolv::CTablesStatiques tables;

@@ -43,6 +43,28 @@ bool CSortieTrames::BloqueContinu(float* x, float& etat, int n, bool muet) const
   return false;
 }
 
+bool CSortieTrames::BloqueContinuDeux(float* outL, float* outR, int n, bool muet) {
+  float s[2];
+  for (int c = 0; c < 2; ++c) s[c] = std::fabs(etatDC_[c]) < 1e-37f ? 0.0f : etatDC_[c];
+  // A channel at rest on silence takes BloqueContinu's own path.
+  if (muet || (s[0] == 0.0f && Silence(outL, n)) || (s[1] == 0.0f && Silence(outR, n))) {
+    const bool resteMuet = BloqueContinu(outL, etatDC_[0], n, muet);
+    return BloqueContinu(outR, etatDC_[1], n, muet) && resteMuet;
+  }
+  typedef float Float2 __attribute__((vector_size(8)));
+  Float2 e = {s[0], s[1]};
+  const Float2 pole = {pole_, pole_}, unMoinsPole = {unMoinsPole_, unMoinsPole_};
+  for (int i = 0; i < n; ++i) {
+    const Float2 v = {outL[i], outR[i]};
+    e = e * pole + v * unMoinsPole;
+    const Float2 y = v - e;
+    outL[i] = y[0];
+    outR[i] = y[1];
+  }
+  for (int c = 0; c < 2; ++c) etatDC_[c] = std::fabs(e[c]) < 1e-37f || !std::isfinite(e[c]) ? 0.0f : e[c];
+  return false;
+}
+
 void CSortieTrames::Gain(float* outL, float* outR, int n, bool muet) {
   if (!std::isfinite(gain_)) gain_ = 0.0f;  // glide again from silence
   if (!std::isfinite(gainCible_)) gainCible_ = 0.0f;

@@ -71,9 +71,8 @@ class CSortieTrames {
     lecture_ += n;
     remplissage_ -= n;
     queueMuette_ = queueMuette_ < remplissage_ ? queueMuette_ : remplissage_;
-    bool resteMuet = BloqueContinu(outL, etatDC_[0], n, muet);
-    if (outR) resteMuet = BloqueContinu(outR, etatDC_[1], n, muet) && resteMuet;
-    return resteMuet;
+    if (outR) return BloqueContinuDeux(outL, outR, n, muet);
+    return BloqueContinu(outL, etatDC_[0], n, muet);
   }
   // The output-gain glide over n samples; the gain carries over to the next
   // block. `muet`: the block is all +0 (as Traitement returns it).
@@ -82,6 +81,9 @@ class CSortieTrames {
  private:
   // Returns true when x was all +0 (muet) and stays so.
   bool BloqueContinu(float* x, float& etat, int n, bool muet) const;
+  // BloqueContinu on both channels (etatDC_[0] and [1]); when both run, their
+  // recursions step side by side in vector lanes, each with its own operations.
+  bool BloqueContinuDeux(float* outL, float* outR, int n, bool muet);
   static bool Silence(const float* x, int n);  // every sample is +0 or -0
 
   float* fifo_[2] = {};

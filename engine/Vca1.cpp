@@ -147,6 +147,32 @@ void CVca1::EffaceTrames() {
   Efface(modGeneral_.trame, n_);
 }
 
+namespace {
+
+// One per-sample source through the input, general and output levels in one
+// pass: per sample the operations of a pass each, in their order (out = a x,
+// out *= input level, out *= general level, out *= output level), so the same bits.
+template <class Entree, class General>
+void Niveaux(float* out, const float* x, float a, int n, Entree entree, General general, float sortie) {
+  if (sortie != 1.0f)
+    for (int i = 0; i < n; ++i) out[i] = ((a * x[i]) * entree(i)) * general(i) * sortie;
+  else
+    for (int i = 0; i < n; ++i) out[i] = ((a * x[i]) * entree(i)) * general(i);
+}
+
+template <class Entree>
+void Niveaux(float* out, const float* x, float a, int n, Entree entree, const float* m1, float L6,
+             float sortie) {
+  if (m1)
+    Niveaux(
+        out, x, a, n, entree, [m1, L6](int i) { return m1[i] + L6; }, sortie);
+  else
+    Niveaux(
+        out, x, a, n, entree, [L6](int) { return L6; }, sortie);
+}
+
+}  // namespace
+
 void CVca1::Traitement() {
   const int n = n_;
   if (!(activation_.actif && actif_ && force_)) {
@@ -160,6 +186,33 @@ void CVca1::Traitement() {
   stListeVca& audio = entrees_[kAudio];
   if (audio.nombre == 0) {
     Efface(out, n);
+    return;
+  }
+
+  // A lone per-sample source whose output level sits on its target: one pass.
+  if (audio.nombre == 1 && audio.slot[0].source->rythme != kRythmeTrame && audio.slot[0].source->buffer &&
+      std::fabs(sortie_.courant - sortie_.cible) <= 1e-4f) {
+    const float a = GlisseAmount(audio.slot[0], coefs_.cF);
+    const float* x = audio.slot[0].source->buffer;
+    sortieRec_.rythme = kRythmeEchantillon;
+    entree_.courant = Aplanit(entree_.courant + (trim_ * entree_.cible - entree_.courant) * coefs_.cF);
+    general_.courant = Aplanit(general_.courant + (trim_ * general_.cible - general_.courant) * coefs_.cF);
+    sortie_.courant = sortie_.cible;
+    const float L0 = entree_.courant, L6 = general_.courant, sortie = sortie_.cible;
+    const float* m0 = modEntree_.trame;
+    const float* m1 = modGeneral_.connecte ? modGeneral_.trame : nullptr;
+    if (!modEntree_.connecte)
+      Niveaux(
+          out, x, a, n, [L0](int) { return L0; }, m1, L6, sortie);
+    else if (version_ == 1)
+      Niveaux(
+          out, x, a, n, [m0, L0](int i) { return (m0[i] + 1.0f) * L0; }, m1, L6, sortie);
+    else if (mode_ == 0)
+      Niveaux(
+          out, x, a, n, [m0, L0](int i) { return m0[i] + L0; }, m1, L6, sortie);
+    else
+      Niveaux(
+          out, x, a, n, [m0, L0](int i) { return m0[i] * L0; }, m1, L6, sortie);
     return;
   }
 

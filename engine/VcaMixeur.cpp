@@ -151,26 +151,94 @@ void CVcaMixeur<N, M>::EffaceTrames() {
 
 // One input: its sources summed per sample into its work frame, then its level
 // and level modulation applied.
+namespace {
+
+// One channel's sources summed and leveled in one pass: per sample the same
+// operations in the same order as a pass per source then a pass for the level
+// (w = a0 x0, w += a1 x1, ..., then w *= the level), so the same bits.
+template <int kSources, class Niveau>
+void SommeNiveau(float* w, const float* const* x, const float* a, int n, Niveau niveau) {
+  for (int i = 0; i < n; ++i) {
+    float v = a[0] * x[0][i];
+    for (int j = 1; j < kSources; ++j) v += a[j] * x[j][i];
+    w[i] = v * niveau(i);
+  }
+}
+
+template <class Niveau>
+bool SommeNiveau(float* w, const float* const* x, const float* a, int sources, int n, Niveau niveau) {
+  switch (sources) {
+    case 1:
+      SommeNiveau<1>(w, x, a, n, niveau);
+      return true;
+    case 2:
+      SommeNiveau<2>(w, x, a, n, niveau);
+      return true;
+    case 3:
+      SommeNiveau<3>(w, x, a, n, niveau);
+      return true;
+    case 4:
+      SommeNiveau<4>(w, x, a, n, niveau);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 template <int N, bool M>
 void CVcaMixeur<N, M>::TraitementUneVoie(int k) {
   const int n = n_;
   float* w = travail_[k];
   stListeVca& audio = entrees_[N + 1 + k];
+  const float L = niveaux_[k].courant;
+  const stModulationListe& m = mod_[k];
+  // The sources that carry samples, when the first one does: one fused pass.
+  constexpr int kFusion = 4;
+  const float* xs[kFusion];
+  float as[kFusion];
+  int sources = 0;
+  bool fusion = audio.nombre > 0 && audio.slot[0].source->buffer != nullptr;
   for (int j = 0; j < audio.nombre; ++j) {
     stEntree& s = audio.slot[j];
     const float a = GlisseAmount(s, coefs_.cF);
     const float* x = s.source->buffer;
-    if (!x) {  // an event stream carries no samples
+    if (!x) continue;  // an event stream carries no samples
+    if (sources < kFusion) {
+      xs[sources] = x;
+      as[sources] = a;
+    }
+    ++sources;
+  }
+  if (fusion) {
+    const float* t = m.trame;
+    if (!m.connecte)
+      fusion = SommeNiveau(w, xs, as, sources, n, [L](int) { return L; });
+    else if (ModeMurmel())
+      fusion = SommeNiveau(w, xs, as, sources, n, [t, L](int i) { return t[i] * L; });
+    else if (version_ == 0)
+      fusion = SommeNiveau(w, xs, as, sources, n, [t, L](int i) { return t[i] + L; });
+    else if (version_ == 1)
+      fusion = SommeNiveau(w, xs, as, sources, n, [t, L](int i) { return (t[i] + 1.0f) * L; });
+    else
+      fusion = SommeNiveau(w, xs, as, sources, n, [t, L](int i) { return std::max(0.0f, t[i] + 1.0f) * L; });
+    if (fusion) return;
+  }
+  // Otherwise a pass per source (the amounts have glided already), then the level.
+  for (int j = 0; j < audio.nombre; ++j) {
+    const stEntree& s = audio.slot[j];
+    const float* x = s.source->buffer;
+    if (!x) {
       if (j == 0) Efface(w, n);
       continue;
     }
+    const float a = s.amountCourant;
     if (j == 0)
       for (int i = 0; i < n; ++i) w[i] = a * x[i];
     else
       for (int i = 0; i < n; ++i) w[i] += a * x[i];
   }
-  const float L = niveaux_[k].courant;
-  const stModulationListe& m = mod_[k];
   if (!m.connecte) {
     for (int i = 0; i < n; ++i) w[i] *= L;
   } else if (ModeMurmel()) {

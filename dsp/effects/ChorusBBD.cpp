@@ -10,6 +10,7 @@
 
 #include "dsp/effects/Chorus.h"
 #include "dsp/effects/TrianglesLfo.h"
+#include "dsp/effects/TrianglesLfoSse2.h"
 #include "dsp/foundation/GardeFinie.h"
 
 namespace tolv {
@@ -272,13 +273,84 @@ template <int kMode>
   post.Range(post_);
 }
 
+// The frame loop as a processor without AVX runs it: one sample at a time,
+// the triangles two per SSE2 register (the generic four-double lanes would go
+// through memory there).
 void CChorus::BoucleBBDPlain(int mode, const float* inL, const float* inR, float* outL, float* outR, int n) {
-  if (mode == kCalme)
-    BoucleBBD<kCalme>(inL, inR, outL, outR, n);
-  else if (mode == kRepos)
-    BoucleBBD<kRepos>(inL, inR, outL, outR, n);
-  else
-    BoucleBBD<kPlein>(inL, inR, outL, outR, n);
+  const float k = coefGlisse_;
+  const float w1 = sousType_ == 0 ? -2.2f : -3.1f;  // line reads invert: net +2.2 / +3.1
+  const float w2 = sousType_ == 0 ? -1.14f : -2.7f;
+  const float bruitSousMode = sousMode_ > 2 ? 0.15f : 1.0f;
+  const float* entree[2] = {inL, inR};
+  const bool repos = mode != kPlein;
+  CLfoSin* const triangles[4] = {&lfo_[0], &lfo_[1], &lfo_[2], &lfo_[3]};
+  CTrianglesLfoSse2 pas;
+  pas.Charge(triangles);
+  for (int i = 0; i < n; ++i) {
+    profondeur_ += (profondeurCible_ - profondeur_) * k;
+    wet_ += (dryWetCible_ - wet_) * k;
+    largeur_ += (0.5 * largeurReglage_ - largeur_) * k;
+
+    chaosPrecedent_ = chaos_;
+    chaos_ = std::clamp(4.0 * facteurChaos_ * chaos_ * (1.0 - chaos_), 1e-16, 0.9999999999999999);
+
+    double t[4];
+    pas.Pas(t);
+    const float t0 = static_cast<float>(t[0]), t1 = static_cast<float>(t[1]);
+    const float t2 = static_cast<float>(t[2]), t3 = static_cast<float>(t[3]);
+    const float base1 = chaos_ > 0.5 ? 5.9503f : 5.9497f;
+    const float base2 = chaosPrecedent_ > 0.5 ? 5.6503f : 5.6497f;
+    const float p = profondeur_;
+    const float tap1[2] = {std::max(0.01f, base1 + 2.0f * 2.12f * p * t0),
+                           std::max(0.01f, base1 + 2.0f * 2.121f * p * t2)};
+    const float tap2[2] = {std::max(0.01f, base2 + 2.0f * 0.811f * p * t1),
+                           std::max(0.01f, base2 + 2.0f * 0.81f * p * t3)};
+    const double chaosBruit[2] = {chaosPrecedent_, chaos_};
+
+    float sortie[2];
+    for (int c = 0; c < 2; ++c) {
+      const float x = entree[c][i];
+      float& g = gainExpansion_[c];
+      double r1, r2;
+      if (repos) {
+        // Follower and expander rest, the input filters stay at zero, the
+        // saturation of a zero gives +0: the line takes +0 (written below).
+        r1 = ligne_[c].TapNul(0, tap1[c]);
+        r2 = ligne_[c].TapNul(1, tap2[c]);
+      } else {
+        float& env = suiveur_[c];
+        if (env < 0.001f) env = 0.001f;
+        const float q = x / env;
+        const float a = std::fabs(q) + 0.5f;
+        env += (a - env) * (a > env ? coefAttaque_ : coefRelache_);
+        // A glide that no longer moves takes its target, so the noise it scales
+        // falls to exactly 0 on silence (a single-precision glide stalls short of it).
+        const float suivant = g + (a - g) * coefExpansion_;
+        g = suivant == g ? a : suivant;
+
+        const float u = pre2_[c].Pas(filtreB_, pre1_[c].Pas(filtreA_, q));
+        const double v = Saturation(u) * 3.3333333333333335;
+        ligne_[c].EntreeFifo(v);
+        nuls_[c] = (v == 0.0 && !std::signbit(v)) ? std::min(nuls_[c] + 1, kNulsMax) : 0;
+        r1 = ligne_[c].SortieFifoBBD1(tap1[c]);
+        r2 = ligne_[c].SortieFifoBBD2(tap2[c]);
+      }
+      float o = 0.0f;  // with the output side at rest (SortieAuRepos), +0 out of its filter
+      if (mode != kCalme) {
+        const float niveauBruit = std::max(0.0f, g - 0.5f) * bruitSousMode;
+        const float bruit = niveauBruit * static_cast<float>(2.0 * chaosBruit[c] - 1.0) * 0.005f;
+        const float s = static_cast<float>(w1 * r1 + w2 * r2) + bruit;
+        o = post_[c].Pas(filtreA_, s);
+      }
+      sortie[c] = x * (1.0f - wet_) + o * g * wet_;
+    }
+    const double w = largeur_;
+    const float L = static_cast<float>((0.5 - w) * sortie[1] + (0.5 + w) * sortie[0]);
+    const float R = static_cast<float>((0.5 - w) * sortie[0] + (0.5 + w) * sortie[1]);
+    outL[i] = L;
+    if (outR) outR[i] = R;
+  }
+  pas.Range(triangles);
 }
 
 [[gnu::target("avx")]] void CChorus::BoucleBBDAvx(int mode, const float* inL, const float* inR, float* outL,

@@ -354,6 +354,8 @@ void CCem3320Voies::TraitementGroupe(stTrameCem3320* const* groupe, int nombre) 
     return;
   }
   if (scalaires_) {
+    static_assert(kScalairesMax <= 4,
+                  "a kernel runs at most four vectors: more scalar lanes would be left unrendered");
     if (nombre > kScalairesMax) {
       for (int k = 0; k < nombre; k += kScalairesMax)
         TraitementGroupe(groupe + k, nombre - k < kScalairesMax ? nombre - k : kScalairesMax);

@@ -76,21 +76,28 @@ class CGestionFifo {
       if (haut_ >= fin_) haut_ = debut_, bas_ = 0;
     }
   }
-  // n samples valeur(0) .. valeur(n - 1), as n calls of EntreeFifo.
+  // n samples valeur(0) .. valeur(n - 1), as n calls of EntreeFifo: valeur is
+  // called once per sample in order, and the samples are written in straight
+  // runs up to the wrap (the mirror copied after each run).
   template <class Valeur>
   void EntreeBloc(int n, Valeur valeur) {
     double* const ring = ring_;  // held in locals: the stores cannot alias them
     int haut = haut_, bas = bas_, r = r_;
-    for (int i = 0; i < n; ++i) {
-      const double x = valeur(i);
-      ring[haut] = x;
-      if (!compacte_) ring[bas] = x;
-      r = haut;
-      if (++haut >= fin_) {
+    for (int i = 0; i < n;) {
+      const int k = n - i < fin_ - haut ? n - i : fin_ - haut;
+      double* const h = ring + haut;
+      for (int j = 0; j < k; ++j) h[j] = valeur(i + j);
+      if (!compacte_) {
+        double* const b = ring + bas;  // [bas, bas + k) lies below [haut, haut + k)
+        for (int j = 0; j < k; ++j) b[j] = h[j];
+      }
+      i += k;
+      haut += k;
+      bas += k;
+      r = haut - 1;
+      if (haut >= fin_) {
         haut = debut_;
         bas = 0;
-      } else {
-        ++bas;
       }
     }
     haut_ = haut, bas_ = bas, r_ = r;

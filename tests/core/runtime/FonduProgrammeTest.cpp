@@ -305,5 +305,31 @@ TEST_F(SwapProgramme, LibraryPresetsRenderTheSameAtEveryBlockSize) {
   }
 }
 
+// A state handed to the blocks is swapped in by the housekeeping, under the
+// lock, when no block comes after it (a host that stopped processing).
+TEST_F(SwapProgramme, AStateNoBlockTakesIsSwappedInByTheHousekeeping) {
+  for (int t = 0; t < 10; ++t) coeur->IdleFunctionNonGUI();  // the start-up's reprogramming
+  std::vector<float> l(512), r(512);
+  float* s[2] = {l.data(), r.data()};
+  auto bloc = [&] {
+    coeur->processReplacing(nullptr, s, 512);
+    coeur->IdleFunctionNonGUI();
+  };
+  for (int b = 0; b < 4; ++b) bloc();
+  std::vector<unsigned char> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()));
+  ASSERT_EQ(coeur->CopieEtat(etat.data(), static_cast<int>(etat.size())), CSyntheVorn::GetSizeChunk());
+  const float coupure = coeur->getParameter(6);
+  coeur->ParametreHote(6, coupure > 0.5f ? 0.2f : 0.8f);
+  bloc();
+  ASSERT_NE(coeur->getParameter(6), coupure);
+  ASSERT_EQ(coeur->ChargeEtat(etat.data(), static_cast<int>(etat.size())), 0);
+  EXPECT_NE(coeur->getParameter(6), coupure);  // handed to the blocks
+  for (int t = 0; t < 30; ++t) coeur->IdleFunctionNonGUI();
+  EXPECT_EQ(coeur->getParameter(6), coupure);
+  EXPECT_TRUE(coeur->FonduInactif());
+  EXPECT_EQ(coeur->AttenteReprogrammation(), 0);
+  EXPECT_EQ(coeur->BlocsSansVerrou(), 0u);
+}
+
 }  // namespace
 }  // namespace tolv::essai
