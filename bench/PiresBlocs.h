@@ -11,10 +11,15 @@
 // something outside the process call's code (an interrupt, the kernel).
 
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "engine/TraceBloc.h"
 
@@ -92,6 +97,65 @@ class CPiresBlocs {
   stBlocLent blocs_[kNombre];
   uint64_t debutTsc_ = 0;
   std::chrono::steady_clock::time_point debut_;
+};
+
+// The machine's own noise for the run: a thread beside the rendering one runs
+// a fixed arithmetic kernel (no memory traffic, about 0.1 ms) once per block
+// period and keeps the thread CPU time it is charged each time. Whatever its
+// worst time has above its median was charged by the machine (interrupts, the
+// kernel, a hypervisor that takes the processor away), not by the code: a
+// block of the module can be charged as much.
+class CTemoinCpu {
+ public:
+  ~CTemoinCpu() { Arrete(); }
+  void Demarre(double periode, double secondes) {
+    temps_.reserve(static_cast<size_t>(secondes / periode) + 16);
+    fil_ = std::thread([this, periode] {
+      const auto pas = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(periode));
+      auto echeance = std::chrono::steady_clock::now();
+      while (!fin_.load(std::memory_order_relaxed)) {
+        const double t0 = Cpu();
+        double x = 1.0001, y = 0.0;
+        for (int i = 0; i < 60000; ++i) {
+          y += x * 1.0000001;
+          x = x * 0.9999999 + 1e-9;
+        }
+        puits_ = y;
+        if (temps_.size() < temps_.capacity()) temps_.push_back(Cpu() - t0);
+        echeance += pas;
+        std::this_thread::sleep_until(echeance);
+      }
+    });
+  }
+  void Arrete() {
+    fin_.store(true);
+    if (fil_.joinable()) fil_.join();
+  }
+  // After Arrete: the median and the worst time in milliseconds, and the runs over `seuil` ms.
+  double MedianeMs() const { return Tri(temps_.size() / 2); }
+  double PireMs() const { return temps_.empty() ? 0.0 : Tri(temps_.size() - 1); }
+  long AuDessus(double seuil) const {
+    return static_cast<long>(
+        std::count_if(temps_.begin(), temps_.end(), [&](double t) { return 1e3 * t > seuil; }));
+  }
+
+ private:
+  static double Cpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  }
+  double Tri(size_t k) const {
+    if (temps_.empty()) return 0.0;
+    std::vector<double> t = temps_;
+    std::nth_element(t.begin(), t.begin() + static_cast<long>(k), t.end());
+    return 1e3 * t[k];
+  }
+  std::thread fil_;
+  std::atomic<bool> fin_{false};
+  std::vector<double> temps_;
+  volatile double puits_ = 0.0;
 };
 
 }  // namespace tolv::bench

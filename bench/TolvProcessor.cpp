@@ -38,7 +38,11 @@
 // thread. TOLV_STRESS_PIRES=1 lists the slowest blocks with the action the main
 // thread was at (-1: pumping the run loop), their minor page faults and
 // context switches, and the time of each step of the block (bench/PiresBlocs.h);
-// page_faults counts the minor page faults taken inside process() in all.
+// page_faults counts the minor page faults taken inside process() in all;
+// blocks_over_half_budget the blocks above 1.45 ms. TOLV_STRESS_TEMOIN=1 runs
+// a reference thread beside the audio one (bench/PiresBlocs.h, CTemoinCpu):
+// probe_worst_ms is how much thread CPU time the machine alone charged a
+// fixed 0.1 ms kernel in the same run.
 #include "plugin/TolvProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -207,6 +211,9 @@ void BM_StressHote(benchmark::State& state) {
     tolv::bench::CPiresBlocs pires;
     long fautes = 0, blocsFautifs = 0;  // minor page faults inside process(), blocks that took any
     coeur.AttacheTrace(&trace);
+    tolv::bench::CTemoinCpu temoin;
+    const bool avecTemoin = std::getenv("TOLV_STRESS_TEMOIN") != nullptr;
+    if (avecTemoin) temoin.Demarre(kBloc / kRate, secondes);
 
     std::thread audio([&] {
       std::vector<float> gauche(kBloc), droite(kBloc);
@@ -372,6 +379,7 @@ void BM_StressHote(benchmark::State& state) {
       ++actions;
     }
     audio.join();
+    temoin.Arrete();
     coeur.AttacheTrace(nullptr);
 
     if (std::getenv("TOLV_STRESS_PIRES")) pires.Imprime(stderr);
@@ -407,6 +415,13 @@ void BM_StressHote(benchmark::State& state) {
     state.counters["late_max_ms"] = 1e3 * retardMax;
     state.counters["page_faults"] = static_cast<double>(fautes);
     state.counters["blocks_with_page_faults"] = static_cast<double>(blocsFautifs);
+    state.counters["blocks_over_half_budget"] = static_cast<double>(
+        std::count_if(temps.begin(), temps.end(), [&](double t) { return t > 0.5 * budget; }));
+    if (avecTemoin) {
+      state.counters["probe_median_ms"] = temoin.MedianeMs();
+      state.counters["probe_worst_ms"] = temoin.PireMs();
+      state.counters["probe_over_half_budget"] = static_cast<double>(temoin.AuDessus(500.0 * budget));
+    }
 
     // The program in place at the end, from the state (the main thread's way in).
     const std::vector<uint8_t> etatFinal = Etat(*p);
