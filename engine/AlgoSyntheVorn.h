@@ -128,14 +128,16 @@ class CAlgoSyntheVorn {
   // The instruction set of the filter lanes: by default the widest available,
   // or the scalar lanes without AVX2; a set given here is used, and
   // SetJeuSimdMeilleur runs as a processor whose widest set is `plafond` does
-  // (the chorus's lanes too).
+  // (the chorus's lanes and the stereo placement's reads too).
   void SetJeuSimd(EJeuSimd jeu) {
     voies_.Init(jeu);
     effets_.Chorus().SetJeuSimd(jeu);
+    stereo_.SetJeuSimd(jeu);
   }
   void SetJeuSimdMeilleur(EJeuSimd plafond) {
     voies_.InitMeilleur(plafond);
     effets_.Chorus().SetJeuSimd(plafond);
+    stereo_.SetJeuSimd(plafond);
   }
   EJeuSimd JeuSimd() const { return voies_.Jeu(); }
   const char* NomJeuSimd() const {

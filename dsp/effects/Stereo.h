@@ -26,6 +26,7 @@
 #include "dsp/effects/StereoGeometrie.h"
 #include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/GestionFifo.h"
+#include "dsp/foundation/JeuSimd.h"
 
 namespace tolv {
 
@@ -110,6 +111,11 @@ class CStereo {
   // Off: every path glides and interpolates every sample, also once it has
   // reached its gain and delay (for comparisons).
   void SetRaccourcis(int on) { raccourcis_ = on; }
+  // The instruction sets the placement may use, up to `plafond` (by default
+  // the machine's): its path reads run four samples at a time under AVX2.
+  void SetJeuSimd(EJeuSimd plafond) {
+    avx2_ = plafond != EJeuSimd::kPlain && JeuSimdDisponible(EJeuSimd::kAvx2);
+  }
   long CheminsPoses() const { return cheminsPoses_; }  // path frames mixed as settled
 
   // Read-only views for tests and displays.
@@ -205,6 +211,7 @@ class CStereo {
   // Per frame, for the source being mixed: the paths that sit on their gain and
   // delay, and their spline reads prepared once.
   int32_t raccourcis_ = 1;
+  bool avx2_ = JeuSimdDisponible(EJeuSimd::kAvx2);
   long cheminsPoses_ = 0;
   uint8_t pose_[2][kCheminsMax] = {};
   CGestionFifo::stLectureSpline lectures_[2][kCheminsMax] = {};

@@ -152,7 +152,8 @@ void CStereo::MelangeSourcePosee(const float* x, int s, float* out1, float* out2
     for (int i = 0; i < nbChemins_[m][s]; ++i) {
       double* a = acc[liste[i].ordre & 3];
       if (pose_[m][i]) {
-        fifo.AjouteSplineTrame(lectures_[m][i], gains[i], a, n);
+        if (!(avx2_ && fifo.AjouteSplineTrameAvx2(lectures_[m][i], gains[i], a, n)))
+          fifo.AjouteSplineTrame(lectures_[m][i], gains[i], a, n);
         continue;
       }
       // LitChemins for this path alone, sample by sample.

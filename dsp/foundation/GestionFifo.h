@@ -192,6 +192,11 @@ class CGestionFifo {
     }
     for (; k < n; ++k) a[k] += g * (l.signe * (l.w0 * x[k] + l.w1 * x[k - 1] + l.w2 * x[k - 2]));
   }
+  // AjouteSplineTrame four samples side by side (AVX2, GestionFifoAvx2.cpp),
+  // each through the same operations: the same bits. Only where
+  // JeuSimdDisponible(EJeuSimd::kAvx2); answers false, having added nothing,
+  // when the frame's window wraps.
+  bool AjouteSplineTrameAvx2(const stLectureSpline& l, double g, double* a, int n) const;
   double SortieFifoSplineRecul(float delaiMs, int recul) const {
     int d;
     double u;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "dsp/foundation/GestionFifo.h"
+#include "dsp/foundation/JeuSimd.h"
 
 namespace tolv {
 namespace {
@@ -179,6 +181,34 @@ TEST_F(FifoTest, ZerosAtOnceAsOneByOne) {
       for (size_t i = 0; i < positions; ++i) ASSERT_EQ(a.Ring()[i], b.Ring()[i]) << compacte << " " << i;
       EXPECT_EQ(a.SortieFifoTronc(0.5f), b.SortieFifoTronc(0.5f));
     }
+}
+
+// The frame's reads four samples at a time add the same bits as two at a time,
+// for frames of every length around the lanes, at whole and fractional delays,
+// in both spline modes; a window that wraps is left to the plain read.
+TEST_F(FifoTest, FrameReadsInLanesOfFourAddTheSameBits) {
+  if (!JeuSimdDisponible(EJeuSimd::kAvx2)) GTEST_SKIP() << "no AVX2 here";
+  fifo.Init(kRate, 1.0f);  // N = 96
+  for (int k = 0; k < 150; ++k) fifo.EntreeFifo(std::sin(0.37 * k) * 0.8 + 1e-3 * k);
+  for (int mode : {CGestionFifo::kSpline, CGestionFifo::kSplineInverse})
+    for (float delai : {0.0f, 1.0f, 2.25f, 7.6f})
+      for (int n : {1, 3, 4, 5, 8, 11, 44}) {
+        fifo.SetTypeInterp(mode);
+        const auto l = fifo.PrepareSpline(delai);
+        double plain[64], lanes[64];
+        for (int k = 0; k < n; ++k) plain[k] = lanes[k] = 0.25 * k - 1.0;
+        fifo.AjouteSplineTrame(l, 0.7, plain, n);
+        ASSERT_TRUE(fifo.AjouteSplineTrameAvx2(l, 0.7, lanes, n)) << n;
+        EXPECT_EQ(std::memcmp(plain, lanes, sizeof(double) * n), 0) << mode << " " << delai << " " << n;
+      }
+  // A compact ring's newest sample at its start: the window wraps.
+  CGestionFifo court;
+  court.Init(kRate, 1.0f, true);
+  court.SetTypeInterp(CGestionFifo::kSpline);
+  court.EntreeFifo(1.0);
+  double a[4] = {};
+  EXPECT_FALSE(court.AjouteSplineTrameAvx2(court.PrepareSpline(0.0f), 1.0, a, 4));
+  EXPECT_EQ(a[0], 0.0);
 }
 
 }  // namespace
