@@ -300,9 +300,10 @@ bool CAlgoSyntheVorn::Synthese(float* outL, float* outR, bool nul) {
   MarqueEtape(kEtapeEffets);
   const bool sansEffet = effets_.Traitement(mix_[0], mix_[1], mix_[2], outL, outR, n, nul && muets);
   // Restarts swap the effects' long lines for clean spares; the lines given
-  // back are cleared here, a bounded stretch per frame (64 KB: a restart's
-  // whole clearing spreads over some 40 frames at 44.1 kHz).
-  constexpr size_t kNettoyageParTrame = 8192;
+  // back are cleared here, a bounded stretch per frame (256 KB: a restart's
+  // whole clearing spreads over some ten frames at 44.1 kHz, so that the
+  // spares are clean again before the next program change's restart).
+  constexpr size_t kNettoyageParTrame = 32768;
   MarqueEtape(kEtapeNettoyage);
   stereo_.NettoieReserves(effets_.NettoieReserves(kNettoyageParTrame));
   MarqueEtape(kEtapeSortie);
