@@ -467,8 +467,8 @@ class CSyntheVorn : public CClassePresetCallback {
   // ---- Conversions that read the core's options and latches (parameters/ParametresConversions.cpp) ----
   float ParamVersFineTune(float x, char* texte);
   float ParamVersTuneOsc(int lent, float* x, char* texte, int exact, int basseFrequence, int reecriture);
-  float ParamVersFreqLfo(float* x, int exact, char* texte);  // text into the shared buffer
-  float ParamVersClkRate(float* x, int exact, char* texte);  // text into the shared buffer
+  float ParamVersFreqLfo(float* x, int exact, char* texte);  // text (kTailleTexteCoeur) unless null
+  float ParamVersClkRate(float* x, int exact, char* texte);  // text (kTailleTexteCoeur) unless null
 
   // ---- Engine programming (programming/Programmation*.cpp, programming/Reprogrammation.cpp) ----
   // Every operation here is allocation-free and lock-free, so the audio thread

@@ -22,15 +22,16 @@ float ArrondiBpm(float hz) { return static_cast<float>(EntierSature(60.0f * hz +
 
 // A rate of `f` Hz shown in BPM: as it is when `exact`, else rounded to a whole
 // BPM with the control moved onto the rounded rate through `versParam`.
-// Returns the rate used.
+// Returns the rate used. A null `texte` skips the text (the programming passes,
+// which may run on the audio thread, only want the rate).
 float TexteBpm(float* x, float f, bool exact, float (*versParam)(float), char* texte, size_t taille) {
   if (exact) {
-    FormatC(texte, taille, "%.2f", static_cast<double>(60.0f * f));
+    if (texte != nullptr) FormatC(texte, taille, "%.2f", static_cast<double>(60.0f * f));
     return f;
   }
   float arrondie = ArrondiBpm(f);
   *x = versParam(arrondie);
-  FormatC(texte, taille, "%.2f", static_cast<double>(60.0f * arrondie));
+  if (texte != nullptr) FormatC(texte, taille, "%.2f", static_cast<double>(60.0f * arrondie));
   return arrondie;
 }
 
@@ -77,27 +78,28 @@ float CSyntheVorn::ParamVersTuneOsc(int lent, float* x, char* texte, int exact, 
   return arrondie;
 }
 
-float CSyntheVorn::ParamVersFreqLfo(float* x, int exact, char*) {
+float CSyntheVorn::ParamVersFreqLfo(float* x, int exact, char* texte) {
   float f = ParamVersTable(*x, sTableFreqLfo, 13);
   if (!freqAsBpm_) {
+    if (texte == nullptr) return f;
     if (f < 10.0f)
-      FormatC(texte_, sizeof texte_, "%.2f", static_cast<double>(f));
+      FormatC(texte, kTailleTexteCoeur, "%.2f", static_cast<double>(f));
     else if (f < 100.0f)
-      FormatC(texte_, sizeof texte_, "%.1f", static_cast<double>(f));
+      FormatC(texte, kTailleTexteCoeur, "%.1f", static_cast<double>(f));
     else
-      FormatC(texte_, sizeof texte_, "%.0f", static_cast<double>(f));
+      FormatC(texte, kTailleTexteCoeur, "%.0f", static_cast<double>(f));
     return f;
   }
-  return TexteBpm(x, f, exact != 0 || latchShift_ || latchDroit_, FreqLfoVersParam, texte_, sizeof texte_);
+  return TexteBpm(x, f, exact != 0 || latchShift_ || latchDroit_, FreqLfoVersParam, texte, kTailleTexteCoeur);
 }
 
-float CSyntheVorn::ParamVersClkRate(float* x, int exact, char*) {
+float CSyntheVorn::ParamVersClkRate(float* x, int exact, char* texte) {
   float f = ParamVersTable(*x, sTableClkRate, 14);
   if (!freqAsBpm_) {
-    FormatC(texte_, sizeof texte_, "%.2f", static_cast<double>(f));
+    if (texte != nullptr) FormatC(texte, kTailleTexteCoeur, "%.2f", static_cast<double>(f));
     return f;
   }
-  return TexteBpm(x, f, exact != 0 || latchShift_ || latchDroit_, ClkRateVersParam, texte_, sizeof texte_);
+  return TexteBpm(x, f, exact != 0 || latchShift_ || latchDroit_, ClkRateVersParam, texte, kTailleTexteCoeur);
 }
 
 }  // namespace tolv

@@ -125,7 +125,7 @@ const char* CSyntheVorn::ConvertParamToValue(int index, float v) {
       texteAvecUnite_ = 1;
     } else {
       float copie = v;
-      ParamVersFreqLfo(&copie, 0, nullptr);
+      ParamVersFreqLfo(&copie, 0, texte_);
     }
   } else if (index == 39 || index == 245) {
     bool synchro =
@@ -138,7 +138,7 @@ const char* CSyntheVorn::ConvertParamToValue(int index, float v) {
       texteAvecUnite_ = 1;
     } else {
       float copie = v;
-      ParamVersClkRate(&copie, 0, nullptr);
+      ParamVersClkRate(&copie, 0, texte_);
     }
   } else if (index == 301 || index == 302) {
     if (LitFlottant(p, kPosDelaiSync) > 0.5f) {
