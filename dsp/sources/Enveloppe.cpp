@@ -124,24 +124,36 @@ void CEnveloppe::Fin() {
 }
 
 // ---------------------------------------------------------------- settings
+//
+// Each time's coefficient always matches the time and the rate (Init and
+// ChgtFreq compute them all), so a time set again to its value costs nothing:
+// a full reprogramming sets every voice's times again.
 
 void CEnveloppe::TempsAttaque(float ms) {
-  tAttaque_ = static_cast<double>(ms) < 0.001 ? 0.001f : ms;
+  const float t = static_cast<double>(ms) < 0.001 ? 0.001f : ms;
+  if (t == tAttaque_) return;  // its coefficient is already this time's
+  tAttaque_ = t;
   cAttaque_ = Coef(tAttaque_);
 }
 
 void CEnveloppe::TempsDecay(float ms) {
-  tDecay_ = std::max(0.1f, ms);
+  const float t = std::max(0.1f, ms);
+  if (t == tDecay_) return;  // its coefficient is already this time's
+  tDecay_ = t;
   cDecay_ = Coef(tDecay_);
 }
 
 void CEnveloppe::TempsSlop(float ms) {
-  tSlope_ = std::max(1.0f, ms);
+  const float t = std::max(1.0f, ms);
+  if (t == tSlope_) return;  // its coefficient is already this time's
+  tSlope_ = t;
   cSlope_ = Coef(tSlope_);
 }
 
 void CEnveloppe::TempsRelease(float ms) {
-  tRelease_ = std::max(10.0f, ms);
+  const float t = std::max(10.0f, ms);
+  if (t == tRelease_) return;  // its coefficient is already this time's
+  tRelease_ = t;
   cRelease_ = Coef(tRelease_);
 }
 

@@ -78,6 +78,7 @@ int CLfo::Init(float sampleRate, stTable* tableSinus, int longueurTrame, int s1,
   porteOuverte_ = compteur_ = saut_ = 0;
   ChgtFreq(sampleRate);
   coefFade_ = 1.0f;  // instant until LfoDelay or a new sample rate sets a fade
+  fadeCoefMs_ = -1.0f;
 
   sorties_.Init(longueurTrame, kRythmeTrame, kBipolaire);
   silence_.Init(longueurTrame);
@@ -91,6 +92,7 @@ void CLfo::ChgtFreq(float sampleRate) {
   echParMs_ = sampleRate * 0.001f;
   cL_ = static_cast<float>(1.0 - std::exp(-longueurTrame_ / (8.0 * echParMs_)));
   cM_ = static_cast<float>(1.0 - std::exp(-1.0 / (8.0 * echParMs_)));
+  fadeCoefMs_ = -1.0f;  // the fade's coefficient follows the new rate
   LfoDelay(delaiMs_, fadeMs_);
 }
 
@@ -131,7 +133,11 @@ void CLfo::LfoWave(int sinus, int triangle, int scie, int rampe, int carre, int 
 void CLfo::LfoDelay(float delaiMs, float fadeMs) {
   delaiMs_ = delaiMs;
   fadeMs_ = std::max(0.01f, fadeMs);
-  coefFade_ = static_cast<float>(1.0 - std::exp(-1.0 / (fadeMs_ * echParMs_ / longueurTrame_)));
+  // A full reprogramming sets every voice's fade again, mostly to the time it has.
+  if (fadeMs_ != fadeCoefMs_) {
+    coefFade_ = static_cast<float>(1.0 - std::exp(-1.0 / (fadeMs_ * echParMs_ / longueurTrame_)));
+    fadeCoefMs_ = fadeMs_;
+  }
   delaiTrames_ = CompteBorne(echParMs_ * delaiMs_ / longueurTrame_);
 }
 

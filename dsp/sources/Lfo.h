@@ -206,6 +206,7 @@ class CLfo {
   float delaiMs_ = 0.0f, fadeMs_ = 1.0f;
   int delaiTrames_ = 0;
   float coefFade_ = 1.0f;
+  float fadeCoefMs_ = -1.0f;  // the fade time coefFade_ was computed for (-1: none)
   float cL_ = 0.0f, cM_ = 0.0f;
   double aleat_ = 0.5;
 
