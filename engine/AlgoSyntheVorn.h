@@ -218,8 +218,8 @@ class CAlgoSyntheVorn {
                           float clavier, float drive, int commutateur);
   void SetLfoFreq(int voix, int lfo, float rate, int ratio, float tempo, int synchro);
   void SetLfoDelay(int voix, int lfo, float delai, float fade);
-  void SetLfoWave(int voix, int lfo, int i1, int i2, int i3, int i4, int i5, int i6, float f1, float f2,
-                  float f3, float f4);
+  // Width, level and waves; the delay and fade are SetLfoDelay's.
+  void SetLfoWave(int voix, int lfo, int i1, int i2, int i3, int i4, int i5, int i6, float f1, float f4);
   void SetLfoMonoFreq(float rate, int ratio, float tempo, int synchro);
   void SetLfoMonoToOscFilt(int cible, int voix, float profondeur);
   void SetMurmelFreq(int voix, int index, float rate, int ratio, float tempo, int synchro);

@@ -181,10 +181,9 @@ void CAlgoSyntheVorn::SetLfoDelay(int voix, int lfo, float delai, float fade) {
 }
 
 void CAlgoSyntheVorn::SetLfoWave(int voix, int lfo, int i1, int i2, int i3, int i4, int i5, int i6, float f1,
-                                 float f2, float f3, float f4) {
+                                 float f4) {
   CSem* s = Sem(voix);
   if (!s) return;
-  s->LfoDelay(lfo, f2, f3);
   s->LfoWidth(lfo, f1, f4);
   s->LfoWave(lfo, i6, i4, i1, i3, i2, i5);
 }

@@ -189,11 +189,9 @@ void CSyntheVorn::ProgLfo(int index, int lfo, bool profondeurs) {
     const float hz = ParamVersFreqLfo(&x[b + kLfoRate], 0, nullptr);
     const int ratio = static_cast<int>(ParamToSyncLfo(x[b + kLfoRate]));
     for (int v : {L, L + 8}) moteur_->SetLfoFreq(v, lfo, hz, ratio, tempo, On(x[b + kLfoSync]));
-    // The wave call also sets the delay and fade, so the delay call follows it.
     for (int v : {L, L + 8})
       moteur_->SetLfoWave(v, lfo, On(x[b + kLfoSaw]), On(x[b + kLfoSquare]), On(x[b + kLfoRampe]),
-                          On(x[b + kLfoTriangle]), On(x[b + kLfoNoise]), On(x[b + kLfoSine]), 0.5f, 0.0f,
-                          0.0f, 1.0f);
+                          On(x[b + kLfoTriangle]), On(x[b + kLfoNoise]), On(x[b + kLfoSine]), 0.5f, 1.0f);
     for (int v : {L, L + 8})
       moteur_->SetLfoDelay(v, lfo, ParamVersTempsDelayLFO(x[b + kLfoDelay]),
                            ParamVersTempsAttack(x[b + kLfoFade]));
