@@ -271,21 +271,7 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
       xL *= m[5].buffer[i];
       xR *= m[5].buffer[i];
     }
-    double a[2] = {xL + niveau_[kRetourG] * yL, xR + niveau_[kRetourD] * yR};
-    float v[2];
-    for (int c = 0; c < 2; ++c) {
-      if (a[c] > -1e-38 && a[c] < 1e-38) a[c] = 0.0;
-      float* e = etatAmort_ + 2 * c;
-      v[c] = static_cast<float>(amort_[2] * a[c] + amort_[0] * e[0] - amort_[1] * e[1]);
-      e[1] = e[0];
-      e[0] = v[c];
-    }
-    const double wG = v[0] + niveau_[kCroiseDG] * yR;
-    const double wD = v[1] + niveau_[kCroiseGD] * yL;
-    ligne_[0].EntreeFifo(wG);
-    ligne_[1].EntreeFifo(wD);
-    nuls_ = (wG == 0.0 && wD == 0.0 && !std::signbit(wG) && !std::signbit(wD)) ? std::min(nuls_ + 1, kNulsMax)
-                                                                               : 0;
+    nuls_ = Reinjecte(xL, xR, yL, yR, niveau_, etatAmort_, nuls_);
     Sortie(i, yL, yR, wet_, niveau_, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
   }
   if (silence) {
@@ -377,22 +363,7 @@ void CDelai::TrameDirecte(const stModulation* m, const float* inL, const float* 
           xL *= m[5].buffer[j];
           xR *= m[5].buffer[j];
         }
-        double a[2] = {xL + niv[kRetourG] * yL, xR + niv[kRetourD] * yR};
-        float v[2];
-        for (int c = 0; c < 2; ++c) {
-          if (a[c] > -1e-38 && a[c] < 1e-38) a[c] = 0.0;
-          float* e2 = amort + 2 * c;
-          v[c] = static_cast<float>(amort_[2] * a[c] + amort_[0] * e2[0] - amort_[1] * e2[1]);
-          e2[1] = e2[0];
-          e2[0] = v[c];
-        }
-        const double wG = v[0] + niv[kCroiseDG] * yR;
-        const double wD = v[1] + niv[kCroiseGD] * yL;
-        ligne_[0].EntreeFifo(wG);
-        ligne_[1].EntreeFifo(wD);
-        nuls = (wG == 0.0 && wD == 0.0 && !std::signbit(wG) && !std::signbit(wD))
-                   ? std::min(nuls + 1, kNulsMax)
-                   : 0;
+        nuls = Reinjecte(xL, xR, yL, yR, niv, amort, nuls);
         Sortie(j, yL, yR, wet[i], niv, inL, inR, outL, outR, wetL, wetR, wetSepare, echelle);
       }
       s = e;
@@ -400,6 +371,27 @@ void CDelai::TrameDirecte(const stModulation* m, const float* inL, const float* 
   }
   for (int c = 0; c < 4; ++c) etatAmort_[c] = amort[c];
   nuls_ = nuls;
+}
+
+// One sample into the lines: the input and the returns through the damping
+// filter, then the cross feeds. Gives the count of +0 samples written last.
+inline int32_t CDelai::Reinjecte(float xL, float xR, double yL, double yR, const float* niveau, float* amort,
+                                 int32_t nuls) {
+  double a[2] = {xL + niveau[kRetourG] * yL, xR + niveau[kRetourD] * yR};
+  float v[2];
+  for (int c = 0; c < 2; ++c) {
+    if (a[c] > -1e-38 && a[c] < 1e-38) a[c] = 0.0;
+    float* e = amort + 2 * c;
+    v[c] = static_cast<float>(amort_[2] * a[c] + amort_[0] * e[0] - amort_[1] * e[1]);
+    e[1] = e[0];
+    e[0] = v[c];
+  }
+  const double wG = v[0] + niveau[kCroiseDG] * yR;
+  const double wD = v[1] + niveau[kCroiseGD] * yL;
+  ligne_[0].EntreeFifo(wG);
+  ligne_[1].EntreeFifo(wD);
+  return (wG == 0.0 && wD == 0.0 && !std::signbit(wG) && !std::signbit(wD)) ? std::min(nuls + 1, kNulsMax)
+                                                                            : 0;
 }
 
 void CDelai::Sortie(int i, double yL, double yR, float wet, const float* niveau, const float* inL,

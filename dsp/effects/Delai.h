@@ -118,6 +118,8 @@ class CDelai {
   void TrameDirecte(const stModulation* m, const float* inL, const float* inR, float* outL, float* outR,
                     float* wetL, float* wetR, int n, bool wetSepare, int echelle);
   // Sample i's output from the two reads, with that sample's dry/wet and levels.
+  int32_t Reinjecte(float xL, float xR, double yL, double yR, const float* niveau, float* amort,
+                    int32_t nuls);
   void Sortie(int i, double yL, double yR, float wet, const float* niveau, const float* inL, const float* inR,
               float* outL, float* outR, float* wetL, float* wetR, bool wetSepare, int echelle);
   void BorneNiveaux(float* n) const;

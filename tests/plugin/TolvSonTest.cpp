@@ -66,6 +66,11 @@ class Son : public Varnolt {
   // of `bloc`; `avant(instance, debut)` runs before each block.
   std::vector<float> Phrase(int32 bloc, int total,
                             const std::function<void(hote::CInstanceVst3&, int)>& avant);
+  // Renders the phrase with `change` made inside it at every block size: the
+  // renders agree bit for bit, the first leaves the unchanged phrase `sans` at
+  // sample `changement`, and after the silence the new sound is darker.
+  void MemeRenduAChaqueBloc(int total, int changement, const std::vector<float>& sans,
+                            const std::function<void(hote::CInstanceVst3&, int)>& change);
   // Brightness: the level of the first difference (a gentle high-pass) against the level.
   static double Brillance(const std::vector<float>& x) {
     std::vector<float> d(x.size() - 1);
@@ -211,6 +216,25 @@ size_t PremiereDifference(const std::vector<float>& x, const std::vector<float>&
   return k;
 }
 
+void Son::MemeRenduAChaqueBloc(int total, int changement, const std::vector<float>& sans,
+                               const std::function<void(hote::CInstanceVst3&, int)>& change) {
+  std::vector<float> reference;
+  for (int32 bloc : {128, 32, 64, 256, 512, 1024}) {
+    SCOPED_TRACE(bloc);
+    const std::vector<float> x = Phrase(bloc, total, change);
+    ASSERT_EQ(x.size(), static_cast<size_t>(total));
+    if (reference.empty()) {
+      reference = x;
+      EXPECT_EQ(PremiereDifference(x, sans), static_cast<size_t>(changement));
+      const std::vector<float> avant(sans.begin() + 24000, sans.end()), apres(x.begin() + 24000, x.end());
+      EXPECT_GT(kit::Crete(apres), 0.01);
+      EXPECT_LT(Brillance(apres), Brillance(avant) - 3.0);
+      continue;
+    }
+    EXPECT_EQ(PremiereDifference(x, reference), x.size()) << "first differing sample";
+  }
+}
+
 // A phrase of notes played into a fresh instance comes out the same, sample for
 // sample, whatever block size the host renders it with: every event reaches
 // the engine at the frame start its time gives, counted from activation.
@@ -252,24 +276,9 @@ TEST_F(Son, AProgramChangeInsideAPhraseRendersTheSameAtEveryBlockSize) {
   auto change = [&](hote::CInstanceVst3& i, int debut) {
     if (debut == kChangement) AuProcesseur(i, kChunkPreset, etat.data() + 4, kTailleProgramme);
   };
-  const std::vector<float> sans = Phrase(1024, kTotal, [](hote::CInstanceVst3&, int) {});
-  std::vector<float> reference;
-  for (int32 bloc : {128, 32, 64, 256, 512, 1024}) {
-    SCOPED_TRACE(bloc);
-    const std::vector<float> x = Phrase(bloc, kTotal, change);
-    ASSERT_EQ(x.size(), static_cast<size_t>(kTotal));
-    if (reference.empty()) {
-      reference = x;
-      // The old program until the change, then the fade-out (6,000 samples),
-      // a silence and the new program, darker than the old one.
-      EXPECT_EQ(PremiereDifference(x, sans), static_cast<size_t>(kChangement));
-      const std::vector<float> avant(sans.begin() + 24000, sans.end()), apres(x.begin() + 24000, x.end());
-      EXPECT_GT(kit::Crete(apres), 0.01);
-      EXPECT_LT(Brillance(apres), Brillance(avant) - 3.0);
-      continue;
-    }
-    EXPECT_EQ(PremiereDifference(x, reference), x.size()) << "first differing sample";
-  }
+  // The old program until the change, then the fade-out (6,000 samples), a
+  // silence and the new program, darker than the old one.
+  MemeRenduAChaqueBloc(kTotal, kChangement, Phrase(1024, kTotal, [](hote::CInstanceVst3&, int) {}), change);
 }
 
 // A state loaded by the host inside the phrase, at a sample where every block
@@ -291,25 +300,11 @@ TEST_F(Son, AStateLoadInsideAPhraseRendersTheSameAtEveryBlockSize) {
       const float coupure = 0.45f;
       std::memcpy(etat.data() + 4 + 22940 * programme + 4 * (1 + 199 * layer + 28), &coupure, 4);
     }
-  const std::vector<float> sans = Phrase(1024, kTotal, [](hote::CInstanceVst3&, int) {});
-  std::vector<float> reference;
-  for (int32 bloc : {128, 32, 64, 256, 512, 1024}) {
-    SCOPED_TRACE(bloc);
-    const std::vector<float> x = Phrase(bloc, kTotal, [&](hote::CInstanceVst3& i, int debut) {
-      if (debut == kChangement) i.ChargeEtatProcesseur(etat);
-    });
-    ASSERT_EQ(x.size(), static_cast<size_t>(kTotal));
-    if (reference.empty()) {
-      reference = x;
-      // The old sound until the load, then the fade-out, a silence and the darker state.
-      EXPECT_EQ(PremiereDifference(x, sans), static_cast<size_t>(kChangement));
-      const std::vector<float> avant(sans.begin() + 24000, sans.end()), apres(x.begin() + 24000, x.end());
-      EXPECT_GT(kit::Crete(apres), 0.01);
-      EXPECT_LT(Brillance(apres), Brillance(avant) - 3.0);
-      continue;
-    }
-    EXPECT_EQ(PremiereDifference(x, reference), x.size()) << "first differing sample";
-  }
+  // The old sound until the load, then the fade-out, a silence and the darker state.
+  MemeRenduAChaqueBloc(kTotal, kChangement, Phrase(1024, kTotal, [](hote::CInstanceVst3&, int) {}),
+                       [&](hote::CInstanceVst3& i, int debut) {
+                         if (debut == kChangement) i.ChargeEtatProcesseur(etat);
+                       });
 }
 
 // States loaded while blocks render: a state taken right after a load is the
