@@ -62,6 +62,13 @@ class Son : public Varnolt {
       if (bloc[static_cast<size_t>(k)] != 0.0f) return k;
     return -1;
   }
+  // The processor's state once a saw on oscillator 1 has rendered a block.
+  std::vector<uint8_t> EtatApresScie() {
+    auto i = Instance(48000.0);
+    i->Parametre(kSawOsc1, 0, 1.0);
+    Rend(*i, 512);
+    return i->EtatProcesseur();
+  }
   // A phrase of notes played into a fresh first instance at 48 kHz in blocks
   // of `bloc`; `avant(instance, debut)` runs before each block.
   std::vector<float> Phrase(int32 bloc, int total,
@@ -261,13 +268,7 @@ TEST_F(Son, APhraseRendersTheSameAtEveryBlockSize) {
 // program (a closed filter) sounds after the gap.
 TEST_F(Son, AProgramChangeInsideAPhraseRendersTheSameAtEveryBlockSize) {
   constexpr int kTotal = 30000, kChangement = 10240;  // 10 x 1024
-  std::vector<uint8_t> etat;
-  {
-    auto i = Instance(48000.0);
-    i->Parametre(kSawOsc1, 0, 1.0);
-    Rend(*i, 512);
-    etat = i->EtatProcesseur();
-  }
+  std::vector<uint8_t> etat = EtatApresScie();
   ASSERT_GE(etat.size(), 4u + kTailleProgramme);
   for (int layer = 0; layer < 8; ++layer) {  // every layer's cutoff down
     const float coupure = 0.45f;
@@ -288,13 +289,7 @@ TEST_F(Son, AProgramChangeInsideAPhraseRendersTheSameAtEveryBlockSize) {
 // state taken right after the load is the loaded state.
 TEST_F(Son, AStateLoadInsideAPhraseRendersTheSameAtEveryBlockSize) {
   constexpr int kTotal = 30000, kChangement = 10240;  // 10 x 1024
-  std::vector<uint8_t> etat;
-  {
-    auto i = Instance(48000.0);
-    i->Parametre(kSawOsc1, 0, 1.0);
-    Rend(*i, 512);
-    etat = i->EtatProcesseur();
-  }
+  std::vector<uint8_t> etat = EtatApresScie();
   for (int programme = 0; programme < 2; ++programme)
     for (int layer = 0; layer < 8; ++layer) {  // every layer's cutoff down, in both programs
       const float coupure = 0.45f;
