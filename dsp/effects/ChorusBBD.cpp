@@ -237,8 +237,9 @@ template <int kMode>
       const Double4 chaosBruit = {chaosPrecedent, chaos, chaosPrecedent, chaos};
       const Float4 bruit = niveauBruit * __builtin_convertvector(2.0 * chaosBruit - 1.0, Float4) * 0.005f;
       const Double4 p = poids * valeur;
-      const Double4 somme = p + __builtin_shuffle(p, Masque4{1, 0, 3, 2});  // w1 r1 + w2 r2 in lanes 0 and 2
-      const Float4 s = __builtin_convertvector(__builtin_shuffle(somme, Masque4{0, 2, 0, 2}), Float4) + bruit;
+      const Double4 somme = p + __builtin_shufflevector(p, p, 1, 0, 3, 2);  // w1 r1 + w2 r2 in lanes 0 and 2
+      const Float4 s =
+          __builtin_convertvector(__builtin_shufflevector(somme, somme, 0, 2, 0, 2), Float4) + bruit;
       const Float4 o = post.Pas(filtreA, s);
       const Float4 sortie = x * (1.0f - wet) + o * g * wet;
       const double w = largeur;

@@ -130,7 +130,9 @@ TEST_F(FifoTest, ReInitWithASpareClearsTheSoundEveryTime) {
       EXPECT_EQ(ligne.IndexHaut(), haut);
       for (float d : {0.0f, 2.0f, 17.0f, 49.0f, 90.0f})
         EXPECT_EQ(ligne.SortieFifoTronc(d), 0.0) << nettoyee << " " << tour << " " << d;
-      if (nettoyee) EXPECT_GT(ligne.NettoieReserve(1 << 20), 0u);
+      if (nettoyee) {
+        EXPECT_GT(ligne.NettoieReserve(1 << 20), 0u);
+      }
     }
   }
 }

@@ -69,7 +69,9 @@ TEST(ParamDisplay, TextStaysInsideItsBoxLeftOfItsMargin) {
       {"Bass", 80, 20},
       {"A preset name far too long for its field", 80, 0},
       {"A preset name far too long for its field", 120, 18},
-      {"\xc3\x89t\xc3\xa9 \xc3\xa0 l'\xc3\xa9cole \xc3\xa9l\xc3\xa9gante", 60, 10},
+      {"\xc3\x89t\xc3\xa9 \xc3\xa0 l'\xc3\xa9"
+       "cole \xc3\xa9l\xc3\xa9gante",
+       60, 10},
       {"WWWWWWWW", 20, 4},
   };
   for (const Cas& c : cas) {
