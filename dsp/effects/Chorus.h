@@ -130,6 +130,7 @@ class CChorus {
   enum : int { kPlein = 0, kRepos = 1, kCalme = 2 };
   template <int kMode>
   void BoucleBBD(const float* inL, const float* inR, float* outL, float* outR, int n);
+  void BoucleBBDSelon(int mode, const float* inL, const float* inR, float* outL, float* outR, int n);
   void BoucleBBDPlain(int mode, const float* inL, const float* inR, float* outL, float* outR, int n);
   [[gnu::target("avx")]] void BoucleBBDAvx(int mode, const float* inL, const float* inR, float* outL,
                                            float* outR, int n);

@@ -354,8 +354,9 @@ void CChorus::BoucleBBDPlain(int mode, const float* inL, const float* inR, float
   pas.Range(triangles);
 }
 
-[[gnu::target("avx")]] void CChorus::BoucleBBDAvx(int mode, const float* inL, const float* inR, float* outL,
-                                                  float* outR, int n) {
+// The frame loop of the mode asked, built into its caller's instruction set.
+[[gnu::always_inline]] inline void CChorus::BoucleBBDSelon(int mode, const float* inL, const float* inR,
+                                                           float* outL, float* outR, int n) {
   if (mode == kCalme)
     BoucleBBD<kCalme>(inL, inR, outL, outR, n);
   else if (mode == kRepos)
@@ -364,15 +365,15 @@ void CChorus::BoucleBBDPlain(int mode, const float* inL, const float* inR, float
     BoucleBBD<kPlein>(inL, inR, outL, outR, n);
 }
 
+[[gnu::target("avx")]] void CChorus::BoucleBBDAvx(int mode, const float* inL, const float* inR, float* outL,
+                                                  float* outR, int n) {
+  BoucleBBDSelon(mode, inL, inR, outL, outR, n);
+}
+
 [[gnu::target("avx512f,avx512vl")]] void CChorus::BoucleBBDAvx512(int mode, const float* inL,
                                                                   const float* inR, float* outL, float* outR,
                                                                   int n) {
-  if (mode == kCalme)
-    BoucleBBD<kCalme>(inL, inR, outL, outR, n);
-  else if (mode == kRepos)
-    BoucleBBD<kRepos>(inL, inR, outL, outR, n);
-  else
-    BoucleBBD<kPlein>(inL, inR, outL, outR, n);
+  BoucleBBDSelon(mode, inL, inR, outL, outR, n);
 }
 
 void CChorus::Traitement4velmar(const float* inL, const float* inR, float* outL, float* outR, int n) {

@@ -267,9 +267,10 @@ inline double BoucleDirecte(stEtatCem3320& e, const stCoefCem3320& c, double X, 
 }
 
 // One sub-sample of the output section (numerator c0, c1, c2 over the loop's
-// poles) fed with v.
-inline double SectionSortie(stEtatCem3320& e, const stCoefCem3320& c, double v) {
-  const double o = c.c0 * v + (c.c1 * e.op1 + c.c2 * e.op2 - c.a1 * e.o1 - c.a2 * e.o2);
+// poles) fed with v: one filter in doubles, or the filters' lanes in vectors.
+template <class Etat, class Coef, class D>
+inline D SectionSortie(Etat& e, const Coef& c, D v) {
+  const D o = c.c0 * v + (c.c1 * e.op1 + c.c2 * e.op2 - c.a1 * e.o1 - c.a2 * e.o2);
   e.op2 = e.op1;
   e.op1 = v;
   e.o2 = e.o1;

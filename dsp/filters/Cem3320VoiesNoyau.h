@@ -329,16 +329,6 @@ struct NoyauCem3320 {
     }
   }
 
-  // SectionSortie (Cem3320.h).
-  static D SectionSortie(Etat& e, const Coef& c, D v) {
-    const D o = c.c0 * v + (c.c1 * e.op1 + c.c2 * e.op2 - c.a1 * e.o1 - c.a2 * e.o2);
-    e.op2 = e.op1;
-    e.op1 = v;
-    e.o2 = e.o1;
-    e.o1 = o;
-    return o;
-  }
-
   // SectionDrive (Cem3320.cpp).
   static D SectionDrive(const double* T, EtatDrive& h, const Voie& l, D x) {
     const D bp = l.bp0 * x + l.bp2 * h.bx2 - l.a1 * h.by1 - l.a2 * h.by2;
