@@ -366,6 +366,7 @@ void CAlgoSyntheVorn::SetReference(int on) {
   reference_ = on ? 1 : 0;
   for (CSem& s : sem_) s.SetRaccourcis(!reference_);
   bruit_.SetRaccourcis(!reference_);
+  claviers_.SetRaccourcis(!reference_);
   lfo_.SetRaccourcis(!reference_);
   stereo_.SetRaccourcis(!reference_);
   effets_.SetRaccourcis(!reference_);

@@ -364,7 +364,7 @@ struct NoyauCem3320 {
     Voie l[B];
     Etat e[B];
     EtatDrive d[B];
-    Coef c[B];
+    Coef c[B];  // in force before the current run of samples
     Grille g[B];
     D x1[B], x2[B], graine[B], mPrec[B], p[B];
     F niveau[B];
@@ -433,14 +433,21 @@ struct NoyauCem3320 {
             if (reste[k][v]) ratio[k][v] = Complete(m[k][v], ratio[k][v], reste[k][v]);
             ratio[k][v] = V::Choix(V::Eg(m[k][v], C(0.0)), C(1.0), ratio[k][v]);
           }
-      for (int k = 0; k < i1 - i0; ++k)
-        for (int v = 0; v < B; ++v) {
-          if (calcul[k]) c[v] = Coefficients<Mo>(b, l[v], g[v], ratio[k][v], invN);
-          cs[k][v] = c[v];
+      // Each sample reads the row of the last calculation: the rows are
+      // pointed to, not copied (a copy per sample cost as much as a step of
+      // the loop on narrow vectors).
+      const Coef* ligne = c;
+      const Coef* lignes[kAvance];
+      for (int k = 0; k < i1 - i0; ++k) {
+        if (calcul[k]) {
+          for (int v = 0; v < B; ++v) cs[k][v] = Coefficients<Mo>(b, l[v], g[v], ratio[k][v], invN);
+          ligne = cs[k];
         }
+        lignes[k] = ligne;
+      }
 
       for (int i = i0; i < i1; ++i) {
-        const Coef(&ci)[B] = cs[i - i0];
+        const Coef* ci = lignes[i - i0];
         D x[B];
         for (int v = 0; v < B; ++v) {
           const D m = V::DeF(V::LdF(b.m[i] + v * W));
@@ -474,6 +481,8 @@ struct NoyauCem3320 {
           V::StF(b.y[i] + v * W, sortie * V::CstF(kGainSortie));
         }
       }
+      if (ligne != c)
+        for (int v = 0; v < B; ++v) c[v] = ligne[v];
     }
 
     for (int v = 0; v < B; ++v) {

@@ -143,6 +143,10 @@ class CClavier {
 
   // ---- glide, controllers, outputs (ClavierGlide.cpp)
   void LissageControles(int pulsation, int efface);
+  // Whether the pass just run left the keyboard where another pass (with
+  // efface 0) changes nothing, whatever the pulsation, the glide-time and
+  // pitch inputs; only a call on the keyboard can then move it.
+  bool PointFixe() const;
   void MajSuiviClavier(float p, float q, int voix);
   void SetPortamentoTime(int voix, float temps);
   void SetPortamentoOnOff(int voix, int on);

@@ -172,6 +172,33 @@ void CClavier::LissageControles(int pulsation, int efface) {
   GestionPortamento();
 }
 
+// After a pass, another one changes nothing when:
+// - the arpeggiator is off and stays off, and the held list is taken over: the
+//   pass then sets the same step, phase and flags and clears nothing new;
+// - no smoothed controller has readers (the pass has cleared them, and each
+//   current value sits on its target); the pedal output is written with the
+//   same value;
+// - no voice of the list sounds, none waits for a drone, no input forces a glide
+//   and every gliding voice sits on its key (the glide pass writes the same
+//   positions); the pitch and glide-time inputs are read only by sounding or
+//   moving voices, and the pressure pass only by sounding ones.
+bool CClavier::PointFixe() const {
+  if (!sorties_) return true;
+  if (arpActif_ || arpEnCours_ || touches_.ListeChangee()) return false;
+  for (int type :
+       {kSortiePitchBend, kSortieMolette, kSortieExpression, kSortieExpression2, kSortiePressionCanal})
+    if (utilisateurs_[IndexSortie(type)] > 0) return false;
+  if (nombreVoix_ == 0) return true;
+  if (bourdonEnAttente_ || entreeGlideForce_) return false;
+  for (int i = 0; i < nombreVoix_; ++i) {
+    const int v = listeVoix_[i];
+    if (sonne_[v]) return false;
+    const float t = static_cast<float>(cleVoix_[v]);
+    if ((portamento_[v] || glideDepuisOn_[v]) && (positionA_[v] != t || positionB_[v] != t)) return false;
+  }
+  return true;
+}
+
 // Smoothing toward the target (30 ms) while the output has readers; an output
 // without readers is cleared once and jumps to its target.
 void CClavier::LisseControleur(int type, float& courant, float cible, float gain) {

@@ -43,10 +43,22 @@ class CGestionClaviers {
   void LiberationSEM(int clavier, int voix);
   int IsAlreadyAffected(int clavier, int voix) const;
   // The router's binding of a voice to a MIDI channel or a sequencer track.
-  void AffectationSEMGuitare(int voix, int canal) { guitare_.AffectationSEM(voix, canal); }
-  void LiberationSEMGuitare(int voix) { guitare_.LiberationSEM(voix); }
-  void AffectationSEMSeq(int voix, int piste) { guitare_.AffectationSeqSEM(voix, piste); }
-  void LiberationSEMSeq(int voix) { guitare_.LiberationSeqSEM(voix); }
+  void AffectationSEMGuitare(int voix, int canal) {
+    Reveille();
+    guitare_.AffectationSEM(voix, canal);
+  }
+  void LiberationSEMGuitare(int voix) {
+    Reveille();
+    guitare_.LiberationSEM(voix);
+  }
+  void AffectationSEMSeq(int voix, int piste) {
+    Reveille();
+    guitare_.AffectationSeqSEM(voix, piste);
+  }
+  void LiberationSEMSeq(int voix) {
+    Reveille();
+    guitare_.LiberationSeqSEM(voix);
+  }
   int IsAlreadyAffectedByGuitare(int voix) const { return guitare_.IsAlreadyAffected(voix); }
   int IsAlreadyAffectedBySeq(int voix) const { return guitare_.IsAlreadySeqAffected(voix); }
   void ReInitCircular();
@@ -106,14 +118,28 @@ class CGestionClaviers {
   void ReInitSuivi();
 
   // ---- per frame
+  // A keyboard whose last pass left it at a fixed point (CClavier::PointFixe)
+  // skips its pass until it is woken: every non-const operation here (notes,
+  // programming, connections, the non-const Clavier) wakes both keyboards, and
+  // nothing else reaches them. The router always runs.
   void LissageControles(int pulsation, int efface);
   void ReInitTrigg();
+  // On (the default): keyboards at a fixed point skip their pass; off: every
+  // pass runs (the reference).
+  void SetRaccourcis(int on) {
+    raccourcis_ = on ? 1 : 0;
+    Reveille();
+  }
+  int AuRepos(int clavier) const { return repos_[clavier]; }
 
   // ---- output records: types 0..8 per voice, others the keyboards' own
   stEchangeAudio* GetStructureEchangeSortie(int type, int clavier, int voix);
   void LibereStructureEchangeSortie(int type, int clavier, int voix);
 
-  CClavier& Clavier(int i) { return claviers_[i]; }
+  CClavier& Clavier(int i) {
+    Reveille();
+    return claviers_[i];
+  }
   CGuitare& Guitare() { return guitare_; }
   const CGuitare& Guitare() const { return guitare_; }
   const CClavier& Clavier(int i) const { return claviers_[i]; }
@@ -138,6 +164,7 @@ class CGestionClaviers {
     if (index < 0 || index >= kClaviers) g(guitare_);
   }
   static bool VoixValide(int v) { return v >= 0 && v < kVoix; }
+  void Reveille() { repos_[0] = repos_[1] = 0; }
 
   CClavier claviers_[kClaviers];
   CGuitare guitare_;
@@ -146,6 +173,8 @@ class CGestionClaviers {
   float echParMs_ = 44.1f;
   float periode_ = 1.0f / 44100.0f;
   int longueurTrame_ = 44;
+  int32_t repos_[kClaviers] = {};
+  int32_t raccourcis_ = 1;
 };
 
 }  // namespace tolv

@@ -13,6 +13,7 @@
 #include "dsp/filters/Cem3320.h"
 #include "dsp/foundation/EtatProcessus.h"
 #include "engine/AlgoSyntheVorn.h"
+#include "engine/keyboard/Arpegiateur.h"
 #include "host/signal/SignalKit.h"
 #include "tools/ProgrammationDemo.h"
 
@@ -303,6 +304,78 @@ TEST(ReferenceMoteur, VoicesWokenAtRestByProgrammingAreTheReferencesBitForBit) {
     ajoute(Joue(m, {Note{0.3, 0.2, 62, 100}, Note{0.3, 0.2, 69, 100}}));
     return tout;
   });
+}
+
+// Keyboards left at rest (no voice sounding or gliding, the arpeggiator off, no
+// controller read) skip their pass; they are woken between frames by a note, the
+// hold pedal, controllers that gain readers, pressure on a held note, a glide
+// still moving after its note, the arpeggiator and the sequencer's steps driving it.
+TEST(ReferenceMoteur, KeyboardsWokenAtRestAreTheReferencesBitForBit) {
+  constexpr int kMoletteBas = 86, kBendBas = 88, kPression = 98;
+  int reposes = 0;
+  CompareAuReference([&reposes](CAlgoSyntheVorn& m) {
+    LaisseReposer(m, 0.1);
+    std::vector<float> tout = Joue(m, {Note{0.0, 0.1, 60, 100}});
+    auto ajoute = [&tout, &m, &reposes](const std::vector<float>& r) {
+      tout.insert(tout.end(), r.begin(), r.end());
+      reposes += m.Claviers().AuRepos(0) && m.Claviers().AuRepos(1);
+    };
+    ajoute(Joue(m, {}));
+    m.SetFootSwitch(1, -1, -1);
+    ajoute(Joue(m, {Note{0.0, 0.05, 64, 90}}));
+    m.SetFootSwitch(0, -1, -1);
+    ajoute(Joue(m, {}));
+    // Controllers moved without readers, then read by every cutoff.
+    m.SetMolette(0.8f, 0);
+    m.SetPitchBend(0.3f, 0);
+    ajoute(Joue(m, {}));
+    for (int source : {kMoletteBas, kBendBas}) {
+      m.GestionConnection(1, source, kCoupure, 0.0f, 7000, -1, -1, 0, 0);
+      m.GestionConnection(2, source, kCoupure, 12.0f, 7000, -1, -1, 0, 0);
+    }
+    ajoute(Joue(m, {Note{0.0, 0.1, 55, 100}}));
+    m.SetMolette(0.1f, 0);
+    m.SetPitchBend(-0.5f, 0);
+    ajoute(Joue(m, {}));
+    for (int source : {kMoletteBas, kBendBas})
+      m.GestionConnection(0, source, kCoupure, 0.0f, 7000, -1, -1, 0, 0);
+    ajoute(Joue(m, {}));
+    // Pressure on a held note, smoothed over the frames that follow.
+    m.GestionConnection(1, kPression, kCoupure, 0.0f, 7000, -1, -1, 0, 0);
+    m.GestionConnection(2, kPression, kCoupure, 24.0f, 7000, -1, -1, 0, 0);
+    m.TraitementNoteMidi(57, 1, 100, 0);
+    ajoute(Joue(m, {}));
+    m.SetAfterTouch(0.9f, -1, 0);
+    ajoute(Joue(m, {}));
+    m.TraitementNoteMidi(57, 0, 0, 0);
+    ajoute(Joue(m, {}));
+    // A slow glide whose notes end long before it arrives.
+    m.SetPortamentoOn(-1, 0, 1);
+    m.SetTempsGlide(-1, 0, 600.0f, 0.0f);
+    ajoute(Joue(m, {Note{0.0, 0.04, 40, 100}, Note{0.05, 0.04, 76, 100}}));
+    ajoute(Joue(m, {Note{0.3, 0.04, 50, 100}}));
+    m.SetPortamentoOn(-1, 0, 0);
+    ajoute(Joue(m, {}));
+    // The arpeggiator on its own clock, switched off while keys are held.
+    m.SetArpeggiator(0, 1, 0, kArpMonte, 1, 0, kArpLibre);
+    m.SetArpeggiatorRate(0, 12.0f, 0.0, 120.0f, 0, 0.0f, 0.5f);
+    ajoute(Joue(m, {Note{0.05, 0.3, 48, 100}, Note{0.05, 0.3, 55, 100}, Note{0.05, 0.3, 60, 100}}));
+    m.SetArpeggiator(0, 1, 0, kArpMonte, 1, 0, kArpLibre);
+    ajoute(Joue(m, {Note{0.0, 0.2, 62, 100}}));
+    m.SetArpeggiator(0, 0, 0, kArpMonte, 1, 0, kArpLibre);
+    ajoute(Joue(m, {}));
+    // The arpeggiator on the sequencer's steps.
+    m.SetArpeggiator(0, 1, 0, kArpMonte, 1, 0, kArpLibre);
+    m.SetSeqClock(0.0f, 0, 1, 0.25, 120.0f);
+    m.SetSeqClockOn(1);
+    m.SetSeqTriggPlay(1);
+    ajoute(Joue(m, {Note{0.1, 0.5, 50, 100}, Note{0.1, 0.5, 57, 100}}));
+    m.SetSeqTriggPlay(0);
+    m.SetArpeggiator(0, 0, 0, kArpMonte, 1, 0, kArpLibre);
+    ajoute(Joue(m, {Note{0.1, 0.1, 65, 100}}));
+    return tout;
+  });
+  EXPECT_GE(reposes, 5);  // the fast run left its keyboards at rest after most steps
 }
 
 // A connection from one voice's output to another voice's input switches the
