@@ -1,6 +1,7 @@
 #include "dsp/effects/Diffusion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "dsp/effects/DiffusionNoyau.h"
 
@@ -261,10 +262,10 @@ void CDiffusion::Bloc(int c, const CDiffusionSimple::stParcours* parcours, const
   const int type = (type_ >= 0 && type_ <= 3) ? type_ : kTest;
   const float(*m)[3] = kCouplage[type][c];
   float x[kBloc];
-  bool son = false;
+  int son = 0;
   for (int i = 0; i < k; ++i) {
     const float v = gain * send[i];
-    x[i] = (v > -1e-15f && v < 1e-15f) ? 0.0f : v;
+    x[i] = std::fabs(v) < 1e-15f ? 0.0f : v;  // as -1e-15 < v < 1e-15, NaN passing
     son |= x[i] != 0.0f;
   }
   if (son) vide_ = false;

@@ -36,6 +36,23 @@ float Coefficient(double n, double ms, double echParMs) {
 
 inline float Flush37(float x) { return (x > -1e-37f && x < 1e-37f) ? 0.0f : x; }
 
+// The line's inputs of a run: the channels' mean, times the level when there
+// is one, below 1e-38 in magnitude +0 (NaN passes). Answers the count of +0
+// written last, from `nuls` before the run, held at `plafond`: what counting
+// sample by sample gives.
+int32_t EntreesLigne(const float* xL, const float* xR, const float* g, int m, double* v, int32_t nuls,
+                     int32_t plafond) {
+  for (int i = 0; i < m; ++i) {
+    const double a = 0.5 * (static_cast<double>(xL[i]) + xR[i]);
+    const double b = g ? a * g[i] : a;
+    v[i] = std::fabs(b) < 1e-38 ? 0.0 : b;
+  }
+  int fin = m;
+  while (fin > 0 && v[fin - 1] == 0.0) --fin;
+  if (fin > 0) return m - fin;
+  return nuls < plafond - m ? nuls + m : plafond;
+}
+
 // Early taps: fractions of the pre-delay and their gains, left then right.
 constexpr double kTapsG[5] = {0.83, 0.87, 0.91, 0.97, 0.999};
 constexpr double kTapsD[5] = {0.81, 0.85, 0.94, 0.96, 0.999};
@@ -384,15 +401,9 @@ void CReverbe::PreDelaiFixe(const float* inL, const float* inR, int n) {
     const float* xL = inL + p;
     const float* xR = inR + p;
     const float* g = niveau.actif ? niveau.buffer + p : nullptr;
-    int32_t nuls = nulsLigne_;
-    ligne_.EntreeBloc(m, [&](int i) {
-      double v = 0.5 * (static_cast<double>(xL[i]) + xR[i]);
-      if (g) v *= g[i];
-      if (v > -1e-38 && v < 1e-38) v = 0.0;
-      nuls = v == 0.0 ? std::min(nuls + 1, kNulsMax) : 0;
-      return v;
-    });
-    nulsLigne_ = nuls;
+    double v[kRun];
+    nulsLigne_ = EntreesLigne(xL, xR, g, m, v, nulsLigne_, kNulsMax);
+    ligne_.EntreeBloc(m, [&](int i) { return v[i]; });
     std::fill(sL, sL + m, 0.0);
     std::fill(sR, sR + m, 0.0);
     for (int k = 0; k < 5; ++k) {
@@ -464,18 +475,13 @@ void CReverbe::PreDelaiGlisse(const float* inL, const float* inR, int n) {
     const float* xL = inL + p;
     const float* xR = inR + p;
     const float* g = niveau.actif ? niveau.buffer + p : nullptr;
-    auto entree = [&](int i) {
-      double v = 0.5 * (static_cast<double>(xL[i]) + xR[i]);
-      if (g) v *= g[i];
-      if (v > -1e-38 && v < 1e-38) v = 0.0;
-      nulsLigne_ = v == 0.0 ? std::min(nulsLigne_ + 1, kNulsMax) : 0;
-      return v;
-    };
+    double entree[kRun];
+    nulsLigne_ = EntreesLigne(xL, xR, g, m, entree, nulsLigne_, kNulsMax);
     for (int i = 0; i < m; ++i) sL[i] = sR[i] = 0.0;
     // Read back after the run is written, sample i's reads lie m - i writes
     // further back: the oldest, dMax + 2 + m, must stay within the ring.
     if (dMax + 2 + m < ligne_.Capacite()) {
-      ligne_.EntreeBloc(m, entree);
+      ligne_.EntreeBloc(m, [&](int i) { return entree[i]; });
       const double* ring = ligne_.Ring();
       const int cap = ligne_.Capacite();
       const int r = ligne_.IndexLecture() - m;                  // the newest sample sample 0's reads see
@@ -507,7 +513,7 @@ void CReverbe::PreDelaiGlisse(const float* inL, const float* inR, int n) {
           if (dG > 0.0f) L += kGainsTaps[k] * ligne_.SortieFifo(dG);
           if (dD > 0.0f) R += kGainsTaps[k] * ligne_.SortieFifo(dD);
         }
-        ligne_.EntreeFifo(entree(i));
+        ligne_.EntreeFifo(entree[i]);
         sL[i] = L, sR[i] = R;
       }
     }
