@@ -117,8 +117,8 @@ inline float Replie(float f) {
 }
 
 // ln(2)^k / k!: 2^f for |f| <= 1/2 by Taylor's polynomial of e^(f ln 2) to
-// degree 14 (truncation below 5e-18), a few ulps from the power.
-constexpr double kExp2Coef[15] = {
+// degree 12 (truncation below 2e-16), a few ulps from the power.
+constexpr double kExp2Coef[13] = {
     1.0,
     0x1.62e42fefa39efp-1,
     0x1.ebfbdff82c58fp-3,
@@ -132,8 +132,6 @@ constexpr double kExp2Coef[15] = {
     0x1.e4cf5158b8ecap-28,
     0x1.e8cac7351bb25p-32,
     0x1.c3bd650fc2986p-36,
-    0x1.816193166d0f9p-40,
-    0x1.314964d5878a9p-44,
 };
 
 }  // namespace
@@ -159,10 +157,12 @@ void CPhaser::FrequencesBalayees(const float* centre, const float* profondeur, c
     }
     const D4 y = x * kLog2DemiTon;
     const D4 t = y + 0x1.8p52;
-    const D4 r = y - (t - 0x1.8p52);  // |r| <= 1/2
-    D4 p = D4{} + kExp2Coef[14];
-#pragma GCC unroll 14
-    for (int k = 13; k >= 0; --k) p = kExp2Coef[k] + r * p;
+    const D4 r = y - (t - 0x1.8p52);                  // |r| <= 1/2
+    const D4 r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;  // Estrin's order: a short dependency chain
+    const D4 p = ((kExp2Coef[0] + r * kExp2Coef[1]) + r2 * (kExp2Coef[2] + r * kExp2Coef[3])) +
+                 r4 * ((kExp2Coef[4] + r * kExp2Coef[5]) + r2 * (kExp2Coef[6] + r * kExp2Coef[7])) +
+                 r8 * (((kExp2Coef[8] + r * kExp2Coef[9]) + r2 * (kExp2Coef[10] + r * kExp2Coef[11])) +
+                       r4 * kExp2Coef[12]);
     I4 bits;
     std::memcpy(&bits, &t, sizeof bits);
     bits = (bits << 52) + 0x3ff0000000000000ll;  // 2^round(y), |y| < 64
