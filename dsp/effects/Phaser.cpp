@@ -176,8 +176,7 @@ void CPhaser::FrequencesBalayees(const float* centre, const float* profondeur, c
                    (__builtin_convertvector(v * (1.0 - 0x1p-40), F4) == g) &
                    __builtin_convertvector((y > -64.0) & (y < 64.0), M4);
     for (int l = 0; l < 4; ++l)
-      if (!sur[l]) [[unlikely]]
-        g[l] = CentrePuissance(centre[i + l], x[l]);
+      if (__builtin_expect(!sur[l], 0)) g[l] = CentrePuissance(centre[i + l], x[l]);
     g = g < 1000.0f ? 2000.0f - g : g;
     g = g > 15000.0f ? 30000.0f - g : g;
     g = g < 20.0f ? F4{} + 20.0f : g;  // NaN would stay NaN: the inputs are finite settings
@@ -196,24 +195,23 @@ void CPhaser::TraitementStereo(const float* inL, const float* inR, float* outL, 
             });
 }
 
-// Ten times the atan of both lanes, given x and 10 x: within 1/8 of zero an
-// odd Taylor polynomial to x^19
-// (truncation below 3e-18 relative, so within an ulp or two of libm's), in
-// Estrin's order for a short dependency chain; a lane beyond (or NaN) takes
-// libm's atan.
+// Ten times libm's atan, for the lanes beyond 1/8 (or NaN).
 __attribute__((noinline)) void CPhaser::AtanLibm10(D2 x, D2& r) {
   for (int l = 0; l < 2; ++l)
     if (!(std::fabs(x[l]) <= 0.125)) r[l] = 10.0 * std::atan(x[l]);
 }
 
+// Ten times the atan of both lanes, given x and 10 x: within 1/8 of zero an
+// odd Taylor polynomial to x^19 (truncation below 3e-18 relative, so within
+// an ulp or two of libm's), in Estrin's order for a short dependency chain; a
+// lane beyond takes libm's.
 inline CPhaser::D2 CPhaser::AtanRapide10(D2 x, D2 x10) {
   const D2 z = x * x, z2 = z * z, z4 = z2 * z2;
   const D2 p01 = -1.0 / 3.0 + z * (1.0 / 5.0), p23 = -1.0 / 7.0 + z * (1.0 / 9.0);
   const D2 p45 = -1.0 / 11.0 + z * (1.0 / 13.0), p67 = -1.0 / 15.0 + z * (1.0 / 17.0);
   const D2 p = (p01 + z2 * p23) + z4 * ((p45 + z2 * p67) + z4 * (-1.0 / 19.0));
   D2 r = x10 + (x10 * z) * p;
-  if (!(std::fabs(x[0]) <= 0.125) || !(std::fabs(x[1]) <= 0.125)) [[unlikely]]
-    AtanLibm10(x, r);
+  if (__builtin_expect(!(std::fabs(x[0]) <= 0.125) || !(std::fabs(x[1]) <= 0.125), 0)) AtanLibm10(x, r);
   return r;
 }
 
