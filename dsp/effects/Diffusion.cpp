@@ -1,6 +1,7 @@
 #include "dsp/effects/Diffusion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "dsp/effects/DiffusionNoyau.h"
 
@@ -261,10 +262,10 @@ void CDiffusion::Bloc(int c, const CDiffusionSimple::stParcours* parcours, const
   const int type = (type_ >= 0 && type_ <= 3) ? type_ : kTest;
   const float(*m)[3] = kCouplage[type][c];
   float x[kBloc];
-  bool son = false;
+  int son = 0;
   for (int i = 0; i < k; ++i) {
     const float v = gain * send[i];
-    x[i] = (v > -1e-15f && v < 1e-15f) ? 0.0f : v;
+    x[i] = std::fabs(v) < 1e-15f ? 0.0f : v;  // as -1e-15 < v < 1e-15, NaN passing
     son |= x[i] != 0.0f;
   }
   if (son) vide_ = false;
@@ -276,7 +277,39 @@ void CDiffusion::Bloc(int c, const CDiffusionSimple::stParcours* parcours, const
     const double* l = parcours[r].lecture + o;
     for (int i = 0; i < k; ++i) f[r][i] = static_cast<float>(l[i]);
   }
-  for (int i = 0; i < k; ++i) {
+  if (nbActifs == kReseaux) {
+    // Every network: the three feedback chains side by side, held in registers
+    // (the ring writes could alias the states behind the pointers).
+    static_assert(kReseaux == 3, "three chains below");
+    const CDiffusionSimple &r0 = reseau_[0], &r1 = reseau_[1], &r2 = reseau_[2];
+    double g0 = gainRetour[0], g1 = gainRetour[1], g2 = gainRetour[2];
+    double a0 = y1[0], a1 = y1[1], a2 = y1[2];  // y1 per network
+    double b0 = y2[0], b1 = y2[1], b2 = y2[2];  // y2 per network
+    double* const e0 = parcours[0].ecriture + o;
+    double* const e1 = parcours[1].ecriture + o;
+    double* const e2 = parcours[2].ecriture + o;
+    for (int i = 0; i < k; ++i) {
+      const float i0 = m[0][0] * f[0][i] + m[0][1] * f[1][i] + m[0][2] * f[2][i];
+      const float i1 = m[1][0] * f[0][i] + m[1][1] * f[1][i] + m[1][2] * f[2][i];
+      const float i2 = m[2][0] * f[0][i] + m[2][1] * f[1][i] + m[2][2] * f[2][i];
+      g0 += (r0.gainCible_ - g0) * r0.coefGlisse_;
+      g1 += (r1.gainCible_ - g1) * r1.coefGlisse_;
+      g2 += (r2.gainCible_ - g2) * r2.coefGlisse_;
+      const double z0 = r0.b1_ * a0 + g0 * static_cast<double>(i0) - r0.a2_ * b0;
+      const double z1 = r1.b1_ * a1 + g1 * static_cast<double>(i1) - r1.a2_ * b1;
+      const double z2 = r2.b1_ * a2 + g2 * static_cast<double>(i2) - r2.a2_ * b2;
+      b0 = a0, b1 = a1, b2 = a2;
+      a0 = z0, a1 = z1, a2 = z2;
+      const double xi = static_cast<double>(x[i]);
+      e0[i] = xi + z0;
+      e1[i] = xi + z1;
+      e2[i] = xi + z2;
+    }
+    gainRetour[0] = g0, gainRetour[1] = g1, gainRetour[2] = g2;
+    y1[0] = a0, y1[1] = a1, y1[2] = a2;
+    y2[0] = b0, y2[1] = b1, y2[2] = b2;
+  }
+  for (int i = 0; i < (nbActifs == kReseaux ? 0 : k); ++i) {
     for (int a = 0; a < nbActifs; ++a) {
       const int r = actifs[a];
       const CDiffusionSimple& res = reseau_[r];

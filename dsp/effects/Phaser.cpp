@@ -108,11 +108,83 @@ void CPhaser::AmountConnectionEntree(int cle, int entree, int, float amount) {
 
 void CPhaser::DeconnectionEntree(int entree, int cle) { entrees_.Deconnection(entree, cle); }
 
-float CPhaser::FrequenceBalayee(float centre, float profondeur, float lfo) {
-  float f = CentrePuissance(centre, 24.0 * profondeur * lfo);
+namespace {
+
+inline float Replie(float f) {
   if (f < 1000.0f) f = 2000.0f - f;
   if (f > 15000.0f) f = 30000.0f - f;
   return std::clamp(f, 20.0f, 22000.0f);  // NaN would stay NaN: the inputs are finite settings
+}
+
+// ln(2)^k / k!: 2^f for |f| <= 1/2 by Taylor's polynomial of e^(f ln 2) to
+// degree 12 (truncation below 2e-16), a few ulps from the power.
+constexpr double kExp2Coef[13] = {
+    1.0,
+    0x1.62e42fefa39efp-1,
+    0x1.ebfbdff82c58fp-3,
+    0x1.c6b08d704a0cp-5,
+    0x1.3b2ab6fba4e77p-7,
+    0x1.5d87fe78a6731p-10,
+    0x1.430912f86c787p-13,
+    0x1.ffcbfc588b0c7p-17,
+    0x1.62c0223a5c824p-20,
+    0x1.b5253d395e7c4p-24,
+    0x1.e4cf5158b8ecap-28,
+    0x1.e8cac7351bb25p-32,
+    0x1.c3bd650fc2986p-36,
+};
+
+}  // namespace
+
+float CPhaser::FrequenceBalayee(float centre, float profondeur, float lfo) {
+  return Replie(CentrePuissance(centre, 24.0 * profondeur * lfo));
+}
+
+// FrequenceBalayee for each of n values, four side by side: 2^y as
+// 2^round(y) x a polynomial of the rest, a few ulps from exp2 (so far within
+// the 2^-40 that CentrePuissance's argument allows), with its checks; a value
+// that fails them takes CentrePuissance.
+void CPhaser::FrequencesBalayees(const float* centre, const float* profondeur, const float* lfo, float* f,
+                                 int n) {
+  typedef double D4 __attribute__((vector_size(32)));
+  typedef int64_t I4 __attribute__((vector_size(32)));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    D4 x, c;
+    for (int l = 0; l < 4; ++l) {
+      x[l] = 24.0 * profondeur[i + l] * lfo[i + l];
+      c[l] = centre[i + l];
+    }
+    const D4 y = x * kLog2DemiTon;
+    const D4 t = y + 0x1.8p52;
+    const D4 r = y - (t - 0x1.8p52);                  // |r| <= 1/2
+    const D4 r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;  // Estrin's order: a short dependency chain
+    const D4 p = ((kExp2Coef[0] + r * kExp2Coef[1]) + r2 * (kExp2Coef[2] + r * kExp2Coef[3])) +
+                 r4 * ((kExp2Coef[4] + r * kExp2Coef[5]) + r2 * (kExp2Coef[6] + r * kExp2Coef[7])) +
+                 r8 * (((kExp2Coef[8] + r * kExp2Coef[9]) + r2 * (kExp2Coef[10] + r * kExp2Coef[11])) +
+                       r4 * kExp2Coef[12]);
+    I4 bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    bits = (bits << 52) + 0x3ff0000000000000ll;  // 2^round(y), |y| < 64
+    D4 echelle;
+    std::memcpy(&echelle, &bits, sizeof echelle);
+    const D4 v = c * (p * echelle);
+    typedef float F4 __attribute__((vector_size(16)));
+    typedef int32_t M4 __attribute__((vector_size(16)));
+    F4 g = __builtin_convertvector(v, F4);
+    const M4 sur = (__builtin_convertvector(v * (1.0 + 0x1p-40), F4) == g) &
+                   (__builtin_convertvector(v * (1.0 - 0x1p-40), F4) == g) &
+                   __builtin_convertvector((y > -64.0) & (y < 64.0), M4);
+    for (int l = 0; l < 4; ++l)
+      if (!sur[l]) [[unlikely]]
+        g[l] = CentrePuissance(centre[i + l], x[l]);
+    g = g < 1000.0f ? 2000.0f - g : g;
+    g = g > 15000.0f ? 30000.0f - g : g;
+    g = g < 20.0f ? F4{} + 20.0f : g;  // NaN would stay NaN: the inputs are finite settings
+    g = g > 22000.0f ? F4{} + 22000.0f : g;
+    std::memcpy(f + i, &g, sizeof g);
+  }
+  for (; i < n; ++i) f[i] = FrequenceBalayee(centre[i], profondeur[i], lfo[i]);
 }
 
 void CPhaser::TraitementStereo(const float* inL, const float* inR, float* outL, float* outR, int n) {
@@ -124,12 +196,39 @@ void CPhaser::TraitementStereo(const float* inL, const float* inR, float* outL, 
             });
 }
 
-// Both chains over a run, the left one in lane 0 and the right one in lane 1,
-// each sample as one chain renders it alone: jittered frequency, the resonance
-// loop (five one-pole low-passes, atan saturation, DC blocker; the saturation
-// and the blocker one lane at a time), then six allpass stages.
+// atan of both lanes: within 1/8 of zero an odd Taylor polynomial to x^19
+// (truncation below 3e-18 relative, so within an ulp or two of libm's), in
+// Estrin's order for a short dependency chain; a lane beyond (or NaN) takes
+// libm's atan.
+__attribute__((noinline)) void CPhaser::AtanLibm(D2 x, D2& r) {
+  for (int l = 0; l < 2; ++l)
+    if (!(std::fabs(x[l]) <= 0.125)) r[l] = std::atan(x[l]);
+}
+
+inline CPhaser::D2 CPhaser::AtanRapide(D2 x) {
+  const D2 z = x * x, z2 = z * z, z4 = z2 * z2;
+  const D2 p01 = -1.0 / 3.0 + z * (1.0 / 5.0), p23 = -1.0 / 7.0 + z * (1.0 / 9.0);
+  const D2 p45 = -1.0 / 11.0 + z * (1.0 / 13.0), p67 = -1.0 / 15.0 + z * (1.0 / 17.0);
+  const D2 p = (p01 + z2 * p23) + z4 * ((p45 + z2 * p67) + z4 * (-1.0 / 19.0));
+  D2 r = x + (x * z) * p;
+  if (!(std::fabs(x[0]) <= 0.125) || !(std::fabs(x[1]) <= 0.125)) [[unlikely]]
+    AtanLibm(x, r);
+  return r;
+}
+
+// Both chains over a run, the left one in lane 0 and the right one in lane 1:
+// jittered frequency, the resonance loop (five one-pole low-passes, atan
+// saturation, DC blocker), then six allpass stages. The exact form renders
+// each sample as one chain does alone, stage after stage, with libm's atan and
+// the divisions. The fast form multiplies by the low-pass's reciprocal and
+// writes every stage's output from the chain's input (a stage's k-th output is
+// coefficient^k x input plus what the previous sample's states give), so the
+// loop from one sample to the next is a few operations plus the atan instead
+// of eleven stages. Its rounding differs from the exact form's by a few ulps
+// of double: a hot, self-oscillating render differs by about -210 dBFS.
+template <bool kExacte>
 void CPhaser::Filtrage6Stereo(const stPas* pas, const float* inL, const float* inR, float (*y)[2], int m) {
-  typedef double D2 __attribute__((vector_size(16)));
+  typedef float F2 __attribute__((vector_size(8)));
   stChaine& cL = chaine_[0];
   stChaine& cR = chaine_[1];
   D2 entree[kEtages], sortie[kEtages], lpEntree[5], lpSortie[5];
@@ -142,8 +241,11 @@ void CPhaser::Filtrage6Stereo(const stPas* pas, const float* inL, const float* i
     lpSortie[k] = D2{cL.lpSortie[k], cR.lpSortie[k]};
   }
   float dc[2] = {cL.dc, cR.dc};
+  F2 dcV = {cL.dc, cR.dc};
   const D2 un = {1.0, 1.0}, deux = {2.0, 2.0};
   const D2 fpb = {facteurPasseBas_, facteurPasseBas_}, fpt = {facteurPasseTout_, facteurPasseTout_};
+  const F2 pole = {poleDC_, poleDC_};
+  const D2 unMoinsPole = {unMoinsPoleDC_, unMoinsPoleDC_};
   for (int i = 0; i < m; ++i) {
     const stPas& a = pas[i];
     const double jitter = 1.0 + 0.05 * a.chaos;
@@ -152,38 +254,75 @@ void CPhaser::Filtrage6Stereo(const stPas* pas, const float* inL, const float* i
     const D2 c = (deux - fj * fpt) / (deux + fj * fpt);
     const D2 unMoinsW = un - w, unPlusW = un + w;
     D2 q = sortie[kEtages - 1];
-    for (int k = 0; k < 5; ++k) {
-      const D2 v = (q + lpEntree[k] - unMoinsW * lpSortie[k]) / unPlusW;
-      lpEntree[k] = q;
-      lpSortie[k] = v;
-      q = v;
-    }
     const double g = 0.1 * a.resonance;
     D2 e;
-    for (int canal = 0; canal < 2; ++canal) {
-      const double t = 10.0 * std::atan(g * q[canal]);
-      float d = static_cast<float>(poleDC_ * dc[canal] + unMoinsPoleDC_ * t);
-      // GCC 12 pairs the two lanes' blockers and then takes the double sum
-      // for d in t - d, skipping the rounding to float; the empty asm keeps d
-      // the rounded value.
-      __asm__("" : "+x"(d));
-      dc[canal] = d;
-      e[canal] = t - d;
+    if constexpr (kExacte) {
+      for (int k = 0; k < 5; ++k) {
+        const D2 v = (q + lpEntree[k] - unMoinsW * lpSortie[k]) / unPlusW;
+        lpEntree[k] = q;
+        lpSortie[k] = v;
+        q = v;
+      }
+      for (int canal = 0; canal < 2; ++canal) {
+        const double t = 10.0 * std::atan(g * q[canal]);
+        float d = static_cast<float>(poleDC_ * dc[canal] + unMoinsPoleDC_ * t);
+        // GCC 12 pairs the two lanes' blockers and then takes the double sum
+        // for d in t - d, skipping the rounding to float; the empty asm keeps d
+        // the rounded value.
+        __asm__("" : "+x"(d));
+        dc[canal] = d;
+        e[canal] = t - d;
+      }
+    } else {
+      // Stage k's output is r^k q + s_k, s_k = r (s_(k-1) + input_k - (1 - w) output_k).
+      const D2 r = un / unPlusW;
+      D2 rk = r, s = {0.0, 0.0}, v[5];
+      for (int k = 0; k < 5; ++k) {
+        s = r * (s + (lpEntree[k] - unMoinsW * lpSortie[k]));
+        v[k] = rk * q + s;
+        rk = rk * r;
+      }
+      lpEntree[0] = q;
+      for (int k = 1; k < 5; ++k) lpEntree[k] = v[k - 1];
+      for (int k = 0; k < 5; ++k) lpSortie[k] = v[k];
+      q = v[4];
+      const D2 t = 10.0 * AtanRapide(D2{g, g} * q);
+      // The blocker's product of two floats is exact in double: rounded to
+      // float it is the float product.
+      const D2 pd = __builtin_convertvector(
+          __builtin_convertvector(__builtin_convertvector(pole, D2) * __builtin_convertvector(dcV, D2), F2),
+          D2);
+      dcV = __builtin_convertvector(pd + unMoinsPole * t, F2);
+      e = t - __builtin_convertvector(dcV, D2);
     }
     lpSortie[4] = e;
     const double sL = static_cast<double>(inL[i]), sR = static_cast<double>(inR[i]);
     D2 x = e + D2{Flush20(sL), Flush20(sR)};
-    for (int k = 0; k < kEtages; ++k) {
-      const D2 v = c * (x + sortie[k]) - entree[k];
-      entree[k] = x;
-      sortie[k] = v;
-      x = v;
+    if constexpr (kExacte) {
+      for (int k = 0; k < kEtages; ++k) {
+        const D2 v = c * (x + sortie[k]) - entree[k];
+        entree[k] = x;
+        sortie[k] = v;
+        x = v;
+      }
+    } else {
+      // Stage k's output is c^k x + s_k, s_k = c s_(k-1) + c output_k - input_k.
+      D2 ck = c, s = {0.0, 0.0}, v[kEtages];
+      for (int k = 0; k < kEtages; ++k) {
+        s = c * s + (c * sortie[k] - entree[k]);
+        v[k] = ck * x + s;
+        ck = ck * c;
+      }
+      entree[0] = x;
+      for (int k = 1; k < kEtages; ++k) entree[k] = v[k - 1];
+      for (int k = 0; k < kEtages; ++k) sortie[k] = v[k];
     }
     const double oL = Flush20(sortie[kEtages - 1][0]), oR = Flush20(sortie[kEtages - 1][1]);
     sortie[kEtages - 1] = D2{oL, oR};
     y[i][0] = static_cast<float>(oL);
     y[i][1] = static_cast<float>(oR);
   }
+  if constexpr (!kExacte) dc[0] = dcV[0], dc[1] = dcV[1];
   for (int k = 0; k < kEtages; ++k) {
     cL.entree[k] = entree[k][0], cR.entree[k] = entree[k][1];
     cL.sortie[k] = sortie[k][0], cR.sortie[k] = sortie[k][1];
@@ -226,6 +365,7 @@ void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR
   silences_ += silence ? 1u : 0u;
 
   const float k = coefGlisse_;
+  float centres[2 * kRun], profondeurs[2 * kRun], lfos[2 * kRun], frequences[2 * kRun];
   // Per run: first the values that do not depend on the signal (the jitter
   // map, the glides, the LFO and the swept frequencies), sample by sample in
   // their order; then the two chains side by side; then the outputs.
@@ -243,14 +383,18 @@ void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR
     centre_ += (centreBut - centre_) * k;
     largeur_ += (0.5f * phaseStereo_ - largeur_) * k;
     const float sL = static_cast<float>(lfo_.GestionLfo());
-    if (!silence || i == n - 1) {
+    if (!silence) {
+      const int j = 2 * (i % kRun);
+      centres[j] = centres[j + 1] = centre_;
+      profondeurs[j] = profondeurs[j + 1] = profondeur_;
+      lfos[j] = sL;
+      lfos[j + 1] = static_cast<float>(lfo_.SortieLFODephasee());
+    } else if (i == n - 1) {
       const float sR = static_cast<float>(lfo_.SortieLFODephasee());
       frequence_[0] = FrequenceBalayee(centre_, profondeur_, sL);
       frequence_[1] = FrequenceBalayee(centre_, profondeur_, sR);
     }
     a.chaos = chaos_;
-    a.f[0] = frequence_[0];
-    a.f[1] = frequence_[1];
     a.resonance = resonance_;
     a.largeur = largeur_;
     return a;
@@ -260,10 +404,18 @@ void CPhaser::Trame(const float* inL, const float* inR, float* outL, float* outR
     stPas pas[kRun];
     float y[kRun][2];
     for (int i = 0; i < m; ++i) pas[i] = pasDe(debut + i);
+    if (!silence) {
+      FrequencesBalayees(centres, profondeurs, lfos, frequences, 2 * m);
+      for (int i = 0; i < m; ++i) pas[i].f[0] = frequences[2 * i], pas[i].f[1] = frequences[2 * i + 1];
+      frequence_[0] = frequences[2 * m - 2];
+      frequence_[1] = frequences[2 * m - 1];
+    }
     if (silence)
       std::memset(y, 0, sizeof y);
+    else if (formeExacte_)
+      Filtrage6Stereo<true>(pas, inL + debut, inR + debut, y, m);
     else
-      Filtrage6Stereo(pas, inL + debut, inR + debut, y, m);
+      Filtrage6Stereo<false>(pas, inL + debut, inR + debut, y, m);
     for (int i = 0; i < m; ++i) {
       const stPas& a = pas[i];
       const float gainSec = a.gainSec, gainWet = a.gainWet, largeur = a.largeur;

@@ -50,6 +50,10 @@ class CPhaser {
   // On (the default): silence into chains at rest skips the chains' work and
   // renders the same bits; off: every sample runs the chains (the reference).
   void SetRaccourcis(int on) { raccourcis_ = on; }
+  // On: the chains run their exact form (libm's atan, the divisions, each
+  // stage after the previous one), the yardstick of the fast form, for tests;
+  // off (the default): the fast form, some 200 dB below full scale from it.
+  void SetFormeExacte(int on) { formeExacte_ = on; }
 
   // One frame (longer calls are cut into frames). A null inR runs both chains on
   // the left input; a null outR is not written. An output may be its own input.
@@ -62,6 +66,9 @@ class CPhaser {
   // The swept frequency for an LFO value -1..1: centre x 2^(2 depth lfo), folded
   // and held within 20 Hz..22 kHz.
   static float FrequenceBalayee(float centre, float profondeur, float lfo);
+  // FrequenceBalayee of each of n settings and LFO values, the same bits.
+  static void FrequencesBalayees(const float* centre, const float* profondeur, const float* lfo, float* f,
+                                 int n);
 
   // Read-only views for tests.
   float Frequence(int canal) const { return frequence_[canal]; }
@@ -89,6 +96,10 @@ class CPhaser {
   };
   static constexpr int kRun = 64;  // samples a frame is rendered by, in passes
   void Trame(const float* inL, const float* inR, float* outL, float* outR, int n);
+  typedef double D2 __attribute__((vector_size(16)));
+  static D2 AtanRapide(D2 x);
+  static void AtanLibm(D2 x, D2& r);
+  template <bool kExacte>
   void Filtrage6Stereo(const stPas* pas, const float* inL, const float* inR, float (*y)[2], int m);
   bool ChainesNulles() const;
 
@@ -116,6 +127,7 @@ class CPhaser {
   float* mix_ = nullptr;  // frame length + 1
   int32_t wetSeul_ = 0;
   int32_t raccourcis_ = 1;
+  int32_t formeExacte_ = 0;
   uint32_t silences_ = 0;
   CGardeFinie garde_;  // no non-finite sample enters the lines
 };

@@ -36,6 +36,23 @@ float Coefficient(double n, double ms, double echParMs) {
 
 inline float Flush37(float x) { return (x > -1e-37f && x < 1e-37f) ? 0.0f : x; }
 
+// The line's inputs of a run: the channels' mean, times the level when there
+// is one, below 1e-38 in magnitude +0 (NaN passes). Answers the count of +0
+// written last, from `nuls` before the run, held at `plafond`: what counting
+// sample by sample gives.
+int32_t EntreesLigne(const float* xL, const float* xR, const float* g, int m, double* v, int32_t nuls,
+                     int32_t plafond) {
+  for (int i = 0; i < m; ++i) {
+    const double a = 0.5 * (static_cast<double>(xL[i]) + xR[i]);
+    const double b = g ? a * g[i] : a;
+    v[i] = std::fabs(b) < 1e-38 ? 0.0 : b;
+  }
+  int fin = m;
+  while (fin > 0 && v[fin - 1] == 0.0) --fin;
+  if (fin > 0) return m - fin;
+  return nuls < plafond - m ? nuls + m : plafond;
+}
+
 // Early taps: fractions of the pre-delay and their gains, left then right.
 constexpr double kTapsG[5] = {0.83, 0.87, 0.91, 0.97, 0.999};
 constexpr double kTapsD[5] = {0.81, 0.85, 0.94, 0.96, 0.999};
@@ -384,15 +401,9 @@ void CReverbe::PreDelaiFixe(const float* inL, const float* inR, int n) {
     const float* xL = inL + p;
     const float* xR = inR + p;
     const float* g = niveau.actif ? niveau.buffer + p : nullptr;
-    int32_t nuls = nulsLigne_;
-    ligne_.EntreeBloc(m, [&](int i) {
-      double v = 0.5 * (static_cast<double>(xL[i]) + xR[i]);
-      if (g) v *= g[i];
-      if (v > -1e-38 && v < 1e-38) v = 0.0;
-      nuls = v == 0.0 ? std::min(nuls + 1, kNulsMax) : 0;
-      return v;
-    });
-    nulsLigne_ = nuls;
+    double v[kRun];
+    nulsLigne_ = EntreesLigne(xL, xR, g, m, v, nulsLigne_, kNulsMax);
+    ligne_.EntreeBloc(m, [&](int i) { return v[i]; });
     std::fill(sL, sL + m, 0.0);
     std::fill(sR, sR + m, 0.0);
     for (int k = 0; k < 5; ++k) {
@@ -413,40 +424,110 @@ void CReverbe::PreDelaiFixe(const float* inL, const float* inR, int n) {
   }
 }
 
-// Sample by sample: the pre-delay glides or is modulated.
+// The pre-delay glides or is modulated: per run of at most kRun samples, the
+// glides first (each a chain of its own), then every tap's whole part and
+// fraction, as SortieFifo splits them. The line takes no feedback, so when the
+// oldest read stays held the run's inputs are written first and each tap is
+// read back for the whole run, the sums taking the taps in the same order;
+// otherwise the run goes sample by sample, reads before each write.
 void CReverbe::PreDelaiGlisse(const float* inL, const float* inR, int n) {
   const stModulation& pre = modulation_[kEntreePreDelai];
   const stModulation& mix = modulation_[kEntreeMix];
   const stModulation& niveau = modulation_[kEntreeNiveau];
-  float* revL = reverbe_[0];
-  float* revR = reverbe_[1];
-  float* envL = envoiBuffer_[0];
-  float* envR = envoiBuffer_[1];
-  for (int i = 0; i < n; ++i) {
-    const float t = mix.actif ? std::clamp(dryWetCible_ + mix.buffer[i], 0.0f, 1.0f) : dryWetCible_;
-    wet_ -= (wet_ - t) * coefWet_;
-    float T = preDelaiReglage_;
-    if (pre.actif) {
-      const double m = preDelaiReglage_ * COptimFunction::PowDouziemeDeux(-48.0 * pre.buffer[i]);
-      T = static_cast<float>(std::clamp(m, 1.0, static_cast<double>(kPreDelaiMax)));
+  const float echParMs = ligne_.EchParMs();
+  const int maxD = ligne_.Capacite() - 4;  // as SortieFifoSpline clamps
+  double delai[kRun];
+  int d[10][kRun];  // taps: left 0..4, right 5..9
+  double u[10][kRun];
+  bool lu[10][kRun];
+  double sL[kRun], sR[kRun];
+  for (int p = 0; p < n;) {
+    const int m = std::min(kRun, n - p);
+    for (int i = 0; i < m; ++i) {
+      const float t = mix.actif ? std::clamp(dryWetCible_ + mix.buffer[p + i], 0.0f, 1.0f) : dryWetCible_;
+      wet_ -= (wet_ - t) * coefWet_;
     }
-    preDelai_ -= (preDelai_ - T) * static_cast<double>(coefPreDelai_);
-    double L = 0.0, R = 0.0;
-    for (int k = 0; k < 5; ++k) {
-      const float dG = static_cast<float>(kTapsG[k] * preDelai_);
-      const float dD = static_cast<float>(kTapsD[k] * preDelai_);
-      if (dG > 0.0f) L += kGainsTaps[k] * ligne_.SortieFifo(dG);
-      if (dD > 0.0f) R += kGainsTaps[k] * ligne_.SortieFifo(dD);
+    for (int i = 0; i < m; ++i) {
+      float T = preDelaiReglage_;
+      if (pre.actif) {
+        const double x = preDelaiReglage_ * COptimFunction::PowDouziemeDeux(-48.0 * pre.buffer[p + i]);
+        T = static_cast<float>(std::clamp(x, 1.0, static_cast<double>(kPreDelaiMax)));
+      }
+      preDelai_ -= (preDelai_ - T) * static_cast<double>(coefPreDelai_);
+      delai[i] = preDelai_;
     }
-    double v = 0.5 * (static_cast<double>(inL[i]) + inR[i]);
-    if (niveau.actif) v *= niveau.buffer[i];
-    if (v > -1e-38 && v < 1e-38) v = 0.0;
-    ligne_.EntreeFifo(v);
-    nulsLigne_ = v == 0.0 ? std::min(nulsLigne_ + 1, kNulsMax) : 0;
-    revL[i] = static_cast<float>(niveauReverbe_ * L);
-    revR[i] = static_cast<float>(niveauReverbe_ * R);
-    envL[i] = static_cast<float>(2.0 * L);
-    envR[i] = static_cast<float>(2.0 * R);
+    // Each tap's whole part and fraction per sample, as SortieFifo splits
+    // them; a tap at no delay is not read (lu 0).
+    int dMax = 0;
+    for (int t = 0; t < 10; ++t) {
+      const double f = t < 5 ? kTapsG[t] : kTapsD[t - 5];
+      for (int i = 0; i < m; ++i) {
+        const float dt = static_cast<float>(f * delai[i]);
+        const float ech = dt * echParMs;
+        const bool dedans = ech > 0.0f && ech < static_cast<float>(maxD);
+        const int e = dedans ? static_cast<int>(ech) : ech > 0.0f ? maxD : 0;
+        d[t][i] = e;
+        u[t][i] = dedans ? static_cast<double>(ech) - e : 0.0;
+        lu[t][i] = dt > 0.0f;
+        dMax = std::max(dMax, e);
+      }
+    }
+    const float* xL = inL + p;
+    const float* xR = inR + p;
+    const float* g = niveau.actif ? niveau.buffer + p : nullptr;
+    double entree[kRun];
+    nulsLigne_ = EntreesLigne(xL, xR, g, m, entree, nulsLigne_, kNulsMax);
+    for (int i = 0; i < m; ++i) sL[i] = sR[i] = 0.0;
+    // Read back after the run is written, sample i's reads lie m - i writes
+    // further back: the oldest, dMax + 2 + m, must stay within the ring.
+    if (dMax + 2 + m < ligne_.Capacite()) {
+      ligne_.EntreeBloc(m, [&](int i) { return entree[i]; });
+      const double* ring = ligne_.Ring();
+      const int cap = ligne_.Capacite();
+      const int r = ligne_.IndexLecture() - m;                  // the newest sample sample 0's reads see
+      const bool plie = ligne_.Compacte() && r - dMax - 2 < 0;  // only a compact ring wraps
+      for (int t = 0; t < 10; ++t) {
+        double* const somme = t < 5 ? sL : sR;
+        const double gain = kGainsTaps[t < 5 ? t : t - 5];
+        for (int i = 0; i < m; ++i) {
+          const int j = r + i - d[t][i];  // b(d), then b(d + 1) and b(d + 2) below it
+          double b0, b1, b2;
+          if (plie) {
+            b0 = ring[j < 0 ? j + cap : j];
+            b1 = ring[j - 1 < 0 ? j - 1 + cap : j - 1];
+            b2 = ring[j - 2 < 0 ? j - 2 + cap : j - 2];
+          } else {
+            b0 = ring[j], b1 = ring[j - 1], b2 = ring[j - 2];
+          }
+          const double uu = u[t][i], v = 1.0 - uu;
+          const double y = 0.5 * v * v * b0 + (0.5 + uu - uu * uu) * b1 + 0.5 * uu * uu * b2;
+          somme[i] = lu[t][i] ? somme[i] + gain * -y : somme[i];
+        }
+      }
+    } else {
+      for (int i = 0; i < m; ++i) {
+        double L = 0.0, R = 0.0;
+        for (int k = 0; k < 5; ++k) {
+          const float dG = static_cast<float>(kTapsG[k] * delai[i]);
+          const float dD = static_cast<float>(kTapsD[k] * delai[i]);
+          if (dG > 0.0f) L += kGainsTaps[k] * ligne_.SortieFifo(dG);
+          if (dD > 0.0f) R += kGainsTaps[k] * ligne_.SortieFifo(dD);
+        }
+        ligne_.EntreeFifo(entree[i]);
+        sL[i] = L, sR[i] = R;
+      }
+    }
+    float* revL = reverbe_[0] + p;
+    float* revR = reverbe_[1] + p;
+    float* envL = envoiBuffer_[0] + p;
+    float* envR = envoiBuffer_[1] + p;
+    for (int i = 0; i < m; ++i) {
+      revL[i] = static_cast<float>(niveauReverbe_ * sL[i]);
+      revR[i] = static_cast<float>(niveauReverbe_ * sR[i]);
+      envL[i] = static_cast<float>(2.0 * sL[i]);
+      envR[i] = static_cast<float>(2.0 * sR[i]);
+    }
+    p += m;
   }
 }
 

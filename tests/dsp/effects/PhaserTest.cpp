@@ -155,56 +155,88 @@ TEST_F(PhaserTest, RateAndSweepLists) {
 }
 
 // The swept frequency is the float of centre x pow(semitone base, 24 depth
-// lfo), bit for bit, over a dense sweep of settings and LFO values.
+// lfo), bit for bit, over a dense sweep of settings and LFO values, one value
+// at a time and four side by side.
 TEST_F(PhaserTest, SweptFrequencyIsThePowersFloat) {
-  int ecarts = 0;
+  int ecarts = 0, ecartsLot = 0;
+  std::vector<float> centres, profondeurs, lfos, lot;
   for (float centre : {20.0f, 300.0f, 1000.0f, 1234.5f, 6000.0f, 15000.0f, 22000.0f, 0.0f, -50.0f})
-    for (float profondeur : {0.0f, 0.1f, 0.5f, 0.77f, 1.0f, 3.0f, 40.0f})
+    for (float profondeur : {0.0f, 0.1f, 0.5f, 0.77f, 1.0f, 3.0f, 40.0f}) {
+      centres.clear(), profondeurs.clear(), lfos.clear();
       for (int k = -100000; k <= 100000; k += 7) {
         const float lfo = static_cast<float>(k) * 1e-5f;
-        float f = static_cast<float>(centre * COptimFunction::PowDouziemeDeux(24.0 * profondeur * lfo));
+        centres.push_back(centre), profondeurs.push_back(profondeur), lfos.push_back(lfo);
+      }
+      lot.resize(lfos.size());
+      CPhaser::FrequencesBalayees(centres.data(), profondeurs.data(), lfos.data(), lot.data(),
+                                  static_cast<int>(lot.size()));
+      for (size_t i = 0; i < lfos.size(); ++i) {
+        float f = static_cast<float>(centre * COptimFunction::PowDouziemeDeux(24.0 * profondeur * lfos[i]));
         if (f < 1000.0f) f = 2000.0f - f;
         if (f > 15000.0f) f = 30000.0f - f;
         f = std::clamp(f, 20.0f, 22000.0f);
-        const float g = CPhaser::FrequenceBalayee(centre, profondeur, lfo);
+        const float g = CPhaser::FrequenceBalayee(centre, profondeur, lfos[i]);
         ecarts += std::memcmp(&f, &g, sizeof f) != 0;
+        ecartsLot += std::memcmp(&f, &lot[i], sizeof f) != 0;
       }
+    }
   EXPECT_EQ(ecarts, 0);
+  EXPECT_EQ(ecartsLot, 0);
 }
 
 // Known bits of strong and gentle settings, both output modes, a mono input
-// and several frame lengths: work saved per frame must leave every sample as
-// it was.
+// and several frame lengths, for the exact form of the chains (the bits they
+// have always had) and the fast one; work saved per frame must leave every
+// sample as it was, and the fast form stays within -120 dBFS of the exact one.
 TEST_F(PhaserTest, SettingsRenderTheirKnownBits) {
   struct Cas {
     float centre, profondeur, resonance, rate, phase, dryWet;
     int stereo, trame;
     bool mono;
-    uint64_t hash;
+    float gain;  // of the input
+    uint64_t hashExact, hash;
   };
   const Cas cas[] = {
-      {1000.0f, 0.6f, 0.8f, 0.3f, 0.5f, 0.5f, 1, 44, false, 7120991331474003689ull},
-      {6000.0f, 1.0f, 1.0f, 4.0f, 0.1f, 1.0f, 1, 128, false, 7946684591069308053ull},
-      {300.0f, 0.2f, 0.0f, 0.05f, 1.0f, 0.3f, 0, 37, false, 8736253798908465728ull},
-      {12000.0f, 0.9f, 0.6f, 9.0f, 0.7f, 0.8f, 0, 1, true, 7339092373722220278ull},
+      {1000.0f, 0.6f, 0.8f, 0.3f, 0.5f, 0.5f, 1, 44, false, 1.0f, 7120991331474003689ull,
+       7120991331474003689ull},
+      {6000.0f, 1.0f, 1.0f, 4.0f, 0.1f, 1.0f, 1, 128, false, 1.0f, 7946684591069308053ull,
+       7946684591069308053ull},
+      {300.0f, 0.2f, 0.0f, 0.05f, 1.0f, 0.3f, 0, 37, false, 1.0f, 8736253798908465728ull,
+       8736253798908465728ull},
+      {12000.0f, 0.9f, 0.6f, 9.0f, 0.7f, 0.8f, 0, 1, true, 1.0f, 7339092373722220278ull,
+       7339092373722220278ull},
+      {3000.0f, 0.8f, 1.0f, 2.0f, 0.5f, 1.0f, 1, 44, false, 24.0f, 13397852956514652079ull,
+       12284535362952497211ull},
   };
+  double pire = 0.0;
   for (const Cas& c : cas) {
-    CPhaser p;
-    p.Init(kRate, tables.GetPtrTable(kTableSinus8192), c.trame, c.stereo);
-    p.setParametre(c.centre, c.profondeur, c.resonance, c.rate, c.phase);
-    p.SetDryWet(c.dryWet);
-    const uint64_t h =
-        test::HashRendu(kRate, 1.5, c.trame, [&](std::vector<float>& l, std::vector<float>& r) {
-          for (size_t q = 0; q + c.trame <= l.size(); q += c.trame) {
-            if (q == l.size() / 2)
-              p.setParametre(0.5f * c.centre, c.profondeur, 1.0f - c.resonance, c.rate, c.phase);
-            p.TraitementStereo(l.data() + q, c.mono ? nullptr : r.data() + q, l.data() + q, r.data() + q,
-                               c.trame);
-          }
-        });
-    EXPECT_EQ(h, c.hash) << c.centre << " " << c.trame;
-    p.Fin();
+    std::vector<float> rendus[2][2];
+    for (int exacte : {1, 0}) {
+      CPhaser p;
+      p.Init(kRate, tables.GetPtrTable(kTableSinus8192), c.trame, c.stereo);
+      p.SetFormeExacte(exacte);
+      p.setParametre(c.centre, c.profondeur, c.resonance, c.rate, c.phase);
+      p.SetDryWet(c.dryWet);
+      const uint64_t h =
+          test::HashRendu(kRate, 1.5, c.trame, [&](std::vector<float>& l, std::vector<float>& r) {
+            for (size_t i = 0; i < l.size(); ++i) l[i] *= c.gain, r[i] *= c.gain;
+            for (size_t q = 0; q + c.trame <= l.size(); q += c.trame) {
+              if (q == l.size() / 2)
+                p.setParametre(0.5f * c.centre, c.profondeur, 1.0f - c.resonance, c.rate, c.phase);
+              p.TraitementStereo(l.data() + q, c.mono ? nullptr : r.data() + q, l.data() + q, r.data() + q,
+                                 c.trame);
+            }
+            rendus[exacte][0] = l, rendus[exacte][1] = r;
+          });
+      EXPECT_EQ(h, exacte ? c.hashExact : c.hash) << c.centre << " " << c.trame << " exact " << exacte;
+      p.Fin();
+    }
+    for (int canal = 0; canal < 2; ++canal)
+      for (size_t i = 0; i < rendus[0][canal].size(); ++i)
+        pire = std::max(pire, std::fabs(static_cast<double>(rendus[0][canal][i]) - rendus[1][canal][i]));
   }
+  EXPECT_LT(pire, 1e-6) << kit::Db(pire) << " dBFS";
+  std::printf("worst %g = %.1f dBFS\n", pire, kit::Db(pire));
 }
 
 // Silence into chains at rest skips the chains: the same bits as the full path,
