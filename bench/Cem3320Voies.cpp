@@ -2,7 +2,7 @@
 // time per voice sample (counter "par_voix_ech") for 1, 2, 4, 8 and 16 voices,
 // each model, oversampling factors 4, 8 and 16, a static cutoff or one modulated
 // every sample, on the reference ("alone"), on every instruction set the
-// processor runs and in the scalar lanes a processor without AVX2 runs (jeu 3).
+// processor runs and in the SSE2 lanes a processor without AVX2 runs (jeu 3).
 // BM_Rapports: the cost of one semitone ratio of the cutoff modulation ("par_rapport"),
 // the C library's pow alone against each set's lanes.
 
@@ -24,8 +24,8 @@ using tolv::CFiltreDynamique;
 constexpr int kTrame = 44;
 constexpr int kTrames = 100;
 constexpr int kVoixMax = 16;
-constexpr int kSeul = -1;      // the reference: each filter alone
-constexpr int kScalaires = 3;  // what a processor without AVX2 runs: chunks of scalar lanes
+constexpr int kSeul = -1;     // the reference: each filter alone
+constexpr int kPortable = 3;  // what a processor without AVX2 runs: chunks of SSE2 lanes
 
 struct Filtres {
   Filtres(tolv::CTablesStatiques& tables, int voix, int modele, int surEch, bool module) : voix(voix) {
@@ -87,14 +87,14 @@ void BM_Cem3320Voies(benchmark::State& state) {
   const int modele = static_cast<int>(state.range(2));
   const int surEch = static_cast<int>(state.range(3));
   const bool module = state.range(4) != 0;
-  if (jeu != kSeul && jeu != kScalaires && !tolv::JeuSimdDisponible(static_cast<tolv::EJeuSimd>(jeu))) {
+  if (jeu != kSeul && jeu != kPortable && !tolv::JeuSimdDisponible(static_cast<tolv::EJeuSimd>(jeu))) {
     state.SkipWithError("instruction set not available");
     return;
   }
   tolv::CTablesStatiques tables;
   auto f = std::make_unique<Filtres>(tables, voix, modele, surEch, module);
   tolv::CCem3320Voies voies;
-  if (jeu == kScalaires)
+  if (jeu == kPortable)
     voies.InitMeilleur(tolv::EJeuSimd::kPlain);
   else if (jeu != kSeul)
     voies.Init(static_cast<tolv::EJeuSimd>(jeu));
@@ -107,9 +107,9 @@ void BM_Cem3320Voies(benchmark::State& state) {
   state.counters["par_voix_ech"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kTrame * voix,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(std::string(jeu == kSeul        ? "alone"
-                             : jeu == kScalaires ? "scalar lanes"
-                                                 : tolv::NomJeuSimd(static_cast<tolv::EJeuSimd>(jeu))) +
+  state.SetLabel(std::string(jeu == kSeul       ? "alone"
+                             : jeu == kPortable ? "SSE2 lanes"
+                                                : tolv::NomJeuSimd(static_cast<tolv::EJeuSimd>(jeu))) +
                  ", " + (module ? "cutoff modulated" : "static cutoff") +
                  ", N=" + std::to_string(1 << surEch));
 }
@@ -117,8 +117,8 @@ void BM_Cem3320Voies(benchmark::State& state) {
 BENCHMARK(BM_Cem3320Voies)
     ->ArgNames({"jeu", "voix", "modele", "s", "module"})
     ->ArgsProduct(
-        {{kSeul, 0, 1, 2, kScalaires}, {1, 2, 4, 8, 16}, {CFiltreDynamique::kModeleLP24}, {2, 3, 4}, {0, 1}})
-    ->ArgsProduct({{kSeul, 0, 1, 2, kScalaires},
+        {{kSeul, 0, 1, 2, kPortable}, {1, 2, 4, 8, 16}, {CFiltreDynamique::kModeleLP24}, {2, 3, 4}, {0, 1}})
+    ->ArgsProduct({{kSeul, 0, 1, 2, kPortable},
                    {16},
                    {CFiltreDynamique::kModeleLP12, CFiltreDynamique::kModeleHP12,
                     CFiltreDynamique::kModeleBP12, CFiltreDynamique::kModeleBP6},

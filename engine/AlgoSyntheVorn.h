@@ -126,7 +126,7 @@ class CAlgoSyntheVorn {
   }
   int Reference() const { return reference_; }
   // The instruction set of the filter lanes: by default the widest available,
-  // or the scalar lanes without AVX2; a set given here is used, and
+  // or the SSE2 lanes without AVX2; a set given here is used, and
   // SetJeuSimdMeilleur runs as a processor whose widest set is `plafond` does
   // (the chorus's lanes too).
   void SetJeuSimd(EJeuSimd jeu) {
@@ -138,9 +138,7 @@ class CAlgoSyntheVorn {
     effets_.Chorus().SetJeuSimd(plafond);
   }
   EJeuSimd JeuSimd() const { return voies_.Jeu(); }
-  const char* NomJeuSimd() const {
-    return voies_.Scalaires() ? "scalar lanes" : tolv::NomJeuSimd(voies_.Jeu());
-  }
+  const char* NomJeuSimd() const { return voies_.Portable() ? "SSE2 lanes" : tolv::NomJeuSimd(voies_.Jeu()); }
   // Patch-bay connections from one voice's output to another voice's input.
   int ConnexionsCroisees() const { return nombreCroisees_ + croiseesPerdues_; }
   void KeybHold(int etat, int clavier);

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     tolv::EJeuSimd jeu;
     const tolv::stNoyauxCem3320* noyaux;
     const char* nom;
-  } jeux[] = {{tolv::EJeuSimd::kPlain, tolv::NoyauxCem3320Scalaires(), "scalar lanes"},
+  } jeux[] = {{tolv::EJeuSimd::kPlain, tolv::NoyauxCem3320Sse2(), "SSE2 lanes"},
               {tolv::EJeuSimd::kPlain, tolv::NoyauxCem3320Plain(), "plain"},
               {tolv::EJeuSimd::kAvx2, tolv::NoyauxCem3320Avx2(), "AVX2"},
               {tolv::EJeuSimd::kAvx512, tolv::NoyauxCem3320Avx512(), "AVX-512"}};

@@ -1,7 +1,8 @@
 #include "dsp/filters/Cem3320Voies.h"
 
+#include <emmintrin.h>
+
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -111,86 +112,95 @@ inline VPlain::F operator*(VPlain::F a, VPlain::F b) { return {a.v * b.v}; }
 inline VPlain::F operator/(VPlain::F a, VPlain::F b) { return {a.v / b.v}; }
 inline VPlain::I operator+(VPlain::I a, VPlain::I b) { return {a.v + b.v}; }
 
-// One filter per lane in plain doubles: a small group runs its filters as
-// interleaved lanes, so that their serial loops overlap in the processor
-// without waiting on a vector's longer chain (see TraitementGroupe).
-struct VScalaire {
-  static constexpr int W = 1;
+// Two filters per vector in the baseline's SSE2 registers: what a processor
+// without AVX2 runs. A table read of a vector is two loads and a select three
+// logical operations, where the generic vectors above go through memory lane
+// by lane; against one filter per lane in plain doubles, half the operations.
+struct V128 {
+  static constexpr int W = 2;
   static constexpr bool kFma = false;
   struct D {
-    double v;
+    __m128d v;
   };
   struct F {
-    float v;
+    __m128 v;  // lanes 0 and 1
   };
   struct I {
-    int v;
+    __m128i v;  // lanes 0 and 1
   };
   struct M {
-    bool v;
+    __m128d m;  // all ones or all zeros per lane
   };
 
-  static D Ld(const double* p) { return {*p}; }
-  static void St(double* p, D a) { *p = a.v; }
-  static D Cst(double x) { return {x}; }
-  static F LdF(const float* p) { return {*p}; }
-  static void StF(float* p, F a) { *p = a.v; }
-  static F CstF(float x) { return {x}; }
-  static I LdI(const int* p) { return {*p}; }
+  static D Ld(const double* p) { return {_mm_load_pd(p)}; }
+  static void St(double* p, D a) { _mm_store_pd(p, a.v); }
+  static D Cst(double x) { return {_mm_set1_pd(x)}; }
+  static F LdF(const float* p) { return {_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)))}; }
+  static void StF(float* p, F a) { _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(a.v)); }
+  static F CstF(float x) { return {_mm_set1_ps(x)}; }
+  static I LdI(const int* p) { return {_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))}; }
 
-  static M Inf(D a, D b) { return {a.v < b.v}; }
-  static M Sup(D a, D b) { return {a.v > b.v}; }
-  static M SupEg(D a, D b) { return {a.v >= b.v}; }
-  static M Eg(D a, D b) { return {a.v == b.v}; }
-  static M Diff(D a, D b) { return {a.v != b.v}; }
-  static M Nan(D a) { return {a.v != a.v}; }
-  static M Ou(M a, M b) { return {static_cast<bool>(a.v | b.v)}; }
-  static M Et(M a, M b) { return {static_cast<bool>(a.v & b.v)}; }
-  static unsigned Bits(M a) { return a.v ? 1u : 0u; }
-  static bool Aucun(M a) { return !a.v; }
-  static D Choix(M m, D siVrai, D siFaux) { return {m.v ? siVrai.v : siFaux.v}; }
+  static M Inf(D a, D b) { return {_mm_cmplt_pd(a.v, b.v)}; }
+  static M Sup(D a, D b) { return {_mm_cmpgt_pd(a.v, b.v)}; }
+  static M SupEg(D a, D b) { return {_mm_cmpge_pd(a.v, b.v)}; }
+  static M Eg(D a, D b) { return {_mm_cmpeq_pd(a.v, b.v)}; }
+  static M Diff(D a, D b) { return {_mm_cmpneq_pd(a.v, b.v)}; }  // true for NaN, as !=
+  static M Nan(D a) { return {_mm_cmpunord_pd(a.v, a.v)}; }
+  static M Ou(M a, M b) { return {_mm_or_pd(a.m, b.m)}; }
+  static M Et(M a, M b) { return {_mm_and_pd(a.m, b.m)}; }
+  static unsigned Bits(M a) { return static_cast<unsigned>(_mm_movemask_pd(a.m)); }
+  static bool Aucun(M a) { return _mm_movemask_pd(a.m) == 0; }
+  // Lanes of `siVrai` where m is set, of `siFaux` elsewhere.
+  static D Choix(M m, D siVrai, D siFaux) {
+    return {_mm_or_pd(_mm_and_pd(m.m, siVrai.v), _mm_andnot_pd(m.m, siFaux.v))};
+  }
 
-  // Only called on values the kernel has brought into range.
-  static I Tronque(D a) { return {static_cast<int>(a.v)}; }
-  // The truncation of p within 0 .. haut (0 out of range or NaN).
+  static I Tronque(D a) { return {_mm_cvttpd_epi32(a.v)}; }
+  // The truncation of p brought within 0 .. haut (maxpd answers its second
+  // operand, 0, for a NaN p).
   static I TronqueBorne(D p, int haut) {
-    return {p.v >= 0.0 && p.v <= static_cast<double>(haut) ? static_cast<int>(p.v) : 0};
+    const __m128d b = _mm_min_pd(_mm_max_pd(p.v, _mm_setzero_pd()), _mm_set1_pd(haut));
+    return {_mm_cvttpd_epi32(b)};
   }
-  static D DeI(I a) { return {static_cast<double>(a.v)}; }
-  static D DeF(F a) { return {static_cast<double>(a.v)}; }
-  static F VersF(D a) { return {static_cast<float>(a.v)}; }
-  static D Rassemble(const double* t, I i) { return {t[i.v]}; }
-  static void RassemblePaire(const double* t, I i, D& a, D& b) { a.v = t[i.v], b.v = t[i.v + 1]; }
-  static F RassembleF(const float* t, I i) { return {t[i.v]}; }
-  static I EtI(I a, int masque) { return {a.v & masque}; }
-  static I DecaleI(I a, int n) { return {a.v >> n}; }
-  static D DeBits(uint64_t b) {
-    D r;
-    std::memcpy(&r.v, &b, sizeof b);
-    return r;
+  static D DeI(I a) { return {_mm_cvtepi32_pd(a.v)}; }
+  static D DeF(F a) { return {_mm_cvtps_pd(a.v)}; }
+  static F VersF(D a) { return {_mm_cvtpd_ps(a.v)}; }
+  static int Voie0(I i) { return _mm_cvtsi128_si32(i.v); }
+  static int Voie1(I i) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(i.v, 1)); }
+  static D Rassemble(const double* t, I i) { return {_mm_loadh_pd(_mm_load_sd(t + Voie0(i)), t + Voie1(i))}; }
+  // t[i] and t[i + 1] of each lane: one 16-byte load per lane, interleaved.
+  static void RassemblePaire(const double* t, I i, D& a, D& b) {
+    const __m128d x = _mm_loadu_pd(t + Voie0(i)), y = _mm_loadu_pd(t + Voie1(i));
+    a.v = _mm_unpacklo_pd(x, y);
+    b.v = _mm_unpackhi_pd(x, y);
   }
-  static uint64_t Bits64(D a) {
-    uint64_t b;
-    std::memcpy(&b, &a.v, sizeof b);
-    return b;
+  static F RassembleF(const float* t, I i) {
+    return {_mm_unpacklo_ps(_mm_load_ss(t + Voie0(i)), _mm_load_ss(t + Voie1(i)))};
   }
+  static I EtI(I a, int masque) { return {_mm_and_si128(a.v, _mm_set1_epi32(masque))}; }
+  static I DecaleI(I a, int n) { return {_mm_srai_epi32(a.v, n)}; }
   // 2^k, for k within the normal exponents.
-  static D Pow2(I k) { return DeBits(static_cast<uint64_t>(k.v + 1023) << 52); }
+  static D Pow2(I k) {
+    const __m128i k64 = _mm_unpacklo_epi32(k.v, _mm_srai_epi32(k.v, 31));  // sign-extended
+    return {_mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(k64, _mm_set1_epi64x(1023)), 52))};
+  }
   // 2^floor(log2 y) for a positive normal y: y with its mantissa cleared.
-  static D Exposant(D y) { return DeBits(Bits64(y) & 0x7ff0000000000000ULL); }
+  static D Exposant(D y) {
+    return {_mm_and_pd(y.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7ff0000000000000LL)))};
+  }
   // |y|: y with its sign cleared.
-  static D Abs(D y) { return DeBits(Bits64(y) & 0x7fffffffffffffffULL); }
+  static D Abs(D y) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), y.v)}; }
 };
 
-inline VScalaire::D operator+(VScalaire::D a, VScalaire::D b) { return {a.v + b.v}; }
-inline VScalaire::D operator-(VScalaire::D a, VScalaire::D b) { return {a.v - b.v}; }
-inline VScalaire::D operator*(VScalaire::D a, VScalaire::D b) { return {a.v * b.v}; }
-inline VScalaire::D operator/(VScalaire::D a, VScalaire::D b) { return {a.v / b.v}; }
-inline VScalaire::F operator+(VScalaire::F a, VScalaire::F b) { return {a.v + b.v}; }
-inline VScalaire::F operator-(VScalaire::F a, VScalaire::F b) { return {a.v - b.v}; }
-inline VScalaire::F operator*(VScalaire::F a, VScalaire::F b) { return {a.v * b.v}; }
-inline VScalaire::F operator/(VScalaire::F a, VScalaire::F b) { return {a.v / b.v}; }
-inline VScalaire::I operator+(VScalaire::I a, VScalaire::I b) { return {a.v + b.v}; }
+inline V128::D operator+(V128::D a, V128::D b) { return {_mm_add_pd(a.v, b.v)}; }
+inline V128::D operator-(V128::D a, V128::D b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline V128::D operator*(V128::D a, V128::D b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline V128::D operator/(V128::D a, V128::D b) { return {_mm_div_pd(a.v, b.v)}; }
+inline V128::F operator+(V128::F a, V128::F b) { return {_mm_add_ps(a.v, b.v)}; }
+inline V128::F operator-(V128::F a, V128::F b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline V128::F operator*(V128::F a, V128::F b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline V128::F operator/(V128::F a, V128::F b) { return {_mm_div_ps(a.v, b.v)}; }
+inline V128::I operator+(V128::I a, V128::I b) { return {_mm_add_epi32(a.v, b.v)}; }
 
 }  // namespace
 }  // namespace tolv
@@ -200,7 +210,7 @@ inline VScalaire::I operator+(VScalaire::I a, VScalaire::I b) { return {a.v + b.
 namespace tolv {
 
 const stNoyauxCem3320* NoyauxCem3320Plain() { return &NoyauCem3320<VPlain>::kNoyaux; }
-const stNoyauxCem3320* NoyauxCem3320Scalaires() { return &NoyauCem3320<VScalaire>::kNoyaux; }
+const stNoyauxCem3320* NoyauxCem3320Sse2() { return &NoyauCem3320<V128>::kNoyaux; }
 
 namespace {
 
@@ -299,7 +309,7 @@ void CCem3320Voies::Init(EJeuSimd jeu) {
   if (jeu == EJeuSimd::kAvx512 && !(JeuSimdDisponible(jeu) && NoyauxCem3320Avx512())) jeu = EJeuSimd::kAvx2;
   if (jeu == EJeuSimd::kAvx2 && !(JeuSimdDisponible(jeu) && NoyauxCem3320Avx2())) jeu = EJeuSimd::kPlain;
   jeu_ = jeu;
-  scalaires_ = false;
+  portable_ = false;
   noyaux_ = jeu == EJeuSimd::kAvx512 ? NoyauxCem3320Avx512()
             : jeu == EJeuSimd::kAvx2 ? NoyauxCem3320Avx2()
                                      : NoyauxCem3320Plain();
@@ -310,7 +320,7 @@ void CCem3320Voies::InitMeilleur(EJeuSimd plafond) {
   const EJeuSimd machine = JeuSimdMachine();
   const EJeuSimd jeu = static_cast<int>(plafond) < static_cast<int>(machine) ? plafond : machine;
   Init(jeu);
-  scalaires_ = jeu_ == EJeuSimd::kPlain;
+  portable_ = jeu_ == EJeuSimd::kPlain;
 }
 
 void CCem3320Voies::Traitement(stTrameCem3320* const* trames, int nombre) {
@@ -346,22 +356,22 @@ void CCem3320Voies::Traitement(stTrameCem3320* const* trames, int nombre) {
 void CCem3320Voies::TraitementGroupe(stTrameCem3320* const* groupe, int nombre) {
   // A lone filter runs faster alone (one vector's serial loop is slower than
   // the scalar one), and up to four filters fill an AVX2 vector, which runs
-  // faster than a mostly empty AVX-512 one. In scalar lanes the work grows
-  // with the lanes: past a chunk of four it no longer hides in the loops' waits.
+  // faster than a mostly empty AVX-512 one. Without AVX2, groups run in SSE2
+  // chunks of at most the four vectors a kernel interleaves.
   const stNoyauxCem3320* noyaux = noyaux_;
   if (nombre == 1) {
     TrameSeule(*groupe[0]);
     return;
   }
-  if (scalaires_) {
-    static_assert(kScalairesMax <= 4,
-                  "a kernel runs at most four vectors: more scalar lanes would be left unrendered");
-    if (nombre > kScalairesMax) {
-      for (int k = 0; k < nombre; k += kScalairesMax)
-        TraitementGroupe(groupe + k, nombre - k < kScalairesMax ? nombre - k : kScalairesMax);
+  if (portable_) {
+    static_assert(kPortableMax <= 4 * 2,
+                  "a kernel runs at most four vectors: more SSE2 lanes would be left unrendered");
+    if (nombre > kPortableMax) {
+      for (int k = 0; k < nombre; k += kPortableMax)
+        TraitementGroupe(groupe + k, nombre - k < kPortableMax ? nombre - k : kPortableMax);
       return;
     }
-    noyaux = NoyauxCem3320Scalaires();
+    noyaux = NoyauxCem3320Sse2();
   } else if (jeu_ == EJeuSimd::kAvx512 && nombre <= 4 && noyauxAvx2_) {
     noyaux = noyauxAvx2_;
   }

@@ -17,10 +17,9 @@
 // translation unit compiled for its set. Up to 16 filters run interleaved, so
 // that the serial feedback loops of different lanes overlap in the processor.
 // A group of one filter runs alone, and on an AVX-512 processor groups of up to
-// four run on AVX2. Without AVX2, groups run in chunks of up to four filters
-// in scalar lanes (one filter per lane in plain doubles, interleaved): the
-// serial loops of a chunk overlap, where each filter alone would wait on its
-// own (see TraitementGroupe).
+// four run on AVX2. Without AVX2, groups run in chunks of up to eight filters
+// in the SSE2 registers every x86-64 processor has (two filters per vector,
+// four vectors interleaved; see TraitementGroupe).
 //
 // Per filter the frame runs as it would alone: PreambuleCem3320, the model,
 // FinTrameCem3320. Nothing allocates: the lanes' data lives in the object.
@@ -87,8 +86,9 @@ struct stNoyauxCem3320 {
   void (*rapports)(const float* m, double* ratio, int n);
 };
 const stNoyauxCem3320* NoyauxCem3320Plain();
-// One filter per lane in plain doubles, for small groups on any processor.
-const stNoyauxCem3320* NoyauxCem3320Scalaires();
+// Two filters per vector in SSE2, which every x86-64 processor has: what a
+// processor without AVX2 runs.
+const stNoyauxCem3320* NoyauxCem3320Sse2();
 const stNoyauxCem3320* NoyauxCem3320Avx2();
 const stNoyauxCem3320* NoyauxCem3320Avx512();
 
@@ -99,13 +99,13 @@ class CCem3320Voies {
   // Picks the kernels of `jeu`, or of the widest available set below it.
   void Init(EJeuSimd jeu);
   // The fastest way on this processor, or on one whose widest set is
-  // `plafond`: the widest set, or, without AVX2, the scalar lanes (the
-  // portable vector lanes are slower than them there; they stay as the
-  // readable form of the kernel and are tested).
+  // `plafond`: the widest set, or, without AVX2, the SSE2 lanes (the plain
+  // vector lanes are slower than them there; they stay as the readable form
+  // of the kernel and are tested).
   void InitMeilleur(EJeuSimd plafond = EJeuSimd::kAvx512);
   EJeuSimd Jeu() const { return jeu_; }
-  // True when every group runs in chunks of scalar lanes.
-  bool Scalaires() const { return scalaires_; }
+  // True when every group runs in chunks of SSE2 lanes.
+  bool Portable() const { return portable_; }
   const stNoyauxCem3320& Noyaux() const { return *noyaux_; }
 
   // Runs one model frame of each filter, as CalculFiltreCEM3320_xxx would one by
@@ -116,10 +116,10 @@ class CCem3320Voies {
  private:
   void TraitementGroupe(stTrameCem3320* const* groupe, int nombre);
 
-  static constexpr int kScalairesMax = 4;  // filters per chunk of scalar lanes
+  static constexpr int kPortableMax = 8;  // filters per chunk of SSE2 lanes
 
   EJeuSimd jeu_ = EJeuSimd::kPlain;
-  bool scalaires_ = false;
+  bool portable_ = false;
   const stNoyauxCem3320* noyaux_ = nullptr;
   const stNoyauxCem3320* noyauxAvx2_ = nullptr;  // small groups on an AVX-512 processor
   stBlocCem3320 bloc_;

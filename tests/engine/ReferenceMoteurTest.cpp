@@ -168,7 +168,7 @@ std::vector<float> JoueDemo(CAlgoSyntheVorn& m) {
 
 // Sixteen overlapping notes: every voice plays, starts and stops at its own
 // time, once per factor; each factor runs on another of the machine's
-// instruction sets or in the scalar lanes of a processor without AVX2.
+// instruction sets or in the SSE2 lanes of a processor without AVX2.
 std::vector<float> JoueStress(CAlgoSyntheVorn& m) {
   std::vector<Note> notes;
   for (int k = 0; k < 16; ++k) notes.push_back(Note{0.01 * k, 0.12 + 0.02 * (k % 5), 36 + 3 * k, 40 + 5 * k});

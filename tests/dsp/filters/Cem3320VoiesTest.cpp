@@ -90,7 +90,7 @@ using Plan = std::function<Voix(int trame, int voix)>;
 class Cem3320VoiesTest : public ::testing::Test {
  protected:
   // Renders `trames` frames on the reference and through the lanes of every
-  // instruction set and the scalar lanes of a processor without AVX2, with the
+  // instruction set and the SSE2 lanes of a processor without AVX2, with the
   // voices' settings from `plan` and random settings and inputs; expects every
   // output sample and state bit-identical.
   void Compare(int trames, unsigned graine, const Plan& plan) {
@@ -104,8 +104,8 @@ class Cem3320VoiesTest : public ::testing::Test {
       noms.push_back(NomJeuSimd(jeuxMachine[j]));
     }
     voies.back().InitMeilleur(EJeuSimd::kPlain);
-    ASSERT_TRUE(voies.back().Scalaires());
-    noms.push_back("scalar lanes");
+    ASSERT_TRUE(voies.back().Portable());
+    noms.push_back("SSE2 lanes");
     for (size_t j = 0; j <= voies.size(); ++j) bancs.push_back(std::make_unique<Banc16>(tables));
 
     std::mt19937 alea(graine);
@@ -221,8 +221,7 @@ TEST(Cem3320Voies, SemitoneRatiosAreTheCLibraryBits) {
     m.push_back(large(alea));
     m.push_back(std::ldexp(proche(alea) / 24.0f, exposant(alea)));
   }
-  std::vector<std::pair<std::string, const stNoyauxCem3320*>> noyaux = {
-      {"scalar lanes", NoyauxCem3320Scalaires()}};
+  std::vector<std::pair<std::string, const stNoyauxCem3320*>> noyaux = {{"SSE2 lanes", NoyauxCem3320Sse2()}};
   for (EJeuSimd jeu : JeuxMachine()) {
     CCem3320Voies voies;
     voies.Init(jeu);
@@ -243,10 +242,10 @@ TEST(Cem3320Voies, PicksTheWidestSetAndFallsBack) {
   CCem3320Voies voies;
   voies.InitMeilleur();
   EXPECT_EQ(voies.Jeu(), JeuSimdMachine());
-  EXPECT_EQ(voies.Scalaires(), JeuSimdMachine() == EJeuSimd::kPlain);
+  EXPECT_EQ(voies.Portable(), JeuSimdMachine() == EJeuSimd::kPlain);
   voies.InitMeilleur(EJeuSimd::kPlain);  // as a processor without AVX2
   EXPECT_EQ(voies.Jeu(), EJeuSimd::kPlain);
-  EXPECT_TRUE(voies.Scalaires());
+  EXPECT_TRUE(voies.Portable());
   voies.InitMeilleur(EJeuSimd::kAvx2);
   EXPECT_EQ(voies.Jeu(), JeuSimdDisponible(EJeuSimd::kAvx2) ? EJeuSimd::kAvx2 : EJeuSimd::kPlain);
   for (EJeuSimd j : {EJeuSimd::kAvx2, EJeuSimd::kAvx512}) {
