@@ -182,6 +182,7 @@ void COscillateur::ReInitialiseCanal(stCanal& c) {
   c.ecriture = c.lecture = 0;
   std::fill(std::begin(c.differe), std::end(c.differe), 0);
   c.journalDebut = c.journalNombre = 0;
+  c.journalEcrits = c.marques[0] = c.marques[1] = 0;
   c.reposDiffere = 0;
   c.temps = 0;
   c.queue = 0;

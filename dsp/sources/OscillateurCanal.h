@@ -88,6 +88,8 @@ struct stCanalOscillateur {
   static constexpr int kMarge = 64;  // at least the samples a correction reaches after its instant
   stCorrectionDifferee journal[kJournal];
   int journalDebut = 0, journalNombre = 0;
+  uint32_t journalEcrits = 0;  // corrections noted since the restart
+  uint32_t marques[2] = {};    // journalEcrits at the last two frame starts
   int differe[4] = {};
   uint32_t debutDiffere[4] = {};
   double avantDiffere[4][kMarge] = {};

@@ -51,6 +51,7 @@ bool COscillateur::Differe(stCanal& c, int genre, int position, double h) {
   e.genre = static_cast<uint8_t>(genre);
   e.h = h;
   ++c.journalNombre;
+  ++c.journalEcrits;
   return true;
 }
 
@@ -65,7 +66,7 @@ void COscillateur::OublieDifferes(stCanal& c) {
 
 void COscillateur::EntreDiffere(stCanal& c, int fifo) {
   const int M = jeu_->M;
-  assert(M <= stCanal::kMarge);
+  assert(M <= stCanal::kMarge && M <= kTrame);
   double* F = c.fifo[fifo];
   for (int i = 0; i < M; ++i) {
     double& x = F[(c.ecriture + i) & kMasqueFifo];
@@ -120,7 +121,18 @@ void COscillateur::Rejoue(stCanal& c, int fifo) {
 
 void COscillateur::ChoixDifferes(stCanal& c) {
   c.temps = Temps(c);
-  OublieDifferes(c);
+  // A frame starts two frames behind the writer at most, and a correction
+  // reaches at most M <= kTrame samples after its instant: the corrections
+  // made before the start of the frame before the last reach no cell still to
+  // be read.
+  const uint32_t premier = c.journalEcrits - static_cast<uint32_t>(c.journalNombre);
+  if (Avant(premier, c.marques[1])) {
+    const int oublies = static_cast<int>(c.marques[1] - premier);
+    c.journalDebut = (c.journalDebut + oublies) & (stCanal::kJournal - 1);
+    c.journalNombre -= oublies;
+  }
+  c.marques[1] = c.marques[0];
+  c.marques[0] = c.journalEcrits;
   if (c.reposDiffere > 0) --c.reposDiffere;
   // The first corrections after a restart reach back into cells that are only
   // read and cleared one turn of the FIFO later: no FIFO defers before.
