@@ -62,7 +62,7 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
   for (int v = 0; v < kVoix; ++v) {
     route_[v] = 0;
     voieActive_[v] = 0;
-    reglage_[v] = 1.0f;
+    reglage_[v] = reglageFiltre_[v] = 1.0f;
     suiviClavier_[0][v] = suiviClavier_[1][v] = 0;
     voixMeneuse_[v] = -1;
     for (int& s : voixSource_[v]) s = -1;

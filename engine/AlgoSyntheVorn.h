@@ -187,6 +187,9 @@ class CAlgoSyntheVorn {
 
   // ---- voice parameters
   void VariationReglage(float x);
+  // The filter amounts take the latest calibration draw from here on (called
+  // before the layers are programmed whole).
+  void AdopteReglageFiltre();
   void VariationDrift(int voix, float amount);
   void SetDetune(float amount);
   void SetGeneralTune(float general, float ecartLa);
@@ -361,6 +364,7 @@ class CAlgoSyntheVorn {
   CJoystick& Joystick() { return joystick_; }
   const CBalanceVoix& Balance() const { return balance_; }
   float FacteurReglage(int v) const { return reglage_[v]; }
+  float FacteurReglageFiltre(int v) const { return reglageFiltre_[v]; }
   int Route(int v) const { return route_[v]; }
   int VoixSource(int v, int slot) const { return voixSource_[v][slot]; }
   const stEtatMatrice& Matrice() const { return matrice_; }
@@ -407,7 +411,14 @@ class CAlgoSyntheVorn {
   int32_t demandeRestart_ = 0;
   int32_t demandeRestartReverbe_ = 0;
   float amountBend_ = 48.0f;
-  float reglage_[kVoix] = {};  // calibration factors of the filter amounts
+  // Calibration factors: reglage_ is the latest draw (keyboards, and the filter
+  // amounts once adopted); reglageFiltre_ the one the filter's envelope and key
+  // amounts are scaled with. A program pass programs the filter before it draws
+  // the calibration again, so the filter keeps the factor it was programmed
+  // with until the next whole-layer programming adopts the new draw: a filter
+  // edit after a load then plays as the loaded program does.
+  float reglage_[kVoix] = {};
+  float reglageFiltre_[kVoix] = {};
 
   // Play-mode state (mode, keyboard, unison) and the keyboard programs.
   int32_t modeJeux_[3] = {};

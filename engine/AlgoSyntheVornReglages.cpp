@@ -20,6 +20,10 @@ void CAlgoSyntheVorn::VariationReglage(float x) {
   }
 }
 
+void CAlgoSyntheVorn::AdopteReglageFiltre() {
+  for (int i = 0; i < kVoix; ++i) reglageFiltre_[i] = reglage_[i];
+}
+
 void CAlgoSyntheVorn::VariationDrift(int voix, float amount) {
   CSem* s = Sem(voix);
   if (!s) return;
@@ -157,14 +161,14 @@ void CAlgoSyntheVorn::SetModeOscillateurVelmar(int voix, int osc, int flag) {
 
 // The engine passes neutral amounts to the voice and sets the filter's envelope
 // and key-tracking depths itself, as the amounts of the default patch's cutoff
-// connections, scaled by the voice's calibration factor.
+// connections, scaled by the calibration factor the filter has adopted.
 void CAlgoSyntheVorn::SetFiltreDynamique(int voix, int modele, float coupure, float resonance,
                                          float enveloppe, float clavier, float drive, int commutateur) {
   CSem* s = Sem(voix);
   if (!s) return;
   s->SetFiltreDynamique(0, coupure, resonance, 0.0f, modele, 1.0f, drive, commutateur);
-  s->InitAmountStructureEchange(307, 67, 0, enveloppe * 96.0f * reglage_[voix], 0, 0);
-  s->InitAmountStructureEchange(307, 109, 0, clavier * 96.0f * reglage_[voix], 0, 0);
+  s->InitAmountStructureEchange(307, 67, 0, enveloppe * 96.0f * reglageFiltre_[voix], 0, 0);
+  s->InitAmountStructureEchange(307, 109, 0, clavier * 96.0f * reglageFiltre_[voix], 0, 0);
 }
 
 void CAlgoSyntheVorn::SetLfoFreq(int voix, int lfo, float rate, int ratio, float tempo, int synchro) {

@@ -177,6 +177,7 @@ void CSyntheVorn::ReprogrammationSynchrone() {
 
 void CSyntheVorn::ProgramLayer() {
   if (moteur_ == nullptr) return;
+  moteur_->AdopteReglageFiltre();
   moitie_ = 0;
   changementProgramme_ = 1;
   for (int& verrou : verrous_) verrou = 0;

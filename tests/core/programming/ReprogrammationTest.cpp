@@ -153,6 +153,59 @@ TEST_F(Reprogrammation, TheFactoryProgramPlaysMiddleC) {
   }
 }
 
+// An engine and its core with the factory program's settings moved a little,
+// layer by layer, with both oscillators and both LFOs playing.
+class Instrument {
+ public:
+  Instrument() {
+    ReinitialiseEtatsProcessus();  // every instrument draws the same calibration sequence
+    moteur_ = std::make_unique<CAlgoSyntheVorn>();
+    moteur_->Init(44100.0f);
+    coeur_ = std::make_unique<CSyntheVorn>();
+    coeur_->ChangeNumInstance(42);
+    coeur_->InitTotalePresetDefault(1);
+    for (int L = 0; L < kNbrLayers; ++L) {
+      float* x = coeur_->ProgrammeCourant().layers[L].valeurs;
+      for (int j = 0; j < 168; ++j)
+        if (x[j] > 0.0f && x[j] < 1.0f) x[j] *= 0.9f + 0.02f * static_cast<float>((j * 13 + L) % 11);
+      x[kLayerOsc1 + kOscSaw] = x[kLayerOsc2 + kOscSquare] = 1.0f;
+      x[kLayerLfo1 + kLfoSine] = x[kLayerLfo2 + kLfoTriangle] = 1.0f;
+      x[kLayerLfo1 + kLfoProfondeurA] = x[kLayerLfo2 + kLfoProfondeurB] = 0.3f;
+    }
+    coeur_->SetMoteur(moteur_.get());
+  }
+  ~Instrument() {
+    coeur_->SetMoteur(nullptr);
+    moteur_->Fin();
+  }
+  CSyntheVorn& Coeur() { return *coeur_; }
+  void Charge() {
+    coeur_->SetChangementProgramme(1);
+    coeur_->ReprogrammationSynchrone();
+  }
+  // A five-note chord, left channel then right.
+  std::vector<float> Accord() {
+    LaisseReposer(*moteur_, 0.1);
+    for (int k : {48, 55, 60, 64, 67}) moteur_->TraitementNoteMidi(k, 1, 100, 0);
+    std::vector<float> g(13200), d(13200);
+    for (size_t pos = 0; pos < g.size();)
+      pos += static_cast<size_t>(moteur_->Replace(nullptr, nullptr, &g[pos], &d[pos], 44, 0, 2));
+    g.insert(g.end(), d.begin(), d.end());
+    return g;
+  }
+
+ private:
+  std::unique_ptr<CAlgoSyntheVorn> moteur_;
+  std::unique_ptr<CSyntheVorn> coeur_;
+};
+
+size_t EchantillonsDifferents(const std::vector<float>& a, const std::vector<float>& b) {
+  size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    n += std::memcmp(&a[i], &b[i], sizeof(float)) != 0;
+  return n;
+}
+
 // A full pass programs a run of indices that redo the same group (a filter's,
 // an envelope's, an LFO's, an oscillator's wave or width case, the keyboard
 // layout...) once, at its last index. Programming every layer and layout index
@@ -161,59 +214,75 @@ TEST_F(Reprogrammation, TheFactoryProgramPlaysMiddleC) {
 struct stRun {
   int debut, fin;
 };
-// Runs of indices that program the same: envelopes, noise, LFOs and their
-// depths, glide, MURMEL, RHYTHM, the oscillators' width and wave cases,
-// joystick depths, the keyboard layout. The filter's and the level and pan
-// runs are left out: programming them again after a full pass plays
-// differently in any case (the stereo spread, later in the pass, sets the pans).
-constexpr stRun kRuns[] = {{11, 15},   {16, 20},   {260, 264}, {265, 269}, {79, 80},   {22, 24},
-                           {87, 94},   {25, 26},   {273, 274}, {338, 345}, {275, 276}, {27, 28},
-                           {81, 86},   {277, 279}, {282, 283}, {354, 356}, {284, 286}, {292, 293},
-                           {362, 363}, {53, 56},   {57, 59},   {63, 66},   {67, 69},   {48, 51},
-                           {114, 116}, {118, 121}, {149, 150}, {152, 154}};
+// Runs of indices that program the same: filter, envelopes, noise, LFOs and
+// their depths, glide, MURMEL, RHYTHM, the oscillators' width
+// and wave cases, joystick depths, the keyboard layout. The balance and the
+// stereo switch are left out: they give the layer its own pan, over the one
+// the stereo spread set when the program was loaded.
+constexpr stRun kRuns[] = {{6, 10},    {73, 78},   {11, 15},   {16, 20},   {260, 264}, {265, 269},
+                           {79, 80},   {22, 24},   {87, 94},   {25, 26},   {273, 274}, {338, 345},
+                           {275, 276}, {27, 28},   {81, 86},   {277, 279}, {282, 283}, {354, 356},
+                           {284, 286}, {292, 293}, {362, 363}, {53, 56},   {57, 59},   {63, 66},
+                           {67, 69},   {48, 51},   {114, 116}, {118, 121}, {149, 150}, {152, 154}};
 
 TEST(ReprogrammationComplete, EveryIndexProgrammedAgainChangesNothingInWhatPlays) {
   auto rend = [](bool encore) {
-    ReinitialiseEtatsProcessus();
-    auto moteur = std::make_unique<CAlgoSyntheVorn>();
-    moteur->Init(44100.0f);
-    auto coeur = std::make_unique<CSyntheVorn>();
-    coeur->ChangeNumInstance(42);
-    coeur->InitTotalePresetDefault(1);
-    ParamProgramme_2_0& p = coeur->ProgrammeCourant();
-    // The factory program's settings moved a little, layer by layer, with both
-    // oscillators and both LFOs playing.
-    for (int L = 0; L < kNbrLayers; ++L) {
-      float* x = p.layers[L].valeurs;
-      for (int j = 0; j < 168; ++j)
-        if (x[j] > 0.0f && x[j] < 1.0f) x[j] *= 0.9f + 0.02f * static_cast<float>((j * 13 + L) % 11);
-      x[kLayerOsc1 + kOscSaw] = x[kLayerOsc2 + kOscSquare] = 1.0f;
-      x[kLayerLfo1 + kLfoSine] = x[kLayerLfo2 + kLfoTriangle] = 1.0f;
-      x[kLayerLfo1 + kLfoProfondeurA] = x[kLayerLfo2 + kLfoProfondeurB] = 0.3f;
-    }
-    coeur->SetMoteur(moteur.get());
-    coeur->SetChangementProgramme(1);
-    coeur->ReprogrammationSynchrone();
+    Instrument instrument;
+    instrument.Charge();
     if (encore) {
       for (const stRun& run : kRuns)
-        for (int i = run.debut; i <= run.fin; ++i) coeur->ProgLibrairieParametre(i);
+        for (int i = run.debut; i <= run.fin; ++i) instrument.Coeur().ProgLibrairieParametre(i);
     }
-    LaisseReposer(*moteur, 0.1);
-    for (int k : {48, 55, 60, 64, 67}) moteur->TraitementNoteMidi(k, 1, 100, 0);
-    std::vector<float> g(13200), d(13200);
-    for (size_t pos = 0; pos < g.size();)
-      pos += static_cast<size_t>(moteur->Replace(nullptr, nullptr, &g[pos], &d[pos], 44, 0, 2));
-    coeur->SetMoteur(nullptr);
-    moteur->Fin();
-    g.insert(g.end(), d.begin(), d.end());
-    return g;
+    return instrument.Accord();
   };
   const std::vector<float> une = rend(false), deux = rend(true);
   EXPECT_GT(kit::Db(kit::Rms(une)), -60.0);
-  ASSERT_EQ(une.size(), deux.size());
-  size_t differents = 0;
-  for (size_t i = 0; i < une.size(); ++i) differents += std::memcmp(&une[i], &deux[i], sizeof(float)) != 0;
-  EXPECT_EQ(differents, 0u);
+  EXPECT_EQ(EchantillonsDifferents(une, deux), 0u);
+}
+
+// A host edit after a program load (here the second, so that the calibration
+// has been drawn again since the filter was programmed) plays bit for bit as
+// the same program saved with the new value and loaded.
+TEST(ReprogrammationComplete, AnEditAfterALoadPlaysAsTheProgramLoadedWithThatValue) {
+  struct Cas {
+    int index;
+    float valeur;
+  };
+  const Cas cas[] = {
+      {6, 0.3f},   // cutoff
+      {9, 0.9f},   // the filter's envelope amount
+      {8, 0.2f},   // the filter's key amount
+      {73, 1.0f},  // the 12 dB low-pass switch
+  };
+  std::vector<float> avant;
+  {
+    Instrument instrument;
+    instrument.Charge();
+    instrument.Charge();
+    avant = instrument.Accord();
+  }
+  for (const Cas& c : cas) {
+    ParamProgramme_2_0 sauve{};
+    std::vector<float> edite, charge;
+    {
+      Instrument instrument;
+      instrument.Charge();
+      instrument.Charge();
+      instrument.Coeur().MemorisationParametre(c.index, c.valeur);
+      instrument.Coeur().ProgLibrairieParametre(c.index);
+      sauve = instrument.Coeur().ProgrammeCourant();
+      edite = instrument.Accord();
+    }
+    {
+      Instrument instrument;
+      instrument.Charge();
+      instrument.Coeur().ProgrammeCourant() = sauve;
+      instrument.Charge();
+      charge = instrument.Accord();
+    }
+    EXPECT_GT(EchantillonsDifferents(avant, edite), 1000u) << c.index;  // the edit is heard
+    EXPECT_EQ(EchantillonsDifferents(edite, charge), 0u) << c.index;
+  }
 }
 
 }  // namespace
