@@ -819,7 +819,7 @@ class CSyntheVorn : public CClassePresetCallback {
   void ProgLfo(int index, int lfo, bool profondeurs);
   void ProgDrift(int index);
   void ProgGlide(int index);
-  void ProgNiveauPan(int index);
+  void ProgNiveauPan(int index, bool niveauSeul);
   void ProgMurmel(int index);
   void ProgRythm(int index);
   void ProgRoutesLfo(int index);

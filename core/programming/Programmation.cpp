@@ -62,7 +62,7 @@ void CSyntheVorn::ProgLibrairieParametre(int index) {
       ProgDrift(index);
       break;
     case Groupe::NiveauPan:
-      ProgNiveauPan(index);
+      ProgNiveauPan(index, u == 1);
       break;
     case Groupe::Murmel:
       ProgMurmel(index);

@@ -226,13 +226,16 @@ void CSyntheVorn::ProgGlide(int index) {
 }
 
 // The balance float is the voice's pan position, the stereo switch its pan mode.
-void CSyntheVorn::ProgNiveauPan(int index) {
+// The level knob programs the level alone: a load leaves the pans to the stereo
+// spread, and turning the level must not bring the layer's own pan back.
+void CSyntheVorn::ProgNiveauPan(int index, bool niveauSeul) {
   int choisis[kNbrLayers];
   ChoisitLayersMoteur(index, choisis);
   for (int L = 0; L < kNbrLayers; ++L) {
     if (!choisis[L]) continue;
     const float* x = ProgrammeCourant().layers[L].valeurs;
     for (int v : {L, L + 8}) moteur_->SetVolumeLayer(v, ParamVersNiv10(x[kLayerNiveau], nullptr));
+    if (niveauSeul) continue;
     for (int v : {L, L + 8}) moteur_->SetPanSynthese(On(x[kLayerPanStereo]), Clip(x[kLayerEquilibre]), v);
   }
 }

@@ -30,10 +30,11 @@ constexpr Plage kPlages[] = {
     {Groupe::Lfo, 0, 22, 24}, {Groupe::Lfo, 0, 87, 94}, {Groupe::ProfondeursLfo, 0, 25, 26},
     {Groupe::Lfo, 1, 271, 271}, {Groupe::Lfo, 1, 273, 274}, {Groupe::Lfo, 1, 338, 345},
     {Groupe::ProfondeursLfo, 1, 275, 276},
-    // Glide, drift, level and pan, MURMEL, RHYTHM.
+    // Glide, drift, level and pan (unit 1: the level alone), MURMEL, RHYTHM.
     {Groupe::Glide, 0, 27, 28}, {Groupe::Glide, 0, 81, 86}, {Groupe::Glide, 0, 132, 132},
     {Groupe::Drift, 0, 31, 31},
-    {Groupe::NiveauPan, 0, 298, 299}, {Groupe::NiveauPan, 0, 337, 337},
+    {Groupe::NiveauPan, 0, 298, 298}, {Groupe::NiveauPan, 1, 299, 299},
+    {Groupe::NiveauPan, 0, 337, 337},
     {Groupe::Murmel, 0, 277, 279}, {Groupe::Murmel, 0, 282, 283}, {Groupe::Murmel, 0, 354, 356},
     {Groupe::Rythm, 0, 284, 286}, {Groupe::Rythm, 0, 292, 293}, {Groupe::Rythm, 0, 362, 363},
 

@@ -215,15 +215,15 @@ struct stRun {
   int debut, fin;
 };
 // Runs of indices that program the same: filter, envelopes, noise, LFOs and
-// their depths, glide, MURMEL, RHYTHM, the oscillators' width
+// their depths, glide, the layer level, MURMEL, RHYTHM, the oscillators' width
 // and wave cases, joystick depths, the keyboard layout. The balance and the
 // stereo switch are left out: they give the layer its own pan, over the one
 // the stereo spread set when the program was loaded.
-constexpr stRun kRuns[] = {{6, 10},    {73, 78},   {11, 15},   {16, 20},   {260, 264}, {265, 269},
-                           {79, 80},   {22, 24},   {87, 94},   {25, 26},   {273, 274}, {338, 345},
-                           {275, 276}, {27, 28},   {81, 86},   {277, 279}, {282, 283}, {354, 356},
-                           {284, 286}, {292, 293}, {362, 363}, {53, 56},   {57, 59},   {63, 66},
-                           {67, 69},   {48, 51},   {114, 116}, {118, 121}, {149, 150}, {152, 154}};
+constexpr stRun kRuns[] = {{6, 10},    {73, 78},   {11, 15},   {16, 20},   {260, 264}, {265, 269}, {79, 80},
+                           {22, 24},   {87, 94},   {25, 26},   {273, 274}, {338, 345}, {275, 276}, {27, 28},
+                           {81, 86},   {299, 299}, {277, 279}, {282, 283}, {354, 356}, {284, 286}, {292, 293},
+                           {362, 363}, {53, 56},   {57, 59},   {63, 66},   {67, 69},   {48, 51},   {114, 116},
+                           {118, 121}, {149, 150}, {152, 154}};
 
 TEST(ReprogrammationComplete, EveryIndexProgrammedAgainChangesNothingInWhatPlays) {
   auto rend = [](bool encore) {
@@ -249,10 +249,11 @@ TEST(ReprogrammationComplete, AnEditAfterALoadPlaysAsTheProgramLoadedWithThatVal
     float valeur;
   };
   const Cas cas[] = {
-      {6, 0.3f},   // cutoff
-      {9, 0.9f},   // the filter's envelope amount
-      {8, 0.2f},   // the filter's key amount
-      {73, 1.0f},  // the 12 dB low-pass switch
+      {6, 0.3f},    // cutoff
+      {9, 0.9f},    // the filter's envelope amount
+      {8, 0.2f},    // the filter's key amount
+      {73, 1.0f},   // the 12 dB low-pass switch
+      {299, 0.4f},  // the layer level
   };
   std::vector<float> avant;
   {
