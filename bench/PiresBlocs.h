@@ -57,14 +57,18 @@ class CPiresBlocs {
     if (b.cpuMs > blocs_[plusPetit].cpuMs) blocs_[plusPetit] = b;
   }
 
-  // Slowest first: CPU and wall time, faults, switches, action, and each step that took time.
-  void Imprime(std::FILE* f) const {
+  // Time-stamp counter cycles per millisecond since the start.
+  double CyclesParMs() const {
     uint64_t finTsc = 0;
     std::chrono::steady_clock::time_point fin;
     Horloge(finTsc, fin);
     const double secondes = std::chrono::duration<double>(fin - debut_).count();
-    const double cyclesParMs =
-        secondes > 0.0 ? 1e-3 * static_cast<double>(finTsc - debutTsc_) / secondes : 1.0;
+    return secondes > 0.0 ? 1e-3 * static_cast<double>(finTsc - debutTsc_) / secondes : 1.0;
+  }
+
+  // Slowest first: CPU and wall time, faults, switches, action, and each step that took time.
+  void Imprime(std::FILE* f) const {
+    const double cyclesParMs = CyclesParMs();
     int ordre[kNombre];
     for (int k = 0; k < kNombre; ++k) ordre[k] = k;
     for (int i = 1; i < kNombre; ++i)
@@ -84,11 +88,39 @@ class CPiresBlocs {
         if (ms >= 0.005 || (e != kEtapeHote && e != kEtapeCommandes && b.trace.entrees[e] > 0 && ms >= 0.001))
           std::fprintf(f, " %s %.3f", NomEtapeBloc(e), ms);
       }
+      ImprimeSousEtapes(f, b.trace, cyclesParMs);
       std::fprintf(f, "\n");
     }
   }
 
  private:
+  // A reprogramming's costliest steps: "[p95 0.120 ...]" (p: a parameter index), slowest first.
+  static void ImprimeSousEtapes(std::FILE* f, const stTraceBloc& t, double cyclesParMs) {
+    constexpr int kMontres = 8;
+    int choisis[kMontres];
+    int n = 0;
+    for (int s = 0; s < kNbrSousEtapes; ++s) {
+      if (t.cyclesSous[s] == 0) continue;
+      if (n == kMontres && t.cyclesSous[choisis[kMontres - 1]] >= t.cyclesSous[s]) continue;
+      int k = n < kMontres ? n++ : kMontres - 1;
+      for (; k > 0 && t.cyclesSous[choisis[k - 1]] < t.cyclesSous[s]; --k) choisis[k] = choisis[k - 1];
+      choisis[k] = s;
+    }
+    if (n == 0) return;
+    double total = 0.0;
+    for (uint32_t c : t.cyclesSous) total += static_cast<double>(c);
+    std::fprintf(f, " [reprogram steps %.3f:", total / cyclesParMs);
+    for (int k = 0; k < n; ++k) {
+      const int s = choisis[k];
+      const double ms = static_cast<double>(t.cyclesSous[s]) / cyclesParMs;
+      if (s < kNbrIndexTrace)
+        std::fprintf(f, " p%d %.3f", s, ms);
+      else
+        std::fprintf(f, " %s %.3f", NomSousEtape(s), ms);
+    }
+    std::fprintf(f, "]");
+  }
+
   static void Horloge(uint64_t& tsc, std::chrono::steady_clock::time_point& t) {
     t = std::chrono::steady_clock::now();
     tsc = stTraceBloc::Maintenant();
@@ -97,6 +129,56 @@ class CPiresBlocs {
   stBlocLent blocs_[kNombre];
   uint64_t debutTsc_ = 0;
   std::chrono::steady_clock::time_point debut_;
+};
+
+// The reprogramming's steps over the whole run: for each, its total and its
+// worst time in one block, and the reprogrammings' own times (median, 99th
+// percentile, worst): whether a slow reprogramming is one step's own cost (the
+// same step always worst) or the machine's (a different step each time).
+class CSousEtapesRun {
+ public:
+  void Note(const stTraceBloc& t) {
+    uint64_t somme = 0;
+    for (int s = 0; s < kNbrSousEtapes; ++s) {
+      somme += t.cyclesSous[s];
+      total_[s] += t.cyclesSous[s];
+      pire_[s] = std::max(pire_[s], t.cyclesSous[s]);
+    }
+    if (somme > 0 && n_ < kMax) reprogrammations_[n_++] = somme;
+  }
+  void Imprime(std::FILE* f, double cyclesParMs) {
+    if (n_ == 0) return;
+    std::sort(reprogrammations_, reprogrammations_ + n_);
+    std::fprintf(f, "reprogrammings: %d, median %.3f ms, p99 %.3f ms, worst %.3f ms\n", n_,
+                 static_cast<double>(reprogrammations_[n_ / 2]) / cyclesParMs,
+                 static_cast<double>(reprogrammations_[n_ * 99 / 100]) / cyclesParMs,
+                 static_cast<double>(reprogrammations_[n_ - 1]) / cyclesParMs);
+    int ordre[kNbrSousEtapes];
+    for (int s = 0; s < kNbrSousEtapes; ++s) ordre[s] = s;
+    for (int cle = 0; cle < 2; ++cle) {
+      std::sort(ordre, ordre + kNbrSousEtapes,
+                [&](int a, int b) { return cle == 0 ? total_[a] > total_[b] : pire_[a] > pire_[b]; });
+      std::fprintf(f, cle == 0 ? "steps by total (ms per reprogramming, worst):" : "steps by worst:");
+      for (int k = 0; k < 16; ++k) {
+        const int s = ordre[k];
+        char nom[16];
+        if (s < kNbrIndexTrace)
+          std::snprintf(nom, sizeof nom, "p%d", s);
+        else
+          std::snprintf(nom, sizeof nom, "%s", NomSousEtape(s));
+        std::fprintf(f, " %s %.4f/%.3f", nom, static_cast<double>(total_[s]) / n_ / cyclesParMs,
+                     static_cast<double>(pire_[s]) / cyclesParMs);
+      }
+      std::fprintf(f, "\n");
+    }
+  }
+
+ private:
+  static constexpr int kMax = 65536;
+  uint64_t total_[kNbrSousEtapes] = {};
+  uint32_t pire_[kNbrSousEtapes] = {};
+  uint64_t reprogrammations_[kMax] = {};
+  int n_ = 0;
 };
 
 // The machine's own noise for the run: a thread beside the rendering one runs

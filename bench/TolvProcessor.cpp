@@ -209,6 +209,7 @@ void BM_StressHote(benchmark::State& state) {
 
     tolv::stTraceBloc trace;
     tolv::bench::CPiresBlocs pires;
+    auto sousEtapes = std::make_unique<tolv::bench::CSousEtapesRun>();
     long fautes = 0, blocsFautifs = 0;  // minor page faults inside process(), blocks that took any
     coeur.AttacheTrace(&trace);
     tolv::bench::CTemoinCpu temoin;
@@ -299,6 +300,7 @@ void BM_StressHote(benchmark::State& state) {
           fautes += lent.fautes;
           if (lent.fautes > 0) ++blocsFautifs;
           pires.Note(lent);
+          sousEtapes->Note(trace);
         }
         rendu.store(true, std::memory_order_release);
         ++blocs;
@@ -382,7 +384,10 @@ void BM_StressHote(benchmark::State& state) {
     temoin.Arrete();
     coeur.AttacheTrace(nullptr);
 
-    if (std::getenv("TOLV_STRESS_PIRES")) pires.Imprime(stderr);
+    if (std::getenv("TOLV_STRESS_PIRES")) {
+      pires.Imprime(stderr);
+      sousEtapes->Imprime(stderr, pires.CyclesParMs());
+    }
     std::vector<double> tri = temps;
     std::sort(tri.begin(), tri.end());
     const double budget = kBloc / kRate;

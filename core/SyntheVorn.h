@@ -425,8 +425,9 @@ class CSyntheVorn : public CClassePresetCallback {
   void MemorisationParametre(int index, float value);
   // 0 when an edit of this layer index would go to a layer that is not selected.
   int TestCurrentVoiceEdit(int index) const;
-  // Re-stores one index from its own value and programs it.
-  void ReprogrammationLib(int index);
+  // The stored value stored again and, unless `programme` is false (a full
+  // pass whose next index programs the same), programmed.
+  void ReprogrammationLib(int index, bool programme = true);
 
   // ---- Defaults (parameters/ParametresDefauts.cpp) ----
   void InitValeurDefaut();
@@ -1005,6 +1006,14 @@ class CSyntheVorn : public CClassePresetCallback {
   stTraceBloc* trace_ = nullptr;  // benchmarks' step marks (AttacheTrace)
   void MarqueEtape(int etape) {
     if (trace_ != nullptr) trace_->Passe(etape);
+  }
+  // A reprogramming's own step (a parameter index or a SousEtapeReprogrammation; -1 ends them).
+  void MarqueSousEtape(int sous) {
+    if (trace_ != nullptr) trace_->Sous(sous);
+  }
+  // A parameter index programmed: its own step while a reprogramming is traced.
+  void MarqueIndexProgramme(int index) {
+    if (trace_ != nullptr && trace_->sousCourante >= 0) trace_->Sous(index < kNbrIndexTrace ? index : -1);
   }
   std::atomic<int> causeVerrou_{kVerrouAutre};  // set by the main thread before it tries the lock
   static uint32_t Somme(const std::atomic<uint32_t> (&compteurs)[kNbrCausesVerrou], int cause) {

@@ -164,6 +164,7 @@ void CSem::SetRaccourcis(int on) {
   raccourcis_ = on ? 1 : 0;
   for (CEnveloppe& e : env_) e.SetRaccourcis(on);
   for (CLfo& l : lfo_) l.SetRaccourcis(on);
+  osc_.SetRaccourcis(on);
 }
 
 void CSem::ActivitePermanente(int on) {

@@ -42,11 +42,33 @@ inline const char* NomEtapeBloc(int e) {
   return e >= 0 && e < kNbrEtapesBloc ? kNoms[e] : "?";
 }
 
+// Inside a reprogramming, its own steps: each parameter index it programs
+// (0 .. kNbrIndexTrace - 1) and the work around them (kSousLiberation on).
+constexpr int kNbrIndexTrace = 600;
+enum SousEtapeReprogrammation : int {
+  kSousLiberation = kNbrIndexTrace,  // every voice handed back by its owner
+  kSousNotesOff,                     // the notes ended before a swap
+  kSousCopie,                        // the swapped record copied into place
+  kSousReglages,                     // the settings kept outside the programs set again
+  kSousFin,                          // the edit marks, the restart asked
+  kNbrSousEtapes
+};
+
+inline const char* NomSousEtape(int s) {
+  static constexpr const char* kNoms[kNbrSousEtapes - kNbrIndexTrace] = {"release", "notes-off", "copy",
+                                                                         "settings", "end"};
+  return s >= kNbrIndexTrace && s < kNbrSousEtapes ? kNoms[s - kNbrIndexTrace] : "?";
+}
+
 struct stTraceBloc {
   uint64_t cycles[kNbrEtapesBloc] = {};
   uint16_t entrees[kNbrEtapesBloc] = {};  // marks of each step in the block
   uint64_t dernier = 0;
   int courante = kEtapeHote;
+  // The reprogramming's own steps, timed as the block's (Sous; -1 ends them).
+  uint32_t cyclesSous[kNbrSousEtapes] = {};
+  uint64_t dernierSous = 0;
+  int sousCourante = -1;
 
   static uint64_t Maintenant() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -59,6 +81,8 @@ struct stTraceBloc {
     for (int e = 0; e < kNbrEtapesBloc; ++e) cycles[e] = 0, entrees[e] = 0;
     courante = kEtapeHote;
     entrees[kEtapeHote] = 1;
+    for (uint32_t& c : cyclesSous) c = 0;
+    sousCourante = -1;
     dernier = Maintenant();
   }
   void Passe(int etape) {
@@ -68,7 +92,16 @@ struct stTraceBloc {
     courante = etape;
     ++entrees[etape];
   }
-  void Fin() { Passe(kEtapeHote); }
+  void Fin() {
+    Sous(-1);
+    Passe(kEtapeHote);
+  }
+  void Sous(int sous) {
+    const uint64_t t = Maintenant();
+    if (sousCourante >= 0) cyclesSous[sousCourante] += static_cast<uint32_t>(t - dernierSous);
+    dernierSous = t;
+    sousCourante = sous >= 0 && sous < kNbrSousEtapes ? sous : -1;
+  }
 };
 
 }  // namespace tolv

@@ -617,11 +617,12 @@ void CSyntheVorn::setParameter(int index, float v) {
   editionExterne_ = 0;
 }
 
-void CSyntheVorn::ReprogrammationLib(int index) {
+void CSyntheVorn::ReprogrammationLib(int index, bool programme) {
+  MarqueIndexProgramme(index);
   float v = getParameter(index);
   MemorisationParametre(index, v);
   moitie_ = v >= 0.5f;
-  if (moteur_ != nullptr) ProgLibrairieParametre(index);
+  if (moteur_ != nullptr && programme) ProgLibrairieParametre(index);
   if (moteur_ == nullptr || gui_ != nullptr) MarqueIndex(index);
 }
 

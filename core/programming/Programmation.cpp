@@ -24,6 +24,7 @@ namespace tolv {
 using namespace prog;
 
 void CSyntheVorn::ProgLibrairieParametre(int index) {
+  MarqueIndexProgramme(index);
   if (moteur_ == nullptr) {
     // The controller's core only forwards the sequencer blocks to the processor.
     if ((index == kIndexSequenceur || index == kIndexCourbesSequenceur) && gui_ != nullptr)

@@ -41,12 +41,73 @@ constexpr int kIndexTempoApres[] = {364, 333, 334, 335, 336};
 // Voices a keyboard takes for a voice count, in the order the count adds them.
 constexpr int kOrdreVoix[2][8] = {{0, 8, 1, 9, 2, 10, 3, 11}, {4, 12, 5, 13, 6, 14, 7, 15}};
 
+constexpr int kSansCle = -1;
+constexpr int kCleDisposition = 1 << 12;
+
+// What an index's programming does when it does the same whichever index of
+// its run is given: the groups that program every value of theirs (filter,
+// envelope, noise, LFO, its depths, glide, level and pan, MURMEL, RHYTHM,
+// joystick depths), an oscillator's wave or width case, the keyboard layout.
+// kSansCle for an index whose programming is its own.
+int CleProgrammationEntiere(int index) {
+  const stCasProgrammation& cas = CasProgrammation(index);
+  const int groupe = static_cast<int>(cas.groupe) * 16 + cas.unite;
+  switch (cas.groupe) {
+    case Groupe::Filtre:
+    case Groupe::Enveloppe:
+    case Groupe::Bruit:
+    case Groupe::Lfo:
+    case Groupe::ProfondeursLfo:
+    case Groupe::Glide:
+    case Groupe::NiveauPan:
+    case Groupe::Murmel:
+    case Groupe::Rythm:
+    case Groupe::ProfondeursJoystick:
+      return groupe * 4;
+    case Groupe::Oscillateur: {
+      // Oscillator 2's indices are 3 or 10 above oscillator 1's (ProgOscillateur).
+      const int i = cas.unite == 0 ? index : (index <= 5 ? index - 3 : index - 10);
+      if (i == 1 || (i >= 57 && i <= 59)) return groupe * 4 + 1;
+      if ((i >= 53 && i <= 56) || i == 60) return groupe * 4 + 2;
+      return kSansCle;
+    }
+    case Groupe::Aucun:
+      // The keyboard layout (ProgLibrairieParametreLimited).
+      switch (index) {
+        case 118:
+        case 119:
+        case 120:
+        case 121:
+        case 149:
+        case 150:
+        case 152:
+        case 153:
+        case 154:
+        case 165:
+        case 166:
+          return kCleDisposition;
+        default:
+          return kSansCle;
+      }
+    default:
+      return kSansCle;
+  }
+}
+
+// In a pass over consecutive indices, the next index programs again exactly
+// what this one would (nothing in between): this one is only stored.
+bool RepriseParSuivant(int index) {
+  const int cle = CleProgrammationEntiere(index);
+  return cle != kSansCle && cle == CleProgrammationEntiere(index + 1);
+}
+
 }  // namespace
 
 void CSyntheVorn::ReprogrammationSynchrone() {
   if (demarrage_) return;  // the start-up leaves it to the first housekeeping pass
   chargementEnCours_ = 1;
   reprogrammation_ = 1;
+  MarqueSousEtape(kSousLiberation);
   // Every voice is released by its owner, then given back by the programming below.
   for (int v = 0; v < kNbrVoix; ++v) {
     switch (proprietaireVoix_[v]) {
@@ -68,7 +129,7 @@ void CSyntheVorn::ReprogrammationSynchrone() {
   for (int c = 0; c < kNbrClaviers; ++c) {
     clavierCourant_ = c;
     for (int& verrou : verrous_) verrou = 0;
-    for (int i = 133; i <= 159; ++i) ReprogrammationLib(i);
+    for (int i = 133; i <= 159; ++i) ReprogrammationLib(i, !RepriseParSuivant(i));
   }
   for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selectionSauvee_[k] = 1;
   ProgramLayer();
@@ -76,8 +137,9 @@ void CSyntheVorn::ReprogrammationSynchrone() {
   setParameter(150, getParameter(150));
   // A write-only index (122) is not re-stored: its read-back of 0 would erase the stored value.
   auto restaure = [this](int debut, int fin) {
+    auto restaurable = [this](int i) { return PlaceDe(i).genre != GenreParametre::ProgrammeEcriture; };
     for (int i = debut; i <= fin; ++i)
-      if (PlaceDe(i).genre != GenreParametre::ProgrammeEcriture) ReprogrammationLib(i);
+      if (restaurable(i)) ReprogrammationLib(i, !(i < fin && restaurable(i + 1) && RepriseParSuivant(i)));
   };
   restaure(32, 51);
   restaure(101, 127);
@@ -96,6 +158,7 @@ void CSyntheVorn::ReprogrammationSynchrone() {
     for (int i : kIndexEffets) ProgLibrairieParametre(i);
   }
 
+  MarqueSousEtape(kSousFin);
   for (int i = 0; i <= 31; ++i) marques_[i] = 1;
   for (int i = 52; i <= 100; ++i) marques_[i] = 1;
   for (int i = 128; i <= 132; ++i) marques_[i] = 1;
@@ -109,6 +172,7 @@ void CSyntheVorn::ReprogrammationSynchrone() {
   attenteReprogrammation_ = 0;
   demandeRafraichissement_ = 1;
   changementProgramme_ = 0;
+  MarqueSousEtape(-1);
 }
 
 void CSyntheVorn::ProgramLayer() {
@@ -118,7 +182,7 @@ void CSyntheVorn::ProgramLayer() {
   for (int& verrou : verrous_) verrou = 0;
   for (const stPlage& plage : kPlagesLayer) {
     for (int i = plage.debut; i <= plage.fin; ++i) {
-      ProgLibrairieParametre(i);
+      if (i == plage.fin || !RepriseParSuivant(i)) ProgLibrairieParametre(i);
       if (i < kNbrMarques) marques_[i] = 1;
     }
   }

@@ -13,6 +13,7 @@
 #include "core/parameters/FormatC.h"
 #include "dsp/foundation/Invariants.h"
 #include "engine/AlgoSyntheVorn.h"
+#include "engine/PasDeDenormaux.h"
 
 namespace tolv {
 
@@ -314,6 +315,9 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
 
   const int trame = moteur_->RetourneLongueurTrame();
   int index = 0;
+  // One denormal scope for the block's frames: the engine's own scope for each
+  // frame then finds the flags set and leaves the control register alone.
+  CPasDeDenormaux pasDeDenormaux;
   for (int p = 0; p < n;) {
     const int reserve = moteur_->EchantillonsEnReserve();
     int l = reserve > 0 ? reserve : trame;
@@ -378,24 +382,31 @@ void CSyntheVorn::AppliqueEchange() {
     case kEchangeZone:
       // As a state load: every note off, the record, the edit state it implies,
       // the engine, then the settings kept outside the programs.
+      MarqueSousEtape(kSousNotesOff);
       moteur_->TraitementNoteMidi(-1, 0, 0, -1);
+      MarqueSousEtape(kSousCopie);
       memcpy(zone_.get(), emplacements_[emplacementAudio_].get(), sizeof(ZoneChunk_2_0));
       numeroProgramme_ = 1;  // a later setProgram(0) counts as a change
       lien_ = LitFlottant(ProgrammeCourant(), kPosModeLien) > 0.5f;
       for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selectionSauvee_[k] = 1;
       ReprogrammationSynchrone();
+      MarqueSousEtape(kSousReglages);
       for (int i = 222; i <= 243; ++i) setParameter(i, getParameter(i));
+      MarqueSousEtape(-1);
       break;
     case kEchangeProgrammes: {
       // As a library preset: both programs, every note off, the engine.
+      MarqueSousEtape(kSousCopie);
       const ZoneChunk_2_0& z = *emplacements_[emplacementAudio_];
       zone_->programmes[0] = z.programmes[0];
       zone_->programmes[1] = z.programmes[1];
+      MarqueSousEtape(kSousNotesOff);
       ToutesNotesOff();
       ReprogrammationSynchrone();
       break;
     }
     default:
+      MarqueSousEtape(kSousCopie);
       ProgrammeCourant() = programmeAudio_;
       ReprogrammationSynchrone();
       break;

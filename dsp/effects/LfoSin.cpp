@@ -62,31 +62,6 @@ int32_t CLfoSin::Offset(float s) const {
   return (e > -1e8f && e < 1e8f) ? static_cast<int32_t>(e) : 0;
 }
 
-double CLfoSin::GestionLfo() {
-  phase_ += pasTemps_ * static_cast<float>(taille_) * frequence_;
-  if (phase_ > static_cast<float>(dernier_)) {
-    // Whole periods at once when a rate is huge, so the loop below stays short.
-    if (phase_ >= 4.0f * static_cast<float>(taille_)) phase_ = std::fmod(phase_, static_cast<float>(taille_));
-    while (phase_ > static_cast<float>(dernier_)) phase_ -= static_cast<float>(taille_);
-  }
-  if (!(phase_ > -static_cast<float>(taille_))) phase_ = 0.0f;  // NaN or infinite rate
-  const int i = static_cast<int>(phase_);                       // toward zero: -1 < phase < 0 reads entry 0
-  const double f = static_cast<double>(phase_) - i;
-  derniereSortie_ = (1.0 - f) * table_[i] + f * table_[i + 1];
-  return derniereSortie_;
-}
-
-double CLfoSin::Decale(int32_t offset) const {
-  float p = phase_ - static_cast<float>(offset);
-  const float t = static_cast<float>(taille_);
-  if (p >= 4.0f * t || p <= -4.0f * t) p = std::fmod(p, t);
-  while (std::trunc(p) > static_cast<float>(dernier_)) p -= t;
-  int i = static_cast<int>(p);
-  const double f = static_cast<double>(p) - i;
-  while (i < 0) i += taille_;
-  return static_cast<float>((1.0 - f) * table_[i] + f * table_[i + 1]);
-}
-
 double CLfoSin::GestionLfoTriangle() {
   const double dt = pasTemps_;
   minuterie_ -= vitesseDescente_ * dt;

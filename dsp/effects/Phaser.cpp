@@ -117,8 +117,8 @@ inline float Replie(float f) {
 }
 
 // ln(2)^k / k!: 2^f for |f| <= 1/2 by Taylor's polynomial of e^(f ln 2) to
-// degree 14 (truncation below 5e-18), a few ulps from the power.
-constexpr double kExp2Coef[15] = {
+// degree 12 (truncation below 2e-16), a few ulps from the power.
+constexpr double kExp2Coef[13] = {
     1.0,
     0x1.62e42fefa39efp-1,
     0x1.ebfbdff82c58fp-3,
@@ -132,8 +132,6 @@ constexpr double kExp2Coef[15] = {
     0x1.e4cf5158b8ecap-28,
     0x1.e8cac7351bb25p-32,
     0x1.c3bd650fc2986p-36,
-    0x1.816193166d0f9p-40,
-    0x1.314964d5878a9p-44,
 };
 
 }  // namespace
@@ -159,10 +157,12 @@ void CPhaser::FrequencesBalayees(const float* centre, const float* profondeur, c
     }
     const D4 y = x * kLog2DemiTon;
     const D4 t = y + 0x1.8p52;
-    const D4 r = y - (t - 0x1.8p52);  // |r| <= 1/2
-    D4 p = D4{} + kExp2Coef[14];
-#pragma GCC unroll 14
-    for (int k = 13; k >= 0; --k) p = kExp2Coef[k] + r * p;
+    const D4 r = y - (t - 0x1.8p52);                  // |r| <= 1/2
+    const D4 r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;  // Estrin's order: a short dependency chain
+    const D4 p = ((kExp2Coef[0] + r * kExp2Coef[1]) + r2 * (kExp2Coef[2] + r * kExp2Coef[3])) +
+                 r4 * ((kExp2Coef[4] + r * kExp2Coef[5]) + r2 * (kExp2Coef[6] + r * kExp2Coef[7])) +
+                 r8 * (((kExp2Coef[8] + r * kExp2Coef[9]) + r2 * (kExp2Coef[10] + r * kExp2Coef[11])) +
+                       r4 * kExp2Coef[12]);
     I4 bits;
     std::memcpy(&bits, &t, sizeof bits);
     bits = (bits << 52) + 0x3ff0000000000000ll;  // 2^round(y), |y| < 64
@@ -176,8 +176,7 @@ void CPhaser::FrequencesBalayees(const float* centre, const float* profondeur, c
                    (__builtin_convertvector(v * (1.0 - 0x1p-40), F4) == g) &
                    __builtin_convertvector((y > -64.0) & (y < 64.0), M4);
     for (int l = 0; l < 4; ++l)
-      if (!sur[l]) [[unlikely]]
-        g[l] = CentrePuissance(centre[i + l], x[l]);
+      if (__builtin_expect(!sur[l], 0)) g[l] = CentrePuissance(centre[i + l], x[l]);
     g = g < 1000.0f ? 2000.0f - g : g;
     g = g > 15000.0f ? 30000.0f - g : g;
     g = g < 20.0f ? F4{} + 20.0f : g;  // NaN would stay NaN: the inputs are finite settings
@@ -196,23 +195,23 @@ void CPhaser::TraitementStereo(const float* inL, const float* inR, float* outL, 
             });
 }
 
-// atan of both lanes: within 1/8 of zero an odd Taylor polynomial to x^19
-// (truncation below 3e-18 relative, so within an ulp or two of libm's), in
-// Estrin's order for a short dependency chain; a lane beyond (or NaN) takes
-// libm's atan.
-__attribute__((noinline)) void CPhaser::AtanLibm(D2 x, D2& r) {
+// Ten times libm's atan, for the lanes beyond 1/8 (or NaN).
+__attribute__((noinline)) void CPhaser::AtanLibm10(D2 x, D2& r) {
   for (int l = 0; l < 2; ++l)
-    if (!(std::fabs(x[l]) <= 0.125)) r[l] = std::atan(x[l]);
+    if (!(std::fabs(x[l]) <= 0.125)) r[l] = 10.0 * std::atan(x[l]);
 }
 
-inline CPhaser::D2 CPhaser::AtanRapide(D2 x) {
+// Ten times the atan of both lanes, given x and 10 x: within 1/8 of zero an
+// odd Taylor polynomial to x^19 (truncation below 3e-18 relative, so within
+// an ulp or two of libm's), in Estrin's order for a short dependency chain; a
+// lane beyond takes libm's.
+inline CPhaser::D2 CPhaser::AtanRapide10(D2 x, D2 x10) {
   const D2 z = x * x, z2 = z * z, z4 = z2 * z2;
   const D2 p01 = -1.0 / 3.0 + z * (1.0 / 5.0), p23 = -1.0 / 7.0 + z * (1.0 / 9.0);
   const D2 p45 = -1.0 / 11.0 + z * (1.0 / 13.0), p67 = -1.0 / 15.0 + z * (1.0 / 17.0);
   const D2 p = (p01 + z2 * p23) + z4 * ((p45 + z2 * p67) + z4 * (-1.0 / 19.0));
-  D2 r = x + (x * z) * p;
-  if (!(std::fabs(x[0]) <= 0.125) || !(std::fabs(x[1]) <= 0.125)) [[unlikely]]
-    AtanLibm(x, r);
+  D2 r = x10 + (x10 * z) * p;
+  if (__builtin_expect(!(std::fabs(x[0]) <= 0.125) || !(std::fabs(x[1]) <= 0.125), 0)) AtanLibm10(x, r);
   return r;
 }
 
@@ -273,32 +272,9 @@ void CPhaser::Filtrage6Stereo(const stPas* pas, const float* inL, const float* i
         dc[canal] = d;
         e[canal] = t - d;
       }
-    } else {
-      // Stage k's output is r^k q + s_k, s_k = r (s_(k-1) + input_k - (1 - w) output_k).
-      const D2 r = un / unPlusW;
-      D2 rk = r, s = {0.0, 0.0}, v[5];
-      for (int k = 0; k < 5; ++k) {
-        s = r * (s + (lpEntree[k] - unMoinsW * lpSortie[k]));
-        v[k] = rk * q + s;
-        rk = rk * r;
-      }
-      lpEntree[0] = q;
-      for (int k = 1; k < 5; ++k) lpEntree[k] = v[k - 1];
-      for (int k = 0; k < 5; ++k) lpSortie[k] = v[k];
-      q = v[4];
-      const D2 t = 10.0 * AtanRapide(D2{g, g} * q);
-      // The blocker's product of two floats is exact in double: rounded to
-      // float it is the float product.
-      const D2 pd = __builtin_convertvector(
-          __builtin_convertvector(__builtin_convertvector(pole, D2) * __builtin_convertvector(dcV, D2), F2),
-          D2);
-      dcV = __builtin_convertvector(pd + unMoinsPole * t, F2);
-      e = t - __builtin_convertvector(dcV, D2);
-    }
-    lpSortie[4] = e;
-    const double sL = static_cast<double>(inL[i]), sR = static_cast<double>(inR[i]);
-    D2 x = e + D2{Flush20(sL), Flush20(sR)};
-    if constexpr (kExacte) {
+      lpSortie[4] = e;
+      const double sL = static_cast<double>(inL[i]), sR = static_cast<double>(inR[i]);
+      D2 x = e + D2{Flush20(sL), Flush20(sR)};
       for (int k = 0; k < kEtages; ++k) {
         const D2 v = c * (x + sortie[k]) - entree[k];
         entree[k] = x;
@@ -306,16 +282,48 @@ void CPhaser::Filtrage6Stereo(const stPas* pas, const float* inL, const float* i
         x = v;
       }
     } else {
-      // Stage k's output is c^k x + s_k, s_k = c s_(k-1) + c output_k - input_k.
-      D2 ck = c, s = {0.0, 0.0}, v[kEtages];
-      for (int k = 0; k < kEtages; ++k) {
-        s = c * s + (c * sortie[k] - entree[k]);
-        v[k] = ck * x + s;
+      // Stage k's output is r^k q + s_k, s_k = r (s_(k-1) + input_k - (1 - w) output_k).
+      const D2 r = un / unPlusW;
+      D2 rk = r, s = {0.0, 0.0}, v[4];
+      for (int k = 0; k < 4; ++k) {
+        s = r * (s + (lpEntree[k] - unMoinsW * lpSortie[k]));
+        v[k] = rk * q + s;
+        rk = rk * r;
+      }
+      s = r * (s + (lpEntree[4] - unMoinsW * lpSortie[4]));
+      lpEntree[0] = q;
+      for (int k = 1; k < 5; ++k) lpEntree[k] = v[k - 1];
+      for (int k = 0; k < 4; ++k) lpSortie[k] = v[k];
+      // The saturation's input g (r^5 q + s_5), and ten times it, each one
+      // product and one sum away from q.
+      const D2 gg = {g, g}, g10 = 10.0 * gg;
+      const D2 t = AtanRapide10((gg * rk) * q + gg * s, (g10 * rk) * q + g10 * s);
+      // The blocker's product of two floats is exact in double: rounded to
+      // float it is the float product.
+      const D2 pd = __builtin_convertvector(
+          __builtin_convertvector(__builtin_convertvector(pole, D2) * __builtin_convertvector(dcV, D2), F2),
+          D2);
+      dcV = __builtin_convertvector(pd + unMoinsPole * t, F2);
+      const D2 u = __builtin_convertvector(dcV, D2);
+      e = t - u;
+      lpSortie[4] = e;
+      const D2 entreeChaine = {Flush20(static_cast<double>(inL[i])), Flush20(static_cast<double>(inR[i]))};
+      const D2 x = e + entreeChaine;
+      // Stage k's output is c^k x + s_k, s_k = c s_(k-1) + c output_k - input_k;
+      // the last one as c^6 t + (c^6 input + s_6) - c^6 u, so that only two
+      // operations follow the blocker's rounding.
+      D2 ck = c, sa = {0.0, 0.0}, va[kEtages - 1];
+      for (int k = 0; k < kEtages - 1; ++k) {
+        sa = c * sa + (c * sortie[k] - entree[k]);
+        va[k] = ck * x + sa;
         ck = ck * c;
       }
+      sa = c * sa + (c * sortie[kEtages - 1] - entree[kEtages - 1]);
+      const D2 fin = (ck * t + (ck * entreeChaine + sa)) - ck * u;
       entree[0] = x;
-      for (int k = 1; k < kEtages; ++k) entree[k] = v[k - 1];
-      for (int k = 0; k < kEtages; ++k) sortie[k] = v[k];
+      for (int k = 1; k < kEtages; ++k) entree[k] = va[k - 1];
+      for (int k = 0; k < kEtages - 1; ++k) sortie[k] = va[k];
+      sortie[kEtages - 1] = fin;
     }
     const double oL = Flush20(sortie[kEtages - 1][0]), oR = Flush20(sortie[kEtages - 1][1]);
     sortie[kEtages - 1] = D2{oL, oR};

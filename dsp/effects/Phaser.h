@@ -97,8 +97,8 @@ class CPhaser {
   static constexpr int kRun = 64;  // samples a frame is rendered by, in passes
   void Trame(const float* inL, const float* inR, float* outL, float* outR, int n);
   typedef double D2 __attribute__((vector_size(16)));
-  static D2 AtanRapide(D2 x);
-  static void AtanLibm(D2 x, D2& r);
+  static D2 AtanRapide10(D2 x, D2 x10);
+  static void AtanLibm10(D2 x, D2& r);
   template <bool kExacte>
   void Filtrage6Stereo(const stPas* pas, const float* inL, const float* inR, float (*y)[2], int m);
   bool ChainesNulles() const;

@@ -58,6 +58,81 @@ constexpr double kTapsG[5] = {0.83, 0.87, 0.91, 0.97, 0.999};
 constexpr double kTapsD[5] = {0.81, 0.85, 0.94, 0.96, 0.999};
 constexpr float kGainsTaps[5] = {1.0f, 0.3f, 0.1f, 0.05f, 0.01f};
 
+constexpr int kTapsRun = 64;  // CReverbe::kRun
+typedef double Double4 __attribute__((vector_size(32)));
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Entier4 __attribute__((vector_size(16)));
+typedef int64_t Masque4 __attribute__((vector_size(32)));
+
+// The early taps of a gliding run, four samples side by side (packed and scalar
+// IEEE operations round alike, and nothing is contracted): each tap's whole
+// part d and fraction u as SortieFifo splits its delay f * delai, lu -1 where
+// the delay is above 0 (a tap at no delay is not read). Samples 0 .. m4 - 1
+// (m4 a multiple of 4); answers the largest d.
+[[gnu::target("avx2")]] int DecoupeTapsAvx2(const double* delai, int m4, float echParMs, int maxD,
+                                            int (*d)[kTapsRun], double (*u)[kTapsRun],
+                                            int32_t (*lu)[kTapsRun]) {
+  Entier4 plusLoin = {0, 0, 0, 0};
+  for (int t = 0; t < 10; ++t) {
+    const double f = t < 5 ? kTapsG[t] : kTapsD[t - 5];
+    for (int i = 0; i < m4; i += 4) {
+      Double4 x;
+      std::memcpy(&x, delai + i, sizeof x);
+      const Float4 dt = __builtin_convertvector(f * x, Float4);
+      const Float4 ech = dt * echParMs;
+      const Entier4 positif = ech > 0.0f;  // 0 for NaN
+      const Entier4 dedans = positif & (ech < static_cast<float>(maxD));
+      const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+      const Entier4 tronc = __builtin_convertvector(dedans ? ech : zero, Entier4);  // within range only
+      const Entier4 e = dedans ? tronc : positif & maxD;
+      const Double4 zeroD = {0.0, 0.0, 0.0, 0.0};
+      const Double4 v = __builtin_convertvector(ech, Double4) - __builtin_convertvector(tronc, Double4);
+      const Double4 fraction = __builtin_convertvector(dedans, Masque4) ? v : zeroD;
+      const Entier4 lit = dt > 0.0f;
+      std::memcpy(&d[t][i], &e, sizeof e);
+      std::memcpy(&u[t][i], &fraction, sizeof fraction);
+      std::memcpy(&lu[t][i], &lit, sizeof lit);
+      plusLoin = plusLoin < e ? e : plusLoin;
+    }
+  }
+  int dMax = 0;
+  for (int l = 0; l < 4; ++l) dMax = dMax < plusLoin[l] ? plusLoin[l] : dMax;
+  return dMax;
+}
+
+// Adds each tap's spline read times its gain into sL (taps 0..4) and sR
+// (5..9) for samples 0 .. m4 - 1, four at a time: sample i reads from the
+// newest sample at ring index r + i (plus cap when negative, if plie).
+[[gnu::target("avx2")]] void LitTapsAvx2(const double* ring, int cap, int r, bool plie, int m4,
+                                         const int (*d)[kTapsRun], const double (*u)[kTapsRun],
+                                         const int32_t (*lu)[kTapsRun], double* sL, double* sR) {
+  for (int t = 0; t < 10; ++t) {
+    double* const somme = t < 5 ? sL : sR;
+    const double gain = kGainsTaps[t < 5 ? t : t - 5];
+    for (int i = 0; i < m4; i += 4) {
+      Double4 b0, b1, b2, uu, a;
+      for (int l = 0; l < 4; ++l) {
+        const int j = r + i + l - d[t][i + l];  // b(d), then b(d + 1) and b(d + 2) below it
+        if (plie) {
+          b0[l] = ring[j < 0 ? j + cap : j];
+          b1[l] = ring[j - 1 < 0 ? j - 1 + cap : j - 1];
+          b2[l] = ring[j - 2 < 0 ? j - 2 + cap : j - 2];
+        } else {
+          b0[l] = ring[j], b1[l] = ring[j - 1], b2[l] = ring[j - 2];
+        }
+      }
+      std::memcpy(&uu, &u[t][i], sizeof uu);
+      std::memcpy(&a, somme + i, sizeof a);
+      Entier4 lit;
+      std::memcpy(&lit, &lu[t][i], sizeof lit);
+      const Double4 v = 1.0 - uu;
+      const Double4 y = 0.5 * v * v * b0 + (0.5 + uu - uu * uu) * b1 + 0.5 * uu * uu * b2;
+      a = __builtin_convertvector(lit, Masque4) ? a + gain * -y : a;
+      std::memcpy(somme + i, &a, sizeof a);
+    }
+  }
+}
+
 }  // namespace
 
 int CReverbe::Init(float sampleRate, int longueurTrame) {
@@ -73,6 +148,7 @@ int CReverbe::Init(float sampleRate, int longueurTrame) {
   preDelai_ = 50.0;
   preDelaiReglage_ = 50.0f;
   diffusion_.Init(sampleRate, longueurTrame);
+  tapsAvx2_ = JeuSimdMachine() != EJeuSimd::kPlain;  // as the network's kernels
   typeSalle_ = typeEnAttente_ = CDiffusion::kLarge;  // as the network
   niveauReverbe_ = 0.05f;
   niveauDiffusion_ = 1.0f;
@@ -437,9 +513,10 @@ void CReverbe::PreDelaiGlisse(const float* inL, const float* inR, int n) {
   const float echParMs = ligne_.EchParMs();
   const int maxD = ligne_.Capacite() - 4;  // as SortieFifoSpline clamps
   double delai[kRun];
+  static_assert(kRun == kTapsRun, "the AVX2 kernels' run");
   int d[10][kRun];  // taps: left 0..4, right 5..9
   double u[10][kRun];
-  bool lu[10][kRun];
+  int32_t lu[10][kRun];  // -1: read
   double sL[kRun], sR[kRun];
   for (int p = 0; p < n;) {
     const int m = std::min(kRun, n - p);
@@ -458,17 +535,18 @@ void CReverbe::PreDelaiGlisse(const float* inL, const float* inR, int n) {
     }
     // Each tap's whole part and fraction per sample, as SortieFifo splits
     // them; a tap at no delay is not read (lu 0).
-    int dMax = 0;
+    const int m4 = tapsAvx2_ ? m & ~3 : 0;  // samples the AVX2 kernels take
+    int dMax = m4 > 0 ? DecoupeTapsAvx2(delai, m4, echParMs, maxD, d, u, lu) : 0;
     for (int t = 0; t < 10; ++t) {
       const double f = t < 5 ? kTapsG[t] : kTapsD[t - 5];
-      for (int i = 0; i < m; ++i) {
+      for (int i = m4; i < m; ++i) {
         const float dt = static_cast<float>(f * delai[i]);
         const float ech = dt * echParMs;
         const bool dedans = ech > 0.0f && ech < static_cast<float>(maxD);
         const int e = dedans ? static_cast<int>(ech) : ech > 0.0f ? maxD : 0;
         d[t][i] = e;
         u[t][i] = dedans ? static_cast<double>(ech) - e : 0.0;
-        lu[t][i] = dt > 0.0f;
+        lu[t][i] = dt > 0.0f ? -1 : 0;
         dMax = std::max(dMax, e);
       }
     }
@@ -486,10 +564,11 @@ void CReverbe::PreDelaiGlisse(const float* inL, const float* inR, int n) {
       const int cap = ligne_.Capacite();
       const int r = ligne_.IndexLecture() - m;                  // the newest sample sample 0's reads see
       const bool plie = ligne_.Compacte() && r - dMax - 2 < 0;  // only a compact ring wraps
+      if (m4 > 0) LitTapsAvx2(ring, cap, r, plie, m4, d, u, lu, sL, sR);
       for (int t = 0; t < 10; ++t) {
         double* const somme = t < 5 ? sL : sR;
         const double gain = kGainsTaps[t < 5 ? t : t - 5];
-        for (int i = 0; i < m; ++i) {
+        for (int i = m4; i < m; ++i) {
           const int j = r + i - d[t][i];  // b(d), then b(d + 1) and b(d + 2) below it
           double b0, b1, b2;
           if (plie) {

@@ -24,6 +24,7 @@
 #include "dsp/foundation/Echange.h"
 #include "dsp/foundation/GardeFinie.h"
 #include "dsp/foundation/GestionFifo.h"
+#include "dsp/foundation/JeuSimd.h"
 
 namespace tolv {
 
@@ -63,9 +64,13 @@ class CReverbe {
   // network hold only zeros is not computed sample by sample; it renders the
   // same bits. Off: every frame is computed in full (the reference).
   void SetRaccourcis(int on) { raccourcis_ = on; }
-  // The instruction set of the network's kernels (Init picks the machine's
-  // widest); every set renders the same bits.
-  void SetJeuSimd(EJeuSimd jeu) { diffusion_.SetJeuSimd(jeu); }
+  // The instruction set of the network's kernels and of the gliding
+  // pre-delay's tap reads (Init picks the machine's widest); every set renders
+  // the same bits.
+  void SetJeuSimd(EJeuSimd jeu) {
+    diffusion_.SetJeuSimd(jeu);
+    tapsAvx2_ = jeu != EJeuSimd::kPlain && JeuSimdDisponible(EJeuSimd::kAvx2);
+  }
 
   // One frame of n samples (longer calls are cut into frames). controle: an
   // optional per-sample pre-delay modulation; the second pointer and the last
@@ -137,6 +142,7 @@ class CReverbe {
   static constexpr int kRun = 64;  // samples written before the taps read them back
   int32_t nulsLigne_ = 0;
   int32_t raccourcis_ = 1;
+  int32_t tapsAvx2_ = 0;  // the gliding taps four samples at a time under AVX2
   uint32_t silences_ = 0;
 
   float* reverbe_[2] = {};

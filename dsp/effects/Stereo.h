@@ -162,6 +162,8 @@ class CStereo {
   void MelangeSource(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2, int n);
   void MelangeSourcePosee(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2,
                           int n);
+  bool MelangeDirects(const CGestionFifo& fifo, int micro, int source, float* out, float* refl, int n,
+                      float niveau, double niveauReflexions);
   void MelangeSourceEchantillons(const float* x, int source, float* out1, float* out2, float* refl1,
                                  float* refl2, int n, float niveau, double niveauReflexions);
   // Returns how many sources it added.

@@ -144,6 +144,7 @@ void CStereo::MelangeSourcePosee(const float* x, int s, float* out1, float* out2
   float* outs[2] = {out1, out2};
   float* refls[2] = {refl1, out2 ? refl2 : nullptr};
   for (int m = 0; m < micros; ++m) {
+    if (MelangeDirects(fifo, m, s, outs[m], refls[m], n, niveau, niveauReflexions)) continue;
     double(&acc)[4][kTrameParChemin] = sommesOrdre_;
     for (auto& a : acc) std::fill(a, a + n, 0.0);
     const Reflexion* liste = chemins_[m][s];
@@ -186,6 +187,56 @@ void CStereo::MelangeSourcePosee(const float* x, int s, float* out1, float* out2
       outs[m][k] += static_cast<float>(niveau * (reflexions + acc[0][k]));
     }
   }
+}
+
+// A microphone whose paths all sit on their gain and delay and are direct (a
+// room without reflections): MelangeSourcePosee's sums in one pass, each
+// sample's direct sum built in registers from +0 in list order, and the
+// reflection sums +0 (the sum of three cleared ones). False, with nothing
+// done, when the paths are otherwise or a read window wraps.
+bool CStereo::MelangeDirects(const CGestionFifo& fifo, int m, int s, float* out, float* refl, int n,
+                             float niveau, double niveauReflexions) {
+  constexpr int kDirects = 4;
+  const int nombre = nbChemins_[m][s];
+  if (nombre < 1 || nombre > kDirects || n > kTrameParChemin) return false;
+  const double* x[kDirects];
+  double w0[kDirects], w1[kDirects], w2[kDirects], signe[kDirects], g[kDirects];
+  for (int i = 0; i < nombre; ++i) {
+    if (!pose_[m][i] || (chemins_[m][s][i].ordre & 3) != 0) return false;
+    const CGestionFifo::stLectureSpline& l = lectures_[m][i];
+    x[i] = fifo.FenetreSpline(l, n);
+    if (!x[i]) return false;
+    w0[i] = l.w0, w1[i] = l.w1, w2[i] = l.w2, signe[i] = l.signe;
+    g[i] = gainCourant_[m][s][i];
+  }
+  double directs[kTrameParChemin];
+  typedef double Double2 __attribute__((vector_size(16)));
+  int k = 0;
+  for (; k + 2 <= n; k += 2) {
+    Double2 a = {0.0, 0.0};
+    for (int i = 0; i < nombre; ++i) {
+      const Double2 vw0 = {w0[i], w0[i]}, vw1 = {w1[i], w1[i]}, vw2 = {w2[i], w2[i]};
+      const Double2 vs = {signe[i], signe[i]}, vg = {g[i], g[i]};
+      Double2 x0, x1, x2;
+      __builtin_memcpy(&x0, x[i] + k, sizeof x0);
+      __builtin_memcpy(&x1, x[i] + k - 1, sizeof x1);
+      __builtin_memcpy(&x2, x[i] + k - 2, sizeof x2);
+      a += vg * (vs * (vw0 * x0 + vw1 * x1 + vw2 * x2));
+    }
+    __builtin_memcpy(directs + k, &a, sizeof a);
+  }
+  for (; k < n; ++k) {
+    double a = 0.0;
+    for (int i = 0; i < nombre; ++i)
+      a += g[i] * (signe[i] * (w0[i] * x[i][k] + w1[i] * x[i][k - 1] + w2[i] * x[i][k - 2]));
+    directs[k] = a;
+  }
+  // The microphone and send buffers are the stage's own: they never overlap.
+  const double reflexions = 0.0;
+  if (refl)
+    for (k = 0; k < n; ++k) refl[k] = static_cast<float>(refl[k] + niveauReflexions * reflexions);
+  for (k = 0; k < n; ++k) out[k] += static_cast<float>(niveau * (reflexions + directs[k]));
+  return true;
 }
 
 // The per-sample order of MelangeSourcePosee, for paths that reach far back.

@@ -192,6 +192,13 @@ class CGestionFifo {
     }
     for (; k < n; ++k) a[k] += g * (l.signe * (l.w0 * x[k] + l.w1 * x[k - 1] + l.w2 * x[k - 2]));
   }
+  // The ring from the sample AjouteSplineTrame reads as b(l.d) for the first
+  // of n samples: entries -2 .. n - 1 hold what the frame's reads take, in
+  // order. Null when that window wraps.
+  const double* FenetreSpline(const stLectureSpline& l, int n) const {
+    const int i0 = r_ - l.d - (n - 1);
+    return i0 - 2 < 0 ? nullptr : ring_ + i0;
+  }
   double SortieFifoSplineRecul(float delaiMs, int recul) const {
     int d;
     double u;

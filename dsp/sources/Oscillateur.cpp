@@ -101,6 +101,7 @@ void COscillateur::ChgtFreq(float sampleRate) {
   fs_ = sampleRate;
   const double echParMs = sampleRate * 0.001;
   K_ = 0.5 / sampleRate;
+  RejoueTout();  // the deferred corrections were made with the current tables
   jeu_ = &CTablesImpulsion::Jeu(CTablesImpulsion::JeuPour(sampleRate, qualite_));
   invRampe_ = 1.0 / (jeu_->N - jeu_->O);
   for (stCanal& c : canaux_) c.largeurChangee = 1;  // periods in table steps depend on the rate
@@ -133,6 +134,7 @@ void COscillateur::ChgtFreq(float sampleRate) {
 void COscillateur::SetQuality(int qualite) {
   if (qualite == qualite_) return;
   qualite_ = qualite;
+  RejoueTout();
   jeu_ = &CTablesImpulsion::Jeu(CTablesImpulsion::JeuPour(fs_, qualite_));
   invRampe_ = 1.0 / (jeu_->N - jeu_->O);
   for (stCanal& c : canaux_) c.largeurChangee = 1;
@@ -178,6 +180,11 @@ void COscillateur::ReInitialiseCanal(stCanal& c) {
   c.depart = 1;
   for (auto& f : c.fifo) std::fill(std::begin(f), std::end(f), 0.0);
   c.ecriture = c.lecture = 0;
+  std::fill(std::begin(c.differe), std::end(c.differe), 0);
+  c.journalDebut = c.journalNombre = 0;
+  c.journalEcrits = c.marques[0] = c.marques[1] = 0;
+  c.reposDiffere = 0;
+  c.temps = 0;
   c.queue = 0;
   c.synchroRendue = 0;
   for (double* z : {c.xMix, c.yNotch, c.yBande, c.xAnneau, c.yBas}) z[0] = z[1] = 0.0;

@@ -83,6 +83,9 @@ class COscillateur {
   int CalculFichier(float, int, int, int, float*, float*, float*, double*, char*, char*, char*) { return 0; }
   void SetQuality(int qualite);
   int getErreurPWM() const { return erreurs_; }
+  // Off: every FIFO takes its corrections at once, also for a wave nobody reads
+  // (for comparisons).
+  void SetRaccourcis(int on);
 
   // Read-only views for tests.
   double FrequenceJouee(int canal) const;  // the clamped frequency in use
@@ -93,6 +96,12 @@ class COscillateur {
   float GlissementOnde(int canal,
                        int onde) const;  // onde: 0 saw, 1 pulse, 2 fixed square, 3 triangle, 4 sine
   const stJeuImpulsion& JeuCourant() const { return *jeu_; }
+  // Wave 0 saw, 2 fixed square, 3 triangle: 1 while its corrections are deferred,
+  // 2 while deferring rests after the journal overflowed, else 0.
+  int EtatDiffere(int canal, int onde) const {
+    const stCanal& c = canaux_[canal & 1];
+    return c.differe[onde & 3] ? 1 : c.reposDiffere > 0 ? 2 : 0;
+  }
 
   static CSourceLogistique& SourceAleatoire();  // shared by every oscillator: drift and start phases
   static CCompteurInstances& Instances();
@@ -153,6 +162,31 @@ class COscillateur {
                   bool compte = false);
   void CorrectionRampe(stCanal& c, int position, double g);
   void InsereFront(stCanal& c, int position, double h, double bas, double haut, bool compte);
+
+  // Deferred corrections (OscillateurDiffere.cpp). While no output reads the saw,
+  // the fixed square or the triangle, the corrections of its FIFO are noted in
+  // the channel's journal instead of added; the naive values still go in. When
+  // the wave is read again (or the journal overflows) Rejoue rebuilds the FIFO
+  // cells still to be read with every addition in its original order, so what
+  // is rendered keeps its bits. The pulse FIFO always takes its corrections:
+  // they count the values held within bounds.
+  enum GenreDiffere : uint8_t {
+    kGenreScie = 0,
+    kGenreCarre = 2,
+    kGenreTri = 3,
+    kGenreCarreBorne = 4,
+    kGenreRampe = 5
+  };
+  // The sample count of the cell about to be written.
+  static uint32_t Temps(const stCanal& c) {
+    return c.temps + (static_cast<uint32_t>(c.ecriture - static_cast<int>(c.temps)) & kMasqueFifo);
+  }
+  bool Differe(stCanal& c, int genre, int position, double h);  // false: add it now
+  void EntreDiffere(stCanal& c, int fifo);
+  void Rejoue(stCanal& c, int fifo);
+  void OublieDifferes(stCanal& c);  // drops the corrections that reach no cell still to be read
+  void ChoixDifferes(stCanal& c);   // at a frame start: which FIFOs defer
+  void RejoueTout();
   void Rendu(stCanal& c);
   void Anneau(stCanal& c);
 
@@ -167,6 +201,7 @@ class COscillateur {
   int initialise_ = 0;
   int amorce_ = 0;  // the generator has run one lead ahead of the outputs
   int instance_ = 0;
+  int raccourcis_ = 1;
 
   float fs_ = 44100.0f;
   double K_ = 0.5 / 44100.0;

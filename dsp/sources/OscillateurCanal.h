@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "dsp/foundation/Echange.h"
 
@@ -72,6 +73,28 @@ struct stCanalOscillateur {
   // FIFOs and their indices.
   double fifo[4][kFifo] = {};  // saw, pulse, fixed square, triangle
   int ecriture = 0, lecture = 0;
+
+  // Deferred corrections of the saw, fixed-square and triangle FIFOs while no
+  // output reads their wave (see COscillateur::Differe): a ring of corrections
+  // in the order they were made, per FIFO whether its corrections wait there,
+  // since when, and the cells after the write position it held then.
+  struct stCorrectionDifferee {
+    uint32_t temps;    // sample count of the cell written when it was made
+    int16_t position;  // table steps before that cell
+    uint8_t genre;     // COscillateur::GenreDiffere
+    double h;
+  };
+  static constexpr int kJournal = 256;
+  static constexpr int kMarge = 64;  // at least the samples a correction reaches after its instant
+  stCorrectionDifferee journal[kJournal];
+  int journalDebut = 0, journalNombre = 0;
+  uint32_t journalEcrits = 0;  // corrections noted since the restart
+  uint32_t marques[2] = {};    // journalEcrits at the last two frame starts
+  int differe[4] = {};
+  uint32_t debutDiffere[4] = {};
+  double avantDiffere[4][kMarge] = {};
+  uint32_t temps = 0;    // a sample count whose cell (temps modulo kFifo) is at or before ecriture
+  int reposDiffere = 0;  // frames left before deferring again after the ring overflowed
 
   // Outputs.
   stEchangeAudio sorties[kSorties];

@@ -71,6 +71,8 @@ inline void Ajoute(double* F, const float* R, int n, double g) {
 void COscillateur::Correction(stCanal& c, int fifo, int position, double h, double bas, double haut,
                               bool compte) {
   if (h == 0.0) return;
+  // Only the sync reset holds a deferred FIFO (the fixed square) within bounds.
+  if (c.differe[fifo] && Differe(c, bas == -1e9 ? fifo : kGenreCarreBorne, position, h)) return;
   const stJeuImpulsion& j = *jeu_;
   double* F = c.fifo[fifo];
   const int w = c.ecriture;
@@ -92,6 +94,7 @@ void COscillateur::Correction(stCanal& c, int fifo, int position, double h, doub
 // table step times the length of the ramp table after its instant.
 void COscillateur::CorrectionRampe(stCanal& c, int position, double g) {
   if (g == 0.0) return;
+  if (c.differe[kFifoTri] && Differe(c, kGenreRampe, position, g)) return;
   const stJeuImpulsion& j = *jeu_;
   double* F = c.fifo[kFifoTri];
   const int w = c.ecriture;

@@ -57,6 +57,7 @@ void COscillateur::Traitement() {
                            c.utilisateurs[1]};
     for (int o = 0; o < kOndes; ++o)
       c.requis[o] = c.ondeCourante[o] != 0.0f || c.ondeCible[o] != 0.0f || prises[o] > 0;
+    ChoixDifferes(c);
   }
   if (!amorce_) {
     while (((canaux_[0].ecriture - canaux_[0].lecture) & kMasqueFifo) < kAvance) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/parameters/Courbes.h"
@@ -149,6 +151,69 @@ TEST_F(Reprogrammation, TheFactoryProgramPlaysMiddleC) {
     // The voices drift a little (the factory drift is 0.5).
     EXPECT_NEAR(kit::FrequenceParPassagesParZero(son, 44100.0), 261.63, 1.5) << upper;
   }
+}
+
+// A full pass programs a run of indices that redo the same group (a filter's,
+// an envelope's, an LFO's, an oscillator's wave or width case, the keyboard
+// layout...) once, at its last index. Programming every layer and layout index
+// again, one by one in pass order, must change nothing in what plays: a chord
+// of a program with every layer value set plays bit-identically.
+struct stRun {
+  int debut, fin;
+};
+// Runs of indices that program the same: envelopes, noise, LFOs and their
+// depths, glide, MURMEL, RHYTHM, the oscillators' width and wave cases,
+// joystick depths, the keyboard layout. The filter's and the level and pan
+// runs are left out: programming them again after a full pass plays
+// differently in any case (the stereo spread, later in the pass, sets the pans).
+constexpr stRun kRuns[] = {{11, 15},   {16, 20},   {260, 264}, {265, 269}, {79, 80},   {22, 24},
+                           {87, 94},   {25, 26},   {273, 274}, {338, 345}, {275, 276}, {27, 28},
+                           {81, 86},   {277, 279}, {282, 283}, {354, 356}, {284, 286}, {292, 293},
+                           {362, 363}, {53, 56},   {57, 59},   {63, 66},   {67, 69},   {48, 51},
+                           {114, 116}, {118, 121}, {149, 150}, {152, 154}};
+
+TEST(ReprogrammationComplete, EveryIndexProgrammedAgainChangesNothingInWhatPlays) {
+  auto rend = [](bool encore) {
+    ReinitialiseEtatsProcessus();
+    auto moteur = std::make_unique<CAlgoSyntheVorn>();
+    moteur->Init(44100.0f);
+    auto coeur = std::make_unique<CSyntheVorn>();
+    coeur->ChangeNumInstance(42);
+    coeur->InitTotalePresetDefault(1);
+    ParamProgramme_2_0& p = coeur->ProgrammeCourant();
+    // The factory program's settings moved a little, layer by layer, with both
+    // oscillators and both LFOs playing.
+    for (int L = 0; L < kNbrLayers; ++L) {
+      float* x = p.layers[L].valeurs;
+      for (int j = 0; j < 168; ++j)
+        if (x[j] > 0.0f && x[j] < 1.0f) x[j] *= 0.9f + 0.02f * static_cast<float>((j * 13 + L) % 11);
+      x[kLayerOsc1 + kOscSaw] = x[kLayerOsc2 + kOscSquare] = 1.0f;
+      x[kLayerLfo1 + kLfoSine] = x[kLayerLfo2 + kLfoTriangle] = 1.0f;
+      x[kLayerLfo1 + kLfoProfondeurA] = x[kLayerLfo2 + kLfoProfondeurB] = 0.3f;
+    }
+    coeur->SetMoteur(moteur.get());
+    coeur->SetChangementProgramme(1);
+    coeur->ReprogrammationSynchrone();
+    if (encore) {
+      for (const stRun& run : kRuns)
+        for (int i = run.debut; i <= run.fin; ++i) coeur->ProgLibrairieParametre(i);
+    }
+    LaisseReposer(*moteur, 0.1);
+    for (int k : {48, 55, 60, 64, 67}) moteur->TraitementNoteMidi(k, 1, 100, 0);
+    std::vector<float> g(13200), d(13200);
+    for (size_t pos = 0; pos < g.size();)
+      pos += static_cast<size_t>(moteur->Replace(nullptr, nullptr, &g[pos], &d[pos], 44, 0, 2));
+    coeur->SetMoteur(nullptr);
+    moteur->Fin();
+    g.insert(g.end(), d.begin(), d.end());
+    return g;
+  };
+  const std::vector<float> une = rend(false), deux = rend(true);
+  EXPECT_GT(kit::Db(kit::Rms(une)), -60.0);
+  ASSERT_EQ(une.size(), deux.size());
+  size_t differents = 0;
+  for (size_t i = 0; i < une.size(); ++i) differents += std::memcmp(&une[i], &deux[i], sizeof(float)) != 0;
+  EXPECT_EQ(differents, 0u);
 }
 
 }  // namespace

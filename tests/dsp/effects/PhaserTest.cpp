@@ -236,7 +236,6 @@ TEST_F(PhaserTest, SettingsRenderTheirKnownBits) {
         pire = std::max(pire, std::fabs(static_cast<double>(rendus[0][canal][i]) - rendus[1][canal][i]));
   }
   EXPECT_LT(pire, 1e-6) << kit::Db(pire) << " dBFS";
-  std::printf("worst %g = %.1f dBFS\n", pire, kit::Db(pire));
 }
 
 // Silence into chains at rest skips the chains: the same bits as the full path,

@@ -368,10 +368,7 @@ TEST_F(StereoTest, NonFiniteSourceFrameLeavesTheStageFiniteAndSounding) {
             0.5 * kit::Rms(l.data() + 50 * kTrame, 50 * kTrame));
 }
 
-// Paths that sit on their gain and delay skip the glide and read a spline
-// prepared once per frame: every output sample is that of the stage doing the
-// whole work per sample, with sources still, moving, starting and panned.
-TEST(StereoRaccourcis, SettledPathsChangeNoSample) {
+void VerifieRaccourcis(int salle) {
   ReinitialiseEtatsProcessus();
   CStereo st[2];
   for (int k = 0; k < 2; ++k) {
@@ -382,7 +379,7 @@ TEST(StereoRaccourcis, SettledPathsChangeNoSample) {
     e.SetByPassDiffusion(0);  // the reflection sums are heard too
     e.SetLeveldB(1.0f, 0.8f, 0);
     e.SetPositionMicro(0.55f, 0.5f, 0.45f, 0.5f, 0.8f * kPi);
-    e.SetRoom(3, 990.0f, 0, 2.5f, 1);  // second-order reflections: many paths
+    e.SetRoom(salle, 990.0f, 0, 2.5f, 1);  // 3: second-order reflections, many paths
     for (int v = 0; v < CStereo::kSources; ++v) {
       e.SetPanPot(v == 3 ? 1 : 0, 0.3f, v);
       e.SetPositionSourcePolaire(0.4f + 0.05f * v, Angle(0.1f * v), v);
@@ -396,7 +393,7 @@ TEST(StereoRaccourcis, SettledPathsChangeNoSample) {
     for (size_t i = 0; i < signaux[s].size(); ++i)
       signaux[s][i] = 0.3f * std::sin(0.01f * (s + 1) * static_cast<float>(i)) + 0.01f * (i % 7);
   }
-  float sorties[2][6][kTrame];
+  float sorties[2][6][kTrame] = {};
   for (int t = 0; t < trames; ++t) {
     for (int k = 0; k < 2; ++k) {
       CStereo& e = st[k];
@@ -408,12 +405,24 @@ TEST(StereoRaccourcis, SettledPathsChangeNoSample) {
         sources[s] = silence ? nullptr : signaux[s].data() + static_cast<size_t>(t) * kTrame;
       }
       float(&o)[6][kTrame] = sorties[k];
-      e.Traitement(sources, o[0], o[1], o[2], o[3], o[4], o[5], kTrame, nullptr);
+      e.Traitement(sources, o[0], o[1], o[2], o[3], o[4], o[5], t % 5 == 0 ? kTrame - 7 : kTrame, nullptr);
     }
     ASSERT_EQ(std::memcmp(sorties[0], sorties[1], sizeof sorties[0]), 0) << "frame " << t;
   }
-  EXPECT_GT(st[0].CheminsPoses(), 10000);
+  EXPECT_GT(st[0].CheminsPoses(), salle == 3 ? 10000 : 4000);
   EXPECT_EQ(st[1].CheminsPoses(), 0);
+}
+
+// Paths that sit on their gain and delay skip the glide and read a spline
+// prepared once per frame: every output sample is that of the stage doing the
+// whole work per sample, with sources still, moving, starting and panned, in a
+// room with reflections and in one with direct paths only, in frames of even
+// and odd lengths.
+TEST(StereoRaccourcis, SettledPathsChangeNoSample) {
+  for (int salle : {3, 0}) {
+    SCOPED_TRACE(testing::Message() << "room " << salle);
+    VerifieRaccourcis(salle);
+  }
 }
 
 // The stage's source lines and its diffusion network are sized for the rate;
