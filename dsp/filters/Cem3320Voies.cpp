@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -165,17 +166,30 @@ struct V128 {
   static D DeI(I a) { return {_mm_cvtepi32_pd(a.v)}; }
   static D DeF(F a) { return {_mm_cvtps_pd(a.v)}; }
   static F VersF(D a) { return {_mm_cvtpd_ps(a.v)}; }
-  static int Voie0(I i) { return _mm_cvtsi128_si32(i.v); }
-  static int Voie1(I i) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(i.v, 1)); }
-  static D Rassemble(const double* t, I i) { return {_mm_loadh_pd(_mm_load_sd(t + Voie0(i)), t + Voie1(i))}; }
+  // The two lanes of a table index, never negative, leave the vector in one
+  // 64-bit move.
+  static void Indices(I i, uint32_t& k0, uint32_t& k1) {
+    const uint64_t q = static_cast<uint64_t>(_mm_cvtsi128_si64(i.v));
+    k0 = static_cast<uint32_t>(q);
+    k1 = static_cast<uint32_t>(q >> 32);
+  }
+  static D Rassemble(const double* t, I i) {
+    uint32_t k0, k1;
+    Indices(i, k0, k1);
+    return {_mm_loadh_pd(_mm_load_sd(t + k0), t + k1)};
+  }
   // t[i] and t[i + 1] of each lane: one 16-byte load per lane, interleaved.
   static void RassemblePaire(const double* t, I i, D& a, D& b) {
-    const __m128d x = _mm_loadu_pd(t + Voie0(i)), y = _mm_loadu_pd(t + Voie1(i));
+    uint32_t k0, k1;
+    Indices(i, k0, k1);
+    const __m128d x = _mm_loadu_pd(t + k0), y = _mm_loadu_pd(t + k1);
     a.v = _mm_unpacklo_pd(x, y);
     b.v = _mm_unpackhi_pd(x, y);
   }
   static F RassembleF(const float* t, I i) {
-    return {_mm_unpacklo_ps(_mm_load_ss(t + Voie0(i)), _mm_load_ss(t + Voie1(i)))};
+    uint32_t k0, k1;
+    Indices(i, k0, k1);
+    return {_mm_unpacklo_ps(_mm_load_ss(t + k0), _mm_load_ss(t + k1))};
   }
   static I EtI(I a, int masque) { return {_mm_and_si128(a.v, _mm_set1_epi32(masque))}; }
   static I DecaleI(I a, int n) { return {_mm_srai_epi32(a.v, n)}; }

@@ -8,6 +8,8 @@
 #if defined(__AVX2__)
 #include <immintrin.h>
 
+#include <cstdint>
+
 namespace tolv {
 namespace {
 
@@ -69,16 +71,22 @@ struct V256 {
     return {_mm_mask_i32gather_ps(zero, t, i.v, _mm_cmpeq_ps(zero, zero), 4)};
   }
   // t[i] and t[i + 1] of each lane: one 16-byte load per lane, the pairs
-  // interleaved into place. Cheaper than two gathers of the same entries.
+  // interleaved into place. Cheaper than two gathers of the same entries; the
+  // indices leave the vector two at a time (one 64-bit move each, then a
+  // shift), cheaper than one extraction per lane.
   static void RassemblePaire(const double* t, I i, D& a, D& b) {
-    alignas(16) int k[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(k), i.v);
+    const uint64_t q0 = static_cast<uint64_t>(_mm_cvtsi128_si64(i.v));
+    const uint64_t q1 = static_cast<uint64_t>(_mm_extract_epi64(i.v, 1));
+    // The indices are never negative (TronqueBorne), so their low and high
+    // halves read as unsigned are the lanes' values.
+    const uint32_t k0 = static_cast<uint32_t>(q0), k1 = static_cast<uint32_t>(q0 >> 32);
+    const uint32_t k2 = static_cast<uint32_t>(q1), k3 = static_cast<uint32_t>(q1 >> 32);
     // x holds the pairs of lanes 0 and 2, y those of 1 and 3, so the in-half
     // unpacks give lanes 0..3 in order.
     const __m256d x =
-        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k[0])), _mm_loadu_pd(t + k[2]), 1);
+        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k0)), _mm_loadu_pd(t + k2), 1);
     const __m256d y =
-        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k[1])), _mm_loadu_pd(t + k[3]), 1);
+        _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(t + k1)), _mm_loadu_pd(t + k3), 1);
     a.v = _mm256_unpacklo_pd(x, y);
     b.v = _mm256_unpackhi_pd(x, y);
   }

@@ -464,12 +464,17 @@ struct NoyauCem3320 {
         for (int v = 0; v < B; ++v) somme[v] = C(0.0);
         for (int j = 0; j < N; ++j) {
           const D cw2 = C(w2[j]), cw1 = C(w1[j]), cw0 = C(w0[j]);
+          // The lanes' feedback loops first, then their output saturations:
+          // these hang off the loops, and the processor fills the loops'
+          // waits with them more readily from their own run of code.
+          D pris[B];
           for (int v = 0; v < B; ++v) {
             const D X = cw2 * x2[v] + cw1 * x1[v] + cw0 * x[v];
             D u;
             const D h = BoucleDirecte(e[v], ci[v], X, Lecture(T, e[v].y1, p[v]), p[v], u);
-            somme[v] = somme[v] + Sat(T, C(0.1) * Prise<Mo>(e[v], ci[v], u, h));
+            pris[v] = Prise<Mo>(e[v], ci[v], u, h);
           }
+          for (int v = 0; v < B; ++v) somme[v] = somme[v] + Sat(T, C(0.1) * pris[v]);
         }
 
         for (int v = 0; v < B; ++v) {
