@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "engine/AlgoSyntheVorn.h"
-#include "engine/PasDeDenormaux.h"
 #include "tools/ProgrammationDemo.h"
 
 namespace {
@@ -34,8 +33,7 @@ std::unique_ptr<tolv::CAlgoSyntheVorn> Moteur(float rate, const tolv::stProgramm
   return m;
 }
 
-// Renders `echantillons` in host blocks, each under one denormal scope as the
-// processor renders its blocks; returns the slowest Replace call (one
+// Renders `echantillons` in host blocks; returns the slowest Replace call (one
 // frame at most) in seconds and, when `durees` is given, appends every call's
 // duration (its capacity is reserved beforehand, so timing allocates nothing).
 // Without `chronometre` no call is timed (a clock read costs some 25 ns on a
@@ -45,7 +43,6 @@ double Rend(tolv::CAlgoSyntheVorn& m, long echantillons, int bloc, std::vector<f
   double pire = 0.0;
   for (long pos = 0; pos < echantillons;) {
     const int b = static_cast<int>(std::min<long>(bloc, echantillons - pos));
-    tolv::CPasDeDenormaux pasDeDenormaux;
     for (int k = 0; k < b;) {
       const int n = std::min(b - k, m.RetourneLongueurTrame());
       if (!chronometre) {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "dsp/foundation/Invariants.h"
-#include "engine/PasDeDenormaux.h"
 
 namespace tolv {
 namespace {
@@ -14,6 +16,28 @@ namespace {
 void Copie(float* destination, const float* source, int n) {
   std::memcpy(destination, source, sizeof(float) * static_cast<size_t>(n));
 }
+
+// Flushes denormals on the rendering thread for the scope of one block: FTZ and
+// DAZ in the SSE control register, restored on exit.
+class CPasDeDenormaux {
+ public:
+  CPasDeDenormaux() {
+#if defined(__SSE2__)
+    ancien_ = _mm_getcsr();
+    _mm_setcsr(ancien_ | 0x8040u);  // flush-to-zero (bit 15) and denormals-are-zero (bit 6)
+#endif
+  }
+  ~CPasDeDenormaux() {
+#if defined(__SSE2__)
+    _mm_setcsr(ancien_);
+#endif
+  }
+  CPasDeDenormaux(const CPasDeDenormaux&) = delete;
+  CPasDeDenormaux& operator=(const CPasDeDenormaux&) = delete;
+
+ private:
+  unsigned ancien_ = 0;
+};
 
 }  // namespace
 

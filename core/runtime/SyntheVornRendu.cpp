@@ -13,7 +13,6 @@
 #include "core/parameters/FormatC.h"
 #include "dsp/foundation/Invariants.h"
 #include "engine/AlgoSyntheVorn.h"
-#include "engine/PasDeDenormaux.h"
 
 namespace tolv {
 
@@ -315,9 +314,6 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
 
   const int trame = moteur_->RetourneLongueurTrame();
   int index = 0;
-  // One denormal scope for the block's frames: the engine's own scope for each
-  // frame then finds the flags set and leaves the control register alone.
-  CPasDeDenormaux pasDeDenormaux;
   for (int p = 0; p < n;) {
     const int reserve = moteur_->EchantillonsEnReserve();
     int l = reserve > 0 ? reserve : trame;
