@@ -162,6 +162,7 @@ class CStereo {
   void MelangeSource(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2, int n);
   void MelangeSourcePosee(const float* x, int source, float* out1, float* out2, float* refl1, float* refl2,
                           int n);
+  static constexpr int kDirects = 4;  // paths MelangeDirects takes at most
   bool MelangeDirects(const CGestionFifo& fifo, int micro, int source, float* out, float* refl, int n,
                       float niveau, double niveauReflexions);
   void MelangeSourceEchantillons(const float* x, int source, float* out1, float* out2, float* refl1,

@@ -144,7 +144,9 @@ void CStereo::MelangeSourcePosee(const float* x, int s, float* out1, float* out2
   float* outs[2] = {out1, out2};
   float* refls[2] = {refl1, out2 ? refl2 : nullptr};
   for (int m = 0; m < micros; ++m) {
-    if (MelangeDirects(fifo, m, s, outs[m], refls[m], n, niveau, niveauReflexions)) continue;
+    if (nbChemins_[m][s] <= kDirects &&
+        MelangeDirects(fifo, m, s, outs[m], refls[m], n, niveau, niveauReflexions))
+      continue;
     double(&acc)[4][kTrameParChemin] = sommesOrdre_;
     for (auto& a : acc) std::fill(a, a + n, 0.0);
     const Reflexion* liste = chemins_[m][s];
@@ -194,9 +196,10 @@ void CStereo::MelangeSourcePosee(const float* x, int s, float* out1, float* out2
 // sample's direct sum built in registers from +0 in list order, and the
 // reflection sums +0 (the sum of three cleared ones). False, with nothing
 // done, when the paths are otherwise or a read window wraps.
-bool CStereo::MelangeDirects(const CGestionFifo& fifo, int m, int s, float* out, float* refl, int n,
-                             float niveau, double niveauReflexions) {
-  constexpr int kDirects = 4;
+// Kept out of line: inlined, it slows the general mix of a room with reflections.
+__attribute__((noinline)) bool CStereo::MelangeDirects(const CGestionFifo& fifo, int m, int s, float* out,
+                                                       float* refl, int n, float niveau,
+                                                       double niveauReflexions) {
   const int nombre = nbChemins_[m][s];
   if (nombre < 1 || nombre > kDirects || n > kTrameParChemin) return false;
   const double* x[kDirects];
