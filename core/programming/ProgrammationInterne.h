@@ -36,6 +36,27 @@ inline int CanalClavier(const Clavier_2_0& c) {
   return x == 0.0f ? -1 : Entier(x, -1, 15);
 }
 
+// The indices whose programming lays the keyboards out again (voices to
+// keyboards, splits, channels).
+inline bool IndexDisposition(int index) {
+  switch (index) {
+    case 118:
+    case 119:
+    case 120:
+    case 121:
+    case 149:
+    case 150:
+    case 152:
+    case 153:
+    case 154:
+    case 165:
+    case 166:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What the programming of an index does: its group, and for the groups that
 // come in several units, the unit (oscillator, envelope, LFO, slot...).
 enum class Groupe : uint8_t {

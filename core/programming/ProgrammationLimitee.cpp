@@ -29,19 +29,6 @@ void CSyntheVorn::ProgLibrairieParametreLimited(int index) {
     case 113:
       ProgChorus();
       break;
-    case 118:
-    case 119:
-    case 120:
-    case 121:
-    case 149:
-    case 150:
-    case 152:
-    case 153:
-    case 154:
-    case 165:
-    case 166:
-      if (Verrou(kVerrouDispositionClavier)) ProgDispositionClavier();
-      break;
     case 254: {
       const ParamProgramme_2_0& p = ProgrammeCourant();
       moteur_->SetFootSwitch(On(LitClavier(p.claviers[0], kClavierHold)), -1, 0);
@@ -49,6 +36,7 @@ void CSyntheVorn::ProgLibrairieParametreLimited(int index) {
       break;
     }
     default:
+      if (IndexDisposition(index) && Verrou(kVerrouDispositionClavier)) ProgDispositionClavier();
       break;
   }
 }

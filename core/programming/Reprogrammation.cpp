@@ -73,22 +73,7 @@ int CleProgrammationEntiere(int index) {
     }
     case Groupe::Aucun:
       // The keyboard layout (ProgLibrairieParametreLimited).
-      switch (index) {
-        case 118:
-        case 119:
-        case 120:
-        case 121:
-        case 149:
-        case 150:
-        case 152:
-        case 153:
-        case 154:
-        case 165:
-        case 166:
-          return kCleDisposition;
-        default:
-          return kSansCle;
-      }
+      return IndexDisposition(index) ? kCleDisposition : kSansCle;
     default:
       return kSansCle;
   }

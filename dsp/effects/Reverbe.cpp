@@ -440,6 +440,21 @@ void CReverbe::Trame(const float* controle, const float* inL, const float* inR, 
   }
 }
 
+// A run's tap sums, from sample p of the frame: the reverb's own output at its
+// level, and the diffusion send at twice the sums.
+void CReverbe::SortiesTaps(const double* sL, const double* sR, int p, int m) {
+  float* revL = reverbe_[0] + p;
+  float* revR = reverbe_[1] + p;
+  float* envL = envoiBuffer_[0] + p;
+  float* envR = envoiBuffer_[1] + p;
+  for (int i = 0; i < m; ++i) {
+    revL[i] = static_cast<float>(niveauReverbe_ * sL[i]);
+    revR[i] = static_cast<float>(niveauReverbe_ * sR[i]);
+    envL[i] = static_cast<float>(2.0 * sL[i]);
+    envR[i] = static_cast<float>(2.0 * sR[i]);
+  }
+}
+
 // The pre-delay at rest (no modulation, the glide where one more step leaves
 // it): every read of the frame is at the same delays, so the frame's inputs
 // are written first, in runs short enough that no sample a read needs is
@@ -486,16 +501,7 @@ void CReverbe::PreDelaiFixe(const float* inL, const float* inR, int n) {
       if (actif[0][k]) ligne_.AjouteSplineTrame(taps[0][k], kGainsTaps[k], sL, m);
       if (actif[1][k]) ligne_.AjouteSplineTrame(taps[1][k], kGainsTaps[k], sR, m);
     }
-    float* revL = reverbe_[0] + p;
-    float* revR = reverbe_[1] + p;
-    float* envL = envoiBuffer_[0] + p;
-    float* envR = envoiBuffer_[1] + p;
-    for (int i = 0; i < m; ++i) {
-      revL[i] = static_cast<float>(niveauReverbe_ * sL[i]);
-      revR[i] = static_cast<float>(niveauReverbe_ * sR[i]);
-      envL[i] = static_cast<float>(2.0 * sL[i]);
-      envR[i] = static_cast<float>(2.0 * sR[i]);
-    }
+    SortiesTaps(sL, sR, p, m);
     p += m;
   }
 }
@@ -596,16 +602,7 @@ void CReverbe::PreDelaiGlisse(const float* inL, const float* inR, int n) {
         sL[i] = L, sR[i] = R;
       }
     }
-    float* revL = reverbe_[0] + p;
-    float* revR = reverbe_[1] + p;
-    float* envL = envoiBuffer_[0] + p;
-    float* envR = envoiBuffer_[1] + p;
-    for (int i = 0; i < m; ++i) {
-      revL[i] = static_cast<float>(niveauReverbe_ * sL[i]);
-      revR[i] = static_cast<float>(niveauReverbe_ * sR[i]);
-      envL[i] = static_cast<float>(2.0 * sL[i]);
-      envR[i] = static_cast<float>(2.0 * sR[i]);
-    }
+    SortiesTaps(sL, sR, p, m);
     p += m;
   }
 }

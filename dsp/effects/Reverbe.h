@@ -107,6 +107,7 @@ class CReverbe {
   bool Silence(const float* controle, const float* inL, const float* inR, int n) const;
   void PreDelaiFixe(const float* inL, const float* inR, int n);
   void PreDelaiGlisse(const float* inL, const float* inR, int n);
+  void SortiesTaps(const double* sL, const double* sR, int p, int m);
   void TrameSilence(const float* inL, const float* inR, float* outL, float* outR, int n);
   void TraitementGlueModif();
   void ModulationAdditive(int entree, stModulation& m, bool efface, int n);
