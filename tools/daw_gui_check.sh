@@ -42,10 +42,21 @@ read -r x y < <(awk '$1==6 && $2=="knob" && $4=="main" {print int($5+$7/2), int(
 [ -n "${largeur:-}" ] && [ -n "${x:-}" ] || { echo "daw_gui_check: no cutoff knob in the layout" >&2; exit 1; }
 echo "daw_gui_check: editor ${largeur}x${hauteur}, cutoff knob at $x,$y"
 
+ouvre_editeur() {
+  "$outil" --vst3 "$bundle" --out "$sortie" --screen "$((largeur + 200))x$((hauteur + 200))" \
+    --drag "$x,$y,-40" --param "Filter Freq." | tee "$sortie/run.txt"
+  statut=${PIPESTATUS[0]}
+}
 set +e
-"$outil" --vst3 "$bundle" --out "$sortie" --screen "$((largeur + 200))x$((hauteur + 200))" \
-  --drag "$x,$y,-40" --param "Filter Freq." | tee "$sortie/run.txt"
-statut=${PIPESTATUS[0]}
+ouvre_editeur
+# Ardour 7.3's export now and then corrupts its own heap (the rig's README,
+# pitfall 9), which kills the session rig before the editor is opened: that
+# one case is run once more, and the first attempt's report is kept beside.
+if grep -q "the rig could not build a session" "$sortie/run.txt"; then
+  mv "$sortie/run.txt" "$sortie/run-1.txt"
+  echo "daw_gui_check: the session rig crashed (report in $sortie/run-1.txt); once more"
+  ouvre_editeur
+fi
 set -e
 
 echecs=0
