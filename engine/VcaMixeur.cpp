@@ -149,8 +149,6 @@ void CVcaMixeur<N, M>::EffaceTrames() {
   std::fill(std::begin(ecrit_), std::end(ecrit_), 0);
 }
 
-// One input: its sources summed per sample into its work frame, then its level
-// and level modulation applied.
 namespace {
 
 // One channel's sources summed and leveled in one pass: per sample the same
@@ -187,6 +185,8 @@ bool SommeNiveau(float* w, const float* const* x, const float* a, int sources, i
 
 }  // namespace
 
+// One input: its sources summed per sample into its work frame, then its level
+// and level modulation applied.
 template <int N, bool M>
 void CVcaMixeur<N, M>::TraitementUneVoie(int k) {
   const int n = n_;
