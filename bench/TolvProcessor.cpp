@@ -6,7 +6,9 @@
 // sends, changes programs by MIDI program change and steps through the
 // preset library (both read a library preset on the main thread into a swap
 // slot, which the audio thread swaps in at the program-change fade's silence,
-// as it does a loaded state). The host offers its run loop,
+// as it does a loaded state), and once a second writes the change notices
+// another instance would leave in the user folders, so that the housekeeping
+// rescans the libraries (every 3 s). The host offers its run loop,
 // which the main thread pumps for a millisecond between two actions, so the
 // housekeeping tick runs there; with TOLV_STRESS_SANS_BOUCLE=1 the host offers
 // none and the tick runs on the module's own thread (the preset steps are then
@@ -33,8 +35,8 @@
 // for over 100 ms looks like a host that stopped rendering, and the main
 // thread then takes the lock). The label names the program in place at the end.
 // TOLV_STRESS_SECONDES sets the length (20 s unless given); TOLV_STRESS_ACTIONS,
-// a mask of the main thread's ten kinds of action (all unless given; bit 8 the
-// program change, bit 9 the preset step), finds which one costs the audio
+// a mask of the main thread's eleven kinds of action (all unless given; bit 8
+// the program change, bit 9 the preset step, bit 10 the change notice), finds which one costs the audio
 // thread. TOLV_STRESS_PIRES=1 lists the slowest blocks with the action the main
 // thread was at (-1: pumping the run loop), their minor page faults and
 // context switches, and the time of each step of the block (bench/PiresBlocs.h);
@@ -81,9 +83,9 @@ using Horloge = std::chrono::steady_clock;
 
 constexpr double kRate = 44100.0;
 constexpr int32 kBloc = 128;
-constexpr int kNbrActions = 10;
+constexpr int kNbrActions = 11;
 constexpr long kToutesActions = (1L << kNbrActions) - 1;
-constexpr int kActionProgrammeMidi = 8, kActionPasPreset = 9;
+constexpr int kActionProgrammeMidi = 8, kActionPasPreset = 9, kActionNotice = 10;
 constexpr int kNbrProgrammesBibliotheque = 10;
 
 double CpuFil() {
@@ -314,7 +316,8 @@ void BM_StressHote(benchmark::State& state) {
       fin.store(true);
     });
 
-    long actions = 0, programmesMidi = 0, pasPresets = 0;
+    long actions = 0, programmesMidi = 0, pasPresets = 0, notices = 0;
+    Horloge::time_point derniereNotice{};
     int programme = 0;
     std::vector<uint8_t> lu;
     // The mix starts once blocks render: a load before the first block takes
@@ -372,10 +375,21 @@ void BM_StressHote(benchmark::State& state) {
           programmeMidi.store(1 + static_cast<int>(++programmesMidi % kNbrProgrammesBibliotheque),
                               std::memory_order_relaxed);
           break;
-        default:  // kActionPasPreset: "preset down", pressed and released
+        case kActionPasPreset:  // "preset down", pressed and released
           coeur.ParametreEditeur(127, 1.0f);
           coeur.ParametreEditeur(127, 0.0f);
           ++pasPresets;
+          break;
+        default:  // kActionNotice
+          if (Horloge::now() - derniereNotice >= std::chrono::seconds(1)) {
+            derniereNotice = Horloge::now();
+            for (const char* sous : {"", "Sequencer/", "Layer/"})
+              if (FILE* f = std::fopen((utilisateur + sous + "Modif").c_str(), "wb")) {
+                std::fputs("!NUM_INSTANCE_MOD#000001#\n", f);
+                std::fclose(f);
+              }
+            ++notices;
+          }
           break;
       }
       ++actions;
@@ -395,6 +409,7 @@ void BM_StressHote(benchmark::State& state) {
     state.counters["main_actions"] = static_cast<double>(actions);
     state.counters["program_changes"] = static_cast<double>(programmesMidi);
     state.counters["preset_steps"] = static_cast<double>(pasPresets);
+    state.counters["change_notices"] = static_cast<double>(notices);
     state.counters["silent_outside_fade"] = static_cast<double>(silencieux);
     // Lock waits by what the main thread held the lock for: all of them, and
     // those outside the fade's silence ("heard").

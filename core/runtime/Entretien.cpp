@@ -12,6 +12,7 @@
 // engine lock, and the blocks swap it in at the silence (thread model,
 // SyntheVorn.h); only while no block renders does the swap itself (program
 // copy or preset load, then the full reprogramming) run here under the lock.
+#include <cstring>
 #include <string>
 
 #include "core/SyntheVorn.h"
@@ -158,29 +159,45 @@ void CSyntheVorn::EchangeProgramme() {
 }
 
 // The libraries scan their folders again after another instance changed them.
-// In a core with an engine the scan runs without the engine lock and touches
-// only the libraries: they edit private copies of the tag records meanwhile,
-// and the tag parser's start leaves the program's voice flags alone (it sets
-// them once afterwards, as the last file read would have). Finding the
-// current items again touches the program and runs under the lock.
+// They scan and find their current items again on private copies of the tag
+// records, so that a core with an engine holds the engine lock only for two
+// short copies, slipped in between two blocks as a store is: the records as
+// they stand, then the records found again. The tag parser's start leaves the
+// program's voice flags alone during the scan and sets them once afterwards,
+// as the last file read would have. A record that changed meanwhile (a
+// program swapped in, another current layer) is found again under the lock
+// from what it holds now. Requests of the stores still waiting stay for the
+// libraries' next catch-up.
 void CSyntheVorn::Rescan() {
-  InfoPreset copies[3];
+  InfoPreset avant[3], copies[3];
   const bool verrou = moteur_ != nullptr;
   if (verrou) PrendVerrou(kVerrouRescan);
-  SuitBibliotheques();
+  PointeBibliotheques();
+  for (int k = 0; k < 3; ++k) std::memcpy(&avant[k], infoBibliotheques_[k], sizeof(InfoPreset));
+  if (verrou) verrou_.Rend();
   for (int k = 0; k < 3; ++k) {
-    copies[k] = *infoBibliotheques_[k];
+    copies[k] = avant[k];
     bibliotheques_[k]->SetPtrZoneChunk(&copies[k]);
   }
-  if (verrou) verrou_.Rend();
   scanHorsVerrou_ = verrou;
   lecturesHorsVerrou_ = 0;
   for (auto& b : bibliotheques_) b->InitImageDisquePresets();
   scanHorsVerrou_ = 0;
+  // The scan read each file's tags into the copies: the current items are
+  // found from the records as they were before it.
+  for (int k = 0; k < 3; ++k) {
+    copies[k] = avant[k];
+    bibliotheques_[k]->MajAPartirNom(0);
+  }
   if (verrou) PrendVerrou(kVerrouRescan);
   if (lecturesHorsVerrou_ > 0) VoixDepartClaviers();
-  SuitBibliotheques();
-  for (auto& b : bibliotheques_) b->MajAPartirNom(0);
+  PointeBibliotheques();
+  for (int k = 0; k < 3; ++k) {
+    if (std::memcmp(infoBibliotheques_[k], &avant[k], sizeof(InfoPreset)) == 0)
+      std::memcpy(infoBibliotheques_[k], &copies[k], sizeof(InfoPreset));
+    else
+      bibliotheques_[k]->MajAPartirNom(0);
+  }
   if (verrou) verrou_.Rend();
 }
 

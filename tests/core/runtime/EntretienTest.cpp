@@ -111,5 +111,41 @@ TEST(Entretien, ProcessorLibrariesCatchUpWithTheStoresAtTheNextPass) {
   EXPECT_EQ(processeur->InfoBibliotheque(2), &processeur->ProgrammeCourant().infoLayers[5]);
 }
 
+// Another instance saved programs: the rescan after its notice finds the
+// current program among them (by name, as it has no identifier yet) and
+// writes the item's number and identifier into the live record.
+TEST(Entretien, RescanFindsTheCurrentProgramAmongItemsAnotherInstanceSaved) {
+  DossierTemp d;
+  auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
+  for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
+  InfoPreset& info = processeur->ProgrammeCourant().infoProgramme;
+  CopieChamp(info.nom, 64, "Item 3");
+  CopieChamp(info.banque, 64, "Odd");
+  info.numero = -1;
+  info.identificateur = 0;
+
+  auto autre = CoeurDemarre(d.Utilisateur(), "", false);
+  int numero = -1, identificateur = -1;
+  for (int i = 0; i < 6; ++i) {
+    const std::string nom = "Item " + std::to_string(i);
+    autre->ChangeNomPreset(1, nom.c_str());
+    autre->ChangeNomBanque(1, i % 2 ? "Odd" : "Even");
+    ASSERT_EQ(autre->NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+    if (i == 3) {
+      numero = autre->ProgrammeCourant().infoProgramme.numero;
+      identificateur = autre->ProgrammeCourant().infoProgramme.identificateur;
+    }
+  }
+  ASSERT_GT(identificateur, 0);
+  ASSERT_EQ(processeur->Bibliotheque(1)->RetourneNombrePresetTotal(), 0);
+
+  Passe(*processeur);  // reads the notice and rescans
+  EXPECT_EQ(processeur->Bibliotheque(1)->RetourneNombrePresetTotal(), 6);
+  EXPECT_EQ(processeur->InfoBibliotheque(0), &info);
+  EXPECT_STREQ(info.nom, "Item 3");
+  EXPECT_EQ(info.numero, numero);
+  EXPECT_EQ(info.identificateur, identificateur);
+}
+
 }  // namespace
 }  // namespace tolv::essai
