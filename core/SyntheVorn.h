@@ -54,8 +54,7 @@
 //   (before activation, a host that stopped) the main thread does it under
 //   the lock.
 // - Other whole-program operations (sample rate, a state that only the
-//   factory fall-back can read, the re-find after another instance's change
-//   notice) run on the main thread under the engine lock
+//   factory fall-back can read) run on the main thread under the engine lock
 //   (runtime/VerrouMoteur.h). The audio thread only tries the lock; a block
 //   that finds it taken is silence and counts against what the main thread
 //   holds it for (CauseVerrou).
@@ -68,11 +67,12 @@
 //   prepared in a slot leaves them on the slot's) before each use of the
 //   libraries, and at a housekeeping pass where the lock costs no block that
 //   is heard (between two blocks in the fade's silence, or no block
-//   rendering). A rescan after a
-//   change notice reads the folders without the lock, with the libraries on
-//   private copies of the tag records and the tag parser's callbacks kept off
-//   the program. The controller's core has no audio thread: its stores call
-//   the libraries at once.
+//   rendering). A rescan after another instance's change notice reads the
+//   folders and finds the current items again without the lock, with the
+//   libraries on private copies of the tag records and the tag parser's
+//   callbacks kept off the program; the lock covers only copying the records
+//   out and the results back, as short as a store. The controller's core has
+//   no audio thread: its stores call the libraries at once.
 // - Flags both threads reach are atomics: started, awaiting reprogramming,
 //   preset-step and program-change requests, bank select, map modified, the
 //   block count and the state the audio thread publishes after each block
