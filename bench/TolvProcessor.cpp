@@ -36,8 +36,8 @@
 // thread then takes the lock). The label names the program in place at the end.
 // TOLV_STRESS_SECONDES sets the length (20 s unless given); TOLV_STRESS_ACTIONS,
 // a mask of the main thread's eleven kinds of action (all unless given; bit 8
-// the program change, bit 9 the preset step, bit 10 the change notice), finds which one costs the audio
-// thread. TOLV_STRESS_PIRES=1 lists the slowest blocks with the action the main
+// the program change, bit 9 the preset step, bit 10 the change notice), finds
+// which one costs the audio thread. TOLV_STRESS_PIRES=1 lists the slowest blocks with the action the main
 // thread was at (-1: pumping the run loop), their minor page faults and
 // context switches, and the time of each step of the block (bench/PiresBlocs.h);
 // page_faults counts the minor page faults taken inside process() in all;

@@ -350,8 +350,7 @@ void CDelai::TrameDirecte(const stModulation* m, const float* inL, const float* 
           const double b1 = ring[p];
           p = p > 0 ? p - 1 : cap - 1;
           const double b2 = ring[p];
-          const double x = u[c][i], v = 1.0 - x;
-          y[c][i] = -(0.5 * v * v * b0 + (0.5 + x - x * x) * b1 + 0.5 * x * x * b2);
+          y[c][i] = -Spline3(u[c][i], b0, b1, b2);
         }
       }
       for (int i = s; i < e; ++i) {

@@ -125,7 +125,7 @@ typedef int64_t Masque4 __attribute__((vector_size(32)));
       std::memcpy(&a, somme + i, sizeof a);
       Entier4 lit;
       std::memcpy(&lit, &lu[t][i], sizeof lit);
-      const Double4 v = 1.0 - uu;
+      const Double4 v = 1.0 - uu;  // Spline3, four samples at a time
       const Double4 y = 0.5 * v * v * b0 + (0.5 + uu - uu * uu) * b1 + 0.5 * uu * uu * b2;
       a = __builtin_convertvector(lit, Masque4) ? a + gain * -y : a;
       std::memcpy(somme + i, &a, sizeof a);
@@ -584,8 +584,7 @@ void CReverbe::PreDelaiGlisse(const float* inL, const float* inR, int n) {
           } else {
             b0 = ring[j], b1 = ring[j - 1], b2 = ring[j - 2];
           }
-          const double uu = u[t][i], v = 1.0 - uu;
-          const double y = 0.5 * v * v * b0 + (0.5 + uu - uu * uu) * b1 + 0.5 * uu * uu * b2;
+          const double y = Spline3(u[t][i], b0, b1, b2);
           somme[i] = lu[t][i] ? somme[i] + gain * -y : somme[i];
         }
       }

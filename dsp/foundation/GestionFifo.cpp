@@ -104,10 +104,7 @@ void CGestionFifo::Decoupe(float delaiMs, int maxD, int& d, double& u) const {
   u = static_cast<double>(ech) - d;
 }
 
-double CGestionFifo::Spline(int d, double u) const {
-  const double v = 1.0 - u;
-  return 0.5 * v * v * b(d) + (0.5 + u - u * u) * b(d + 1) + 0.5 * u * u * b(d + 2);
-}
+double CGestionFifo::Spline(int d, double u) const { return Spline3(u, b(d), b(d + 1), b(d + 2)); }
 
 // The weights of Spline, term for term.
 CGestionFifo::stLectureSpline CGestionFifo::PrepareSpline(float delaiMs) const {
@@ -169,8 +166,7 @@ double CGestionFifo::SortieFifoSplineEffacee(float delaiMs, int ecrits) const {
   const double b0 = d < ecrits ? b(d) : 0.0;
   const double b1 = d + 1 < ecrits ? b(d + 1) : 0.0;
   const double b2 = d + 2 < ecrits ? b(d + 2) : 0.0;
-  const double v = 1.0 - u;
-  const double y = 0.5 * v * v * b0 + (0.5 + u - u * u) * b1 + 0.5 * u * u * b2;
+  const double y = Spline3(u, b0, b1, b2);
   return mode_ == kSplineInverse ? y : -y;
 }
 

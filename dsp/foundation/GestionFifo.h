@@ -26,6 +26,14 @@
 
 namespace tolv {
 
+// The quadratic spline between b0 = b(d), b1 = b(d + 1) and b2 = b(d + 2) at
+// the fraction u. The vector kernels that read rings four at a time (chorus,
+// reverb taps) write it out with the same operations in the same order.
+inline double Spline3(double u, double b0, double b1, double b2) {
+  const double v = 1.0 - u;
+  return 0.5 * v * v * b0 + (0.5 + u - u * u) * b1 + 0.5 * u * u * b2;
+}
+
 class CGestionFifo {
  public:
   enum : int { kLineaire = 1, kPasseTout = 2, kSpline = 3, kSplineInverse = 4, kTronc = 5 };
@@ -203,9 +211,7 @@ class CGestionFifo {
     int d;
     double u;
     Decoupe(delaiMs, cap_ - 4, d, u);
-    const double v = 1.0 - u;
-    const double y =
-        0.5 * v * v * b(d + recul) + (0.5 + u - u * u) * b(d + 1 + recul) + 0.5 * u * u * b(d + 2 + recul);
+    const double y = Spline3(u, b(d + recul), b(d + 1 + recul), b(d + 2 + recul));
     return mode_ == kSpline ? -y : y;
   }
   int Mode() const { return mode_; }

@@ -158,8 +158,9 @@ class COscillateur {
   }
   void FrontDescendant(stCanal& c);
   void FrontsPulseCroises(int k);
-  void Correction(stCanal& c, int fifo, int position, double h, double bas = -1e9, double haut = 1e9,
-                  bool compte = false);
+  static constexpr double kSansBorne = 1e9;  // a correction's sum held within no bounds
+  void Correction(stCanal& c, int fifo, int position, double h, double bas = -kSansBorne,
+                  double haut = kSansBorne, bool compte = false);
   void CorrectionRampe(stCanal& c, int position, double g);
   void InsereFront(stCanal& c, int position, double h, double bas, double haut, bool compte);
 

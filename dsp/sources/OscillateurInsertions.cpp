@@ -72,7 +72,7 @@ void COscillateur::Correction(stCanal& c, int fifo, int position, double h, doub
                               bool compte) {
   if (h == 0.0) return;
   // Only the sync reset holds a deferred FIFO (the fixed square) within bounds.
-  if (c.differe[fifo] && Differe(c, bas == -1e9 ? fifo : kGenreCarreBorne, position, h)) return;
+  if (c.differe[fifo] && Differe(c, bas == -kSansBorne ? fifo : kGenreCarreBorne, position, h)) return;
   const stJeuImpulsion& j = *jeu_;
   double* F = c.fifo[fifo];
   const int w = c.ecriture;
