@@ -35,9 +35,14 @@
 //   its notify and its timer); the consumer is whoever holds the engine lock.
 // - The state copy (getState) is taken by the audio thread at the start of the
 //   next block, after the commands and host values received before it, and
-//   handed over in a buffer of its own; the state load (setState) fades the
-//   output out first and loads under the lock while the output is silent.
-//   Either falls back to the lock when no block renders.
+//   handed over in a buffer of its own; the state load (setState) is prepared
+//   in a swap slot (below). When no block renders, both work under the lock at
+//   once and finish what the blocks or the housekeeping would finish later
+//   (a swap waiting in its slot, what the load asks of the libraries), so that
+//   a state reads back as loaded. No block renders before the first one, from
+//   the moment the host says its blocks stopped (BlocsArretes: processing
+//   stopped or deactivated) until the next one, and once none has come for a
+//   while (the housekeeping's ticks, or a wait for a block that times out).
 // - Program swaps are handed over whole with their fade command: a program
 //   received from the controller as the command's payload; a state load and a
 //   preset picked from the library (MIDI program change, preset steps) in one
@@ -253,6 +258,10 @@ class CSyntheVorn : public CClassePresetCallback {
   // into `destination` and answers its size, or 0 when `taille` is too small.
   int ChargeEtat(const void* donnees, int taille);
   int CopieEtat(void* destination, int taille);
+  // Main or audio thread: the host says no block comes until it processes
+  // again (processing stopped or deactivated). Until the next block the main
+  // thread does the audio side's work itself, at once (thread model above).
+  void BlocsArretes();
   // Published after each block, for the main thread's status reports.
   const stEtatPublie& EtatPublie() const { return etatPublie_; }
   stEtatPublie& EtatPublie() { return etatPublie_; }
@@ -761,6 +770,12 @@ class CSyntheVorn : public CClassePresetCallback {
   int InverseOctets() const { return inverseOctets_; }
   // The tag records the three libraries edit: 0 program, 1 sequencer pattern, 2 current layer.
   InfoPreset* InfoBibliotheque(int genre) const { return infoBibliotheques_[genre]; }
+  // The same by library kind (1, 24, 41); null for another kind.
+  InfoPreset* InfoEditee(int genre) const {
+    return genre == 1
+               ? infoBibliotheques_[0]
+               : (genre == 24 ? infoBibliotheques_[1] : (genre == 41 ? infoBibliotheques_[2] : nullptr));
+  }
 
   // Edit state that the editor and the MIDI paths set (their operations come with them).
   void SetOrigineGUI(int on) { origineGUI_ = on; }
@@ -944,6 +959,11 @@ class CSyntheVorn : public CClassePresetCallback {
   void AppliqueEchange();
   // Main thread: blocks render (a swap handed to them will be made).
   bool AudioVivant() const;
+  // The host said its blocks stopped and none came since (any thread).
+  bool ArretSignale() const;
+  // Main thread: no block renders now: none yet, the host said they stopped,
+  // or none came for a while.
+  bool SansBlocs() const;
   // Main thread: the last request has not been swapped in yet.
   bool EchangeEnAttente() const { return echangeServi_.load(std::memory_order_acquire) != echangesDemandes_; }
   // Main thread: a slot the audio side no longer reads (waits for a block when needed).
@@ -1001,6 +1021,8 @@ class CSyntheVorn : public CClassePresetCallback {
   // alive. A block that finds the lock taken still counts, so a main thread
   // that holds the lock often never makes the blocks look stopped.
   std::atomic<uint32_t> blocsAppeles_{0};
+  // 1 + the blocks asked for when the host said they stopped (0: it did not).
+  std::atomic<uint32_t> arretBlocs_{0};
   std::atomic<uint32_t> blocsSansVerrou_[kNbrCausesVerrou] = {},
                         blocsSansVerrouEntendus_[kNbrCausesVerrou] = {};
   stTraceBloc* trace_ = nullptr;  // benchmarks' step marks (AttacheTrace)

@@ -58,8 +58,16 @@ tresult PLUGIN_API TolvVST3::setActive(TBool state) {
   if (state) {
     std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
     coeur_->Activation();
+  } else {
+    coeur_->BlocsArretes();
   }
   return AudioEffect::setActive(state);
+}
+
+// May come on the audio thread: it only notes that the blocks stopped.
+tresult PLUGIN_API TolvVST3::setProcessing(TBool state) {
+  if (!state) coeur_->BlocsArretes();
+  return AudioEffect::setProcessing(state);
 }
 
 // ---- Busses and set-up ----

@@ -2,6 +2,9 @@
 // scanning, tag edits, browser options, and the exchange files. Each forwards
 // to the library of its kind and refreshes the editor; results are the
 // library's, passed on unchanged.
+#include <cstddef>
+#include <cstring>
+
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
 #include "presets/GestionPreset.h"
@@ -24,6 +27,33 @@ const char* TexteGenre(int genre) {
       return "TOLV_LAYER";
   }
 }
+
+// A library whose sorted list is empty (no item, or only hidden ones) names no
+// item and writes "-" into the texts of the tag record it edits. That record
+// is the description of the program (pattern, layer) in place, which must not
+// be lost because this library does not hold it: its texts are kept. The
+// library's own marks (number, favourite, factory flag) stay as it set them.
+class GardeTextes {
+ public:
+  GardeTextes(const CGestionPreset& b, InfoPreset* info) : b_(b), info_(info) {
+    if (info_ != nullptr) avant_ = *info_;
+  }
+  ~GardeTextes() {
+    if (info_ == nullptr || b_.RetourneNombreGroupe(kNiveauGroupe, 0) >= 0) return;
+    constexpr size_t kTags = offsetof(InfoPreset, favori) - offsetof(InfoPreset, nom);  // name .. feeling
+    constexpr size_t kDates =
+        offsetof(InfoPreset, usine) - offsetof(InfoPreset, dateCreation);  // and comment
+    memcpy(info_->nom, avant_.nom, kTags);
+    memcpy(info_->dateCreation, avant_.dateCreation, kDates);
+  }
+  GardeTextes(const GardeTextes&) = delete;
+  GardeTextes& operator=(const GardeTextes&) = delete;
+
+ private:
+  const CGestionPreset& b_;
+  InfoPreset* info_;
+  InfoPreset avant_{};
+};
 
 // Exports the library's current group (all its sub-groups).
 int ExporteGroupe(CGestionPreset* b, int genre, const char* chemin, const char* banque) {
@@ -149,14 +179,20 @@ int CSyntheVorn::ChangeAllNomGroupe(int niveau, const char* texte) {
 void CSyntheVorn::ChangementTriGroupe(int genre, int niveau, int code) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return;
-  b->ChangementTriGroupe(niveau, code);
+  {
+    GardeTextes garde(*b, InfoEditee(genre));
+    b->ChangementTriGroupe(niveau, code);
+  }
   RafraichitBibliotheque(genre);
 }
 
 void CSyntheVorn::ChangementUsine(int genre, int option) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return;
-  b->ChangementUsine(option);
+  {
+    GardeTextes garde(*b, InfoEditee(genre));
+    b->ChangementUsine(option);
+  }
   MiseAjourTableViewPreset(genre);
   RafraichitBibliotheque(genre);
 }

@@ -36,7 +36,7 @@ void CSyntheVorn::IdleFunctionNonGUI() {
   } else if (ticsSansBloc_ < kTicsRepos) {
     ++ticsSansBloc_;
   }
-  if (moteur_ != nullptr && ticsSansBloc_ >= kTicsRepos) TravailSansAudio();
+  if (moteur_ != nullptr && (ticsSansBloc_ >= kTicsRepos || ArretSignale())) TravailSansAudio();
 
   if (pasPresetDemande_[0].exchange(0)) PasPreset(-1);
   if (pasPresetDemande_[1].exchange(0)) PasPreset(1);

@@ -13,6 +13,7 @@
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
+#include "core/state/BornesHote.h"
 #include "presets/DossiersPreset.h"
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
@@ -216,6 +217,10 @@ int CSyntheVorn::LectureFichierDefaut() {
   if (f == nullptr) return 0;
   LectureParametreDefaut(f);
   fclose(f);
+  // The reader takes any finite number: a default the host would read outside
+  // [0, 1] (or its parameter's range) is brought into it, so that a reset to
+  // the defaults hands the host only values it can take.
+  BorneProgrammeHote(defaut_);
   return 1;
 }
 

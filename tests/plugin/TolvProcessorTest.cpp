@@ -159,7 +159,9 @@ TEST_F(Varnolt, HostValuesOutsideZeroToOneAreBroughtIntoItAtTheDoor) {
 
 // Program, pattern, layer and track records from the controller get the checks
 // of a state load before they reach the program: out-of-range and non-finite
-// values come in as the loader brings them, and the instrument plays on.
+// values come in as the loader brings them (into the host's range where a host
+// parameter reads them: the spray is index 36, the cutoff index 6), and the
+// instrument plays on.
 TEST_F(Varnolt, ReceivedRecordsAreCheckedAsAStateLoadChecksThem) {
   auto i = Instance();
   i->Parametre(54, 0, 1.0);
@@ -177,8 +179,8 @@ TEST_F(Varnolt, ReceivedRecordsAreCheckedAsAStateLoadChecksThem) {
   Blocs(*i, 2);
   std::vector<uint8_t> apres = i->EtatProcesseur();
   EXPECT_EQ(FlottantA(apres, kNbrPas), 128.0f);
-  EXPECT_EQ(FlottantA(apres, kSpray), -1.0f);
-  EXPECT_EQ(FlottantA(apres, kCoupure), 2.0f);
+  EXPECT_EQ(FlottantA(apres, kSpray), 0.0f);
+  EXPECT_EQ(FlottantA(apres, kCoupure), 1.0f);
   EXPECT_EQ(FlottantA(apres, kVolumeLayer1), 0.0f);
   EXPECT_EQ(FlottantA(apres, 3359), 0.0f);
   // The step commands go on from a count the arrays hold.
@@ -191,8 +193,8 @@ TEST_F(Varnolt, ReceivedRecordsAreCheckedAsAStateLoadChecksThem) {
   ASSERT_EQ(AuProcesseur(*i, kChunkPreset, programme.data(), 22940), kResultOk);
   Blocs(*i, 60);  // fade out, reprogramming at the housekeeping pass, fade in
   apres = i->EtatProcesseur();
-  EXPECT_EQ(FlottantA(apres, kSpray), 2.0f);
-  EXPECT_EQ(FlottantA(apres, kCoupure), 2.0f);
+  EXPECT_EQ(FlottantA(apres, kSpray), 1.0f);
+  EXPECT_EQ(FlottantA(apres, kCoupure), 1.0f);
 
   // Tracks: each value within its track's range.
   std::vector<float> piste(512, 1e9f);

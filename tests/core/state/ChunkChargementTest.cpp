@@ -147,7 +147,9 @@ class Chargement : public CoeurFixture {
       g.infoSequenceur.numero = 1234;
     }
     z.selecteurAB = 1.0f;
-    for (int i = 0; i < 6; ++i) z.triGroupes[i] = i == 3 || i == 5 ? 6.0f : 10.0f + i;
+    // Sort codes within the range the host reads them in (0..10); 3 and 5 read as 6.
+    const float tris[6] = {7.0f, 8.0f, 9.0f, 6.0f, 10.0f, 6.0f};
+    for (int i = 0; i < 6; ++i) z.triGroupes[i] = tris[i];
     z.surEchantillonnageFiltre = 2.0f;
     CopieChamp(z.texte, 40, "carried text");
   }
@@ -351,12 +353,16 @@ TEST_F(Chargement, FallBackOrLoad) {
   EcritF(b, 45884, 1.5f);
   memcpy(b.data() + a + 4 * 5687, "a,b#c!d\xe9", 9);
   EcritF(b, a + 4 * 1735, nan);
+  EcritF(b, a + 4 * 1732, nan);
   memset(b.data() + infoA, 'x', 64);
   auto cible = NouveauCoeur();
   ASSERT_EQ(Charge(*cible, b), 0);
   EXPECT_EQ(cible->Zone().selecteurAB, 1.0f);                 // program B
   EXPECT_STREQ(cible->Zone().programmes[0].nom, "a,b c d ");  // "#" closes values in text files: not allowed
-  EXPECT_EQ(LitFlottant(cible->Zone().programmes[0], 1735), -1.0f);
+  // NaN takes the low bound: the host's where a host parameter reads the
+  // field (1735 is index 47), the loader's where none does (1732).
+  EXPECT_EQ(LitFlottant(cible->Zone().programmes[0], 1735), 0.0f);
+  EXPECT_EQ(LitFlottant(cible->Zone().programmes[0], 1732), -1.0f);
   EXPECT_EQ(strlen(cible->Zone().programmes[0].infoProgramme.nom), 63u);
 }
 
