@@ -30,7 +30,8 @@ void BorneProgrammeHote(ParamProgramme_2_0& p) {
       case GenreParametre::Clavier:
       case GenreParametre::ClavierLecture:
       case GenreParametre::ClavierUpperLecture:
-        for (Clavier_2_0& c : p.claviers) EcritClavier(c, place.position, DansPlageHote(i, LitClavier(c, place.position)));
+        for (Clavier_2_0& c : p.claviers)
+          EcritClavier(c, place.position, DansPlageHote(i, LitClavier(c, place.position)));
         break;
       case GenreParametre::Programme:
       case GenreParametre::ProgrammeLecture:
