@@ -48,8 +48,8 @@ TEST(EtatSansBlocs, AStateLoadedWhileNoBlockRendersReadsBackAtOnceAsLoaded) {
 
   struct Cas {
     const char* nom;
-    int blocs;         // rendered before the load
-    bool arretSignale; // the host said the blocks stopped
+    int blocs;          // rendered before the load
+    bool arretSignale;  // the host said the blocks stopped
   } const cas[] = {
       {"before any block", 0, false},
       {"after the host stopped its blocks", 8, true},
