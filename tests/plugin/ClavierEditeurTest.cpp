@@ -184,35 +184,57 @@ class ClavierEditeur : public Varnolt {
 #define EXIGE_X() \
   if (!Ouvre()) GTEST_SKIP() << "Xvfb is not installed (tools/setup.sh installs it)"
 
+// The left button plays the key while it is held; the right button alone
+// latches it: it keeps sounding and lit after the release, until a left-button
+// play of the same key ends it.
 TEST_F(ClavierEditeur, AClickedKeySoundsAndLightsUntilItsRelease) {
   EXIGE_X();
   const std::vector<uint32_t> avant = Pixels();
   ASSERT_FALSE(avant.empty());
   EXPECT_LT(kit::Db(kit::Rms(Blocs(10))), -90.0);
-
   Souris(XCB_MOTION_NOTIFY, 0, plan.x, plan.y);
-  Souris(XCB_BUTTON_PRESS, 1);
-  const std::vector<float> tenue = Blocs(30);
-  // The left button plays note 60 on channel -1 (both keyboards), velocity
-  // 60; the processor answers at once and the engine holds the note.
-  EXPECT_EQ(Textes(*instance, kTraitEvenement), std::vector<std::string>{"60#60#-1#-1#2"});
-  EXPECT_EQ(Textes(*instance, kMajClavier), std::vector<std::string>{"60#1"});
-  EXPECT_EQ(NoteSignalee(60), 1);
-  EXPECT_GT(kit::Db(kit::Rms(std::vector<float>(tenue.begin() + tenue.size() / 2, tenue.end()))), -40.0);
-  const std::vector<uint32_t> pendant = Pixels();
-  const auto colonnes = Colonnes(avant, pendant);
-  ASSERT_GE(colonnes.first, 0) << "the key did not light";
-  EXPECT_LE(plan.x - plan.clavier.gauche, colonnes.second + 1);  // the change covers the clicked key
-  EXPECT_GE(plan.x - plan.clavier.gauche, colonnes.first - 1);
 
-  Souris(XCB_BUTTON_RELEASE, 1);
-  Blocs(30);
-  const std::vector<std::string> evenements = Textes(*instance, kTraitEvenement);
-  ASSERT_EQ(evenements.size(), 2u);
-  EXPECT_EQ(evenements[1].rfind("60#0#-1#-1#", 0), 0u) << evenements[1];
-  EXPECT_EQ(Textes(*instance, kMajClavier).back(), "60#0");
-  EXPECT_EQ(NoteSignalee(60), 0);
-  EXPECT_EQ(Colonnes(avant, Pixels()), std::make_pair(-1, -1)) << "the key stayed lit";
+  struct stCas {
+    const char* nom;
+    uint8_t bouton;       // X button
+    std::string boutons;  // the button bits the key sends
+    bool verrou;
+  };
+  const stCas cas[] = {{"left button", 1, "2", false}, {"right button", 3, "8", true}};
+  for (const stCas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    instance->Messages().Vide();
+    Souris(XCB_BUTTON_PRESS, k.bouton);
+    const std::vector<float> tenue = Blocs(30);
+    // Note 60 on channel -1 (both keyboards), velocity 60; the processor
+    // answers at once and the engine holds the note.
+    EXPECT_EQ(Textes(*instance, kTraitEvenement), std::vector<std::string>{"60#60#-1#-1#" + k.boutons});
+    EXPECT_EQ(Textes(*instance, kMajClavier), std::vector<std::string>{"60#1"});
+    EXPECT_EQ(NoteSignalee(60), 1);
+    EXPECT_GT(kit::Db(kit::Rms(std::vector<float>(tenue.begin() + tenue.size() / 2, tenue.end()))), -40.0);
+    const auto colonnes = Colonnes(avant, Pixels());
+    ASSERT_GE(colonnes.first, 0) << "the key did not light";
+    EXPECT_LE(plan.x - plan.clavier.gauche, colonnes.second + 1);  // the change covers the clicked key
+    EXPECT_GE(plan.x - plan.clavier.gauche, colonnes.first - 1);
+
+    Souris(XCB_BUTTON_RELEASE, k.bouton);
+    const std::vector<float> apres = Blocs(30);
+    if (k.verrou) {
+      EXPECT_EQ(Textes(*instance, kTraitEvenement).size(), 1u);
+      EXPECT_EQ(NoteSignalee(60), 1);
+      EXPECT_GT(kit::Db(kit::Rms(std::vector<float>(apres.begin() + apres.size() / 2, apres.end()))), -40.0);
+      EXPECT_EQ(Colonnes(avant, Pixels()), colonnes) << "the latched key went dark";
+      Souris(XCB_BUTTON_PRESS, 1);
+      Souris(XCB_BUTTON_RELEASE, 1);
+      Blocs(30);
+    }
+    const std::vector<std::string> evenements = Textes(*instance, kTraitEvenement);
+    ASSERT_GE(evenements.size(), 2u);
+    EXPECT_EQ(evenements.back().rfind("60#0#-1#-1#", 0), 0u) << evenements.back();
+    EXPECT_EQ(Textes(*instance, kMajClavier).back(), "60#0");
+    EXPECT_EQ(NoteSignalee(60), 0);
+    EXPECT_EQ(Colonnes(avant, Pixels()), std::make_pair(-1, -1)) << "the key stayed lit";
+  }
 }
 
 // The host's notes light their own keys: a lower note further left.
