@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# The editor in Ardour's real GUI: with the shared ardour-gui tool (headless
-# Ardour on a virtual X server), checks that the instrument's editor opens at
+# The editor in Ardour's real GUI: with the project's tools/daw/open-editor.sh
+# (headless Ardour on a virtual X server), checks that the instrument's editor opens at
 # its default size (the 75 % size), that a drag up on the filter cutoff knob
 # raises the cutoff that Ardour saves in its session, and that Ardour quits
 # cleanly. Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
 #
-# Installs what the tool needs when missing (tools/setup.sh --daw). The tool is
-# looked for in ../shared/tools/ardour-gui beside the repository (or the
-# worktrees' folder), or where TOLV_ARDOUR_GUI points. The knob's place and the
+# Installs what the tool needs when missing (tools/setup.sh --daw);
+# TOLV_ARDOUR_GUI can point at another copy of open-editor.sh. The knob's place and the
 # window's size come from the editor's own layout (tolv_snapshot's listing).
 set -euo pipefail
 case "${1:-}" in
@@ -22,11 +21,7 @@ bundle=$(realpath "${1:-build/release/vst3/Varnolt.vst3}")
   echo "daw_gui_check: $bundle is not a built VST 3 bundle" >&2
   exit 9
 }
-outil=${TOLV_ARDOUR_GUI:-}
-for candidat in ../shared/tools/ardour-gui/open-editor.sh ../../shared/tools/ardour-gui/open-editor.sh; do
-  [ -n "$outil" ] || { [ -x "$candidat" ] && outil=$(realpath "$candidat"); }
-done
-[ -n "$outil" ] || { echo "daw_gui_check: ardour-gui not found (set TOLV_ARDOUR_GUI)" >&2; exit 9; }
+outil=${TOLV_ARDOUR_GUI:-$PWD/tools/daw/open-editor.sh}
 bash tools/setup.sh --daw
 
 snapshot=build/release/tools/tolv_snapshot
