@@ -411,6 +411,12 @@ class CSyntheVorn : public CClassePresetCallback {
   // told now when one is open, else at its next idle pass. Main thread.
   void SignaleEchecEcriture(int quoi);
   int EchecEcritureEnAttente() const { return echecEcriture_; }
+  // The failure not yet told, cleared (the processor sends it to the controller).
+  int PrendEchecEcriture() {
+    const int quoi = echecEcriture_;
+    echecEcriture_ = 0;
+    return quoi;
+  }
   // Writes "options": 1 when written, 0 when not (the editor is told).
   int EcritureOptions();
   void LectureOptions();
@@ -1092,7 +1098,8 @@ class CSyntheVorn : public CClassePresetCallback {
   char cheminManuel_[kTailleChemin] = {};
   int dossiersChoisis_ = 0;
   int erreurDossier_ = 0;
-  int echecEcriture_ = 0;  // a failed write not yet shown to an editor
+  int echecEcriture_ = 0;      // a failed write not yet shown to an editor
+  int echecCarteSignale_ = 0;  // the map's failed write was told; its retries are not
   int tailleGui_ = 2;
   int outputLevelFollowPreset_ = 1;
 

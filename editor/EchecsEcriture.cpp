@@ -3,19 +3,22 @@
 // problem panel for an import and the folder-error panel for anything else,
 // each with a line naming it. Both panels have a close button (tag 471).
 
+#include "presets/EchecsEcriture.h"
+
 #include "editor/LigneMessage.h"
 #include "editor/SyntheVornEdit.h"
 #include "gui/toolkit/DrawContext.h"
 #include "gui/toolkit/Frame.h"
-#include "presets/EchecsEcriture.h"
 
 namespace tolv {
 
 using namespace ui;
 
-CLigneMessage::CLigneMessage(const CRect& r, palette::NiveauTexte niveau, double diviseur) : CParamDisplay(r) {
+CLigneMessage::CLigneMessage(const CRect& r, palette::NiveauTexte niveau, double diviseur)
+    : CParamDisplay(r) {
   const palette::stStyleTexte& style = palette::kEchelleTexte[niveau];
-  auto* police = new CFontDesc(style.famille, palette::TailleTexte(niveau, diviseur), style.gras ? kBoldFace : 0);
+  auto* police =
+      new CFontDesc(style.famille, palette::TailleTexte(niveau, diviseur), style.gras ? kBoldFace : 0);
   setFont(police);
   police->forget();
   setFontColor(niveau == palette::kNiveauLabel ? palette::kTexteLabel : palette::kTexteValeur);

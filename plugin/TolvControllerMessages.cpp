@@ -6,6 +6,7 @@
 #include "core/parameters/FormatC.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
+#include "presets/EchecsEcriture.h"
 
 namespace tolv::vst {
 
@@ -38,6 +39,14 @@ tresult PLUGIN_API TolvController::notify(IMessage* message) {
   CSyntheVorn* miroir = vue_ != nullptr ? coeur_.get() : nullptr;
 
   if (Est(id, kGuiClavierChanged)) return LitBloc(message, id, kTailleClavier) ? kResultOk : kResultFalse;
+  if (Est(id, kEchecEcriture)) {
+    // Told with or without a view: the core keeps it for the next editor.
+    int quoi = 0;
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, &quoi, 1, false) || !EstEchecEcriture(quoi)) return kResultFalse;
+    coeur_->SignaleEchecEcriture(quoi);
+    return kResultOk;
+  }
   if (Est(id, kSeqRunning)) {
     int v = 0;
     const char* t = LitTexte(message, id);

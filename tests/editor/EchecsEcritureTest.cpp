@@ -142,8 +142,11 @@ TEST_F(EchecsEcriture, EveryWritePathTellsTheUserAndLeavesTheDiskAsItWas) {
        A::kErreurFolder, "The name or tags could not be changed."},
       {"rename a group", [&] { ie.ChangeAllNomGroupe(8, nom); }, A::kErreurFolder,
        "The name or tags could not be changed."},
-      {"favourite", [&] { ie.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            favori == 1 ? 0 : 1, 1003); },
+      {"favourite",
+       [&] {
+         ie.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           favori == 1 ? 0 : 1, 1003);
+       },
        A::kErreurFolder, "The favourite could not be saved."},
       {"delete one preset",
        [&] { ie.EffaceChamp(1, 9, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1006); },
