@@ -108,6 +108,7 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   int IsFenetreOuverte() override;
   int IsFenetrePresetOuverte() override;
   void OuvrirErreurFolder() override;
+  int OuvrirEchecEcriture(int quoi) override;
   void AfficheAlerte(int on) override;
   void OpenCloseFenetreMIDI(int ouvert, int index) override;
   void MiseAJourKeyb(float valeur, int n) override;

@@ -7,6 +7,7 @@
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
 #include "plugin/TolvEditorView.h"
+#include "presets/EchecsEcriture.h"
 
 namespace tolv::vst {
 
@@ -44,6 +45,14 @@ tresult PLUGIN_API TolvController::notify(IMessage* message) {
     int32 drapeaux[kTailleClavier / 4];
     std::memcpy(drapeaux, bloc, kTailleClavier);
     if (TolvEditorView* v = VueEditeur()) v->MiseAJourClavierTotal(drapeaux, kTailleClavier / 4);
+    return kResultOk;
+  }
+  if (Est(id, kEchecEcriture)) {
+    // Told with or without a view: the core keeps it for the next editor.
+    int quoi = 0;
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, &quoi, 1, false) || !EstEchecEcriture(quoi)) return kResultFalse;
+    coeur_->SignaleEchecEcriture(quoi);
     return kResultOk;
   }
   if (Est(id, kSeqRunning)) {
