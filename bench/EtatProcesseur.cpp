@@ -137,7 +137,8 @@ void BM_AppelsEtat(benchmark::State& state) {
     p->terminate();
     p->release();
   }
-  state.SetLabel(cas == kAvantBlocs ? "before any block" : (cas == kBlocsArretes ? "blocks stopped" : "blocks rendering"));
+  state.SetLabel(cas == kAvantBlocs ? "before any block"
+                                    : (cas == kBlocsArretes ? "blocks stopped" : "blocks rendering"));
   std::filesystem::remove_all(dossier);
 }
 
