@@ -381,6 +381,32 @@ TEST_F(VueEditeur, TheHostHearsOnceOfEveryChangeItDidNotMake) {
   v->release();
 }
 
+// A change during a drag in the editor (mouse held inside a gesture) is told
+// once, when the mouse lets go: a drag never floods the host with restarts.
+TEST_F(VueEditeur, AChangeDuringADragReachesTheHostWhenTheMouseLetsGo) {
+  auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
+  TolvController& k = *c->controleur;
+  auto redemarrages = [&] {
+    int n = 0;
+    for (const hote::stEdition& e : c->gestionnaire.Editions()) n += e.genre == hote::stEdition::kRedemarrage;
+    return n;
+  };
+  constexpr int kBoutonGauche = 2;
+  v->IndiqueBoutons(kBoutonGauche, 200);
+  v->controlBeginEditVST(200);
+  c->gestionnaire.Vide();
+  for (const float coupure : {0.2f, 0.4f, 0.6f}) {
+    k.Coeur()->ProgrammeCourant().layers[k.Coeur()->LayerCourant()].valeurs[PlaceDe(6).position] = coupure;
+    v->setParameterAutomated(200, coupure);
+  }
+  EXPECT_EQ(redemarrages(), 0);
+  v->controlEndEditVST(200);
+  v->IndiqueBoutons(0, 200);
+  EXPECT_EQ(redemarrages(), 1);
+  EXPECT_NEAR(k.getParamNormalized(6), 0.6, 1e-6);
+  v->release();
+}
+
 // The knob of a tag in the open editor (the first one the listing names on the main panel).
 ui::CControl* Bouton(SyntheVornEdit& e, int tag, ui::CPoint* centre) {
   std::istringstream liste(e.ListeWidgets());
