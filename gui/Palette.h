@@ -49,6 +49,9 @@ constexpr ui::CColor kAlerte{244, 100, 86, 255};       // warnings: clip, delete
 
 // The value bubble: a dark box, slightly translucent.
 constexpr ui::CColor kBulle{12, 13, 16, 226};
+// The veil over the editor while a dialog panel is shown: what lies under the
+// panel's edge recedes instead of reading as cut text.
+constexpr ui::CColor kVoile{6, 7, 9, 176};
 
 // The three levels of the type scale.
 enum NiveauTexte { kNiveauTitre = 0, kNiveauLabel, kNiveauValeur };
