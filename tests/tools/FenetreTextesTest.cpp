@@ -144,8 +144,8 @@ TEST(FenetreTextes, BrowserPresetMenusAndBubbleAtEverySize) {
     // The faces show what their menus tick.
     for (CChoix* m : {b.edit->menuGroupe(), b.edit->menuSousGroupe(), b.edit->menuPreset()}) {
       ASSERT_NE(m->getCurrent(), nullptr);
-      EXPECT_TRUE(m->getCurrent()->isChecked()) << m->getTag() << " shows \"" << m->getCurrent()->getTitle()
-                                                << "\"";
+      EXPECT_TRUE(m->getCurrent()->isChecked())
+          << m->getTag() << " shows \"" << m->getCurrent()->getTitle() << "\"";
     }
     Ouvre(b.frame, b.edit->menuGroupe(), {1, 0});
     EXPECT_EQ(Popup(b.frame)->nombreNiveaux(), 3);

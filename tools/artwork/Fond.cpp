@@ -124,7 +124,7 @@ const stLabel kLabels[] = {
     {105, "T4", kADroite},
     {101, "SYNC", kSous},
     {109, "ONCE", kSur},
-    {107, "TRIG", kSur},
+    {107, "TRIG", kSous},  // between ONCE and TUNED above it would touch both
     {108, "TUNED", kSur},
     {412, "REC", kSur},
     {413, "STEP", kSur},

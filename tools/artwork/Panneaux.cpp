@@ -159,7 +159,7 @@ void Prog(cairo_t* cr, double w, double h, bool superieur) {
   Ligne2(cr, "DOUBLE", 130, 82, 64, kCentre, kNiveauLabel);
   Ligne2(cr, "LOWER", 226, 82, 56, kCentre, kNiveauLabel);
   Ligne2(cr, "UPPER", 358, 82, 56, kCentre, kNiveauLabel);
-  Ligne2(cr, "STEREO", 442, 104, 56, kCentre, kNiveauLabel);
+  Ligne2(cr, "STEREO", 436, 104, 62, kCentre, kNiveauLabel);
 }
 
 void ZoomSequenceur(cairo_t* cr, double w, double h) {
