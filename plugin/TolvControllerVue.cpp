@@ -25,9 +25,11 @@ void TolvController::editorDestroyed(Vst::EditorView* vue) {
   if (vue_ == vue) vue_ = nullptr;
 }
 
+TolvEditorView* TolvController::VueEditeur() const { return dynamic_cast<TolvEditorView*>(vue_); }
+
 // A view of another kind (a host's or a test's own) has no editor to update.
 SyntheVornEdit* TolvController::EditeurOuvert() const {
-  auto* vue = dynamic_cast<TolvEditorView*>(vue_);
+  TolvEditorView* vue = VueEditeur();
   return vue ? vue->Editeur() : nullptr;
 }
 
@@ -73,6 +75,11 @@ int TolvController::IsFenetrePresetOuverte() {
 
 void TolvController::OuvrirErreurFolder() {
   if (SyntheVornEdit* e = EditeurOuvert()) e->OuvrirErreurFolder();
+}
+
+int TolvController::OuvrirEchecEcriture(int quoi) {
+  SyntheVornEdit* e = EditeurOuvert();
+  return e ? e->OuvrirEchecEcriture(quoi) : 0;
 }
 
 void TolvController::AfficheAlerte(int on) {
