@@ -12,6 +12,7 @@
 #include "gui/BoutonLineaire.h"
 #include "gui/Choix.h"
 #include "gui/GestionBitMap.h"
+#include "gui/Palette.h"
 #include "presets/EchecsEcriture.h"
 
 namespace tolv {
@@ -19,6 +20,20 @@ namespace tolv {
 using namespace ui;
 
 namespace {
+constexpr int kBarre = 30;  // the toolbar strip, which the veil leaves clear
+
+// The veil: a translucent dark sheet over the window below the toolbar strip,
+// under the dialog panels; the mouse passes through it.
+class CVoile : public CView {
+ public:
+  explicit CVoile(const CRect& r) : CView(r) { setMouseEnabled(false); }
+  void draw(CDrawContext* context) override {
+    context->setFillColor(palette::kVoile);
+    context->drawRect(getViewSize(), kDrawFilled);
+    setDirty(false);
+  }
+};
+
 CViewContainer* nouveauContainer(CBitmap* b, int gauche, int haut) {
   auto* c = new CViewContainer(CRect(gauche, haut, gauche + b->getWidth(), haut + b->getHeight()));
   c->setBackground(b);
@@ -47,9 +62,40 @@ stPanneau& SyntheVornEdit::NouveauPanneauDocke(Panneau p, int numero, int X, int
   return s;
 }
 
+bool SyntheVornEdit::EstDialogue(Panneau p) {
+  switch (p) {
+    case kErreurFolder:
+    case kSaisieInformation:
+    case kViewPreset:
+    case kVoicesArp:
+    case kHelp:
+    case kAbout:
+    case kChoixNouveauPreset:
+    case kEditNom:
+    case kEditRename:
+    case kConfirmationDeletePreset:
+    case kConfirmationDeleteBank:
+    case kConfirmationDeleteAllSeq:
+    case kMidi:
+    case kRelaunch:
+    case kPbImport:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void SyntheVornEdit::MontrePanneau(Panneau p) {
   stPanneau& s = panneaux_[p];
   if (!frame_ || !s.container || s.montre) return;
+  if (EstDialogue(p)) {
+    if (!voile_) voile_ = new CVoile(CRect(0, kBarre, largeurFenetre_, hauteurFenetre_));
+    if (!voileMontre_) {  // under the first dialog panel, the later ones above it too
+      frame_->addView(voile_);
+      voileMontre_ = 1;
+      voile_->invalid();
+    }
+  }
   frame_->addView(s.container);  // the frame holds our reference while it is shown
   s.montre = 1;
   s.container->invalid();
@@ -61,14 +107,28 @@ void SyntheVornEdit::CachePanneau(Panneau p) {
   frame_->removeView(s.container, false);
   s.montre = 0;
   frame_->invalidRectEnfant(s.container->getViewSize());
+  if (voileMontre_ && EstDialogue(p)) {
+    bool autre = false;
+    for (int k = 0; k < kNombrePanneaux; ++k)
+      autre = autre || (EstDialogue(static_cast<Panneau>(k)) && panneaux_[k].montre);
+    if (!autre) {
+      frame_->removeView(voile_, false);
+      voileMontre_ = 0;
+      frame_->invalidRectEnfant(voile_->getViewSize());
+    }
+  }
 }
 
-// Shown panels went with the frame's views; hidden ones are ours to release.
+// Shown panels (and a shown veil) went with the frame's views; hidden ones
+// are ours to release.
 void SyntheVornEdit::LiberePanneaux() {
   for (stPanneau& s : panneaux_) {
     if (s.container && !s.montre) s.container->forget();
     s = stPanneau();
   }
+  if (voile_ && !voileMontre_) voile_->forget();
+  voile_ = nullptr;
+  voileMontre_ = 0;
 }
 
 void SyntheVornEdit::ConstructionPanneaux() {
@@ -247,7 +307,8 @@ void SyntheVornEdit::ConstructionProg() {
   for (const auto& s : switches) f->InitSwitch(TX(s[1]), TY(s[2]), s[0], 3, gx, gy, this, c);
   f->InitKick(TX(156), TY(26), 0, 393, 14, gx, gy, this, c);
   f->InitKick(TX(153), TY(53), 0, 394, 16, gx, gy, this, c);
-  f->InitBoutonRotatif(TX(210), TY(16), 38, 0, gx, gy, this, c);
+  // The STEREO knob, under its label and inside the panel's frame at every size.
+  f->InitBoutonRotatif(TX(206), TY(16), 38, 0, gx, gy, this, c);
   menuPolyphonie_ = f->InitChoix(TX(116), TY(5), 166, 10, 0, nullptr, this, c);
   if (menuPolyphonie_) {
     for (const char* t : {"0", "1", "2", "3", "4", "5", "6", "7", "8"}) menuPolyphonie_->AjoutMenu(t, 1);

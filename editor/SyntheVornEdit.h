@@ -47,6 +47,7 @@ class CAffichageCourbe;
 class CBoutonLineaire;
 class CKick;
 class CEditTexte;
+class CAfficheTexte;
 class CLigneMessage;
 namespace ui {
 class CNewFileSelector;
@@ -343,6 +344,10 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
     kNombrePanneaux
   };
   const stPanneau& panneau(Panneau p) const { return panneaux_[p]; }
+  // Dialog panels: centred panels and the browser. While one is shown the
+  // editor is modal and a veil lies over the window below them.
+  static bool EstDialogue(Panneau p);
+  int voileMontre() const { return voileMontre_; }
   // The message line the folder-error or import problem panel shows ("" for another panel).
   const char* TexteMessagePanneau(Panneau p) const;
   // Adds the panel to the frame (once) or takes it out, keeping it.
@@ -582,6 +587,12 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // Idle pass and bubble (Idle.cpp).
   void RegleSurvol(int t, int avecNom);
   int compteurSurvol_ = 0;
+  // The browser's date fields (461 modification, 462 creation): they show the
+  // preset its other fields show.
+  CAfficheTexte* dateVue_[2] = {nullptr, nullptr};
+  ui::CView* voile_ = nullptr;
+  int voileMontre_ = 0;
+  int tagEdition_ = -1;  // the control between controlBeginEdit and controlEndEdit
   int popUpX_ = 0, popUpY_ = 0;
   int origineVueX_ = 0, origineVueY_ = 0;
   int menuSequencerSurvole_ = 0, menuMidiSurvole_ = 0;
