@@ -151,14 +151,24 @@ void DossiersTemporaires() {
 
 // ---- The audio processor ----
 
-struct stProcesseur {
+// What the host hands every instance's blocks, made once (the host's, not the
+// instances' memory).
+struct stBlocHote {
   tolv::hote::CApplicationHote hote;  // offers a run loop, which nothing pumps here
   std::vector<float> gauche = std::vector<float>(kBloc), droite = std::vector<float>(kBloc);
   tolv::hote::CChangementsParametres parametres;
   tolv::hote::CListeEvenements evenements;
+};
+stBlocHote& BlocHote() {
+  static stBlocHote b;
+  return b;
+}
+
+struct stProcesseur {
   tolv::vst::TolvVST3* p = nullptr;
 
   explicit stProcesseur(double rate) {
+    auto& [hote, gauche, droite, parametres, evenements] = BlocHote();
     p = new tolv::vst::TolvVST3;
     p->initialize(&hote);
     ProcessSetup setup{kRealtime, kSample32, kBloc, rate};
@@ -199,12 +209,11 @@ BENCHMARK(BM_DemarrageProcesseur)->Arg(44100)->Arg(48000)->Iterations(1)->Unit(b
 // ---- The edit controller ----
 
 struct stControleur {
-  tolv::hote::CApplicationHote hote;
   tolv::vst::TolvController* c = nullptr;
 
   explicit stControleur(const std::vector<uint8_t>& etat) {
     c = new tolv::vst::TolvController;
-    c->initialize(&hote);
+    c->initialize(&BlocHote().hote);
     MemoryStream flux(const_cast<uint8_t*>(etat.data()), static_cast<TSize>(etat.size()));
     c->setComponentState(&flux);
   }
@@ -255,7 +264,7 @@ class CHotePair {
     const LV2_Worker_Interface* travailleur = nullptr;
     std::vector<std::vector<float>> audio;
     std::vector<float> controles;
-    std::vector<uint8_t> midi, sortieAtome;
+    std::vector<uint8_t> midi;
   };
 
   stInstance* Cree(double rate) {
@@ -268,7 +277,8 @@ class CHotePair {
         {LV2_OPTIONS_INSTANCE, 0, Map(this, LV2_BUF_SIZE__maxBlockLength), sizeof bloc, entier, &bloc},
         {LV2_OPTIONS_INSTANCE, 0, Map(this, LV2_BUF_SIZE__nominalBlockLength), sizeof bloc, entier, &bloc},
         {LV2_OPTIONS_INSTANCE, 0, Map(this, LV2_BUF_SIZE__sequenceSize), sizeof sequence, entier, &sequence},
-        {LV2_OPTIONS_INSTANCE, 0, Map(this, LV2_PARAMETERS__sampleRate), sizeof frequence, flottant, &frequence},
+        {LV2_OPTIONS_INSTANCE, 0, Map(this, LV2_PARAMETERS__sampleRate), sizeof frequence, flottant,
+         &frequence},
         {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
     LV2_Feature fMap{LV2_URID__map, &map_}, fTravail{LV2_WORKER__schedule, &ordonnanceur_},
         fOptions{LV2_OPTIONS__options, options}, fBorne{LV2_BUF_SIZE__boundedBlockLength, nullptr};
@@ -290,7 +300,7 @@ class CHotePair {
     LilvNode* entree = lilv_new_uri(monde_, LV2_CORE__InputPort);
     i->audio.reserve(ports);
     i->midi.assign(sizeof(LV2_Atom_Sequence), 0);
-    i->sortieAtome.assign(65536, 0);
+    sortieAtome_.assign(65536, 0);  // the host's, shared by every instance
     for (uint32_t k = 0; k < ports; ++k) {
       const LilvPort* p = lilv_plugin_get_port_by_index(plugin_, k);
       void* tampon = nullptr;
@@ -308,9 +318,9 @@ class CHotePair {
           s->atom.size = sizeof(LV2_Atom_Sequence_Body);
           tampon = s;
         } else {
-          auto* a = reinterpret_cast<LV2_Atom*>(i->sortieAtome.data());
+          auto* a = reinterpret_cast<LV2_Atom*>(sortieAtome_.data());
           a->type = Map(this, LV2_ATOM__Chunk);
-          a->size = static_cast<uint32_t>(i->sortieAtome.size() - sizeof(LV2_Atom));
+          a->size = static_cast<uint32_t>(sortieAtome_.size() - sizeof(LV2_Atom));
           tampon = a;
         }
       }
@@ -370,6 +380,7 @@ class CHotePair {
   LV2_Worker_Schedule ordonnanceur_{};
   std::vector<std::string> uris_;
   std::vector<std::vector<uint8_t>> travaux_;
+  std::vector<uint8_t> sortieAtome_;
   stInstance* courante_ = nullptr;
   double rate_ = 44100.0;
 };

@@ -15,7 +15,7 @@ float Coefficient(double n, double ms, double echParMs) {
 }
 }  // namespace
 
-int CChorus::Init(float sampleRate, int longueurTrame) {
+int CChorus::Init(float sampleRate, int longueurTrame, bool alloue) {
   Fin();
   silences_ = calmes_ = 0;
   SetJeuSimd(JeuSimdMachine());
@@ -32,8 +32,8 @@ int CChorus::Init(float sampleRate, int longueurTrame) {
   tempsExpansion_ = 28.5f;
   chaos_ = chaosPrecedent_ = 0.1;
   for (CGestionFifo& l : ligne_) {
-    l.AvecReserve();  // a restart on the rendering thread swaps the line for a clean one
-    l.Init(sampleRate, 1000.0f, true);
+    l.AvecReserve(kReserveAPartirDe);  // a restart swaps a long line (above 48 kHz) for a clean one
+    l.Init(sampleRate, 1000.0f, true, alloue);
     l.SetTypeInterp(CGestionFifo::kSpline);
     l.SetTaileBBD(1024);
   }

@@ -49,7 +49,13 @@ class CChorus {
   CChorus(const CChorus&) = delete;
   CChorus& operator=(const CChorus&) = delete;
 
-  int Init(float sampleRate, int longueurTrame);
+  // With alloue false the lines are only sized; AllocationFifo allocates them.
+  int Init(float sampleRate, int longueurTrame, bool alloue = true);
+  // Both lines (and their spares) at the size of the rate set, where they have
+  // none: zeroed and resident (allocates, off the rendering thread).
+  void AllocationFifo() {
+    for (CGestionFifo& l : ligne_) l.AllocationFifo();
+  }
   void Fin();
   void ChgtFreq(float sampleRate);
   void Restart();  // clears both lines and the mix modulation
