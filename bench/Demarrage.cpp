@@ -7,9 +7,9 @@
 // setActive and setProcessing to the end of its first 128-sample block (which
 // makes the start-up's engine programming). Reported: further_ms (median wall
 // time of a further instance), further_cpu_ms (its process CPU time: work, not
-// waiting), further_MB (resident memory each adds, the growth over the
+// waiting), further_MiB (resident memory each adds, the growth over the
 // further instances divided by their count), further_faults (minor page faults
-// each takes), and first_ms / first_MB, the first instance's, which also pays
+// each takes), and first_ms / first_MiB, the first instance's, which also pays
 // for what the module shares (the engine's lookup tables). All instances are
 // released before the next rate, the shared tables with the last one.
 //
@@ -63,7 +63,7 @@ using namespace Steinberg::Vst;
 constexpr int32 kBloc = 128;
 constexpr int kInstances = 8;
 
-double ResidentMo() {
+double ResidentMio() {
   std::ifstream f("/proc/self/status");
   std::string ligne;
   while (std::getline(f, ligne))
@@ -93,7 +93,7 @@ struct stMesure {
 template <class Demarre>
 stMesure Mesure(Demarre demarre) {
   stMesure m;
-  const double mo = ResidentMo();
+  const double mo = ResidentMio();
   const long fautes = FautesMineures();
   const double cpu = Secondes(CLOCK_PROCESS_CPUTIME_ID);
   const double t = Secondes(CLOCK_MONOTONIC);
@@ -101,7 +101,7 @@ stMesure Mesure(Demarre demarre) {
   m.ms = 1e3 * (Secondes(CLOCK_MONOTONIC) - t);
   m.cpuMs = 1e3 * (Secondes(CLOCK_PROCESS_CPUTIME_ID) - cpu);
   m.fautes = FautesMineures() - fautes;
-  m.mo = ResidentMo() - mo;
+  m.mo = ResidentMio() - mo;
   return m;
 }
 
@@ -119,7 +119,7 @@ void Serie(benchmark::State& state, Cree cree, Libere libere) {
     std::vector<void*> instances;
     const stMesure premiere = Mesure([&] { instances.push_back(cree()); });
     std::vector<double> ms, cpuMs;
-    const double mo = ResidentMo();
+    const double mo = ResidentMio();
     long fautes = 0;
     for (int k = 0; k < kInstances; ++k) {
       const stMesure m = Mesure([&] { instances.push_back(cree()); });
@@ -128,10 +128,10 @@ void Serie(benchmark::State& state, Cree cree, Libere libere) {
       fautes += m.fautes;
     }
     state.counters["first_ms"] = premiere.ms;
-    state.counters["first_MB"] = premiere.mo;
+    state.counters["first_MiB"] = premiere.mo;
     state.counters["further_ms"] = Mediane(ms);
     state.counters["further_cpu_ms"] = Mediane(cpuMs);
-    state.counters["further_MB"] = (ResidentMo() - mo) / kInstances;
+    state.counters["further_MiB"] = (ResidentMio() - mo) / kInstances;
     state.counters["further_faults"] = static_cast<double>(fautes) / kInstances;
     for (void* i : instances) libere(i);
     malloc_trim(0);

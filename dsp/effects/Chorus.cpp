@@ -40,7 +40,7 @@ int CChorus::Init(float sampleRate, int longueurTrame, bool alloue) {
   delaiCourant_ = 5.0f;
   algorithme_ = 0;
   const float departs[6] = {0.2f, 0.1f, 0.3f, 0.15f, 0.15f, 0.15f};
-  lfo_[0].Init(sampleRate, 1, nullptr, 8192, departs[0]);
+  lfo_[0].Init(sampleRate, 1, CLfoSin::TableSinus(), CLfoSin::kTailleTable, departs[0]);  // shared
   for (int k = 1; k < 6; ++k)
     lfo_[k].Init(sampleRate, 1, lfo_[0].GetAdrTableSinus(), lfo_[0].GetTailleTableSinus(), departs[k]);
   for (CLfoSin& l : lfo_) l.SetFrequence(0.15f);
@@ -59,7 +59,7 @@ int CChorus::Init(float sampleRate, int longueurTrame, bool alloue) {
 
 void CChorus::Fin() {
   for (CGestionFifo& l : ligne_) l.Fin();
-  for (int k = 5; k >= 0; --k) lfo_[k].Fin();  // lfo0 owns the table the others read
+  for (int k = 5; k >= 0; --k) lfo_[k].Fin();
   entrees_.Fin();
   LibereBuffer(mix_);
 }

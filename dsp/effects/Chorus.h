@@ -19,7 +19,8 @@
 //
 // Setters store and act from the next frame; call them on the rendering thread
 // or while it does not render. Init allocates the two 1000 ms lines (sized for
-// the rate), the sine table and two frame buffers; ChgtFreq sizes the lines
+// the rate) and two frame buffers (the LFOs read the process's shared sine
+// table); ChgtFreq sizes the lines
 // again for a new rate, so it allocates too and never runs while a block renders. The chaotic
 // generator and the LFOs' drift are this instance's own.
 
