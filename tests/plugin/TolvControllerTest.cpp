@@ -37,7 +37,9 @@ TEST_F(Varnolt, ControllerListsThe244HostParametersOfTheParameterModel) {
     char texte[kTailleTexteCoeur] = {};
     TitreHote(coeur, p, texte, sizeof texte);
     EXPECT_EQ(info.titre, texte);
-    if (coeur.ParamName(p, 0)[0] != '\0') EXPECT_EQ(info.titre, coeur.ParamName(p, 0));
+    if (coeur.ParamName(p, 0)[0] != '\0') {
+      EXPECT_EQ(info.titre, coeur.ParamName(p, 0));
+    }
     TitreCourtHote(coeur, p, texte, sizeof texte);
     EXPECT_EQ(info.titreCourt, texte);
     UnitesHote(coeur, p, texte, sizeof texte);
