@@ -84,7 +84,8 @@ void CChorus::ChgtFreq(float sampleRate) {
 }
 
 void CChorus::Restart() {
-  for (CGestionFifo& l : ligne_) l.ReInitFifo();
+  // A ring that holds only +0 (the start-up's restart) is not written again.
+  for (int c = 0; c < 2; ++c) ligne_[c].ReInitFifo(nuls_[c] < ligne_[c].Capacite());
   nuls_[0] = nuls_[1] = kNulsMax;
   if (mix_) std::memset(mix_, 0, sizeof(float) * static_cast<size_t>(longueurTrame_ + 1));
   niveauMix_ = 0.0f;

@@ -55,7 +55,11 @@ class CChorus {
   // Both lines (and their spares) at the size of the rate set, where they have
   // none: zeroed and resident (allocates, off the rendering thread).
   void AllocationFifo() {
-    for (CGestionFifo& l : ligne_) l.AllocationFifo();
+    for (int c = 0; c < 2; ++c) {
+      if (ligne_[c].Alloue()) continue;
+      ligne_[c].AllocationFifo();
+      nuls_[c] = kNulsMax;  // a new ring holds zeros
+    }
   }
   void Fin();
   void ChgtFreq(float sampleRate);

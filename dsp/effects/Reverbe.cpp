@@ -175,7 +175,10 @@ int CReverbe::Init(float sampleRate, int longueurTrame, bool alloue) {
 }
 
 void CReverbe::AllocationFifo() {
-  ligne_.AllocationFifo();
+  if (!ligne_.Alloue()) {
+    ligne_.AllocationFifo();
+    nulsLigne_ = kNulsMax;  // a new ring holds zeros
+  }
   diffusion_.AllocationLignes();
 }
 
@@ -204,7 +207,7 @@ void CReverbe::ChgtFreq(float sampleRate) {
 }
 
 void CReverbe::Restart() {
-  ligne_.ReInitFifo();
+  ligne_.ReInitFifo(nulsLigne_ < ligne_.Capacite());  // a ring of +0 only is not written again
   nulsLigne_ = kNulsMax;
   for (int e : {kEntreePreDelai, kEntreeMix}) {
     stModulation& m = modulation_[e];

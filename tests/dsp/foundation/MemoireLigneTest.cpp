@@ -1,8 +1,6 @@
 // The effects' lines come zeroed and resident: every page of a mapped line is
 // in memory before anything writes it, so neither set-up nor a block takes a
 // page fault on it; shorter lines come zeroed from the heap.
-#include "dsp/foundation/MemoireLigne.h"
-
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "dsp/foundation/MemoireLigne.h"
 
 namespace tolv {
 namespace {
