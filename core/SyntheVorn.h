@@ -215,13 +215,22 @@ class CSyntheVorn : public CClassePresetCallback {
   int TraitEvenement(int note, int velocite, int canal, int pedale, int drapeaux);
   int NoteOnOff(int note, int on, int velocite, int canal, int drapeaux);
   void CreateMidiEventForVST3(int index, float valeur);
-  // Main thread, while no block renders (the host's set-up): takes the engine lock.
+  // Main thread, before SyntheVornInitConst: the engine's long effect lines
+  // wait for the host's rate (setSampleRate, or Activation at the rate in
+  // place), so that start-up allocates them once, at that rate; until then
+  // the engine renders silence. A processor's core does so; any other core
+  // has its lines from start-up, at 44,100 Hz.
+  void DiffereLignes() { lignesDifferees_ = 1; }
+  // Main thread, while no block renders (the host's set-up): takes the engine
+  // lock; the engine's lines are sized for the rate (and allocated, zeroed
+  // and resident, where they were waiting for it).
   void setSampleRate(float frequence);
   void setBlockSize(int n) { tailleBloc_ = n; }
   // Main thread, when the host activates processing (no block renders): the
   // frame grid starts at the next block's first sample, and a reprogramming
   // still awaited (the start-up's) is made by that block rather than at a
-  // housekeeping tick, whose time follows the host's blocks.
+  // housekeeping tick, whose time follows the host's blocks. Lines still
+  // waiting for a rate are allocated for the one in place.
   void Activation();
   // The engine's fixed delay in samples, the same at every rate: an event
   // reaches the engine at a frame start and sounds one frame and one sample later.
@@ -1033,6 +1042,7 @@ class CSyntheVorn : public CClassePresetCallback {
   void Rescan();
 
   std::atomic<int> demarre_{0};
+  int lignesDifferees_ = 0;  // main thread, before start-up
   std::atomic<int> attenteReprogrammation_{0};
   std::atomic<uint32_t> blocsRendus_{0};
   // Blocks the host asked for, rendered or not: whether the audio side is

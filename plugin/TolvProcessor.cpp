@@ -26,6 +26,7 @@ TolvVST3::TolvVST3() : etat_(static_cast<size_t>(CSyntheVorn::GetSizeChunk())) {
       IProcessContextRequirements::kNeedTempo | IProcessContextRequirements::kNeedTimeSignature |
       IProcessContextRequirements::kNeedProjectTimeMusic | IProcessContextRequirements::kNeedTransportState;
   coeur_ = std::make_unique<CSyntheVorn>(1);
+  coeur_->DiffereLignes();  // allocated once, for the rate setupProcessing gives
   coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
                           DossierUsinePresets(plateforme::CheminBundle()).c_str());
   coeur_->SyntheVornInitConst(nullptr, this);
