@@ -8,10 +8,13 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/SyntheVornEdit.h"
@@ -128,14 +131,47 @@ class ClavierEditeur : public Varnolt {
     }
     return sortie;
   }
-  // Pointer input at a point of the editor.
-  void Souris(uint8_t type, uint8_t detail, int px = 0, int py = 0) {
+  // Pointer input at a point of the editor. A press or release the editor
+  // turns into a note (`note`) is waited for, however slow the server: the
+  // run loop is pumped until the processor has heard it (at most 10 s).
+  void Souris(uint8_t type, uint8_t detail, int px = 0, int py = 0, bool note = false) {
+    const size_t avant = Textes(*instance, kTraitEvenement).size();
     xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, racine, static_cast<int16_t>(px),
                         static_cast<int16_t>(py + kHaut), 0);
     std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
     hote.Boucle().Pompe(20);
+    for (int k = 0; note && k < 1000 && Textes(*instance, kTraitEvenement).size() == avant; ++k)
+      hote.Boucle().Pompe(10);
   }
-  // The keyboard's pixels on screen.
+  // The keyboard's pixels on screen once the server has drawn what the editor
+  // sent. The editor draws through an X connection of its own, and the server
+  // may still be working through those requests when ours arrives: nothing
+  // drives the editor meanwhile (the run loop is not pumped), so the picture
+  // can only move on towards what the editor drew. It is read again until two
+  // readings 20 ms apart agree and `voulu` (when given) holds, at most 10 s.
+  std::vector<uint32_t> Ecran(const std::function<bool(const std::vector<uint32_t>&)>& voulu = nullptr) {
+    using Horloge = std::chrono::steady_clock;
+    const auto fin = Horloge::now() + std::chrono::seconds(10);
+    std::vector<uint32_t> p = Pixels();
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::vector<uint32_t> encore = Pixels();
+      const bool stable = encore == p;
+      p = std::move(encore);
+      if ((stable && (!voulu || voulu(p))) || Horloge::now() > fin) return p;
+    }
+  }
+  // Once the server has caught up: the columns where the keyboard differs
+  // from `avant`, waited for until they are `attendu` ({-1, -1}: no change)
+  // or, with `change`, until there is some change.
+  std::pair<int, int> Changement(const std::vector<uint32_t>& avant, std::pair<int, int> attendu,
+                                 bool change = false) {
+    return Colonnes(avant, Ecran([&](const std::vector<uint32_t>& p) {
+                      const std::pair<int, int> c = Colonnes(avant, p);
+                      return change ? c.first >= 0 : c == attendu;
+                    }));
+  }
+  // The keyboard's pixels on screen, as the server has them now.
   std::vector<uint32_t> Pixels() {
     const stRect& r = plan.clavier;
     xcb_get_image_reply_t* image = xcb_get_image_reply(
@@ -189,7 +225,7 @@ class ClavierEditeur : public Varnolt {
 // play of the same key ends it.
 TEST_F(ClavierEditeur, AClickedKeySoundsAndLightsUntilItsRelease) {
   EXIGE_X();
-  const std::vector<uint32_t> avant = Pixels();
+  const std::vector<uint32_t> avant = Ecran();
   ASSERT_FALSE(avant.empty());
   EXPECT_LT(kit::Db(kit::Rms(Blocs(10))), -90.0);
   Souris(XCB_MOTION_NOTIFY, 0, plan.x, plan.y);
@@ -204,7 +240,7 @@ TEST_F(ClavierEditeur, AClickedKeySoundsAndLightsUntilItsRelease) {
   for (const stCas& k : cas) {
     SCOPED_TRACE(k.nom);
     instance->Messages().Vide();
-    Souris(XCB_BUTTON_PRESS, k.bouton);
+    Souris(XCB_BUTTON_PRESS, k.bouton, 0, 0, true);
     const std::vector<float> tenue = Blocs(30);
     // Note 60 on channel -1 (both keyboards), velocity 60; the processor
     // answers at once and the engine holds the note.
@@ -212,20 +248,20 @@ TEST_F(ClavierEditeur, AClickedKeySoundsAndLightsUntilItsRelease) {
     EXPECT_EQ(Textes(*instance, kMajClavier), std::vector<std::string>{"60#1"});
     EXPECT_EQ(NoteSignalee(60), 1);
     EXPECT_GT(kit::Db(kit::Rms(std::vector<float>(tenue.begin() + tenue.size() / 2, tenue.end()))), -40.0);
-    const auto colonnes = Colonnes(avant, Pixels());
+    const auto colonnes = Changement(avant, {}, true);
     ASSERT_GE(colonnes.first, 0) << "the key did not light";
     EXPECT_LE(plan.x - plan.clavier.gauche, colonnes.second + 1);  // the change covers the clicked key
     EXPECT_GE(plan.x - plan.clavier.gauche, colonnes.first - 1);
 
-    Souris(XCB_BUTTON_RELEASE, k.bouton);
+    Souris(XCB_BUTTON_RELEASE, k.bouton, 0, 0, !k.verrou);  // a latched key sends nothing
     const std::vector<float> apres = Blocs(30);
     if (k.verrou) {
       EXPECT_EQ(Textes(*instance, kTraitEvenement).size(), 1u);
       EXPECT_EQ(NoteSignalee(60), 1);
       EXPECT_GT(kit::Db(kit::Rms(std::vector<float>(apres.begin() + apres.size() / 2, apres.end()))), -40.0);
-      EXPECT_EQ(Colonnes(avant, Pixels()), colonnes) << "the latched key went dark";
-      Souris(XCB_BUTTON_PRESS, 1);
-      Souris(XCB_BUTTON_RELEASE, 1);
+      EXPECT_EQ(Changement(avant, colonnes), colonnes) << "the latched key went dark";
+      Souris(XCB_BUTTON_PRESS, 1, 0, 0, true);
+      Souris(XCB_BUTTON_RELEASE, 1, 0, 0, true);
       Blocs(30);
     }
     const std::vector<std::string> evenements = Textes(*instance, kTraitEvenement);
@@ -233,14 +269,14 @@ TEST_F(ClavierEditeur, AClickedKeySoundsAndLightsUntilItsRelease) {
     EXPECT_EQ(evenements.back().rfind("60#0#-1#-1#", 0), 0u) << evenements.back();
     EXPECT_EQ(Textes(*instance, kMajClavier).back(), "60#0");
     EXPECT_EQ(NoteSignalee(60), 0);
-    EXPECT_EQ(Colonnes(avant, Pixels()), std::make_pair(-1, -1)) << "the key stayed lit";
+    EXPECT_EQ(Changement(avant, {-1, -1}), std::make_pair(-1, -1)) << "the key stayed lit";
   }
 }
 
 // The host's notes light their own keys: a lower note further left.
 TEST_F(ClavierEditeur, HostNotesLightTheirKeysAndTheirReleasesDarkenThem) {
   EXIGE_X();
-  const std::vector<uint32_t> avant = Pixels();
+  const std::vector<uint32_t> avant = Ecran();
   ASSERT_FALSE(avant.empty());
   std::vector<std::pair<int, int>> vues;
   for (const int16 note : {48, 72}) {
@@ -248,12 +284,12 @@ TEST_F(ClavierEditeur, HostNotesLightTheirKeysAndTheirReleasesDarkenThem) {
     instance->Note(0, note, 0.8f);
     Blocs(10);
     EXPECT_EQ(NoteSignalee(note), 1);
-    vues.push_back(Colonnes(avant, Pixels()));
+    vues.push_back(Changement(avant, {}, true));
     EXPECT_GE(vues.back().first, 0) << "the key did not light";
     instance->Note(0, note, 0.0f, false);
     Blocs(10);
     EXPECT_EQ(NoteSignalee(note), 0);
-    EXPECT_EQ(Colonnes(avant, Pixels()), std::make_pair(-1, -1)) << "the key stayed lit";
+    EXPECT_EQ(Changement(avant, {-1, -1}), std::make_pair(-1, -1)) << "the key stayed lit";
   }
   EXPECT_LT(vues[0].second, vues[1].first);
   EXPECT_TRUE(Textes(*instance, kTraitEvenement).empty());

@@ -458,11 +458,15 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
 
   // The frame sits at the corner of the parent, itself at the screen's corner.
   xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  // After the round trip the server has made the input's events; the
+  // editor's own round trip then has them all, however slow the server, and
+  // handles what the run loop has not served yet.
   auto entree = [&](uint8_t type, uint8_t detail, int px, int py) {
     xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, racine, static_cast<int16_t>(px),
                         static_cast<int16_t>(py), 0);
     std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
     app.Boucle().Pompe(20);
+    static_cast<TolvEditorView*>(v)->Frame()->synchroniseFenetre();
   };
   c->gestionnaire.Vide();
   const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
