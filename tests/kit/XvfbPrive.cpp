@@ -1,10 +1,12 @@
 #include "tests/kit/XvfbPrive.h"
 
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+
+#include <string>
 
 namespace tolv::test {
 
@@ -14,31 +16,39 @@ struct stServeur {
   pid_t pid = -1;
   std::string display;
 
+  // The server picks a free display itself and writes its number on a pipe
+  // once it accepts clients (-displayfd): test programs that start at the same
+  // time (ctest -j) never end up on one server.
   stServeur() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    const int premier = 100 + static_cast<int>(getpid() % 400);
-    for (int n = premier; n < premier + 30 && pid <= 0; ++n) {
-      const std::string prise = "/tmp/.X11-unix/X" + std::to_string(n);
-      struct stat s;
-      if (stat(prise.c_str(), &s) == 0) continue;  // taken
-      const std::string nom = ":" + std::to_string(n);
-      pid = fork();
-      if (pid == 0) {
-        execl("/usr/bin/Xvfb", "Xvfb", nom.c_str(), "-screen", "0", "1600x1000x24", "-noreset", "-nolisten",
-              "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int k = 0; k < 100 && stat(prise.c_str(), &s) != 0; ++k) usleep(30000);
-      xcb_connection_t* c = xcb_connect(nom.c_str(), nullptr);
-      const bool ok = c && !xcb_connection_has_error(c) && waitpid(pid, nullptr, WNOHANG) == 0;
-      if (c) xcb_disconnect(c);
-      if (ok) {
-        display = nom;
-      } else {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-      }
+    int tube[2];
+    if (pipe(tube) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(tube[0]);
+      const std::string fd = std::to_string(tube[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-noreset",
+            "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(tube[1]);
+    std::string numero;
+    char c = 0;
+    pollfd p{tube[0], POLLIN, 0};
+    // Up to 30 s for a loaded machine; the number ends with a newline.
+    while (pid > 0 && poll(&p, 1, 30000) > 0 && read(tube[0], &c, 1) == 1 && c != '\n') numero += c;
+    close(tube[0]);
+    if (pid <= 0) return;
+    const std::string nom = ":" + numero;
+    xcb_connection_t* x = numero.empty() ? nullptr : xcb_connect(nom.c_str(), nullptr);
+    const bool ok = x && !xcb_connection_has_error(x) && waitpid(pid, nullptr, WNOHANG) == 0;
+    if (x) xcb_disconnect(x);
+    if (ok) {
+      display = nom;
+    } else {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      pid = -1;
     }
   }
   ~stServeur() {

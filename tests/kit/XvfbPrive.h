@@ -1,7 +1,7 @@
 #pragma once
 // A private X server (Xvfb) for the tests of a program: started on the first
-// Demarre, on a free display number taken from the process id, and stopped by
-// its own pid when the program ends. Tests skip when Xvfb is not installed.
+// call, on a free display number the server picks itself, and stopped by its
+// own pid when the program ends. Tests skip when Xvfb is not installed.
 
 #include <string>
 
