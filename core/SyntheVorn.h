@@ -315,7 +315,7 @@ class CSyntheVorn : public CClassePresetCallback {
   // Writes the maps (null: the user folder's "ControlMIDI2"): 1 when written.
   int EcritureFichierMIDI(const char* chemin);
   int ImportMidiCC(const char* chemin) { return LectureFichierMIDI(chemin); }
-  int ExportMidiCC(const char* chemin) { return EcritureFichierMIDI(chemin); }
+  int ExportMidiCC(const char* chemin);
   // Reading and writing a map file without the core's maps (any thread).
   static bool LitPlanMidi(const char* chemin, stPlanMidi* plan);
   static bool EcritPlanMidi(const char* chemin, const stPlanMidi& plan);
@@ -410,6 +410,17 @@ class CSyntheVorn : public CClassePresetCallback {
   void LectureRepertoireInstall();
   void TestRepertoirePreset();
   void ErreurFolder() {}
+  // A write the user asked for failed (an EchecEcriture code): the editor is
+  // told now when one is open, else at its next idle pass. Main thread.
+  void SignaleEchecEcriture(int quoi);
+  int EchecEcritureEnAttente() const { return echecEcriture_; }
+  // The failure not yet told, cleared (the processor sends it to the controller).
+  int PrendEchecEcriture() {
+    const int quoi = echecEcriture_;
+    echecEcriture_ = 0;
+    return quoi;
+  }
+  // Writes "options": 1 when written, 0 when not (the editor is told).
   int EcritureOptions();
   void LectureOptions();
   int LectureFichierDefaut();
@@ -742,6 +753,9 @@ class CSyntheVorn : public CClassePresetCallback {
   int ImportBanque(const char* chemin);
   int ImportSequencer(const char* chemin);
   int ImportLayer(const char* chemin);
+  // Tell the editor of an export or import that did not go whole; the result is passed on.
+  int SignaleExport(int resultat);
+  int SignaleImport(int resultat);
 
   // Editor refresh after a change to the program, pattern or layer library.
   void MiseAJourAffichePreset(int chercher, int menu);
@@ -873,7 +887,8 @@ class CSyntheVorn : public CClassePresetCallback {
   void EnvoieRoutage();
   void AfficheApprentissage(int on, int carte);
   void EnvoieCourbesSequenceur(int piste);
-  void EcritureFichierDefaut();
+  // Writes "InitSettings": 1 when written, 0 when not (the editor is told).
+  int EcritureFichierDefaut();
   // Points the libraries at the current program's tag records and the
   // current layer's (main thread; in a core with an engine under its lock).
   void PointeBibliotheques();
@@ -1089,6 +1104,8 @@ class CSyntheVorn : public CClassePresetCallback {
   char cheminManuel_[kTailleChemin] = {};
   int dossiersChoisis_ = 0;
   int erreurDossier_ = 0;
+  int echecEcriture_ = 0;      // a failed write not yet shown to an editor
+  int echecCarteSignale_ = 0;  // the map's failed write was told; its retries are not
   int tailleGui_ = 2;
   int outputLevelFollowPreset_ = 1;
 

@@ -273,6 +273,13 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
       return;
     case 471:
       if (relache(v)) {
+        // The folder error sits above whatever panel led to it: it closes
+        // alone, and the notice of the write test does not come back.
+        if (panneaux_[kErreurFolder].montre) {
+          erreurDossierFermee_ = 1;
+          CacheModal(kErreurFolder);
+          return;
+        }
         FermetureDialogueOuverts();
         CheckMenuGroupe2();
       }

@@ -5,12 +5,14 @@
 // few at fixed pixel positions), with the panel's place in the frame as their
 // mouse offset unless it says otherwise.
 
+#include "editor/LigneMessage.h"
 #include "editor/SyntheVornEdit.h"
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/AffichageCourbe.h"
 #include "gui/BoutonLineaire.h"
 #include "gui/Choix.h"
 #include "gui/GestionBitMap.h"
+#include "presets/EchecsEcriture.h"
 
 namespace tolv {
 
@@ -70,7 +72,7 @@ void SyntheVornEdit::LiberePanneaux() {
 }
 
 void SyntheVornEdit::ConstructionPanneaux() {
-  NouveauPanneauCentre(kErreurFolder, 8004, 70);
+  ConstructionErreurFolder();
   ConstructionKeyb();
   ConstructionSeqZoom();
   NouveauPanneauDocke(kInfoPr, 410, 258, 459);
@@ -161,8 +163,28 @@ void SyntheVornEdit::ConstructionConfirmation(Panneau q, bool fixe) {
   interfaceGUI_->InitKick(x2, y2, 0, 471, 4, p.gauche, p.haut, this, p.container);
 }
 
+// A line of the panel's artwork (100 % pixels, the width of the panel less
+// 40 on each side), at the GUI size's scale.
+CLigneMessage* SyntheVornEdit::NouvelleLigneMessage(stPanneau& p, double y, palette::NiveauTexte niveau) {
+  const double d = diviseurBitmap_;
+  const double largeur = p.container->getViewSize().getWidth() * d;
+  auto* l = new CLigneMessage(CRect(40 / d, y / d, (largeur - 40) / d, (y + 24) / d), niveau, d);
+  p.container->addView(l);
+  return l;
+}
+
+// The folder error: the line naming what failed is the first line of the
+// panel, the artwork's second line says what to check; a close button.
+void SyntheVornEdit::ConstructionErreurFolder() {
+  stPanneau& p = NouveauPanneauCentre(kErreurFolder, 8004, 70);
+  messageDossier_ = NouvelleLigneMessage(p, 52, palette::kNiveauValeur);
+  interfaceGUI_->InitKick(TX(303), TY(91), 0, 471, 4, p.gauche, p.haut, this, p.container);
+}
+
+// The import problem: the reason is the panel's second line.
 void SyntheVornEdit::ConstructionPbImport() {
   stPanneau& p = NouveauPanneauCentre(kPbImport, 8051, 100);
+  messageImport_ = NouvelleLigneMessage(p, 150, palette::kNiveauLabel);
   interfaceGUI_->InitKick(303, 91, 0, 471, 4, p.gauche, p.haut, this, p.container);
 }
 
@@ -282,7 +304,10 @@ void SyntheVornEdit::ConstructionSeqZoom() {
 }
 
 void SyntheVornEdit::OuvrirErreurFolder() {
-  if (!editeurOuvert_ || panneaux_[kErreurFolder].montre) return;
+  // Asked at every idle pass while the folder cannot be written: once closed
+  // by the user, the notice stays closed for this editor.
+  if (!editeurOuvert_ || panneaux_[kErreurFolder].montre || erreurDossierFermee_) return;
+  if (messageDossier_) messageDossier_->setTexte(TexteEchecEcriture(kEchecDossier));
   fenetreOuverte_ = 1;
   MontrePanneau(kErreurFolder);
   frame_->setDirty();

@@ -33,6 +33,7 @@
 #include "editor/SyntheVornInterface.h"
 #include "editor/ViewPreset.h"
 #include "gui/InterfaceEffetVst.h"
+#include "gui/Palette.h"
 #include "gui/toolkit/Control.h"
 #include "gui/toolkit/Frame.h"
 
@@ -46,6 +47,7 @@ class CAffichageCourbe;
 class CBoutonLineaire;
 class CKick;
 class CEditTexte;
+class CLigneMessage;
 namespace ui {
 class CNewFileSelector;
 }
@@ -100,6 +102,12 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   int MustUpdateComposants();
   void OuvrirErreurFolder();
   void OuvrirRelaunch();
+  // Tells the user that a write failed (an EchecEcriture code): the import
+  // problem panel for an import, else the folder-error panel, with a line
+  // naming what failed. 1 when shown (the editor is open), else 0.
+  int OuvrirEchecEcriture(int quoi);
+  // The line naming a failed write (EchecsEcriture.h); "" for no failure.
+  static const char* TexteEchecEcriture(int quoi);
 
   // The context help text of a tag, copied into dst (at most taille bytes,
   // always terminated when taille > 0); returns 1.
@@ -353,6 +361,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
     kNombrePanneaux
   };
   const stPanneau& panneau(Panneau p) const { return panneaux_[p]; }
+  // The message line the folder-error or import problem panel shows ("" for another panel).
+  const char* TexteMessagePanneau(Panneau p) const;
   // Adds the panel to the frame (once) or takes it out, keeping it.
   void MontrePanneau(Panneau p);
   void CachePanneau(Panneau p);
@@ -410,6 +420,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void ConstructionConfirmation(Panneau p, bool fixe);
   void ConstructionPbImport();
   void ConstructionRelaunch();
+  void ConstructionErreurFolder();
+  CLigneMessage* NouvelleLigneMessage(stPanneau& p, double y, palette::NiveauTexte niveau);
   void ConstructionMIDI2();
   void ConstructionSolo(Panneau p, int X);
   void ConstructionBalance();
@@ -495,6 +507,11 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   CEditTexte* champNomVue_ = nullptr;         // 430
   CEditTexte* champSaisieNom_ = nullptr;      // 423 of the name entry
   CEditTexte* champSaisieRenomme_ = nullptr;  // 423 of the rename entry
+  // The lines naming what failed, in the folder-error and import problem panels.
+  CLigneMessage* messageDossier_ = nullptr;
+  CLigneMessage* messageImport_ = nullptr;
+  // The user closed the folder-error panel of the write test: it stays closed.
+  int erreurDossierFermee_ = 0;
   CKick* boutonsSave_[kNbrBoutonsSave] = {};
   int boutonSaveMontre_[kNbrBoutonsSave] = {};
   char champEdite_[kNom + 1][64] = {};

@@ -12,11 +12,15 @@ case "${1:-}" in
   -h|--help) echo "usage: bash tools/fuzz.sh [SECONDS]"; exit 0;;
   -*) echo "fuzz: unknown option '$1' (usage: bash tools/fuzz.sh [SECONDS])" >&2; exit 2;;
 esac
+if [ -n "${1:-}" ] && ! [[ "$1" =~ ^[1-9][0-9]*$ ]]; then  # checked before the long build
+  echo "fuzz: '$1' is not a number of seconds (a whole number from 1; usage: bash tools/fuzz.sh [SECONDS])" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 duree="${1:-}"
 bash tools/setup.sh
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLV_FUZZ=ON \
-  -DTOLV_TESTS=OFF -DTOLV_BENCH=OFF >/dev/null
+  -DTOLV_TESTS=OFF -DTOLV_BENCH=OFF -DTOLV_WERROR="${TOLV_WERROR:-OFF}" >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target fuzz
 harnais=()
 for h in build/fuzz/fuzz/fuzz_*; do

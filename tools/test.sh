@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the release configuration and runs the unit tests.
+# Sets up the machine, builds the release configuration (the instrument, the
+# tests, every tool and the benchmarks) and runs the unit tests.
 # With --sanitize: the same tests built with AddressSanitizer and UBSan.
 # With --tsan: the core's tests of the audio/main-thread hand-over built with
 # ThreadSanitizer (not part of CI: it builds the core libraries once more).
@@ -25,6 +26,7 @@ elif [ "${1:-}" = "--tsan" ]; then
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_core_runtime --gtest_filter='Fils.*'
   exit 0
 fi
-cmake -S . -B "$dossier" "${options[@]}" >/dev/null
+# CI sets TOLV_WERROR=ON: a compiler warning fails the build.
+cmake -S . -B "$dossier" "${options[@]}" -DTOLV_WERROR="${TOLV_WERROR:-OFF}" >/dev/null
 cmake --build "$dossier" -j"$(nproc)"
 ctest --test-dir "$dossier" --output-on-failure -j"$(nproc)"

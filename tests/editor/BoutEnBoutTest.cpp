@@ -173,7 +173,9 @@ TEST(BoutEnBout, ToolbarPresetReprogramsTheEngineAndTheSizeOptionOpensTheNextEdi
   for (const auto& [nom, texte] : avant) {
     auto it = apres.find(nom);
     ASSERT_NE(it, apres.end()) << nom << " lost";
-    if (nom != "User/options") EXPECT_EQ(it->second, texte) << nom << " changed";
+    if (nom != "User/options") {
+      EXPECT_EQ(it->second, texte) << nom << " changed";
+    }
   }
   auto permis = [](const std::string& nom) {
     return nom == "User/options" || nom.rfind("User/Sequencer/", 0) == 0 || nom.rfind("User/Layer/", 0) == 0;

@@ -435,7 +435,9 @@ TEST_F(Navigateur, SaveModeSaveRewritesTheCurrentUserPreset) {
   ASSERT_EQ(apres.size(), avant.size());
   EXPECT_NE(apres.at("preset1004.inf").find("!NOM_PRESET#Night Run#"), std::string::npos);
   for (const auto& [nom, texte] : apres)
-    if (nom.rfind("preset1004", 0) != 0) EXPECT_EQ(texte, avant.at(nom)) << nom;
+    if (nom.rfind("preset1004", 0) != 0) {
+      EXPECT_EQ(texte, avant.at(nom)) << nom;
+    }
   EXPECT_EQ(Contenu(dossier.Usine()), usineAvant);
   EXPECT_STREQ(e->champNomVue()->getText(), "Night Run");
 }

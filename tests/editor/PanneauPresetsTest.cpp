@@ -79,7 +79,9 @@ TEST_F(PanneauPresets, EachOpeningTypeChoosesItsListTabsAndLayer) {
     b->fonctions.journal.clear();
     e->OpenViewPreset(c.type);
     EXPECT_EQ(e->IsFenetrePresetOuverte(), c.liste ? 1 : 0);
-    if (c.liste) EXPECT_EQ(e->viewPreset()->typePreset(), c.liste);
+    if (c.liste) {
+      EXPECT_EQ(e->viewPreset()->typePreset(), c.liste);
+    }
     EXPECT_EQ(Valeur(569), c.onglets[0]);
     EXPECT_EQ(Valeur(570), c.onglets[1]);
     const auto couche = b->fonctions.appels("setParameterAutomated(257");

@@ -97,9 +97,8 @@ struct Session {
     e += t;
     if (edit->popUpAffiche()) {
       CRect r = edit->popUpValeur()->getViewSize();
-      std::snprintf(t, sizeof t, " at %d,%d \"%s\"", static_cast<int>(r.left), static_cast<int>(r.top),
-                    edit->popUpValeur()->getTexte());
-      e += t;
+      std::snprintf(t, sizeof t, " at %d,%d ", static_cast<int>(r.left), static_cast<int>(r.top));
+      e += std::string(t) + ('"' + std::string(edit->popUpValeur()->getTexte()) + '"');
     }
     return e;
   }

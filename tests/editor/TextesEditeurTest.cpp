@@ -44,7 +44,9 @@ TEST(TextesEditeur, StepSequences) {
     char sortie[65];
     std::memset(sortie, 'x', sizeof sortie);
     EXPECT_EQ(SyntheVornEdit::checkSequenceARP(c.texte, sortie, c.pas), c.accepte) << '"' << c.texte << '"';
-    if (c.accepte) EXPECT_STREQ(sortie, c.sortie) << c.texte;
+    if (c.accepte) {
+      EXPECT_STREQ(sortie, c.sortie) << c.texte;
+    }
   }
 }
 
@@ -101,7 +103,9 @@ TEST(TextesEditeur, CommentFilter) {
     std::vector<char> tampon(t.begin(), t.end());
     tampon.push_back(0);
     EXPECT_EQ(SyntheVornEdit::checkNameCommentaires(tampon.data(), c.longueur), c.accepte) << c.texte;
-    if (c.accepte) EXPECT_STREQ(tampon.data(), c.sortie);
+    if (c.accepte) {
+      EXPECT_STREQ(tampon.data(), c.sortie);
+    }
   }
 }
 

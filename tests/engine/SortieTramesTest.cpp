@@ -164,10 +164,11 @@ TEST(SortieTrames, NonFiniteFrameDoesNotStickInTheDcBlocker) {
   for (int t = 0; t < 200; ++t) {
     s.Traitement(l.data(), r.data(), kTrame, source);
     s.Gain(l.data(), r.data(), kTrame);
-    if (t > 50)
+    if (t > 50) {
       for (int i = 0; i < kTrame; ++i)
         ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]))
             << t;
+    }
     if (t >= 150) apres += kit::Rms(l);
   }
   EXPECT_GT(apres / 50.0, 0.5);

@@ -284,8 +284,11 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
     case 8003:
       return Corps(cr, w, h, nullptr);
     case 8004:
-      return Message(cr, w, h, "FOLDER ERROR", "The user folder cannot be written.",
-                     "Presets, options and MIDI maps will not be saved.");
+      // The first line is the editor's: it names what could not be written.
+      Corps(cr, w, h, "FOLDER ERROR", 0, 14);
+      Ligne2(cr, "Check that the folder can be written and that the disk is not full.", 40, 150, w - 80,
+             kCentre, kNiveauLabel);
+      return;
     case 8006:
       return Message(cr, w, h, "DELETE", "Delete the selection? This cannot be undone.", nullptr);
     case 8009:
@@ -300,6 +303,7 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
     case 8030:
       return Navigateur(cr, w, h);
     case 8051:
+      // The second line is the editor's: it gives the reason.
       return Message(cr, w, h, "IMPORT PROBLEM", "The file could not be imported.", nullptr);
     case 408:
       Source(cr, kArete);

@@ -465,7 +465,9 @@ TEST_F(Section, SilentPathRendersTheSameBits) {
       }
       EXPECT_GT(kit::Rms(std::vector<float>(ya.begin(), ya.begin() + 4410)), 1e-3);
       EXPECT_EQ(b.TramesRepos(), 0u);
-      if (!negatifs) EXPECT_GT(a.TramesRepos(), 2000u);  // 2 s of the 6 s of silence at least
+      if (!negatifs) {
+        EXPECT_GT(a.TramesRepos(), 2000u);  // 2 s of the 6 s of silence at least
+      }
     }
   }
 }
