@@ -301,6 +301,9 @@ class CSyntheVorn : public CClassePresetCallback {
   void setMIDI_IndexFromVST3(int index);
   int CibleApprentissage() const { return cibleApprentissage_; }
   void UpDateControlMidiFromVST3(int index, int controleur, int);
+  // The host's MIDI learn assigned a controller: map 0's learn switch (505) goes
+  // off, and with a GUI side the switch and its controller field (504) are marked.
+  void FinApprentissageHote();
   static int getNbrMidifiable() { return kNbrSlotsMidi; }
   static int getIndexMidifiable(int slot);
   static int getIndexVSTfromIndexMidi(int slot) { return getIndexMidifiable(slot); }

@@ -229,7 +229,7 @@ bool LitUpdateParameter(const char* texte, int& index, float& valeur) {
 bool LitTraitEvenement(const char* texte, stEvenementEditeur& e) {
   int v[5];
   if (texte == nullptr || !LitEntiers(texte, v, 5, false)) return false;
-  if (v[0] < -1 || v[0] > 127 || v[1] < 0 || v[1] > 127 || v[2] < 0 || v[2] > 15 || v[3] < -1 || v[3] > 1)
+  if (v[0] < -1 || v[0] > 127 || v[1] < 0 || v[1] > 127 || v[2] < -1 || v[2] > 15 || v[3] < -1 || v[3] > 1)
     return false;
   e = stEvenementEditeur{v[0], v[1], v[2], v[3], v[4]};
   return true;

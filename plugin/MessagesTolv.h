@@ -56,6 +56,9 @@ constexpr const char* kReprogrammation = "Reprogrammation";              // inte
 // The SDK's own text message (attribute "Text"), sent by the processor's setActive.
 constexpr const char* kTextMessage = "TextMessage";
 
+// The editor's keyboard, whose keys "MajClavier" and "GuiClavierChanged" light.
+constexpr int kTagClavier = 483;
+
 // ---- Payload sizes ----
 constexpr uint32_t kTailleClavier = 128 * 4;
 constexpr uint32_t kTailleProgramme = sizeof(ParamProgramme_2_0);
@@ -101,7 +104,9 @@ bool LitUpdateParameter(const char* texte, int& index, float& valeur);
 struct stEvenementEditeur {
   int note, velocite, canal, pedale, drapeaux;
 };
-// "TraitEvenement": note -1..127, velocity 0..127, channel 0..15, pedal -1..1.
+// "TraitEvenement": note -1..127, velocity 0..127, channel -1..15, pedal -1..1.
+// The on-screen keyboard plays on channel -1, heard by both keyboards whatever
+// channel they listen to.
 bool LitTraitEvenement(const char* texte, stEvenementEditeur& e);
 // "MajCurrentVoiceSelect": edited layer 0..7, then eight selection flags 0/1.
 bool LitSelectionLayers(const char* texte, int& layer, int selection[kNbrLayers]);

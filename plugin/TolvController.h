@@ -28,6 +28,8 @@ class SyntheVornEdit;
 
 namespace tolv::vst {
 
+class TolvEditorView;
+
 class TolvController : public Steinberg::Vst::EditControllerEx1,
                        public Steinberg::Vst::IMidiMapping,
                        public Steinberg::Vst::IMidiLearn,
@@ -80,6 +82,8 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // ---- The core's GUI side (CMiseAJourGraphisme) ----
   void setParameter(int index, float valeur) override;
   void TraitEvenement(int note, int velocite, int canal, int pedale, int drapeaux) override;
+  // The same, telling whether the event went on to the processor.
+  bool EnvoieEvenement(int note, int velocite, int canal, int pedale, int drapeaux);
   int MessageMiseAjourAlgoSequenceurPitch(int index, float* valeurs) override;
   int MessageMiseAjourAlgoSequenceurVelo(int index, float* valeurs) override;
   int MessageMiseAjourAlgoSequenceurTrig(int index, float* valeurs) override;
@@ -156,6 +160,8 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   bool EnvoieProgramme(const char* id);
 
   SyntheVornEdit* EditeurOuvert() const;
+  // The attached view when it is ours (a host's or a test's own view has no editor).
+  TolvEditorView* VueEditeur() const;
 
   std::unique_ptr<CSyntheVorn> coeur_;
   Steinberg::Vst::EditorView* vue_ = nullptr;  // not owned: the host holds the view

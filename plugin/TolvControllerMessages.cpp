@@ -6,6 +6,7 @@
 #include "core/parameters/FormatC.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
+#include "plugin/TolvEditorView.h"
 
 namespace tolv::vst {
 
@@ -37,7 +38,14 @@ tresult PLUGIN_API TolvController::notify(IMessage* message) {
   if (id == nullptr) return kResultFalse;
   CSyntheVorn* miroir = vue_ != nullptr ? coeur_.get() : nullptr;
 
-  if (Est(id, kGuiClavierChanged)) return LitBloc(message, id, kTailleClavier) ? kResultOk : kResultFalse;
+  if (Est(id, kGuiClavierChanged)) {
+    const void* bloc = LitBloc(message, id, kTailleClavier);
+    if (!bloc) return kResultFalse;
+    int32 drapeaux[kTailleClavier / 4];
+    std::memcpy(drapeaux, bloc, kTailleClavier);
+    if (TolvEditorView* v = VueEditeur()) v->MiseAJourClavierTotal(drapeaux, kTailleClavier / 4);
+    return kResultOk;
+  }
   if (Est(id, kSeqRunning)) {
     int v = 0;
     const char* t = LitTexte(message, id);
@@ -105,12 +113,18 @@ tresult PLUGIN_API TolvController::notify(IMessage* message) {
     if (miroir) miroir->SetMurmelFromVST3(a, b);
     return kResultOk;
   }
-  if (Est(id, kInvalidClavier)) return LitBloc(message, id, 15) ? kResultOk : kResultFalse;
+  if (Est(id, kInvalidClavier)) {
+    if (!LitBloc(message, id, 15)) return kResultFalse;
+    if (TolvEditorView* v = VueEditeur()) v->InvalidClavier();
+    return kResultOk;
+  }
   if (Est(id, kMajClavier)) {
     int v[2];
     const char* t = LitTexte(message, id);
-    return t && LitEntiers(t, v, 2, false) && v[0] >= -1 && v[0] <= 127 && Drapeaux(v + 1, 1) ? kResultOk
-                                                                                              : kResultFalse;
+    if (!t || !LitEntiers(t, v, 2, false) || v[0] < -1 || v[0] > 127 || !Drapeaux(v + 1, 1))
+      return kResultFalse;
+    if (TolvEditorView* vue = VueEditeur()) vue->MiseAJourClavier(kTagClavier, v[0], v[1]);
+    return kResultOk;
   }
   // Anything else, the SDK's text message and the controller's own messages
   // that some hosts hand back to their sender included.
@@ -156,8 +170,13 @@ tresult PLUGIN_API TolvController::onLiveMIDIControllerInput(int32 bus, int16 ca
   if (coeur_) {
     coeur_->setMIDI_IndexFromVST3(cible);
     coeur_->UpDateControlMidiFromVST3(cible, controleur, 0);
+    // The core's learn switch goes off and both fields are marked: the next
+    // idle shows the switch off and the controller now assigned.
+    coeur_->FinApprentissageHote();
   }
-  // The editor's learn widgets (504, 505) are reset by the editor view, when one is attached.
+  // The open editor's learn switch (505) and controller field (504) at once.
+  MiseAjourComposantGraphique(505, 0.0f);
+  MiseAjourComposantGraphique(504, 0.0f);
   cibleApprentissage_ = -1;
   Redemarre(kMidiCCAssignmentChanged);
   return kResultOk;
@@ -199,8 +218,12 @@ void TolvController::setParameter(int index, float valeur) {
 }
 
 void TolvController::TraitEvenement(int note, int velocite, int canal, int pedale, int drapeaux) {
+  EnvoieEvenement(note, velocite, canal, pedale, drapeaux);
+}
+
+bool TolvController::EnvoieEvenement(int note, int velocite, int canal, int pedale, int drapeaux) {
   const int v[5] = {note, velocite, canal, pedale, drapeaux};
-  EnvoieEntiers(*this, kTraitEvenement, v, 5, false);
+  return EnvoieEntiers(*this, kTraitEvenement, v, 5, false);
 }
 
 int TolvController::MessageMiseAjourAlgoSequenceurPitch(int, float* valeurs) {

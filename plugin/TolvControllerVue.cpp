@@ -25,9 +25,11 @@ void TolvController::editorDestroyed(Vst::EditorView* vue) {
   if (vue_ == vue) vue_ = nullptr;
 }
 
+TolvEditorView* TolvController::VueEditeur() const { return dynamic_cast<TolvEditorView*>(vue_); }
+
 // A view of another kind (a host's or a test's own) has no editor to update.
 SyntheVornEdit* TolvController::EditeurOuvert() const {
-  auto* vue = dynamic_cast<TolvEditorView*>(vue_);
+  TolvEditorView* vue = VueEditeur();
   return vue ? vue->Editeur() : nullptr;
 }
 

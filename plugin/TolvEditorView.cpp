@@ -257,9 +257,25 @@ float TolvEditorView::RetourneIncrementMolette() {
   return v == 1.f ? 0.05f : 0.1f;
 }
 
+// 1 when the event went on to the processor (a key played with the right
+// button alone then stays latched).
 int TolvEditorView::TraitEvenement(int note, int velocite, int canal, int pedale, int drapeaux) {
-  if (controleur_) controleur_->TraitEvenement(note, velocite, canal, pedale, drapeaux);
-  return 1;
+  return controleur_ && controleur_->EnvoieEvenement(note, velocite, canal, pedale, drapeaux) ? 1 : 0;
+}
+
+void TolvEditorView::MiseAJourClavier(int tag, int note, int on) {
+  if (editeur_) editeur_->MiseAJourClavier(tag, note, on);
+}
+
+void TolvEditorView::InvalidClavier() {
+  if (editeur_) editeur_->InvalidClavier();
+}
+
+void TolvEditorView::MiseAJourClavierTotal(const int32* drapeaux, int nombre) {
+  if (!editeur_ || !drapeaux) return;
+  for (int note = 0; note < nombre; ++note)
+    editeur_->MiseAJourClavier(kTagClavier, note, drapeaux[note] != 0);
+  editeur_->InvalidClavier();
 }
 
 // ---- Forwards to the controller's core ----

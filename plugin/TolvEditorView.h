@@ -76,6 +76,12 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   // One timer tick as the host's run loop gives it (tests call it directly).
   void Tic();
 
+  // ---- The processor's keyboard reports, passed on by the controller ----
+  void MiseAJourClavier(int tag, int note, int on);
+  void InvalidClavier();
+  // Key n of the keyboard lit when drapeaux[n] is not 0, for n below `nombre`.
+  void MiseAJourClavierTotal(const Steinberg::int32* drapeaux, int nombre);
+
   // ---- The function table (CFonctionsVST), mostly forwarded to the controller's core ----
   const char* ParamToUnit(int index) override;
   const char* ParamName(int index, int n) override;

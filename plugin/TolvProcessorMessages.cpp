@@ -81,7 +81,7 @@ tresult PLUGIN_API TolvVST3::notify(IMessage* message) {
     stEvenementEditeur e{};
     if (LitTraitEvenement(LitTexte(message, id), e)) {
       coeur_->EvenementEditeur(e.note, e.velocite, e.canal, e.pedale, e.drapeaux);
-      MiseAJourClavier(483, e.note, e.velocite != 0);
+      MiseAJourClavier(kTagClavier, e.note, e.velocite != 0);
     }
   }
   // In a host without run loop the ticks run on the module's own thread and

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The editor in Ardour's real GUI: with the shared ardour-gui tool (headless
-# Ardour on a virtual X server), checks that the instrument's editor opens at
+# The editor in Ardour's real GUI: with the project's tools/daw/open-editor.sh
+# (headless Ardour on a virtual X server), checks that the instrument's editor opens at
 # its default size (the 75 % size), that a drag up on the filter cutoff knob
-# raises the cutoff that Ardour saves in its session, and that Ardour quits
-# cleanly. Screenshots, saved values and logs go to build/daw-gui-check/.
+# raises the cutoff that Ardour saves in its session, that a key of the
+# editor's keyboard lights while held and goes dark at its release, and that
+# Ardour quits cleanly. Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
 #
-# Installs what the tool needs when missing (tools/setup.sh --daw). The tool is
-# looked for in ../shared/tools/ardour-gui beside the repository (or the
-# worktrees' folder), or where TOLV_ARDOUR_GUI points. The knob's place and the
+# Installs what the tool needs when missing (tools/setup.sh --daw);
+# TOLV_ARDOUR_GUI can point at another copy of open-editor.sh. The knob's place and the
 # window's size come from the editor's own layout (tolv_snapshot's listing).
 set -euo pipefail
 case "${1:-}" in
@@ -22,11 +22,7 @@ bundle=$(realpath "${1:-build/release/vst3/Varnolt.vst3}")
   echo "daw_gui_check: $bundle is not a built VST 3 bundle" >&2
   exit 9
 }
-outil=${TOLV_ARDOUR_GUI:-}
-for candidat in ../shared/tools/ardour-gui/open-editor.sh ../../shared/tools/ardour-gui/open-editor.sh; do
-  [ -n "$outil" ] || { [ -x "$candidat" ] && outil=$(realpath "$candidat"); }
-done
-[ -n "$outil" ] || { echo "daw_gui_check: ardour-gui not found (set TOLV_ARDOUR_GUI)" >&2; exit 9; }
+outil=${TOLV_ARDOUR_GUI:-$PWD/tools/daw/open-editor.sh}
 bash tools/setup.sh --daw
 
 snapshot=build/release/tools/tolv_snapshot
@@ -78,6 +74,71 @@ else
   echo "FAIL - the cutoff did not go up (${avant_apres:-no value})"
   echecs=$((echecs + 1))
 fi
+# ---- The on-screen keyboard (tag 483): a key held with the mouse lights and
+# goes dark at its release. Its own Ardour run in live mode (tools/daw/drive.sh):
+# the keyboard's area is compared before, while the key is held and after.
+# Reports and screenshots in build/daw-gui-check/keyboard/.
+verifie_clavier() {
+  local sc=$sortie/keyboard kx ky kw kh px py ecart essai image
+  read -r kx ky kw kh < <(awk '$1==483 {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+  [ -n "${kh:-}" ] || { echo "FAIL - no keyboard (483) in the layout"; return 1; }
+  # The white keys alone reach the keyboard's bottom edge: a point just above it
+  # in the middle is on a white key, away from the black ones.
+  px=$((kx + kw / 2)) py=$((ky + kh - 8))
+  echo "daw_gui_check: keyboard ${kw}x${kh} at $kx,$ky, key pressed at $px,$py"
+  for essai in 1 2; do
+    rm -rf "$sc"; mkdir -p "$sc"
+    "$(dirname "$outil")/open-editor.sh" --vst3 "$bundle" --out "$sc" --live \
+      --screen "$((largeur + 200))x$((hauteur + 200))" >"$sc/run.txt" 2>&1 &
+    local pid=$!
+    while [ ! -f "$sc/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
+    [ -f "$sc/state.env" ] && break
+    wait "$pid"
+    grep -q "the rig could not build a session" "$sc/run.txt" || break  # the rig's crash only: once more
+  done
+  if [ ! -f "$sc/state.env" ]; then
+    echo "FAIL - the editor did not open for the keyboard check (see $sc/run.txt)"
+    return 1
+  fi
+  (
+    set +eu
+    SHOTS=$sc/shots
+    . "$(dirname "$outil")/drive.sh" "$sc" >/dev/null
+    shot avant
+    drg "$px" "$py" 0 tenue
+    shot apres
+  ) >"$sc/drive.txt" 2>&1
+  touch "$sc/QUIT"
+  wait "$pid"
+  local zone="${kw}x${kh}+${kx}+${ky}" r=0
+  for image in avant tenue apres; do
+    convert "$sc/shots/$image.png" -crop "$zone" +repage "png:$sc/keyboard-$image.png" 2>/dev/null || r=1
+  done
+  [ "$r" -eq 0 ] || { echo "FAIL - no screenshots of the keyboard (see $sc/drive.txt)"; return 1; }
+  ecart=$(compare -metric AE "$sc/keyboard-avant.png" "$sc/keyboard-tenue.png" null: 2>&1 || true)
+  if [ "${ecart%%.*}" -gt 0 ] 2>/dev/null; then
+    echo "ok - the held key lit: $ecart pixels of the keyboard changed (keyboard-tenue.png)"
+  else
+    echo "FAIL - the held key did not light (${ecart:-no comparison}; keyboard-avant.png, keyboard-tenue.png)"
+    r=1
+  fi
+  ecart=$(compare -metric AE "$sc/keyboard-avant.png" "$sc/keyboard-apres.png" null: 2>&1 || true)
+  if [ "$ecart" = 0 ]; then
+    echo "ok - the released key went dark: the keyboard is as before"
+  else
+    echo "FAIL - the keyboard did not come back after the release (${ecart:-no comparison} pixels; keyboard-apres.png)"
+    r=1
+  fi
+  if grep -Eq "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$sc/run.txt"; then
+    echo "ok - Ardour quit cleanly after the keyboard check"
+  else
+    echo "FAIL - Ardour did not quit cleanly after the keyboard check (see $sc/run.txt)"
+    r=1
+  fi
+  return "$r"
+}
+verifie_clavier || echecs=$((echecs + 1))
+
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"
   exit 1

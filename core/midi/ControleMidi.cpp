@@ -183,6 +183,13 @@ void CSyntheVorn::UpDateControlMidiFromVST3(int index, int controleur, int) {
   AssigneControleur(0, slot, controleur);
 }
 
+void CSyntheVorn::FinApprentissageHote() {
+  apprentissageMidi_[0] = 0;
+  if (gui_ == nullptr) return;
+  MarqueIndex(504);
+  MarqueIndex(505);
+}
+
 void CSyntheVorn::FinApprentissage(int carte, int controleur) {
   stCarteMidi& c = cartes_->cartes[carte];
   for (int i = 0; i < c.nbrApprentissage; ++i) AssigneControleur(carte, c.apprentissage[i], controleur);

@@ -113,9 +113,10 @@ TEST(MessagesTolv, EditorKeyboardEventsAndLayerSelectionsHoldTheirRanges) {
     const char* texte;
     bool ok;
   } const evenements[] = {
-      {"60#100#0#-1#0", true},  {"-1#0#15#1#96", true},   {"127#127#0#0#0", true}, {"128#100#0#-1#0", false},
-      {"-2#100#0#-1#0", false}, {"60#128#0#-1#0", false}, {"60#-1#0#-1#0", false}, {"60#100#16#-1#0", false},
-      {"60#100#0#2#0", false},  {"60#100#0#-2#0", false}, {"60#100#0#-1", false},  {"60#100#0#-1#0#", false},
+      {"60#100#0#-1#0", true},  {"-1#0#15#1#96", true},   {"127#127#0#0#0", true},  {"128#100#0#-1#0", false},
+      {"-2#100#0#-1#0", false}, {"60#128#0#-1#0", false}, {"60#-1#0#-1#0", false},  {"60#100#16#-1#0", false},
+      {"60#100#0#2#0", false},  {"60#100#0#-2#0", false}, {"60#100#0#-1", false},   {"60#100#0#-1#0#", false},
+      {"60#60#-1#-1#2", true},  {"60#0#-1#-1#2", true},   {"60#60#-2#-1#2", false}, {"-1#0#-1#1#0", true},
   };
   for (const Cas& c : evenements) {
     SCOPED_TRACE(c.texte);

@@ -19,6 +19,8 @@
 
 #include "core/SyntheVorn.h"
 #include "editor/SyntheVornEdit.h"
+#include "editor/SyntheVornInterfaceGUI.h"
+#include "gui/MiseAJourComposant.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/Control.h"
 #include "host/BoucleHote.h"
@@ -346,6 +348,50 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
   for (size_t k = 1; k + 1 < editions.size(); ++k) EXPECT_EQ(editions[k].genre, hote::stEdition::kValeur);
   EXPECT_LT(editions[editions.size() - 2].valeur, 0.85);
   EXPECT_NEAR(c->controleur->getParamNormalized(6), editions[editions.size() - 2].valeur, 1e-6);
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
+}
+
+// What the editor's widgets of the tags it listens to are told, in order.
+struct stEspion : CReceptionMiseAJourComposant {
+  std::vector<std::pair<int, float>> vus;
+  void MiseAJourComposant(int tag, float valeur) override { vus.emplace_back(tag, valeur); }
+};
+
+// The host's MIDI learn ends the editor's: its learn switch (505) and
+// controller field (504) are reset at once, and the next idle shows the switch
+// off and the controller just learnt.
+TEST_F(VueEditeur, HostMidiLearnTurnsTheEditorsLearnSwitchOff) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  CSyntheVorn* coeur = c->controleur->Coeur();
+  // Learn as the editor arms it: Control and Apple on the knob of parameter
+  // 40, then the MIDI panel's learn switch.
+  coeur->IndiqueBoutons(ui::kControl | ui::kApple, 40);
+  static_cast<TolvEditorView*>(v)->setParameterAutomated(505, 1.0f);
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  ASSERT_EQ(coeur->getParameter(505), 1.0f);
+  stEspion espion;
+  e->getFabrique()->addParameterListener(504, &espion);
+  e->getFabrique()->addParameterListener(505, &espion);
+
+  ASSERT_EQ(c->controleur->onLiveMIDIControllerInput(0, 0, 7), kResultOk);
+  EXPECT_EQ(c->controleur->Assignation(7), 40);
+  EXPECT_EQ(espion.vus, (std::vector<std::pair<int, float>>{{505, 0.0f}, {504, 0.0f}}));
+  EXPECT_EQ(coeur->getParameter(505), 0.0f);
+  espion.vus.clear();
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  std::sort(espion.vus.begin(), espion.vus.end());
+  EXPECT_EQ(espion.vus, (std::vector<std::pair<int, float>>{{504, 7.0f}, {505, 0.0f}}));
+  EXPECT_EQ(c->controleur->onLiveMIDIControllerInput(0, 0, 8), kResultFalse);  // learn is over
+
+  e->getFabrique()->removeParameterListener(504, &espion);
+  e->getFabrique()->removeParameterListener(505, &espion);
   v->removed();
   v->setFrame(nullptr);
   v->release();
