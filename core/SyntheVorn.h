@@ -35,9 +35,14 @@
 //   its notify and its timer); the consumer is whoever holds the engine lock.
 // - The state copy (getState) is taken by the audio thread at the start of the
 //   next block, after the commands and host values received before it, and
-//   handed over in a buffer of its own; the state load (setState) fades the
-//   output out first and loads under the lock while the output is silent.
-//   Either falls back to the lock when no block renders.
+//   handed over in a buffer of its own; the state load (setState) is prepared
+//   in a swap slot (below). When no block renders, both work under the lock at
+//   once and finish what the blocks or the housekeeping would finish later
+//   (a swap waiting in its slot, what the load asks of the libraries), so that
+//   a state reads back as loaded. No block renders before the first one, from
+//   the moment the host says its blocks stopped (BlocsArretes: processing
+//   stopped or deactivated) until the next one, and once none has come for a
+//   while (the housekeeping's ticks, or a wait for a block that times out).
 // - Program swaps are handed over whole with their fade command: a program
 //   received from the controller as the command's payload; a state load and a
 //   preset picked from the library (MIDI program change, preset steps) in one
@@ -210,13 +215,22 @@ class CSyntheVorn : public CClassePresetCallback {
   int TraitEvenement(int note, int velocite, int canal, int pedale, int drapeaux);
   int NoteOnOff(int note, int on, int velocite, int canal, int drapeaux);
   void CreateMidiEventForVST3(int index, float valeur);
-  // Main thread, while no block renders (the host's set-up): takes the engine lock.
+  // Main thread, before SyntheVornInitConst: the engine's long effect lines
+  // wait for the host's rate (setSampleRate, or Activation at the rate in
+  // place), so that start-up allocates them once, at that rate; until then
+  // the engine renders silence. A processor's core does so; any other core
+  // has its lines from start-up, at 44,100 Hz.
+  void DiffereLignes() { lignesDifferees_ = 1; }
+  // Main thread, while no block renders (the host's set-up): takes the engine
+  // lock; the engine's lines are sized for the rate (and allocated, zeroed
+  // and resident, where they were waiting for it).
   void setSampleRate(float frequence);
   void setBlockSize(int n) { tailleBloc_ = n; }
   // Main thread, when the host activates processing (no block renders): the
   // frame grid starts at the next block's first sample, and a reprogramming
   // still awaited (the start-up's) is made by that block rather than at a
-  // housekeeping tick, whose time follows the host's blocks.
+  // housekeeping tick, whose time follows the host's blocks. Lines still
+  // waiting for a rate are allocated for the one in place.
   void Activation();
   // The engine's fixed delay in samples, the same at every rate: an event
   // reaches the engine at a frame start and sounds one frame and one sample later.
@@ -253,6 +267,10 @@ class CSyntheVorn : public CClassePresetCallback {
   // into `destination` and answers its size, or 0 when `taille` is too small.
   int ChargeEtat(const void* donnees, int taille);
   int CopieEtat(void* destination, int taille);
+  // Main or audio thread: the host says no block comes until it processes
+  // again (processing stopped or deactivated). Until the next block the main
+  // thread does the audio side's work itself, at once (thread model above).
+  void BlocsArretes();
   // Published after each block, for the main thread's status reports.
   const stEtatPublie& EtatPublie() const { return etatPublie_; }
   stEtatPublie& EtatPublie() { return etatPublie_; }
@@ -315,7 +333,7 @@ class CSyntheVorn : public CClassePresetCallback {
   // Writes the maps (null: the user folder's "ControlMIDI2"): 1 when written.
   int EcritureFichierMIDI(const char* chemin);
   int ImportMidiCC(const char* chemin) { return LectureFichierMIDI(chemin); }
-  int ExportMidiCC(const char* chemin) { return EcritureFichierMIDI(chemin); }
+  int ExportMidiCC(const char* chemin);
   // Reading and writing a map file without the core's maps (any thread).
   static bool LitPlanMidi(const char* chemin, stPlanMidi* plan);
   static bool EcritPlanMidi(const char* chemin, const stPlanMidi& plan);
@@ -410,6 +428,17 @@ class CSyntheVorn : public CClassePresetCallback {
   void LectureRepertoireInstall();
   void TestRepertoirePreset();
   void ErreurFolder() {}
+  // A write the user asked for failed (an EchecEcriture code): the editor is
+  // told now when one is open, else at its next idle pass. Main thread.
+  void SignaleEchecEcriture(int quoi);
+  int EchecEcritureEnAttente() const { return echecEcriture_; }
+  // The failure not yet told, cleared (the processor sends it to the controller).
+  int PrendEchecEcriture() {
+    const int quoi = echecEcriture_;
+    echecEcriture_ = 0;
+    return quoi;
+  }
+  // Writes "options": 1 when written, 0 when not (the editor is told).
   int EcritureOptions();
   void LectureOptions();
   int LectureFichierDefaut();
@@ -739,6 +768,9 @@ class CSyntheVorn : public CClassePresetCallback {
   int ImportBanque(const char* chemin);
   int ImportSequencer(const char* chemin);
   int ImportLayer(const char* chemin);
+  // Tell the editor of an export or import that did not go whole; the result is passed on.
+  int SignaleExport(int resultat);
+  int SignaleImport(int resultat);
 
   // Editor refresh after a change to the program, pattern or layer library.
   void MiseAJourAffichePreset(int chercher, int menu);
@@ -764,6 +796,12 @@ class CSyntheVorn : public CClassePresetCallback {
   int InverseOctets() const { return inverseOctets_; }
   // The tag records the three libraries edit: 0 program, 1 sequencer pattern, 2 current layer.
   InfoPreset* InfoBibliotheque(int genre) const { return infoBibliotheques_[genre]; }
+  // The same by library kind (1, 24, 41); null for another kind.
+  InfoPreset* InfoEditee(int genre) const {
+    return genre == 1
+               ? infoBibliotheques_[0]
+               : (genre == 24 ? infoBibliotheques_[1] : (genre == 41 ? infoBibliotheques_[2] : nullptr));
+  }
 
   // Edit state that the editor and the MIDI paths set (their operations come with them).
   void SetOrigineGUI(int on) { origineGUI_ = on; }
@@ -870,7 +908,8 @@ class CSyntheVorn : public CClassePresetCallback {
   void EnvoieRoutage();
   void AfficheApprentissage(int on, int carte);
   void EnvoieCourbesSequenceur(int piste);
-  void EcritureFichierDefaut();
+  // Writes "InitSettings": 1 when written, 0 when not (the editor is told).
+  int EcritureFichierDefaut();
   // Points the libraries at the current program's tag records and the
   // current layer's (main thread; in a core with an engine under its lock).
   void PointeBibliotheques();
@@ -947,6 +986,11 @@ class CSyntheVorn : public CClassePresetCallback {
   void AppliqueEchange();
   // Main thread: blocks render (a swap handed to them will be made).
   bool AudioVivant() const;
+  // The host said its blocks stopped and none came since (any thread).
+  bool ArretSignale() const;
+  // Main thread: no block renders now: none yet, the host said they stopped,
+  // or none came for a while.
+  bool SansBlocs() const;
   // Main thread: the last request has not been swapped in yet.
   bool EchangeEnAttente() const { return echangeServi_.load(std::memory_order_acquire) != echangesDemandes_; }
   // Main thread: a slot the audio side no longer reads (waits for a block when needed).
@@ -998,12 +1042,15 @@ class CSyntheVorn : public CClassePresetCallback {
   void Rescan();
 
   std::atomic<int> demarre_{0};
+  int lignesDifferees_ = 0;  // main thread, before start-up
   std::atomic<int> attenteReprogrammation_{0};
   std::atomic<uint32_t> blocsRendus_{0};
   // Blocks the host asked for, rendered or not: whether the audio side is
   // alive. A block that finds the lock taken still counts, so a main thread
   // that holds the lock often never makes the blocks look stopped.
   std::atomic<uint32_t> blocsAppeles_{0};
+  // 1 + the blocks asked for when the host said they stopped (0: it did not).
+  std::atomic<uint32_t> arretBlocs_{0};
   std::atomic<uint32_t> blocsSansVerrou_[kNbrCausesVerrou] = {},
                         blocsSansVerrouEntendus_[kNbrCausesVerrou] = {};
   stTraceBloc* trace_ = nullptr;  // benchmarks' step marks (AttacheTrace)
@@ -1086,6 +1133,8 @@ class CSyntheVorn : public CClassePresetCallback {
   char cheminManuel_[kTailleChemin] = {};
   int dossiersChoisis_ = 0;
   int erreurDossier_ = 0;
+  int echecEcriture_ = 0;      // a failed write not yet shown to an editor
+  int echecCarteSignale_ = 0;  // the map's failed write was told; its retries are not
   int tailleGui_ = 2;
   int outputLevelFollowPreset_ = 1;
 

@@ -110,7 +110,16 @@ void SyntheVornEdit::UpdateMenuField(int genre) {
     m->invalid();
   };
   int selection = -1, usine = 0;
+  // The date fields follow the preset the name field names.
+  auto dates = [this, vue](int drapeau) {
+    for (int q = 0; q < 2; ++q)
+      if (dateVue_[q]) {
+        const char* d = drapeau < 0 ? "-" : vue->GetDatePresetEdit(drapeau, q);
+        dateVue_[q]->setTexteImpose(d ? d : "-");
+      }
+  };
   if (modeSave) {
+    dates(1);
     if (champNomVue_) champNomVue_->setText(vue->GetNomPresetEdit(1));
     for (int c = 0; c < kNbrChamps; ++c) montre(menuChampVue_[c], vue->GetIndexChamp(kCodesChamp[c]));
     usine = interfaceEffet_->RetourneUsineCourant(k) ? 1 : 0;
@@ -121,6 +130,7 @@ void SyntheVornEdit::UpdateMenuField(int genre) {
         m->invalid();
       }
     if (champNomVue_) champNomVue_->setText("No Preset Selected");
+    dates(-1);
   } else {
     for (int c = 0; c < kNbrChamps; ++c) {
       int i = vue->IsMultiple(kCodesChamp[c]);
@@ -133,6 +143,7 @@ void SyntheVornEdit::UpdateMenuField(int genre) {
     }
     selection = vue->selectionMultiple() ? 2 : 1;
     if (champNomVue_) champNomVue_->setText(selection == 2 ? "Multi Selection" : vue->GetNomPresetEdit(0));
+    dates(selection == 2 ? -1 : 0);
     usine = vue->GetFactory() ? 1 : 0;
   }
   if (fenetrePresetOuverte_) {

@@ -33,23 +33,9 @@ bool estDestinationModulation(int t) {
 
 // Dialog panels: while one is shown the editor is modal.
 void SyntheVornEdit::MajFenetreOuverte() {
-  static const Panneau kModaux[] = {kErreurFolder,
-                                    kSaisieInformation,
-                                    kViewPreset,
-                                    kVoicesArp,
-                                    kHelp,
-                                    kAbout,
-                                    kChoixNouveauPreset,
-                                    kEditNom,
-                                    kEditRename,
-                                    kConfirmationDeletePreset,
-                                    kConfirmationDeleteBank,
-                                    kConfirmationDeleteAllSeq,
-                                    kMidi,
-                                    kRelaunch,
-                                    kPbImport};
   int ouvert = 0;
-  for (Panneau p : kModaux) ouvert |= panneaux_[p].montre;
+  for (int p = 0; p < kNombrePanneaux; ++p)
+    if (EstDialogue(static_cast<Panneau>(p))) ouvert |= panneaux_[p].montre;
   fenetreOuverte_ = ouvert;
   if (!ouvert)
     for (int i = 0; i < 2; ++i)
@@ -100,6 +86,7 @@ void SyntheVornEdit::valueChanged(CControl* control) {
 void SyntheVornEdit::controlBeginEdit(CControl* control) {
   if (!editeurOuvert_ || !control || panneaux_[kRelaunch].montre) return;
   editionEnCours_ = 1;
+  tagEdition_ = control->getTag();
   if (control->getTag() >= 0 && control->getTag() < 594)
     interfaceEffet_->controlBeginEditVST(control->getTag());
 }
@@ -108,6 +95,11 @@ void SyntheVornEdit::controlEndEdit(CControl* control) {
   // An edit begun before the relaunch panel showed still ends.
   if (!editeurOuvert_ || !control || (panneaux_[kRelaunch].montre && !editionEnCours_)) return;
   editionEnCours_ = 0;
+  tagEdition_ = -1;
+  // The bubble shown for the edit goes with it; hovering may bring it back.
+  if (popUpMontre_) SetPositionPopUp(-1, 0);
+  tagPopUp_ = -1;
+  compteurSurvol_ = 0;
   if (control->getTag() >= 0 && control->getTag() < 594)
     interfaceEffet_->controlEndEditVST(control->getTag());
 }
@@ -276,6 +268,13 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
       return;
     case 471:
       if (relache(v)) {
+        // The folder error sits above whatever panel led to it: it closes
+        // alone, and the notice of the write test does not come back.
+        if (panneaux_[kErreurFolder].montre) {
+          erreurDossierFermee_ = 1;
+          CacheModal(kErreurFolder);
+          return;
+        }
         FermetureDialogueOuverts();
         CheckMenuGroupe2();
       }

@@ -99,7 +99,10 @@ void SyntheVornEdit::idle() {
     int survol = -1;
     if (editionEnCours_) {
       if (tagPopUp_ < 0) {
+        // The plug-in's edited index counts only while it names the control
+        // under edit: after a menu pick it still names the last knob touched.
         int t = ie->RetourneIndexEnCours();
+        if (t != tagEdition_) t = -1;
         if (IsIndexPopup(t)) {
           tagPopUp_ = t;
           if (ie->getParameter(232) > 0.5f && ie->getParameter(233) > 0.5f) SetPositionPopUp(t, avecNom);
@@ -183,6 +186,14 @@ void SyntheVornEdit::SetPositionPopUp(int tag, int avecNom, int) {
     int w = static_cast<int>(popUpValeur_->getWidth()), h = static_cast<int>(popUpValeur_->getHeight());
     popUpX_ = mx + w + kEcart <= kBordDroit ? mx + kEcart : mx - w - kEcart;
     popUpY_ = my - h >= kBordHaut ? my - h - kEcart : my + h + kEcart;
+    // Always whole inside the window: the other side of the mouse first, then
+    // pushed in from the edge it would cross.
+    const int largeur = static_cast<int>(frame_->getWidth()), hauteur = static_cast<int>(frame_->getHeight());
+    if (popUpX_ < 0) popUpX_ = mx + kEcart;
+    if (popUpX_ + w > largeur) popUpX_ = largeur - w;
+    if (popUpX_ < 0) popUpX_ = 0;
+    if (popUpY_ + h > hauteur) popUpY_ = my - h - kEcart;
+    if (popUpY_ < 0) popUpY_ = 0;
     popUpValeur_->SetPosition(popUpX_, popUpY_);
     popUpValeur_->SelectTaille();
     frame_->addView(popUpValeur_);

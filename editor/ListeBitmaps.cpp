@@ -43,8 +43,8 @@ std::vector<stBitmapEditeur> construit() {
       // Toolbar menus (fixed): groups, presets, options, sort orders.
       {9002, 128, 20, 1, true, P},
       {9003, 128, 20, 1, true, P},
-      {9004, 124, 18, 1, true, P},
-      {9005, 124, 18, 1, true, P},
+      {9004, 208, 18, 1, true, P},
+      {9005, 208, 18, 1, true, P},
       {9012, 42, 28, 1, true, P},
       {9013, 42, 28, 1, true, P},
       {9015, 66, 24, 1, true, P},
@@ -106,6 +106,7 @@ std::vector<stBitmapEditeur> construit() {
       {15, 48, 28, 2, false, P},
       {16, 48, 28, 2, false, P},
       {17, 40, 24, 2, false, P},
+      {25, 40, 24, 2, false, P},
       {40, 48, 32, 2, false, P},
       {41, 48, 32, 2, false, P},
       {70, 48, 24, 2, false, P},

@@ -132,13 +132,19 @@ void CListesPreset::ConstruitListe() {
   presets_.clear();
   indexPresetCourant_ = -1;
   for (int i = 0; i < n; ++i) {
-    EntreePreset e{{0}, 0, 0, 0, 0};
+    EntreePreset e{{0}, 0, 0, 0, 0, {0}, {0}};
     const InfoPreset* info = interface_->RetourneNomPresetListSelect(typePreset_, i);
     if (info != nullptr) {
       char nom[sizeof info->nom + 1];
       std::memcpy(nom, info->nom, sizeof info->nom);
       nom[sizeof info->nom] = 0;
       Copie(e.nom, nom);
+      auto date = [](char(&d)[16], const char(&source)[16]) {
+        std::memcpy(d, source, sizeof d);
+        d[sizeof d - 1] = 0;
+      };
+      date(e.dateModification, info->dateModification);
+      date(e.dateCreation, info->dateCreation);
     }
     e.numero = interface_->RetourneNumPresetListSelect(typePreset_, i);
     e.usine = e.numero < kPremierUtilisateur ? 1 : 0;
@@ -238,6 +244,14 @@ const char* CListesPreset::GetNomPresetEdit(int drapeau) {
   if (indexPresetCourant_ >= 0 && indexPresetCourant_ < n)
     return presets_[static_cast<size_t>(indexPresetCourant_)].nom;
   return kInconnu;
+}
+
+const char* CListesPreset::GetDatePresetEdit(int drapeau, int quoi) const {
+  int i = indexPresetCourant_;
+  if (drapeau == 0 && indexPresetClique_ >= 0) i = indexPresetClique_;
+  const EntreePreset* e = Preset(i);
+  if (e == nullptr) return nullptr;
+  return quoi == 0 ? e->dateModification : e->dateCreation;
 }
 
 int CListesPreset::GetFactory() const {

@@ -39,6 +39,8 @@ class CListesPreset {
     int select;
     int usine;
     int favori;  // above 0 favourite, below 0 rejected
+    char dateModification[16];
+    char dateCreation[16];
   };
 
   explicit CListesPreset(CInterfaceEffetVst* interface) : interface_(interface) {}
@@ -56,6 +58,9 @@ class CListesPreset {
 
   int IsPresetSelected() const;
   const char* GetNomPresetEdit(int drapeau);
+  // The modification (quoi 0) or creation (1) date of the preset whose name
+  // GetNomPresetEdit gives; null when that is no entry of the list.
+  const char* GetDatePresetEdit(int drapeau, int quoi) const;
   int GetFactory() const;
   int IsMultiple(int champ) const;
   int GetIndexChamp(int champ) const;

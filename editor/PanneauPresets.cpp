@@ -78,8 +78,8 @@ void SyntheVornEdit::ConstructionPresetViewLimited() {
     int champ = ChampDeTag(kTagsChampVue, m[0]);
     menuChampVue_[champ] = f->InitChoix(TX(m[1]), TY(27), m[0], 20, 0, nullptr, this, c);
   }
-  f->InitAfficheTexte(TX(535), TY(52), 461, 7, this, c);
-  f->InitAfficheTexte(TX(640), TY(52), 462, 7, this, c);
+  dateVue_[0] = f->InitAfficheTexte(TX(535), TY(52), 461, 7, this, c);
+  dateVue_[1] = f->InitAfficheTexte(TX(640), TY(52), 462, 7, this, c);
   fenetrePresetOuverte_ = 0;
   menusChampAJour_ = 0;
 }

@@ -94,7 +94,9 @@ void SyntheVornEdit::ConstructionBarreOutils() {
   ConstructionMenuTri(X(49, 2), 3, 238);
   menuSousGroupe_ = f->InitChoix(X(324, 277), 9, 384, 1, 0, nullptr, this, nullptr);
   ConstructionMenuTri(X(252, 205), 3, 237);
-  menuPreset_ = f->InitChoix(X(541, 494), 10, 385, 2, 0, nullptr, this, nullptr);
+  // The preset face reaches left into the strip's free room up to the
+  // sub-group face, so that a preset's name shows whole.
+  menuPreset_ = f->InitChoix(X(464, 411), 10, 385, 2, 0, nullptr, this, nullptr);
 }
 
 // Three hidden menus (GUI size inside Display, and Misc) become the option

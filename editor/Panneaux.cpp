@@ -5,18 +5,35 @@
 // few at fixed pixel positions), with the panel's place in the frame as their
 // mouse offset unless it says otherwise.
 
+#include "editor/LigneMessage.h"
 #include "editor/SyntheVornEdit.h"
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/AffichageCourbe.h"
 #include "gui/BoutonLineaire.h"
 #include "gui/Choix.h"
 #include "gui/GestionBitMap.h"
+#include "gui/Palette.h"
+#include "presets/EchecsEcriture.h"
 
 namespace tolv {
 
 using namespace ui;
 
 namespace {
+constexpr int kBarre = 30;  // the toolbar strip, which the veil leaves clear
+
+// The veil: a translucent dark sheet over the window below the toolbar strip,
+// under the dialog panels; the mouse passes through it.
+class CVoile : public CView {
+ public:
+  explicit CVoile(const CRect& r) : CView(r) { setMouseEnabled(false); }
+  void draw(CDrawContext* context) override {
+    context->setFillColor(palette::kVoile);
+    context->drawRect(getViewSize(), kDrawFilled);
+    setDirty(false);
+  }
+};
+
 CViewContainer* nouveauContainer(CBitmap* b, int gauche, int haut) {
   auto* c = new CViewContainer(CRect(gauche, haut, gauche + b->getWidth(), haut + b->getHeight()));
   c->setBackground(b);
@@ -45,9 +62,40 @@ stPanneau& SyntheVornEdit::NouveauPanneauDocke(Panneau p, int numero, int X, int
   return s;
 }
 
+bool SyntheVornEdit::EstDialogue(Panneau p) {
+  switch (p) {
+    case kErreurFolder:
+    case kSaisieInformation:
+    case kViewPreset:
+    case kVoicesArp:
+    case kHelp:
+    case kAbout:
+    case kChoixNouveauPreset:
+    case kEditNom:
+    case kEditRename:
+    case kConfirmationDeletePreset:
+    case kConfirmationDeleteBank:
+    case kConfirmationDeleteAllSeq:
+    case kMidi:
+    case kRelaunch:
+    case kPbImport:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void SyntheVornEdit::MontrePanneau(Panneau p) {
   stPanneau& s = panneaux_[p];
   if (!frame_ || !s.container || s.montre) return;
+  if (EstDialogue(p)) {
+    if (!voile_) voile_ = new CVoile(CRect(0, kBarre, largeurFenetre_, hauteurFenetre_));
+    if (!voileMontre_) {  // under the first dialog panel, the later ones above it too
+      frame_->addView(voile_);
+      voileMontre_ = 1;
+      voile_->invalid();
+    }
+  }
   frame_->addView(s.container);  // the frame holds our reference while it is shown
   s.montre = 1;
   s.container->invalid();
@@ -59,18 +107,32 @@ void SyntheVornEdit::CachePanneau(Panneau p) {
   frame_->removeView(s.container, false);
   s.montre = 0;
   frame_->invalidRectEnfant(s.container->getViewSize());
+  if (voileMontre_ && EstDialogue(p)) {
+    bool autre = false;
+    for (int k = 0; k < kNombrePanneaux; ++k)
+      autre = autre || (EstDialogue(static_cast<Panneau>(k)) && panneaux_[k].montre);
+    if (!autre) {
+      frame_->removeView(voile_, false);
+      voileMontre_ = 0;
+      frame_->invalidRectEnfant(voile_->getViewSize());
+    }
+  }
 }
 
-// Shown panels went with the frame's views; hidden ones are ours to release.
+// Shown panels (and a shown veil) went with the frame's views; hidden ones
+// are ours to release.
 void SyntheVornEdit::LiberePanneaux() {
   for (stPanneau& s : panneaux_) {
     if (s.container && !s.montre) s.container->forget();
     s = stPanneau();
   }
+  if (voile_ && !voileMontre_) voile_->forget();
+  voile_ = nullptr;
+  voileMontre_ = 0;
 }
 
 void SyntheVornEdit::ConstructionPanneaux() {
-  NouveauPanneauCentre(kErreurFolder, 8004, 70);
+  ConstructionErreurFolder();
   ConstructionKeyb();
   ConstructionSeqZoom();
   NouveauPanneauDocke(kInfoPr, 410, 258, 459);
@@ -154,8 +216,28 @@ void SyntheVornEdit::ConstructionConfirmation(Panneau q, bool fixe) {
   interfaceGUI_->InitKick(x2, y2, 0, 471, 4, p.gauche, p.haut, this, p.container);
 }
 
+// A line of the panel's artwork (100 % pixels, the width of the panel less
+// 40 on each side), at the GUI size's scale.
+CLigneMessage* SyntheVornEdit::NouvelleLigneMessage(stPanneau& p, double y, palette::NiveauTexte niveau) {
+  const double d = diviseurBitmap_;
+  const double largeur = p.container->getViewSize().getWidth() * d;
+  auto* l = new CLigneMessage(CRect(40 / d, y / d, (largeur - 40) / d, (y + 24) / d), niveau, d);
+  p.container->addView(l);
+  return l;
+}
+
+// The folder error: the line naming what failed is the first line of the
+// panel, the artwork's second line says what to check; a close button.
+void SyntheVornEdit::ConstructionErreurFolder() {
+  stPanneau& p = NouveauPanneauCentre(kErreurFolder, 8004, 70);
+  messageDossier_ = NouvelleLigneMessage(p, 52, palette::kNiveauValeur);
+  interfaceGUI_->InitKick(TX(303), TY(91), 0, 471, 4, p.gauche, p.haut, this, p.container);
+}
+
+// The import problem: the reason is the panel's second line.
 void SyntheVornEdit::ConstructionPbImport() {
   stPanneau& p = NouveauPanneauCentre(kPbImport, 8051, 100);
+  messageImport_ = NouvelleLigneMessage(p, 150, palette::kNiveauLabel);
   interfaceGUI_->InitKick(303, 91, 0, 471, 4, p.gauche, p.haut, this, p.container);
 }
 
@@ -225,7 +307,8 @@ void SyntheVornEdit::ConstructionProg() {
   for (const auto& s : switches) f->InitSwitch(TX(s[1]), TY(s[2]), s[0], 3, gx, gy, this, c);
   f->InitKick(TX(156), TY(26), 0, 393, 14, gx, gy, this, c);
   f->InitKick(TX(153), TY(53), 0, 394, 16, gx, gy, this, c);
-  f->InitBoutonRotatif(TX(210), TY(16), 38, 0, gx, gy, this, c);
+  // The STEREO knob, under its label and inside the panel's frame at every size.
+  f->InitBoutonRotatif(TX(206), TY(16), 38, 0, gx, gy, this, c);
   menuPolyphonie_ = f->InitChoix(TX(116), TY(5), 166, 10, 0, nullptr, this, c);
   if (menuPolyphonie_) {
     for (const char* t : {"0", "1", "2", "3", "4", "5", "6", "7", "8"}) menuPolyphonie_->AjoutMenu(t, 1);
@@ -275,7 +358,10 @@ void SyntheVornEdit::ConstructionSeqZoom() {
 }
 
 void SyntheVornEdit::OuvrirErreurFolder() {
-  if (!editeurOuvert_ || panneaux_[kErreurFolder].montre) return;
+  // Asked at every idle pass while the folder cannot be written: once closed
+  // by the user, the notice stays closed for this editor.
+  if (!editeurOuvert_ || panneaux_[kErreurFolder].montre || erreurDossierFermee_) return;
+  if (messageDossier_) messageDossier_->setTexte(TexteEchecEcriture(kEchecDossier));
   fenetreOuverte_ = 1;
   MontrePanneau(kErreurFolder);
   frame_->setDirty();

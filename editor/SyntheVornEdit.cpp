@@ -113,8 +113,11 @@ bool SyntheVornEdit::open(void* parent, CFrame* frame) {
   ConstructionMenuLookForPatch();
   ConstructionMenuPresetsSequencer();
   reconstruireMenuGroupe_ = reconstruireMenuSequencer_ = reconstruireMenuLookForPatch_ = 0;
-  // Their faces show what the plug-in's pushes will show.
-  for (CChoix* m : {menuGroupe_, menuSousGroupe_, menuPreset_, menuSequencer_, menuLookForPatch_})
+  // The preset menus' faces show the entries their check marks name (the
+  // builders select them; the plug-in pushes those indices, while the stored
+  // values of 383 to 385 are no indices). The pattern and look-for-patch
+  // menus get the values the plug-in's pushes will give them.
+  for (CChoix* m : {menuSequencer_, menuLookForPatch_})
     if (m) m->MiseAJourComposant(m->getTag(), interfaceEffet_->getParameter(m->getTag()));
   return true;
 }
@@ -147,6 +150,7 @@ void SyntheVornEdit::close() {
   LiberePanneaux();
   viewPreset_ = nullptr;
   champNomVue_ = champSaisieNom_ = champSaisieRenomme_ = nullptr;
+  dateVue_[0] = dateVue_[1] = nullptr;
   for (int c = 0; c < kNbrChamps; ++c) menuChamp_[c] = menuChampVue_[c] = nullptr;
   for (char* t : champEdite_) t[0] = 0;
   favoriEdite_ = menusChampAJour_ = 0;

@@ -33,6 +33,7 @@
 #include "editor/SyntheVornInterface.h"
 #include "editor/ViewPreset.h"
 #include "gui/InterfaceEffetVst.h"
+#include "gui/Palette.h"
 #include "gui/toolkit/Control.h"
 #include "gui/toolkit/Frame.h"
 
@@ -46,6 +47,8 @@ class CAffichageCourbe;
 class CBoutonLineaire;
 class CKick;
 class CEditTexte;
+class CAfficheTexte;
+class CLigneMessage;
 namespace ui {
 class CNewFileSelector;
 }
@@ -100,6 +103,12 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   int MustUpdateComposants();
   void OuvrirErreurFolder();
   void OuvrirRelaunch();
+  // Tells the user that a write failed (an EchecEcriture code): the import
+  // problem panel for an import, else the folder-error panel, with a line
+  // naming what failed. 1 when shown (the editor is open), else 0.
+  int OuvrirEchecEcriture(int quoi);
+  // The line naming a failed write (EchecsEcriture.h); "" for no failure.
+  static const char* TexteEchecEcriture(int quoi);
 
   // The context help text of a tag, copied into dst (at most taille bytes,
   // always terminated when taille > 0); returns 1.
@@ -335,6 +344,12 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
     kNombrePanneaux
   };
   const stPanneau& panneau(Panneau p) const { return panneaux_[p]; }
+  // Dialog panels: centred panels and the browser. While one is shown the
+  // editor is modal and a veil lies over the window below them.
+  static bool EstDialogue(Panneau p);
+  int voileMontre() const { return voileMontre_; }
+  // The message line the folder-error or import problem panel shows ("" for another panel).
+  const char* TexteMessagePanneau(Panneau p) const;
   // Adds the panel to the frame (once) or takes it out, keeping it.
   void MontrePanneau(Panneau p);
   void CachePanneau(Panneau p);
@@ -391,6 +406,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void ConstructionEditRename();
   void ConstructionConfirmation(Panneau p, bool fixe);
   void ConstructionPbImport();
+  void ConstructionErreurFolder();
+  CLigneMessage* NouvelleLigneMessage(stPanneau& p, double y, palette::NiveauTexte niveau);
   void ConstructionMIDI2();
   void ConstructionSolo(Panneau p, int X);
   void ConstructionBalance();
@@ -471,6 +488,11 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   CEditTexte* champNomVue_ = nullptr;         // 430
   CEditTexte* champSaisieNom_ = nullptr;      // 423 of the name entry
   CEditTexte* champSaisieRenomme_ = nullptr;  // 423 of the rename entry
+  // The lines naming what failed, in the folder-error and import problem panels.
+  CLigneMessage* messageDossier_ = nullptr;
+  CLigneMessage* messageImport_ = nullptr;
+  // The user closed the folder-error panel of the write test: it stays closed.
+  int erreurDossierFermee_ = 0;
   CKick* boutonsSave_[kNbrBoutonsSave] = {};
   int boutonSaveMontre_[kNbrBoutonsSave] = {};
   char champEdite_[kNom + 1][64] = {};
@@ -565,6 +587,12 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // Idle pass and bubble (Idle.cpp).
   void RegleSurvol(int t, int avecNom);
   int compteurSurvol_ = 0;
+  // The browser's date fields (461 modification, 462 creation): they show the
+  // preset its other fields show.
+  CAfficheTexte* dateVue_[2] = {nullptr, nullptr};
+  ui::CView* voile_ = nullptr;
+  int voileMontre_ = 0;
+  int tagEdition_ = -1;  // the control between controlBeginEdit and controlEndEdit
   int popUpX_ = 0, popUpY_ = 0;
   int origineVueX_ = 0, origineVueY_ = 0;
   int menuSequencerSurvole_ = 0, menuMidiSurvole_ = 0;

@@ -70,7 +70,7 @@ const stLigneSwitchXPos kTableSwitchXPos[39] = {
 };
 
 // Scaled bitmaps are fetched with two frames, 8008 with one.
-const stLigneSwitch kTableKick[29] = {
+const stLigneSwitch kTableKick[30] = {
     {F(9008), F(9009), 2, {0, 0}},    //  0
     {F(9010), F(9011), 2, {0, 0}},    //  1
     {I(8008, 1), N, 1, {0, 1}},       //  2
@@ -100,6 +100,7 @@ const stLigneSwitch kTableKick[29] = {
     {I(8059, 2), N, 2, {0, 1}},       // 26
     {I(8060, 2), N, 2, {0, 1}},       // 27
     {I(8022, 2), N, 2, {0, 1}},       // 28
+    {I(25, 2), N, 2, {0, 1}},         // 29: the sequencer's DEL, an icon of its own
 };
 
 // font, two integers, text colour, background, face bitmaps (fetched with one frame)

@@ -76,7 +76,7 @@ extern const stLigneBoutonRotatif kTableBoutonRotatif[2];
 extern const stLigneBoutonLineaire kTableBoutonLineaire[3];
 extern const stLigneSwitch kTableSwitch[5];
 extern const stLigneSwitchXPos kTableSwitchXPos[39];
-extern const stLigneSwitch kTableKick[29];
+extern const stLigneSwitch kTableKick[30];
 extern const stLigneChoix kTableChoix[22];
 extern const stLigneAfficheTexte kTableAfficheTexte[13];
 extern const stImageTable kTablePopUp[2][4];

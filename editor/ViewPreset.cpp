@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gui/InterfaceEffetVst.h"
+#include "gui/Palette.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/Frame.h"
 
@@ -75,25 +76,32 @@ CViewPreset::Geometrie CViewPreset::CalculeGeometrie(double f) {
                    static_cast<int>(10 * f)};
 }
 
+// The instrument's look: entries are cells of the dark list well with light
+// text; the current entry (the loaded preset and its tag values) is a deep
+// accent cell framed by the accent, a selected entry a lighter cell, both at
+// once the accent cell with dark text; greyed entries sink into the well.
+// Every text reads at 4.5:1 at least against its cell.
 const CViewPreset::Couleurs& CViewPreset::Palette() {
+  using namespace palette;
   static const Couleurs c{
-      {135, 135, 135, 255},  // fondInactif
-      {95, 95, 95, 255},     // texteInactif
-      {135, 135, 135, 255},  // fond
-      {20, 20, 20, 255},     // texte
-      {20, 20, 20, 255},     // texteCourant
-      {208, 208, 208, 255},  // texteCourantSelect
-      {70, 70, 70, 255},     // fondSelect
-      {208, 208, 208, 255},  // texteSelect
-      {20, 20, 20, 255},     // cadreSelect
-      {200, 200, 200, 255},  // fondMenu
-      {10, 10, 10, 255},     // texteMenu
-      {0, 0, 0, 255},        // fondBoite
-      {250, 250, 250, 255},  // texteBoite
-      {74, 173, 107, 255},   // fondCourantSelect
-      {74, 173, 107, 255},   // fondCourant
-      {30, 30, 30, 255},     // cadre
-      {30, 30, 30, 255},     // titre
+      kPuits,           // fondInactif
+      kTexteInactif,    // texteInactif
+      kPanneau,         // fond
+      kTexteValeur,     // texte
+      kTexteValeur,     // texteCourant
+      kTexteSurAccent,  // texteCourantSelect
+      kCorpsClair,      // fondSelect (and the scrollbar's thumb)
+      kTexteValeur,     // texteSelect
+      kTexteLabel,      // cadreSelect
+      kPuits,           // fondMenu (the in-view menu, the Yes and No buttons, the rename field)
+      kTexteValeur,     // texteMenu
+      kPanneau,         // fondBoite
+      kTexteValeur,     // texteBoite
+      kAccent,          // fondCourantSelect
+      kAccentSombre,    // fondCourant
+      kCadre,           // cadre
+      kTexteValeur,     // titre (on the panel's dark tabs)
+      kAccent,          // cadreCourant
   };
   return c;
 }
@@ -155,8 +163,9 @@ void CViewPreset::SetImage(int index, int nbrImages, ui::CBitmap* bitmap) {
   };
   rectBoutonUsine_ =
       rect(static_cast<int>(63 * f), g_.hautListe - static_cast<int>(40 * f), images_[kImageBoutonUsine]);
+  // The three header toggles stand on one line.
   rectBoutonFavori_ =
-      rect(static_cast<int>(73 * f), g_.hautListe - static_cast<int>(33 * f), images_[kImageFavori]);
+      rect(static_cast<int>(73 * f), g_.hautListe - static_cast<int>(40 * f), images_[kImageFavori]);
   rectBoutonRejete_ =
       rect(static_cast<int>(83 * f), g_.hautListe - static_cast<int>(40 * f), images_[kImageRejete]);
   xFavori_[0] = DroiteColonne(kColonnePreset) + g_.largeurAscenseur;
@@ -496,6 +505,7 @@ void CViewPreset::DessineEntree(CDrawContext* c, int colonne, int entree, int li
   } else if (courant != 0) {
     encre = grise != 0 ? p.texteCourant : p.texte;
     fond = p.fondCourant;
+    cadre = p.cadreCourant;
   } else if (grise != 0) {
     encre = p.texteInactif;
     fond = p.fondInactif;

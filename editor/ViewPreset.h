@@ -67,7 +67,7 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   struct Couleurs {
     ui::CColor fondInactif, texteInactif, fond, texte, texteCourant, texteCourantSelect, fondSelect,
         texteSelect, cadreSelect, fondMenu, texteMenu, fondBoite, texteBoite, fondCourantSelect, fondCourant,
-        cadre, titre;
+        cadre, titre, cadreCourant;
   };
   static Geometrie CalculeGeometrie(double facteur);
   static const Couleurs& Palette();
@@ -103,6 +103,9 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   int GetIndexChamp(int champ) const { return listes_.GetIndexChamp(champ); }
   const char* GetNomChamp(int champ, int i) const { return listes_.GetNomChamp(champ, i); }
   const char* GetNomPresetEdit(int drapeau) { return listes_.GetNomPresetEdit(drapeau); }
+  const char* GetDatePresetEdit(int drapeau, int quoi) const {
+    return listes_.GetDatePresetEdit(drapeau, quoi);
+  }
   int GetFactory() const { return listes_.GetFactory(); }
   void SetCurrentPresetOnly(int v);
   void SaveMultiple(const char* banque, const char* auteur, const char* type, const char* style,

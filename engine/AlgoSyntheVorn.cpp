@@ -48,7 +48,7 @@ CAlgoSyntheVorn::CAlgoSyntheVorn() {
 
 CAlgoSyntheVorn::~CAlgoSyntheVorn() = default;
 
-int CAlgoSyntheVorn::Init(float sampleRate) {
+int CAlgoSyntheVorn::Init(float sampleRate, bool lignes) {
   TOLV_ASSERT(!EnZoneAudio(), "Init allocates: never while a block renders");
   nombreCroisees_ = croiseesPerdues_ = 0;
   ecouteursAJour_ = 0;
@@ -95,14 +95,14 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
   matrice_.Init();
   clip_ = 0;
 
-  effets_.Init(sampleRate, longueurTrame_, sinus);
+  effets_.Init(sampleRate, longueurTrame_, sinus, lignes);
   for (float*& b : scratch_) AlloueBuffer(b, longueurTrame_);
   for (float*& b : reflexions_) AlloueBuffer(b, longueurTrame_);
   for (auto& m : mix_)
     for (float*& b : m) AlloueBuffer(b, longueurTrame_);
   for (int32_t& m : mixMuet_) m = 0;
 
-  stereo_.Init(sampleRate, longueurTrame_);
+  stereo_.Init(sampleRate, longueurTrame_, lignes);
   stereo_.SetByPass(0);
   stereo_.SetByPassDiffusion(1);
   stereo_.SetLeveldB(1.0f, 1.0f, 0);
@@ -120,8 +120,17 @@ int CAlgoSyntheVorn::Init(float sampleRate) {
   PatchDefaut();
 
   initialise_ = 1;
+  lignes_ = lignes ? 1 : 0;
   ChgtFreq(sampleRate);
   return 0;
+}
+
+void CAlgoSyntheVorn::AllocationFifo() {
+  TOLV_ASSERT(!EnZoneAudio(), "AllocationFifo allocates: never while a block renders");
+  if (!initialise_) return;
+  effets_.AllocationFifo();
+  stereo_.AllocationFifo();
+  lignes_ = 1;
 }
 
 void CAlgoSyntheVorn::ChgtFreq(float sampleRate) {
@@ -152,6 +161,7 @@ void CAlgoSyntheVorn::Restart() {
 
 void CAlgoSyntheVorn::Fin() {
   initialise_ = 0;
+  lignes_ = 0;
   sortie_.Fin();
   for (float*& b : scratch_) LibereBuffer(b);
   for (float*& b : reflexions_) LibereBuffer(b);
@@ -198,9 +208,10 @@ void CAlgoSyntheVorn::Mixage(float* destination, const float* source, float*, fl
 // ---- rendering
 
 int CAlgoSyntheVorn::Replace(float* inL, float* inR, float* outL, float* outR, int n, int, int sorties) {
-  if (!initialise_ || bypass_) {
+  if (!initialise_ || !lignes_ || bypass_) {
     if (outL) std::memset(outL, 0, sizeof(float) * static_cast<size_t>(n));
-    if (outR && (!initialise_ || sorties == 2)) std::memset(outR, 0, sizeof(float) * static_cast<size_t>(n));
+    if (outR && (!initialise_ || !lignes_ || sorties == 2))
+      std::memset(outR, 0, sizeof(float) * static_cast<size_t>(n));
     return n;
   }
   n = std::min(n, longueurTrame_);

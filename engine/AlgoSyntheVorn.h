@@ -47,6 +47,7 @@
 #include "dsp/effects/Stereo.h"
 #include "dsp/filters/Cem3320Voies.h"
 #include "dsp/foundation/Echange.h"
+#include "dsp/foundation/MemoireLigne.h"
 #include "dsp/foundation/TablesStatiques.h"
 #include "dsp/sources/Lfo.h"
 #include "dsp/sources/Noise.h"
@@ -71,11 +72,24 @@ class CAlgoSyntheVorn {
 
   CAlgoSyntheVorn();
   ~CAlgoSyntheVorn();
+  // The engine (2 MB with its voices) lives in memory mapped resident at
+  // once, rather than page by page as its constructors first write it.
+  static void* operator new(size_t octets) { return AlloueResident(octets); }
+  static void operator delete(void* bloc, size_t octets) { LibereResident(bloc, octets); }
   CAlgoSyntheVorn(const CAlgoSyntheVorn&) = delete;
   CAlgoSyntheVorn& operator=(const CAlgoSyntheVorn&) = delete;
 
   // ---- lifecycle and rendering
-  int Init(float sampleRate);
+  // With lignes false the effects' long lines (delay, chorus, reverb, stereo
+  // placement) are only sized, and the engine renders silence until
+  // AllocationFifo has allocated them: a core set up before its host names
+  // the rate so allocates them once, for that rate.
+  int Init(float sampleRate, bool lignes = true);
+  // The effects' lines at the size of the rate set, where they have none,
+  // zeroed and resident (nothing a block writes is then a fresh page).
+  // Allocates: off the rendering thread, as Init and ChgtFreq.
+  void AllocationFifo();
+  int LignesPretes() const { return lignes_; }
   void ChgtFreq(float sampleRate);
   void Fin();
   void Restart();
@@ -408,6 +422,7 @@ class CAlgoSyntheVorn {
   int32_t bypass_ = 0;
   int32_t longueurTrame_ = 44;
   int32_t initialise_ = 0;
+  int32_t lignes_ = 0;  // the effects' lines are allocated
   int32_t demandeRestart_ = 0;
   int32_t demandeRestartReverbe_ = 0;
   float amountBend_ = 48.0f;

@@ -36,7 +36,7 @@ void Lectures(const int routes[CEffetsMaster::kEffets], int lit[CEffetsMaster::k
 
 }  // namespace
 
-int CEffetsMaster::Init(float sampleRate, int longueurTrame, stTable* sinus) {
+int CEffetsMaster::Init(float sampleRate, int longueurTrame, stTable* sinus, bool alloue) {
   Fin();
   sampleRate_ = sampleRate;
   longueurTrame_ = longueurTrame;
@@ -61,12 +61,18 @@ int CEffetsMaster::Init(float sampleRate, int longueurTrame, stTable* sinus) {
     s.SetCorrection(1);
     s.SetActif(1);
   }
-  delai_.Init(sampleRate, longueurTrame);
-  reverbe_.Init(sampleRate, longueurTrame);
+  delai_.Init(sampleRate, longueurTrame, alloue);
+  reverbe_.Init(sampleRate, longueurTrame, alloue);
   reverbe_.SetModeDryWet(0);
-  chorus_.Init(sampleRate, longueurTrame);
+  chorus_.Init(sampleRate, longueurTrame, alloue);
   phaser_.Init(sampleRate, sinus, longueurTrame, 1);
   return 0;
+}
+
+void CEffetsMaster::AllocationFifo() {
+  delai_.AllocationFifo();
+  chorus_.AllocationFifo();
+  reverbe_.AllocationFifo();
 }
 
 void CEffetsMaster::ChgtFreq(float sampleRate) {

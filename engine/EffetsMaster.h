@@ -60,7 +60,11 @@ class CEffetsMaster {
 
   // Every effect off with the default routes; equaliser band 0 a low shelf
   // (kind 11), band 1 a high shelf (kind 10), table and correction on.
-  int Init(float sampleRate, int longueurTrame, stTable* sinus);
+  // With alloue false the effects' lines are only sized; AllocationFifo allocates them.
+  int Init(float sampleRate, int longueurTrame, stTable* sinus, bool alloue = true);
+  // The delay's, chorus's and reverb's lines at the size of the rate set, where
+  // they have none: zeroed and resident (allocates, off the rendering thread).
+  void AllocationFifo();
   void ChgtFreq(float sampleRate);
   void Restart();  // every effect and equaliser section
   void RestartReverbe() { reverbe_.Restart(); }

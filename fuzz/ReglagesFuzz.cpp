@@ -1,6 +1,8 @@
 // The settings files of the user folder, any bytes: the options ("options")
 // and the default parameters ("InitSettings"), read as a starting core reads
-// them, then written back and read once more.
+// them, then written back and read once more. After each read of the default
+// parameters, every host parameter's default (0..243) is within its range, so
+// a reset to the defaults hands the host only values it can take.
 #include <filesystem>
 
 #include "fuzz/Harnais.h"
@@ -21,10 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* octets, size_t taille) {
     coeur->EcritureOptions();
     coeur->LectureOptions();
   } else {
+    auto verifie = [] {
+      for (int i = 0; i < tolv::kNbrParametresVst; ++i) {
+        const float v = coeur->GetValeurDefaut(i);
+        const tolv::stPlageHote p = tolv::PlageHote(i);
+        if (!(v >= p.bas && v <= p.haut)) tolv::fuzz::Echec("a default is out of its parameter's range");
+      }
+    };
     tolv::fuzz::EcritFichier(dossier + "InitSettings", l.Tout());
     coeur->LectureFichierDefaut();
+    verifie();
     coeur->MiseAJourTableValeurDefaut(1);
     coeur->LectureFichierDefaut();
+    verifie();
   }
   return 0;
 }

@@ -1,7 +1,9 @@
 #include "gui/AfficheTexte.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gui/toolkit/Frame.h"
 
@@ -17,9 +19,20 @@ CAfficheTexte::CAfficheTexte(const CRect& rect, IControlListener*, int tag, CBit
   if (p) std::snprintf(prefixe_, sizeof prefixe_, "%s", p);
 }
 
+void CAfficheTexte::setTexteImpose(const char* texte) {
+  impose_ = texte != nullptr;
+  std::snprintf(texteImpose_, sizeof texteImpose_, "%s", texte ? texte : "");
+  setDirty(true);
+  invalid();
+}
+
 void CAfficheTexte::draw(CDrawContext* context) {
-  const char* valeur = interfaceEffet_ ? interfaceEffet_->ParamToValue(getTag()) : nullptr;
-  std::snprintf(compose_, sizeof compose_, "%s%s", prefixe_, valeur ? valeur : "");
+  const char* valeur =
+      impose_ ? texteImpose_ : (interfaceEffet_ ? interfaceEffet_->ParamToValue(getTag()) : nullptr);
+  const std::string t = std::string(prefixe_) + (valeur ? valeur : "");
+  const size_t n = std::min(t.size(), sizeof compose_ - 1);
+  std::memcpy(compose_, t.data(), n);
+  compose_[n] = 0;
   drawBack(context);
   drawText(context, compose_, size_);
   setDirty(false);

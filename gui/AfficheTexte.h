@@ -22,11 +22,16 @@ class CAfficheTexte : public ui::CParamDisplay, public CReceptionMiseAJourCompos
   void AddRemoveComposant(int tag, int montre) override;
   // Prefix and value text as last drawn (cut at 255 characters).
   const char* texteCompose() const { return compose_; }
+  // A text shown in place of the plug-in's value text (cut at 255
+  // characters); null gives the value text back.
+  void setTexteImpose(const char* texte);
 
  private:
   CInterfaceEffetVst* interfaceEffet_;
   ui::CViewContainer* container_;
   int montre_ = 1;
+  bool impose_ = false;
+  char texteImpose_[256] = {};
   char compose_[256] = {};
   char prefixe_[256] = {};
 };

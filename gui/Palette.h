@@ -14,7 +14,7 @@
 // Type: DejaVu Sans throughout, its condensed face for the tight labels
 // printed under the controls. Sizes are given at the 100 % GUI size; a GUI
 // size draws them divided by its bitmap divisor (so 50 % halves them), and the
-// smallest, the label at 50 %, stays at 7.5 pixels, still readable.
+// smallest, the label at 50 %, stays at 8 pixels, clearly readable.
 //
 // Header only (constants and inline helpers), so the toolkit can use it
 // without a link dependency on the widget layer.
@@ -49,6 +49,9 @@ constexpr ui::CColor kAlerte{244, 100, 86, 255};       // warnings: clip, delete
 
 // The value bubble: a dark box, slightly translucent.
 constexpr ui::CColor kBulle{12, 13, 16, 226};
+// The veil over the editor while a dialog panel is shown: what lies under the
+// panel's edge recedes instead of reading as cut text.
+constexpr ui::CColor kVoile{6, 7, 9, 176};
 
 // The three levels of the type scale.
 enum NiveauTexte { kNiveauTitre = 0, kNiveauLabel, kNiveauValeur };
@@ -61,8 +64,8 @@ struct stStyleTexte {
 
 constexpr stStyleTexte kEchelleTexte[3] = {
     {"DejaVu Sans", 20.0, true},             // section titles
-    {"DejaVu Sans Condensed", 15.0, false},  // control labels
-    {"DejaVu Sans", 16.0, false},            // values, field texts, menus
+    {"DejaVu Sans Condensed", 16.0, false},  // control labels: 8 pixels at 50 %
+    {"DejaVu Sans", 17.0, false},            // values, field texts, menus
 };
 
 // Text size in pixels of a level at a GUI size given by its bitmap divisor

@@ -68,11 +68,16 @@ void CPopUp::SetIndexParametre(int index, int avecNom, const char* t) {
   if (t) {
     ajoute(t);
   } else if (interfaceEffet_) {
+    // The value always follows the colon; its unit only a value text of two
+    // characters or more.
     const char* valeur = interfaceEffet_->ParamToValue(index);
+    ajoute(valeur);
     if (valeur && std::strlen(valeur) >= 2) {
-      ajoute(valeur);
-      ajoute(" ");
-      ajoute(interfaceEffet_->ParamToUnit(index));
+      const char* unite = interfaceEffet_->ParamToUnit(index);
+      if (unite && *unite) {
+        ajoute(" ");
+        ajoute(unite);
+      }
     }
   }
   redimensionne();

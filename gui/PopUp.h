@@ -17,8 +17,8 @@ class CPopUp : public ui::CView, public CReceptionMiseAJourComposant {
 
   // Remembers the parameter (-1: nothing else changes) and builds the text:
   // with `avecNom` the name and " : ", then `texte` when given, else the value
-  // text, a blank and the unit (only when the value text has two characters or
-  // more). The text is cut at 255 characters.
+  // text, then a blank and the unit when the value text has two characters or
+  // more and the unit is not empty. The text is cut at 255 characters.
   // The bubble keeps its top-left corner and is sized to its text.
   void SetIndexParametre(int index, int avecNom, const char* texte);
   // Takes the first picture as background; sized to the text at the position

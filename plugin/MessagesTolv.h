@@ -39,6 +39,7 @@ constexpr const char* kMajRoutage = "MajRoutage";            // text: 5 x "%d#"
 constexpr const char* kMajMenuRoutage = "MajMenuRoutage";    // text: 25 x "%d#"
 constexpr const char* kMajClavier = "MajClavier";            // text "%d#%d": note, on (0/1)
 constexpr const char* kInvalidClavier = "InvalidClavier";    // text "InvalidClavier"
+constexpr const char* kEchecEcriture = "EchecEcriture";  // text "%d": a write that failed (EchecsEcriture.h)
 
 // ---- Controller to processor ----
 constexpr const char* kIdleIntMessage = "IdleIntMessage";    // integer 0 or 1

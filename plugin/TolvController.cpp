@@ -87,26 +87,47 @@ void TolvController::EnregistreParametres() {
     info.unitId = kRootUnitId;
     info.flags = i < 128 ? ParameterInfo::kCanAutomate : ParameterInfo::kIsReadOnly;
     parameters.addParameter(info);
+    annonces_[i] = coeur_->getParameter(i);
   }
   addUnit(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId));
 }
 
-void TolvController::SuitCoeur() {
-  for (int i = 0; i < kNbrParametresVst; ++i)
-    EditControllerEx1::setParamNormalized(static_cast<ParamID>(i), NormaliseHote(i, coeur_->getParameter(i)));
+void TolvController::AnnonceChangements() {
+  if (!coeur_ || parameters.getParameterCount() < kNbrParametresVst) return;  // still starting
+  // A drag in the editor: its changes are told once, when the mouse lets go.
+  if (coeur_->ProfondeurEdition() > 0 && coeur_->Souris()) return;
+  // Below this a host value and the core's float are the same value.
+  constexpr double kEcart = 1e-6;
+  const bool tout = toutRelire_;
+  toutRelire_ = false;
+  bool change = false;
+  for (int i = 0; i < kNbrParametresVst; ++i) {
+    const float v = coeur_->getParameter(i);
+    if (!tout && v == annonces_[i]) continue;
+    annonces_[i] = v;
+    const auto id = static_cast<ParamID>(i);
+    const double n = NormaliseHote(i, v);
+    if (std::fabs(EditControllerEx1::getParamNormalized(id) - n) <= kEcart) continue;
+    EditControllerEx1::setParamNormalized(id, n);  // the base: the core is not written back
+    // The read-only values have no lane and no saved value in a host: they
+    // follow quietly and are read again with the others at the next restart.
+    if (i <= 127) change = true;
+  }
+  if (change) Redemarre(kParamValuesChanged);
 }
 
 // ---- States ----
 
 tresult PLUGIN_API TolvController::setComponentState(IBStream* state) {
   if (state == nullptr || !coeur_) return kResultFalse;
+  CLot lot(this);
   std::vector<uint8_t> etat;
   if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
     return kResultFalse;
   if (coeur_->setChunk(etat.data(), static_cast<int>(etat.size()), true) != 0) return kResultFalse;
-  // The host's view follows the processor's state, the read-only values included.
-  SuitCoeur();
-  Redemarre(kParamValuesChanged);
+  // The host's view follows the processor's state, the read-only values
+  // included: every value is compared as the batch ends.
+  toutRelire_ = true;
   return kResultOk;
 }
 
@@ -153,7 +174,11 @@ tresult PLUGIN_API TolvController::setParamNormalized(ParamID id, ParamValue val
   if (std::isnan(valeur)) return kInvalidArgument;
   valeur = valeur < 0.0 ? 0.0 : (valeur > 1.0 ? 1.0 : valeur);  // a normalised value, whatever the host sends
   const tresult r = EditControllerEx1::setParamNormalized(id, valeur);
-  if (coeur_) coeur_->setParameter(static_cast<int>(id), static_cast<float>(valeur));
+  if (coeur_) {
+    coeur_->setParameter(static_cast<int>(id), static_cast<float>(valeur));
+    // The host's own value: whatever the core made of it is not told back.
+    annonces_[id] = coeur_->getParameter(static_cast<int>(id));
+  }
   return r;
 }
 

@@ -12,10 +12,28 @@
 // processor as messages (MessagesTolv.h); the processor's status comes back
 // the same way.
 //
+// The host is told of every change of its parameters that it did not make.
+// Its own values (setParamNormalized) and the editor's gestures on the
+// host's parameters (beginEdit, performEdit, endEdit) it knows already.
+// Everything else that moves the core's values (a program, layer, pattern or
+// random patch loaded, a paste, a swap, A/B, a state or a processor message)
+// happens inside a batch (CLot): the controller's own entry points, the
+// editor view's function table and its event handling each open one, nested
+// batches are one, and when the outermost ends the controller compares the
+// core's values of the 244 host parameters with those it last announced.
+// What moved goes into the host's values, and when an automatable one moved
+// the host hears restartComponent(kParamValuesChanged) once (the read-only
+// ones, which a host neither automates nor saves, follow quietly and are
+// read again with the others). Never performEdit for these:
+// the host would pass the values on to the processor, which already has the
+// whole program, and a layer value would land in every selected layer. While
+// the mouse holds an editor gesture the announcement waits for its end.
+//
 // Threads: everything here runs on the host's main thread.
 
 #include <memory>
 
+#include "core/parameters/ParametresIndex.h"
 #include "core/runtime/MiseAJourGraphisme.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstmidilearn.h"
@@ -38,6 +56,23 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // MIDI controller numbers of the table: 0..127 control change, then channel
   // pressure and pitch bend (the host's own numbering for both).
   static constexpr int kNbrControleurs = 130;
+
+  // A batch of changes the host did not make (above): the outermost one, as
+  // it ends, tells the host what moved.
+  class CLot {
+   public:
+    explicit CLot(TolvController* c) : c_(c) {
+      if (c_) ++c_->lot_;
+    }
+    ~CLot() {
+      if (c_ && --c_->lot_ == 0) c_->AnnonceChangements();
+    }
+    CLot(const CLot&) = delete;
+    CLot& operator=(const CLot&) = delete;
+
+   private:
+    TolvController* c_;
+  };
 
   TolvController();
   ~TolvController() override;
@@ -108,6 +143,7 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   int IsFenetreOuverte() override;
   int IsFenetrePresetOuverte() override;
   void OuvrirErreurFolder() override;
+  int OuvrirEchecEcriture(int quoi) override;
   void AfficheAlerte(int on) override;
   void OpenCloseFenetreMIDI(int ouvert, int index) override;
   void MiseAJourKeyb(float valeur, int n) override;
@@ -154,8 +190,9 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
  private:
   void TableParDefaut();
   void EnregistreParametres();
-  // The host's values of the 244 parameters from the core (the processor's state as the core holds it).
-  void SuitCoeur();
+  // The host's values of the parameters that moved in the core since they
+  // were last announced, and one restart when any did.
+  void AnnonceChangements();
   void Redemarre(Steinberg::int32 drapeaux);
   bool EnvoieProgramme(const char* id);
 
@@ -169,6 +206,10 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   int cibleApprentissage_ = -1;
   int apprentissage_ = 0;
   char16_t texteEtat_[128] = {};  // the controller's own state text, shown nowhere
+  int lot_ = 0;                   // depth of the open batches
+  // The core's value of each host parameter when the host last learnt it.
+  float annonces_[kNbrParametresVst] = {};
+  bool toutRelire_ = false;  // a state: every host value is compared with the core's
 };
 
 }  // namespace tolv::vst

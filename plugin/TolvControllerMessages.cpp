@@ -7,6 +7,7 @@
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
 #include "plugin/TolvEditorView.h"
+#include "presets/EchecsEcriture.h"
 
 namespace tolv::vst {
 
@@ -34,6 +35,7 @@ bool Drapeaux(const int* v, int n) {
 // routing reports reach the core with or without a view.
 tresult PLUGIN_API TolvController::notify(IMessage* message) {
   if (message == nullptr) return kInvalidArgument;
+  CLot lot(this);
   const char* id = IdMessage(message);
   if (id == nullptr) return kResultFalse;
   CSyntheVorn* miroir = vue_ != nullptr ? coeur_.get() : nullptr;
@@ -44,6 +46,14 @@ tresult PLUGIN_API TolvController::notify(IMessage* message) {
     int32 drapeaux[kTailleClavier / 4];
     std::memcpy(drapeaux, bloc, kTailleClavier);
     if (TolvEditorView* v = VueEditeur()) v->MiseAJourClavierTotal(drapeaux, kTailleClavier / 4);
+    return kResultOk;
+  }
+  if (Est(id, kEchecEcriture)) {
+    // Told with or without a view: the core keeps it for the next editor.
+    int quoi = 0;
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, &quoi, 1, false) || !EstEchecEcriture(quoi)) return kResultFalse;
+    coeur_->SignaleEchecEcriture(quoi);
     return kResultOk;
   }
   if (Est(id, kSeqRunning)) {
@@ -205,6 +215,7 @@ void TolvController::Redemarre(int32 drapeaux) {
 
 void TolvController::setParameter(int index, float valeur) {
   if (index < 0) return;
+  CLot lot(this);  // a command (the paste of a loaded layer) changes more than this value
   const ParamID id = static_cast<ParamID>(index);
   setParamNormalized(id, valeur);
   if (id <= 127) {
@@ -252,18 +263,19 @@ bool TolvController::EnvoieProgramme(const char* id) {
   return coeur_ && EnvoieBloc(*this, id, coeur_->getChunkPreset(), kTailleProgramme);
 }
 
-// A new program: the processor gets it, and the host sees its values.
+// A new program: the processor gets it, and the host its values.
 void TolvController::EnvoieChunk() {
+  CLot lot(this);
   EnvoieProgramme(kChunkPreset);
-  if (!coeur_ || parameters.getParameterCount() == 0) return;  // still starting: registration follows
-  SuitCoeur();
-  Redemarre(kParamValuesChanged);
 }
 
 void TolvController::MessageEnvoieChunkLayer() {
   if (coeur_) EnvoieBloc(*this, kChunkLayer, coeur_->getChunkLayer(), kTailleLayer);
 }
 
-void TolvController::EnvoieChunkSequenceur() { EnvoieProgramme(kChunkPresetSequenceur); }
+void TolvController::EnvoieChunkSequenceur() {
+  CLot lot(this);
+  EnvoieProgramme(kChunkPresetSequenceur);
+}
 
 }  // namespace tolv::vst

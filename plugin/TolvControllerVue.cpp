@@ -77,6 +77,11 @@ void TolvController::OuvrirErreurFolder() {
   if (SyntheVornEdit* e = EditeurOuvert()) e->OuvrirErreurFolder();
 }
 
+int TolvController::OuvrirEchecEcriture(int quoi) {
+  SyntheVornEdit* e = EditeurOuvert();
+  return e ? e->OuvrirEchecEcriture(quoi) : 0;
+}
+
 void TolvController::AfficheAlerte(int on) {
   if (SyntheVornEdit* e = EditeurOuvert()) e->AfficheAlerte(on);
 }

@@ -26,7 +26,9 @@ class TolvEditorView::CRelais : public plateforme::CRelaisCompte<Linux::ITimerHa
     if (vue_) vue_->Tic();
   }
   void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override {
-    if (vue_ && vue_->frame_) vue_->frame_->onFileDescriptorReady();
+    if (!vue_ || !vue_->frame_) return;
+    TolvController::CLot lot(vue_->controleur_);  // a click or a key: one batch
+    vue_->frame_->onFileDescriptorReady();
   }
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
     QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
@@ -131,6 +133,7 @@ void TolvEditorView::Ferme() {
 
 void TolvEditorView::Tic() {
   if (!frame_) return;
+  TolvController::CLot lot(controleur_);
   // The idle's changes first, so that this tick's repaint shows them.
   if (editeur_) editeur_->idle();
   frame_->onTimer();  // events already read, toolkit timers, repaint
@@ -162,12 +165,14 @@ ui::VstKeyCode VersToucheVst(char16 touche, int16 code, int16 modificateurs) {
 
 tresult PLUGIN_API TolvEditorView::onKeyDown(char16 touche, int16 code, int16 modificateurs) {
   if (!frame_) return kResultFalse;
+  TolvController::CLot lot(controleur_);
   ui::VstKeyCode k = VersToucheVst(touche, code, modificateurs);
   return frame_->onKeyDown(k) == 1 ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API TolvEditorView::onKeyUp(char16 touche, int16 code, int16 modificateurs) {
   if (!frame_) return kResultFalse;
+  TolvController::CLot lot(controleur_);
   ui::VstKeyCode k = VersToucheVst(touche, code, modificateurs);
   return frame_->onKeyUp(k) == 1 ? kResultTrue : kResultFalse;
 }
@@ -188,6 +193,7 @@ void TolvEditorView::setParameterAutomated(int index, float valeur) {
   tagEdite_ = index;
   CSyntheVorn* coeur = Coeur();
   if (!controleur_ || !coeur || index < 0) return;
+  TolvController::CLot lot(controleur_);  // a command changes more than its own value
   // The core receives the value back through the controller: as an edit of
   // the editor's, not as a program change.
   coeur->SetChangementProgramme(0);
@@ -228,6 +234,7 @@ void TolvEditorView::controlEndEditVST(int index) {
 }
 
 void TolvEditorView::IdleFunction() {
+  TolvController::CLot lot(controleur_);
   // The processor hears 0 at every idle while an editor is open, and 1 once
   // right after, at the first idle after each open.
   if (controleur_) {
@@ -284,6 +291,12 @@ void TolvEditorView::MiseAJourClavierTotal(const int32* drapeaux, int nombre) {
   CSyntheVorn* c = Coeur(); \
   if (!c) return defaut
 
+// The same for what may change the core's values: one batch for the host.
+#define COEUR_LOT(defaut)   \
+  CSyntheVorn* c = Coeur(); \
+  if (!c) return defaut;    \
+  TolvController::CLot lot(controleur_)
+
 const char* TolvEditorView::ParamToUnit(int index) {
   COEUR_OU("");
   return c->ParamToUnit(index);
@@ -305,11 +318,11 @@ float TolvEditorView::GetValeurDefaut(int index) {
   return c->GetValeurDefaut(index);
 }
 void TolvEditorView::SetValeurDefaut(int index, float valeur) {
-  COEUR_OU();
+  COEUR_LOT();
   c->SetValeurDefaut(index, valeur);
 }
 void TolvEditorView::MiseAJourTableValeurDefaut(int drapeau) {
-  COEUR_OU();
+  COEUR_LOT();
   c->MiseAJourTableValeurDefaut(drapeau);
 }
 int TolvEditorView::RetourneUseFactory(int genre, int option) {
@@ -317,7 +330,7 @@ int TolvEditorView::RetourneUseFactory(int genre, int option) {
   return c->RetourneUseFactory(genre, option);
 }
 void TolvEditorView::ChangementUsine(int genre, int option) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangementUsine(genre, option);
 }
 int TolvEditorView::RetourneTriCourant(int genre, int niveau) {
@@ -371,17 +384,17 @@ int* TolvEditorView::getListChampEnable(int genre, int champ, int* b, int* a, in
 }
 void TolvEditorView::EffaceChamp(int genre, int code, int* b, int* a, int* t, int* s, int* f, int* p,
                                  char* texte, int numero) {
-  COEUR_OU();
+  COEUR_LOT();
   c->EffaceChamp(genre, code, b, a, t, s, f, p, texte, numero);
 }
 void TolvEditorView::ChangeNomChamp(int genre, char* b, char* a, char* t, char* s, char* f, char* p,
                                     char* nom, int favori, int numero) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangeNomChamp(genre, b, a, t, s, f, p, nom, favori, numero);
 }
 void TolvEditorView::RenameChamp(int genre, int code, int* b, int* a, int* t, int* s, int* f, int* p,
                                  char* ancien, char* nouveau, int numero) {
-  COEUR_OU();
+  COEUR_LOT();
   c->RenameChamp(genre, code, b, a, t, s, f, p, ancien, nouveau, numero);
 }
 int TolvEditorView::RetourneIndexChampCourant(int genre, int code, int numero) {
@@ -398,7 +411,7 @@ void TolvEditorView::ExportSelectedItem(int genre, char* chemin, char* banque, i
   c->ExportSelectedItem(genre, chemin, banque, code, b, a, t, s, f, p, numeros, nombre);
 }
 int TolvEditorView::DuplicatePreset(int genre, int numero) {
-  COEUR_OU(0);
+  COEUR_LOT(0);
   return c->DuplicatePreset(genre, numero);
 }
 int TolvEditorView::RetourneNbrListeChamp(int genre, int champ) {
@@ -410,15 +423,15 @@ void TolvEditorView::RetourneNomListeChamp(int genre, int champ, char* texte, in
   c->RetourneNomListeChamp(genre, champ, texte, index);
 }
 void TolvEditorView::NouveauPreset(int genre, int garderIdent) {
-  COEUR_OU();
+  COEUR_LOT();
   c->NouveauPreset(genre, garderIdent);
 }
 void TolvEditorView::EffacePreset(int genre, int sousGroupe, int groupe, int position) {
-  COEUR_OU();
+  COEUR_LOT();
   c->EffacePreset(genre, sousGroupe, groupe, position);
 }
 void TolvEditorView::EffaceBanque(int niveau, int index) {
-  COEUR_OU();
+  COEUR_LOT();
   c->EffaceBanque(niveau, index);
 }
 void TolvEditorView::ChangeAllNomGroupe(int niveau, char* texte) {
@@ -426,23 +439,23 @@ void TolvEditorView::ChangeAllNomGroupe(int niveau, char* texte) {
   c->ChangeAllNomGroupe(niveau, texte);
 }
 void TolvEditorView::ChangeNomPreset(int genre, char* texte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangeNomPreset(genre, texte);
 }
 void TolvEditorView::LecturePresetMaj(int genre, int numero) {
-  COEUR_OU();
+  COEUR_LOT();
   c->LecturePresetMaj(genre, numero);
 }
 int TolvEditorView::ChangePreset(int position) {
-  COEUR_OU(0);
+  COEUR_LOT(0);
   return c->ChangePreset(position);
 }
 int TolvEditorView::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
-  COEUR_OU(0);
+  COEUR_LOT(0);
   return c->ChangeGroupePreset(sousGroupe, groupe, position);
 }
 void TolvEditorView::ImportBanque(char* chemin) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ImportBanque(chemin);
 }
 void TolvEditorView::ExportBanque(char* chemin, char* banque) {
@@ -487,24 +500,24 @@ int TolvEditorView::GetControlMidi(int slot, int carte) {
   return c->GetControlMidi(slot, carte);
 }
 void TolvEditorView::SetControlMidi(int slot, int controleur, int carte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->SetControlMidi(slot, controleur, carte);
 }
 void TolvEditorView::ApprentissageControlMIDI(int slot, int carte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ApprentissageControlMIDI(slot, carte);
 }
 void TolvEditorView::setMIDI_Index(int position) {
-  COEUR_OU();
+  COEUR_LOT();
   c->setMIDI_Index(position);
 }
 void TolvEditorView::ArretApprentissageControlMIDI() {
-  COEUR_OU();
+  COEUR_LOT();
   c->ArretApprentissageControlMIDI();
 }
 int TolvEditorView::getIndexMidifiable(int position) { return CSyntheVorn::getIndexMidifiable(position); }
 void TolvEditorView::ImportMidiCC(char* chemin) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ImportMidiCC(chemin);
 }
 void TolvEditorView::ExportMidiCC(char* chemin) {
@@ -512,21 +525,21 @@ void TolvEditorView::ExportMidiCC(char* chemin) {
   c->ExportMidiCC(chemin);
 }
 int TolvEditorView::ChangeGroupePresetSequencer(int sousGroupe, int groupe, int position) {
-  COEUR_OU(0);
+  COEUR_LOT(0);
   c->ChangeGroupePresetSequencer(sousGroupe, groupe, position);
   return c->RetourneNombrePreset(24, 1, sousGroupe, groupe);
 }
 int TolvEditorView::ImportSequencer(char* chemin) {
-  COEUR_OU(-1);
+  COEUR_LOT(-1);
   return c->ImportSequencer(chemin);
 }
 int TolvEditorView::ChangeGroupePresetLayer(int sousGroupe, int groupe, int position) {
-  COEUR_OU(0);
+  COEUR_LOT(0);
   c->ChangeGroupePresetLayer(sousGroupe, groupe, position);
   return c->RetourneNombrePreset(41, 1, sousGroupe, groupe);
 }
 int TolvEditorView::ImportLayer(char* chemin) {
-  COEUR_OU(-1);
+  COEUR_LOT(-1);
   return c->ImportLayer(chemin);
 }
 int TolvEditorView::VerifChainePreset(char* texte, unsigned longueur) {
@@ -534,7 +547,7 @@ int TolvEditorView::VerifChainePreset(char* texte, unsigned longueur) {
   return c->VerifChainePreset(texte, longueur);
 }
 int TolvEditorView::CopyPatchPreset(int sousGroupe, int groupe, int position, int partie) {
-  COEUR_OU(0);
+  COEUR_LOT(0);
   c->CopyPatchPreset(sousGroupe, groupe, position, partie);
   return 1;
 }
@@ -548,11 +561,11 @@ int TolvEditorView::GetTypeRaccourcis() {
   return c->GetTypeRaccourcis();
 }
 void TolvEditorView::IndiqueBoutons(int boutons, int tag) {
-  COEUR_OU();
+  COEUR_LOT();
   c->IndiqueBoutons(boutons, tag);
 }
 void TolvEditorView::SetProgramEnCours(int valeur) {
-  COEUR_OU();
+  COEUR_LOT();
   c->SetProgramEnCours(valeur);
 }
 int TolvEditorView::RetourneModeDualKnob() {
@@ -584,6 +597,7 @@ int TolvEditorView::RetournememoInterdite() {
   return c->RetournememoInterdite();
 }
 
+#undef COEUR_LOT
 #undef COEUR_OU
 
 }  // namespace tolv::vst

@@ -26,6 +26,7 @@ TolvVST3::TolvVST3() : etat_(static_cast<size_t>(CSyntheVorn::GetSizeChunk())) {
       IProcessContextRequirements::kNeedTempo | IProcessContextRequirements::kNeedTimeSignature |
       IProcessContextRequirements::kNeedProjectTimeMusic | IProcessContextRequirements::kNeedTransportState;
   coeur_ = std::make_unique<CSyntheVorn>(1);
+  coeur_->DiffereLignes();  // allocated once, for the rate setupProcessing gives
   coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
                           DossierUsinePresets(plateforme::CheminBundle()).c_str());
   coeur_->SyntheVornInitConst(nullptr, this);
@@ -58,8 +59,16 @@ tresult PLUGIN_API TolvVST3::setActive(TBool state) {
   if (state) {
     std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
     coeur_->Activation();
+  } else {
+    coeur_->BlocsArretes();
   }
   return AudioEffect::setActive(state);
+}
+
+// May come on the audio thread: it only notes that the blocks stopped.
+tresult PLUGIN_API TolvVST3::setProcessing(TBool state) {
+  if (!state) coeur_->BlocsArretes();
+  return AudioEffect::setProcessing(state);
 }
 
 // ---- Busses and set-up ----

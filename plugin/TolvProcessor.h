@@ -10,6 +10,10 @@
 //   (parameter values, MIDI events, transport) and has it render; nothing
 //   there allocates, locks, sends or waits. The core hands work between the
 //   threads itself (core/SyntheVorn.h).
+// - Stopping: setProcessing(false) and setActive(false) tell the core that no
+//   block comes (from either thread), so that state calls and the
+//   housekeeping do the audio side's work at once instead of waiting for a
+//   block; the next block ends that.
 // - Main thread: creation, setup, state, notify (the controller's messages,
 //   turned into the core's commands) and the 3 ms housekeeping tick. The tick
 //   runs on the host's run loop when the host offers one, otherwise on a thread
@@ -51,6 +55,7 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
   Steinberg::tresult PLUGIN_API terminate() override;
   Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
   Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+  Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
   Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
   Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
   Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* entrees,

@@ -6,7 +6,13 @@ namespace tolv {
 
 namespace {
 std::string Temporaire(const std::string& chemin) { return chemin + ".tmp"; }
+
+FILE* OuvreFichier(const char* chemin) { return fopen(chemin, "wb"); }
+
+OuvreurEcriture ouvreur_ = OuvreFichier;
 }  // namespace
+
+void FixeOuvreurEcriture(OuvreurEcriture ouvreur) { ouvreur_ = ouvreur ? ouvreur : OuvreFichier; }
 
 bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain) {
   if (echec_ || chemin.empty()) {
@@ -14,7 +20,7 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain) 
     return false;
   }
   const std::string temp = Temporaire(chemin);
-  FILE* f = fopen(temp.c_str(), "wb");
+  FILE* f = ouvreur_(temp.c_str());
   if (f == nullptr) {
     echec_ = true;
     return false;

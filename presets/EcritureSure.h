@@ -46,4 +46,12 @@ class CEcritureSure {
 // Writes one file whole or not at all (a batch of one).
 bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& ecrivain);
 
+// How a batch opens its temporary files for writing: fopen(chemin, "wb")
+// unless a test sets another opener (null restores fopen). The tests stand
+// for a folder made read-only (an opener that refuses) or a full disk (a
+// stream whose writes fail) with it, which file permissions cannot do for the
+// superuser. Main thread only, like every write here.
+using OuvreurEcriture = FILE* (*)(const char* chemin);
+void FixeOuvreurEcriture(OuvreurEcriture ouvreur);
+
 }  // namespace tolv

@@ -82,7 +82,9 @@ class CGestionPreset {
   int EcritureInformationPreset(InfoPreset* info, int indiceNumero, int garderDate);
   // Writes the record as the user folder's "presetDummy.inf" for an export.
   int EcritureInformationPresetDummy(InfoPreset* info);
-  void EcriturePresetFavori();
+  // Writes the favourites file: false when it could not be written (the
+  // file on disk is then as it was).
+  bool EcriturePresetFavori();
   void InitFavoriPreset();
   // Tells other instances that this library changed the disk.
   void IndiqueModificationDisque();
@@ -188,15 +190,21 @@ class CGestionPreset {
   // the source's files cannot be read or the copy cannot be written.
   int DuplicatePreset(int numero);
 
+  // A file of a tag edit or a delete could not be written: nothing changed.
+  static constexpr int kEcritureEchec = 2;
+
   // ---- deleting user items (a tombstone "!removed#" and no parameter file);
-  // factory items are never deleted. 0 when something was deleted.
+  // factory items are never deleted. 0 when something was deleted, 1 when
+  // nothing was to delete, kEcritureEchec when a tombstone could not be
+  // written (then nothing is deleted).
   int EffacePreset(int sousGroupe, int groupe, int position);
   int EffaceChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
                   const int* feeling, const int* projet, const char* texte, int numero);
   int EffaceBanque(int niveau, int index);
 
-  // ---- editing tags of user items: 0 done, 1 a tag file could not be read or
-  // written (nothing changed then). A null bank sets the favourite value.
+  // ---- editing tags of user items: 0 done, 1 a tag file could not be read,
+  // kEcritureEchec a tag file (or the favourites file) could not be written;
+  // nothing changed then. A null bank sets the favourite value.
   int ChangeNomChamp(const char* banque, const char* auteur, const char* type, const char* genre,
                      const char* feeling, const char* projet, const char* nom, int favori, int numero);
   int RenameChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
@@ -266,8 +274,9 @@ class CGestionPreset {
   // Reads the tag file of `numero` in `dossier` into a fresh record; false when
   // there is none to read (missing, tombstone, damaged).
   bool LitInfo(int numero, InfoPreset* info, const std::string& dossier);
-  // Turns a user item into a tombstone and removes its parameter file.
-  bool Tombe(int numero);
+  // Turns user items into tombstones (all or none) and removes their
+  // parameter files; false when the tombstones could not be written.
+  bool Tombe(const std::vector<int>& numeros);
   // Favourites written, folders rescanned, the item at (0, 0, 0) made current and loaded.
   void ApresEffacement(bool chargePremier);
   // Writes the tag files of a batch of records whole or not at all.

@@ -2,7 +2,7 @@
 // match the browser's columns, the current group or sub-group), the browser
 // options and the name checks. The tag files of one command are written as one
 // batch (EcritureSure.h): when one cannot be written none is, the library is
-// left as it was and the command answers 1.
+// left as it was and the command answers kEcritureEchec.
 
 #include <algorithm>
 #include <array>
@@ -55,8 +55,12 @@ int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const
   auto entree = index_.find(numero);
   if (banque == nullptr) {
     if (entree == index_.end()) return 1;
+    const int ancien = entree->second.favori;
     entree->second.favori = favori;
-    EcriturePresetFavori();
+    if (!EcriturePresetFavori()) {
+      entree->second.favori = ancien;  // the library says what the disk says
+      return kEcritureEchec;
+    }
     return 0;
   }
   std::vector<InfoPreset> infos(1);
@@ -70,7 +74,7 @@ int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const
   for (const auto& c : champs) {
     if (c.texte != nullptr && c.texte[0] != '\0') TexteTag(ChampInfo(r, c.code), c.texte);
   }
-  if (!EcritInfos(infos)) return 1;
+  if (!EcritInfos(infos)) return kEcritureEchec;
 
   if (entree != index_.end()) {
     const int ancienFavori = entree->second.favori;
@@ -80,10 +84,10 @@ int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const
   for (const auto& c : champs) {
     if (c.texte != nullptr && c.texte[0] != '\0') CopieChamp(champCourant_[c.code], 64, ChampInfo(r, c.code));
   }
-  if (favori == -2) EcriturePresetFavori();
+  const bool favoris = favori != -2 || EcriturePresetFavori();
   InitVecteurPresetTries();
   MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
-  return 0;
+  return favoris ? 0 : kEcritureEchec;
 }
 
 int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, const int* type,
@@ -109,7 +113,7 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
       CopieChamp(r.nom, sizeof r.nom, propre);
       infos.push_back(r);
     }
-    if (!EcritInfos(infos)) return 1;
+    if (!EcritInfos(infos)) return kEcritureEchec;
     for (const InfoPreset& r : infos) {
       for (InfoPreset& e : tries_) {
         if (e.numero != r.numero) continue;
@@ -137,7 +141,7 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
     CopieChamp(ChampInfo(r, code), 64, propre);
     infos.push_back(r);
   }
-  if (!EcritInfos(infos)) return 1;
+  if (!EcritInfos(infos)) return kEcritureEchec;
   if (!infos.empty()) {
     InitImageDisquePresets();
     if (courant_ != nullptr) {
@@ -183,7 +187,7 @@ int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
     CopieChamp(ChampInfo(r, code), 64, propre);
     infos.push_back(r);
   }
-  if (!EcritInfos(infos)) return 1;
+  if (!EcritInfos(infos)) return kEcritureEchec;
   if (!infos.empty()) {
     InitImageDisquePresets();
     MiseAJourIndexCourant(courant_->numero);

@@ -12,13 +12,16 @@
 
 namespace tolv {
 
-bool CGestionPreset::Tombe(int numero) {
+bool CGestionPreset::Tombe(const std::vector<int>& numeros) {
   // The folder length rule of the delete commands; user numbers only.
-  if (numero < 1000 || dossierUtilisateur_.size() > 199) return false;
-  const std::string inf = CheminItem(dossierUtilisateur_, numero, ".inf");
-  if (inf.empty()) return false;
-  if (!EcritFichierSur(inf, [](FILE* f) { return fputs("!removed#", f) >= 0; })) return false;
-  remove(CheminItem(dossierUtilisateur_, numero, ".prt").c_str());
+  if (dossierUtilisateur_.size() > 199) return false;
+  CEcritureSure lot;
+  for (int numero : numeros) {
+    const std::string inf = numero >= 1000 ? CheminItem(dossierUtilisateur_, numero, ".inf") : std::string();
+    if (inf.empty() || !lot.Ajoute(inf, [](FILE* f) { return fputs("!removed#", f) >= 0; })) return false;
+  }
+  if (!lot.Valide()) return false;
+  for (int numero : numeros) remove(CheminItem(dossierUtilisateur_, numero, ".prt").c_str());
   return true;
 }
 
@@ -38,7 +41,8 @@ void CGestionPreset::ApresEffacement(bool chargePremier) {
 
 int CGestionPreset::EffacePreset(int sousGroupe, int groupe, int position) {
   const InfoPreset* info = EntreeA(sousGroupe, groupe, position);
-  if (info == nullptr || info->usine != 0 || !Tombe(info->numero)) return 1;
+  if (info == nullptr || info->usine != 0 || info->numero < 1000) return 1;
+  if (!Tombe({info->numero})) return kEcritureEchec;
   EcriturePresetFavori();
   InitImageDisquePresets();
   if (tries_.empty()) {
@@ -59,25 +63,23 @@ int CGestionPreset::EffacePreset(int sousGroupe, int groupe, int position) {
 int CGestionPreset::EffaceChamp(int code, const int* banque, const int* auteur, const int* type,
                                 const int* genre, const int* feeling, const int* projet, const char* texte,
                                 int numero) {
-  int efface = 0;
+  std::vector<int> numeros;
   if (code == kChampNom) {
     InfoPreset info;
-    if (LitInfo(numero, &info, dossierUtilisateur_) && info.usine == 0 && Tombe(numero)) ++efface;
-    ApresEffacement(false);
-    return efface ? 0 : 1;
-  }
-  const Selections selections = {banque, auteur, type, genre, feeling, projet};
-  const bool avecListe = code >= kChampBanque && code <= kChampType && code != kChampTous;
-  if (avecListe && texte != nullptr) {
+    if (numero >= 1000 && LitInfo(numero, &info, dossierUtilisateur_) && info.usine == 0)
+      numeros.push_back(numero);
+  } else if (code >= kChampBanque && code <= kChampType && code != kChampTous && texte != nullptr) {
+    const Selections selections = {banque, auteur, type, genre, feeling, projet};
     for (const InfoPreset& info : tries_) {
-      if (info.usine == 0 && strcmp(ChampInfo(info, code), texte) == 0 && Passe(info, selections, -1) &&
-          Tombe(info.numero)) {
-        ++efface;
-      }
+      if (info.usine == 0 && info.numero >= 1000 && strcmp(ChampInfo(info, code), texte) == 0 &&
+          Passe(info, selections, -1))
+        numeros.push_back(info.numero);
     }
   }
-  ApresEffacement(true);
-  return efface ? 0 : 1;
+  // Nothing is deleted when one tombstone cannot be written.
+  if (!numeros.empty() && !Tombe(numeros)) return kEcritureEchec;
+  ApresEffacement(code != kChampNom);
+  return numeros.empty() ? 1 : 0;
 }
 
 int CGestionPreset::EffaceBanque(int niveau, int index) {
@@ -94,16 +96,15 @@ int CGestionPreset::EffaceBanque(int niveau, int index) {
       if (s != g->second.sousGroupes.end()) nombre = s->second.nbrPreset;
     }
   }
-  int efface = 0;
+  std::vector<int> numeros;
   if (premier >= 0) {
     const int fin = std::min(premier + nombre, static_cast<int>(tries_.size()));
-    std::vector<int> numeros;
     for (int i = premier; i < fin; ++i)
-      if (tries_[i].usine == 0) numeros.push_back(tries_[i].numero);
-    for (int n : numeros) efface += Tombe(n) ? 1 : 0;
+      if (tries_[i].usine == 0 && tries_[i].numero >= 1000) numeros.push_back(tries_[i].numero);
   }
+  if (!numeros.empty() && !Tombe(numeros)) return kEcritureEchec;
   ApresEffacement(true);
-  return efface ? 0 : 1;
+  return numeros.empty() ? 1 : 0;
 }
 
 }  // namespace tolv

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
 
@@ -69,27 +70,28 @@ int CGestionPreset::ExportContenuPreset(int numero, FILE* fichier, const char* b
 int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* typeTexte,
                             const std::vector<int>& numeros, bool autreType) {
   if (chemin == nullptr || chemin[0] == '\0') return -1;
-  FILE* f = fopen(chemin, "wb+");
-  if (f == nullptr) return -1;
-  if (proprietaire_ != nullptr) proprietaire_->DebutExport(type_);
-  char version[16];
-  TexteFlottant(version, sizeof version, 2.61f, false, 2);
-  if (typeTexte != nullptr) fprintf(f, "!TYPE_PRESET#%.249s#\n", typeTexte);
-  fprintf(f, "!TYPE_EXPORT#%s#\n", "Varnolt");
-  fprintf(f, "!VERSION#%s#\n", version);
-  char banqueExport[64];
-  CopieChamp(banqueExport, sizeof banqueExport, banque);
+  // Written beside its place and renamed over it only when whole: a failed
+  // export leaves a file already at that path as it was.
   int laisses = 0;
-  for (int numero : numeros) laisses += ExportContenuPreset(numero, f, banqueExport);
-  if (autreType && proprietaire_ != nullptr) proprietaire_->ExportOtherTypeGestion(type_, f, banqueExport);
-  bool ok = ferror(f) == 0;
-  ok = (fclose(f) == 0) && ok;
-  if (proprietaire_ != nullptr) proprietaire_->FinExport(type_);
-  if (!ok) {
-    remove(chemin);  // half an exchange file is no exchange file
-    return -1;
-  }
-  return laisses;
+  bool commence = false;
+  CEcritureSure lot;
+  lot.Ajoute(chemin, [&](FILE* f) {
+    commence = true;
+    if (proprietaire_ != nullptr) proprietaire_->DebutExport(type_);
+    char version[16];
+    TexteFlottant(version, sizeof version, 2.61f, false, 2);
+    if (typeTexte != nullptr) fprintf(f, "!TYPE_PRESET#%.249s#\n", typeTexte);
+    fprintf(f, "!TYPE_EXPORT#%s#\n", "Varnolt");
+    fprintf(f, "!VERSION#%s#\n", version);
+    char banqueExport[64];
+    CopieChamp(banqueExport, sizeof banqueExport, banque);
+    for (int numero : numeros) laisses += ExportContenuPreset(numero, f, banqueExport);
+    if (autreType && proprietaire_ != nullptr) proprietaire_->ExportOtherTypeGestion(type_, f, banqueExport);
+    return true;
+  });
+  const bool ok = lot.Valide();
+  if (commence && proprietaire_ != nullptr) proprietaire_->FinExport(type_);
+  return ok ? laisses : -1;
 }
 
 std::vector<int> CGestionPreset::NumerosUtilisateur(int groupe, int sousGroupe) const {

@@ -189,10 +189,10 @@ int CGestionPreset::EcritureInformationPresetDummy(InfoPreset* info) {
   return 0;
 }
 
-void CGestionPreset::EcriturePresetFavori() {
+bool CGestionPreset::EcriturePresetFavori() {
   const std::string chemin = CheminUtilisateur("Favorite");
-  if (chemin.empty()) return;
-  EcritFichierSur(chemin, [&](FILE* f) {
+  if (chemin.empty()) return false;
+  return EcritFichierSur(chemin, [&](FILE* f) {
     char version[16];
     TexteFlottant(version, sizeof version, 2.61, false, 2);
     fprintf(f, "!TYPE_PRESET#%s#\n", NomType(type_));

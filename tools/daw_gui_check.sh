@@ -3,8 +3,10 @@
 # (headless Ardour on a virtual X server), checks that the instrument's editor opens at
 # its default size (the 75 % size), that a drag up on the filter cutoff knob
 # raises the cutoff that Ardour saves in its session, that a key of the
-# editor's keyboard lights while held and goes dark at its release, and that
-# Ardour quits cleanly. Screenshots, saved values and logs go to build/daw-gui-check/.
+# editor's keyboard lights while held and goes dark at its release, that a
+# layer picked through FIND and a preset picked in a menu each leave Ardour's
+# saved values equal to the controller's, and that Ardour quits cleanly.
+# Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
 #
@@ -138,6 +140,67 @@ verifie_clavier() {
   return "$r"
 }
 verifie_clavier || echecs=$((echecs + 1))
+
+# ---- The host hears of what it did not do: a layer picked through FIND
+# (Bass, All, Round Bass, Lower) and a preset picked in the toolbar's group
+# menu (Bass, All, Round Bass), both by keys in the opened menu, each in a
+# session of its own. The values Ardour saves must move, and must be the
+# values the host reads once the state saved beside them is loaded again
+# (tolv_hote params); output in build/daw-gui-check/annonce-NAME/.
+hote=build/release/tools/tolv_hote
+[ -x "$hote" ] || cmake --build build/release --target tolv_hote >/dev/null
+annonce() {  # short name, what the musician does, menu tag, keys typed in the opened menu
+  local nom=$2 tag=$3 touches=$4 out="$sortie/annonce-$1" mx my pid rc
+  read -r mx my < <(awk -v t="$tag" '$1==t && $2=="menu" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' \
+    "$sortie/layout/widgets.txt")
+  if [ -z "${mx:-}" ]; then
+    echo "FAIL - $nom: no menu $tag in the layout"
+    echecs=$((echecs + 1))
+    return
+  fi
+  set +e
+  "$outil" --vst3 "$bundle" --out "$out" --screen "$((largeur + 200))x$((hauteur + 200))" \
+    --click "$mx,$my" --key "$touches" >"$out.txt" 2>&1
+  rc=$?
+  set -e
+  pid=$(sed -n 's/.*, processor \([0-9]*\);.*/\1/p' "$out.txt" | head -1)
+  if [ -z "$pid" ] || [ ! -f "$out/session-final.ardour" ]; then
+    echo "FAIL - $nom: the session did not run through (report in $out.txt)"
+    echecs=$((echecs + 1))
+    return
+  fi
+  # Ardour's saved values by parameter id, and the state it saved beside them.
+  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1; next} p && /<\/Processor>/ {exit}
+    p && /<Controllable / && match($0, / parameter="[0-9]+"/) {
+      id = substr($0, RSTART + 12, RLENGTH - 13); match($0, / value="[^"]*"/)
+      print id "\t" substr($0, RSTART + 8, RLENGTH - 9) }' "$out/session-final.ardour" >"$out/ardour-values.txt"
+  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
+    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$out/session-final.ardour" |
+    tr -d ' \t\n' | base64 -d >"$out/state.vstpreset" 2>/dev/null || true
+  if ! "$hote" params "$bundle" "$out/state.vstpreset" >"$out/controller-values.txt"; then
+    echo "FAIL - $nom: no state of the instrument in the saved session ($out)"
+    echecs=$((echecs + 1))
+    return
+  fi
+  local bilan
+  bilan=$(awk -F'\t' 'NR == FNR {c[$1] = $2; next}
+    {n++; d = $2 - c[$1]; if (d < 0) d = -d; if (!($1 in c) || d > 1e-6) {k++; if (k <= 5) l = l " " $1 ":" $2 "/" c[$1]}}
+    END {printf "%d %d%s", n, k, l}' "$out/controller-values.txt" "$out/ardour-values.txt")
+  if ! grep -q "^ok - the input changed" "$out.txt"; then
+    echo "FAIL - $nom: Ardour's saved values did not move (report in $out.txt; compared, differing: $bilan)"
+    echecs=$((echecs + 1))
+  elif [ "$rc" -ne 0 ]; then
+    echo "FAIL - $nom: a step of the session failed (report in $out.txt)"
+    echecs=$((echecs + 1))
+  elif [ "${bilan%% *}" -ge 128 ] && [ "$(echo "$bilan" | cut -d' ' -f2)" = 0 ]; then
+    echo "ok - $nom: $(sed -n 's/^ok - the input changed \(.*\) saved value(s)/\1/p' "$out.txt") saved values moved, and all ${bilan%% *} are the controller's"
+  else
+    echo "FAIL - $nom: Ardour's saved values are not the controller's (compared, differing, id:saved/controller): $bilan"
+    echecs=$((echecs + 1))
+  fi
+}
+annonce find "a layer picked through FIND" 390 "Down Down Right Down Right Down Down Down Down Right Down Return"
+annonce preset "a preset picked in the toolbar's group menu" 383 "Down Down Right Down Right Down Down Down Down Return"
 
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"

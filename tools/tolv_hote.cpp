@@ -2,6 +2,7 @@
 // describes it, or plays notes through it into a WAV file.
 //
 //   tolv_hote info BUNDLE
+//   tolv_hote params BUNDLE STATE
 //   tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]
 //                           [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]
 //
@@ -13,9 +14,16 @@
 // loop, as hosts without an editor may do. --set gives a host parameter (by id)
 // a normalised value with the first block, as a DAW's automation would. The
 // render starts after a tenth of a second of blocks that are not kept.
+//
+// params loads a processor state as a DAW loads a project (the component's
+// setState, then the controller's setComponentState) and prints the value the
+// host then reads of each parameter, "id<TAB>value" per line. STATE is the
+// processor's state as getState wrote it, or a VST 3 preset file holding it
+// (its "Comp" chunk, as hosts store a plug-in's state in their projects).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +43,7 @@ constexpr double kPreparation = 0.1;  // seconds rendered, and not kept, before 
 
 constexpr const char* kUsage =
     "usage: tolv_hote info BUNDLE\n"
+    "       tolv_hote params BUNDLE STATE\n"
     "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
     "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n";
 
@@ -73,6 +82,66 @@ int Info(CModuleVst3& module, CApplicationHote& hote) {
   return 0;
 }
 
+// The processor's state in a file: the whole file, or the "Comp" chunk of a
+// VST 3 preset file ("VST3", version, class id, the chunk list's offset, and
+// at that offset "List", a count and per chunk its id, offset and size, all
+// little-endian). False when the file cannot be read or the preset holds none.
+bool LitEtat(const std::string& chemin, std::vector<uint8_t>& etat) {
+  FILE* f = std::fopen(chemin.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::vector<uint8_t> octets;
+  uint8_t tampon[65536];
+  size_t n = 0;
+  while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) octets.insert(octets.end(), tampon, tampon + n);
+  const bool lu = std::ferror(f) == 0;
+  std::fclose(f);
+  if (!lu) return false;
+  auto entier = [&](uint64_t place, int taille) {
+    uint64_t v = 0;
+    for (int k = taille - 1; k >= 0; --k) v = (v << 8) | octets[place + static_cast<uint64_t>(k)];
+    return v;
+  };
+  if (octets.size() < 48 || std::memcmp(octets.data(), "VST3", 4) != 0) {
+    etat = std::move(octets);
+    return true;
+  }
+  const uint64_t liste = entier(40, 8);
+  if (liste > octets.size() || octets.size() - liste < 8 || std::memcmp(&octets[liste], "List", 4) != 0)
+    return false;
+  const uint64_t nombre = entier(liste + 4, 4);
+  for (uint64_t k = 0; k < nombre; ++k) {
+    const uint64_t e = liste + 8 + 20 * k;
+    if (e + 20 > octets.size()) return false;
+    const uint64_t debut = entier(e + 4, 8), taille = entier(e + 12, 8);
+    if (std::memcmp(&octets[e], "Comp", 4) != 0) continue;
+    if (debut > octets.size() || taille > octets.size() - debut) return false;
+    etat.assign(octets.begin() + static_cast<std::ptrdiff_t>(debut),
+                octets.begin() + static_cast<std::ptrdiff_t>(debut + taille));
+    return true;
+  }
+  return false;
+}
+
+int Params(CModuleVst3& module, CApplicationHote& hote, const std::string& chemin) {
+  std::vector<uint8_t> etat;
+  if (!LitEtat(chemin, etat)) {
+    std::fprintf(stderr, "%s: no processor state\n", chemin.c_str());
+    return 1;
+  }
+  CInstanceVst3 instance(module, hote);
+  if (!instance.Cree()) {
+    std::fprintf(stderr, "%s\n", instance.Erreur().c_str());
+    return 1;
+  }
+  if (instance.ChargeEtatProcesseur(etat) != kResultOk || instance.EtatVersControleur(etat) != kResultOk) {
+    std::fprintf(stderr, "%s: the plug-in refused the state\n", chemin.c_str());
+    return 1;
+  }
+  for (const stParametre& p : instance.Parametres())
+    std::printf("%u\t%.9g\n", p.id, instance.Controleur()->getParamNormalized(p.id));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +159,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string commande = argv[1], bundle = argv[2];
+  if (commande == "params") {
+    if (argc != 4) {
+      Usage();
+      return 2;
+    }
+    CApplicationHote hote;
+    CModuleVst3 module;
+    if (!module.Charge(bundle)) {
+      std::fprintf(stderr, "%s\n", module.Erreur().c_str());
+      return 1;
+    }
+    return Params(module, hote, argv[3]);
+  }
   double frequence = 48000.0, duree = -1.0;
   int bloc = 256;
   bool boucle = true;

@@ -53,6 +53,8 @@ bool Rendu(const std::string& sortie, int taille, const char* nom) {
   bool ok = EcritBibliothequeLongue(racine, kUsine, kUtilisateur);
   if (ok) {
     BancNavigateur b(racine, taille);
+    // The keyboard panel under the main panel, as the plug-in's first display update shows it.
+    b.edit->MontrePanneau(SyntheVornEdit::kClavier);
     // Favourites and rejects among the presets around the first factory one.
     b.edit->OpenViewPreset(1);
     b.fonctions.setParameterAutomated(400, 1.f);

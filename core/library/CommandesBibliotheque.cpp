@@ -1,9 +1,14 @@
 // The editor's write commands on the preset libraries: saving, deleting,
 // scanning, tag edits, browser options, and the exchange files. Each forwards
 // to the library of its kind and refreshes the editor; results are the
-// library's, passed on unchanged.
+// library's, passed on unchanged. A write that failed is also told to the
+// editor (SignaleEchecEcriture), whichever road the command came by.
+#include <cstddef>
+#include <cstring>
+
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
+#include "presets/EchecsEcriture.h"
 #include "presets/GestionPreset.h"
 
 namespace tolv {
@@ -25,6 +30,33 @@ const char* TexteGenre(int genre) {
   }
 }
 
+// A library whose sorted list is empty (no item, or only hidden ones) names no
+// item and writes "-" into the texts of the tag record it edits. That record
+// is the description of the program (pattern, layer) in place, which must not
+// be lost because this library does not hold it: its texts are kept. The
+// library's own marks (number, favourite, factory flag) stay as it set them.
+class GardeTextes {
+ public:
+  GardeTextes(const CGestionPreset& b, InfoPreset* info) : b_(b), info_(info) {
+    if (info_ != nullptr) avant_ = *info_;
+  }
+  ~GardeTextes() {
+    if (info_ == nullptr || b_.RetourneNombreGroupe(kNiveauGroupe, 0) >= 0) return;
+    constexpr size_t kTags = offsetof(InfoPreset, favori) - offsetof(InfoPreset, nom);  // name .. feeling
+    constexpr size_t kDates =
+        offsetof(InfoPreset, usine) - offsetof(InfoPreset, dateCreation);  // and comment
+    memcpy(info_->nom, avant_.nom, kTags);
+    memcpy(info_->dateCreation, avant_.dateCreation, kDates);
+  }
+  GardeTextes(const GardeTextes&) = delete;
+  GardeTextes& operator=(const GardeTextes&) = delete;
+
+ private:
+  const CGestionPreset& b_;
+  InfoPreset* info_;
+  InfoPreset avant_{};
+};
+
 // Exports the library's current group (all its sub-groups).
 int ExporteGroupe(CGestionPreset* b, int genre, const char* chemin, const char* banque) {
   return b->ExportBanque(chemin, banque, TexteGenre(genre), b->RetourneGroupeCourant(kNiveauGroupe), -1);
@@ -32,11 +64,22 @@ int ExporteGroupe(CGestionPreset* b, int genre, const char* chemin, const char* 
 
 }  // namespace
 
+int CSyntheVorn::SignaleExport(int resultat) {
+  if (resultat != 0) SignaleEchecEcriture(resultat < 0 ? kEchecExport : kEchecExportPartiel);
+  return resultat;
+}
+
+int CSyntheVorn::SignaleImport(int resultat) {
+  if (resultat != CGestionPreset::kImportOk) SignaleEchecEcriture(kEchecImport + resultat);
+  return resultat;
+}
+
 int CSyntheVorn::EcriturePreset(int garderNumero, int genre) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return CGestionPreset::kSauveEchec;
   genreCourant_ = genre;
   const int resultat = b->EcriturePreset(garderNumero, 0, 0);
+  if (resultat != CGestionPreset::kSauveOk) SignaleEchecEcriture(EchecSauve(genre));
   RafraichitBibliotheque(genre);
   if (garderNumero) EnvoieProgrammeCourant();
   return resultat;
@@ -54,6 +97,7 @@ int CSyntheVorn::NouveauPreset(int genre, int garderIdent) {
   p.infoProgramme.pitch = 261.62f;
   genreCourant_ = genre;
   const int resultat = b->NouveauPreset(garderIdent);
+  if (resultat != CGestionPreset::kSauveOk) SignaleEchecEcriture(EchecSauve(genre));
   if (genre == kTypeProgrammes)
     MiseAJourAffichePreset(0, 1);
   else
@@ -66,13 +110,17 @@ int CSyntheVorn::EffacePreset(int genre, int sousGroupe, int groupe, int positio
   if (b == nullptr) return 1;
   genreCourant_ = genre;
   const int resultat = b->EffacePreset(sousGroupe, groupe, position);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
   RafraichitBibliotheque(genre);
   return resultat;
 }
 
 int CSyntheVorn::DuplicatePreset(int genre, int numero) {
   CGestionPreset* b = Bibliotheque(genre);
-  return b != nullptr ? b->DuplicatePreset(numero) : -1;
+  if (b == nullptr) return -1;
+  const int nouveau = b->DuplicatePreset(numero);
+  if (nouveau < 0) SignaleEchecEcriture(EchecSauve(genre));
+  return nouveau;
 }
 
 int CSyntheVorn::EffaceBanque(int niveau, int index) {
@@ -81,6 +129,7 @@ int CSyntheVorn::EffaceBanque(int niveau, int index) {
   // The delete loads the first item again: the program reader must answer.
   genreCourant_ = kTypeProgrammes;
   const int resultat = b->EffaceBanque(niveau, index);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
   RafraichitBibliotheque(kTypeProgrammes);
   return resultat;
 }
@@ -142,6 +191,7 @@ int CSyntheVorn::ChangeAllNomGroupe(int niveau, const char* texte) {
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
   if (b == nullptr) return 1;
   const int resultat = b->ChangeAllNomGroupe(niveau, texte);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecTags);
   MiseAJourAffichePreset(0, 1);
   return resultat;
 }
@@ -149,14 +199,20 @@ int CSyntheVorn::ChangeAllNomGroupe(int niveau, const char* texte) {
 void CSyntheVorn::ChangementTriGroupe(int genre, int niveau, int code) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return;
-  b->ChangementTriGroupe(niveau, code);
+  {
+    GardeTextes garde(*b, InfoEditee(genre));
+    b->ChangementTriGroupe(niveau, code);
+  }
   RafraichitBibliotheque(genre);
 }
 
 void CSyntheVorn::ChangementUsine(int genre, int option) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return;
-  b->ChangementUsine(option);
+  {
+    GardeTextes garde(*b, InfoEditee(genre));
+    b->ChangementUsine(option);
+  }
   MiseAjourTableViewPreset(genre);
   RafraichitBibliotheque(genre);
 }
@@ -172,6 +228,7 @@ int CSyntheVorn::EffaceChamp(int genre, int code, const int* banque, const int* 
   if (b == nullptr) return 1;
   genreCourant_ = genre;
   const int resultat = b->EffaceChamp(code, banque, auteur, type, style, feeling, projet, texte, numero);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
   if (genre == kTypeProgrammes)
     MiseAJourAffichePreset(0, 1);
   else
@@ -187,6 +244,7 @@ int CSyntheVorn::RenameChamp(int genre, int code, const int* banque, const int* 
   genreCourant_ = genre;
   const int resultat =
       b->RenameChamp(code, banque, auteur, type, style, feeling, projet, ancien, nouveau, numero);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecTags);
   if (genre == kTypeProgrammes)
     MiseAJourAffichePreset(0, 1);
   else
@@ -201,6 +259,7 @@ int CSyntheVorn::ChangeNomChamp(int genre, const char* banque, const char* auteu
   if (b == nullptr) return 1;
   genreCourant_ = genre;
   const int resultat = b->ChangeNomChamp(banque, auteur, type, style, feeling, projet, nom, favori, numero);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(banque ? kEchecTags : kEchecFavori);
   // A favourite change (no bank text) refreshes nothing.
   if (banque != nullptr) {
     if (genre == kTypeProgrammes)
@@ -215,28 +274,28 @@ int CSyntheVorn::ExportPreset(const char* chemin, const char* banque) {
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
   if (b == nullptr) return -1;
   genreCourant_ = kTypeProgrammes;
-  return b->ExportPreset(chemin, banque, TexteGenre(kTypeProgrammes));
+  return SignaleExport(b->ExportPreset(chemin, banque, TexteGenre(kTypeProgrammes)));
 }
 
 int CSyntheVorn::ExportBanque(const char* chemin, const char* banque) {
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
   if (b == nullptr) return -1;
   genreCourant_ = kTypeProgrammes;
-  return ExporteGroupe(b, kTypeProgrammes, chemin, banque);
+  return SignaleExport(ExporteGroupe(b, kTypeProgrammes, chemin, banque));
 }
 
 int CSyntheVorn::ExportSequencer(const char* chemin, const char* banque) {
   CGestionPreset* b = Bibliotheque(kTypeSequences);
   if (b == nullptr) return -1;
   genreCourant_ = kTypeSequences;
-  return ExporteGroupe(b, kTypeSequences, chemin, banque);
+  return SignaleExport(ExporteGroupe(b, kTypeSequences, chemin, banque));
 }
 
 int CSyntheVorn::ExportLayer(const char* chemin, const char* banque) {
   CGestionPreset* b = Bibliotheque(kTypeLayers);
   if (b == nullptr) return -1;
   genreCourant_ = kTypeLayers;
-  return ExporteGroupe(b, kTypeLayers, chemin, banque);
+  return SignaleExport(ExporteGroupe(b, kTypeLayers, chemin, banque));
 }
 
 int CSyntheVorn::ExportSelectedItem(int genre, const char* chemin, const char* banque, int code,
@@ -245,8 +304,8 @@ int CSyntheVorn::ExportSelectedItem(int genre, const char* chemin, const char* b
                                     const int* numeros, int nombre) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return -1;
-  return b->ExportSelectedItem(chemin, banque, TexteGenre(genre), code, selBanque, selAuteur, selType,
-                               selStyle, selFeeling, selProjet, numeros, nombre);
+  return SignaleExport(b->ExportSelectedItem(chemin, banque, TexteGenre(genre), code, selBanque, selAuteur,
+                                             selType, selStyle, selFeeling, selProjet, numeros, nombre));
 }
 
 int CSyntheVorn::ImportBanque(const char* chemin) {
@@ -259,7 +318,7 @@ int CSyntheVorn::ImportBanque(const char* chemin) {
   importBanque_ = 0;
   etatInfo_.identifiantSpecial = 0;
   RafraichitBibliotheque(kTypeProgrammes);
-  return resultat;
+  return SignaleImport(resultat);
 }
 
 int CSyntheVorn::ImportSequencer(const char* chemin) {
@@ -269,7 +328,7 @@ int CSyntheVorn::ImportSequencer(const char* chemin) {
   const int resultat =
       b->ImportBanque(chemin, TexteGenre(kTypeSequences), 0, kProduit, kProduit, kProduit, kProduit);
   RafraichitBibliotheque(kTypeSequences);
-  return resultat;
+  return SignaleImport(resultat);
 }
 
 int CSyntheVorn::ImportLayer(const char* chemin) {
@@ -279,7 +338,7 @@ int CSyntheVorn::ImportLayer(const char* chemin) {
   const int resultat =
       b->ImportBanque(chemin, TexteGenre(kTypeLayers), 0, kProduit, kProduit, kProduit, kProduit);
   RafraichitBibliotheque(kTypeLayers);
-  return resultat;
+  return SignaleImport(resultat);
 }
 
 }  // namespace tolv

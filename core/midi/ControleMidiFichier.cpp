@@ -14,6 +14,7 @@
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
 #include "core/parameters/NomsParametres.h"
+#include "presets/EchecsEcriture.h"
 #include "presets/EcritureSure.h"
 #include "presets/LignesInfo.h"
 
@@ -181,6 +182,12 @@ int CSyntheVorn::LectureFichierMIDI(const char* chemin) {
     InstallePlanMidi(plan);
   }
   return lu ? 1 : 0;
+}
+
+int CSyntheVorn::ExportMidiCC(const char* chemin) {
+  const int ecrit = EcritureFichierMIDI(chemin);
+  if (!ecrit) SignaleEchecEcriture(kEchecExportMidi);
+  return ecrit;
 }
 
 int CSyntheVorn::EcritureFichierMIDI(const char* chemin) {

@@ -66,6 +66,21 @@ struct PlaceParametre {
 // The place of an index; Aucun outside 0..598.
 const PlaceParametre& PlaceDe(int index);
 
+// The range in which the host reads a parameter of its own (0..243), in the
+// values the model stores: [0, 1] for a normalised value; for a whole number
+// the host reads by rank (a play mode, a channel, a key, a count) its smallest
+// and largest value. A value outside is one the host cannot show: a state, a
+// received program or the default settings bring it into this range.
+struct stPlageHote {
+  float bas, haut;
+};
+stPlageHote PlageHote(int index);
+inline float DansPlageHote(int index, float v) {
+  const stPlageHote p = PlageHote(index);
+  if (!(v > p.bas)) return p.bas;  // NaN takes the low bound
+  return v > p.haut ? p.haut : v;
+}
+
 inline bool EstParametreLayer(GenreParametre g) {
   return g == GenreParametre::LayerRelatif || g == GenreParametre::LayerSelection ||
          g == GenreParametre::LayerLecture;

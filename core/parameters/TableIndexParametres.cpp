@@ -131,4 +131,22 @@ const PlaceParametre& PlaceDe(int index) {
   return kPlaces[static_cast<size_t>(index)];
 }
 
+stPlageHote PlageHote(int index) {
+  struct Plage {
+    int16_t premier, dernier;
+    stPlageHote plage;
+  };
+  // The host parameters read by rank (plugin/TableParametresHote.cpp names them).
+  static constexpr Plage kRangs[] = {
+      {128, 128, {0, 31}},   {129, 129, {0, 51}}, {130, 130, {0, 31}},  {131, 131, {0, 51}},
+      {151, 151, {0, 7}},    {152, 152, {0, 16}}, {153, 154, {0, 127}}, {155, 155, {0, 5}},
+      {156, 156, {0, 4}},    {157, 157, {0, 3}},  {165, 166, {0, 16}},  {175, 200, {0, 16}},
+      {221, 221, {-50, 50}}, {223, 223, {0, 1}},  {225, 225, {0, 4}},   {237, 242, {0, 10}},
+      {243, 243, {0, 2}},
+  };
+  for (const Plage& p : kRangs)
+    if (index >= p.premier && index <= p.dernier) return p.plage;
+  return {0.0f, 1.0f};
+}
+
 }  // namespace tolv

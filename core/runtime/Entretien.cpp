@@ -17,6 +17,7 @@
 
 #include "core/SyntheVorn.h"
 #include "engine/AlgoSyntheVorn.h"
+#include "presets/EchecsEcriture.h"
 #include "presets/GestionPreset.h"
 
 namespace tolv {
@@ -36,7 +37,7 @@ void CSyntheVorn::IdleFunctionNonGUI() {
   } else if (ticsSansBloc_ < kTicsRepos) {
     ++ticsSansBloc_;
   }
-  if (moteur_ != nullptr && ticsSansBloc_ >= kTicsRepos) TravailSansAudio();
+  if (moteur_ != nullptr && (ticsSansBloc_ >= kTicsRepos || ArretSignale())) TravailSansAudio();
 
   if (pasPresetDemande_[0].exchange(0)) PasPreset(-1);
   if (pasPresetDemande_[1].exchange(0)) PasPreset(1);
@@ -60,9 +61,14 @@ void CSyntheVorn::IdleFunctionNonGUI() {
   centaines_ = 0;
   if (carteModifiee_.exchange(0, std::memory_order_acq_rel)) {
     if (EcritureFichierMIDI(nullptr)) {
+      echecCarteSignale_ = 0;
       bibliotheques_[0]->IndiqueModificationDisque();
     } else {
       carteModifiee_.store(1, std::memory_order_release);  // tried again at the next pass
+      if (!echecCarteSignale_) {
+        echecCarteSignale_ = 1;
+        SignaleEchecEcriture(kEchecCarteMidi);
+      }
     }
   }
   if (GetFichierModif()) {

@@ -400,6 +400,7 @@ void CSyntheVorn::IdleFunction() {
     gui_->setDurty();
   }
   if (erreurDossier_) gui_->OuvrirErreurFolder();
+  if (echecEcriture_ != 0 && gui_->OuvrirEchecEcriture(echecEcriture_)) echecEcriture_ = 0;
 
   // The joystick springs back, halfway to the centre per idle.
   if (!souris_ && ressortJoystick_) {

@@ -98,6 +98,9 @@ class CMiseAJourGraphisme {
   virtual void InformHostMidiCCMapping() {}
   virtual void MidiLearnOnOff(int /*on*/, int /*index*/) {}
   virtual void OuvrirErreurFolder() {}
+  // Tells the user that a write failed (an EchecEcriture code, EchecsEcriture.h):
+  // 1 when an open editor shows it, 0 when none could.
+  virtual int OuvrirEchecEcriture(int /*quoi*/) { return 0; }
   virtual void AfficheAlerte(int) {}
   virtual void ControllerUpdateDisplay() {}
 };

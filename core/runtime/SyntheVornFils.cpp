@@ -28,8 +28,7 @@ void CVerrouMoteur::Prend() {
 void CSyntheVorn::PrendVerrou(CauseVerrou cause) {
   causeVerrou_.store(cause, std::memory_order_relaxed);
   const uint32_t avant = blocsRendus_.load(std::memory_order_acquire);
-  if (moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 ||
-      ticsSansBloc_ >= kTicsRepos) {
+  if (SansBlocs()) {
     verrou_.Prend();
     return;
   }
@@ -48,10 +47,7 @@ void CSyntheVorn::PrendVerrou(CauseVerrou cause) {
 // at most 20 ms, else it gives up until a later pass), so that a short
 // operation slips in between two blocks and no block finds the lock taken.
 bool CSyntheVorn::PrendVerrouSilencieux(CauseVerrou cause) {
-  auto arret = [&] {
-    return moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 ||
-           ticsSansBloc_ >= kTicsRepos;
-  };
+  auto arret = [&] { return SansBlocs(); };
   auto libre = [&] { return arret() || fonduProgramme_.Muet(); };
   if (!libre()) return false;
   if (!arret()) {
@@ -80,18 +76,21 @@ std::chrono::microseconds AttenteBloc(float frequence, int tailleBloc) {
 
 template <class Condition>
 bool CSyntheVorn::AttendBlocs(Condition&& fini) {
-  if (moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 || ticsSansBloc_ >= kTicsRepos)
-    return fini();
+  if (SansBlocs()) return fini();
   const auto attente = AttenteBloc(frequence_, dernierBloc_.load(std::memory_order_relaxed));
   uint32_t dernier = blocsAppeles_.load(std::memory_order_acquire);
   auto depuis = std::chrono::steady_clock::now();
   while (!fini()) {
+    if (ArretSignale()) return fini();  // the host has just stopped its blocks
     const uint32_t b = blocsAppeles_.load(std::memory_order_acquire);
     const auto maintenant = std::chrono::steady_clock::now();
     if (b != dernier) {
       dernier = b;
       depuis = maintenant;
     } else if (maintenant - depuis > attente) {
+      // No block for that long: the blocks count as stopped, as if the host
+      // had said so, until the next one (later calls do not wait again).
+      arretBlocs_.store(b + 1, std::memory_order_release);
       return false;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -338,9 +337,20 @@ void CSyntheVorn::EnvoieEchange(int genre, int emplacement) {
     Envoie(c);
 }
 
-bool CSyntheVorn::AudioVivant() const {
-  return moteur_ != nullptr && Demarre() && blocsAppeles_.load(std::memory_order_acquire) != 0 &&
-         ticsSansBloc_ < kTicsRepos;
+bool CSyntheVorn::AudioVivant() const { return Demarre() && !SansBlocs(); }
+
+void CSyntheVorn::BlocsArretes() {
+  arretBlocs_.store(blocsAppeles_.load(std::memory_order_acquire) + 1, std::memory_order_release);
+}
+
+bool CSyntheVorn::ArretSignale() const {
+  const uint32_t arret = arretBlocs_.load(std::memory_order_acquire);
+  return arret != 0 && arret - 1 == blocsAppeles_.load(std::memory_order_acquire);
+}
+
+bool CSyntheVorn::SansBlocs() const {
+  return moteur_ == nullptr || blocsAppeles_.load(std::memory_order_acquire) == 0 ||
+         ticsSansBloc_ >= kTicsRepos || ArretSignale();
 }
 
 // The slot the last slot request did not take. It is free once the audio side
@@ -475,6 +485,9 @@ int CSyntheVorn::ChargeEtatSousVerrou(const void* donnees, int taille) {
   chargeSousFondu_ = sousFondu;
   const int r = setChunk(donnees, taille, true);
   chargeSousFondu_ = false;
+  // What the load's settings ask of the libraries (the sort fields) is done
+  // here, not at a later housekeeping pass: the state reads back as loaded at once.
+  SuitBibliotheques();
   if (moteur_ != nullptr) {
     moteur_->RestartsDemandes();  // the output is silent (or no block renders): the clearing is done here
     echange_ = Echange::Rien;
@@ -507,9 +520,13 @@ int CSyntheVorn::CopieEtat(void* destination, int taille) {
   }
   uint32_t echangeDansCopie = servie ? copieEchange_.load(std::memory_order_relaxed) : 0;
   if (!servie) {
+    // No block renders: what the blocks or a later housekeeping pass would
+    // finish (a state or preset waiting in its slot, what the stores ask of
+    // the libraries) is finished here, so the copy is what a later one gives.
     PrendVerrou(kVerrouCopieEtat);
-    VideCommandes(false);
+    AcheveEchangeSansAudio();
     if (moteur_ != nullptr) AppliqueParametresHote();
+    SuitBibliotheques();
     memcpy(copie, zone_.get(), sizeof(ZoneChunk_2_0));
     echangeDansCopie = echangeServi_.load(std::memory_order_relaxed);
     if (moteur_ != nullptr)

@@ -476,7 +476,10 @@ void CSyntheVorn::setSampleRate(float frequence) {
   PrendVerrou(kVerrouReglage);
   frequence_ = frequence;
   periode_ = 1.0f / frequence;
-  if (moteur_ != nullptr) moteur_->ChgtFreq(frequence);
+  if (moteur_ != nullptr) {
+    moteur_->ChgtFreq(frequence);
+    moteur_->AllocationFifo();
+  }
   verrou_.Rend();
 }
 
@@ -490,6 +493,7 @@ int CSyntheVorn::Latence() const { return moteur_ != nullptr ? moteur_->Retourne
 void CSyntheVorn::Activation() {
   if (moteur_ == nullptr || !Demarre()) return;
   PrendVerrou(kVerrouReglage);
+  moteur_->AllocationFifo();
   // The start-up's reprogramming (awaited with no fade and no swap) is made by
   // the first block, at its first sample.
   premierBloc_ = attenteReprogrammation_.load(std::memory_order_acquire) > 0 && !fonduProgramme_.Actif() &&
@@ -502,7 +506,7 @@ void CSyntheVorn::Activation() {
 void CSyntheVorn::initProcess() {
   frequence_ = 44100.0f;
   periode_ = 1.0f / 44100.0f;
-  if (moteur_ != nullptr) moteur_->Init(44100.0f);
+  if (moteur_ != nullptr) moteur_->Init(44100.0f, lignesDifferees_ == 0);
   changementProgramme_ = 0;
   origineGUI_ = 0;
   editionExterne_ = 0;

@@ -6,12 +6,14 @@
 // A value outside its range takes the nearest bound; NaN and infinities take
 // the low bound. A repair that is counted lowers the error counter (which
 // starts at 1), and a counter below 1 makes the load fall back to the factory
-// state. Texts are cut to their field and cleaned to the allowed character
+// state. A value the host reads is then brought into the host's range, without
+// counting (state/BornesHote.h). Texts are cut to their field and cleaned to the allowed character
 // set; they never make a load fail.
 #include <cmath>
 #include <cstring>
 
 #include "core/SyntheVorn.h"
+#include "core/state/BornesHote.h"
 
 namespace tolv {
 
@@ -132,6 +134,7 @@ void CSyntheVorn::CopieMemLayer(Layer_1_0* dst, const unsigned char* src, int* c
     d[167] = CopieVerifFloat(LitFlottantBloc(src + 4 * 72), &nonCompte, -1, 2, 0);
   else
     d[167] = CopieVerifFloat(LitFlottantBloc(src + 4 * 167), compteur, -1, 2, 1);
+  BorneLayerHote(*dst);
 }
 
 void CSyntheVorn::CopieInfo(InfoPreset* dst, const unsigned char* src, bool programme, int* compteur) {
@@ -224,6 +227,7 @@ void CSyntheVorn::CopieProgramme(ParamProgramme_2_0* dst, const unsigned char* s
   p.numPresetSequenceur = CopieVerifInt(LitEntierBloc(src + 4 * numPreset), &nonCompte, 0, 0, 0);
   p.sequenceurModifie = CopieVerifInt(LitEntierBloc(src + 4 * seqModifie), &nonCompte, 0, 1, 0);
   p.sequenceurModifieAffiche = CopieVerifInt(LitEntierBloc(src + 4 * (seqModifie + 1)), &nonCompte, 0, 1, 0);
+  BorneProgrammeHote(p);
 
   if (!ancien) {
     CopieInfo(&p.infoProgramme, src + offsetof(ParamProgramme_2_0, infoProgramme), true, compteur);
@@ -289,6 +293,7 @@ int CSyntheVorn::Copie1N_1N(ZoneChunk_2_0* dst, const unsigned char* src) {
   CopieMem1N_1N(dst, src, 1, &compteur);
   memmove(z.texte, src + offsetof(ZoneChunk_2_0, texte), sizeof z.texte);
   z.texte[sizeof z.texte - 1] = '\0';
+  BorneZoneHote(z);
   return compteur;
 }
 
@@ -307,6 +312,7 @@ int CSyntheVorn::Copie1_1N(ZoneChunk_2_0* dst, const unsigned char* src) {
   // Older states stored the UPPER/LOWER display choice in the opposite sense.
   for (ParamProgramme_2_0& p : z.programmes)
     EcritFlottant(p, kPosSelectUpperLower, 1.0f - LitFlottant(p, kPosSelectUpperLower));
+  BorneZoneHote(z);
   return compteur;
 }
 

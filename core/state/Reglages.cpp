@@ -13,7 +13,10 @@
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
+#include "core/runtime/MiseAJourGraphisme.h"
+#include "core/state/BornesHote.h"
 #include "presets/DossiersPreset.h"
+#include "presets/EchecsEcriture.h"
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
@@ -98,8 +101,17 @@ void CSyntheVorn::TestRepertoirePreset() {
   if (fclose(f) != 0) erreurDossier_ = 1;
 }
 
+void CSyntheVorn::SignaleEchecEcriture(int quoi) {
+  // The last failure is the one told; an editor that cannot show it now gets
+  // it from the next idle pass (IdleFunction).
+  echecEcriture_ = gui_ != nullptr && gui_->OuvrirEchecEcriture(quoi) ? kEchecAucun : quoi;
+}
+
 int CSyntheVorn::EcritureOptions() {
-  if (dossierUtilisateur_[0] == '\0') return 0;
+  if (dossierUtilisateur_[0] == '\0') {
+    SignaleEchecEcriture(kEchecOptions);
+    return 0;
+  }
   const ZoneChunk_2_0& z = *zone_;
   const std::string chemin = std::string(dossierUtilisateur_) + "options";
   const bool ok = EcritFichierSur(chemin, [&](FILE* f) {
@@ -129,6 +141,7 @@ int CSyntheVorn::EcritureOptions() {
     entier("SAVE_IN_PROJECT", 0.0f);
     return bon;
   });
+  if (!ok) SignaleEchecEcriture(kEchecOptions);
   return ok ? 1 : 0;
 }
 
@@ -194,17 +207,20 @@ void CSyntheVorn::LectureOptions() {
   fclose(f);
 }
 
-void CSyntheVorn::EcritureFichierDefaut() {
+int CSyntheVorn::EcritureFichierDefaut() {
   const size_t n = strlen(dossierUtilisateur_);
-  if (n == 0 || n > kLongueurDossierMax) return;
+  // A folder too long for the settings files is passed over silently, as at start.
+  if (n > kLongueurDossierMax) return 0;
   const std::string chemin = std::string(dossierUtilisateur_) + "InitSettings";
-  EcritFichierSur(chemin, [&](FILE* f) {
-    char ligne[64];
-    const size_t l = static_cast<size_t>(LigneVersion(ligne, sizeof ligne));
-    if (fwrite(ligne, 1, l, f) != l) return false;
-    EcritureParametresDefaut(f);
-    return ferror(f) == 0;
-  });
+  const bool ok = n > 0 && EcritFichierSur(chemin, [&](FILE* f) {
+                    char ligne[64];
+                    const size_t l = static_cast<size_t>(LigneVersion(ligne, sizeof ligne));
+                    if (fwrite(ligne, 1, l, f) != l) return false;
+                    EcritureParametresDefaut(f);
+                    return ferror(f) == 0;
+                  });
+  if (!ok) SignaleEchecEcriture(kEchecReglagesDefaut);
+  return ok ? 1 : 0;
 }
 
 int CSyntheVorn::LectureFichierDefaut() {
@@ -216,6 +232,10 @@ int CSyntheVorn::LectureFichierDefaut() {
   if (f == nullptr) return 0;
   LectureParametreDefaut(f);
   fclose(f);
+  // The reader takes any finite number: a default the host would read outside
+  // [0, 1] (or its parameter's range) is brought into it, so that a reset to
+  // the defaults hands the host only values it can take.
+  BorneProgrammeHote(defaut_);
   return 1;
 }
 

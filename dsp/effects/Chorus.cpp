@@ -15,7 +15,7 @@ float Coefficient(double n, double ms, double echParMs) {
 }
 }  // namespace
 
-int CChorus::Init(float sampleRate, int longueurTrame) {
+int CChorus::Init(float sampleRate, int longueurTrame, bool alloue) {
   Fin();
   silences_ = calmes_ = 0;
   SetJeuSimd(JeuSimdMachine());
@@ -32,15 +32,15 @@ int CChorus::Init(float sampleRate, int longueurTrame) {
   tempsExpansion_ = 28.5f;
   chaos_ = chaosPrecedent_ = 0.1;
   for (CGestionFifo& l : ligne_) {
-    l.AvecReserve();  // a restart on the rendering thread swaps the line for a clean one
-    l.Init(sampleRate, 1000.0f, true);
+    l.AvecReserve(kReserveAPartirDe);  // a restart swaps a long line (above 48 kHz) for a clean one
+    l.Init(sampleRate, 1000.0f, true, alloue);
     l.SetTypeInterp(CGestionFifo::kSpline);
     l.SetTaileBBD(1024);
   }
   delaiCourant_ = 5.0f;
   algorithme_ = 0;
   const float departs[6] = {0.2f, 0.1f, 0.3f, 0.15f, 0.15f, 0.15f};
-  lfo_[0].Init(sampleRate, 1, nullptr, 8192, departs[0]);
+  lfo_[0].Init(sampleRate, 1, CLfoSin::TableSinus(), CLfoSin::kTailleTable, departs[0]);  // shared
   for (int k = 1; k < 6; ++k)
     lfo_[k].Init(sampleRate, 1, lfo_[0].GetAdrTableSinus(), lfo_[0].GetTailleTableSinus(), departs[k]);
   for (CLfoSin& l : lfo_) l.SetFrequence(0.15f);
@@ -59,7 +59,7 @@ int CChorus::Init(float sampleRate, int longueurTrame) {
 
 void CChorus::Fin() {
   for (CGestionFifo& l : ligne_) l.Fin();
-  for (int k = 5; k >= 0; --k) lfo_[k].Fin();  // lfo0 owns the table the others read
+  for (int k = 5; k >= 0; --k) lfo_[k].Fin();
   entrees_.Fin();
   LibereBuffer(mix_);
 }
@@ -84,7 +84,8 @@ void CChorus::ChgtFreq(float sampleRate) {
 }
 
 void CChorus::Restart() {
-  for (CGestionFifo& l : ligne_) l.ReInitFifo();
+  // A ring that holds only +0 (the start-up's restart) is not written again.
+  for (int c = 0; c < 2; ++c) ligne_[c].ReInitFifo(nuls_[c] < ligne_[c].Capacite());
   nuls_[0] = nuls_[1] = kNulsMax;
   if (mix_) std::memset(mix_, 0, sizeof(float) * static_cast<size_t>(longueurTrame_ + 1));
   niveauMix_ = 0.0f;

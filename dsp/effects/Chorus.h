@@ -19,7 +19,8 @@
 //
 // Setters store and act from the next frame; call them on the rendering thread
 // or while it does not render. Init allocates the two 1000 ms lines (sized for
-// the rate), the sine table and two frame buffers; ChgtFreq sizes the lines
+// the rate) and two frame buffers (the LFOs read the process's shared sine
+// table); ChgtFreq sizes the lines
 // again for a new rate, so it allocates too and never runs while a block renders. The chaotic
 // generator and the LFOs' drift are this instance's own.
 
@@ -49,7 +50,17 @@ class CChorus {
   CChorus(const CChorus&) = delete;
   CChorus& operator=(const CChorus&) = delete;
 
-  int Init(float sampleRate, int longueurTrame);
+  // With alloue false the lines are only sized; AllocationFifo allocates them.
+  int Init(float sampleRate, int longueurTrame, bool alloue = true);
+  // Both lines (and their spares) at the size of the rate set, where they have
+  // none: zeroed and resident (allocates, off the rendering thread).
+  void AllocationFifo() {
+    for (int c = 0; c < 2; ++c) {
+      if (ligne_[c].Alloue()) continue;
+      ligne_[c].AllocationFifo();
+      nuls_[c] = kNulsMax;  // a new ring holds zeros
+    }
+  }
   void Fin();
   void ChgtFreq(float sampleRate);
   void Restart();  // clears both lines and the mix modulation

@@ -18,7 +18,7 @@ inline float Flush37(float x) { return (x > -1e-37f && x < 1e-37f) ? 0.0f : x; }
 
 }  // namespace
 
-int CDelai::Init(float sampleRate, int longueurTrame) {
+int CDelai::Init(float sampleRate, int longueurTrame, bool alloue) {
   Fin();
   silences_ = 0;
   longueurTrame_ = longueurTrame;
@@ -26,9 +26,8 @@ int CDelai::Init(float sampleRate, int longueurTrame) {
   balanceSplit_ = 0.5f;
   gainSplit_ = 2.0f;
   for (CGestionFifo& l : ligne_) {
-    l.Init(sampleRate, kTempsMax, true);
+    l.Init(sampleRate, kTempsMax, true, alloue);
     l.SetTypeInterp(CGestionFifo::kSpline);
-    l.AllocationFifo();
   }
   ecrits_ = ligne_[0].Taille();  // new rings hold zeros
   nuls_ = kNulsMax;

@@ -20,7 +20,8 @@
 //
 // Setters store at once and act from the next sample; call them on the rendering
 // thread or while it does not render. Init allocates two compact lines of 10 s
-// at the rate (at most 960,000 doubles, 7.68 MB each); ChgtFreq sizes them again
+// at the rate (at most 960,000 doubles, 7.68 MB each), or only sizes them for
+// AllocationFifo to allocate once the rate is known; ChgtFreq sizes them again
 // for a new rate, so it too allocates and runs where Init runs, never while a
 // block renders. The lines hold samples as a 96 kHz line would: above 96 kHz
 // times still stop at 960,000 samples.
@@ -46,7 +47,8 @@ class CDelai {
   CDelai(const CDelai&) = delete;
   CDelai& operator=(const CDelai&) = delete;
 
-  int Init(float sampleRate, int longueurTrame);
+  // With alloue false the lines are only sized; AllocationFifo allocates them.
+  int Init(float sampleRate, int longueurTrame, bool alloue = true);
   void ChgtFreq(float sampleRate);  // a new size empties the lines
   // Clears both lines, the modulation buffers and the damping states; levels,
   // times and dry/wet keep gliding from where they were. The lines (30 MB) are
@@ -54,7 +56,11 @@ class CDelai {
   // again (EffaceLignes), so a restart costs no more than a frame's work.
   void Restart();
   void Fin();
-  void AllocationFifo() {}
+  // The lines at the size of the rate set, where they have none: zeroed and
+  // resident (allocates, off the rendering thread).
+  void AllocationFifo() {
+    for (CGestionFifo& l : ligne_) l.AllocationFifo();
+  }
   void LiberationFifo() {}
 
   // Times in ms; with sync and a tempo the factors set them in beats (a negative

@@ -66,15 +66,19 @@ void CDiffusion::SetJeuSimd(EJeuSimd jeu) {
   noyaux_ = n ? n : NoyauxDiffusionPlain();
 }
 
-int CDiffusion::Init(float sampleRate, int longueurTrame) {
+int CDiffusion::Init(float sampleRate, int longueurTrame, bool alloue) {
   sampleRate_ = sampleRate;
   echParMs_ = sampleRate / 1000.0f;
-  for (CDiffusionSimple& r : reseau_) r.Init(sampleRate, longueurTrame);
+  for (CDiffusionSimple& r : reseau_) r.Init(sampleRate, longueurTrame, alloue);
   SetJeuSimd(JeuSimdMachine());
   vide_ = true;
   type_ = kLarge;
   ParametrageLarge();
   return 0;
+}
+
+void CDiffusion::AllocationLignes() {
+  for (CDiffusionSimple& r : reseau_) r.AllocationLignes();
 }
 
 void CDiffusion::Fin() {

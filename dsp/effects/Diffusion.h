@@ -32,8 +32,16 @@ class CDiffusion {
   CDiffusion(const CDiffusion&) = delete;
   CDiffusion& operator=(const CDiffusion&) = delete;
 
-  // Allocates the three networks and sets up room type Large.
-  int Init(float sampleRate, int longueurTrame);
+  // Allocates the three networks (with alloue false only sizes their lines:
+  // see AllocationLignes) and sets up room type Large.
+  int Init(float sampleRate, int longueurTrame, bool alloue = true);
+  // The networks' lines at the size of the rate set, where they have none (allocates).
+  void AllocationLignes();
+  bool Alloue() const { return reseau_[0].Alloue(); }
+  // A network's lines get spares from this length on (see CDiffusionSimple).
+  void ReservesAPartirDe(size_t n) {
+    for (CDiffusionSimple& r : reseau_) r.ReservesAPartirDe(n);
+  }
   void Fin();
   void ReStart();
   void ChgtFreq(float sampleRate);

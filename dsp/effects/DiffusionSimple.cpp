@@ -16,16 +16,21 @@ int CDiffusionSimple::LongueurPour(float sampleRate) {
 }
 
 void CDiffusionSimple::Alloue() {
+  Fin();
+  alloues_ = static_cast<size_t>(longueur_);
   for (int c = 0; c < 2; ++c) {
     Canal& k = canal_[c];
-    delete[] k.ligne;
-    k.ligne = new double[static_cast<size_t>(longueur_)]();
+    k.ligne = AlloueLigne(alloues_);
     k.ecriture = 0;
-    reserve_[c].Alloue(static_cast<size_t>(longueur_));
+    if (alloues_ >= reservesAPartirDe_) reserve_[c].Alloue(alloues_);
   }
 }
 
-int CDiffusionSimple::Init(float sampleRate, int) {
+void CDiffusionSimple::AllocationLignes() {
+  if (canal_[0].ligne == nullptr) Alloue();
+}
+
+int CDiffusionSimple::Init(float sampleRate, int, bool alloue) {
   Fin();
   for (Canal& k : canal_) {
     k = Canal{};
@@ -33,7 +38,7 @@ int CDiffusionSimple::Init(float sampleRate, int) {
   }
   longueur_ = LongueurPour(sampleRate);
   masque_ = longueur_ - 1;
-  Alloue();
+  if (alloue) Alloue();
   bypass_ = 1;
   nbSections_ = 0;
   nbSorties_ = 1;
@@ -45,9 +50,10 @@ int CDiffusionSimple::Init(float sampleRate, int) {
 
 void CDiffusionSimple::Fin() {
   for (Canal& k : canal_) {
-    delete[] k.ligne;
+    LibereLigne(k.ligne, alloues_);
     k.ligne = nullptr;
   }
+  alloues_ = 0;
   for (CLigneReserve& r : reserve_) r.Libere();
 }
 
@@ -60,10 +66,10 @@ void CDiffusionSimple::ReStart() {
 }
 
 void CDiffusionSimple::ChgtFreq(float sampleRate) {
-  if (canal_[0].ligne != nullptr && LongueurPour(sampleRate) != longueur_) {
+  if (LongueurPour(sampleRate) != longueur_) {
     longueur_ = LongueurPour(sampleRate);
     masque_ = longueur_ - 1;
-    Alloue();
+    if (canal_[0].ligne != nullptr) Alloue();
   }
   sampleRate_ = sampleRate;
   echParMs_ = sampleRate / 1000.0f;

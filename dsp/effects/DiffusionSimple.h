@@ -16,9 +16,10 @@
 // (the index mask would turn a full-length delay into 0). The feedback low-pass
 // keeps its time constant across rates too (its pole is given for 44.1 kHz).
 // Every index wraps by the mask, so a line reads the same samples whatever its
-// length as long as every delay is shorter. Init allocates; ChgtFreq sizes the
-// lines again for a new rate (allocating: off the rendering thread), a new
-// size starting empty; nothing else allocates. Each line has a zeroed spare
+// length as long as every delay is shorter. Init allocates (or only sizes the
+// lines, which AllocationLignes then allocates); ChgtFreq sizes the lines
+// again for a new rate (allocating: off the rendering thread), a new size
+// starting empty; nothing else allocates. Each line has a zeroed spare
 // (LigneReserve.h): ReStart swaps it in, NettoieReserves clears the old line
 // a stretch at a time afterwards.
 
@@ -26,6 +27,7 @@
 #include <cstdint>
 
 #include "dsp/foundation/LigneReserve.h"
+#include "dsp/foundation/MemoireLigne.h"
 
 namespace tolv {
 
@@ -40,9 +42,17 @@ class CDiffusionSimple {
   CDiffusionSimple(const CDiffusionSimple&) = delete;
   CDiffusionSimple& operator=(const CDiffusionSimple&) = delete;
 
-  // Allocates both lines, one tap (delay 0, gain 1) per channel, no section,
+  // Allocates both lines (with alloue false only sizes them: see
+  // AllocationLignes), one tap (delay 0, gain 1) per channel, no section,
   // feedback filter r = 0.8, g = 0.5; leaves the network bypassed.
-  int Init(float sampleRate, int longueurTrame);
+  int Init(float sampleRate, int longueurTrame, bool alloue = true);
+  // The lines (and their spares) at the size of the rate set, when there are
+  // none yet: zeroed and resident, written from 0 (allocates).
+  void AllocationLignes();
+  bool Alloue() const { return canal_[0].ligne != nullptr; }
+  // Lines given spares from this length on (0, the default: always); set
+  // before the lines are allocated.
+  void ReservesAPartirDe(size_t n) { reservesAPartirDe_ = n; }
   void Fin();
   void ReStart();  // zeroes the lines and the feedback filter states
   // Zeroes the feedback filter states of lines that hold only +0 already.
@@ -225,6 +235,8 @@ class CDiffusionSimple {
   int16_t ordre_[2][kSectionsMax] = {};
   int32_t bypass_ = 1;
   int32_t longueur_ = 0, masque_ = 0;
+  size_t alloues_ = 0;  // doubles each line was allocated with
+  size_t reservesAPartirDe_ = 0;
   float sampleRate_ = 44100.0f;
   float echParMs_ = 44.1f;
   int32_t nbSections_ = 0;

@@ -5,6 +5,20 @@
 
 namespace tolv {
 
+namespace {
+void RemplitSinus(double* table, int taille) {
+  for (int i = 0; i < taille; ++i) table[i] = std::sin(2.0 * M_PI * i / taille);
+  table[taille] = table[0];
+}
+}  // namespace
+
+double* CLfoSin::TableSinus() {
+  static double table[kTailleTable + 1];
+  static const bool faite = (RemplitSinus(table, kTailleTable), true);
+  (void)faite;
+  return table;
+}
+
 int CLfoSin::Init(float sampleRate, int longueurTrame, double* table, int taille, float depart) {
   Fin();
   longueurTrame_ = longueurTrame;
@@ -15,8 +29,7 @@ int CLfoSin::Init(float sampleRate, int longueurTrame, double* table, int taille
   } else {
     taille_ = taille > 0 ? taille : 8192;
     table_ = new double[static_cast<size_t>(taille_) + 1];
-    for (int i = 0; i < taille_; ++i) table_[i] = std::sin(2.0 * M_PI * i / taille_);
-    table_[taille_] = table_[0];
+    RemplitSinus(table_, taille_);
     possede_ = 1;
   }
   dernier_ = taille_ - 1;

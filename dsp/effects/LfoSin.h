@@ -35,6 +35,11 @@ class CLfoSin {
   // table null: builds a table of `taille` entries (8,192 when 0). depart: the
   // triangle's start value and the drift's seed.
   int Init(float sampleRate, int longueurTrame, double* table, int taille, float depart);
+  // The table of kTailleTable entries (and the closing one) that Init builds
+  // when given none, built once per process (thread-safe) for every LFO to
+  // share; read-only.
+  static constexpr int kTailleTable = 8192;
+  static double* TableSinus();
   void Fin();
   void ChgtFreq(float sampleRate);
 

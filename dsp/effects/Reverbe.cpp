@@ -135,19 +135,21 @@ typedef int64_t Masque4 __attribute__((vector_size(32)));
 
 }  // namespace
 
-int CReverbe::Init(float sampleRate, int longueurTrame) {
+int CReverbe::Init(float sampleRate, int longueurTrame, bool alloue) {
   Fin();
   silences_ = 0;
   modeDryWet_ = 0;
   longueurTrame_ = longueurTrame;
   dryWetCible_ = wet_ = 1.0f;
-  ligne_.AvecReserve();  // a restart on the rendering thread swaps the line for a clean one
-  ligne_.Init(sampleRate, kPreDelaiMax, true);
+  // A restart on the rendering thread swaps a long line for a clean one
+  // (above 48 kHz); a shorter one it clears in place.
+  ligne_.AvecReserve(kReserveAPartirDe);
+  diffusion_.ReservesAPartirDe(kReserveAPartirDe / 2);  // two lines per network
+  ligne_.Init(sampleRate, kPreDelaiMax, true, alloue);
   ligne_.SetTypeInterp(CGestionFifo::kSpline);
-  ligne_.AllocationFifo();
   preDelai_ = 50.0;
   preDelaiReglage_ = 50.0f;
-  diffusion_.Init(sampleRate, longueurTrame);
+  diffusion_.Init(sampleRate, longueurTrame, alloue);
   tapsAvx2_ = JeuSimdMachine() != EJeuSimd::kPlain;  // as the network's kernels
   typeSalle_ = typeEnAttente_ = CDiffusion::kLarge;  // as the network
   niveauReverbe_ = 0.05f;
@@ -170,6 +172,14 @@ int CReverbe::Init(float sampleRate, int longueurTrame) {
   ChgtFreq(sampleRate);
   nulsLigne_ = kNulsMax;  // a new ring holds zeros
   return 0;
+}
+
+void CReverbe::AllocationFifo() {
+  if (!ligne_.Alloue()) {
+    ligne_.AllocationFifo();
+    nulsLigne_ = kNulsMax;  // a new ring holds zeros
+  }
+  diffusion_.AllocationLignes();
 }
 
 void CReverbe::Fin() {
@@ -197,7 +207,7 @@ void CReverbe::ChgtFreq(float sampleRate) {
 }
 
 void CReverbe::Restart() {
-  ligne_.ReInitFifo();
+  ligne_.ReInitFifo(nulsLigne_ < ligne_.Capacite());  // a ring of +0 only is not written again
   nulsLigne_ = kNulsMax;
   for (int e : {kEntreePreDelai, kEntreeMix}) {
     stModulation& m = modulation_[e];

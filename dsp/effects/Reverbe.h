@@ -15,7 +15,8 @@
 //
 // Setters store at once and act in the next frame; call them on the rendering
 // thread or while it does not render. Nothing allocates after Init but ChgtFreq,
-// which sizes the pre-delay line for the new rate (never while a block renders).
+// which sizes the pre-delay line for the new rate, and AllocationFifo (never
+// while a block renders).
 
 #include <cstdint>
 
@@ -39,7 +40,11 @@ class CReverbe {
   CReverbe(const CReverbe&) = delete;
   CReverbe& operator=(const CReverbe&) = delete;
 
-  int Init(float sampleRate, int longueurTrame);
+  // With alloue false the lines are only sized; AllocationFifo allocates them.
+  int Init(float sampleRate, int longueurTrame, bool alloue = true);
+  // The pre-delay line and the network's lines (with their spares) at the size
+  // of the rate set, where they have none: zeroed and resident (allocates).
+  void AllocationFifo();
   void Fin();
   void ChgtFreq(float sampleRate);
   // Clears the line, the pre-delay and mix modulation, the send's high-pass

@@ -20,24 +20,29 @@ void Zero(float* p, int n) {
 
 }  // namespace
 
-int CStereo::Init(float sampleRate, int longueurTrame) {
+int CStereo::Init(float sampleRate, int longueurTrame, bool alloue) {
   sampleRate_ = sampleRate;
   echParMs_ = sampleRate * 0.001f;
   periode_ = 1.0 / sampleRate;
   longueurTrame_ = longueurTrame;
   gainFondu_ = cibleFondu_ = 0.0f;
   for (CGestionFifo& f : fifo_) {
-    f.Init(sampleRate, 200.0f, true);  // each sample once, sized for the rate
+    f.Init(sampleRate, 200.0f, true, alloue);  // each sample once, sized for the rate
     f.SetTypeInterp(CGestionFifo::kSplineInverse);
   }
   InitialisationCoefficients();
-  diffusion_.Init(sampleRate, longueurTrame);
+  diffusion_.Init(sampleRate, longueurTrame, alloue);
   typeDiffusion_ = CDiffusion::kLarge;  // as the network
   niveauDiffusion_ = 0.5f;
   envoi_.Init(sampleRate, longueurTrame, false, 1e-15);
   valeursDiffusion_[0] = valeursDiffusion_[1] = 0.1f;
   initialise_ = 1;
   return 0;
+}
+
+void CStereo::AllocationFifo() {
+  for (CGestionFifo& f : fifo_) f.AllocationFifo();
+  if (!diffusionBypass_) diffusion_.AllocationLignes();
 }
 
 void CStereo::Fin() {
@@ -353,7 +358,7 @@ bool CStereo::TraitementFini(const float* const* sources, float* outL, float* ou
     saut_[s] = 0;
     muet = false;
   }
-  if (!diffusionBypass_) {
+  if (DiffusionEnService()) {
     TraitementDiffusion(sendL, sendR, micL, micR, n);
     muet = false;
   }

@@ -42,7 +42,14 @@ class CStereo {
   CStereo& operator=(const CStereo&) = delete;
 
   // Lifecycle.
-  int Init(float sampleRate, int longueurTrame);
+  // With alloue false the delay lines and the network's lines are only sized;
+  // AllocationFifo allocates them.
+  int Init(float sampleRate, int longueurTrame, bool alloue = true);
+  // The sources' delay lines at the size of the rate set, where they have
+  // none, and the network's lines if the diffusion is on: zeroed and resident
+  // (allocates, off the rendering thread). A diffusion switched on later, on a
+  // stage whose network has no lines, stays off until the next AllocationFifo.
+  void AllocationFifo();
   void Fin();
   void ChgtFreq(float sampleRate);
   void ReStart();
@@ -61,7 +68,7 @@ class CStereo {
   // True when a frame would hear no source, update none and run nothing else:
   // it then only glides the placement (LissagePosition) and writes zeros.
   bool Silencieux() const {
-    return initialise_ && !bypass_ && actifs_ == 0 && changes_ == 0 && diffusionBypass_ && !fondu_;
+    return initialise_ && !bypass_ && actifs_ == 0 && changes_ == 0 && !DiffusionEnService() && !fondu_;
   }
   // One sample of one source into the two channels and the two reflection sums.
   void TraiteStereoSource(float x, int source, float* out1, float* out2, float* refl1, float* refl2);
@@ -87,6 +94,8 @@ class CStereo {
   void SetLevelLastdB(float db);
   void SetByPass(int on);
   void SetByPassDiffusion(int on) { diffusionBypass_ = on; }
+  // The diffusion runs when it is on and its network has lines.
+  bool DiffusionEnService() const { return !diffusionBypass_ && diffusion_.Alloue(); }
   void SetLevelDiffusion(float niveau) { niveauDiffusion_ = niveau; }
   void SetHighPassDiffusion(float hz) { envoi_.SetPasseHaut(hz); }
   // Damping (x) and feedback (y) values of the network, through its tables.

@@ -10,14 +10,14 @@ CSourceLogistique& CGestionFifo::SourceAleatoire() {
   return source;
 }
 
-int CGestionFifo::Init(float sampleRate, float delaiMaxMs, bool compacte) {
+int CGestionFifo::Init(float sampleRate, float delaiMaxMs, bool compacte, bool alloue) {
+  LiberationFifo();
   n_ = static_cast<int>(delaiMaxMs * 96.0f);
   if (n_ < 4) n_ = 4;  // the spline reads need three samples and a margin
   compacte_ = compacte;
   delaiMaxMs_ = delaiMaxMs;
   cap_ = compacte ? Besoin(sampleRate) : n_;
-  LiberationFifo();
-  AllocationFifo();
+  if (alloue) AllocationFifo();
   Place();
   etatPasseTout_ = 0.0;
   etages_ = 512;
@@ -62,21 +62,24 @@ void CGestionFifo::ReInitFifo(bool effaceRing) {
   SemeTaps();
 }
 
-void CGestionFifo::AvecReserve() {
+void CGestionFifo::AvecReserve(size_t aPartirDe) {
   avecReserve_ = true;
-  if (ring_ != nullptr) reserve_.Alloue(Positions());
+  reserveAPartirDe_ = aPartirDe;
+  if (ring_ != nullptr && ReserveVoulue()) reserve_.Alloue(Positions());
 }
 
 void CGestionFifo::AllocationFifo() {
   if (!ring_ && cap_ > 0) {
-    ring_ = new double[Positions()]();
-    if (avecReserve_) reserve_.Alloue(Positions());
+    alloues_ = Positions();
+    ring_ = AlloueLigne(alloues_);
+    if (ReserveVoulue()) reserve_.Alloue(alloues_);
   }
 }
 
 void CGestionFifo::LiberationFifo() {
-  delete[] ring_;
+  LibereLigne(ring_, alloues_);
   ring_ = nullptr;
+  alloues_ = 0;
   reserve_.Libere();
 }
 

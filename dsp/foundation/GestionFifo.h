@@ -13,7 +13,8 @@
 // reads, in a ring sized for the maximum delay at the current rate (never more
 // than the 96 kHz size, so reads clamp as in a full line): it reads the same
 // samples in a fraction of the memory. ChgtFreq resizes it, so it allocates: call
-// it off the rendering thread. Taille() stays the nominal size.
+// it off the rendering thread. Taille() stays the nominal size. A ring not yet
+// allocated is only sized again by ChgtFreq.
 //
 // A line given a spare (AvecReserve, LigneReserve.h) is cleared by ReInitFifo
 // with a pointer swap; NettoieReserve then clears the old ring a stretch at a
@@ -23,6 +24,7 @@
 
 #include "dsp/foundation/EtatProcessus.h"
 #include "dsp/foundation/LigneReserve.h"
+#include "dsp/foundation/MemoireLigne.h"
 
 namespace tolv {
 
@@ -43,17 +45,22 @@ class CGestionFifo {
   CGestionFifo(const CGestionFifo&) = delete;
   CGestionFifo& operator=(const CGestionFifo&) = delete;
 
-  int Init(float sampleRate, float delaiMaxMs, bool compacte = false);
+  // With alloue false the ring is only sized: AllocationFifo allocates it
+  // later, at the size of the rate then set (an owner set up before its rate
+  // is known so allocates once, for that rate).
+  int Init(float sampleRate, float delaiMaxMs, bool compacte = false, bool alloue = true);
   void ChgtFreq(float sampleRate);
   // Clears the ring and seeds the taps again; with effaceRing false only the
   // taps are seeded (see SortieFifoSplineEffacee).
   void ReInitFifo(bool effaceRing = true);
-  // From now on the ring has a zeroed spare of its size (allocates: off the rendering thread).
-  void AvecReserve();
+  // From now on the ring has a zeroed spare of its size whenever it holds
+  // `aPartirDe` doubles or more (allocates: off the rendering thread).
+  void AvecReserve(size_t aPartirDe = 0);
   // Clears up to `budget` samples of the spare; answers the budget left.
   size_t NettoieReserve(size_t budget) { return reserve_.Nettoie(budget); }
-  void AllocationFifo();
+  void AllocationFifo();  // the ring (and its spare) when it has none, zeroed and resident
   void LiberationFifo();
+  bool Alloue() const { return ring_ != nullptr; }
   void Fin() { LiberationFifo(); }
 
   void SetTypeInterp(int mode) { mode_ = mode; }
@@ -242,8 +249,11 @@ class CGestionFifo {
   void SemeTaps();
 
   double* ring_ = nullptr;
+  size_t alloues_ = 0;  // doubles the ring was allocated with
   CLigneReserve reserve_;
   bool avecReserve_ = false;
+  size_t reserveAPartirDe_ = 0;
+  bool ReserveVoulue() const { return avecReserve_ && Positions() >= reserveAPartirDe_; }
   int n_ = 0;
   int cap_ = 0;  // samples held; reads clamp to it
   bool compacte_ = false;

@@ -8,13 +8,20 @@
 // either way (all +0).
 //
 // Alloue and Libere allocate: off the rendering thread, with the line, at the
-// line's size. The line and the spare are both new[] arrays of that size, so
-// whoever frees the line after a swap frees a block of the right kind.
+// line's size. The line and the spare both come from AlloueLigne at that size,
+// so whoever frees the line after a swap frees a block of the right kind.
 
 #include <cstddef>
 #include <cstring>
 
+#include "dsp/foundation/MemoireLigne.h"
+
 namespace tolv {
+
+// The size from which the effects give a line a spare: a shorter line (at most
+// 512 kB, every line the effects hold up to 48 kHz) is cleared in place, which
+// a block affords; a longer one swaps (its memory doubled).
+constexpr size_t kReserveAPartirDe = 65536;  // doubles
 
 class CLigneReserve {
  public:
@@ -25,11 +32,11 @@ class CLigneReserve {
 
   void Alloue(size_t taille) {
     Libere();
-    reserve_ = new double[taille]();
+    reserve_ = AlloueLigne(taille);
     taille_ = taille;
   }
   void Libere() {
-    delete[] reserve_;
+    LibereLigne(reserve_, taille_);
     reserve_ = nullptr;
     taille_ = sale_ = 0;
   }

@@ -1,6 +1,8 @@
 #include "gui/toolkit/DrawContext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gui/toolkit/Bitmap.h"
 
@@ -27,6 +29,11 @@ CFontRef kNormalFontVerySmall = police(9);
 const char* NomFamilleResolue() { return kFamille; }
 
 CFontDesc::CFontDesc(const char* n, CCoord t, int32 s) : nom_(n ? n : kFamille), taille_(t), style_(s) {}
+
+namespace {
+ObservateurTexte observateurTexte = nullptr;
+void* donneeObservateur = nullptr;
+}  // namespace
 
 CDrawContext::CDrawContext(cairo_surface_t* s) : surface_(s), cr_(cairo_create(s)), police_(*kNormalFont) {
   cairo_font_options_t* options = cairo_font_options_create();
@@ -155,9 +162,62 @@ void CDrawContext::drawString(const char* texte, const CRect& r, CHoriTxtAlign a
     cairo_font_options_destroy(o);
   }
   appliqueCouleur(couleurTexte_);
+  if (observateurTexte) observeTexte(texte, std::round(x), std::round(y));
   cairo_move_to(cr_, std::round(x), std::round(y));
   cairo_show_text(cr_, texte);
   cairo_restore(cr_);
+}
+
+void CDrawContext::setObservateurTexte(ObservateurTexte o, void* d) {
+  observateurTexte = o;
+  donneeObservateur = d;
+}
+
+void CDrawContext::observeTexte(const char* texte, CCoord x, CCoord y) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr_, texte, &e);
+  auto device = [this](double ux, double uy) {
+    cairo_user_to_device(cr_, &ux, &uy);
+    return CPoint(ux, uy);
+  };
+  auto rect = [&](double x0, double y0, double x1, double y1) {
+    CPoint a = device(x0, y0), b = device(x1, y1);
+    return CRect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.x, b.x), std::fmax(a.y, b.y));
+  };
+  stTexteDessine t;
+  t.texte = texte;
+  t.encre = rect(x + e.x_bearing, y + e.y_bearing, x + e.x_bearing + e.width, y + e.y_bearing + e.height);
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
+  t.visible = rect(cx0, cy0, cx1, cy1);
+  t.taille = police_.getSize();
+  t.couleur = couleurTexte_;
+  t.couleur.alpha = static_cast<uint8_t>(std::lround(couleurTexte_.alpha * alphaGlobal_));
+  // The ground: the pixel of median luminance under the visible ink.
+  cairo_surface_flush(surface_);
+  const int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const unsigned char* d = cairo_image_surface_get_data(surface_);
+  CRect zone = t.encre;
+  zone.bound(t.visible);
+  std::vector<std::pair<double, CColor>> pixels;
+  if (d && cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32)
+    for (int py = std::max(0, static_cast<int>(zone.top));
+         py < std::min(h, static_cast<int>(std::ceil(zone.bottom))); ++py)
+      for (int px = std::max(0, static_cast<int>(zone.left));
+           px < std::min(w, static_cast<int>(std::ceil(zone.right))); ++px) {
+        uint32_t v = *reinterpret_cast<const uint32_t*>(d + py * stride + 4 * px);
+        int a = static_cast<int>(v >> 24);
+        auto canal = [a](uint32_t c) { return static_cast<uint8_t>(a ? std::min(255u, c * 255u / a) : 0u); };
+        CColor c{canal((v >> 16) & 255), canal((v >> 8) & 255), canal(v & 255), 255};
+        pixels.push_back({0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue, c});
+      }
+  if (!pixels.empty()) {
+    std::nth_element(pixels.begin(), pixels.begin() + pixels.size() / 2, pixels.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    t.fond = pixels[pixels.size() / 2].second;
+  }
+  observateurTexte(t, donneeObservateur);
 }
 
 void CDrawContext::pushOffset(const CPoint& d) {

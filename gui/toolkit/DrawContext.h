@@ -52,6 +52,19 @@ extern CFontRef kNormalFontVerySmall;
 const char* NomFamilleResolue();
 
 enum CHoriTxtAlign { kLeftText = 0, kCenterText, kRightText };
+
+// A text as drawString drew it, for the legibility checks of tests and tools:
+// where its ink lies and where it could show (its rectangle within the clip),
+// both in device pixels, its size and colour, and the ground it was drawn on
+// (the median-luminance pixel under its ink, read before the text was drawn).
+struct stTexteDessine {
+  std::string texte;
+  CRect encre, visible;
+  CCoord taille;
+  CColor couleur, fond;
+};
+// Called for every text drawn while it is set; main thread only.
+using ObservateurTexte = void (*)(const stTexteDessine& texte, void* donnee);
 enum CDrawStyle { kDrawStroked = 0, kDrawFilled, kDrawFilledAndStroked };
 
 class CDrawContext {
@@ -86,6 +99,8 @@ class CDrawContext {
   void drawString(const char* texte, const CRect& r, CHoriTxtAlign align = kCenterText,
                   bool antialias = true);
   CCoord getStringWidth(const char* texte);
+  // Process-wide; null stops the observation.
+  static void setObservateurTexte(ObservateurTexte observateur, void* donnee);
 
   // Translation of everything drawn afterwards (views draw in their parent's
   // coordinates); nested pairs restore in reverse order.
@@ -98,6 +113,7 @@ class CDrawContext {
 
  protected:
   void appliqueCouleur(const CColor& c);
+  void observeTexte(const char* texte, CCoord x, CCoord y);
   void appliquePolice();
   cairo_surface_t* surface_;
   cairo_t* cr_;

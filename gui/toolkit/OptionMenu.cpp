@@ -1,5 +1,6 @@
 #include "gui/toolkit/OptionMenu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,8 @@ constexpr CColor kSurvol = palette::kAccent;
 constexpr CColor kTexteSurvol = palette::kTexteSurAccent;
 constexpr CColor kSeparateur = palette::kCadre;
 constexpr CCoord kMargeGauche = 20, kMargeDroite = 22, kLargeurMin = 60;
+// An open list keeps one type for all its levels, never below this size.
+constexpr CCoord kTailleMin = 12;
 
 CCoord largeurTexte(const char* t, CFontDesc* police) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -161,7 +164,10 @@ int32 COptionMenu::onKeyDown(VstKeyCode& key) {
 }
 
 CMenuPopup::CMenuPopup(COptionMenu* menu, const CRect& cadre, const CRect& face)
-    : CView(cadre), racine_(menu) {
+    : CView(cadre),
+      racine_(menu),
+      police_(menu->getFont()->getName().c_str(), std::fmax(menu->getFont()->getSize(), kTailleMin),
+              menu->getFont()->getStyle()) {
   racine_->remember();
   CCoord y = face.bottom;
   ouvreNiveau(menu, face.left, y, face.left);
@@ -179,15 +185,20 @@ CMenuPopup::~CMenuPopup() {
 }
 
 void CMenuPopup::ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauche) {
-  CCoord largeur = kLargeurMin;
+  // Each entry's text box is its column less the 1-pixel edges and both margins.
+  CCoord colonne = kLargeurMin;
   for (int32 i = 0; i < menu->getNbEntries(); ++i)
-    largeur = std::fmax(largeur, std::ceil(largeurTexte(menu->getEntry(i)->getTitle(), menu->getFont())) +
-                                     kMargeGauche + kMargeDroite);
-  CRect b(x, y, x + largeur, y + menu->getNbEntries() * kHauteurEntree + 4);
+    colonne = std::fmax(colonne, std::ceil(largeurTexte(menu->getEntry(i)->getTitle(), &police_)) +
+                                     kMargeGauche + kMargeDroite + 2);
+  const int n = std::max(1, static_cast<int>(menu->getNbEntries()));
+  const int lignesMax = std::max(1, static_cast<int>((size_.getHeight() - 4) / kHauteurEntree));
+  const int lignes = std::min(n, lignesMax), colonnes = (n + lignes - 1) / lignes;
+  const CCoord largeur = colonne * colonnes;
+  CRect b(x, y, x + largeur, y + lignes * kHauteurEntree + 4);
   if (b.right > size_.right) b.offset(std::fmax(xGauche - largeur, 0) - b.left, 0);
   if (b.bottom > size_.bottom) b.offset(0, std::fmax(size_.bottom - b.getHeight(), 0) - b.top);
   menu->remember();
-  niveaux_.push_back({menu, b, -1});
+  niveaux_.push_back({menu, b, -1, lignes, colonne});
 }
 
 CRect CMenuPopup::boite(int niveau) const {
@@ -195,17 +206,23 @@ CRect CMenuPopup::boite(int niveau) const {
 }
 
 CRect CMenuPopup::rectEntree(int niveau, int i) const {
-  CRect b = boite(niveau);
-  CCoord haut = b.top + 2 + i * kHauteurEntree;
-  return CRect(b.left + 1, haut, b.right - 1, haut + kHauteurEntree);
+  if (niveau < 0 || niveau >= nombreNiveaux()) return CRect();
+  const Niveau& n = niveaux_[niveau];
+  const int colonne = i / n.lignes, ligne = i % n.lignes;
+  const CCoord gauche = n.boite.left + colonne * n.largeurColonne,
+               haut = n.boite.top + 2 + ligne * kHauteurEntree;
+  return CRect(gauche + 1, haut, gauche + n.largeurColonne - 1, haut + kHauteurEntree);
 }
 
 bool CMenuPopup::trouve(const CPoint& p, int* niveau, int* entree) const {
   for (int n = nombreNiveaux() - 1; n >= 0; --n) {
-    if (!niveaux_[n].boite.pointInside(p)) continue;
-    int i = static_cast<int>(std::floor((p.y - niveaux_[n].boite.top - 2) / kHauteurEntree));
+    const Niveau& v = niveaux_[n];
+    if (!v.boite.pointInside(p)) continue;
+    int ligne = static_cast<int>(std::floor((p.y - v.boite.top - 2) / kHauteurEntree));
+    int colonne = static_cast<int>(std::floor((p.x - v.boite.left) / v.largeurColonne));
+    int i = colonne * v.lignes + ligne;
     *niveau = n;
-    *entree = i >= 0 && i < niveaux_[n].menu->getNbEntries() ? i : -1;
+    *entree = ligne >= 0 && ligne < v.lignes && i < v.menu->getNbEntries() ? i : -1;
     return true;
   }
   return false;
@@ -223,8 +240,8 @@ void CMenuPopup::survole(int niveau, int entree) {
       niveaux_.pop_back();
     }
     if (e && e->getSubmenu() && e->isEnabled() && e->getSubmenu()->getNbEntries() > 0) {
-      CRect r = rectEntree(niveau, entree);
-      ouvreNiveau(e->getSubmenu(), niveaux_[niveau].boite.right - 2, r.top - 2, niveaux_[niveau].boite.left);
+      CRect r = rectEntree(niveau, entree);  // beside the entry's column
+      ouvreNiveau(e->getSubmenu(), r.right - 1, r.top - 2, r.left - 1);
     }
   }
   niveaux_[niveau].survol = entree;
@@ -329,7 +346,7 @@ void CMenuPopup::draw(CDrawContext* context) {
     context->setFrameColor(kCadreBoite);
     context->setLineWidth(1);
     context->drawRect(n.boite, kDrawFilledAndStroked);
-    context->setFont(n.menu->getFont());
+    context->setFont(&police_);
     for (int32 i = 0; i < n.menu->getNbEntries(); ++i) {
       CMenuItem* e = n.menu->getEntry(i);
       CRect r = rectEntree(k, i);

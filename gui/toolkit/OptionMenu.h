@@ -116,15 +116,19 @@ class CMenuPopup : public CView {
   static constexpr CCoord kHauteurEntree = 18;
 
  private:
+  // A level taller than the window lays its entries out in columns.
   struct Niveau {
     COptionMenu* menu;
     CRect boite;
     int survol;
+    int lignes;             // entries per column
+    CCoord largeurColonne;  // width of one column
   };
   void ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauche);
   bool trouve(const CPoint& p, int* niveau, int* entree) const;
   void survole(int niveau, int entree);
   COptionMenu* racine_;
+  CFontDesc police_;  // the top menu's type, for every level
   std::vector<Niveau> niveaux_;
 };
 

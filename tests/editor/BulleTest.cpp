@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/SyntheVornEdit.h"
+#include "gui/Choix.h"
 #include "gui/PopUp.h"
 #include "gui/toolkit/DrawContext.h"
 #include "tests/editor/BancEditeur.h"
@@ -94,6 +95,42 @@ TEST(Bulle, PlacedBesideTheHoveredKnobByItsRulesAtTwoSizes) {
                       std::to_string(c.tag) + "_" + std::to_string(c.dy) + ".png";
     ecran->ecritPng(png.c_str());
     delete ecran;
+  }
+}
+
+// The bubble comes with an edit and goes with it: a drag of a knob shows it
+// at once and its end takes it away; a menu pick after the drag (the
+// plug-in's edited index still names the knob) shows none. Near the left
+// edge a long text stays whole inside the window.
+TEST(Bulle, ComesAndGoesWithTheEditAndStaysInsideTheWindow) {
+  for (int taille : {0, 4}) {
+    SCOPED_TRACE(taille);
+    BancEditeur b(taille);
+    b.fonctions.valeurs[232] = b.fonctions.valeurs[233] = b.fonctions.valeurs[234] = 1.f;
+    b.ouvre();
+    CControl* bouton = cherche(b.frame, 22);
+    ASSERT_NE(bouton, nullptr);
+    CPoint coin = bouton->getViewSize().getTopLeft();
+    bouton->getParentView()->localToFrame(coin);
+    CPoint souris(coin.x + 2, coin.y + bouton->getHeight() / 2);
+    b.frame->onMouseMoved(souris, CButtonState());
+    b.fonctions.indexEnCours = 22;
+    b.edit->controlBeginEdit(bouton);
+    b.edit->idle();
+    ASSERT_EQ(b.edit->popUpAffiche(), 1);
+    const CRect r = b.edit->popUpValeur()->getViewSize();
+    EXPECT_GE(r.left, 0);
+    EXPECT_LE(r.right, b.frame->getWidth());
+    b.edit->controlEndEdit(bouton);
+    EXPECT_EQ(b.edit->popUpAffiche(), 0);
+    // A pick in the pattern menu: an edit bracket of its own, no bubble.
+    CChoix* menu = b.edit->menuSequencer();
+    ASSERT_NE(menu, nullptr);
+    b.edit->controlBeginEdit(menu);
+    b.edit->idle();
+    EXPECT_EQ(b.edit->popUpAffiche(), 0);
+    b.edit->controlEndEdit(menu);
+    EXPECT_EQ(b.edit->popUpAffiche(), 0);
   }
 }
 

@@ -95,7 +95,8 @@ TEST(SyntheVornEdit, FolderErrorPanelOnlyWhileOpenAndOnce) {
   int vues = b.frame->getNbViews();
   b.edit->OuvrirErreurFolder();
   b.edit->OuvrirErreurFolder();
-  EXPECT_EQ(b.frame->getNbViews(), vues + 1);
+  EXPECT_EQ(b.frame->getNbViews(), vues + 2);  // the panel and the veil under it
+  EXPECT_EQ(b.edit->voileMontre(), 1);
   EXPECT_EQ(b.edit->IsFenetreOuverte(), 1);
   b.ferme();
   b.edit->OuvrirErreurFolder();

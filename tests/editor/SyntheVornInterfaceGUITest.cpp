@@ -54,7 +54,7 @@ TEST(SyntheVornInterfaceGUI, EveryTableHasItsRowsAndNothingBeyond) {
       {"fader", [](CSyntheVornInterfaceGUI& f, int i) { return f.GetTypeBoutonLineaire(i) != nullptr; }, 3},
       {"switch", [](CSyntheVornInterfaceGUI& f, int i) { return f.GetTypeSwitch(i) != nullptr; }, 5},
       {"position", [](CSyntheVornInterfaceGUI& f, int i) { return f.GetTypeSwitchXPos(i) != nullptr; }, 39},
-      {"push", [](CSyntheVornInterfaceGUI& f, int i) { return f.GetTypeKick(i) != nullptr; }, 29},
+      {"push", [](CSyntheVornInterfaceGUI& f, int i) { return f.GetTypeKick(i) != nullptr; }, 30},
       {"menu", [](CSyntheVornInterfaceGUI& f, int i) { return f.GetTypeChoix(i) != nullptr; }, 22},
       {"text", [](CSyntheVornInterfaceGUI& f, int i) { return f.GetTypeAfficheTexte(i) != nullptr; }, 13},
       {"bubble", [](CSyntheVornInterfaceGUI& f, int i) { return f.GetTypePopUp(i) != nullptr; }, 2},

@@ -190,7 +190,7 @@ TEST(ViewPreset, GeometryFollowsTheLayoutFactorOfEverySize) {
   EXPECT_EQ(b.vue->RectLigne(2, 3), CRect(392, 318, 562, 344));
   // Header toggles and the confirmation box, scaled and centred on the view (1500 wide).
   EXPECT_EQ(b.vue->RectBoutonUsine(), CRect(126, 160, 170, 184));
-  EXPECT_EQ(b.vue->RectBoutonFavori(), CRect(146, 174, 166, 194));
+  EXPECT_EQ(b.vue->RectBoutonFavori(), CRect(146, 160, 166, 180));  // on the line of the other two
   EXPECT_EQ(b.vue->RectBoutonRejete(), CRect(166, 160, 186, 180));
   EXPECT_EQ(b.vue->RectBoite(), CRect(350, 350, 1150, 550));
   EXPECT_EQ(b.vue->RectOui(), CRect(588, 430, 648, 470));
@@ -265,7 +265,7 @@ TEST(ViewPreset, ARenderFillsEveryRowWithTheColourOfItsState) {
   EXPECT_EQ(b.Rendu(1370, 250), p.fondSelect);
   // The current preset alone: nothing drawn selected, tag entries greyed.
   b.vue->SetCurrentPresetOnly(1);
-  EXPECT_EQ(fond(kPreset, 2), p.fond);
+  EXPECT_EQ(fond(kPreset, 2), p.fondInactif);
   EXPECT_EQ(fond(kPreset, 8), p.fondCourant);
   EXPECT_EQ(fond(kBanque, 1), p.fondInactif);
 }
@@ -290,7 +290,7 @@ TEST(ViewPreset, MarksTogglesArrowsMenuAndBoxesAreDrawnWhereTheyAct) {
   EXPECT_EQ(marque(xr + 20, 3), (CColor{60, 60, 60, 255}));
   // Header: factory shown (frame 1), only-favourites off (frame 1), rejected shown (frame 1).
   EXPECT_EQ(b.Rendu(128, 178), eteint);
-  EXPECT_EQ(b.Rendu(160, 190), eteint);
+  EXPECT_EQ(b.Rendu(160, 176), eteint);
   EXPECT_EQ(b.Rendu(182, 164), eteint);
   // The down arrow of the long preset column, none up at offset 0.
   const CRect bas = b.vue->RectFlecheBas(kPreset), haut = b.vue->RectFlecheHaut(kPreset);

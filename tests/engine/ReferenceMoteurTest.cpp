@@ -200,6 +200,39 @@ TEST(ReferenceMoteur, DemoPhraseIsTheReferencesBitForBit) {
   EXPECT_EQ(Empreinte(rendu), kEmpreinteDemo);
 }
 
+// An engine whose effect lines wait for the rate (as the processor's core
+// starts) renders silence until they are allocated, then the demo phrase with
+// the bits of an engine whose lines came at 44.1 kHz and were sized again for
+// the rate, at each rate a host may set.
+TEST(ReferenceMoteur, LinesAllocatedOnceForTheRateSetRenderTheSameBits) {
+  for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
+    std::vector<float> rendus[2];
+    for (int differe = 0; differe < 2; ++differe) {
+      ReinitialiseEtatsProcessus();
+      auto m = std::make_unique<CAlgoSyntheVorn>();
+      m->Init(44100.0f, differe == 0);
+      m->ChgtFreq(rate);
+      stProgrammeDemo p;
+      p.gain = 0.25f;
+      ProgrammationDemo(*m, p);
+      if (differe) {
+        EXPECT_EQ(m->LignesPretes(), 0);
+        float l[44], r[44];
+        for (float& x : l) x = 1.0f;
+        for (float& x : r) x = 1.0f;
+        EXPECT_EQ(m->Replace(nullptr, nullptr, l, r, 44, 0, 2), 44);
+        EXPECT_EQ(kit::Rms(l, 44) + kit::Rms(r, 44), 0.0);
+        m->AllocationFifo();
+      }
+      EXPECT_EQ(m->LignesPretes(), 1);
+      rendus[differe] = JoueDemo(*m);
+      m->Fin();
+    }
+    EXPECT_GT(kit::Rms(rendus[0]), 1e-3) << rate;
+    EXPECT_EQ(PremiereDifference(rendus[0], rendus[1]), -1) << rate;
+  }
+}
+
 TEST(ReferenceMoteur, StressPatchAtEveryOversamplingFactorIsTheReferencesBitForBit) {
   const std::vector<float> rendu = CompareAuReference(JoueStress);
   EXPECT_EQ(Empreinte(rendu), kEmpreinteStress);

@@ -126,7 +126,7 @@ TEST(PopUp, TextFromNameValueAndUnitBoundedTo255Characters) {
     const char* texte;
     const char* attendu;
   } cas[] = {{"ab", 1, nullptr, "Param 5 : ab %"},
-             {"a", 1, nullptr, "Param 5 : "},
+             {"a", 1, nullptr, "Param 5 : a"},  // a short value still follows the colon, without unit
              {"0.50", 0, nullptr, "0.50 %"},
              {"0.50", 1, "On", "Param 5 : On"}};
   for (const Cas& c : cas) {

@@ -55,9 +55,9 @@ TEST(Palette, TheTypeScaleStaysLegibleAtHalfSize) {
   // Three levels, ordered title > value > label, and no text below 7 pixels at 50 %.
   EXPECT_GT(kEchelleTexte[kNiveauTitre].taille, kEchelleTexte[kNiveauValeur].taille);
   EXPECT_GT(kEchelleTexte[kNiveauValeur].taille, kEchelleTexte[kNiveauLabel].taille);
-  for (int n = 0; n < 3; ++n) EXPECT_GE(TailleTexte(static_cast<NiveauTexte>(n), kDiviseurs[4]), 7.0);
-  EXPECT_DOUBLE_EQ(TailleTexte(kNiveauLabel, 1.0), 15.0);
-  EXPECT_DOUBLE_EQ(TailleTexte(kNiveauLabel, 2.0), 7.5);
+  for (int n = 0; n < 3; ++n) EXPECT_GE(TailleTexte(static_cast<NiveauTexte>(n), kDiviseurs[4]), 8.0);
+  EXPECT_DOUBLE_EQ(TailleTexte(kNiveauLabel, 1.0), 16.0);
+  EXPECT_DOUBLE_EQ(TailleTexte(kNiveauLabel, 2.0), 8.0);
 }
 
 // fontconfig substitutes missing families silently: check that each family

@@ -51,8 +51,9 @@ class CFonctionsVSTFactices : public CFonctionsVST {
   }
   int RetourneIndexEnCours() override {
     journal.push_back("RetourneIndexEnCours");
-    return 0;
+    return indexEnCours;
   }
+  int indexEnCours = 0;  // the plug-in's edited index
   float GetEtatLed(int) override {
     journal.push_back("GetEtatLed");
     return 0;

@@ -182,6 +182,24 @@ TEST_F(Varnolt, TheControllerShowsTheProcessorsStateAndDefaultsAreTheStartingPro
   EXPECT_FLOAT_EQ(c->getParamNormalized(0), 0.25);
 }
 
+// The range the core brings a loaded state, a received program and the default
+// settings into (PlageHote) is the one this module declares to the host: the
+// whole numbers from the smallest to the largest where the host reads a rank,
+// [0, 1] elsewhere.
+TEST(ParametresHote, TheCoresHostRangesAreTheDeclaredOnes) {
+  for (int p = 0; p < 244; ++p) {
+    SCOPED_TRACE(p);
+    const stParametreHote* d = DescriptionHote(p);
+    const bool rang = d != nullptr && d->maximum > d->minimum;
+    const stPlageHote plage = PlageHote(p);
+    EXPECT_EQ(plage.bas, rang ? static_cast<float>(d->minimum) : 0.0f);
+    EXPECT_EQ(plage.haut, rang ? static_cast<float>(d->maximum) : 1.0f);
+    // A value at either end is the host's 0 or 1.
+    EXPECT_EQ(NormaliseHote(p, plage.bas), 0.0);
+    EXPECT_EQ(NormaliseHote(p, plage.haut), 1.0);
+  }
+}
+
 TEST_F(Varnolt, ResettingEveryParameterToItsDefaultKeepsTheStartingSound) {
   auto mesure = [](hote::CInstanceVst3& i) {
     for (int16 cle : {57, 60, 64}) EXPECT_TRUE(i.Note(0, cle, 0.8f));

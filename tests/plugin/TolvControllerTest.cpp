@@ -11,6 +11,7 @@
 #include "plugin/TolvController.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "presets/EchecsEcriture.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
@@ -309,6 +310,10 @@ TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
       {kMajClavier, "60#2", kResultFalse},
       {kInvalidClavier, "InvalidClavier", kResultOk},
       {kInvalidClavier, "Invalid", kResultFalse},
+      {kEchecEcriture, "0", kResultFalse},   // no failure
+      {kEchecEcriture, "99", kResultFalse},  // no such failure
+      {kEchecEcriture, "10#", kResultFalse},
+      {kEchecEcriture, "10", kResultOk},  // the MIDI map: kept for the next editor
       {kTextMessage, "TolvVST3::setActive (true)", kResultFalse},
       {kUpdateParameter, "300#1.000000e+00", kResultFalse},  // the controller's own message, handed back
       {"Inconnu", "1", kResultFalse},
@@ -318,6 +323,7 @@ TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
     EXPECT_EQ(NotifieTexte(k.id, k.texte), k.resultat);
   }
   EXPECT_EQ(c->notify(nullptr), kInvalidArgument);
+  EXPECT_EQ(c->Coeur()->EchecEcritureEnAttente(), kEchecCarteMidi);
 
   // Records must have their exact size.
   std::vector<uint8_t> bloc(kTaillePistes + 4, 0);

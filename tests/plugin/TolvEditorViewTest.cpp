@@ -11,13 +11,16 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/SyntheVorn.h"
+#include "core/parameters/ParametresIndex.h"
 #include "editor/SyntheVornEdit.h"
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/MiseAJourComposant.h"
@@ -27,6 +30,7 @@
 #include "host/CadreVue.h"
 #include "host/ObjetsHote.h"
 #include "plugin/MessagesTolv.h"
+#include "plugin/ParametresHote.h"
 #include "plugin/TolvController.h"
 #include "plugin/TolvEditorView.h"
 #include "presets/GestionPreset.h"
@@ -274,6 +278,133 @@ TEST_F(VueEditeur, EditsReachTheHostInsideGesturesAndOthersAsMessages) {
     }
     v->release();
   }
+}
+
+// Whatever moves the host's parameters without the host (a layer or a preset
+// loaded, a step, a random patch, a paste, A/B, a state) reaches it as one
+// restart, after which every value it reads is the core's; an edit of the
+// musician's own stays a gesture, and the host's own values never come back.
+TEST_F(VueEditeur, TheHostHearsOnceOfEveryChangeItDidNotMake) {
+  using E = hote::stEdition;
+  auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
+  TolvController& k = *c->controleur;
+  CSyntheVorn& coeur = *k.Coeur();
+  constexpr ParamID kCoupure = 6;
+  constexpr double kHote = 0.9;  // the host's own cutoff before each case
+
+  // A dark filter in every layer, saved as a program and as a layer item.
+  const int place = PlaceDe(kCoupure).position;
+  for (Layer_1_0& l : coeur.ProgrammeCourant().layers) l.valeurs[place] = 0.05f;
+  coeur.ChangeNomPreset(1, "Announced Dark");
+  ASSERT_EQ(coeur.NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+  const CGestionPreset& programmes = *coeur.Bibliotheque(1);
+  const int sg = programmes.RetourneGroupeCourant(kNiveauSousGroupe);
+  const int g = programmes.RetourneGroupeCourant(kNiveauGroupe);
+  const int pos = programmes.RetournePresetCourant();
+  coeur.ChangeNomPreset(41, "Announced Dark");
+  ASSERT_EQ(coeur.NouveauPreset(41, 0), CGestionPreset::kSauveOk);
+  const CGestionPreset& layers = *coeur.Bibliotheque(41);
+  const int sgLayer = layers.RetourneGroupeCourant(kNiveauSousGroupe),
+            posLayer = layers.RetournePresetCourant();
+  // The state of another instance whose filter is half open.
+  CSyntheVorn autre(0);
+  autre.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
+  ASSERT_TRUE(autre.SyntheVornInitConst(nullptr, nullptr));
+  autre.setParameter(kCoupure, 0.5f);
+  std::vector<uint8_t> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()) + 1024);
+  etat.resize(static_cast<size_t>(autre.CopieEtat(etat.data(), static_cast<int>(etat.size()))));
+
+  struct stCas {
+    const char* nom;
+    std::function<void()> prepare;  // not part of what is counted
+    std::function<void()> action;
+    int geste;  // the host parameter of the musician's own gesture, -1 for none
+  };
+  const stCas cas[] = {
+      {"a layer picked through FIND", nullptr, [&] { v->CopyPatchPreset(sg, g, pos, 0); }, -1},
+      {"a layer picked in the browser", nullptr, [&] { v->ChangeGroupePresetLayer(sgLayer, 0, posLayer); },
+       -1},
+      {"a preset picked in a menu", nullptr, [&] { v->ChangeGroupePreset(sg, g, pos); }, -1},
+      {"a preset picked in the browser", nullptr,
+       [&] { v->LecturePresetMaj(1, programmes.SelectionPreset(sg, g, pos)); }, -1},
+      {"a step to the next preset", [&] { v->setParameterAutomated(127, 0.25f); },
+       [&] { v->setParameterAutomated(127, 0.75f); }, 127},
+      {"a random patch", [&] { v->setParameterAutomated(391, 0.25f); },
+       [&] { v->setParameterAutomated(391, 0.75f); }, -1},
+      {"a paste",
+       [&] {
+         k.setParamNormalized(kCoupure, 0.3);
+         v->setParameterAutomated(529, 0.75f);
+       },
+       [&] { v->setParameterAutomated(530, 0.75f); }, -1},
+      {"program B after A", [&] { v->setParameterAutomated(480, 1.0f); },
+       [&] { v->setParameterAutomated(481, 1.0f); }, -1},
+      {"a state the host hands over", nullptr,
+       [&] {
+         MemoryStream flux(etat.data(), static_cast<TSize>(etat.size()));
+         ASSERT_EQ(k.setComponentState(&flux), kResultOk);
+       },
+       -1},
+  };
+  for (const stCas& u : cas) {
+    SCOPED_TRACE(u.nom);
+    if (u.prepare) u.prepare();
+    // The host's own value: nothing comes back, at once or at the next idle.
+    c->gestionnaire.Vide();
+    ASSERT_EQ(k.setParamNormalized(kCoupure, kHote), kResultOk);
+    v->IdleFunction();
+    EXPECT_TRUE(c->gestionnaire.Editions().empty());
+
+    u.action();
+    int redemarrages = 0;
+    std::vector<std::pair<E::Genre, int>> editions;
+    for (const E& e : c->gestionnaire.Editions()) {
+      if (e.genre != E::kRedemarrage) {
+        editions.emplace_back(e.genre, static_cast<int>(e.id));
+        continue;
+      }
+      ++redemarrages;
+      EXPECT_EQ(e.drapeaux, kParamValuesChanged);
+    }
+    EXPECT_EQ(redemarrages, 1);
+    const std::vector<std::pair<E::Genre, int>> geste =
+        u.geste < 0 ? std::vector<std::pair<E::Genre, int>>{}
+                    : std::vector<std::pair<E::Genre, int>>{
+                          {E::kDebut, u.geste}, {E::kValeur, u.geste}, {E::kFin, u.geste}};
+    EXPECT_EQ(editions, geste);
+    for (int i = 0; i < kNbrParametresVst; ++i)
+      EXPECT_NEAR(k.getParamNormalized(static_cast<ParamID>(i)), NormaliseHote(i, coeur.getParameter(i)),
+                  1e-6)
+          << i;
+    EXPECT_GT(std::fabs(k.getParamNormalized(kCoupure) - kHote), 0.01);  // the change was real
+  }
+  v->release();
+}
+
+// A change during a drag in the editor (mouse held inside a gesture) is told
+// once, when the mouse lets go: a drag never floods the host with restarts.
+TEST_F(VueEditeur, AChangeDuringADragReachesTheHostWhenTheMouseLetsGo) {
+  auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
+  TolvController& k = *c->controleur;
+  auto redemarrages = [&] {
+    int n = 0;
+    for (const hote::stEdition& e : c->gestionnaire.Editions()) n += e.genre == hote::stEdition::kRedemarrage;
+    return n;
+  };
+  constexpr int kBoutonGauche = 2;
+  v->IndiqueBoutons(kBoutonGauche, 200);
+  v->controlBeginEditVST(200);
+  c->gestionnaire.Vide();
+  for (const float coupure : {0.2f, 0.4f, 0.6f}) {
+    k.Coeur()->ProgrammeCourant().layers[k.Coeur()->LayerCourant()].valeurs[PlaceDe(6).position] = coupure;
+    v->setParameterAutomated(200, coupure);
+  }
+  EXPECT_EQ(redemarrages(), 0);
+  v->controlEndEditVST(200);
+  v->IndiqueBoutons(0, 200);
+  EXPECT_EQ(redemarrages(), 1);
+  EXPECT_NEAR(k.getParamNormalized(6), 0.6, 1e-6);
+  v->release();
 }
 
 // The knob of a tag in the open editor (the first one the listing names on the main panel).

@@ -159,7 +159,9 @@ TEST_F(Varnolt, HostValuesOutsideZeroToOneAreBroughtIntoItAtTheDoor) {
 
 // Program, pattern, layer and track records from the controller get the checks
 // of a state load before they reach the program: out-of-range and non-finite
-// values come in as the loader brings them, and the instrument plays on.
+// values come in as the loader brings them (into the host's range where a host
+// parameter reads them: the spray is index 36, the cutoff index 6), and the
+// instrument plays on.
 TEST_F(Varnolt, ReceivedRecordsAreCheckedAsAStateLoadChecksThem) {
   auto i = Instance();
   i->Parametre(54, 0, 1.0);
@@ -177,8 +179,8 @@ TEST_F(Varnolt, ReceivedRecordsAreCheckedAsAStateLoadChecksThem) {
   Blocs(*i, 2);
   std::vector<uint8_t> apres = i->EtatProcesseur();
   EXPECT_EQ(FlottantA(apres, kNbrPas), 128.0f);
-  EXPECT_EQ(FlottantA(apres, kSpray), -1.0f);
-  EXPECT_EQ(FlottantA(apres, kCoupure), 2.0f);
+  EXPECT_EQ(FlottantA(apres, kSpray), 0.0f);
+  EXPECT_EQ(FlottantA(apres, kCoupure), 1.0f);
   EXPECT_EQ(FlottantA(apres, kVolumeLayer1), 0.0f);
   EXPECT_EQ(FlottantA(apres, 3359), 0.0f);
   // The step commands go on from a count the arrays hold.
@@ -191,8 +193,8 @@ TEST_F(Varnolt, ReceivedRecordsAreCheckedAsAStateLoadChecksThem) {
   ASSERT_EQ(AuProcesseur(*i, kChunkPreset, programme.data(), 22940), kResultOk);
   Blocs(*i, 60);  // fade out, reprogramming at the housekeeping pass, fade in
   apres = i->EtatProcesseur();
-  EXPECT_EQ(FlottantA(apres, kSpray), 2.0f);
-  EXPECT_EQ(FlottantA(apres, kCoupure), 2.0f);
+  EXPECT_EQ(FlottantA(apres, kSpray), 1.0f);
+  EXPECT_EQ(FlottantA(apres, kCoupure), 1.0f);
 
   // Tracks: each value within its track's range.
   std::vector<float> piste(512, 1e9f);
@@ -258,6 +260,30 @@ TEST_F(Varnolt, StateRoundTripsByteForByteAndWrappedStatesLoad) {
   // The controller reads the same wrapped state.
   EXPECT_EQ(a->EtatVersControleur(enveloppe), kResultOk);
   EXPECT_FLOAT_EQ(a->Controleur()->getParamNormalized(6), 0.31);
+}
+
+// A state holding 1.96 for index 52 (a layer float, which the loader takes
+// from -1 to 2) and -0.3 for index 6: the host reads 1 and 0, and so does the
+// processor's own record, from which the engine plays; in every layer, since
+// any of them can be the edited one.
+TEST_F(Varnolt, AStateValueOutsideTheHostsRangeComesInAsTheHostReadsIt) {
+  auto i = Instance();
+  Blocs(*i, 8);
+  std::vector<uint8_t> etat = i->EtatProcesseur();
+  for (int layer = 0; layer < 8; ++layer) {
+    EcritFlottantA(etat, 1 + 199 * layer, 1.96f);
+    EcritFlottantA(etat, 1 + 199 * layer + 28, -0.3f);
+  }
+  ASSERT_EQ(i->ChargeEtatProcesseur(etat), kResultOk);
+  ASSERT_EQ(i->EtatVersControleur(etat), kResultOk);
+  Blocs(*i, 60);  // the state is swapped in at the fade's silence
+  const std::vector<uint8_t> apres = i->EtatProcesseur();
+  for (int layer = 0; layer < 8; ++layer) {
+    EXPECT_EQ(FlottantA(apres, 1 + 199 * layer), 1.0f) << layer;
+    EXPECT_EQ(FlottantA(apres, 1 + 199 * layer + 28), 0.0f) << layer;
+  }
+  EXPECT_EQ(i->Controleur()->getParamNormalized(52), 1.0);
+  EXPECT_EQ(i->Controleur()->getParamNormalized(6), 0.0);
 }
 
 TEST_F(Varnolt, RefusedStatesKeepTheCurrentState) {
@@ -423,6 +449,41 @@ TEST_F(Varnolt, StateTakenRightAfterAnEditHoldsTheEdit) {
   for (int layer = 0; layer < 8; ++layer) EcritFlottantA(programme, 1 + 199 * layer + 28, 0.3f);
   ASSERT_EQ(AuProcesseur(*i, kChunkPreset, programme.data() + 4, kTailleProgramme), kResultOk);
   verifie(*i, avant);
+}
+
+// With no block rendering (before the first one, once the host has stopped
+// processing, or once the blocks stopped without a word) a loaded state is the
+// state read back at once, and still the one read back after a while of the
+// host's run loop: the load is finished before the answer (two sequencer track
+// groups at 0 are stored as 0.125 by the load's reprogramming).
+TEST_F(Varnolt, StatesLoadedWhileNoBlockRendersReadBackAtOnceAsLoaded) {
+  auto modele = Instance();
+  Blocs(*modele, 8);
+  std::vector<uint8_t> etat = modele->EtatProcesseur();
+  EcritFlottantA(etat, kCoupureLayer0, 0.27f);
+  EcritFlottantA(etat, 1764, 0.0f);
+  EcritFlottantA(etat, 1765, 0.0f);
+  struct Cas {
+    const char* nom;
+    int blocs;
+    bool arrete;  // setProcessing(false), setActive(false)
+  } const cas[] = {
+      {"before any block", 0, false},
+      {"after the host stopped processing", 8, true},
+      {"after the blocks stopped without a word", 8, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto i = Instance();
+    Blocs(*i, c.blocs);
+    if (c.arrete) i->Arrete();
+    ASSERT_EQ(i->ChargeEtatProcesseur(etat), kResultOk);
+    const std::vector<uint8_t> tout = i->EtatProcesseur();
+    EXPECT_EQ(FlottantA(tout, kCoupureLayer0), 0.27f);
+    EXPECT_EQ(FlottantA(tout, 1764), 0.125f);
+    hote.Boucle().Avance(1000);
+    EXPECT_TRUE(MemeEtat(i->EtatProcesseur(), tout));
+  }
 }
 
 TEST_F(Varnolt, StatusReportsStartWithTheEditorsFirstIdleMessage) {

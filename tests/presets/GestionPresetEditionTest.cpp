@@ -188,7 +188,7 @@ TEST(TagEdits, RenameThatCannotWriteEveryFileWritesNone) {
   std::filesystem::create_directory(e.Utilisateur(1014, ".inf.tmp"));
   EXPECT_EQ(e.g().RenameChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
                               t[5].data(), "My Bank", "Studio", -1),
-            1);
+            CGestionPreset::kEcritureEchec);
   std::filesystem::remove(e.Utilisateur(1014, ".inf.tmp"));
   EXPECT_EQ(e.Disque(), disque);
   EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampBanque, 1000), "My Bank");

@@ -95,8 +95,8 @@ TEST(Artwork, EveryTextFitsItsBoxAtEveryGuiSize) {
                                                << ": " << e.x_advance << " > " << t.w / d;
         EXPECT_LE(t.taille / d * 0.73, t.h / d + 0.01) << im.numero << " \"" << t.texte << "\"";
       }
-      // Labels stay legible at the half size.
-      EXPECT_GE(t.taille / 2.0, 7.0) << im.numero << " \"" << t.texte << "\"";
+      // Labels stay clearly legible at the half size (7 pixels and below are not).
+      EXPECT_GE(t.taille / 2.0, 8.0) << im.numero << " \"" << t.texte << "\"";
     }
   }
   EXPECT_GT(textes, 150);

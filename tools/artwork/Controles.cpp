@@ -544,6 +544,8 @@ void DessineControle(cairo_t* cr, int numero, int f, int n, double w, double h) 
       return Bouton2(cr, f, w, h, "echange", nullptr);
     case 17:
       return Bouton2(cr, f, w, h, "pas", nullptr);
+    case 25:
+      return Bouton2(cr, f, w, h, "efface", nullptr);
     case 40:
       return Bouton2(cr, f, w, h, "de", nullptr);
     case 41:

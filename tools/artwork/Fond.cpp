@@ -124,7 +124,7 @@ const stLabel kLabels[] = {
     {105, "T4", kADroite},
     {101, "SYNC", kSous},
     {109, "ONCE", kSur},
-    {107, "TRIG", kSur},
+    {107, "TRIG", kSous},  // between ONCE and TUNED above it would touch both
     {108, "TUNED", kSur},
     {412, "REC", kSur},
     {413, "STEP", kSur},
@@ -134,12 +134,14 @@ const stLabel kLabels[] = {
     {167, "PAGE", kADroite},
     // Keyboards and effects.
     {390, "FIND", kGaucheDe},
-    {391, "RANDOM", kSur},
+    {391, "RANDOM", kSous},  // above it would sit on the section's title line
     {392, "SMART", kGaucheDe},
     {110, "CHORUS", kSur},
+    // Roman numerals with thin spaces between their strokes: set tight they
+    // run together into blocks at the small sizes.
     {111, "I", kSur},
-    {112, "II", kSur},
-    {113, "III", kSur},
+    {112, "I\u2009I", kSur},
+    {113, "I\u2009I\u2009I", kSur},
 };
 
 const stSection kSectionsDef[] = {

@@ -100,6 +100,8 @@ void Midi(cairo_t* cr, double w, double h) {
   Ligne2(cr, "LEARN", 900, 136, 84, kCentre, kNiveauLabel);
   const char* lignes[] = {"Controller", "Second controller", "Third controller"};
   for (int i = 0; i < 3; ++i) Ligne2(cr, lignes[i], 236, 172 + 50 * i, 380, kDroite, kNiveauLabel);
+  // Over the MIDI channel fields of the second and third controllers (507 and 511).
+  Ligne2(cr, "Channel", 110, 190, 112, kCentre, kNiveauLabel);
   Ligne2(cr, "Pick a parameter, then turn LEARN on and move a controller,", 60, 360, w - 120, kCentre);
   Ligne2(cr, "or type the controller number in its field.", 60, 396, w - 120, kCentre);
   Ligne2(cr, "Maps are saved with the instrument and shared by its instances.", 60, 460, w - 120, kCentre,
@@ -129,10 +131,10 @@ void Navigateur(cairo_t* cr, double w, double h) {
   Source(cr, kPuits);  // the list area under the seven columns
   RectArrondi(cr, 30, 196, w - 60, h - 230, 4);
   cairo_fill(cr);
-  // Light tabs under the dark column titles the browser draws (its geometry at
+  // Dark tabs under the light column titles the browser draws (its geometry at
   // 100 %: columns of 170 from x 40 every 176, the preset column 266 wide,
   // titles centred between y 180 and 240).
-  Source(cr, kTexteLabel);
+  Source(cr, kCorps);
   for (int k = 0; k < 7; ++k) {
     RectArrondi(cr, 40 + 176 * k, 198, k == 6 ? 266 : 170, 24, 3);
     cairo_fill(cr);
@@ -157,7 +159,7 @@ void Prog(cairo_t* cr, double w, double h, bool superieur) {
   Ligne2(cr, "DOUBLE", 130, 82, 64, kCentre, kNiveauLabel);
   Ligne2(cr, "LOWER", 226, 82, 56, kCentre, kNiveauLabel);
   Ligne2(cr, "UPPER", 358, 82, 56, kCentre, kNiveauLabel);
-  Ligne2(cr, "STEREO", 442, 104, 56, kCentre, kNiveauLabel);
+  Ligne2(cr, "STEREO", 436, 104, 62, kCentre, kNiveauLabel);
 }
 
 void ZoomSequenceur(cairo_t* cr, double w, double h) {
@@ -284,8 +286,11 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
     case 8003:
       return Corps(cr, w, h, nullptr);
     case 8004:
-      return Message(cr, w, h, "FOLDER ERROR", "The user folder cannot be written.",
-                     "Presets, options and MIDI maps will not be saved.");
+      // The first line is the editor's: it names what could not be written.
+      Corps(cr, w, h, "FOLDER ERROR", 0, 14);
+      Ligne2(cr, "Check that the folder can be written and that the disk is not full.", 40, 150, w - 80,
+             kCentre, kNiveauLabel);
+      return;
     case 8006:
       return Message(cr, w, h, "DELETE", "Delete the selection? This cannot be undone.", nullptr);
     case 8009:
@@ -300,6 +305,7 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
     case 8030:
       return Navigateur(cr, w, h);
     case 8051:
+      // The second line is the editor's: it gives the reason.
       return Message(cr, w, h, "IMPORT PROBLEM", "The file could not be imported.", nullptr);
     case 408:
       Source(cr, kArete);

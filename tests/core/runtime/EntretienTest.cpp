@@ -1,10 +1,11 @@
 // The processor's housekeeping between instances: a changed controller map is
 // saved and announced, the other instance reloads it once, and nobody wakes
-// anybody again; a map that cannot be saved stays to be saved.
+// anybody again; a map that cannot be saved stays to be saved, and says so once.
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "presets/EchecsEcriture.h"
 #include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
 
@@ -64,10 +65,20 @@ TEST(Entretien, MapThatCannotBeSavedStaysMarkedAndAnnouncesNothing) {
   Passe(*c);
   EXPECT_EQ(c->CarteMidiModifiee(), 1);
   EXPECT_FALSE(std::filesystem::exists(d.Utilisateur() + "Modif"));
+  // The failure is told once (the processor sends it to the editor), not at every retry.
+  EXPECT_EQ(c->PrendEchecEcriture(), kEchecCarteMidi);
+  Passe(*c);
+  EXPECT_EQ(c->PrendEchecEcriture(), kEchecAucun);
   std::filesystem::remove(d.Utilisateur() + "ControlMIDI2");
   Passe(*c);
   EXPECT_EQ(c->CarteMidiModifiee(), 0);
   EXPECT_TRUE(std::filesystem::exists(d.Utilisateur() + "ControlMIDI2"));
+  // A later change that cannot be saved is told again.
+  std::filesystem::remove(d.Utilisateur() + "ControlMIDI2");
+  std::filesystem::create_directories(d.Utilisateur() + "ControlMIDI2");
+  c->SetControlMidi(4, 21, -1);
+  Passe(*c);
+  EXPECT_EQ(c->PrendEchecEcriture(), kEchecCarteMidi);
 }
 
 // Stores run by the processor's blocks (host automation, editor edits) leave

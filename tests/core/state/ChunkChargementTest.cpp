@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -147,7 +148,9 @@ class Chargement : public CoeurFixture {
       g.infoSequenceur.numero = 1234;
     }
     z.selecteurAB = 1.0f;
-    for (int i = 0; i < 6; ++i) z.triGroupes[i] = i == 3 || i == 5 ? 6.0f : 10.0f + i;
+    // Sort codes within the range the host reads them in (0..10); 3 and 5 read as 6.
+    const float tris[6] = {7.0f, 8.0f, 9.0f, 6.0f, 10.0f, 6.0f};
+    for (int i = 0; i < 6; ++i) z.triGroupes[i] = tris[i];
     z.surEchantillonnageFiltre = 2.0f;
     CopieChamp(z.texte, 40, "carried text");
   }
@@ -201,6 +204,80 @@ TEST_F(Chargement, FieldsSetOnLoad) {
   EXPECT_EQ(cible->Zone().expressionAsAfter, 1.0f);
   EXPECT_EQ(cible->Zone().triGroupes[3], 6.0f);  // the pattern library's group code reads as 6
   EXPECT_EQ(cible->Zone().version, 1.02f);
+}
+
+// A value a host parameter reads comes in within that parameter's range, as a
+// host value would (the state reads 1.96 at index 52, the host can only say
+// 1), in any layer, keyboard and program, without failing the load; a value no
+// host parameter reads keeps the loader's wider bounds.
+TEST_F(Chargement, ValuesTheHostReadsComeInTheHostsRange) {
+  ChangeEtat(*coeur);
+  Bloc bloc = Copie(*coeur);
+  auto layer = [](size_t programme, int k, int j) { return programme + 4 * (1 + 199 * k + j); };
+  auto clavier = [](size_t programme, int c, int j) { return programme + 4 * (1593 + 58 * c + j); };
+  auto flottant = [](size_t programme, int f) { return programme + 4 * f; };
+  struct Cas {
+    const char* nom;
+    size_t offset;
+    float ecrit, lu;
+  };
+  const Cas cas[] = {
+      {"index 52, layer D of program B", layer(kProgrammeB, 3, 0), 1.96f, 1.0f},
+      {"index 6, layer A of program A", layer(kProgrammeA, 0, 28), -0.5f, 0.0f},
+      {"index 128, a modulation source menu", layer(kProgrammeA, 5, 149), 40.0f, 31.0f},
+      {"index 151, LOWER play mode", clavier(kProgrammeA, 0, 3), 12.0f, 7.0f},
+      {"index 152, UPPER MIDI channel", clavier(kProgrammeB, 1, 0), 20.0f, 16.0f},
+      {"index 195, a note router channel", flottant(kProgrammeA, 3321), 100.0f, 16.0f},
+      {"index 221, reference pitch", flottant(kProgrammeB, 3401), 120.0f, 50.0f},
+      {"index 238, a sort code", 45928, 50.0f, 10.0f},
+      {"index 243, filter oversampling", 46032, 7.0f, 2.0f},
+      {"a layer's volume (no host parameter)", layer(kProgrammeA, 2, 65), 3.5f, 3.5f},
+      {"slot 3's source (no host parameter)", layer(kProgrammeB, 0, 155), 500.0f, 500.0f},
+      {"a step velocity (no host parameter)", flottant(kProgrammeA, 2293), 2.5f, 2.5f},
+  };
+  for (const Cas& c : cas) EcritF(bloc, c.offset, c.ecrit);
+  auto cible = NouveauCoeur();
+  ASSERT_EQ(Charge(*cible, bloc), 0);
+  const Bloc charge = Copie(*cible);
+  EXPECT_STREQ(cible->Zone().programmes[1].nom, "Second");  // the load did not fall back
+  for (const Cas& c : cas) {
+    float v = 0.0f;
+    memcpy(&v, charge.data() + c.offset, 4);
+    EXPECT_EQ(v, c.lu) << c.nom;
+  }
+
+  // Every float of both programs at 1.96 (within the loader's bounds): whatever
+  // program, layer and keyboard is being edited, every host parameter reads a
+  // value within its range.
+  Bloc haut = Copie(*coeur);
+  for (size_t programme : {kProgrammeA, kProgrammeB}) {
+    for (int k = 0; k < kNbrLayers; ++k)
+      for (int j = 0; j <= 167; ++j) EcritF(haut, layer(programme, k, j), 1.96f);
+    for (int c = 0; c < kNbrClaviers; ++c)
+      for (int j : {0, 1, 2, 3, 4, 5, 12, 20, 37, 41, 45, 46, 47, 56, 57})
+        EcritF(haut, clavier(programme, c, j), 1.96f);
+    for (int f = 1709; f <= 3402; ++f) EcritF(haut, flottant(programme, f), 1.96f);
+  }
+  for (size_t o = 45924; o <= 45944; o += 4) EcritF(haut, o, 1.96f);
+  EcritF(haut, 46032, 1.96f);
+  auto tout = NouveauCoeur();
+  ASSERT_EQ(Charge(*tout, haut), 0);
+  ASSERT_STREQ(tout->Zone().programmes[1].nom, "Second");
+  std::string hors;  // the first values out of their range
+  for (float selecteur : {0.0f, 1.0f})
+    for (int k = 0; k < kNbrLayers; ++k)
+      for (float lower : {1.0f, 0.0f}) {
+        tout->Zone().selecteurAB = selecteur;
+        tout->MemorisationParametre(257, k / 7.0f);  // layer k edited
+        tout->MemorisationParametre(150, lower);     // LOWER (1) or UPPER (0) keyboard edited
+        for (int i = 0; i < kNbrParametresVst; ++i) {
+          const float v = tout->getParameter(i);
+          const stPlageHote plage = PlageHote(i);
+          if (!(v >= plage.bas && v <= plage.haut) && hors.size() < 200)
+            hors += " " + std::to_string(i) + ":" + std::to_string(v);
+        }
+      }
+  EXPECT_EQ(hors, "") << "index:value out of the host's range";
 }
 
 TEST_F(Chargement, OlderLayoutIsConverted) {
@@ -351,12 +428,16 @@ TEST_F(Chargement, FallBackOrLoad) {
   EcritF(b, 45884, 1.5f);
   memcpy(b.data() + a + 4 * 5687, "a,b#c!d\xe9", 9);
   EcritF(b, a + 4 * 1735, nan);
+  EcritF(b, a + 4 * 1732, nan);
   memset(b.data() + infoA, 'x', 64);
   auto cible = NouveauCoeur();
   ASSERT_EQ(Charge(*cible, b), 0);
   EXPECT_EQ(cible->Zone().selecteurAB, 1.0f);                 // program B
   EXPECT_STREQ(cible->Zone().programmes[0].nom, "a,b c d ");  // "#" closes values in text files: not allowed
-  EXPECT_EQ(LitFlottant(cible->Zone().programmes[0], 1735), -1.0f);
+  // NaN takes the low bound: the host's where a host parameter reads the
+  // field (1735 is index 47), the loader's where none does (1732).
+  EXPECT_EQ(LitFlottant(cible->Zone().programmes[0], 1735), 0.0f);
+  EXPECT_EQ(LitFlottant(cible->Zone().programmes[0], 1732), -1.0f);
   EXPECT_EQ(strlen(cible->Zone().programmes[0].infoProgramme.nom), 63u);
 }
 

@@ -120,6 +120,60 @@ TEST(Reglages, DefaultSettingsFileRoundTripsAndSetsProgramA) {
   EXPECT_EQ(autre->Zone().programmes[0].modifie, 0);
 }
 
+// The reader takes any finite number: a default that a host parameter reads
+// is brought into that parameter's range, so that a reset to the defaults
+// sends the host only values it can take; a default no host parameter reads
+// keeps the value the file gives.
+TEST(Reglages, DefaultsTheHostReadsComeInTheirRange) {
+  DossierTemp d;
+  CoeurDemarre(d.Utilisateur(), "", false);  // makes the user folder
+  {
+    std::ofstream f(d.Utilisateur() + "InitSettings", std::ios::binary);
+    f << "!VERSION_PRESET#1.020000e+00#\n!COARSE_TUNE_OSCILLATEUR1#0#5.0#\n"
+         "!COARSE_TUNE_OSCILLATEUR1#1#1.5e7#\n!MIDI_CHANNEL#1#40#\n!NBR_UNISSON#0#-3#\n"
+         "!SEQUENCER_VOICE_SELECT1#0#5#\n!VOLUME_LAYER#2#3.5#\n!SOURCE3_MODULATION#0#500#\n";
+  }
+  auto c = CoeurDemarre(d.Utilisateur(), "", false);
+  const ParamProgramme_2_0& t = c->TableDefaut();
+  struct Cas {
+    const char* nom;
+    float lu, attendu;
+  } const cas[] = {
+      {"coarse tune, layer A", t.layers[0].valeurs[1], 1.0f},
+      {"coarse tune, layer B", t.layers[1].valeurs[1], 1.0f},
+      {"UPPER MIDI channel", LitClavier(t.claviers[1], 0), 16.0f},
+      {"LOWER unison", LitClavier(t.claviers[0], 4), 0.0f},
+      {"track 1 group", LitFlottant(t, 1763), 1.0f},
+      {"layer C volume (no host parameter)", t.layers[2].valeurs[65], 3.5f},
+      {"slot 3 source (no host parameter)", t.layers[0].valeurs[155], 500.0f},
+  };
+  for (const Cas& k : cas) EXPECT_EQ(k.lu, k.attendu) << k.nom;
+  EXPECT_EQ(c->GetValeurDefaut(0), 1.0f);
+
+  // Every default at 5 in the file: every host parameter's default is in its
+  // range, whichever layer is being edited.
+  ParamProgramme_2_0& cinq = c->TableDefaut();
+  for (Layer_1_0& l : cinq.layers)
+    for (int j = 0; j <= 167; ++j) l.valeurs[j] = 5.0f;
+  for (Clavier_2_0& k : cinq.claviers)
+    for (int j : {0, 1, 2, 3, 4, 37, 41, 45, 46, 47, 56, 57}) EcritClavier(k, j, 5.0f);
+  for (int f = 1709; f < 3403; ++f) EcritFlottant(cinq, f, 5.0f);
+  c->SetValeurDefaut(0, 5.0f);  // writes the file
+  auto relu = CoeurDemarre(d.Utilisateur(), "", false);
+  std::string hors;
+  for (int k = 0; k < kNbrLayers; ++k) {
+    relu->MemorisationParametre(257, k / 7.0f);
+    for (int i = 0; i < kNbrParametresVst; ++i) {
+      const float v = relu->GetValeurDefaut(i);
+      const stPlageHote plage = PlageHote(i);
+      if (!(v >= plage.bas && v <= plage.haut) && hors.size() < 200)
+        hors += " " + std::to_string(i) + ":" + std::to_string(v);
+    }
+  }
+  EXPECT_EQ(hors, "") << "index:default out of the host's range";
+  EXPECT_EQ(relu->TableDefaut().layers[3].valeurs[65], 5.0f);  // no host parameter reads it
+}
+
 TEST(Reglages, UnusableFoldersSetTheErrorFlagAndSkipTheFiles) {
   // No home folder at all.
   auto sans = CoeurDemarre("", "", false);

@@ -78,8 +78,8 @@ TEST_F(Chunk, CurrentProgramAndTransferBuffers) {
   abime.layers[1].valeurs[65] = 1e30f;
   coeur->MemoChunkPreset(&abime);
   const ParamProgramme_2_0& attente = coeur->ProgrammeEnAttente();
-  EXPECT_EQ(attente.layers[0].valeurs[28], -1.0f);
-  EXPECT_EQ(attente.layers[1].valeurs[65], 4.0f);  // a layer's volume goes to 4
+  EXPECT_EQ(attente.layers[0].valeurs[28], 0.0f);  // the cutoff the host reads: its low bound
+  EXPECT_EQ(attente.layers[1].valeurs[65], 4.0f);  // a layer's volume, which no host reads, goes to 4
   EXPECT_EQ(attente.nom[0], ' ');                  // a character no name takes
   EXPECT_NE(memchr(attente.nom, 0, sizeof attente.nom), nullptr);
 }

@@ -1,0 +1,101 @@
+// Telling the user that a write failed. The core names what failed (an
+// EchecEcriture code, presets/EchecsEcriture.h); the editor shows the import
+// problem panel for an import and the folder-error panel for anything else,
+// each with a line naming it. Both panels have a close button (tag 471).
+
+#include "presets/EchecsEcriture.h"
+
+#include "editor/LigneMessage.h"
+#include "editor/SyntheVornEdit.h"
+#include "gui/toolkit/DrawContext.h"
+#include "gui/toolkit/Frame.h"
+
+namespace tolv {
+
+using namespace ui;
+
+CLigneMessage::CLigneMessage(const CRect& r, palette::NiveauTexte niveau, double diviseur)
+    : CParamDisplay(r) {
+  const palette::stStyleTexte& style = palette::kEchelleTexte[niveau];
+  auto* police =
+      new CFontDesc(style.famille, palette::TailleTexte(niveau, diviseur), style.gras ? kBoldFace : 0);
+  setFont(police);
+  police->forget();
+  setFontColor(niveau == palette::kNiveauLabel ? palette::kTexteLabel : palette::kTexteValeur);
+  setHoriAlign(kCenterText);
+  setTransparency(true);
+  setMouseEnabled(false);
+}
+
+void CLigneMessage::setTexte(const char* texte) {
+  texte_ = texte ? texte : "";
+  setDirty(true);
+  invalid();
+}
+
+void CLigneMessage::draw(CDrawContext* context) {
+  drawText(context, texte_.c_str(), size_);
+  setDirty(false);
+}
+
+const char* SyntheVornEdit::TexteEchecEcriture(int quoi) {
+  switch (quoi) {
+    case kEchecDossier:
+      return "The user folder cannot be written: nothing can be saved.";
+    case kEchecSauvePreset:
+      return "The preset could not be saved.";
+    case kEchecSauveSequence:
+      return "The sequence could not be saved.";
+    case kEchecSauveLayer:
+      return "The layer could not be saved.";
+    case kEchecTags:
+      return "The name or tags could not be changed.";
+    case kEchecFavori:
+      return "The favourite could not be saved.";
+    case kEchecEffacement:
+      return "The selection could not be deleted.";
+    case kEchecExport:
+      return "The export file could not be written.";
+    case kEchecExportPartiel:
+      return "Some items could not be exported.";
+    case kEchecCarteMidi:
+      return "The MIDI map could not be saved.";
+    case kEchecExportMidi:
+      return "The MIDI map file could not be written.";
+    case kEchecOptions:
+      return "The options could not be saved.";
+    case kEchecReglagesDefaut:
+      return "The default settings could not be saved.";
+    // Imports: kEchecImport + the library's answer.
+    case kEchecImport + 1:
+      return "The file holds another kind of item.";
+    case kEchecImport + 2:
+      return "The file comes from another instrument.";
+    case kEchecImport + 3:
+      return "The file is not a preset exchange file.";
+    case kEchecImport + 4:
+      return "The file could not be opened.";
+    case kEchecImport + 5:
+      return "Some items could not be written to the user folder.";
+    case kEchecImport + 6:
+      return "The file ends inside an item: only the items before it came in.";
+    default:
+      return quoi > kEchecImport ? "The file could not be read." : "";
+  }
+}
+
+const char* SyntheVornEdit::TexteMessagePanneau(Panneau p) const {
+  const CLigneMessage* l = p == kErreurFolder ? messageDossier_ : (p == kPbImport ? messageImport_ : nullptr);
+  return l ? l->texte() : "";
+}
+
+int SyntheVornEdit::OuvrirEchecEcriture(int quoi) {
+  if (!editeurOuvert_ || !frame_ || quoi == kEchecAucun) return 0;
+  const bool import = quoi > kEchecImport;
+  CLigneMessage* ligne = import ? messageImport_ : messageDossier_;
+  if (ligne) ligne->setTexte(TexteEchecEcriture(quoi));
+  MontreModal(import ? kPbImport : kErreurFolder);
+  return 1;
+}
+
+}  // namespace tolv

@@ -1,0 +1,223 @@
+// Writes that fail are told to the user and change nothing on disk. The
+// editor runs over a real core and library (BancNavigateur); the file layer's
+// opener stands for a user folder made read-only after start (every file
+// refused) and for a full disk (files are created, but no byte goes in). For
+// each write path the editor shows the folder-error or import problem panel
+// with the line naming what failed, and every file under the library's
+// folders and beside the export files is byte for byte what it was.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "editor/SyntheVornEdit.h"
+#include "gui/Kick.h"
+#include "gui/toolkit/Bitmap.h"
+#include "presets/EchecsEcriture.h"
+#include "presets/EcritureSure.h"
+#include "presets/GestionPreset.h"
+#include "tests/core/CoeurDemarreFixture.h"
+#include "tests/editor/BancEditeur.h"
+#include "tests/editor/BancNavigateur.h"
+#include "tests/editor/BibliothequeLongue.h"
+
+namespace tolv {
+namespace {
+
+using namespace ui;
+using A = SyntheVornEdit;
+
+// A folder made read-only: no file can be created.
+FILE* Refuse(const char*) {
+  errno = EROFS;
+  return nullptr;
+}
+
+// A full disk: the file is created, every write fails.
+ssize_t EcritPlein(void*, const char*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+int FermePlein(void* c) { return close(static_cast<int>(reinterpret_cast<intptr_t>(c))); }
+FILE* OuvrePlein(const char* chemin) {
+  const int fd = open(chemin, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  cookie_io_functions_t f = {nullptr, EcritPlein, nullptr, FermePlein};
+  FILE* flux = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), "w", f);
+  if (flux == nullptr) close(fd);
+  return flux;
+}
+
+class EchecsEcriture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CBitmap::setResourceFolder(DossierBitmapsUnis());
+    ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 6, 30));
+    b = std::make_unique<BancNavigateur>(dossier.Racine(), 4);
+    e = b->edit.get();
+    autres = dossier.Racine() + "Elsewhere/";
+    std::filesystem::create_directories(autres);
+  }
+  void TearDown() override {
+    FixeOuvreurEcriture(nullptr);
+    b.reset();
+  }
+  void Ecrit(const std::string& chemin, const std::string& texte) {
+    std::ofstream f(chemin, std::ios::binary);
+    f << texte;
+  }
+  // The push button under a panel with that tag.
+  void Pousse(A::Panneau p, int tag) { b->Pousse(BancNavigateur::Trouve<CKick>(b->Panneau(p), tag)); }
+  // The browser on a library, in save mode or browse mode.
+  void Navigateur(int genre, bool save) {
+    e->OpenViewPreset(genre);
+    b->fonctions.setParameterAutomated(399, save ? 1.f : 0.f);
+    e->UpdateMenuField(-1);
+  }
+
+  essai::DossierTemp dossier;
+  std::unique_ptr<BancNavigateur> b;
+  SyntheVornEdit* e = nullptr;
+  std::string autres;
+};
+
+TEST_F(EchecsEcriture, EveryWritePathTellsTheUserAndLeavesTheDiskAsItWas) {
+  CSyntheVorn& c = b->coeur;
+  CFonctionsCoeur& ie = b->fonctions;
+  // Files beside which exports land: one already there must survive a failed export.
+  const std::string banque = autres + "bank.ekvo", carte = autres + "map.eqrm";
+  Ecrit(banque, "an earlier export");
+  Ecrit(carte, "an earlier map");
+  const std::string import = autres + "in.ekvo";
+  Ecrit(import,
+        "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n!DEBUT_INFORMATION_PRESET#\n"
+        "!NOM_PRESET#Brought#\n!NOM_BANQUE#Far#\n!IDENTIFICATEUR#987654#\n!FIN_INFORMATION_PRESET#\n"
+        "!DEBUT_PRESET#\n!VERSION_PRESET#1.020000e+00#\n!FIN_PRESET#\n");
+  char cheminBanque[256], cheminImport[256], nom[] = "Renamed", bank[] = "Bank";
+  std::snprintf(cheminBanque, sizeof cheminBanque, "%s", banque.c_str());
+  std::snprintf(cheminImport, sizeof cheminImport, "%s", import.c_str());
+  c.LecturePresetMaj(1, 1003);  // a user program: Save writes over its preset
+  const int favori = c.RetourneIndexChampCourant(1, 10, 1003);
+
+  struct Cas {
+    const char* nom;
+    std::function<void()> action;
+    A::Panneau panneau;
+    const char* texte;
+  };
+  const Cas cas[] = {
+      {"save over the preset (browser, save mode)",
+       [&] {
+         Navigateur(1, true);
+         Pousse(A::kViewPreset, 406);
+       },
+       A::kErreurFolder, "The preset could not be saved."},
+      {"save as new (browser, save mode)",
+       [&] {
+         Navigateur(1, true);
+         Pousse(A::kViewPreset, 407);
+       },
+       A::kErreurFolder, "The preset could not be saved."},
+      {"pattern save as new", [&] { ie.NouveauPreset(24, 0); }, A::kErreurFolder,
+       "The sequence could not be saved."},
+      {"layer save", [&] { c.EcriturePreset(0, 41); }, A::kErreurFolder, "The layer could not be saved."},
+      {"copy as a new preset (browse mode save as)", [&] { ie.DuplicatePreset(1, 1004); }, A::kErreurFolder,
+       "The preset could not be saved."},
+      {"tags of one preset", [&] { ie.ChangeNomChamp(1, bank, bank, bank, bank, bank, bank, nom, 0, 1004); },
+       A::kErreurFolder, "The name or tags could not be changed."},
+      {"rename a preset",
+       [&] {
+         char ancien[64] = {};
+         std::snprintf(ancien, sizeof ancien, "%s", c.Bibliotheque(1)->RetourneNomChampPreset(9, 1005));
+         ie.RenameChamp(1, 9, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ancien, nom, 1005);
+       },
+       A::kErreurFolder, "The name or tags could not be changed."},
+      {"rename a group", [&] { ie.ChangeAllNomGroupe(8, nom); }, A::kErreurFolder,
+       "The name or tags could not be changed."},
+      {"favourite",
+       [&] {
+         ie.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           favori == 1 ? 0 : 1, 1003);
+       },
+       A::kErreurFolder, "The favourite could not be saved."},
+      {"delete one preset",
+       [&] { ie.EffaceChamp(1, 9, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1006); },
+       A::kErreurFolder, "The selection could not be deleted."},
+      {"delete a bank's presets",
+       [&] {
+         char leads[] = "Leads";
+         ie.EffaceChamp(1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, leads, -1);
+       },
+       A::kErreurFolder, "The selection could not be deleted."},
+      {"export", [&] { c.ExportBanque(cheminBanque, bank); }, A::kErreurFolder,
+       "The export file could not be written."},
+      {"import", [&] { ie.ImportBanque(cheminImport); }, A::kPbImport,
+       "Some items could not be written to the user folder."},
+      {"MIDI map export", [&] { c.ExportMidiCC(carte.c_str()); }, A::kErreurFolder,
+       "The MIDI map file could not be written."},
+      {"options", [&] { ie.setParameterAutomated(232, c.getParameter(232) > 0.5f ? 0.f : 1.f); },
+       A::kErreurFolder, "The options could not be saved."},
+      {"default settings", [&] { c.SetValeurDefaut(6, 0.25f); }, A::kErreurFolder,
+       "The default settings could not be saved."},
+  };
+  const struct {
+    const char* nom;
+    OuvreurEcriture ouvreur;
+  } pannes[] = {{"read-only folder", Refuse}, {"full disk", OuvrePlein}};
+
+  for (const auto& panne : pannes) {
+    for (const Cas& k : cas) {
+      SCOPED_TRACE(std::string(panne.nom) + ": " + k.nom);
+      const auto avant = essai::Contenu(dossier.Racine());
+      FixeOuvreurEcriture(panne.ouvreur);
+      k.action();
+      FixeOuvreurEcriture(nullptr);
+      EXPECT_EQ(e->panneau(k.panneau).montre, 1);
+      EXPECT_STREQ(e->TexteMessagePanneau(k.panneau), k.texte);
+      EXPECT_EQ(e->IsFenetreOuverte(), 1);
+      EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
+      // The panel's close button takes it away.
+      Pousse(k.panneau, 471);
+      EXPECT_EQ(e->panneau(k.panneau).montre, 0);
+      Pousse(A::kViewPreset, 409);  // the browser closes
+    }
+  }
+  // The library still says what the disk says.
+  EXPECT_EQ(c.RetourneIndexChampCourant(1, 10, 1003), favori);
+  EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampPreset(0, 1004), "Motion");
+}
+
+// A failure with no editor open waits for the next editor's idle pass; the
+// write test's notice names its cause, closes, and stays closed.
+TEST_F(EchecsEcriture, FailuresWaitForAnEditorAndTheStartNoticeStaysClosed) {
+  e->OuvrirErreurFolder();
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 1);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kErreurFolder),
+               "The user folder cannot be written: nothing can be saved.");
+  Pousse(A::kErreurFolder, 471);
+  e->OuvrirErreurFolder();
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+
+  b->gui.edit = nullptr;  // no editor to tell
+  FixeOuvreurEcriture(Refuse);
+  b->coeur.NouveauPreset(1, 0);
+  FixeOuvreurEcriture(nullptr);
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+  EXPECT_EQ(b->coeur.EchecEcritureEnAttente(), kEchecSauvePreset);
+  b->gui.edit = e;
+  e->idle();
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 1);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kErreurFolder), "The preset could not be saved.");
+  EXPECT_EQ(b->coeur.EchecEcritureEnAttente(), kEchecAucun);
+}
+
+}  // namespace
+}  // namespace tolv
