@@ -446,6 +446,9 @@ class CSyntheVorn : public CClassePresetCallback {
   const char* GetPathManuel() const { return cheminManuel_; }
   const char* DossierUtilisateur() const { return dossierUtilisateur_; }
   int ErreurDossier() const { return erreurDossier_; }
+  // The editor's GUI size 0..4 (100, 84, 75, 65, 50 %): from the options
+  // file, then from parameter 225.
+  static constexpr int kNbrTaillesGui = 5;
   int TailleGui() const { return tailleGui_; }
 
   // ---- Parameter store and read-back (parameters/ParametresStockage.cpp) ----

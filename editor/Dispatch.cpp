@@ -66,8 +66,6 @@ void SyntheVornEdit::CacheModal(Panneau p) {
 
 void SyntheVornEdit::valueChanged(CControl* control) {
   if (!editeurOuvert_ || !control || !interfaceEffet_) return;
-  // After a size change the editor takes no input until it is reopened.
-  if (panneaux_[kRelaunch].montre) return;
   int tag = control->getTag();
   float v = control->getValue();
   if (tag == 567) {
@@ -84,7 +82,7 @@ void SyntheVornEdit::valueChanged(CControl* control) {
 }
 
 void SyntheVornEdit::controlBeginEdit(CControl* control) {
-  if (!editeurOuvert_ || !control || panneaux_[kRelaunch].montre) return;
+  if (!editeurOuvert_ || !control) return;
   editionEnCours_ = 1;
   tagEdition_ = control->getTag();
   if (control->getTag() >= 0 && control->getTag() < 594)
@@ -92,8 +90,7 @@ void SyntheVornEdit::controlBeginEdit(CControl* control) {
 }
 
 void SyntheVornEdit::controlEndEdit(CControl* control) {
-  // An edit begun before the relaunch panel showed still ends.
-  if (!editeurOuvert_ || !control || (panneaux_[kRelaunch].montre && !editionEnCours_)) return;
+  if (!editeurOuvert_ || !control) return;
   editionEnCours_ = 0;
   tagEdition_ = -1;
   // The bubble shown for the edit goes with it; hovering may bring it back.
@@ -511,7 +508,9 @@ void SyntheVornEdit::PickOption(int tag, int entree) {
         case 2:
           ie->SetProgramEnCours(0);
           ie->setParameter(227, ie->getParameter(227) < 0.5f ? 1.f : 0.f);
-          MontreModal(kRelaunch);
+          // Taken at once: the content is rebuilt with the new choice.
+          downsizeAtLaunch_ = ie->getParameter(227) < 0.5f ? 1 : 0;
+          reconstructionDemandee_ = 1;
           break;
         case 4:
           ie->SetProgramEnCours(0);
@@ -544,8 +543,8 @@ void SyntheVornEdit::PickOption(int tag, int entree) {
     }
     case 467:
       if (entree >= 0 && entree < 5) {
-        float v = ie->getParameter(225);
-        if (!(v >= 0.f && v < 5.f) || entree != static_cast<int>(v)) MontreModal(kRelaunch);
+        // Served from the timer (ServiceTaille): the rebuild takes this menu away.
+        tailleDemandee_ = entree;
         ie->SetProgramEnCours(0);
         ie->setParameterAutomated(225, static_cast<float>(entree));
       }
@@ -590,6 +589,7 @@ void SyntheVornEdit::FermetureDialogueOuverts() {
     MiseAjourComposantGraphique(549, 0.f);
   }
   CacheModal(kPbImport);
+  CacheModal(kRelaunch);
   panneaux_[kMidi].drapeau = 0;
   CacheModal(kMidi);
 }
@@ -614,6 +614,7 @@ void SyntheVornEdit::Fermeture468() {
     CacheModal(kVoicesArp);
     MiseAjourComposantGraphique(549, 0.f);
   }
+  CacheModal(kRelaunch);
 }
 
 void SyntheVornEdit::Confirmation() {

@@ -500,13 +500,9 @@ void SyntheVornEdit::CheckMenuOption() {
   if (COptionMenu* d = menuOption_->getSubMenu(0)) {
     const int entrees[6] = {0, 2, 3, 5, 6, 7}, params[6] = {235, 230, 231, 232, 234, 233};
     for (int i = 0; i < 6; ++i) d->checkEntry(entrees[i], P(params[i]) >= 0.5f);
-    if (COptionMenu* t = d->getSubMenu(9)) {
-      float v = P(225);
-      if (v >= 0.f && v < 5.f) {
-        int n = static_cast<int>(v);
-        for (int i = 0; i < 5; ++i) t->checkEntry(i, i == n);
-      }
-    }
+    // The size in force (a size the host refused waits for the next opening).
+    if (COptionMenu* t = d->getSubMenu(9))
+      for (int i = 0; i < 5; ++i) t->checkEntry(i, i == choixTailleGUI_);
   }
   if (COptionMenu* m = menuOption_->getSubMenu(1)) {
     m->checkEntry(0, false);

@@ -156,8 +156,15 @@ void SyntheVornEdit::ConstructionPanneaux() {
   ConstructionBalance();
   ConstructionBang();
   ConstructionProg();
-  NouveauPanneauCentre(kRelaunch, 8019, 70);
+  ConstructionRelaunch();
   ConstructionPbImport();
+}
+
+// Told when the host kept its window at the present size: the new size
+// comes at the next opening; Close (468) takes the panel away.
+void SyntheVornEdit::ConstructionRelaunch() {
+  stPanneau& p = NouveauPanneauCentre(kRelaunch, 8019, 70);
+  interfaceGUI_->InitKick(TX(176), TY(96), 0, 468, 22, p.gauche, p.haut, this, p.container);
 }
 
 void SyntheVornEdit::ConstructionHelp() {

@@ -33,17 +33,56 @@ const int kHauteurBarre = 30;  // the toolbar strip above the background
 
 SyntheVornEdit::SyntheVornEdit(CFonctionsVST* fonctions, int tailleGUI)
     : fonctions_(fonctions), choixTailleGUI_(tailleGUI) {
-  if (tailleValide(tailleGUI)) {
-    diviseurBitmap_ = kTailles[tailleGUI].diviseur;
-    facteurTailleGUI_ = kTailles[tailleGUI].facteur;
-  }
   CGestionBitMap::EnregistrementInstance();
-  // The cached background keeps its size; the stored one is divided.
-  CPoint t = CGestionBitMap::getSizeBitmap(9999, 0, 0, diviseurBitmap_);
-  double d = CGestionBitMap::IsBitMapLoaded(9999, 0, 0, diviseurBitmap_) ? 1.0 : diviseurBitmap_;
-  double largeur = t.x / d, hauteur = t.y / d;
-  largeurFenetre_ = static_cast<int>(largeur);
-  hauteurFenetre_ = static_cast<int>(hauteur + kHauteurBarre);
+  Dimensionne(tailleGUI);
+}
+
+// Always from the stored bitmap, so that every editor of a size, first or
+// later in the process, has the same window (a cached bitmap's size is
+// rounded, not truncated).
+CRect SyntheVornEdit::TailleImage(int index) {
+  const double d = tailleValide(index) ? kTailles[index].diviseur : 1.0;
+  const CPoint t = CGestionBitMap::getSizeBitmap(9999, 0, 0, 1.0);
+  return CRect(0, 0, static_cast<int>(t.x / d), static_cast<int>(t.y / d + kHauteurBarre));
+}
+
+void SyntheVornEdit::Dimensionne(int index) {
+  choixTailleGUI_ = index;
+  diviseurBitmap_ = tailleValide(index) ? kTailles[index].diviseur : 1.0;
+  facteurTailleGUI_ = tailleValide(index) ? kTailles[index].facteur : 1.0;
+  const CRect r = TailleImage(index);
+  largeurFenetre_ = static_cast<int>(r.getWidth());
+  hauteurFenetre_ = static_cast<int>(r.getHeight());
+}
+
+int SyntheVornEdit::ServiceTaille() {
+  if (!editeurOuvert_ || !frame_ || !interfaceEffet_) return 0;
+  int taille = tailleDemandee_;
+  const int reconstruit = reconstructionDemandee_;
+  tailleDemandee_ = -1;
+  reconstructionDemandee_ = 0;
+  if (taille == choixTailleGUI_) tailleEnAttente_ = -1;  // back to the size in force
+  if (taille < 0 || taille == choixTailleGUI_) {
+    if (!reconstruit) return 0;
+    taille = choixTailleGUI_;
+  } else {
+    const CRect r = TailleImage(taille);
+    if (!interfaceEffet_->sizeWindow(static_cast<int>(r.getWidth()), static_cast<int>(r.getHeight()))) {
+      tailleEnAttente_ = taille;
+      OuvrirRelaunch();
+      CheckMenuOption();
+      return 0;
+    }
+  }
+  // Granted: the content goes with the old size's editor state and is built
+  // anew on the same frame, which the view has already resized.
+  CFrame* frame = frame_;
+  void* parent = systemWindow_;
+  tailleEnAttente_ = -1;
+  close();
+  Dimensionne(taille);
+  open(parent, frame);
+  return 1;
 }
 
 SyntheVornEdit::~SyntheVornEdit() {
@@ -124,6 +163,14 @@ bool SyntheVornEdit::open(void* parent, CFrame* frame) {
 
 void SyntheVornEdit::close() {
   editeurOuvert_ = 0;
+  // A size not yet taken is the size of the next opening.
+  if (tailleDemandee_ >= 0 && tailleDemandee_ != choixTailleGUI_) tailleEnAttente_ = tailleDemandee_;
+  tailleDemandee_ = -1;
+  reconstructionDemandee_ = 0;
+  if (tailleEnAttente_ >= 0) {
+    Dimensionne(tailleEnAttente_);
+    tailleEnAttente_ = -1;
+  }
   if (dialogue_) {
     // A dialog still open is cancelled with the editor.
     dialogue_->retire();

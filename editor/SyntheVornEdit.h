@@ -302,6 +302,24 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   ui::CRect getRect() const { return ui::CRect(0, 0, largeurFenetre_, hauteurFenetre_); }
   void* getWindowsPtr() const { return systemWindow_; }
   void SetDownsizeAtLaunch(int d) { downsizeAtLaunch_ = d; }
+  int downsizeAtLaunch() const { return downsizeAtLaunch_; }
+
+  // ---- Size changes (SyntheVornEdit.cpp) ----
+  // The window of GUI size `index`: the stored background bitmap 9999
+  // divided by the size's divisor, truncated, plus the toolbar strip.
+  static ui::CRect TailleImage(int index);
+  // The option menu's size and downsize picks only record a request (its
+  // control must outlive the rebuild); the owner serves it from its timer,
+  // outside every control callback, with ServiceTaille. The request asks the
+  // host for the new window size (sizeWindow of the function table); granted,
+  // the whole content is rebuilt on the same frame at the new size; refused,
+  // the editor stays usable at its present size, shows the relaunch panel
+  // (with its Close button) and takes the new size at its next opening
+  // (close). The downsize option rebuilds at the present size. Returns 1
+  // when the content was rebuilt.
+  int ServiceTaille();
+  int tailleDemandee() const { return tailleDemandee_; }
+  int tailleEnAttente() const { return tailleEnAttente_; }
 
   int tailleGUI() const { return choixTailleGUI_; }
   double diviseurBitmap() const { return diviseurBitmap_; }
@@ -406,6 +424,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void ConstructionEditRename();
   void ConstructionConfirmation(Panneau p, bool fixe);
   void ConstructionPbImport();
+  void ConstructionRelaunch();
   void ConstructionErreurFolder();
   CLigneMessage* NouvelleLigneMessage(stPanneau& p, double y, palette::NiveauTexte niveau);
   void ConstructionMIDI2();
@@ -429,6 +448,11 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   int largeurFenetre_ = 0, hauteurFenetre_ = 0;
   int mustUpdateComposants_ = 0;
   int choixTailleGUI_;
+  int tailleDemandee_ = -1;         // a size picked, waiting for ServiceTaille
+  int reconstructionDemandee_ = 0;  // the downsize option changed
+  int tailleEnAttente_ = -1;        // refused by the host: taken at the next opening
+  // Sets the size index, divisor, factor and window size of GUI size `index`.
+  void Dimensionne(int index);
   double diviseurBitmap_ = 1.0;
   double facteurTailleGUI_ = 1.0;
   ui::CBitmap* bitmapFond_ = nullptr;

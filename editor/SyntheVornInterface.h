@@ -26,6 +26,7 @@ class CSyntheVornInterface : public CInterfaceEffetVst {
   void ImportMidiCC(char* chemin) { fonctions_->ImportMidiCC(chemin); }
   void ExportMidiCC(char* chemin) { fonctions_->ExportMidiCC(chemin); }
   int RetournememoInterdite() { return fonctions_->RetournememoInterdite(); }
+  int sizeWindow(int largeur, int hauteur) { return fonctions_->sizeWindow(largeur, hauteur); }
 };
 
 }  // namespace tolv

@@ -108,6 +108,9 @@ class CFonctionsVST {
   virtual void ImportMidiCC(char*) {}
   virtual void ExportMidiCC(char*) {}
   virtual int RetournememoInterdite() { return 0; }
+  // The editor asks for a window of this size: 1 when the host's window took
+  // it, 0 when it stays as it is (the default: no host window).
+  virtual int sizeWindow(int, int) { return 0; }
 };
 
 class CInterfaceEffetVst {

@@ -9,7 +9,7 @@ using namespace Steinberg;
 tresult PLUGIN_API CCadreVue::resizeView(IPlugView* vue, ViewRect* rect) {
   if (!vue || !rect) return kInvalidArgument;
   tailles_.push_back(*rect);
-  return vue->onSize(rect);
+  return refuse_ ? kResultFalse : vue->onSize(rect);
 }
 
 tresult PLUGIN_API CCadreVue::queryInterface(const TUID iid, void** obj) {

@@ -18,8 +18,10 @@ class CCadreVue : public Steinberg::IPlugFrame {
   explicit CCadreVue(CBoucleHote* boucle) : boucle_(boucle) {}
   virtual ~CCadreVue() = default;
 
-  // The sizes asked with resizeView, in order; each is granted (onSize).
+  // The sizes asked with resizeView, in order; each is granted (onSize)
+  // unless the frame refuses them (kResultFalse, the view's size unchanged).
   const std::vector<Steinberg::ViewRect>& Redimensionnements() const { return tailles_; }
+  void RefuseRedimensionnements(bool refuse) { refuse_ = refuse; }
 
   Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* vue, Steinberg::ViewRect* rect) override;
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
@@ -29,6 +31,7 @@ class CCadreVue : public Steinberg::IPlugFrame {
  private:
   CBoucleHote* boucle_;
   std::vector<Steinberg::ViewRect> tailles_;
+  bool refuse_ = false;
 };
 
 }  // namespace tolv::hote

@@ -46,6 +46,11 @@ class TolvEditorView::CRelais : public plateforme::CRelaisCompte<Linux::ITimerHa
 TolvEditorView::TolvEditorView(TolvController* controleur) : EditorView(controleur), controleur_(controleur) {
   CSyntheVorn* coeur = Coeur();
   editeur_ = std::make_unique<SyntheVornEdit>(this, coeur ? coeur->TailleGui() : 0);
+  if (coeur) editeur_->SetDownsizeAtLaunch(coeur->getParameter(227) < 0.5f ? 1 : 0);
+  SuitEditeur();
+}
+
+void TolvEditorView::SuitEditeur() {
   const ui::CRect r = editeur_->getTailleImage();
   largeur_ = static_cast<int>(r.getWidth());
   hauteur_ = static_cast<int>(r.getHeight());
@@ -127,6 +132,8 @@ void TolvEditorView::Ferme() {
     frame_->close();
     frame_->forget();
     frame_ = nullptr;
+    // A size the host refused is the editor's size now: the next attach has it.
+    if (editeur_) SuitEditeur();
   }
   geste_ = -1;
 }
@@ -137,12 +144,21 @@ void TolvEditorView::Tic() {
   // The idle's changes first, so that this tick's repaint shows them.
   if (editeur_) editeur_->idle();
   frame_->onTimer();  // events already read, toolkit timers, repaint
+  // A size picked in the option menu, outside every control callback: the
+  // rebuild replaces the menu that asked for it.
+  if (editeur_ && editeur_->ServiceTaille() && frame_) frame_->onTimer();
 }
 
 tresult PLUGIN_API TolvEditorView::checkSizeConstraint(ViewRect* r) {
   if (!r) return kInvalidArgument;
   r->right = r->left + largeur_;
   r->bottom = r->top + hauteur_;
+  return kResultTrue;
+}
+
+tresult PLUGIN_API TolvEditorView::onSize(ViewRect* r) {
+  if (!r || r->getWidth() != largeur_ || r->getHeight() != hauteur_) return kResultFalse;
+  rect = *r;
   return kResultTrue;
 }
 
@@ -248,12 +264,23 @@ void TolvEditorView::IdleFunction() {
 }
 
 int TolvEditorView::sizeWindow(int largeur, int hauteur) {
+  if (largeur == largeur_ && hauteur == hauteur_) return 1;
+  // The new size holds while the host asks: checkSizeConstraint and onSize
+  // answer it during resizeView.
+  const int largeur0 = largeur_, hauteur0 = hauteur_;
+  const ViewRect rect0 = rect;
   largeur_ = largeur;
   hauteur_ = hauteur;
-  rect = ViewRect(0, 0, largeur, hauteur);
-  if (plugFrame) plugFrame->resizeView(this, &rect);
+  ViewRect demande(0, 0, largeur, hauteur);
+  if (!plugFrame || plugFrame->resizeView(this, &demande) != kResultTrue) {
+    largeur_ = largeur0;
+    hauteur_ = hauteur0;
+    rect = rect0;
+    return 0;
+  }
+  rect = ViewRect(rect.left, rect.top, rect.left + largeur, rect.top + hauteur);
   if (frame_) frame_->setSize(largeur, hauteur);
-  return 0;
+  return 1;
 }
 
 // The wheel-step option (parameter 226) as the core holds it.

@@ -58,9 +58,15 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
                                           Steinberg::int16 modificateurs) override;
   Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16 touche, Steinberg::int16 code,
                                         Steinberg::int16 modificateurs) override;
+  // Sizes: the host never resizes the view on its own (canResize refuses,
+  // checkSizeConstraint gives any rectangle the editor's size, onSize takes
+  // only that size); the editor changes it when the musician picks another
+  // GUI size, through sizeWindow and the plug frame's resizeView.
   Steinberg::tresult PLUGIN_API canResize() override { return Steinberg::kResultFalse; }
   // Any rectangle becomes the editor's size at its top-left corner.
   Steinberg::tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* rect) override;
+  // kResultTrue for the editor's size (the view takes the rectangle), kResultFalse for any other.
+  Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* rect) override;
   // ---- IParameterFinder: no parameter under the mouse for the host ----
   Steinberg::tresult PLUGIN_API findParameter(Steinberg::int32 x, Steinberg::int32 y,
                                               Steinberg::Vst::ParamID& id) override;
@@ -173,8 +179,10 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   void ImportMidiCC(char* chemin) override;
   void ExportMidiCC(char* chemin) override;
   int RetournememoInterdite() override;
-  // The editor changed its GUI size: the host's window follows. Always 0.
-  int sizeWindow(int largeur, int hauteur);
+  // The editor asks for another window size: the view takes it and asks the
+  // host (resizeView). 1 when the host granted it (our window follows), 0
+  // when it refused or has no plug frame (the view keeps its size).
+  int sizeWindow(int largeur, int hauteur) override;
 
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
   Steinberg::uint32 PLUGIN_API addRef() override { return EditorView::addRef(); }
@@ -185,6 +193,7 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
 
   CSyntheVorn* Coeur() const;
   void Ferme();
+  void SuitEditeur();  // the view's size := the editor's
 
   TolvController* controleur_;  // counted by the SDK base
   std::unique_ptr<SyntheVornEdit> editeur_;

@@ -141,6 +141,86 @@ verifie_clavier() {
 }
 verifie_clavier || echecs=$((echecs + 1))
 
+# ---- GUI size: picked in the option menu (Display > GUI size), Ardour's window
+# takes it at once (the background bitmap at the size's divisor, truncated, plus
+# the 30-pixel strip), the editor answers a drag on the cutoff right after each
+# change (the value Ardour saves moves), and the plug-in window closed and opened
+# again from the mixer strip has the last size. Its own Ardour run in live mode;
+# reports and screenshots in build/daw-gui-check/gui-size/.
+verifie_taille() {
+  local st=$sortie/gui-size t ox oy pid essai
+  rm -rf "$st"; mkdir -p "$st/layout"
+  for t in 4 0; do "$snapshot" "$bundle/Contents/Resources/bitmaps" "$st/layout" "$t" >"$st/layout/$t.txt"; done
+  read -r ox oy < <(awk '$1==464 && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  [ -n "${oy:-}" ] || { echo "FAIL - no option menu (464) in the layout"; return 1; }
+  for essai in 1 2; do
+    rm -f "$st/state.env"
+    "$(dirname "$outil")/open-editor.sh" --vst3 "$bundle" --out "$st" --live --screen 2300x1600 >"$st/run.txt" 2>&1 &
+    pid=$!
+    while [ ! -f "$st/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
+    [ -f "$st/state.env" ] && break
+    wait "$pid"
+    grep -q "the rig could not build a session" "$st/run.txt" || break  # the rig's crash only: once more
+  done
+  if [ ! -f "$st/state.env" ]; then
+    echo "FAIL - the editor did not open for the GUI size check (see $st/run.txt)"
+    return 1
+  fi
+  (
+    set +eu
+    SHOTS=$st/shots
+    . "$(dirname "$outil")/drive.sh" "$st" >/dev/null
+    v() { if [ "$1" = 1 ]; then echo "ok - $2"; else echo "FAIL - $2"; fi; }
+    fenetre() { awk 'NR==1 {print $4, $6}' "$st/layout/$1.txt"; }
+    coupure() { awk '$1==6 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$st/layout/$1.txt"; }
+    valeur() { awk -F'\t' '$1=="Filter Freq." {print $2}' "$st/params-$1.txt"; }
+    read -r ew eh pw ph < <(winsize)
+    barre=$((ph - eh))  # Ardour's own strip above the editor
+    save debut >/dev/null
+    avant=debut dy=-40
+    for t in 4 0; do
+      read -r l h < <(fenetre "$t")
+      # Display (entry 0) > GUI size (9: seven steps, the separators are passed
+      # over) > the size (100 % is the first entry, 50 % the fifth).
+      clk "$ox" "$oy"
+      ky Down Right Down Down Down Down Down Down Down Right $(printf 'Down %.0s' $(seq 1 $((t + 1)))) Return
+      sleep 1.5
+      read -r ew eh pw ph < <(winsize)
+      v "$([ "$ew $eh" = "$l $h" ] && echo 1)" "size $t: the editor's window is ${ew}x${eh} (expected ${l}x${h})"
+      v "$([ "$pw $ph" = "$l $((h + barre))" ] && echo 1)" "size $t: Ardour's plug-in window is ${pw}x${ph} (expected ${l}x$((h + barre)))"
+      read -r cx cy < <(coupure "$t")
+      drg "$cx" "$cy" "$dy"
+      shot "size-$t" >/dev/null
+      save "size-$t" >/dev/null
+      a=$(valeur "$avant") b=$(valeur "size-$t")
+      v "$([ -n "$b" ] && [ "$a" != "$b" ] && echo 1)" "size $t: a drag right after the change moved the saved cutoff ($a -> $b)"
+      avant=size-$t dy=$((-dy))
+    done
+    closewin && r=1 || r=0
+    v "$r" "the plug-in window closed"
+    reopenwin && r=1 || r=0
+    v "$r" "the plug-in window opened again from the mixer strip"
+    read -r ew eh pw ph < <(winsize)
+    read -r l h < <(fenetre 0)
+    v "$([ "$ew $eh" = "$l $h" ] && echo 1)" "reopened: the editor has the last size, ${ew}x${eh} (expected ${l}x${h})"
+    shot reopened >/dev/null
+  ) >"$st/drive.txt" 2>&1
+  touch "$st/QUIT"
+  wait "$pid"
+  grep -E '^(ok|FAIL) - ' "$st/drive.txt"
+  local r=0
+  grep -q '^ok - reopened' "$st/drive.txt" || r=1
+  grep -q '^FAIL - ' "$st/drive.txt" && r=1
+  if grep -Eq "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$st/run.txt"; then
+    echo "ok - Ardour quit cleanly after the GUI size check"
+  else
+    echo "FAIL - Ardour did not quit cleanly after the GUI size check (see $st/run.txt)"
+    r=1
+  fi
+  return "$r"
+}
+verifie_taille || echecs=$((echecs + 1))
+
 # ---- The host hears of what it did not do: a layer picked through FIND
 # (Bass, All, Round Bass, Lower) and a preset picked in the toolbar's group
 # menu (Bass, All, Round Bass), both by keys in the opened menu, each in a

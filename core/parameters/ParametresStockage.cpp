@@ -289,6 +289,11 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
     case 480:
       zone_->selecteurAB = v >= 0.5f ? 0.0f : 1.0f;
       return true;
+    case 225:
+      // The GUI size: the next editor built opens at it.
+      zone_->choixTailleGui = v;
+      if (v >= 0.0f && v < static_cast<float>(kNbrTaillesGui)) tailleGui_ = static_cast<int>(v);
+      return true;
     case 227:
       zone_->disableDownsizeAtLaunch = v;
       downsizeAuLancement_ = v < 0.5f;

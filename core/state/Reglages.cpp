@@ -198,10 +198,13 @@ void CSyntheVorn::LectureOptions() {
       z.rafraichissementVumetre = static_cast<float>(LectureDoubleC(valeur));
     } else if (strcmp(cle, "CHOIX_TAILLE_GUI") == 0) {
       fin = LectureJeton(f, valeur, sizeof valeur) != 0;
-      int v = LectureEntierC(valeur);
-      if (v == 1) v = 0;
-      z.choixTailleGui = static_cast<float>(v);
-      tailleGui_ = v;
+      // Every size the editor offers (0..4, 84 % included) is kept; any
+      // other value leaves the size as it was.
+      const int v = LectureEntierC(valeur);
+      if (v >= 0 && v < kNbrTaillesGui) {
+        z.choixTailleGui = static_cast<float>(v);
+        tailleGui_ = v;
+      }
     }
   }
   fclose(f);

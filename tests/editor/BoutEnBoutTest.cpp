@@ -151,15 +151,16 @@ TEST(BoutEnBout, ToolbarPresetReprogramsTheEngineAndTheSizeOptionOpensTheNextEdi
   // The menu marks the preset picked last.
   EXPECT_TRUE(presets->getEntry(entree("Octave Up"))->isChecked()) << edit->DumpMenus(385);
 
-  // GUI size 50 %: stored, the relaunch panel shows, nothing more is taken.
+  // GUI size 50 %: stored and waiting for the owner's timer; the editor
+  // still takes every input.
   COptionMenu* taille = edit->menuOption()->getSubMenu(0)->getSubMenu(9);
   ASSERT_NE(taille, nullptr);
   edit->menuOption()->choisit(taille, 4);
-  EXPECT_TRUE(edit->panneau(SyntheVornEdit::kRelaunch).montre);
-  EXPECT_EQ(edit->IsFenetreOuverte(), 1);
-  size_t appels = fonctions.journal.size();
+  EXPECT_FALSE(edit->panneau(SyntheVornEdit::kRelaunch).montre);
+  EXPECT_EQ(edit->IsFenetreOuverte(), 0);
+  EXPECT_EQ(edit->tailleDemandee(), 4);
   presets->choisit(presets, entree("Middle"));
-  EXPECT_EQ(fonctions.journal.size(), appels);
+  EXPECT_EQ(fonctions.appels("ChangePreset").size(), 3u);
   pont.edit = nullptr;
   edit->close();
   frame->forget();

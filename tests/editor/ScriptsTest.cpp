@@ -201,6 +201,11 @@ struct Session {
         edit->AfficheAlerte(a);
         log += "alert " + std::to_string(edit->alerteMontree()) + " views " +
                std::to_string(edit->popUpAlerte()->isAttached()) + "\n";
+      } else if (cmd == "taille") {
+        // The owner's timer serves a size picked (this table has no host window).
+        const int refaite = edit->ServiceTaille();
+        log += "rebuilt " + std::to_string(refaite) + " size " + std::to_string(edit->tailleGUI()) +
+               " next " + std::to_string(edit->tailleEnAttente()) + "\n";
       } else if (cmd == "rebuild") {
         edit->MiseAjourMenuPreset(1);
         edit->MiseAjourMenuPresetSequencer(1);

@@ -23,6 +23,7 @@
 #include "core/parameters/ParametresIndex.h"
 #include "editor/SyntheVornEdit.h"
 #include "editor/SyntheVornInterfaceGUI.h"
+#include "gui/Choix.h"
 #include "gui/MiseAJourComposant.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/Control.h"
@@ -482,6 +483,180 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
   v->removed();
   v->setFrame(nullptr);
   v->release();
+}
+
+// The window of a GUI size: the stored background divided by the size's
+// divisor, truncated, plus the 30-pixel toolbar strip.
+ViewRect FenetreDeTaille(int taille) {
+  static const double kDiviseurs[5] = {1.0, 1024.0 / 854.0, 4.0 / 3.0, 1024.0 / 684.0, 2.0};
+  cairo_surface_t* fond = cairo_image_surface_create_from_png(ui::CBitmap::cheminRessource(9999).c_str());
+  const int l = static_cast<int>(cairo_image_surface_get_width(fond) / kDiviseurs[taille]);
+  const int h = static_cast<int>(cairo_image_surface_get_height(fond) / kDiviseurs[taille]) + 30;
+  cairo_surface_destroy(fond);
+  return ViewRect(0, 0, l, h);
+}
+
+// The centre of the first widget of a tag and kind in a panel (or "main").
+bool Centre(SyntheVornEdit& e, int tag, const char* genre, const char* panneau, ui::CPoint* centre) {
+  std::istringstream liste(e.ListeWidgets());
+  std::string ligne;
+  while (std::getline(liste, ligne)) {
+    std::istringstream l(ligne);
+    int t = -1, descripteur = 0, gauche = 0, haut = 0, largeur = 0, hauteur = 0;
+    std::string g, place;
+    l >> t >> g >> descripteur >> place >> gauche >> haut >> largeur >> hauteur;
+    if (t != tag || g != genre || place != panneau) continue;
+    *centre = ui::CPoint(gauche + largeur / 2, haut + hauteur / 2);
+    return true;
+  }
+  return false;
+}
+
+// A widget listing without the bubbles, which move with the pointer.
+std::string SansBulles(const std::string& liste) {
+  std::istringstream in(liste);
+  std::string ligne, sortie;
+  while (std::getline(in, ligne))
+    if (ligne.find(" kept ") == std::string::npos) sortie += ligne + "\n";
+  return sortie;
+}
+
+// A GUI size or the downsize option picked in the option menu. The host is
+// asked for the new size through the plug frame; granted, the window and its
+// whole content are at the new size at the next tick; refused, the editor
+// stays at its size and says so in a panel that its Close button takes away,
+// and the next opening has the new size. In every case the editor answers a
+// drag on the cutoff right after, in the X window.
+TEST_F(VueEditeur, GuiSizeChangeNeverLocksTheEditor) {
+  EXIGE_X();
+  struct stCas {
+    const char* nom;
+    int taille;  // -1: the downsize option
+    bool refuse;
+  };
+  const stCas cas[] = {
+      {"50 %, granted", 4, false},
+      {"100 %, granted", 0, false},
+      {"84 %, refused", 1, true},
+      {"downsize option", -1, false},
+  };
+  xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  auto entree = [&](uint8_t type, uint8_t detail, int px, int py) {
+    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, racine, static_cast<int16_t>(px),
+                        static_cast<int16_t>(py), 0);
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    app.Boucle().Pompe(20);
+  };
+  // Drags the cutoff (6) down in the window: its host value moves.
+  auto glisse = [&](SyntheVornEdit& e) {
+    ui::CPoint centre;
+    if (!Centre(e, 6, "knob", "main", &centre)) return false;
+    const double avant = c->controleur->getParamNormalized(6);
+    const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+    entree(XCB_MOTION_NOTIFY, 0, cx, cy);
+    entree(XCB_BUTTON_PRESS, 1, 0, 0);
+    for (int d = 4; d <= 20; d += 4) entree(XCB_MOTION_NOTIFY, 0, cx, cy + d);
+    entree(XCB_BUTTON_RELEASE, 1, 0, 0);
+    return c->controleur->getParamNormalized(6) < avant - 1e-3;
+  };
+  auto tailleX = [&](ui::CFrame* f) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, f->getWindowId()), nullptr);
+    const std::pair<int, int> t = g ? std::pair<int, int>(g->width, g->height) : std::pair<int, int>(0, 0);
+    std::free(g);
+    return t;
+  };
+  for (const stCas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    c->controleur->setParamNormalized(6, 0.8);
+    cadre.RefuseRedimensionnements(k.refuse);
+    auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
+    v->setFrame(&cadre);
+    ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    SyntheVornEdit& e = *v->Editeur();
+    const int tailleAvant = e.tailleGUI();
+    ViewRect avant;
+    ASSERT_EQ(v->getSize(&avant), kResultTrue);
+    const size_t demandes = cadre.Redimensionnements().size();
+    const float downsize = c->controleur->Coeur()->getParameter(227);
+
+    if (k.taille >= 0)
+      e.menuOption()->choisit(e.menuOption()->getSubMenu(0)->getSubMenu(9), k.taille);
+    else
+      e.menuOption()->choisit(e.menuOption()->getSubMenu(1), 2);
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+
+    const ViewRect attendu = k.taille >= 0 ? FenetreDeTaille(k.taille) : avant;
+    ViewRect r;
+    ASSERT_EQ(v->getSize(&r), kResultTrue);
+    if (k.taille < 0) {
+      EXPECT_NE(c->controleur->Coeur()->getParameter(227), downsize);
+      EXPECT_EQ(e.downsizeAtLaunch(), downsize < 0.5f ? 0 : 1);
+      EXPECT_EQ(cadre.Redimensionnements().size(), demandes);
+    } else {
+      ASSERT_EQ(cadre.Redimensionnements().size(), demandes + 1);
+      const ViewRect& d = cadre.Redimensionnements().back();
+      EXPECT_EQ(d.getWidth(), attendu.getWidth());
+      EXPECT_EQ(d.getHeight(), attendu.getHeight());
+      EXPECT_EQ(c->controleur->Coeur()->TailleGui(), k.taille);  // the next editor's size
+    }
+    const ViewRect enForce = k.refuse ? avant : attendu;
+    EXPECT_EQ(r.getWidth(), enForce.getWidth());
+    EXPECT_EQ(r.getHeight(), enForce.getHeight());
+    EXPECT_EQ(e.tailleGUI(), k.refuse || k.taille < 0 ? tailleAvant : k.taille);
+    EXPECT_EQ(e.getFrame()->getViewSize().getWidth(), enForce.getWidth());
+    EXPECT_EQ(e.getFrame()->getViewSize().getHeight(), enForce.getHeight());
+    e.getFrame()->synchroniseFenetre();
+    EXPECT_EQ(tailleX(e.getFrame()), std::make_pair(enForce.getWidth(), enForce.getHeight()));
+    // The content is the one an editor opened at that size builds.
+    {
+      SyntheVornEdit frais(v, e.tailleGUI());
+      auto* f = new ui::CFrame(frais.getTailleImage());
+      frais.open(nullptr, f);
+      EXPECT_EQ(SansBulles(e.ListeWidgets()), SansBulles(frais.ListeWidgets()));
+      frais.close();
+      f->forget();
+    }
+    // The sizes the host may try answer the size in force.
+    ViewRect essai(10, 20, 300, 40);
+    EXPECT_EQ(v->checkSizeConstraint(&essai), kResultTrue);
+    EXPECT_EQ(essai.getWidth(), enForce.getWidth());
+    EXPECT_EQ(essai.getHeight(), enForce.getHeight());
+    EXPECT_EQ(v->onSize(&essai), kResultTrue);
+    ViewRect autre(0, 0, enForce.getWidth() + 1, enForce.getHeight());
+    EXPECT_EQ(v->onSize(&autre), kResultFalse);
+    EXPECT_EQ(v->canResize(), kResultFalse);
+    // The size menu ticks the size in force.
+    auto* menuTaille = e.menuOption()->getSubMenu(0)->getSubMenu(9);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(menuTaille->getEntry(i)->isChecked(), i == e.tailleGUI()) << i;
+
+    EXPECT_EQ(e.panneau(SyntheVornEdit::kRelaunch).montre, k.refuse ? 1 : 0);
+    if (k.refuse) {
+      ui::CPoint fermer;
+      ASSERT_TRUE(Centre(e, 468, "push", "relaunch", &fermer)) << e.ListeWidgets();
+      const int fx = static_cast<int>(fermer.x), fy = static_cast<int>(fermer.y);
+      entree(XCB_MOTION_NOTIFY, 0, fx, fy);
+      entree(XCB_BUTTON_PRESS, 1, 0, 0);
+      entree(XCB_BUTTON_RELEASE, 1, 0, 0);
+      EXPECT_EQ(e.panneau(SyntheVornEdit::kRelaunch).montre, 0);
+    }
+    EXPECT_TRUE(glisse(e));
+
+    // Closed and opened again: the last size.
+    ASSERT_EQ(v->removed(), kResultTrue);
+    ASSERT_EQ(v->getSize(&r), kResultTrue);
+    EXPECT_EQ(r.getWidth(), attendu.getWidth());
+    EXPECT_EQ(r.getHeight(), attendu.getHeight());
+    ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_EQ(e.tailleGUI(), k.taille >= 0 ? k.taille : tailleAvant);
+    EXPECT_EQ(e.getFrame()->getViewSize().getWidth(), attendu.getWidth());
+    EXPECT_TRUE(glisse(e));
+    v->removed();
+    v->setFrame(nullptr);
+    v->release();
+  }
+  cadre.RefuseRedimensionnements(false);
 }
 
 // What the editor's widgets of the tags it listens to are told, in order.

@@ -298,8 +298,8 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
     case 8013:
       return VoixArp(cr, w, h);
     case 8019:
-      return Message(cr, w, h, "RESTART NEEDED", "Close and open the instrument again",
-                     "to apply the change.");
+      return Message(cr, w, h, "GUI SIZE", "The host keeps the window at its present size.",
+                     "The new size comes at the next opening.");
     case 8023:
       return Apropos(cr, w, h);
     case 8030:

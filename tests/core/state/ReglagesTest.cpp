@@ -76,6 +76,27 @@ TEST(Reglages, OptionsFileIsWrittenAsTheTableSaysAndReadsBack) {
   EXPECT_EQ(y.expressionAsAfter, 0.0f);
 }
 
+// Each size of the option menu, picked in the editor (parameter 225), is
+// written to the options file and is the size of the next instance's editor.
+TEST(Reglages, EveryGuiSizeRoundTripsThroughTheOptionsFile) {
+  for (int taille = 0; taille < CSyntheVorn::kNbrTaillesGui; ++taille) {
+    SCOPED_TRACE(taille);
+    DossierTemp d;
+    auto c = CoeurDemarre(d.Utilisateur(), "", false);
+    c->SetProgramEnCours(0);
+    c->SetOrigineGUI(1);
+    c->setParameter(225, static_cast<float>(taille));
+    EXPECT_EQ(c->TailleGui(), taille);
+    EXPECT_NE(kit::LireFichier(d.Utilisateur() + "options")
+                  .find("!CHOIX_TAILLE_GUI#" + std::to_string(taille) + "#\n"),
+              std::string::npos);
+    auto suivant = CoeurDemarre(d.Utilisateur(), "", false);
+    EXPECT_EQ(suivant->TailleGui(), taille);
+    EXPECT_EQ(suivant->Zone().choixTailleGui, static_cast<float>(taille));
+    EXPECT_EQ(suivant->getParameter(225), static_cast<float>(taille));
+  }
+}
+
 TEST(Reglages, OptionsReaderTakesKeysInAnyOrderAndNothingElse) {
   struct Cas {
     const char* texte;
@@ -83,8 +104,10 @@ TEST(Reglages, OptionsReaderTakesKeysInAnyOrderAndNothingElse) {
   };
   const Cas cas[] = {
       {"!INCR_WHEEL#5.0e-02#\n!JUNK#9#\n!FREQ_AS_BPM#1#\n", 1.0f, 0.05f, 2.0f},
-      {"!freq_as_bpm#1#\n!FREQ_AS_BPM #1#\n!CHOIX_TAILLE_GUI#1#\n", 0.0f, 0.0f, 0.0f},  // 1 reads as 0
+      {"!freq_as_bpm#1#\n!FREQ_AS_BPM #1#\n!CHOIX_TAILLE_GUI#1#\n", 0.0f, 0.0f, 1.0f},  // 84 % is kept
       {"!CHOIX_TAILLE_GUI#3#!INCR_WHEEL#", 0.0f, 0.0f, 3.0f},
+      {"!CHOIX_TAILLE_GUI#5#\n", 0.0f, 0.0f, 2.0f},  // no such size: the default stays
+      {"!CHOIX_TAILLE_GUI#-1#\n", 0.0f, 0.0f, 2.0f},
       {"garbage#!FREQ_AS_BPM#1#", 1.0f, 0.0f, 2.0f},
   };
   for (const Cas& k : cas) {
