@@ -213,7 +213,7 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   CListesPreset listes_;
   CViewPresetCallback* callback_;
   CInterfaceEffetVst* interfaceEffet_;
-  int typeVue_;
+  [[maybe_unused]] int typeVue_;
   double facteur_;
   Geometrie g_;
   ui::CFontDesc* fonte_ = nullptr;

@@ -371,10 +371,12 @@ class CSem {
 // the global LFO's smoother between checks, and a call would send the smoother
 // through memory and back at every voice, on its serial chain.
 [[gnu::always_inline]] inline bool CSem::AuRepos() const {
-  // One test for the plain flags, one for the modulators (evaluated in full: cheaper than branching).
+  // One test for the plain flags, one for the modulators (evaluated in full, as integers: cheaper
+  // than branching).
   if (((raccourcis_ == 0) | actif_ | actifTrame_ | permanent_ | enveloppesEnCours_ | filtreRendu_) != 0)
     return false;
-  if (!(lfo_[0].Dort() & lfo_[1].Dort() & lfo_[2].Dort() & murmel_.Dort() & rythm_.Dort())) return false;
+  if (!(static_cast<int>(lfo_[0].Dort()) & lfo_[1].Dort() & lfo_[2].Dort() & murmel_.Dort() & rythm_.Dort()))
+    return false;
   if (static_cast<unsigned>(env_[0].GetEtat() - CEnveloppe::kArrete) > 1u)
     return false;  // nor stopped nor inactive
   for (const CEnveloppe& e : env_)
@@ -386,7 +388,8 @@ template <class F>
 bool CSem::AuReposEtat(F&& liste) const {
   if (((raccourcis_ == 0) | actif_ | actifTrame_ | permanent_ | enveloppesEnCours_ | filtreRendu_) != 0)
     return false;
-  if (!(lfo_[0].Dort() & lfo_[1].Dort() & lfo_[2].Dort() & murmel_.Dort() & rythm_.Dort())) return false;
+  if (!(static_cast<int>(lfo_[0].Dort()) & lfo_[1].Dort() & lfo_[2].Dort() & murmel_.Dort() & rythm_.Dort()))
+    return false;
   if (static_cast<unsigned>(env_[0].GetEtat() - CEnveloppe::kArrete) > 1u) return false;
   for (const CEnveloppe& e : env_)
     if (!e.Dort() && !e.AuReposEtat(liste)) return false;

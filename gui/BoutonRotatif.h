@@ -66,7 +66,7 @@ class CBoutonRotatif : public ui::CAnimKnob, public CReceptionMiseAJourComposant
   float pasMolette_;
   ui::CBitmap* bitmap_[2];
   int origineX_, origineY_;
-  int decalageCentreX_, decalageCentreY_;
+  [[maybe_unused]] int decalageCentreX_, decalageCentreY_;
   int centreX_, centreY_;
   int rayonH_, rayonV_, rayon_;
   ui::CRect boiteLocale_, boiteFrame_;

@@ -56,11 +56,11 @@ class CChoix : public ui::COptionMenu, public CReceptionMiseAJourComposant {
  private:
   ui::COptionMenu* sousMenuCourant(const ui::COptionMenu* m) const;
   void metAJour(float valeur);
-  CInterfaceEffetVst* interfaceEffet_;
+  [[maybe_unused]] CInterfaceEffetVst* interfaceEffet_;
   int origineX_, origineY_;
   ui::CRect rectMenu_;
   ui::CBitmap* images_[3];
-  long reglage_;
+  [[maybe_unused]] long reglage_;
   int indexActif_ = 1;
   int remplacement_ = 0;
   char texteAutre_[512] = {};

@@ -58,7 +58,8 @@ class CElementClavierNouveau : public ui::CControl, public CReceptionMiseAJourCo
   int x0_, y0_;
   ui::CBitmap* images_[13];
   int nbrFrame_[13], hauteurFrame_[13];
-  int octaveDebut_, octaveFin_, toucheDebut_, toucheFin_;
+  int octaveDebut_, octaveFin_, toucheDebut_;
+  [[maybe_unused]] int toucheFin_;
   int nbrTouches_;
   std::vector<stTouche> touches_;
   ui::CPoint precedent_{-1, -1}, courant_;

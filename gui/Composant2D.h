@@ -100,7 +100,7 @@ class CComposant2D : public ui::CControl, public CReceptionMiseAJourComposant {
   ui::CBitmap* imageDe(int e) const;
   CInterfaceEffetVst* interfaceEffet_;
   int x0_, y0_;
-  ui::CBitmap* bitmap2_;
+  [[maybe_unused]] ui::CBitmap* bitmap2_;
   float derniereMiseAJour_;  // the last value pushed for the pad's tag
   int largeur_, hauteur_;
   int demiLargeurMax_ = 0, demiHauteurMax_ = 0;

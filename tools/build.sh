@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Main job: set up the machine, build everything (libraries, the VST 3 module,
-# tools, benchmarks), install the module Varnolt.vst3 where hosts look for it
-# (~/.vst3/) and render a short demo phrase through the installed module with the
-# project's own test host.
+# Main job: set up the machine, build the instrument (the VST 3 module
+# Varnolt.vst3 with its bitmaps and factory bank, and the test host that plays
+# the demo), install the module where hosts look for it (~/.vst3/) and render a
+# short demo phrase through the installed module into build/release/demo.wav.
+# The tests, the other tools and the benchmarks are built by tools/test.sh.
+#
+# Each step prints the time it took; the compiler's output goes to
+# build/release/build.log. The demo keeps its user folder (settings, MIDI map,
+# libraries) in build/release/demo-data/, away from the musician's own.
 set -euo pipefail
 case "${1:-}" in
   "") ;;
@@ -10,9 +15,68 @@ case "${1:-}" in
   *) echo "build: unknown option '$1' (usage: bash tools/build.sh)" >&2; exit 2;;
 esac
 cd "$(dirname "$0")/.."
+dossier=build/release
+journal=$dossier/build.log
+
+maintenant() { date +%s%N; }
+duree() {  # the time since $1 (nanoseconds), as "4.2 s" or "3 min 07 s"
+  local ms=$((($(maintenant) - $1) / 1000000))
+  if ((ms < 60000)); then
+    printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100))
+  else
+    printf '%d min %02d s' $((ms / 60000)) $((ms % 60000 / 1000))
+  fi
+}
+echec() {  # a failed step: what it printed last, and where the rest is
+  echo "build: $1 failed; the end of $journal:" >&2
+  grep -E 'error|Error' "$journal" | head -n 20 >&2 || true
+  tail -n 20 "$journal" >&2
+  exit 1
+}
+
+debut=$(maintenant)
+t=$(maintenant)
 bash tools/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)"
-cmake --build build/release --target install_Varnolt
-installation=$(sed -n 's/^TOLV_VST3_INSTALLATION:PATH=//p' build/release/CMakeCache.txt)
-build/release/tools/tolv_hote render "${installation:-$HOME/.vst3}/Varnolt.vst3" -o build/release/demo.wav
+mkdir -p "$dossier"
+cmake -S . -B "$dossier" -DCMAKE_BUILD_TYPE=Release -DTOLV_WERROR="${TOLV_WERROR:-OFF}" >"$journal" 2>&1 ||
+  echec "configure"
+echo "build: [1/4] configure: $(duree "$t")"
+
+# One target gathers the module, its bitmaps and factory bank and the test host.
+t=$(maintenant)
+jobs=$(nproc)
+# Make's own progress ("[ 42%] Building ...") becomes one line a step of 10 %
+# (or a line that updates itself on a terminal).
+cmake --build "$dossier" -j"$jobs" --target tolv_instrument 2>&1 | tee -a "$journal" |
+  awk -v tty="$([ -t 1 ] && echo 1 || echo 0)" '
+    /^\[ *[0-9]+%\]/ {
+      p = substr($0, 2, index($0, "%") - 2) + 0
+      if ($0 ~ /Building/) ++n
+      if (tty) { printf "\rbuild: [2/4] build: %3d%%, %d files compiled", p, n; fflush() }
+      else if (p >= dernier + 10 || (p == 100 && dernier < 100)) {
+        printf "build: [2/4] build: %3d%%, %d files compiled\n", p, n; dernier = p; fflush()
+      }
+    }
+    END { if (tty) printf "\n" }' || echec "build"
+echo "build: [2/4] build: $(duree "$t") ($jobs jobs)"
+
+t=$(maintenant)
+cmake --build "$dossier" --target install_Varnolt >>"$journal" 2>&1 || echec "install"
+installation=$(sed -n 's/^TOLV_VST3_INSTALLATION:PATH=//p' "$dossier/CMakeCache.txt")
+module="${installation:-$HOME/.vst3}/Varnolt.vst3"
+echo "build: [3/4] install: $module ($(duree "$t"))"
+
+# The demo's instance writes its settings and files its programs as a host's
+# would: into a user folder of its own, emptied first.
+t=$(maintenant)
+rm -rf "$dossier/demo-data"
+mkdir -p "$dossier/demo-data"
+rendu=$(XDG_DATA_HOME="$PWD/$dossier/demo-data" "$dossier/tools/tolv_hote" render "$module" \
+  -o "$dossier/demo.wav" 2>&1) || {
+  echo "$rendu" >&2
+  echo "build: demo failed" >&2
+  exit 1
+}
+echo "build: [4/4] demo: $rendu ($(duree "$t"))"
+echo "build: done in $(duree "$debut"): Varnolt.vst3 is installed in ${module%/Varnolt.vst3}/;" \
+  "let your host rescan its plug-ins"

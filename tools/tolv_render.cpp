@@ -16,9 +16,11 @@
 // updown or random, octaves 1.., rate in Hz, swing 0..1, gate 0..1 of a step;
 // a chord text (intervals 0..9, a..c) makes it polyphonic. --slot sets a
 // modulation slot of every voice: slot type 0..12, source and destination menu
-// indices and a bipolar amount -1..1. --release sets the release of the
-// amplitude envelope (120 ms by default). --onsets prints the onset time and
-// the key of every separated note of the render. --seq plays a pattern on
+// indices and a bipolar amount -1..1 (LFO 1 of every voice runs a 2 Hz sine,
+// so --slot 0:3:10:0.5 sweeps the cutoff with it). --release sets the release
+// of the amplitude envelope (120 ms by default). --onsets prints the onset time
+// and the key of every separated note of the render, or "chord" for notes that
+// start together. --seq plays a pattern on
 // sequencer track 0 with voice 0 (taken off the keyboard): a step a beat at
 // the tempo (BPM), gates of `gate` steps, each step a key, `r` for a rest or
 // `t` for a tie; the pattern starts with the render.
@@ -29,7 +31,11 @@
 // parameter index as an editor edit would, in the order given (for example
 // --set 54:1 switches on the saw of oscillator 1 in the edited layers, --set
 // 149:1 selects the UPPER keyboard).
+//
+// A bad value is named on standard error, and the tool ends with 2 before it
+// writes anything.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +55,8 @@ namespace {
 
 // Longest render; it keeps every sample position well within a long.
 constexpr double kSecondesMax = 3600.0;
+// The rate of LFO 1 in the demo programming, as the engine takes it: a 2 Hz sine.
+constexpr float kRateLfo1 = 4.0f;
 
 struct Note {
   int cle = 60;
@@ -56,13 +64,22 @@ struct Note {
   int velocite = 100;
 };
 
+// The whole text was read: nothing but blanks after the last field.
+bool Fini(std::istringstream& in) {
+  if (in.fail() && !in.eof()) return false;
+  in.clear();
+  in >> std::ws;
+  return in.eof();
+}
+
 bool LitNote(const std::string& texte, char separateur, Note& n) {
   std::string t = texte;
   if (separateur != ' ') std::replace(t.begin(), t.end(), separateur, ' ');
   std::istringstream in(t);
   if (!(in >> n.cle >> n.debut >> n.duree)) return false;
   if (!(in >> n.velocite)) n.velocite = 100;
-  return n.cle >= 0 && n.cle <= 127 && n.debut >= 0.0 && n.duree > 0.0 && n.debut + n.duree <= kSecondesMax;
+  return Fini(in) && n.velocite >= 1 && n.velocite <= 127 && n.cle >= 0 && n.cle <= 127 && n.debut >= 0.0 &&
+         n.duree > 0.0 && n.debut + n.duree <= kSecondesMax;
 }
 
 constexpr const char* kUsage =
@@ -72,7 +89,20 @@ constexpr const char* kUsage =
     "                   [--seq tempo:gate:step,step,...] [--factory] [--set index:value ...]\n"
     "                   [key:start:length[:velocity] ...]\n";
 
-void Usage() { std::fputs(kUsage, stderr); }
+// A bad argument: named with what was expected, the usage after it; the tool
+// then ends with 2 before it writes anything.
+int Refuse(const char* quoi, const char* valeur, const char* attendu) {
+  std::fprintf(stderr, "tolv_render: bad %s '%s'%s%s\n%s", quoi, valeur, attendu[0] ? ": " : "", attendu,
+               kUsage);
+  return 2;
+}
+
+// A number written whole ("48000", "0.5", "1e3"), finite; false for anything else.
+bool LitNombre(const char* texte, double& x) {
+  char* fin = nullptr;
+  x = std::strtod(texte, &fin);
+  return fin != texte && *fin == '\0' && std::isfinite(x);
+}
 
 struct Arpege {
   bool on = false;
@@ -93,8 +123,8 @@ bool LitArpege(const std::string& texte, Arpege& a) {
     if (direction == noms[k]) a.direction = k;
   if (in >> a.swing && in >> a.gate) in >> a.accord;
   a.on = true;
-  return a.direction >= 0 && a.octaves >= 1 && a.octaves <= 10 && a.rate > 0.0f && a.rate <= 100.0f &&
-         a.swing >= 0.0f && a.swing <= 1.0f && a.gate >= 0.0f && a.gate <= 1.0f;
+  return Fini(in) && a.direction >= 0 && a.octaves >= 1 && a.octaves <= 10 && a.rate > 0.0f &&
+         a.rate <= 100.0f && a.swing >= 0.0f && a.swing <= 1.0f && a.gate >= 0.0f && a.gate <= 1.0f;
 }
 
 struct Motif {
@@ -108,7 +138,7 @@ bool LitMotif(const std::string& texte, Motif& m) {
   std::replace(t.begin(), t.end(), ':', ' ');
   std::istringstream in(t);
   std::string pas;
-  if (!(in >> m.tempo >> m.gate >> pas)) return false;
+  if (!(in >> m.tempo >> m.gate >> pas) || !Fini(in)) return false;
   std::replace(pas.begin(), pas.end(), ',', ' ');
   std::istringstream lu(pas);
   float pitch = 0.5f;
@@ -141,7 +171,7 @@ bool LitReglage(const std::string& texte, Reglage& r) {
   std::string t = texte;
   std::replace(t.begin(), t.end(), ':', ' ');
   std::istringstream in(t);
-  return (in >> r.index >> r.valeur) && r.index >= 0 && r.index < tolv::kNbrIndexParametres &&
+  return (in >> r.index >> r.valeur) && Fini(in) && r.index >= 0 && r.index < tolv::kNbrIndexParametres &&
          r.valeur == r.valeur;
 }
 
@@ -154,7 +184,7 @@ bool LitSlot(const std::string& texte, Slot& s) {
   std::string t = texte;
   std::replace(t.begin(), t.end(), ':', ' ');
   std::istringstream in(t);
-  if (!(in >> s.type >> s.source >> s.destination >> s.amount)) return false;
+  if (!(in >> s.type >> s.source >> s.destination >> s.amount) || !Fini(in)) return false;
   return s.type >= 0 && s.type < tolv::kTypesSlot && s.source >= 0 && s.source < 16 * 30 &&
          s.destination >= 0 && s.destination < tolv::kEntreesMenuDestination && s.amount >= -1.0f &&
          s.amount <= 1.0f;
@@ -191,90 +221,74 @@ int main(int argc, char** argv) {
   std::vector<Reglage> reglages;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto valeur = [&](const char* nom) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s needs a value\n", nom);
-        std::exit(2);
-      }
-      return argv[++i];
-    };
+    // Every option's value is there (checked above).
+    const char* v = i + 1 < argc ? argv[i + 1] : "";
+    double x = 0.0;
     if (a == "-r") {
-      rate = static_cast<float>(std::atof(valeur("-r")));
+      ++i;
+      if (!LitNombre(v, x) || !(x >= 8000.0 && x <= 192000.0))
+        return Refuse("rate", v, "-r takes 8000 to 192000 (Hz)");
+      rate = static_cast<float>(x);
     } else if (a == "-b") {
-      bloc = std::atoi(valeur("-b"));
+      ++i;
+      if (!LitNombre(v, x) || x != std::floor(x) || !(x >= 1.0 && x <= 65536.0))
+        return Refuse("block", v, "-b takes a whole number of samples, 1 to 65536");
+      bloc = static_cast<int>(x);
     } else if (a == "-d") {
-      duree = std::atof(valeur("-d"));
+      ++i;
+      if (!LitNombre(v, x) || !(x > 0.0 && x <= kSecondesMax))
+        return Refuse("duration", v, "-d takes seconds, above 0 and at most 3600");
+      duree = x;
     } else if (a == "-o") {
-      sortie = valeur("-o");
+      ++i;
+      if (!v[0]) return Refuse("output file", v, "-o takes a file name");
+      sortie = v;
     } else if (a == "-f") {
-      std::ifstream f(valeur("-f"));
-      if (!f) {
-        std::fprintf(stderr, "cannot read %s\n", argv[i]);
-        return 1;
-      }
+      ++i;
+      std::ifstream f(v);
+      if (!f) return Refuse("notes file", v, "it cannot be read");
       std::string ligne;
       while (std::getline(f, ligne)) {
         ligne = ligne.substr(0, ligne.find('#'));
         if (ligne.find_first_not_of(" \t\r") == std::string::npos) continue;
         Note n;
-        if (!LitNote(ligne, ' ', n)) {
-          std::fprintf(stderr, "bad note line: %s\n", ligne.c_str());
-          return 1;
-        }
+        if (!LitNote(ligne, ' ', n))
+          return Refuse("note line", ligne.c_str(),
+                        (std::string("in ") + v + ", key start length [velocity]").c_str());
         notes.push_back(n);
       }
     } else if (a == "--arp") {
-      if (!LitArpege(valeur("--arp"), arpege)) {
-        std::fprintf(stderr, "bad arpeggio: %s\n", argv[i]);
-        Usage();
-        return 2;
-      }
+      ++i;
+      if (!LitArpege(v, arpege))
+        return Refuse("arpeggio", v, "direction:octaves:rate[:swing[:gate[:chord]]]");
     } else if (a == "--slot") {
+      ++i;
       Slot slot;
-      if (!LitSlot(valeur("--slot"), slot)) {
-        std::fprintf(stderr, "bad slot: %s\n", argv[i]);
-        Usage();
-        return 2;
-      }
+      if (!LitSlot(v, slot)) return Refuse("slot", v, "type:source:destination:amount");
       slots.push_back(slot);
     } else if (a == "--release") {
-      release = static_cast<float>(std::atof(valeur("--release")));
-      if (!(release >= 1.0f && release <= 10000.0f)) {
-        Usage();
-        return 2;
-      }
+      ++i;
+      if (!LitNombre(v, x) || !(x >= 1.0 && x <= 10000.0))
+        return Refuse("release", v, "--release takes 1 to 10000 (ms)");
+      release = static_cast<float>(x);
     } else if (a == "--seq") {
-      if (!LitMotif(valeur("--seq"), motif)) {
-        std::fprintf(stderr, "bad pattern: %s\n", argv[i]);
-        Usage();
-        return 2;
-      }
+      ++i;
+      if (!LitMotif(v, motif)) return Refuse("pattern", v, "tempo:gate:step,step,...");
     } else if (a == "--factory") {
       usine = true;
     } else if (a == "--set") {
+      ++i;
       Reglage r;
-      if (!LitReglage(valeur("--set"), r)) {
-        std::fprintf(stderr, "bad setting: %s\n", argv[i]);
-        Usage();
-        return 2;
-      }
+      if (!LitReglage(v, r)) return Refuse("setting", v, "index:value");
       reglages.push_back(r);
       usine = true;
     } else if (a == "--onsets") {
       attaques = true;
     } else {
       Note n;
-      if (!LitNote(a, ':', n)) {
-        std::fprintf(stderr, "bad note: %s\n", a.c_str());
-        Usage();
-        return 2;
-      }
+      if (!LitNote(a, ':', n)) return Refuse("note", a.c_str(), "key:start:length[:velocity]");
       notes.push_back(n);
     }
-  }
-  if (!(rate >= 8000.0f && rate <= 192000.0f) || bloc < 1) {
-    Usage();
-    return 2;
   }
   if (notes.empty() && !motif.on) {  // a short demo phrase: an arpeggio and a chord
     const int arpege[] = {48, 55, 60, 64, 67, 72};
@@ -285,10 +299,6 @@ int main(int argc, char** argv) {
   for (const Note& n : notes) fin = std::max(fin, n.debut + n.duree);
   if (motif.on) fin = std::max(fin, 2.0 * static_cast<double>(motif.pitch.size()) * 60.0 / motif.tempo - 1.0);
   if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
-  if (!(duree <= kSecondesMax)) {  // also refuses a duration that is not a number
-    Usage();
-    return 2;
-  }
 
   auto moteur = std::make_unique<tolv::CAlgoSyntheVorn>();
   moteur->Init(44100.0f);  // the engine starts at 44.1 kHz and follows the host's rate
@@ -311,6 +321,11 @@ int main(int argc, char** argv) {
     }
   } else {
     tolv::ProgrammationDemo(*moteur, programme);
+    // LFO 1 of every voice runs a sine, which reaches nothing until a --slot takes it.
+    for (int v = 0; v < tolv::CAlgoSyntheVorn::kVoix; ++v) {
+      moteur->SetLfoFreq(v, 0, kRateLfo1, 1, 120.0f, 0);
+      moteur->SetLfoWave(v, 0, 0, 0, 0, 0, 0, 1, 0.5f, 1.0f);
+    }
   }
   for (const Slot& sl : slots) {
     // As the plug-in core programs a slot: on with the amount as 0..1, then the bipolar amount.
@@ -392,15 +407,24 @@ int main(int argc, char** argv) {
   std::printf("%s: %.2f s at %.0f Hz, %zu notes, peak %.1f dBFS\n", sortie.c_str(), duree, rate, notes.size(),
               tolv::kit::Db(std::max(tolv::kit::Crete(gauche), tolv::kit::Crete(droite))));
   if (attaques) {
-    // Onsets in 1 ms blocks; the pitch from the zero crossings of the 150 ms that follow.
+    // Onsets in 1 ms blocks; the pitch from the zero crossings of the 150 ms
+    // that follow (20 ms after the onset).
     const size_t bloc = static_cast<size_t>(rate / 1000.0f);
     for (size_t k : tolv::kit::Attaques(gauche, bloc)) {
       const size_t debut = k * bloc + static_cast<size_t>(0.02 * rate);
       const size_t n =
           std::min(static_cast<size_t>(0.15 * rate), gauche.size() - std::min(debut, gauche.size()));
       const double f = tolv::kit::FrequenceParPassagesParZero(gauche.data() + debut, n, rate);
-      std::printf("onset %8.1f ms  key %3d  (%.1f Hz)\n", 1000.0 * static_cast<double>(k * bloc) / rate,
-                  tolv::kit::CleDeFrequence(f), f);
+      const double ms = 1000.0 * static_cast<double>(k * bloc) / rate;
+      // One note carries most of its level at the pitch its zero crossings give (a
+      // part of 0.8 and more); a chord's crossings give a pitch none of its notes
+      // has (a part near 0), which names no key.
+      const double part = tolv::kit::MagnitudeA(gauche.data() + debut, n, f, rate) /
+                          (std::sqrt(2.0) * tolv::kit::Rms(gauche.data() + debut, n));
+      if (part >= 0.5)
+        std::printf("onset %8.1f ms  key %3d  (%.1f Hz)\n", ms, tolv::kit::CleDeFrequence(f), f);
+      else
+        std::printf("onset %8.1f ms  chord (no single pitch)\n", ms);
     }
   }
   if (coeur) coeur->SetMoteur(nullptr);

@@ -17,6 +17,7 @@
 #include "editor/SyntheVornEdit.h"
 #include "gui/toolkit/Bitmap.h"
 #include "tests/kit/FonctionsVSTFactices.h"
+#include "tools/DossiersSnapshot.h"
 #include "tools/LigneCommande.h"
 
 using namespace tolv;
@@ -30,15 +31,23 @@ int main(int argc, char** argv) {
     std::fputs(usage, stderr);
     return 2;
   }
-  CBitmap::setResourceFolder(argv[1]);
   std::string sortie = argv[2];
   const char* noms[5] = {"100", "84", "75", "65", "50"};
   int premiere = 0, derniere = 4;
-  if (argc > 3) premiere = derniere = std::atoi(argv[3]);
-  if (premiere < 0 || premiere > 4) {
-    std::fprintf(stderr, "tolv_snapshot: size index 0..4\n");
+  if (argc > 4) {
+    std::fprintf(stderr, "tolv_snapshot: one size index at most\n%s", usage);
     return 2;
   }
+  if (argc > 3) {
+    const std::string index = argv[3];
+    if (index.size() != 1 || index[0] < '0' || index[0] > '4') {
+      std::fprintf(stderr, "tolv_snapshot: bad size index '%s' (0..4)\n", argv[3]);
+      return 2;
+    }
+    premiere = derniere = index[0] - '0';
+  }
+  const int pret = tolv::outils::PrepareDossiersSnapshot("tolv_snapshot", argv[1], sortie);
+  if (pret >= 0) return pret;
   int echecs = 0;
   for (int t = premiere; t <= derniere; ++t) {
     CFonctionsVSTFactices fonctions;

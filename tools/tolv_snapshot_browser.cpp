@@ -23,6 +23,7 @@
 #include "gui/toolkit/Bitmap.h"
 #include "tests/editor/BancNavigateur.h"
 #include "tests/editor/BibliothequeLongue.h"
+#include "tools/DossiersSnapshot.h"
 #include "tools/LigneCommande.h"
 
 using namespace tolv;
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
     std::fputs(usage, stderr);
     return 2;
   }
-  CBitmap::setResourceFolder(argv[1]);
+  const int pret = tolv::outils::PrepareDossiersSnapshot("tolv_snapshot_browser", argv[1], argv[2]);
+  if (pret >= 0) return pret;
   int echecs = 0;
   for (const auto& [taille, nom] : {std::pair<int, const char*>{0, "100"}, {4, "50"}}) {
     if (!Rendu(argv[2], taille, nom)) {

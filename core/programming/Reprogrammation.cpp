@@ -122,7 +122,7 @@ void CSyntheVorn::ReprogrammationSynchrone() {
   setParameter(150, getParameter(150));
   // A write-only index (122) is not re-stored: its read-back of 0 would erase the stored value.
   auto restaure = [this](int debut, int fin) {
-    auto restaurable = [this](int i) { return PlaceDe(i).genre != GenreParametre::ProgrammeEcriture; };
+    auto restaurable = [](int i) { return PlaceDe(i).genre != GenreParametre::ProgrammeEcriture; };
     for (int i = debut; i <= fin; ++i)
       if (restaurable(i)) ReprogrammationLib(i, !(i < fin && restaurable(i + 1) && RepriseParSuivant(i)));
   };

@@ -162,7 +162,10 @@ void CDelai::TraitementStereo(const float* modL, const float* modR, const float*
     const int k = std::min(n, static_cast<int>(longueurTrame_));
     Trame(gardeModulation_.Entree(0, modL, k), gardeModulation_.Entree(1, modR, k), garde_.Entree(0, inL, k),
           garde_.Entree(1, inR, k), outL, outR, wetL, wetR, k, echelle);
-    if (CGardeFinie::Sortie(outL, outR, k) | CGardeFinie::Sortie(wetL, wetR, k)) Restart();
+    // Both outputs are checked (and cleaned) before a restart.
+    const bool horsSortie = CGardeFinie::Sortie(outL, outR, k);
+    const bool horsWet = CGardeFinie::Sortie(wetL, wetR, k);
+    if (horsSortie || horsWet) Restart();
     if (modL) modL += k;
     if (modR) modR += k;
     inL += k, inR += k, outL += k;

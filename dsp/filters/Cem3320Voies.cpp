@@ -82,7 +82,7 @@ struct VPlain {
   // The truncation of p within 0 .. haut: an out-of-range p is converted as 0
   // (a conversion the language leaves undefined is never made).
   static I TronqueBorne(D p, int haut) {
-    const Dv sur = (p.v >= 0.0) & (p.v <= static_cast<double>(haut)) ? p.v : Dv{0.0, 0.0, 0.0, 0.0};
+    const Dv sur = ((p.v >= 0.0) & (p.v <= static_cast<double>(haut))) ? p.v : Dv{0.0, 0.0, 0.0, 0.0};
     return Tronque({sur});
   }
   static D DeI(I a) { return {__builtin_convertvector(a.v, Dv)}; }

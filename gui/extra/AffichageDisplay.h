@@ -103,7 +103,7 @@ class CAffichageDisplay : public ui::CControl, public CReceptionMiseAJourComposa
   void AfficheSpectreInterp(int decalageY, float alpha, ui::CDrawContext* context, const Courbe& c);
   void AffichePointAA(int x, float y, ui::CDrawContext* context, float alpha, ui::CBitmap* image);
   CInterfaceEffetVst* interfaceEffet_;
-  ui::CBitmap* second_;
+  [[maybe_unused]] ui::CBitmap* second_;
   int largeur_ = 0, hauteur_ = 0;
   int colonnes_;
   int modeLigne_;

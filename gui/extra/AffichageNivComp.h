@@ -52,7 +52,7 @@ class CAffichageNivComp : public ui::CControl, public CReceptionMiseAJourComposa
 
  private:
   CInterfaceEffetVst* interfaceEffet_;
-  int positionX_, positionY_;
+  [[maybe_unused]] int positionX_, positionY_;
   ui::CBitmap* imagesFond_[3] = {};
   int largeurFond_ = 0, hauteurFond_ = 0;
   int nbPointsSeuil_[kCourbes] = {};

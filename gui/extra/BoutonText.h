@@ -65,7 +65,7 @@ class CBoutonText : public ui::CControl, public CReceptionMiseAJourComposant {
   int appuye_ = 0;
   int typeRaccourcis_ = 0;
   int fin_ = 0;
-  int hauteurCopie_, largeurCopie_;  // stored, never used
+  [[maybe_unused]] int hauteurCopie_, largeurCopie_;  // stored, never used
   // Drag state.
   ui::CPoint ancre_, dernierePosition_{-1, -1};
   float valeurAncre_ = 0, echelle_ = 200, pas_ = 1.f / 200;

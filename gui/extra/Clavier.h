@@ -59,7 +59,7 @@ class CElementClavier : public ui::CControl, public CReceptionMiseAJourComposant
   int toucheSous(const ui::CPoint& p) const;
   ui::CBitmap* imageForme(int forme, int touche) const;
   CInterfaceEffetVst* interfaceEffet_;
-  CTypeClavier* typeClavier_;
+  [[maybe_unused]] CTypeClavier* typeClavier_;
   std::vector<int> etatsTouches_, touchesNoires_;
   int toucheLimiteBasse_ = 0, toucheLimiteHaute_ = 0;
   std::vector<ui::CRect> rectsDessin_, rectsSouris_;
@@ -67,7 +67,8 @@ class CElementClavier : public ui::CControl, public CReceptionMiseAJourComposant
   ui::CBitmap* bitmapsTouches_[8] = {};  // by shape code
   ui::CBitmap* bitmapDernierDo_ = nullptr;
   ui::CBitmap* bitmapFond_;
-  int premiereOctave_, derniereOctave_, premiereNote_, derniereNote_;
+  int premiereOctave_, derniereOctave_, premiereNote_;
+  [[maybe_unused]] int derniereNote_;
   int nbTouches_;
   int toucheCourante_ = -1;
   int verrouille_ = 0;

@@ -41,7 +41,7 @@ class CDisplayAide : public ui::CControl {
  private:
   ui::CFontDesc* police_ = nullptr;
   ui::CRect rectAffichage_;
-  CInterfaceEffetVst* interfaceEffet_;
+  [[maybe_unused]] CInterfaceEffetVst* interfaceEffet_;
   int tailleGUI_ = 0;
   int positionX_, positionY_;
   int pret_ = 0;

@@ -70,7 +70,7 @@ class CAnimationHorizontale : public ui::CView, public CReceptionMiseAJourCompos
   void AddRemoveComposant(int tag, int montre) override;
 
  private:
-  CInterfaceEffetVst* interfaceEffet_;
+  [[maybe_unused]] CInterfaceEffetVst* interfaceEffet_;
   ui::CViewContainer* conteneur_;
   int affiche_ = 1;
   ui::CRect rectAffichage_;

@@ -62,7 +62,7 @@ class CVuMetre : public ui::CControl, public CReceptionMiseAJourComposant {
 
  private:
   ui::CViewContainer* conteneur_;
-  CInterfaceEffetVst* interfaceEffet_;
+  [[maybe_unused]] CInterfaceEffetVst* interfaceEffet_;
   int affiche_ = 1;
   ui::CRect rectAffichage_;
   ui::CBitmap* bitmapFond_ = nullptr;

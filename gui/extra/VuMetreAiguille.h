@@ -53,14 +53,14 @@ class CVuMetreAiguille : public ui::CControl, public CReceptionMiseAJourComposan
   int ouvert() const;
   int dansBande(int image) const;
   ui::CRect rectAffichage_;
-  CInterfaceEffetVst* interfaceEffet_;
+  [[maybe_unused]] CInterfaceEffetVst* interfaceEffet_;
   ui::CBitmap* bitmapFond_;
   int hauteurImage_;
   ui::CBitmap* bitmapAiguille_;
   int nbImages_;
   int typeEchelle_;
   int nbPoints_;
-  int positionX_, positionY_;
+  [[maybe_unused]] int positionX_, positionY_;
   float niveau_ = 0;
   std::vector<float> tableDB_, tableLineaire_;
 };

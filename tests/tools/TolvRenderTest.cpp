@@ -11,35 +11,12 @@
 #include <vector>
 
 #include "host/signal/SignalKit.h"
+#include "tests/tools/LectureWav.h"
 
 namespace {
 
-struct Wav {
-  int canaux = 0;
-  int frequence = 0;
-  std::vector<float> gauche;
-};
-
-Wav LitWav(const std::string& chemin) {
-  Wav w;
-  std::ifstream f(chemin, std::ios::binary);
-  std::vector<char> o((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (o.size() < 44) return w;
-  uint16_t canaux;
-  uint32_t frequence, octets;
-  memcpy(&canaux, o.data() + 22, 2);
-  memcpy(&frequence, o.data() + 24, 4);
-  memcpy(&octets, o.data() + 40, 4);
-  w.canaux = canaux;
-  w.frequence = static_cast<int>(frequence);
-  const size_t n = std::min<size_t>(octets, o.size() - 44) / (4u * canaux);
-  for (size_t i = 0; i < n; ++i) {
-    float x;
-    memcpy(&x, o.data() + 44 + 4 * canaux * i, 4);
-    w.gauche.push_back(x);
-  }
-  return w;
-}
+using tolv::essai::LitWav;
+using tolv::essai::Wav;
 
 // Renders a notes file; the WAV read back.
 Wav Rend(const std::string& nom, const std::string& notes, const std::string& options) {

@@ -1,0 +1,193 @@
+// The README's render examples, run exactly as printed there (the tool's name
+// stands for build/release/tools/tolv_render), each checked against what the
+// README says it prints or plays. Every example line of the README is in the
+// table and every line of the table is in the README, so an example cannot
+// change or appear without being run here.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/signal/SignalKit.h"
+#include "tests/tools/LectureWav.h"
+
+namespace {
+
+using tolv::essai::LitWav;
+using tolv::essai::Wav;
+
+struct Attaque {
+  double ms = 0.0;
+  int cle = -1;  // -1: a chord
+  double hz = 0.0;
+};
+
+struct Sortie {
+  int code = -1;
+  std::string texte;
+  std::vector<Attaque> attaques;
+};
+
+// Runs a README line in the test's own folder; its onset lines read back.
+Sortie Lance(const std::string& ligne, const std::string& dossier) {
+  const std::string commande =
+      "cd '" + dossier + "' && " + TOLV_OUTIL_RENDU + ligne.substr(ligne.find(' ')) + " 2>&1";
+  Sortie s;
+  FILE* f = popen(commande.c_str(), "r");
+  if (f == nullptr) return s;
+  char tampon[512];
+  while (std::fgets(tampon, sizeof tampon, f)) {
+    s.texte += tampon;
+    Attaque a;
+    if (std::sscanf(tampon, "onset %lf ms key %d (%lf Hz)", &a.ms, &a.cle, &a.hz) == 3 ||
+        std::sscanf(tampon, "onset %lf ms chord", &a.ms) == 1)
+      s.attaques.push_back(a);
+  }
+  const int etat = pclose(f);
+  s.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+  return s;
+}
+
+double FrequenceCle(int cle) { return 261.6256 * std::pow(2.0, (cle - 60) / 12.0); }
+
+std::vector<float> Extrait(const Wav& w, double debut, double duree) {
+  const size_t a = static_cast<size_t>(debut * w.frequence), n = static_cast<size_t>(duree * w.frequence);
+  if (a + n > w.gauche.size()) return {};
+  return std::vector<float>(w.gauche.begin() + static_cast<long>(a),
+                            w.gauche.begin() + static_cast<long>(a + n));
+}
+
+double DbA(const Wav& w, double debut, double duree, double hz) {
+  return tolv::kit::Db(tolv::kit::MagnitudeA(Extrait(w, debut, duree), hz, w.frequence));
+}
+
+// The keys of the onsets.
+std::vector<int> Cles(const Sortie& s) {
+  std::vector<int> c;
+  for (const Attaque& a : s.attaques) c.push_back(a.cle);
+  return c;
+}
+// Onsets on a grid of gaps `premier`, `second`, `premier`... from the first one,
+// each within the 1 ms block it is found in and a little more.
+void EcartsAlternes(const Sortie& s, double premier, double second) {
+  double attendu = 0.0;
+  for (size_t k = 1; k < s.attaques.size(); ++k) {
+    attendu += k % 2 ? premier : second;
+    EXPECT_NEAR(s.attaques[k].ms - s.attaques[0].ms, attendu, 1.5) << "onset " << k;
+  }
+}
+
+struct Exemple {
+  const char* ligne;  // as the README prints it
+  const char* wav;
+  std::function<void(const Sortie&, const Wav&)> verifie;
+};
+
+TEST(ExemplesReadme, EachRenderExamplePrintsAndPlaysWhatTheReadmeSays) {
+  const std::string dossier = tolv::kit::CheminSortie("exemples-readme");
+  ASSERT_EQ(std::system(("rm -rf '" + dossier + "' && mkdir -p '" + dossier + "'").c_str()), 0);
+  const Exemple table[] = {
+      // Key 60 for half a second, in a file one second longer.
+      {"tolv_render -r 48000 -o c4.wav 60:0:0.5", "c4.wav",
+       [](const Sortie&, const Wav& w) {
+         EXPECT_EQ(w.frequence, 48000);
+         EXPECT_EQ(w.gauche.size(), 72000u);
+         EXPECT_NEAR(tolv::kit::FrequenceParPassagesParZero(Extrait(w, 0.1, 0.3), 48000.0), 261.6, 1.0);
+         EXPECT_LT(tolv::kit::Db(tolv::kit::Crete(Extrait(w, 1.0, 0.5))), -80.0);
+       }},
+      // LFO 1 on the cutoff: the 12th partial of key 48 comes and goes twice a
+      // second (the same note without the slot is the next example).
+      {"tolv_render -r 48000 -o lfo.wav --slot 0:3:10:0.5 48:0:2", "lfo.wav",
+       [](const Sortie&, const Wav& w) {
+         std::vector<double> niveaux;
+         for (double t = 0.5; t < 1.5; t += 0.05) niveaux.push_back(DbA(w, t, 0.05, 12 * FrequenceCle(48)));
+         const auto [bas, haut] = std::minmax_element(niveaux.begin(), niveaux.end());
+         EXPECT_GT(*haut - *bas, 30.0);
+         for (size_t k = 0; k + 10 < niveaux.size(); ++k)  // 0.5 s later, the same
+           EXPECT_NEAR(niveaux[k], niveaux[k + 10], 3.0) << k;
+       }},
+      {"tolv_render -r 48000 -o still.wav 48:0:2", "still.wav",
+       [](const Sortie&, const Wav& w) {
+         std::vector<double> niveaux;
+         for (double t = 0.5; t < 1.5; t += 0.05) niveaux.push_back(DbA(w, t, 0.05, 12 * FrequenceCle(48)));
+         const auto [bas, haut] = std::minmax_element(niveaux.begin(), niveaux.end());
+         EXPECT_LT(*haut - *bas, 3.0);
+       }},
+      {"tolv_render -r 44100 -o arp.wav --release 10 --onsets --arp up:2:2:0.5:0.5 60:0:3.3 64:0:3.3 "
+       "67:0:3.3",
+       nullptr,
+       [](const Sortie& s, const Wav&) {
+         EXPECT_EQ(Cles(s), (std::vector<int>{60, 64, 67, 72, 76, 79, 60}));
+         EcartsAlternes(s, 625.0, 375.0);
+       }},
+      {"tolv_render -r 44100 -o updown.wav --release 10 --onsets --arp updown:1:4 60:0:1.4 64:0:1.4 67:0:1.4",
+       nullptr,
+       [](const Sortie& s, const Wav&) {
+         EXPECT_EQ(Cles(s), (std::vector<int>{60, 64, 67, 64, 60, 64}));
+         EcartsAlternes(s, 250.0, 250.0);
+       }},
+      // Both keys at +0, +4 and +7, then +0 again: a chord at every onset, and
+      // at each step the two keys of that step stand above the keys of the others.
+      {"tolv_render -r 44100 -o chord.wav --release 10 --onsets --arp up:1:4:0:0.5:047 60:0:0.9 64:0:0.9",
+       "chord.wav",
+       [](const Sortie& s, const Wav& w) {
+         EXPECT_EQ(Cles(s), (std::vector<int>{-1, -1, -1, -1}));
+         EcartsAlternes(s, 250.0, 250.0);
+         const std::vector<std::set<int>> pas = {{60, 64}, {64, 68}, {67, 71}, {60, 64}};
+         for (size_t k = 0; k < pas.size() && k < s.attaques.size(); ++k) {
+           const double t = s.attaques[k].ms / 1000.0 + 0.02;
+           for (int cle : {60, 64, 67, 68, 71}) {
+             const double db = DbA(w, t, 0.1, FrequenceCle(cle));
+             if (pas[k].count(cle))
+               EXPECT_GT(db, -25.0) << "step " << k << " key " << cle;
+             else
+               EXPECT_LT(db, -40.0) << "step " << k << " key " << cle;
+           }
+         }
+       }},
+      {"tolv_render -r 44100 -o seq.wav --release 10 --onsets --seq 120:0.5:60,67,64,72", nullptr,
+       [](const Sortie& s, const Wav&) {
+         EXPECT_EQ(Cles(s), (std::vector<int>{60, 67, 64, 72, 60, 67, 64, 72}));
+         EcartsAlternes(s, 500.0, 500.0);
+       }},
+      {"tolv_render -r 44100 -o c4.wav --onsets --factory --set 54:1 60:0:1", nullptr,
+       [](const Sortie& s, const Wav&) {
+         ASSERT_EQ(s.attaques.size(), 1u);
+         EXPECT_EQ(s.attaques[0].cle, 60);
+         EXPECT_NEAR(s.attaques[0].hz, 261.6, 2.0);
+       }},
+      {"tolv_render -r 44100 -o c4-upper.wav --onsets --factory --set 149:1 --set 54:1 60:0:1", nullptr,
+       [](const Sortie& s, const Wav&) {
+         ASSERT_EQ(s.attaques.size(), 1u);
+         EXPECT_EQ(s.attaques[0].cle, 60);
+         EXPECT_NEAR(s.attaques[0].hz, 261.6, 2.0);
+       }},
+  };
+
+  // The README's example lines: indented, starting with the tool's name, not its usage.
+  const std::string readme = tolv::kit::LireFichier(std::string(TOLV_SOURCE_DIR) + "/README.md");
+  std::set<std::string> lignes;
+  std::istringstream in(readme);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("    tolv_render ", 0) == 0 && l.find('[') == std::string::npos) lignes.insert(l.substr(4));
+  std::set<std::string> connues;
+  for (const Exemple& e : table) connues.insert(e.ligne);
+  for (const std::string& l : lignes) EXPECT_TRUE(connues.count(l)) << "README example not run here: " << l;
+
+  for (const Exemple& e : table) {
+    SCOPED_TRACE(e.ligne);
+    EXPECT_TRUE(lignes.count(e.ligne)) << "not in the README as printed";
+    const Sortie s = Lance(e.ligne, dossier);
+    ASSERT_EQ(s.code, 0) << s.texte;
+    e.verifie(s, e.wav ? LitWav(dossier + "/" + e.wav) : Wav{});
+  }
+}
+
+}  // namespace
