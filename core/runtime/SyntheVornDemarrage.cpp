@@ -37,22 +37,33 @@ void CSyntheVorn::ChoisitDossiers(const char* utilisateur, const char* usine) {
   dossiersChoisis_ = 1;
 }
 
-unsigned int CSyntheVorn::getTicks() {
-  // Sixtieths of a second since an arbitrary start, turned into milliseconds in
-  // 32 bits (wrapping), as the instance number wants them.
+namespace {
+
+// Sixtieths of a second since an arbitrary start.
+unsigned int Soixantiemes() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
-  const unsigned int soixantiemes =
-      static_cast<unsigned int>(static_cast<unsigned long long>(t.tv_sec) * 60ull +
-                                static_cast<unsigned long long>(t.tv_nsec) * 60ull / 1000000000ull);
-  return soixantiemes * 1000u / 60u;
+  return static_cast<unsigned int>(static_cast<unsigned long long>(t.tv_sec) * 60ull +
+                                   static_cast<unsigned long long>(t.tv_nsec) * 60ull / 1000000000ull);
 }
 
+// Sixtieths turned into milliseconds in 32 bits (wrapping), as the instance number wants them.
+unsigned int EnMillisecondes(unsigned int soixantiemes) { return soixantiemes * 1000u / 60u; }
+
+}  // namespace
+
+unsigned int CSyntheVorn::getTicks() { return EnMillisecondes(Soixantiemes()); }
+
 int CSyntheVorn::CreateIdentReduced() {
-  const unsigned int t0 = getTicks();
+  // The number is a draw plus a tick count later than the call's start. While
+  // the clock still reads the starting sixtieth, the next sixtieth's count is
+  // taken as it will read, rather than polled for (up to 100,000 reads, several
+  // milliseconds of every instance's start-up).
+  const unsigned int s0 = Soixantiemes();
+  const unsigned int t0 = EnMillisecondes(s0), suivant = EnMillisecondes(s0 + 1u);
   for (int essai = 0; essai < 100000; ++essai) {
     unsigned int t = getTicks();
-    for (int attente = 0; attente < 100000 && t <= t0; ++attente) t = getTicks();
+    if (t <= t0) t = suivant;
     // In 64 bits: rand() may be as large as INT_MAX, and the sum must not overflow.
     long long v = static_cast<long long>(tirage_()) + static_cast<long long>(t & 0xFFFFu);
     if (v < 0) v = 0;

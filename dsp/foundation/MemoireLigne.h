@@ -4,8 +4,9 @@
 // filled in at once (one call, instead of one page fault per 4 kB on the first
 // write, which on some machines costs more than the whole rest of a start-up),
 // so that neither set-up nor the first blocks that write it touch a fresh page;
-// a shorter one comes from the heap, zeroed. LibereLigne takes the count that
-// AlloueLigne was given. Both allocate or free: off the rendering thread.
+// a block of 2 MB or more also starts on a 2 MB boundary and offers its whole
+// 2 MB stretches as large pages; a shorter one comes from the heap, zeroed.
+// LibereLigne takes the count that AlloueLigne was given. Both allocate or free: off the rendering thread.
 
 #include <cstddef>
 

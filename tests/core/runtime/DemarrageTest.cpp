@@ -39,6 +39,23 @@ TEST(Demarrage, InstanceNumbersLieIn1To131071) {
   EXPECT_NEAR(pas, soixantiemes * 1000.0 / 60.0, 1.0);
 }
 
+// With the draw at 0 the number is the low 16 bits of the tick count that
+// follows the call's start: one sixtieth (16 or 17 ms) on, not the current one.
+TEST(Demarrage, InstanceNumberTakesTheNextTick) {
+  CSyntheVorn c;
+  c.SetTirage(TirageNul);
+  for (int essai = 0; essai < 100; ++essai) {
+    const unsigned avant = CSyntheVorn::getTicks();
+    const int n = c.CreateIdentReduced();
+    if (CSyntheVorn::getTicks() != avant) continue;  // a sixtieth went by meanwhile: again
+    const bool suivant =
+        n == static_cast<int>((avant + 16u) & 0xFFFFu) || n == static_cast<int>((avant + 17u) & 0xFFFFu);
+    EXPECT_TRUE(suivant) << n << " after " << avant;
+    return;
+  }
+  ADD_FAILURE() << "the clock never held still for one call";
+}
+
 TEST(Demarrage, StartUpLeavesTheCoreReady) {
   DossierTemp d;
   auto c = CoeurDemarre(d.Utilisateur(), "", true);

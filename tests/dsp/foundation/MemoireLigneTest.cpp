@@ -17,7 +17,10 @@ namespace {
 TEST(MemoireLigne, LinesComeZeroedAndEveryMappedPageResident) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t parPage = page / sizeof(double);
-  for (size_t n : {size_t{1}, parPage - 1, parPage, parPage + 1, size_t{480008}}) {
+  // 480008: a 10 s line at 48 kHz; past 2 MB a block starts on a large-page boundary.
+  const size_t grand = (size_t{2} << 20) / sizeof(double);
+  for (size_t n :
+       {size_t{1}, parPage - 1, parPage, parPage + 1, size_t{480008}, grand, grand + 3 * parPage + 5}) {
     double* ligne = AlloueLigne(n);
     ASSERT_NE(ligne, nullptr) << n;
     if (n >= parPage) {
