@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BlocsProcesseur.h"
 #include "host/DonneesTraitement.h"
 #include "host/ObjetsHote.h"
 #include "plugin/TolvController.h"
@@ -63,13 +64,7 @@ using namespace Steinberg::Vst;
 constexpr int32 kBloc = 128;
 constexpr int kInstances = 8;
 
-double ResidentMio() {
-  std::ifstream f("/proc/self/status");
-  std::string ligne;
-  while (std::getline(f, ligne))
-    if (ligne.rfind("VmRSS:", 0) == 0) return std::atof(ligne.c_str() + 6) / 1024.0;  // kB
-  return 0.0;
-}
+using tolv::bench::ResidentMio;
 
 double Secondes(clockid_t horloge) {
   timespec t{};
@@ -155,7 +150,7 @@ void DossiersTemporaires() {
 // instances' memory).
 struct stBlocHote {
   tolv::hote::CApplicationHote hote;  // offers a run loop, which nothing pumps here
-  std::vector<float> gauche = std::vector<float>(kBloc), droite = std::vector<float>(kBloc);
+  tolv::bench::stBlocStereo bloc{kBloc};
   tolv::hote::CChangementsParametres parametres;
   tolv::hote::CListeEvenements evenements;
 };
@@ -168,26 +163,16 @@ struct stProcesseur {
   tolv::vst::TolvVST3* p = nullptr;
 
   explicit stProcesseur(double rate) {
-    auto& [hote, gauche, droite, parametres, evenements] = BlocHote();
+    auto& [hote, bloc, parametres, evenements] = BlocHote();
     p = new tolv::vst::TolvVST3;
     p->initialize(&hote);
     ProcessSetup setup{kRealtime, kSample32, kBloc, rate};
     p->setupProcessing(setup);
     p->setActive(true);
     p->setProcessing(true);
-    float* canaux[2] = {gauche.data(), droite.data()};
-    AudioBusBuffers sortie{};
-    sortie.numChannels = 2;
-    sortie.channelBuffers32 = canaux;
-    ProcessData d{};
-    d.processMode = kRealtime;
-    d.symbolicSampleSize = kSample32;
-    d.numSamples = kBloc;
-    d.numOutputs = 1;
-    d.outputs = &sortie;
-    d.inputParameterChanges = &parametres;
-    d.inputEvents = &evenements;
-    p->process(d);
+    bloc.d.inputParameterChanges = &parametres;
+    bloc.d.inputEvents = &evenements;
+    p->process(bloc.d);
   }
   ~stProcesseur() {
     p->setProcessing(false);

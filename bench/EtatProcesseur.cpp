@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BlocsProcesseur.h"
 #include "host/DonneesTraitement.h"
 #include "host/ObjetsHote.h"
 #include "plugin/TolvProcessor.h"
@@ -56,17 +57,8 @@ void BM_AppelsEtat(benchmark::State& state) {
     p->setActive(true);
     p->setProcessing(true);
 
-    std::vector<float> gauche(kBloc), droite(kBloc);
-    float* canaux[2] = {gauche.data(), droite.data()};
-    AudioBusBuffers sortie{};
-    sortie.numChannels = 2;
-    sortie.channelBuffers32 = canaux;
-    ProcessData d{};
-    d.processMode = kRealtime;
-    d.symbolicSampleSize = kSample32;
-    d.numSamples = kBloc;
-    d.numOutputs = 1;
-    d.outputs = &sortie;
+    tolv::bench::stBlocStereo bloc(kBloc);
+    ProcessData& d = bloc.d;
 
     // Two states to alternate between.
     std::vector<uint8_t> etats[2];

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BlocsProcesseur.h"
 #include "host/DonneesTraitement.h"
 #include "host/ObjetsHote.h"
 #include "plugin/TolvProcessor.h"
@@ -25,28 +26,11 @@ using namespace Steinberg::Vst;
 constexpr int32 kBloc = 128;
 constexpr int kInstances = 4;
 
-double ResidentMo() {
-  std::ifstream f("/proc/self/status");
-  std::string ligne;
-  while (std::getline(f, ligne))
-    if (ligne.rfind("VmRSS:", 0) == 0) return std::atof(ligne.c_str() + 6) / 1024.0;  // kB
-  return 0.0;
-}
-
 void Phrase(tolv::vst::TolvVST3& p, double rate) {
-  std::vector<float> gauche(kBloc), droite(kBloc);
-  float* canaux[2] = {gauche.data(), droite.data()};
-  AudioBusBuffers sortie{};
-  sortie.numChannels = 2;
-  sortie.channelBuffers32 = canaux;
+  tolv::bench::stBlocStereo bloc(kBloc);
+  ProcessData& d = bloc.d;
   tolv::hote::CChangementsParametres parametres;
   tolv::hote::CListeEvenements evenements;
-  ProcessData d{};
-  d.processMode = kRealtime;
-  d.symbolicSampleSize = kSample32;
-  d.numSamples = kBloc;
-  d.numOutputs = 1;
-  d.outputs = &sortie;
   d.inputParameterChanges = &parametres;
   d.inputEvents = &evenements;
   const long blocs = static_cast<long>(3.0 * rate / kBloc);
@@ -77,7 +61,7 @@ void BM_MemoireInstance(benchmark::State& state) {
   for (auto _ : state) {
     tolv::hote::CApplicationHote hote(false);
     malloc_trim(0);
-    const double avant = ResidentMo();
+    const double avant = tolv::bench::ResidentMio();
     tolv::vst::TolvVST3* p[kInstances];
     for (auto*& q : p) {
       q = new tolv::vst::TolvVST3;
@@ -88,7 +72,7 @@ void BM_MemoireInstance(benchmark::State& state) {
       q->setProcessing(true);
       Phrase(*q, rate);
     }
-    state.counters["resident_MB"] = (ResidentMo() - avant) / kInstances;
+    state.counters["resident_MB"] = (tolv::bench::ResidentMio() - avant) / kInstances;
     for (auto* q : p) {
       q->setProcessing(false);
       q->setActive(false);
