@@ -25,6 +25,7 @@
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/Choix.h"
 #include "gui/MiseAJourComposant.h"
+#include "gui/Palette.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/Control.h"
 #include "host/BoucleHote.h"
@@ -110,6 +111,25 @@ class VueEditeur : public ::testing::Test {
       if (m.id == kIdleIntMessage) v.push_back(m.entier);
     k.journal.Vide();
     return v;
+  }
+  // One input as the mouse makes it, at the screen's corner (the parent's).
+  // After the round trip the server has made the input's events; the
+  // editor's own round trip then has them all, however slow the server, and
+  // handles what the run loop has not served yet.
+  void Entree(TolvEditorView* v, uint8_t type, uint8_t detail, int px, int py) {
+    const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, racine, static_cast<int16_t>(px),
+                        static_cast<int16_t>(py), 0);
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    app.Boucle().Pompe(20);
+    v->Frame()->synchroniseFenetre();
+  }
+  // A drag from (cx, cy) 20 pixels down, in steps of 4, with the left button.
+  void GlisseBas(TolvEditorView* v, int cx, int cy) {
+    Entree(v, XCB_MOTION_NOTIFY, 0, cx, cy);
+    Entree(v, XCB_BUTTON_PRESS, 1, 0, 0);
+    for (int d = 4; d <= 20; d += 4) Entree(v, XCB_MOTION_NOTIFY, 0, cx, cy + d);
+    Entree(v, XCB_BUTTON_RELEASE, 1, 0, 0);
   }
 
   hote::CApplicationHote app;
@@ -408,20 +428,26 @@ TEST_F(VueEditeur, AChangeDuringADragReachesTheHostWhenTheMouseLetsGo) {
   v->release();
 }
 
-// The knob of a tag in the open editor (the first one the listing names on the main panel).
-ui::CControl* Bouton(SyntheVornEdit& e, int tag, ui::CPoint* centre) {
+// The centre of the first widget of a tag and kind in a panel (or "main").
+bool Centre(SyntheVornEdit& e, int tag, const char* genre, const char* panneau, ui::CPoint* centre) {
   std::istringstream liste(e.ListeWidgets());
   std::string ligne;
   while (std::getline(liste, ligne)) {
     std::istringstream l(ligne);
     int t = -1, descripteur = 0, gauche = 0, haut = 0, largeur = 0, hauteur = 0;
-    std::string genre, place;
-    l >> t >> genre >> descripteur >> place >> gauche >> haut >> largeur >> hauteur;
-    if (t != tag || genre != "knob" || place != "main") continue;
+    std::string g, place;
+    l >> t >> g >> descripteur >> place >> gauche >> haut >> largeur >> hauteur;
+    if (t != tag || g != genre || place != panneau) continue;
     *centre = ui::CPoint(gauche + largeur / 2, haut + hauteur / 2);
-    return dynamic_cast<ui::CControl*>(e.getFrame()->getViewAt(*centre, true));
+    return true;
   }
-  return nullptr;
+  return false;
+}
+
+// The knob of a tag in the open editor (the first one the listing names on the main panel).
+ui::CControl* Bouton(SyntheVornEdit& e, int tag, ui::CPoint* centre) {
+  if (!Centre(e, tag, "knob", "main", centre)) return nullptr;
+  return dynamic_cast<ui::CControl*>(e.getFrame()->getViewAt(*centre, true));
 }
 
 // Host automation moves the knob at the next idle; a drag on the knob in the
@@ -458,23 +484,9 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
   }
 
   // The frame sits at the corner of the parent, itself at the screen's corner.
-  xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-  // After the round trip the server has made the input's events; the
-  // editor's own round trip then has them all, however slow the server, and
-  // handles what the run loop has not served yet.
-  auto entree = [&](uint8_t type, uint8_t detail, int px, int py) {
-    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, racine, static_cast<int16_t>(px),
-                        static_cast<int16_t>(py), 0);
-    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
-    app.Boucle().Pompe(20);
-    static_cast<TolvEditorView*>(v)->Frame()->synchroniseFenetre();
-  };
   c->gestionnaire.Vide();
-  const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
-  entree(XCB_MOTION_NOTIFY, 0, cx, cy);
-  entree(XCB_BUTTON_PRESS, 1, 0, 0);
-  for (int d = 4; d <= 20; d += 4) entree(XCB_MOTION_NOTIFY, 0, cx, cy + d);  // down: lower
-  entree(XCB_BUTTON_RELEASE, 1, 0, 0);
+  GlisseBas(static_cast<TolvEditorView*>(v), static_cast<int>(centre.x),
+            static_cast<int>(centre.y));  // down: lower
   std::vector<hote::stEdition> editions;
   for (const hote::stEdition& e : c->gestionnaire.Editions())
     if (e.id == 6) editions.push_back(e);
@@ -492,28 +504,11 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
 // The window of a GUI size: the stored background divided by the size's
 // divisor, truncated, plus the 30-pixel toolbar strip.
 ViewRect FenetreDeTaille(int taille) {
-  static const double kDiviseurs[5] = {1.0, 1024.0 / 854.0, 4.0 / 3.0, 1024.0 / 684.0, 2.0};
   cairo_surface_t* fond = cairo_image_surface_create_from_png(ui::CBitmap::cheminRessource(9999).c_str());
-  const int l = static_cast<int>(cairo_image_surface_get_width(fond) / kDiviseurs[taille]);
-  const int h = static_cast<int>(cairo_image_surface_get_height(fond) / kDiviseurs[taille]) + 30;
+  const int l = static_cast<int>(cairo_image_surface_get_width(fond) / palette::kDiviseurs[taille]);
+  const int h = static_cast<int>(cairo_image_surface_get_height(fond) / palette::kDiviseurs[taille]) + 30;
   cairo_surface_destroy(fond);
   return ViewRect(0, 0, l, h);
-}
-
-// The centre of the first widget of a tag and kind in a panel (or "main").
-bool Centre(SyntheVornEdit& e, int tag, const char* genre, const char* panneau, ui::CPoint* centre) {
-  std::istringstream liste(e.ListeWidgets());
-  std::string ligne;
-  while (std::getline(liste, ligne)) {
-    std::istringstream l(ligne);
-    int t = -1, descripteur = 0, gauche = 0, haut = 0, largeur = 0, hauteur = 0;
-    std::string g, place;
-    l >> t >> g >> descripteur >> place >> gauche >> haut >> largeur >> hauteur;
-    if (t != tag || g != genre || place != panneau) continue;
-    *centre = ui::CPoint(gauche + largeur / 2, haut + hauteur / 2);
-    return true;
-  }
-  return false;
 }
 
 // A widget listing without the bubbles, which move with the pointer.
@@ -544,23 +539,12 @@ TEST_F(VueEditeur, GuiSizeChangeNeverLocksTheEditor) {
       {"84 %, refused", 1, true},
       {"downsize option", -1, false},
   };
-  xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-  auto entree = [&](uint8_t type, uint8_t detail, int px, int py) {
-    xcb_test_fake_input(x, type, detail, XCB_CURRENT_TIME, racine, static_cast<int16_t>(px),
-                        static_cast<int16_t>(py), 0);
-    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
-    app.Boucle().Pompe(20);
-  };
   // Drags the cutoff (6) down in the window: its host value moves.
-  auto glisse = [&](SyntheVornEdit& e) {
+  auto glisse = [&](TolvEditorView* v, SyntheVornEdit& e) {
     ui::CPoint centre;
     if (!Centre(e, 6, "knob", "main", &centre)) return false;
     const double avant = c->controleur->getParamNormalized(6);
-    const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
-    entree(XCB_MOTION_NOTIFY, 0, cx, cy);
-    entree(XCB_BUTTON_PRESS, 1, 0, 0);
-    for (int d = 4; d <= 20; d += 4) entree(XCB_MOTION_NOTIFY, 0, cx, cy + d);
-    entree(XCB_BUTTON_RELEASE, 1, 0, 0);
+    GlisseBas(v, static_cast<int>(centre.x), static_cast<int>(centre.y));
     return c->controleur->getParamNormalized(6) < avant - 1e-3;
   };
   auto tailleX = [&](ui::CFrame* f) {
@@ -639,12 +623,12 @@ TEST_F(VueEditeur, GuiSizeChangeNeverLocksTheEditor) {
       ui::CPoint fermer;
       ASSERT_TRUE(Centre(e, 468, "push", "relaunch", &fermer)) << e.ListeWidgets();
       const int fx = static_cast<int>(fermer.x), fy = static_cast<int>(fermer.y);
-      entree(XCB_MOTION_NOTIFY, 0, fx, fy);
-      entree(XCB_BUTTON_PRESS, 1, 0, 0);
-      entree(XCB_BUTTON_RELEASE, 1, 0, 0);
+      Entree(v, XCB_MOTION_NOTIFY, 0, fx, fy);
+      Entree(v, XCB_BUTTON_PRESS, 1, 0, 0);
+      Entree(v, XCB_BUTTON_RELEASE, 1, 0, 0);
       EXPECT_EQ(e.panneau(SyntheVornEdit::kRelaunch).montre, 0);
     }
-    EXPECT_TRUE(glisse(e));
+    EXPECT_TRUE(glisse(v, e));
 
     // Closed and opened again: the last size.
     ASSERT_EQ(v->removed(), kResultTrue);
@@ -655,7 +639,7 @@ TEST_F(VueEditeur, GuiSizeChangeNeverLocksTheEditor) {
     app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
     EXPECT_EQ(e.tailleGUI(), k.taille >= 0 ? k.taille : tailleAvant);
     EXPECT_EQ(e.getFrame()->getViewSize().getWidth(), attendu.getWidth());
-    EXPECT_TRUE(glisse(e));
+    EXPECT_TRUE(glisse(v, e));
     v->removed();
     v->setFrame(nullptr);
     v->release();
