@@ -9,6 +9,7 @@
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/Choix.h"
 #include "gui/toolkit/Control.h"
+#include "presets/EchecsEcriture.h"
 
 namespace tolv {
 
@@ -33,10 +34,8 @@ bool estDestinationModulation(int t) {
 
 // Dialog panels: while one is shown the editor is modal.
 void SyntheVornEdit::MajFenetreOuverte() {
-  int ouvert = 0;
-  for (int p = 0; p < kNombrePanneaux; ++p)
-    if (EstDialogue(static_cast<Panneau>(p))) ouvert |= panneaux_[p].montre;
-  fenetreOuverte_ = ouvert;
+  const bool ouvert = DialogueMontre();
+  fenetreOuverte_ = ouvert ? 1 : 0;
   if (!ouvert)
     for (int i = 0; i < 2; ++i)
       if (pwmEnAttente_[i] >= 0) {
@@ -266,9 +265,10 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
     case 471:
       if (relache(v)) {
         // The folder error sits above whatever panel led to it: it closes
-        // alone, and the notice of the write test does not come back.
+        // alone. Once the notice of the write test is closed it does not come
+        // back; closing another failure leaves that notice to come.
         if (panneaux_[kErreurFolder].montre) {
-          erreurDossierFermee_ = 1;
+          if (echecDossier_ == kEchecDossier) erreurDossierFermee_ = 1;
           CacheModal(kErreurFolder);
           return;
         }

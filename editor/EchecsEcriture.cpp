@@ -67,17 +67,17 @@ const char* SyntheVornEdit::TexteEchecEcriture(int quoi) {
     case kEchecReglagesDefaut:
       return "The default settings could not be saved.";
     // Imports: kEchecImport + the library's answer.
-    case kEchecImport + 1:
+    case kEchecImport + CGestionPreset::kImportAutreType:
       return "The file holds another kind of item.";
-    case kEchecImport + 2:
+    case kEchecImport + CGestionPreset::kImportAutreProduit:
       return "The file comes from another instrument.";
-    case kEchecImport + 3:
+    case kEchecImport + CGestionPreset::kImportPasEchange:
       return "The file is not a preset exchange file.";
-    case kEchecImport + 4:
+    case kEchecImport + CGestionPreset::kImportIllisible:
       return "The file could not be opened.";
-    case kEchecImport + 5:
+    case kEchecImport + CGestionPreset::kImportEcriture:
       return "Some items could not be written to the user folder.";
-    case kEchecImport + 6:
+    case kEchecImport + CGestionPreset::kImportTronque:
       return "The file ends inside an item: only the items before it came in.";
     default:
       return quoi > kEchecImport ? "The file could not be read." : "";
@@ -93,6 +93,7 @@ int SyntheVornEdit::OuvrirEchecEcriture(int quoi) {
   if (!editeurOuvert_ || !frame_ || quoi == kEchecAucun) return 0;
   const bool import = quoi > kEchecImport;
   CLigneMessage* ligne = import ? messageImport_ : messageDossier_;
+  if (!import) echecDossier_ = quoi;
   if (ligne) ligne->setTexte(TexteEchecEcriture(quoi));
   MontreModal(import ? kPbImport : kErreurFolder);
   return 1;

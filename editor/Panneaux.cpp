@@ -85,6 +85,12 @@ bool SyntheVornEdit::EstDialogue(Panneau p) {
   }
 }
 
+bool SyntheVornEdit::DialogueMontre() const {
+  for (int p = 0; p < kNombrePanneaux; ++p)
+    if (EstDialogue(static_cast<Panneau>(p)) && panneaux_[p].montre) return true;
+  return false;
+}
+
 void SyntheVornEdit::MontrePanneau(Panneau p) {
   stPanneau& s = panneaux_[p];
   if (!frame_ || !s.container || s.montre) return;
@@ -108,10 +114,7 @@ void SyntheVornEdit::CachePanneau(Panneau p) {
   s.montre = 0;
   frame_->invalidRectEnfant(s.container->getViewSize());
   if (voileMontre_ && EstDialogue(p)) {
-    bool autre = false;
-    for (int k = 0; k < kNombrePanneaux; ++k)
-      autre = autre || (EstDialogue(static_cast<Panneau>(k)) && panneaux_[k].montre);
-    if (!autre) {
+    if (!DialogueMontre()) {
       frame_->removeView(voile_, false);
       voileMontre_ = 0;
       frame_->invalidRectEnfant(voile_->getViewSize());
@@ -367,11 +370,8 @@ void SyntheVornEdit::ConstructionSeqZoom() {
 void SyntheVornEdit::OuvrirErreurFolder() {
   // Asked at every idle pass while the folder cannot be written: once closed
   // by the user, the notice stays closed for this editor.
-  if (!editeurOuvert_ || panneaux_[kErreurFolder].montre || erreurDossierFermee_) return;
-  if (messageDossier_) messageDossier_->setTexte(TexteEchecEcriture(kEchecDossier));
-  fenetreOuverte_ = 1;
-  MontrePanneau(kErreurFolder);
-  frame_->setDirty();
+  if (panneaux_[kErreurFolder].montre || erreurDossierFermee_) return;
+  OuvrirEchecEcriture(kEchecDossier);
 }
 
 void SyntheVornEdit::OuvrirRelaunch() {

@@ -365,6 +365,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // Dialog panels: centred panels and the browser. While one is shown the
   // editor is modal and a veil lies over the window below them.
   static bool EstDialogue(Panneau p);
+  // Whether any dialog panel is shown.
+  bool DialogueMontre() const;
   int voileMontre() const { return voileMontre_; }
   // The message line the folder-error or import problem panel shows ("" for another panel).
   const char* TexteMessagePanneau(Panneau p) const;
@@ -517,6 +519,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   CLigneMessage* messageImport_ = nullptr;
   // The user closed the folder-error panel of the write test: it stays closed.
   int erreurDossierFermee_ = 0;
+  // The failure the folder-error panel names (an EchecEcriture code).
+  int echecDossier_ = 0;
   CKick* boutonsSave_[kNbrBoutonsSave] = {};
   int boutonSaveMontre_[kNbrBoutonsSave] = {};
   char champEdite_[kNom + 1][64] = {};

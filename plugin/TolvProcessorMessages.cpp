@@ -1,7 +1,6 @@
 // The audio processor's exchanges with the edit controller: the controller's
 // messages (turned into the core's commands), the 3 ms housekeeping tick, and
 // the reports the processor sends back.
-#include <cstdio>
 #include <cstring>
 
 #include "core/SyntheVorn.h"
@@ -119,11 +118,7 @@ void TolvVST3::EnvoieTexte(const char* id, const char* texte) { tolv::vst::Envoi
 void TolvVST3::EnvoieRapports() {
   if (demandeInvalidClavier_.exchange(0)) EnvoieTexte(kInvalidClavier, kInvalidClavier);
   // A write of this core that failed (the MIDI map): the controller's editor tells the user.
-  if (const int echec = coeur_->PrendEchecEcriture()) {
-    char texte[16];
-    std::snprintf(texte, sizeof texte, "%d", echec);
-    EnvoieTexte(kEchecEcriture, texte);
-  }
+  if (const int echec = coeur_->PrendEchecEcriture()) EnvoieEntiers(*this, kEchecEcriture, &echec, 1, false);
   if (demandeRoutage_.exchange(0)) {
     int v[5];
     for (int i = 0; i < 5; ++i) v[i] = routes_[i].load(std::memory_order_relaxed);

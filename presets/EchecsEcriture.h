@@ -5,6 +5,8 @@
 // A failed write leaves the files on disk as they were (EcritureSure.h); the
 // code only says what the user asked for that did not happen.
 
+#include "presets/GestionPreset.h"
+
 namespace tolv {
 
 enum EchecEcriture : int {
@@ -25,12 +27,13 @@ enum EchecEcriture : int {
   // An import that did not come in whole: kEchecImport + the library's answer
   // (CGestionPreset::kImportAutreType .. kImportTronque).
   kEchecImport = 100,
+  kEchecImportDernier = kEchecImport + CGestionPreset::kImportTronque,  // the last answer an import gives
 };
 
 // Whether a value names a failure (what a message from the other core may carry).
 inline bool EstEchecEcriture(int quoi) {
   return (quoi > kEchecAucun && quoi <= kEchecReglagesDefaut) ||
-         (quoi > kEchecImport && quoi <= kEchecImport + 6);
+         (quoi > kEchecImport && quoi <= kEchecImportDernier);
 }
 
 // The save failure of a library kind (1 programs, 24 patterns, 41 layers).

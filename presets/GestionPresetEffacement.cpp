@@ -17,7 +17,7 @@ bool CGestionPreset::Tombe(const std::vector<int>& numeros) {
   if (dossierUtilisateur_.size() > 199) return false;
   CEcritureSure lot;
   for (int numero : numeros) {
-    const std::string inf = numero >= 1000 ? CheminItem(dossierUtilisateur_, numero, ".inf") : std::string();
+    const std::string inf = CheminItem(dossierUtilisateur_, numero, ".inf");
     if (inf.empty() || !lot.Ajoute(inf, [](FILE* f) { return fputs("!removed#", f) >= 0; })) return false;
   }
   if (!lot.Valide()) return false;

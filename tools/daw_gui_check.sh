@@ -58,17 +58,21 @@ fi
 set -e
 
 echecs=0
-verifie() {  # message, pattern expected in the tool's report
-  if grep -Eq "$2" "$sortie/run.txt"; then
+# message, pattern expected in a report of the tool (default the main run's),
+# message on failure (default the same message); fails when the pattern is missing.
+verifie() {
+  if grep -Eq "$2" "${3:-$sortie/run.txt}"; then
     echo "ok - $1"
   else
-    echo "FAIL - $1"
-    echecs=$((echecs + 1))
+    echo "FAIL - ${4:-$1}"
+    return 1
   fi
 }
-verifie "the editor opened at the default size ${largeur}x${hauteur}" "^ok - editor window .*: ${largeur}x${hauteur} at "
-verifie "the drag raised the cutoff Ardour saved" "^ok - saved Filter Freq\. changed with the input"
-verifie "Ardour quit cleanly" "^ok - Ctrl\+Q: Ardour quit .* exit status 0"
+verifie "the editor opened at the default size ${largeur}x${hauteur}" \
+  "^ok - editor window .*: ${largeur}x${hauteur} at " || echecs=$((echecs + 1))
+verifie "the drag raised the cutoff Ardour saved" "^ok - saved Filter Freq\. changed with the input" ||
+  echecs=$((echecs + 1))
+verifie "Ardour quit cleanly" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" || echecs=$((echecs + 1))
 avant_apres=$(sed -n 's/^ok - saved Filter Freq\. changed with the input: \(.*\) -> \(.*\)$/\1 \2/p' "$sortie/run.txt")
 if [ -n "$avant_apres" ] && awk -v a="${avant_apres% *}" -v b="${avant_apres#* }" 'BEGIN{exit !(b > a)}'; then
   echo "ok - the cutoff went up: ${avant_apres/ / -> }"
@@ -76,29 +80,40 @@ else
   echo "FAIL - the cutoff did not go up (${avant_apres:-no value})"
   echecs=$((echecs + 1))
 fi
+# Starts Ardour in live mode (tools/daw/drive.sh drives it) with its report in
+# DIR/run.txt, and waits until the editor is open (DIR/state.env): 0 then, with
+# Ardour's run in $pid, to be ended by touching DIR/QUIT and waited for. The
+# session rig's crash (see above) is run once more, the first report kept as
+# DIR/run-1.txt.
+ouvre_live() {  # DIR, screen size WxH
+  local dir=$1 essai
+  for essai in 1 2; do
+    rm -f "$dir/state.env"
+    "$outil" --vst3 "$bundle" --out "$dir" --live --screen "$2" >"$dir/run.txt" 2>&1 &
+    pid=$!
+    while [ ! -f "$dir/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
+    [ -f "$dir/state.env" ] && return 0
+    wait "$pid" || true
+    [ "$essai" = 1 ] && grep -q "the rig could not build a session" "$dir/run.txt" || return 1
+    mv "$dir/run.txt" "$dir/run-1.txt"
+    echo "daw_gui_check: the session rig crashed (report in $dir/run-1.txt); once more"
+  done
+}
+
 # ---- The on-screen keyboard (tag 483): a key held with the mouse lights and
 # goes dark at its release. Its own Ardour run in live mode (tools/daw/drive.sh):
 # the keyboard's area is compared before, while the key is held and after.
 # Reports and screenshots in build/daw-gui-check/keyboard/.
 verifie_clavier() {
-  local sc=$sortie/keyboard kx ky kw kh px py ecart essai image
+  local sc=$sortie/keyboard kx ky kw kh px py ecart image pid
   read -r kx ky kw kh < <(awk '$1==483 {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
   [ -n "${kh:-}" ] || { echo "FAIL - no keyboard (483) in the layout"; return 1; }
   # The white keys alone reach the keyboard's bottom edge: a point just above it
   # in the middle is on a white key, away from the black ones.
   px=$((kx + kw / 2)) py=$((ky + kh - 8))
   echo "daw_gui_check: keyboard ${kw}x${kh} at $kx,$ky, key pressed at $px,$py"
-  for essai in 1 2; do
-    rm -rf "$sc"; mkdir -p "$sc"
-    "$(dirname "$outil")/open-editor.sh" --vst3 "$bundle" --out "$sc" --live \
-      --screen "$((largeur + 200))x$((hauteur + 200))" >"$sc/run.txt" 2>&1 &
-    local pid=$!
-    while [ ! -f "$sc/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
-    [ -f "$sc/state.env" ] && break
-    wait "$pid"
-    grep -q "the rig could not build a session" "$sc/run.txt" || break  # the rig's crash only: once more
-  done
-  if [ ! -f "$sc/state.env" ]; then
+  rm -rf "$sc"; mkdir -p "$sc"
+  if ! ouvre_live "$sc" "$((largeur + 200))x$((hauteur + 200))"; then
     echo "FAIL - the editor did not open for the keyboard check (see $sc/run.txt)"
     return 1
   fi
@@ -131,12 +146,8 @@ verifie_clavier() {
     echo "FAIL - the keyboard did not come back after the release (${ecart:-no comparison} pixels; keyboard-apres.png)"
     r=1
   fi
-  if grep -Eq "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$sc/run.txt"; then
-    echo "ok - Ardour quit cleanly after the keyboard check"
-  else
-    echo "FAIL - Ardour did not quit cleanly after the keyboard check (see $sc/run.txt)"
-    r=1
-  fi
+  verifie "Ardour quit cleanly after the keyboard check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$sc/run.txt" \
+    "Ardour did not quit cleanly after the keyboard check (see $sc/run.txt)" || r=1
   return "$r"
 }
 verifie_clavier || echecs=$((echecs + 1))
@@ -148,21 +159,12 @@ verifie_clavier || echecs=$((echecs + 1))
 # again from the mixer strip has the last size. Its own Ardour run in live mode;
 # reports and screenshots in build/daw-gui-check/gui-size/.
 verifie_taille() {
-  local st=$sortie/gui-size t ox oy pid essai
+  local st=$sortie/gui-size t ox oy pid
   rm -rf "$st"; mkdir -p "$st/layout"
   for t in 4 0; do "$snapshot" "$bundle/Contents/Resources/bitmaps" "$st/layout" "$t" >"$st/layout/$t.txt"; done
   read -r ox oy < <(awk '$1==464 && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
   [ -n "${oy:-}" ] || { echo "FAIL - no option menu (464) in the layout"; return 1; }
-  for essai in 1 2; do
-    rm -f "$st/state.env"
-    "$(dirname "$outil")/open-editor.sh" --vst3 "$bundle" --out "$st" --live --screen 2300x1600 >"$st/run.txt" 2>&1 &
-    pid=$!
-    while [ ! -f "$st/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
-    [ -f "$st/state.env" ] && break
-    wait "$pid"
-    grep -q "the rig could not build a session" "$st/run.txt" || break  # the rig's crash only: once more
-  done
-  if [ ! -f "$st/state.env" ]; then
+  if ! ouvre_live "$st" 2300x1600; then
     echo "FAIL - the editor did not open for the GUI size check (see $st/run.txt)"
     return 1
   fi
@@ -211,12 +213,8 @@ verifie_taille() {
   local r=0
   grep -q '^ok - reopened' "$st/drive.txt" || r=1
   grep -q '^FAIL - ' "$st/drive.txt" && r=1
-  if grep -Eq "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$st/run.txt"; then
-    echo "ok - Ardour quit cleanly after the GUI size check"
-  else
-    echo "FAIL - Ardour did not quit cleanly after the GUI size check (see $st/run.txt)"
-    r=1
-  fi
+  verifie "Ardour quit cleanly after the GUI size check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$st/run.txt" \
+    "Ardour did not quit cleanly after the GUI size check (see $st/run.txt)" || r=1
   return "$r"
 }
 verifie_taille || echecs=$((echecs + 1))

@@ -90,7 +90,7 @@ bool CSyntheVorn::AttendBlocs(Condition&& fini) {
     } else if (maintenant - depuis > attente) {
       // No block for that long: the blocks count as stopped, as if the host
       // had said so, until the next one (later calls do not wait again).
-      arretBlocs_.store(b + 1, std::memory_order_release);
+      BlocsArretes();
       return false;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));

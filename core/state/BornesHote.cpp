@@ -1,5 +1,7 @@
 #include "core/state/BornesHote.h"
 
+#include <initializer_list>
+
 #include "core/parameters/ParametresIndex.h"
 
 namespace tolv {
@@ -50,11 +52,10 @@ void BorneProgrammeHote(ParamProgramme_2_0& p) {
 }
 
 void BorneZoneHote(ZoneChunk_2_0& z) {
-  for (int i = 0; i < kNbrParametresVst; ++i) {
-    const bool porte = i == 223 || (i >= 237 && i <= 243);  // what a state carries
-    const bool lu = i != 240 && i != 242;                   // these two read as a constant
+  // What a state carries, less 240 and 242, which read as a constant.
+  for (int i : {223, 237, 238, 239, 241, 243}) {
     const PlaceParametre& place = PlaceDe(i);
-    if (porte && lu && place.genre == GenreParametre::Zone)
+    if (place.genre == GenreParametre::Zone)
       EcritFlottantZone(z, place.position, DansPlageHote(i, LitFlottantZone(z, place.position)));
   }
 }

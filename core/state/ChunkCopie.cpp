@@ -134,7 +134,6 @@ void CSyntheVorn::CopieMemLayer(Layer_1_0* dst, const unsigned char* src, int* c
     d[167] = CopieVerifFloat(LitFlottantBloc(src + 4 * 72), &nonCompte, -1, 2, 0);
   else
     d[167] = CopieVerifFloat(LitFlottantBloc(src + 4 * 167), compteur, -1, 2, 1);
-  BorneLayerHote(*dst);
 }
 
 void CSyntheVorn::CopieInfo(InfoPreset* dst, const unsigned char* src, bool programme, int* compteur) {
@@ -354,6 +353,7 @@ void CSyntheVorn::VerifieLayerRecu(Layer_1_0* dst, const Layer_1_0* src) {
   inverseOctets_ = 0;
   int compteur = 1;
   CopieMemLayer(dst, reinterpret_cast<const unsigned char*>(src), &compteur, false);
+  BorneLayerHote(*dst);
   inverseOctets_ = inverse;
 }
 

@@ -219,5 +219,18 @@ TEST_F(EchecsEcriture, FailuresWaitForAnEditorAndTheStartNoticeStaysClosed) {
   EXPECT_EQ(b->coeur.EchecEcritureEnAttente(), kEchecAucun);
 }
 
+TEST_F(EchecsEcriture, ClosingAnotherFailureLeavesTheStartNoticeToCome) {
+  ASSERT_EQ(e->OuvrirEchecEcriture(kEchecSauvePreset), 1);
+  Pousse(A::kErreurFolder, 471);
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+  e->OuvrirErreurFolder();
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 1);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kErreurFolder),
+               "The user folder cannot be written: nothing can be saved.");
+  Pousse(A::kErreurFolder, 471);
+  e->OuvrirErreurFolder();
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+}
+
 }  // namespace
 }  // namespace tolv
