@@ -253,6 +253,17 @@ class CSyntheVorn : public CClassePresetCallback {
   // ---- Thread hand-over (runtime/SyntheVornFils.cpp) ----
   // Audio thread: the last value of a host parameter queue (0..243) in this block.
   void ParametreHote(int index, float valeur);
+  // Audio thread, after processReplacing: an automatable value (0..127) that
+  // the core moved itself (its controller maps, a pitch bend's joystick, a
+  // library preset it swapped in) and the host has not heard yet. The
+  // host's own values are never among them, nor what the controller changes
+  // and tells the host itself. A value stays pending until AnnonceeAuHote
+  // says the host was told; a later move replaces it.
+  bool ValeurHoteAAnnoncer(int index, float& valeur) const;
+  void AnnonceeAuHote(int index) { aAnnoncer_[index >> 5] &= ~(1u << (index & 31)); }
+  // Main thread, when the host (re)starts processing: nothing moved before
+  // is told.
+  void ResynchroniseAnnonces() { resynchroAnnonces_.store(1, std::memory_order_release); }
   // Main thread: the processor's messages, as commands (run at the next block).
   void ParametreEditeur(int index, float valeur);                                      // "UpdateParameter"
   void EvenementEditeur(int note, int velocite, int canal, int pedale, int drapeaux);  // "TraitEvenement"
@@ -1082,6 +1093,20 @@ class CSyntheVorn : public CClassePresetCallback {
   stEtatPublie etatPublie_;
   std::atomic<float> valeursHote_[kNbrParametresVst] = {};
   std::atomic<uint32_t> drapeauxHote_[(kNbrParametresVst + 31) / 32] = {};
+  // The automatable values the core moves itself, for the host (held by the
+  // engine lock's holder): ids moved since the last comparison, ids the host
+  // sent since then, and those moved and not told yet with their values
+  // (ReleveAnnonces).
+  static constexpr int kNbrAutomatisables = 128;
+  uint32_t touchesCoeur_[kNbrAutomatisables / 32] = {};
+  uint32_t envoisHote_[kNbrAutomatisables / 32] = {};
+  uint32_t aAnnoncer_[kNbrAutomatisables / 32] = {};
+  float annonces_[kNbrAutomatisables] = {};
+  std::atomic<int> resynchroAnnonces_{1};
+  void TouchePourHote(int index) {
+    if (index >= 0 && index < kNbrAutomatisables) touchesCoeur_[index >> 5] |= 1u << (index & 31);
+  }
+  void ReleveAnnonces();
   stTempsHote tempsHote_;
   int tempsHoteRecu_ = 0;
   float frequence_ = 44100.0f;

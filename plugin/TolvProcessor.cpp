@@ -8,6 +8,7 @@
 #include "core/SyntheVorn.h"
 #include "platform/Bundle.h"
 #include "plugin/EtatHote.h"
+#include "plugin/ParametresHote.h"
 #include "plugin/TolvIds.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
@@ -59,6 +60,7 @@ tresult PLUGIN_API TolvVST3::setActive(TBool state) {
   if (state) {
     std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
     coeur_->Activation();
+    coeur_->ResynchroniseAnnonces();
   } else {
     coeur_->BlocsArretes();
   }
@@ -132,7 +134,23 @@ tresult PLUGIN_API TolvVST3::process(ProcessData& data) {
   // them) and ends with the fade idle closes the transfers asked before it.
   if (demandes != transfertsServis_ && coeur_->BlocsRendus() != rendus && coeur_->FonduInactif())
     transfertsServis_ = demandes;
+  if (data.outputParameterChanges != nullptr) ParametresSortants(data.outputParameterChanges);
   return kResultOk;
+}
+
+// What the core moved itself goes back to the host in the block's output
+// queues (the host's own, allocated before the block), so that its automation,
+// its controls and the value it saves follow what sounds. A value the host's
+// queues cannot take stays pending for a later block.
+void TolvVST3::ParametresSortants(IParameterChanges* sortants) {
+  for (int i = 0; i < 128; ++i) {
+    float v = 0.0f;
+    if (!coeur_->ValeurHoteAAnnoncer(i, v)) continue;
+    int32 index = 0;
+    IParamValueQueue* file = sortants->addParameterData(static_cast<ParamID>(i), index);
+    if (file == nullptr || file->addPoint(0, NormaliseHote(i, v), index) != kResultOk) continue;
+    coeur_->AnnonceeAuHote(i);
+  }
 }
 
 void TolvVST3::ParametresHote(IParameterChanges* changements) {

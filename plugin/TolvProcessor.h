@@ -7,9 +7,10 @@
 //
 // Threads and hand-over:
 // - Audio thread: process records the block's host input with the core
-//   (parameter values, MIDI events, transport) and has it render; nothing
-//   there allocates, locks, sends or waits. The core hands work between the
-//   threads itself (core/SyntheVorn.h).
+//   (parameter values, MIDI events, transport) and has it render, then writes
+//   the automatable values the core moved itself into the host's output
+//   queues; nothing there allocates, locks, sends or waits. The core hands
+//   work between the threads itself (core/SyntheVorn.h).
 // - Stopping: setProcessing(false) and setActive(false) tell the core that no
 //   block comes (from either thread), so that state calls and the
 //   housekeeping do the audio side's work at once instead of waiting for a
@@ -89,6 +90,7 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
  private:
   // ---- Audio thread ----
   void ParametresHote(Steinberg::Vst::IParameterChanges* changements);
+  void ParametresSortants(Steinberg::Vst::IParameterChanges* sortants);
   void Evenements(Steinberg::Vst::IEventList* evenements);
   void Transport(const Steinberg::Vst::ProcessContext* contexte, Steinberg::int32 n);
   // ---- Main thread, with the timer's lock ----

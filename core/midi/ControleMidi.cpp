@@ -280,6 +280,7 @@ void CSyntheVorn::LissageControlMIDI() {
         else
           groupeClavierForce_ = m - 1;
         MemorisationParametre(p, courant);
+        TouchePourHote(p);
         moitie_ = 0;
         if (programmationMoteur_) ProgLibrairieParametre(p);
         tousLayers_ = 0;

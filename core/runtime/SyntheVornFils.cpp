@@ -128,6 +128,7 @@ void CSyntheVorn::AppliqueParametresHote() {
       bits &= bits - 1;
       const int index = mot * 32 + bit;
       const float v = valeursHote_[index].load(std::memory_order_relaxed);
+      if (index < kNbrAutomatisables) envoisHote_[index >> 5] |= 1u << (index & 31);
       changementProgramme_ = 0;
       MemorisationParametre(index, v);
       ProgLibrairieParametre(index);
@@ -136,10 +137,36 @@ void CSyntheVorn::AppliqueParametresHote() {
         // moves it too, as a MIDI pitch bend does.
         MemorisationParametre(kIndexJoystickVertical, v);
         ProgLibrairieParametre(kIndexJoystickVertical);
+        TouchePourHote(kIndexJoystickVertical);
       }
       changementProgramme_ = 1;
     }
   }
+}
+
+// After a block: what the core moved itself becomes pending for the host,
+// with the value it has now. A value the host sent meanwhile is its own (even
+// when the core moved it too, or stored it differently): never told back.
+void CSyntheVorn::ReleveAnnonces() {
+  const bool resynchro = resynchroAnnonces_.exchange(0, std::memory_order_acquire) != 0;
+  for (int mot = 0; mot < kNbrAutomatisables / 32; ++mot) {
+    uint32_t touches = resynchro ? 0 : touchesCoeur_[mot] & ~envoisHote_[mot];
+    aAnnoncer_[mot] &= resynchro ? 0 : ~envoisHote_[mot];
+    aAnnoncer_[mot] |= touches;
+    touchesCoeur_[mot] = envoisHote_[mot] = 0;
+    while (touches != 0) {
+      const int i = mot * 32 + __builtin_ctz(touches);
+      touches &= touches - 1;
+      annonces_[i] = getParameter(i);
+    }
+  }
+}
+
+bool CSyntheVorn::ValeurHoteAAnnoncer(int index, float& valeur) const {
+  if (index < 0 || index >= kNbrAutomatisables || !(aAnnoncer_[index >> 5] & (1u << (index & 31))))
+    return false;
+  valeur = annonces_[index];
+  return true;
 }
 
 // ---- Commands ----

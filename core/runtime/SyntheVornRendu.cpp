@@ -123,6 +123,7 @@ void CSyntheVorn::ExecuteMessage(int b0, int b1, int b2) {
       if (b1 == 1) {
         rafraichissementPerformance_ = 1;
         MemorisationParametre(35, static_cast<float>(b2) * kSur127);
+        TouchePourHote(35);
         moitie_ = 0;
         if (programmationMoteur_) ProgLibrairieParametre(35);
         ProgrammationControler(b1, b2, canal);
@@ -152,6 +153,7 @@ void CSyntheVorn::ExecuteMessage(int b0, int b1, int b2) {
       const float v = static_cast<float>((b2 << 7) + b1) / 16384.0f;
       for (int index : {34, 44}) {
         MemorisationParametre(index, v);
+        TouchePourHote(index);
         moitie_ = 0;
         if (programmationMoteur_) ProgLibrairieParametre(index);
       }
@@ -346,6 +348,7 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   evenements_.FinBloc(index);
   MarqueEtape(kEtapePublie);
   Publie();
+  ReleveAnnonces();
   dernierBloc_.store(n, std::memory_order_relaxed);
   blocsRendus_.fetch_add(1, std::memory_order_release);
   verrou_.Rend();
@@ -399,6 +402,8 @@ void CSyntheVorn::AppliqueEchange() {
       MarqueSousEtape(kSousNotesOff);
       ToutesNotesOff();
       ReprogrammationSynchrone();
+      // A preset the processor's core served itself: the controller has not seen it.
+      for (int i = 0; i < kNbrAutomatisables; ++i) TouchePourHote(i);
       break;
     }
     default:

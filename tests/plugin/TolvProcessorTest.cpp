@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include "host/DonneesTraitement.h"
@@ -55,6 +58,100 @@ constexpr int kFlottant200 = 3336;      // index 200, read-only for the host
 // Renders n blocks of `taille` (the host's run loop moves on with them).
 void Blocs(hote::CInstanceVst3& i, int n, int32 taille = 512) {
   for (int b = 0; b < n; ++b) ASSERT_EQ(i.Traite(taille), kResultOk);
+}
+
+// What the last block wrote into the host's output queues: id -> last value.
+std::map<ParamID, double> Sortants(hote::CInstanceVst3& i) {
+  std::map<ParamID, double> v;
+  hote::CChangementsParametres& s = i.ParametresSortants();
+  for (int32 k = 0; k < s.getParameterCount(); ++k) {
+    IParamValueQueue* file = s.getParameterData(k);
+    int32 decalage = -1;
+    ParamValue valeur = -1.0;
+    EXPECT_GT(file->getPointCount(), 0);
+    if (file->getPoint(file->getPointCount() - 1, decalage, valeur) == kResultOk)
+      v[file->getParameterId()] = valeur;
+  }
+  return v;
+}
+
+// As a host does with the output queues: its values, and the controller's, follow.
+void VersControleur(hote::CInstanceVst3& i, const std::map<ParamID, double>& sortants) {
+  for (const auto& [id, valeur] : sortants) i.Controleur()->setParamNormalized(id, valeur);
+}
+
+// A value the processor moves itself (here the joystick's vertical axis, which
+// follows a host pitch bend as a MIDI pitch bend moves it) goes back to the
+// host once, in the block that moved it, and the controller reads it as the
+// host passes it on. The host's own values are never echoed, nor what it
+// sends in the same block as the processor's move; blocks that move nothing
+// (notes and all) write nothing.
+TEST_F(Varnolt, ValuesTheProcessorMovesItselfGoBackInTheBlocksOutputQueues) {
+  auto i = Instance(48000.0);
+  constexpr ParamID kBend = 34, kJoystickVertical = 44;
+  for (int b = 0; b < 6; ++b) {
+    if (b == 1) i->Note(0, 60, 0.8f);
+    if (b == 3) i->Parametre(6, 0, 0.25);  // the host's own: not told back
+    ASSERT_EQ(i->Traite(512), kResultOk);
+    EXPECT_TRUE(Sortants(*i).empty()) << "block " << b;
+  }
+  i->Parametre(kBend, 0, 0.75);
+  ASSERT_EQ(i->Traite(256), kResultOk);
+  const std::map<ParamID, double> bend = Sortants(*i);
+  EXPECT_EQ(bend, (std::map<ParamID, double>{{kJoystickVertical, 0.75}}));
+  VersControleur(*i, bend);
+  EXPECT_DOUBLE_EQ(i->Controleur()->getParamNormalized(kJoystickVertical), 0.75);
+  ASSERT_EQ(i->Traite(256), kResultOk);
+  EXPECT_TRUE(Sortants(*i).empty());
+
+  // The host moves the joystick itself in the bend's block: its value stands, untold.
+  i->Parametre(kBend, 0, 0.25);
+  i->Parametre(kJoystickVertical, 0, 0.5);
+  ASSERT_EQ(i->Traite(256), kResultOk);
+  EXPECT_TRUE(Sortants(*i).empty());
+  // A flush call (no audio) renders nothing: its move is told by the next block that renders.
+  i->Parametre(kBend, 0, 0.125);
+  ASSERT_EQ(i->Vidange(), kResultOk);
+  EXPECT_TRUE(Sortants(*i).empty());
+  ASSERT_EQ(i->Traite(64), kResultOk);
+  EXPECT_EQ(Sortants(*i), (std::map<ParamID, double>{{kJoystickVertical, 0.125}}));
+}
+
+// A controller learnt in the processor's own controller map (the map file
+// both cores read at start-up: foot controller CC4 on the filter cutoff)
+// moves the cutoff on the audio thread; the block that moves it tells the
+// host the value that sounds, which the controller then reads and the state
+// saves, and the blocks after it tell nothing more.
+TEST_F(Varnolt, ALearntControllerMovesTheCutoffAndTheHostHearsIt) {
+  const std::filesystem::path dossier = DossierDonnees() + "/VORN-lab/Varnolt/User";
+  std::filesystem::create_directories(dossier);
+  const std::filesystem::path carte = dossier / "ControlMIDI2";
+  std::ofstream(carte) << "!VERSION_PRESET#2.000000e+00#\nPARAM6#4#Filter Freq.#\n";
+  {
+    auto i = Instance(48000.0);
+    constexpr ParamID kCoupure = 6, kPiedHote = 124;  // the host's foot controller (CC4)
+    ASSERT_EQ(i->Traite(512), kResultOk);
+    // The host's value becomes a controller value 0..127 (truncated), the cutoff that value / 127.
+    struct Cas {
+      double pied;
+      float coupure;
+    } const cas[] = {{1.0, 1.0f}, {0.0, 0.0f}, {0.5, 63.0f / 127.0f}};
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(c.pied);
+      i->Parametre(kPiedHote, 0, c.pied);
+      ASSERT_EQ(i->Traite(512), kResultOk);
+      const std::map<ParamID, double> s = Sortants(*i);
+      EXPECT_EQ(s, (std::map<ParamID, double>{{kCoupure, c.coupure}}));
+      VersControleur(*i, s);
+      EXPECT_EQ(static_cast<float>(i->Controleur()->getParamNormalized(kCoupure)), c.coupure);
+      EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), c.coupure);
+      for (int b = 0; b < 3; ++b) {
+        ASSERT_EQ(i->Traite(512), kResultOk);
+        EXPECT_TRUE(Sortants(*i).empty());
+      }
+    }
+  }
+  std::filesystem::remove(carte);
 }
 
 TEST_F(Varnolt, OutputBusFollowsMonoAndStereoRequestsOnly) {
