@@ -179,6 +179,14 @@ tresult PLUGIN_API TolvController::setParamNormalized(ParamID id, ParamValue val
     // The host's own value: whatever the core made of it is not told back.
     annonces_[id] = coeur_->getParameter(static_cast<int>(id));
   }
+  // Unless a live controller brought it: the host hears it as an edit, so that
+  // the value it saves is the one heard.
+  const uint32_t bit = 1u << (id & 31);
+  if (pilotes_[id >> 5].fetch_and(~bit, std::memory_order_relaxed) & bit) {
+    beginEdit(id);
+    performEdit(id, valeur);
+    endEdit(id);
+  }
   return r;
 }
 

@@ -31,6 +31,7 @@
 //
 // Threads: everything here runs on the host's main thread.
 
+#include <atomic>
 #include <memory>
 
 #include "core/parameters/ParametresIndex.h"
@@ -111,6 +112,8 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
                                                             Steinberg::Vst::CtrlNumber controleur,
                                                             Steinberg::Vst::ParamID& id) override;
   // IMidiLearn: a live controller assigned to the parameter waiting for learn.
+  // Outside learn, a live controller assigned to an automatable parameter
+  // marks it: the host's next value of it is told back as an edit (below).
   Steinberg::tresult PLUGIN_API onLiveMIDIControllerInput(Steinberg::int32 bus, Steinberg::int16 canal,
                                                           Steinberg::Vst::CtrlNumber controleur) override;
 
@@ -210,6 +213,13 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // The core's value of each host parameter when the host last learnt it.
   float annonces_[kNbrParametresVst] = {};
   bool toutRelire_ = false;  // a state: every host value is compared with the core's
+  // Automatable parameters that a live MIDI controller moves through the host's
+  // mapping. A host may turn the controller into a value for the processor
+  // and for this controller without taking it into its own saved value and
+  // automation (Ardour 7); the value it then hands this controller is told
+  // back as a whole edit, as if the musician had turned the knob. Marked on the
+  // host's MIDI thread (its audio thread, in Ardour), taken on the main thread.
+  std::atomic<uint32_t> pilotes_[4] = {};
 };
 
 }  // namespace tolv::vst

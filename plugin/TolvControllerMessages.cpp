@@ -169,8 +169,12 @@ tresult PLUGIN_API TolvController::getMidiControllerAssignment(int32 bus, int16 
 }
 
 tresult PLUGIN_API TolvController::onLiveMIDIControllerInput(int32 bus, int16 canal, CtrlNumber controleur) {
-  if (bus != 0 || canal != 0 || !apprentissage_ || cibleApprentissage_ < 0) return kResultFalse;
-  if (controleur < 0 || controleur >= kNbrControleurs) return kResultFalse;
+  if (bus != 0 || canal != 0 || controleur < 0 || controleur >= kNbrControleurs) return kResultFalse;
+  if (!apprentissage_ || cibleApprentissage_ < 0) {
+    const int p = tableControleurs_[controleur];
+    if (p >= 0 && p <= 127) pilotes_[p >> 5].fetch_or(1u << (p & 31), std::memory_order_relaxed);
+    return kResultFalse;
+  }
   const int cible = cibleApprentissage_;
   if (tableControleurs_[controleur] == cible) return kResultOk;  // already there: learn stays armed
   for (int& p : tableControleurs_)

@@ -5,7 +5,9 @@
 # raises the cutoff that Ardour saves in its session, that a key of the
 # editor's keyboard lights while held and goes dark at its release, that a
 # layer picked through FIND and a preset picked in a menu each leave Ardour's
-# saved values equal to the controller's, and that Ardour quits cleanly.
+# saved values equal to the controller's, that a MIDI controller learnt and
+# moved leaves Ardour's saved cutoff equal to the processor's, and that
+# Ardour quits cleanly.
 # Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
@@ -279,6 +281,61 @@ annonce() {  # short name, what the musician does, menu tag, keys typed in the o
 }
 annonce find "a layer picked through FIND" 390 "Down Down Right Down Right Down Down Down Down Right Down Return"
 annonce preset "a preset picked in the toolbar's group menu" 383 "Down Down Right Down Right Down Down Down Down Return"
+
+# ---- A learnt MIDI controller: the cutoff's MIDI panel opened from its knob
+# (Ctrl+Super click), LEARN switched on, then controller 1 played live into the
+# track's MIDI input (tools/daw/sendmidi.c, a JACK client) at 64, 32 and 16:
+# the first value is learnt, the others move the cutoff. The "Filter Freq."
+# Ardour saves must then be the processor's, 16/127, as the state saved beside
+# it holds it. Its own Ardour run in live mode; output in build/daw-gui-check/learn/.
+verifie_controleur_appris() {
+  local sa=$sortie/learn lx ly pid r=0 ardour processeur
+  read -r lx ly < <(awk '$1==505 && $2=="switch" && $4=="midi" {print int($5+$7/2), int($6+$8/2); exit}' \
+    "$sortie/layout/widgets.txt")
+  [ -n "${ly:-}" ] || { echo "FAIL - no LEARN switch (505) in the layout"; return 1; }
+  rm -rf "$sa"; mkdir -p "$sa"
+  gcc -O1 tools/daw/sendmidi.c -o "$sa/sendmidi" -l:libjack.so.0 || { echo "FAIL - sendmidi did not build"; return 1; }
+  if ! ouvre_live "$sa" "$((largeur + 200))x$((hauteur + 200))"; then
+    echo "FAIL - the editor did not open for the learn check (see $sa/run.txt)"
+    return 1
+  fi
+  (
+    set +eu
+    SHOTS=$sa/shots
+    . "$(dirname "$outil")/drive.sh" "$sa" >/dev/null
+    refresh
+    xdo mousemove $((EX + x)) $((EY + y)); sleep 0.3
+    xdo keydown ctrl super; sleep 0.2; xdo click 1; sleep 0.2; xdo keyup ctrl super; sleep 1
+    clk "$lx" "$ly"
+    shot learn-on
+    save avant
+    JACK_DEFAULT_SERVER=$JNAME "$sa/sendmidi" "ardour:Instrument/midi_in 1" b0,01,40 w300 b0,01,20 w300 b0,01,10 w800 ||
+      echo "FAIL - controller 1 could not be played into the track"
+    sleep 1
+    shot learnt
+    save apres
+  ) >"$sa/drive.txt" 2>&1
+  touch "$sa/QUIT"
+  wait "$pid"
+  grep -q '^FAIL - ' "$sa/drive.txt" && { grep '^FAIL - ' "$sa/drive.txt"; r=1; }
+  pid=$(. "$sa/state.env"; echo "$PID_")
+  ardour=$(awk -F'\t' '$1=="Filter Freq." {print $2}' "$sa/params-apres.txt" 2>/dev/null)
+  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
+    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$sa/session-apres.ardour" 2>/dev/null |
+    tr -d ' \t\n' | base64 -d >"$sa/state.vstpreset" 2>/dev/null || true
+  processeur=$("$hote" params "$bundle" "$sa/state.vstpreset" 2>/dev/null | awk -F'\t' '$1==6 {print $2}')
+  if [ -n "$ardour" ] && [ -n "$processeur" ] &&
+    awk -v a="$ardour" -v p="$processeur" 'BEGIN{d = a - p; if (d < 0) d = -d; e = a - 16 / 127; if (e < 0) e = -e; exit !(d < 1e-6 && e < 1e-6)}'; then
+    echo "ok - a learnt controller 1 moved the cutoff: Ardour saved Filter Freq. $ardour, the processor's is $processeur (16/127)"
+  else
+    echo "FAIL - after controller 1 was learnt and moved, Ardour saved Filter Freq. ${ardour:-nothing}, the processor's is ${processeur:-unknown} (expected 16/127; see $sa)"
+    r=1
+  fi
+  verifie "Ardour quit cleanly after the learn check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$sa/run.txt" \
+    "Ardour did not quit cleanly after the learn check (see $sa/run.txt)" || r=1
+  return "$r"
+}
+verifie_controleur_appris || echecs=$((echecs + 1))
 
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"

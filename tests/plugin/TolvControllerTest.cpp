@@ -288,6 +288,35 @@ TEST_F(Controleur, MidiLearnAssignsTheLiveControllerToTheWaitingParameter) {
   EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 10), kResultFalse);
 }
 
+// A host that turns a live controller into a parameter value without taking
+// it into its own saved value: the value it then hands the controller comes
+// back to it once as a whole edit. Host values without a live controller
+// before them (automation), controllers on other channels, unassigned ones and
+// read-only targets stay the host's own.
+TEST_F(Controleur, AValueALiveControllerBroughtGoesBackToTheHostAsAnEdit) {
+  using E = hote::stEdition;
+  c->MiseAJourMidiCCMapping(7, 6);    // CC7 on the filter cutoff
+  c->MiseAJourMidiCCMapping(9, 200);  // a read-only target: no host value to follow
+  gestionnaire.Vide();
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 7), kResultFalse);  // not learning: no assignment
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 1, 7), kResultFalse);
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 9), kResultFalse);
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 2), kResultFalse);
+  EXPECT_TRUE(gestionnaire.Editions().empty());
+  ASSERT_EQ(c->setParamNormalized(6, 0.25), kResultOk);
+  ASSERT_EQ(c->setParamNormalized(6, 0.5), kResultOk);  // automation after it: the host's own
+  ASSERT_EQ(c->setParamNormalized(2, 0.5), kResultOk);
+  const std::vector<E> editions = gestionnaire.Editions();
+  ASSERT_EQ(editions.size(), 3u);
+  EXPECT_EQ(editions[0].genre, E::kDebut);
+  EXPECT_EQ(editions[1].genre, E::kValeur);
+  EXPECT_EQ(editions[1].id, 6u);
+  EXPECT_EQ(editions[1].valeur, 0.25);
+  EXPECT_EQ(editions[2].genre, E::kFin);
+  EXPECT_EQ(c->getParamNormalized(6), 0.5);
+  EXPECT_EQ(c->Assignation(7), 6);  // the mapping stays
+}
+
 TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
   struct Cas {
     const char* id;

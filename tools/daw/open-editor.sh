@@ -351,6 +351,7 @@ APID=$APID
 S=$S
 PID_=$PID_
 W=$W
+JNAME=$JNAME
 EOS
 	echo "# live: state in $OUT/state.env; waiting for $OUT/QUIT"
 	while [ ! -e "$OUT/QUIT" ]; do ardour_died "live" && finish; sleep 1; done
