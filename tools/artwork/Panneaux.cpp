@@ -254,6 +254,7 @@ bool EstPanneau(int numero) {
     case 8023:
     case 8030:
     case 8051:
+    case 8052:
     case 408:
     case 409:
     case 410:
@@ -310,6 +311,11 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
     case 8051:
       // The second line is the editor's: it gives the reason.
       return Message(cr, w, h, "IMPORT PROBLEM", "The file could not be imported.", nullptr);
+    case 8052:
+      // The first line is the editor's: why nothing was written.
+      Corps(cr, w, h, "SAVE", 0, 14);
+      Ligne2(cr, "Save as keeps your sound as a new user preset.", 40, 150, w - 80, kCentre, kNiveauLabel);
+      return;
     case 408:
       Source(cr, kArete);
       cairo_rectangle(cr, 0, 0, w, h);
