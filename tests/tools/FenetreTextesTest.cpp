@@ -3,7 +3,8 @@
 // bubble), at the five GUI sizes and in the states a musician meets: each
 // text's ink lies where it can show (inside its box, inside the window), and
 // it reads against the ground measured under it: 4.5:1 at least, 3:1 for a
-// dimmed entry. The pictures stay in the test output folder to be looked at.
+// dimmed entry. The browser's favourite and rejection marks, on and off, read
+// at 3:1 at least. The pictures stay in the test output folder to be looked at.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
