@@ -752,6 +752,9 @@ class CSyntheVorn : public CClassePresetCallback {
   int RetourneGroupeCourant(int genre, int niveau);
   int RetournePresetCourant(int genre);
   int RetourneUsineCourant(int genre);
+  // The name the next save of the library's current item writes: the one last
+  // given to it, kept when a save failed ("" without the library).
+  const char* RetourneNomPresetEdite(int genre);
   int RetourneTriCourant(int genre, int niveau);
   int RetourneUseFactory(int genre, int option);
   int RetourneNombrePreset(int genre, int niveau, int sousGroupe, int groupe);

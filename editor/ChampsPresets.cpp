@@ -120,7 +120,11 @@ void SyntheVornEdit::UpdateMenuField(int genre) {
   };
   if (modeSave) {
     dates(1);
-    if (champNomVue_) champNomVue_->setText(vue->GetNomPresetEdit(1));
+    // The name the next save writes: the list's name of the current preset
+    // unless another was given to it since (kept when a Save as failed).
+    const char* nom = vue->GetNomPresetEdit(1);
+    const char* edite = interfaceEffet_->RetourneNomPresetEdite(k);
+    if (champNomVue_) champNomVue_->setText(edite && *edite ? edite : nom);
     for (int c = 0; c < kNbrChamps; ++c) montre(menuChampVue_[c], vue->GetIndexChamp(kCodesChamp[c]));
     usine = interfaceEffet_->RetourneUsineCourant(k) ? 1 : 0;
   } else if (vue->IsPresetSelected() < 0) {

@@ -215,6 +215,9 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
         typePresetEdition_ = 1;
         ie->setParameterAutomated(396, 1.f);
         ie->setParameterAutomated(396, 0.f);
+        // The plug-in writes nothing over a factory program: say so, rather
+        // than leave the press without a word.
+        if (ie->GetTypeComposantGraphique(396) == 1) MontreModal(kSauveUsine);
       }
       return;
     case 398:
@@ -270,6 +273,10 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
         if (panneaux_[kErreurFolder].montre) {
           if (echecDossier_ == kEchecDossier) erreurDossierFermee_ = 1;
           CacheModal(kErreurFolder);
+          return;
+        }
+        if (panneaux_[kSauveUsine].montre) {
+          CacheModal(kSauveUsine);
           return;
         }
         FermetureDialogueOuverts();
@@ -590,6 +597,7 @@ void SyntheVornEdit::FermetureDialogueOuverts() {
   }
   CacheModal(kPbImport);
   CacheModal(kRelaunch);
+  CacheModal(kSauveUsine);
   panneaux_[kMidi].drapeau = 0;
   CacheModal(kMidi);
 }

@@ -84,8 +84,13 @@ const char* SyntheVornEdit::TexteEchecEcriture(int quoi) {
   }
 }
 
+const char* SyntheVornEdit::TexteSauveUsine() { return "Factory presets are not overwritten."; }
+
 const char* SyntheVornEdit::TexteMessagePanneau(Panneau p) const {
-  const CLigneMessage* l = p == kErreurFolder ? messageDossier_ : (p == kPbImport ? messageImport_ : nullptr);
+  const CLigneMessage* l = p == kErreurFolder ? messageDossier_
+                           : p == kPbImport   ? messageImport_
+                           : p == kSauveUsine ? messageUsine_
+                                              : nullptr;
   return l ? l->texte() : "";
 }
 

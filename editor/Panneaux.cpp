@@ -79,6 +79,7 @@ bool SyntheVornEdit::EstDialogue(Panneau p) {
     case kMidi:
     case kRelaunch:
     case kPbImport:
+    case kSauveUsine:
       return true;
     default:
       return false;
@@ -161,6 +162,7 @@ void SyntheVornEdit::ConstructionPanneaux() {
   ConstructionProg();
   ConstructionRelaunch();
   ConstructionPbImport();
+  ConstructionSauveUsine();
 }
 
 // Told when the host kept its window at the present size: the new size
@@ -249,6 +251,15 @@ void SyntheVornEdit::ConstructionPbImport() {
   stPanneau& p = NouveauPanneauCentre(kPbImport, 8051, 100);
   messageImport_ = NouvelleLigneMessage(p, 150, palette::kNiveauLabel);
   interfaceGUI_->InitKick(303, 91, 0, 471, 4, p.gauche, p.haut, this, p.container);
+}
+
+// Save refused for a factory program: the line says why, the artwork's
+// second line what keeps the sound; a close button.
+void SyntheVornEdit::ConstructionSauveUsine() {
+  stPanneau& p = NouveauPanneauCentre(kSauveUsine, 8052, 70);
+  messageUsine_ = NouvelleLigneMessage(p, 52, palette::kNiveauValeur);
+  messageUsine_->setTexte(TexteSauveUsine());
+  interfaceGUI_->InitKick(TX(303), TY(91), 0, 471, 4, p.gauche, p.haut, this, p.container);
 }
 
 void SyntheVornEdit::ConstructionMIDI2() {

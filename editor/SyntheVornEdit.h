@@ -109,6 +109,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   int OuvrirEchecEcriture(int quoi);
   // The line naming a failed write (EchecsEcriture.h); "" for no failure.
   static const char* TexteEchecEcriture(int quoi);
+  // What the notice of a Save refused for a factory program says.
+  static const char* TexteSauveUsine();
 
   // The context help text of a tag, copied into dst (at most taille bytes,
   // always terminated when taille > 0); returns 1.
@@ -359,6 +361,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
     kProg,
     kRelaunch,
     kPbImport,
+    kSauveUsine,
     kNombrePanneaux
   };
   const stPanneau& panneau(Panneau p) const { return panneaux_[p]; }
@@ -368,7 +371,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // Whether any dialog panel is shown.
   bool DialogueMontre() const;
   int voileMontre() const { return voileMontre_; }
-  // The message line the folder-error or import problem panel shows ("" for another panel).
+  // The message line the folder-error, import problem or factory-save panel
+  // shows ("" for another panel).
   const char* TexteMessagePanneau(Panneau p) const;
   // Adds the panel to the frame (once) or takes it out, keeping it.
   void MontrePanneau(Panneau p);
@@ -428,6 +432,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void ConstructionPbImport();
   void ConstructionRelaunch();
   void ConstructionErreurFolder();
+  void ConstructionSauveUsine();
   CLigneMessage* NouvelleLigneMessage(stPanneau& p, double y, palette::NiveauTexte niveau);
   void ConstructionMIDI2();
   void ConstructionSolo(Panneau p, int X);
@@ -517,6 +522,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // The lines naming what failed, in the folder-error and import problem panels.
   CLigneMessage* messageDossier_ = nullptr;
   CLigneMessage* messageImport_ = nullptr;
+  CLigneMessage* messageUsine_ = nullptr;
   // The user closed the folder-error panel of the write test: it stays closed.
   int erreurDossierFermee_ = 0;
   // The failure the folder-error panel names (an EchecEcriture code).

@@ -23,6 +23,7 @@ class CSyntheVornInterface : public CInterfaceEffetVst {
   int ImportSequencer(char* chemin) { return fonctions_->ImportSequencer(chemin); }
   int ImportLayer(char* chemin) { return fonctions_->ImportLayer(chemin); }
   const char* GetPtInstall() { return fonctions_->GetPtInstall(); }
+  const char* RetourneNomPresetEdite(int genre) { return fonctions_->RetourneNomPresetEdite(genre); }
   void ImportMidiCC(char* chemin) { fonctions_->ImportMidiCC(chemin); }
   void ExportMidiCC(char* chemin) { fonctions_->ExportMidiCC(chemin); }
   int RetournememoInterdite() { return fonctions_->RetournememoInterdite(); }

@@ -122,8 +122,26 @@ CMouseEventResult CElementClavierNouveau::onMouseDown(CPoint& where, const CButt
   verrou_ = 0;
   beginEdit();
   invalid();
+  // The right button alone on a key it latched, still sounding (lit): the
+  // press releases it instead of striking it again; the gesture then goes on
+  // as after a latched play (its release sends nothing).
+  const int b = boutons_ & kMaskeBoutons;
+  const int t = b == kRButton ? toucheSous(courant_) : -1;
+  if (t >= 0 && touches_[t].verrouillee && touches_[t].etat != 0 && interfaceEffet_) {
+    interfaceEffet_->IndiqueBoutons(boutons_, getTag());
+    Relache(t, boutons_);
+    toucheCourante_ = t;
+    verrou_ = 1;
+    precedent_ = courant_;
+    return kMouseEventHandled;
+  }
   onMouseMoved(where, buttons);
   return kMouseEventHandled;
+}
+
+void CElementClavierNouveau::Relache(int touche, int boutons) {
+  touches_[touche].verrouillee = false;
+  interfaceEffet_->NoteOnOff(NoteAfficheToNoteMidi(touche), 0, -1, boutons);
 }
 
 CMouseEventResult CElementClavierNouveau::onMouseMoved(CPoint& where, const CButtonState& buttons) {
@@ -136,12 +154,12 @@ CMouseEventResult CElementClavierNouveau::onMouseMoved(CPoint& where, const CBut
     int t = toucheSous(courant_);
     // Off the keys or on the same key nothing is played: the note keeps sounding.
     if (t >= 0 && t != toucheCourante_ && interfaceEffet_) {
-      if (toucheCourante_ >= 0 && !verrou_)
-        interfaceEffet_->NoteOnOff(NoteAfficheToNoteMidi(toucheCourante_), 0, -1, b);
+      if (toucheCourante_ >= 0 && !verrou_) Relache(toucheCourante_, b);
       verrou_ = 0;
       toucheCourante_ = t;
       int r = interfaceEffet_->NoteOnOff(NoteAfficheToNoteMidi(t), 60, -1, b);
       if ((b & kMaskeBoutons) == kRButton) verrou_ = r;
+      if (verrou_) touches_[t].verrouillee = true;
     }
   }
   boutons_ = b;
@@ -152,8 +170,7 @@ CMouseEventResult CElementClavierNouveau::onMouseMoved(CPoint& where, const CBut
 CMouseEventResult CElementClavierNouveau::onMouseUp(CPoint&, const CButtonState& buttons) {
   if (interfaceEffet_) {
     interfaceEffet_->IndiqueBoutons(0, getTag());
-    if (toucheCourante_ >= 0 && !verrou_)
-      interfaceEffet_->NoteOnOff(NoteAfficheToNoteMidi(toucheCourante_), 0, -1, buttons.getButtonState());
+    if (toucheCourante_ >= 0 && !verrou_) Relache(toucheCourante_, buttons.getButtonState());
   }
   if (isDirty()) invalid();
   endEdit();

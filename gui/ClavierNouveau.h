@@ -5,8 +5,9 @@
 //
 // Pressing or sliding over keys plays notes through the plug-in interface
 // (velocity 60); a key played with the right button alone stays latched after
-// the release when the plug-in accepted the note. Keys light up only through
-// MiseAJourClavier, never by playing them.
+// the release when the plug-in accepted the note, until a left-button play of
+// it, or a second right-button press on it while it is still lit, releases it.
+// Keys light up only through MiseAJourClavier, never by playing them.
 
 #include <vector>
 
@@ -51,9 +52,12 @@ class CElementClavierNouveau : public ui::CControl, public CReceptionMiseAJourCo
   struct stTouche {
     int demiTon;
     int etat = 0;
+    bool verrouillee = false;  // latched by this keyboard and not released by it since
     ui::CRect hit, decoupe[2], dessin;
   };
   int imageDe(int touche) const;
+  // Releases a key this keyboard plays: the note-off, and the key is no longer its latch.
+  void Relache(int touche, int boutons);
   CInterfaceEffetVst* interfaceEffet_;
   int x0_, y0_;
   ui::CBitmap* images_[13];

@@ -105,6 +105,8 @@ class CFonctionsVST {
   virtual int ImportSequencer(char*) { return -1; }
   virtual int ImportLayer(char*) { return -1; }
   virtual const char* GetPtInstall() { return ""; }
+  // The name the next save of the current item of a library writes ("" when unknown).
+  virtual const char* RetourneNomPresetEdite(int) { return ""; }
   virtual void ImportMidiCC(char*) {}
   virtual void ExportMidiCC(char*) {}
   virtual int RetournememoInterdite() { return 0; }

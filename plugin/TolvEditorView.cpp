@@ -582,6 +582,10 @@ const char* TolvEditorView::GetPtInstall() {
   COEUR_OU("");
   return c->GetPtInstall();
 }
+const char* TolvEditorView::RetourneNomPresetEdite(int genre) {
+  COEUR_OU("");
+  return c->RetourneNomPresetEdite(genre);
+}
 
 int TolvEditorView::GetTypeRaccourcis() {
   COEUR_OU(0);

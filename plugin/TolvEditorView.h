@@ -176,6 +176,7 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   int ImportSequencer(char* chemin) override;
   int ImportLayer(char* chemin) override;
   const char* GetPtInstall() override;
+  const char* RetourneNomPresetEdite(int genre) override;
   void ImportMidiCC(char* chemin) override;
   void ExportMidiCC(char* chemin) override;
   int RetournememoInterdite() override;

@@ -33,6 +33,12 @@ int CSyntheVorn::RetourneUsineCourant(int genre) {
   return b ? b->RetourneUsineCourant() : 0;
 }
 
+const char* CSyntheVorn::RetourneNomPresetEdite(int genre) {
+  CGestionPreset* b = Bibliotheque(genre);
+  const char* nom = b ? b->RetourneNomChampCourant(kChampNom) : nullptr;
+  return nom ? nom : "";
+}
+
 int CSyntheVorn::RetourneTriCourant(int genre, int niveau) {
   const CGestionPreset* b = Bibliotheque(genre);
   return b ? b->RetourneTriCourant(niveau) : 0;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "editor/SyntheVornEdit.h"
+#include "gui/AfficheTexte.h"
 #include "gui/Kick.h"
 #include "gui/toolkit/Bitmap.h"
 #include "presets/EchecsEcriture.h"
@@ -193,6 +194,73 @@ TEST_F(EchecsEcriture, EveryWritePathTellsTheUserAndLeavesTheDiskAsItWas) {
   // The library still says what the disk says.
   EXPECT_EQ(c.RetourneIndexChampCourant(1, 10, 1003), favori);
   EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampPreset(0, 1004), "Motion");
+}
+
+// The toolbar's Save with a factory program loaded writes nothing (the
+// factory bank is not overwritten) and says so in a panel of its own; with a
+// user program it writes over it and shows nothing.
+TEST_F(EchecsEcriture, SaveOfAFactoryProgramIsToldAndWritesNothing) {
+  CSyntheVorn& c = b->coeur;
+  CKick* save = BancNavigateur::Trouve<CKick>(b->frame, 396);
+  ASSERT_NE(save, nullptr);
+  c.LecturePresetMaj(1, 2);
+  ASSERT_EQ(c.RetourneUsineCourant(1), 1);
+  const auto avant = essai::Contenu(dossier.Racine());
+  b->Pousse(save);
+  EXPECT_EQ(e->panneau(A::kSauveUsine).montre, 1);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kSauveUsine), "Factory presets are not overwritten.");
+  EXPECT_EQ(e->IsFenetreOuverte(), 1);
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+  EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
+  Pousse(A::kSauveUsine, 471);
+  EXPECT_EQ(e->panneau(A::kSauveUsine).montre, 0);
+  EXPECT_EQ(e->IsFenetreOuverte(), 0);
+  EXPECT_EQ(e->voileMontre(), 0);
+
+  c.LecturePresetMaj(1, 1003);
+  const auto utilisateur = essai::Contenu(dossier.Racine());
+  b->Pousse(save);
+  EXPECT_EQ(e->panneau(A::kSauveUsine).montre, 0);
+  EXPECT_EQ(e->IsFenetreOuverte(), 0);
+  EXPECT_NE(essai::Contenu(dossier.Racine()), utilisateur);
+}
+
+// A Save as that fails keeps the name typed for it: the browser's name field
+// shows it again, also when Save as is opened afresh, and the next Save as
+// writes the new preset under it.
+TEST_F(EchecsEcriture, AFailedSaveAsKeepsTheTypedName) {
+  CSyntheVorn& c = b->coeur;
+  c.LecturePresetMaj(1, 2);
+  Navigateur(1, true);
+  ASSERT_STREQ(e->champNomVue()->getText(), "Factory Tone 002");
+  e->champNomVue()->setText("Ro Test");
+  e->valueChanged(e->champNomVue());
+  const auto avant = essai::Contenu(dossier.Racine());
+  FixeOuvreurEcriture(Refuse);
+  Pousse(A::kViewPreset, 407);
+  FixeOuvreurEcriture(nullptr);
+  ASSERT_EQ(e->panneau(A::kErreurFolder).montre, 1);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kErreurFolder), "The preset could not be saved.");
+  EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
+  Pousse(A::kErreurFolder, 471);
+  e->idle();
+  EXPECT_STREQ(e->champNomVue()->getText(), "Ro Test");
+  Pousse(A::kViewPreset, 409);  // closed, and Save as opened again
+  Navigateur(1, true);
+  EXPECT_STREQ(e->champNomVue()->getText(), "Ro Test");
+
+  Pousse(A::kViewPreset, 407);
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+  EXPECT_EQ(c.RetourneUsineCourant(1), 0);
+  int ecrits = 0;
+  for (const auto& [chemin, texte] : essai::Contenu(dossier.Racine()))
+    if (!avant.count(chemin) && texte.find("!NOM_PRESET#Ro Test#") != std::string::npos) ++ecrits;
+  EXPECT_EQ(ecrits, 1);
+  EXPECT_STREQ(e->champNomVue()->getText(), "Ro Test");
+  // Another program loaded: its own name again.
+  c.LecturePresetMaj(1, 3);
+  e->UpdateMenuField(-1);
+  EXPECT_STREQ(e->champNomVue()->getText(), "Factory Tone 003");
 }
 
 // A failure with no editor open waits for the next editor's idle pass; the

@@ -39,6 +39,8 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
   int RetourneTriCourant(int g, int n) override { return coeur_->RetourneTriCourant(g, n); }
   int RetourneGroupeCourant(int g, int n) override { return coeur_->RetourneGroupeCourant(g, n); }
   int RetourneUsineCourant(int g) override { return coeur_->RetourneUsineCourant(g); }
+  int GetTypeComposantGraphique(int tag) override { return coeur_->GetTypeComposantGraphique(tag); }
+  const char* RetourneNomPresetEdite(int g) override { return coeur_->RetourneNomPresetEdite(g); }
   int RetournePresetCourant(int g) override { return coeur_->RetournePresetCourant(g); }
   int RetourneNombreGroupe(int g, int n, int x) override { return coeur_->RetourneNombreGroupe(g, n, x); }
   int RetourneNombreSousGroupe(int g, int n, int x) override {

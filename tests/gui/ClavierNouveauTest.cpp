@@ -1,5 +1,6 @@
 // The on-screen keyboard: note numbering, sliding, latching with the right
-// button, key cut-outs and the frames shown for held keys.
+// button and releasing the latch, key cut-outs and the frames shown for held
+// keys.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(ClavierNouveau, SlidingReleasesTheOldKeyBeforePlayingTheNew) {
   EXPECT_TRUE(dehors.notes().empty());
 }
 
-TEST(ClavierNouveau, TheRightButtonLatchesAKeyThatOnlyItsOwnLeftPlayReleases) {
+TEST(ClavierNouveau, TheRightButtonLatchesAKeyThatItsOwnLeftPlayReleases) {
   BancClavier b;
   b.presse(5, 150, kRButton);
   b.relache(5, 150, kRButton);
@@ -79,6 +80,48 @@ TEST(ClavierNouveau, TheRightButtonLatchesAKeyThatOnlyItsOwnLeftPlayReleases) {
             (std::vector<std::string>{"TraitEvenement(36,60,-1,-1,8)", "TraitEvenement(38,60,-1,-1,2)",
                                       "TraitEvenement(38,0,-1,-1,2)", "TraitEvenement(36,60,-1,-1,2)",
                                       "TraitEvenement(36,0,-1,-1,2)"}));
+}
+
+// A right-button press on a key the keyboard latched releases it while the
+// plug-in still shows it lit; a key lit by other notes, or latched and put
+// out since (all notes off), is struck as usual.
+TEST(ClavierNouveau, ASecondRightPressReleasesTheKeyItLatched) {
+  const std::string joue = "TraitEvenement(36,60,-1,-1,8)", relache = "TraitEvenement(36,0,-1,-1,8)";
+  struct Cas {
+    const char* nom;
+    int avant;  // the note lit by the plug-in before the second press: 36, -1 all out, 0 none
+    bool premiereALaDroite;
+    std::vector<std::string> attendu;
+  };
+  const Cas cas[] = {
+      {"latched and lit: released", 36, true, {joue, relache}},
+      {"latched, then all notes off: struck again", -1, true, {joue, joue}},
+      {"lit by another source: struck", 36, false, {joue}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    BancClavier b;
+    if (c.premiereALaDroite) {
+      b.presse(5, 150, kRButton);
+      b.relache(5, 150, kRButton);
+    }
+    if (c.avant == 36) b.k->MiseAJourClavier(483, 36, 1);
+    if (c.avant == -1) {
+      b.k->MiseAJourClavier(483, 36, 1);
+      b.k->MiseAJourClavier(483, -1, 0);
+    }
+    b.presse(5, 150, kRButton);
+    b.relache(5, 150, kRButton);
+    EXPECT_EQ(b.notes(), c.attendu);
+  }
+  // Released by the second press, the key is struck and latched again by a third.
+  BancClavier b;
+  for (int k = 0; k < 3; ++k) {
+    b.presse(5, 150, kRButton);
+    b.relache(5, 150, kRButton);
+    b.k->MiseAJourClavier(483, 36, k % 2 == 0 ? 1 : 0);
+  }
+  EXPECT_EQ(b.notes(), (std::vector<std::string>{joue, relache, joue}));
 }
 
 TEST(ClavierNouveau, HeldKeysChooseTheFramesOfTheirNeighbours) {

@@ -273,6 +273,36 @@ TEST_F(ClavierEditeur, AClickedKeySoundsAndLightsUntilItsRelease) {
   }
 }
 
+// A second right click on the key the first one latched releases it: the
+// first sends the note-on, the second the note-off, each with the right
+// button's bit; the output sounds after the first and falls silent after the
+// second, and the key goes dark.
+TEST_F(ClavierEditeur, ASecondRightClickReleasesTheLatchedKey) {
+  EXIGE_X();
+  const std::vector<uint32_t> avant = Ecran();
+  ASSERT_FALSE(avant.empty());
+  Souris(XCB_MOTION_NOTIFY, 0, plan.x, plan.y);
+  instance->Messages().Vide();
+  Souris(XCB_BUTTON_PRESS, 3, 0, 0, true);
+  Souris(XCB_BUTTON_RELEASE, 3);
+  const std::vector<float> verrouillee = Blocs(30);
+  EXPECT_GT(
+      kit::Db(kit::Rms(std::vector<float>(verrouillee.begin() + verrouillee.size() / 2, verrouillee.end()))),
+      -40.0);
+  ASSERT_GE(Changement(avant, {}, true).first, 0) << "the latched key did not light";
+  // Later than a double click, whose bit the note would carry.
+  std::this_thread::sleep_for(std::chrono::milliseconds(450));
+  Souris(XCB_BUTTON_PRESS, 3, 0, 0, true);
+  Souris(XCB_BUTTON_RELEASE, 3);
+  Blocs(100);  // the release of the envelope
+  const std::vector<float> apres = Blocs(10);
+  EXPECT_EQ(Textes(*instance, kTraitEvenement), (std::vector<std::string>{"60#60#-1#-1#8", "60#0#-1#-1#8"}));
+  EXPECT_EQ(Textes(*instance, kMajClavier), (std::vector<std::string>{"60#1", "60#0"}));
+  EXPECT_EQ(NoteSignalee(60), 0);
+  EXPECT_LT(kit::Db(kit::Rms(apres)), -90.0);
+  EXPECT_EQ(Changement(avant, {-1, -1}), std::make_pair(-1, -1)) << "the key stayed lit";
+}
+
 // The host's notes light their own keys: a lower note further left.
 TEST_F(ClavierEditeur, HostNotesLightTheirKeysAndTheirReleasesDarkenThem) {
   EXIGE_X();

@@ -148,5 +148,54 @@ TEST(Artwork, LabelsAndFramesLeaveTheControlsClear) {
   }
 }
 
+// The PWM switch's strip (416) docks into the two oscillator rows: its label
+// shares the box height and vertical centre (so the baseline) of the labels
+// over the row's other wave switches, and keeps clear of them.
+TEST(Artwork, PwmLabelSitsOnTheRowOfTheWaveLabels) {
+  const std::vector<stTexte> pwm = Textes(416);
+  ASSERT_EQ(pwm.size(), 1u);
+  const stTexte& t = pwm[0];
+  EXPECT_EQ(t.texte, "PWM");
+  int rangs = 0;
+  for (const stEncre& e : EncresPanneauPrincipal()) {
+    if (e.tag != -416) continue;
+    ++rangs;
+    SCOPED_TRACE(e.zone.y);
+    // The label in the background's half-size units.
+    const stZone label{e.zone.x + t.x / 2, e.zone.y + t.y / 2, t.w / 2, t.h / 2};
+    int voisins = 0;
+    for (const stTexte& l : Textes(9999)) {
+      if (l.texte != "SQR" && l.texte != "PULSE" && l.texte != "RING") continue;
+      const stZone z{l.x / 2, l.y / 2, l.w / 2, l.h / 2};
+      if (std::fabs(z.x - label.x) > 60 || std::fabs(z.y - label.y) > 10) continue;  // another row's
+      ++voisins;
+      EXPECT_NEAR(z.y + z.h / 2, label.y + label.h / 2, 0.01) << l.texte;
+      EXPECT_NEAR(z.h, label.h, 0.01) << l.texte;
+      EXPECT_FALSE(z.coupe(label)) << l.texte;
+    }
+    EXPECT_EQ(voisins, 3);
+  }
+  EXPECT_EQ(rangs, 2);
+}
+
+// Both MIDI channel fields of the MIDI settings panel (507 and 511, at (55,
+// 109) and (55, 134) half-size, 56 x 14) have a "Channel" label of their own:
+// left of the field, on its row, ending before it.
+TEST(Artwork, EachMidiChannelFieldHasItsLabel) {
+  std::vector<stTexte> labels;
+  for (const stTexte& t : Textes(8000))
+    if (t.texte == "Channel") labels.push_back(t);
+  ASSERT_EQ(labels.size(), 2u);
+  const double champs[2] = {109, 134};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const stTexte& l = labels[i];
+    EXPECT_EQ(l.niveau, palette::kNiveauLabel);
+    EXPECT_NEAR(l.y + l.h / 2, 2 * champs[i] + 14, 0.01);  // the field's middle, at 100 %
+    EXPECT_LE(l.x + l.w, 2 * 55.0);
+    EXPECT_GE(l.x, 10.0);
+  }
+}
+
 }  // namespace
 }  // namespace tolv

@@ -3,11 +3,13 @@
 // bubble), at the five GUI sizes and in the states a musician meets: each
 // text's ink lies where it can show (inside its box, inside the window), and
 // it reads against the ground measured under it: 4.5:1 at least, 3:1 for a
-// dimmed entry. The pictures stay in the test output folder to be looked at.
+// dimmed entry. The browser's favourite and rejection marks, on and off, read
+// at 3:1 at least. The pictures stay in the test output folder to be looked at.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +67,46 @@ size_t Verifie(CFrame* frame, const std::string& etat) {
         << ") on (" << int(t.fond.red) << ", " << int(t.fond.green) << ", " << int(t.fond.blue) << ")";
   }
   return textes.size();
+}
+
+// The favourite and rejection marks beside every shown preset row, on and
+// off, whatever the row's state: the mark's strongest pixel reads at 3:1 at
+// least against the well under it (a pixel of the mark's box that the mark
+// leaves bare). Counts each mark kind (star on, star off, cross on, cross off).
+void VerifieMarques(BancNavigateur& b, const std::string& etat, int vus[4]) {
+  SCOPED_TRACE(etat);
+  CViewPreset* vue = b.edit->viewPreset();
+  const stPanneau& p = b.edit->panneau(SyntheVornEdit::kViewPreset);
+  cairo_surface_t* image = b.frame->rendu();
+  cairo_surface_flush(image);
+  const unsigned char* d = cairo_image_surface_get_data(image);
+  const int pas = cairo_image_surface_get_stride(image);
+  auto pixel = [&](int x, int y) {
+    const uint32_t v = *reinterpret_cast<const uint32_t*>(d + y * pas + 4 * x);
+    return CColor{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
+  };
+  const CListesPreset& l = vue->Listes();
+  for (int ligne = 0; ligne < CListesPreset::kNbrLignes; ++ligne) {
+    const CListesPreset::EntreePreset* e = l.Preset(l.DebutListe(6) + ligne);
+    if (!e) break;
+    const CRect r = vue->RectLigne(6, ligne);
+    for (int marque = 0; marque < 2; ++marque) {
+      const int x0 = (marque == 0 ? vue->XFavori(0) : vue->XRejete(0)) + static_cast<int>(p.gauche);
+      const int x1 = (marque == 0 ? vue->XFavori(1) : vue->XRejete(1)) + static_cast<int>(p.gauche);
+      const int y0 = static_cast<int>(r.top) + static_cast<int>(p.haut);
+      const int y1 = static_cast<int>(r.bottom) + static_cast<int>(p.haut);
+      const CColor fond = pixel(x0, y0);
+      double meilleur = 1.0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) meilleur = std::max(meilleur, palette::Contraste(pixel(x, y), fond));
+      const bool allume = marque == 0 ? e->favori > 0 : e->favori < 0;
+      ++vus[2 * marque + (allume ? 0 : 1)];
+      EXPECT_GE(meilleur, 3.0) << (marque == 0 ? "star" : "cross") << (allume ? " on" : " off") << " of row "
+                               << ligne << " on (" << int(fond.red) << ", " << int(fond.green) << ", "
+                               << int(fond.blue) << ")";
+    }
+  }
+  cairo_surface_destroy(image);
 }
 
 CMenuPopup* Popup(CFrame* f) { return dynamic_cast<CMenuPopup*>(f->getModalView()); }
@@ -181,10 +223,24 @@ TEST(FenetreTextes, BrowserPresetMenusAndBubbleAtEverySize) {
     b.fonctions.setParameterAutomated(400, 1.f);
     b.edit->idle();
     CViewPreset* vue = b.edit->viewPreset();
+    // A favourite and a rejected preset among the rows (not 1003, whose dates are checked below).
+    vue->InitTablePreset(1);
+    for (int ligne : {1, 3}) {
+      const CListesPreset::EntreePreset* e = vue->Listes().Preset(vue->Listes().DebutListe(6) + ligne);
+      ASSERT_NE(e, nullptr);
+      if (e->numero != 1003)
+        b.coeur.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               ligne == 1 ? 1 : -1, e->numero);
+    }
+    vue->InitTablePreset(1);
+    b.edit->idle();
     b.Clic(vue->RectLigne(6, 2));
     b.Clic(vue->RectLigne(6, 4), kLButton | kControl);
     EXPECT_EQ(b.edit->voileMontre(), 1);
     EXPECT_GT(Verifie(b.frame, "browser_" + n), 60u);
+    int marques[4] = {};
+    VerifieMarques(b, "browser_marks_" + n, marques);
+    for (int k = 0; k < 4; ++k) EXPECT_GT(marques[k], 0) << "mark kind " << k << " not shown";
     // Right-clicked alone, a preset fills every field of the information strip,
     // its dates too.
     ASSERT_TRUE(b.ClicPreset(1003));

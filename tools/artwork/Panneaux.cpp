@@ -100,8 +100,9 @@ void Midi(cairo_t* cr, double w, double h) {
   Ligne2(cr, "LEARN", 900, 136, 84, kCentre, kNiveauLabel);
   const char* lignes[] = {"Controller", "Second controller", "Third controller"};
   for (int i = 0; i < 3; ++i) Ligne2(cr, lignes[i], 236, 172 + 50 * i, 380, kDroite, kNiveauLabel);
-  // Over the MIDI channel fields of the second and third controllers (507 and 511).
-  Ligne2(cr, "Channel", 110, 190, 112, kCentre, kNiveauLabel);
+  // Beside each controller's MIDI channel field, in its row: the second
+  // controller's (507) and the third's (511).
+  for (int i = 0; i < 2; ++i) Ligne2(cr, "Channel", 20, 220 + 50 * i, 84, kDroite, kNiveauLabel);
   Ligne2(cr, "Pick a parameter, then turn LEARN on and move a controller,", 60, 360, w - 120, kCentre);
   Ligne2(cr, "or type the controller number in its field.", 60, 396, w - 120, kCentre);
   Ligne2(cr, "Maps are saved with the instrument and shared by its instances.", 60, 460, w - 120, kCentre,
@@ -213,8 +214,10 @@ void IconeNavigateur(cairo_t* cr, int numero, int f, double w, double h) {
       Texte(cr, "F", kNiveauLabel, 0, 0, w, h, kCentre, allume ? kTexteSurAccent : kTexteValeur,
             allume ? kAccent : kCorps);
       return;
+    // The marks off are drawn in the inactive text's grey: they must still
+    // read (3:1 at least) on the list's well beside every row.
     case 8039:  // rejection mark: a cross
-      Source(cr, allume ? kAlerte : kCadre);
+      Source(cr, allume ? kAlerte : kTexteInactif);
       cairo_set_line_width(cr, 2.5);
       cairo_move_to(cr, 4, 4);
       cairo_line_to(cr, w - 4, h - 4);
@@ -223,7 +226,7 @@ void IconeNavigateur(cairo_t* cr, int numero, int f, double w, double h) {
       cairo_stroke(cr);
       return;
     case 8040:  // favourite: a star
-      Source(cr, allume ? kAccent : kCadre);
+      Source(cr, allume ? kAccent : kTexteInactif);
       for (int i = 0; i < 10; ++i) {
         double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? w * 0.2 : w * 0.45;
         double x = w / 2 + r * std::cos(a), y = h / 2 + 1 + r * std::sin(a);
@@ -251,6 +254,7 @@ bool EstPanneau(int numero) {
     case 8023:
     case 8030:
     case 8051:
+    case 8052:
     case 408:
     case 409:
     case 410:
@@ -307,6 +311,11 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
     case 8051:
       // The second line is the editor's: it gives the reason.
       return Message(cr, w, h, "IMPORT PROBLEM", "The file could not be imported.", nullptr);
+    case 8052:
+      // The first line is the editor's: why nothing was written.
+      Corps(cr, w, h, "SAVE", 0, 14);
+      Ligne2(cr, "Save as keeps your sound as a new user preset.", 40, 150, w - 80, kCentre, kNiveauLabel);
+      return;
     case 408:
       Source(cr, kArete);
       cairo_rectangle(cr, 0, 0, w, h);
@@ -318,9 +327,16 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
     case 415:
       Bande(cr, w, h);
       return (void)Texte(cr, "BALANCE", kNiveauLabel, 0, h - 18, w, 16, kCentre, kTexteLabel, kPanneau);
-    case 416:
+    case 416: {
+      // Placed as the background places the labels over the row's other wave
+      // switches: a box 8 half-size units high, 8.5 above the switch (which
+      // sits 15 units down the strip), as wide as the text and 1 unit more
+      // on each side, centred on the strip.
       Bande(cr, w, h);
-      return (void)Texte(cr, "PWM", kNiveauLabel, 0, 4, w, 22, kCentre, kTexteLabel, kPanneau);
+      const double l = LargeurTexte(cr, "PWM", kNiveauLabel, 1) + 4;
+      return (void)Texte(cr, "PWM", kNiveauLabel, (w - l) / 2, 2 * (15 - 8.5), l, 16, kCentre, kTexteLabel,
+                         kPanneau);
+    }
     case 419:
       return Bande(cr, w, h);
     case 427:
