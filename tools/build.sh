@@ -17,6 +17,7 @@ case "${1:-}" in
   -[a-zA-Z-]*) arguments_inconnue "$1";;
   *) arguments_en_trop "$1";;
 esac
+(($# <= 1)) || arguments_en_trop "$2"
 cd "$(dirname "$0")/.."
 dossier=build/release
 journal=$dossier/build.log

@@ -22,6 +22,8 @@ bundle=$(realpath -m -- "$1")  # the rig matches Ardour's plug-in list by absolu
 shift
 cd "$(dirname "$0")/.."
 rig=${TOLV_ARDOUR_RIG:-$PWD/tools/daw/render.sh}
+# The rig's options are checked before anything is installed.
+RIG_ARGS_ONLY=1 "$PWD/tools/daw/render.sh" --vst3 "$bundle" "$@"
 bash tools/setup.sh --daw
 mkdir -p build
 "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "$@"

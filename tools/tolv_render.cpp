@@ -28,12 +28,13 @@
 // --factory programs the engine the way the plug-in does, through its core:
 // the factory program, reprogrammed as after a program change, instead of the
 // demo programming above. --set (which implies --factory) then changes one
-// parameter index as an editor edit would, in the order given (for example
-// --set 54:1 switches on the saw of oscillator 1 in the edited layers, --set
-// 149:1 selects the UPPER keyboard).
+// parameter index (0..598) to a value 0..1 as an editor edit would, in the
+// order given (for example --set 54:1 switches on the saw of oscillator 1 in
+// the edited layers, --set 149:1 selects the UPPER keyboard).
 //
-// A bad value is named on standard error, and the tool ends with 2 before it
-// writes anything.
+// The tool reports the notes that play: those given and the keyed steps of a
+// pattern that start within the render. A bad value is named on standard error
+// with what was expected, and the tool ends with 2 before it writes anything.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>

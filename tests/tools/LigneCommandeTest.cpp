@@ -131,6 +131,10 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
   const std::string mauvaise = tolv::kit::CheminSortie("notes_mauvaise.txt");
   std::ofstream(commentaires) << "# only a comment\n\n   # and another\n";
   std::ofstream(mauvaise) << "60 0 1\n60 0\n";
+  // A bundle's shape with nothing in it, for the DAW check's own refusals.
+  const std::string faux = tolv::kit::CheminSortie("Faux.vst3");
+  std::filesystem::create_directories(faux + "/Contents/x86_64-linux");
+  std::ofstream(faux + "/Contents/x86_64-linux/Faux.so");
   // A file that grows past 4 KB fails as on a full disk (with "File too large").
   const std::string petit = "trap '' XFSZ; ulimit -f 8; ";
   const std::string plein = ": cannot write /dev/full: No space left on device";
@@ -324,6 +328,9 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {T + "daw_check.sh nowhere.vst3", 2,
        "daw_check: bad bundle 'nowhere.vst3': expected a built VST 3 bundle, X.vst3 holding "
        "Contents/x86_64-linux/X.so"},
+      {T + "daw_check.sh " + faux + " --rate x", 2,
+       "render.sh: bad rate 'x': expected a whole number of Hz, 8000 to 192000"},
+      {T + "daw_check.sh " + faux + " --pas-une-option", 2, "render.sh: unknown option '--pas-une-option'"},
       {T + "daw_gui_check.sh --help", 0, "usage: bash tools/daw_gui_check.sh [BUNDLE.vst3]"},
       {T + "daw_gui_check.sh --pas-une-option", 2, "daw_gui_check: unknown option '--pas-une-option'"},
       {T + "daw_gui_check.sh nowhere.vst3", 2, "daw_gui_check: bad bundle 'nowhere.vst3'"},
@@ -393,6 +400,7 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
   }
   std::remove(commentaires.c_str());
   std::remove(mauvaise.c_str());
+  std::filesystem::remove_all(faux);
 }
 
 // The snapshot tools make a missing output folder, parents included, and
