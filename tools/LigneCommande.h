@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -73,7 +74,10 @@ inline std::vector<std::string> Champs(const std::string& texte, char separateur
 // One tool's command line: checked against its options, then read.
 class CLigneCommande {
  public:
-  CLigneCommande(const char* outil, const char* usage) : outil_(outil), usage_(usage) {}
+  CLigneCommande(const char* outil, const char* usage) : outil_(outil), usage_(usage) {
+    // The clock file times are taken from, for EchecEcriture.
+    clock_gettime(CLOCK_REALTIME_COARSE, &debut_);
+  }
 
   const char* Outil() const { return outil_; }
 
@@ -121,11 +125,15 @@ class CLigneCommande {
   }
 
   // A file that could not be written (`erreur` the errno of the failure, 0 when
-  // unknown): named with the reason, and what was written of it removed (a
-  // device or a pipe is left as it is); returns 1.
+  // unknown): named with the reason, and what was written of it removed. Only a
+  // regular file changed since the tool started goes: a file the tool could not
+  // open stays as it was, and so does a device or a pipe. Returns 1.
   int EchecEcriture(const std::string& chemin, int erreur) const {
     struct stat s;
-    if (::stat(chemin.c_str(), &s) == 0 && S_ISREG(s.st_mode)) std::remove(chemin.c_str());
+    if (::stat(chemin.c_str(), &s) == 0 && S_ISREG(s.st_mode) &&
+        (s.st_mtim.tv_sec > debut_.tv_sec ||
+         (s.st_mtim.tv_sec == debut_.tv_sec && s.st_mtim.tv_nsec >= debut_.tv_nsec)))
+      std::remove(chemin.c_str());
     std::fprintf(stderr, "%s: cannot write %s: %s\n", outil_, chemin.c_str(),
                  erreur != 0 ? std::strerror(erreur) : "write error");
     return 1;
@@ -134,6 +142,7 @@ class CLigneCommande {
  private:
   const char* outil_;
   const char* usage_;
+  timespec debut_{};
   std::vector<std::string> arguments_;
 };
 

@@ -62,16 +62,16 @@ inline int LitNoteArgument(const CLigneCommande& ligne, const std::string& texte
 // the code to end with.
 inline int LitFichierNotes(const CLigneCommande& ligne, const std::string& chemin,
                            std::vector<NoteTexte>& notes) {
+  // A folder opens as a stream that reads nothing: it is named as such.
   struct stat s;
-  const int existe = ::stat(chemin.c_str(), &s);
-  const int erreur = errno;
+  const bool dossier = ::stat(chemin.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
   std::ifstream f;
-  if (existe == 0 && S_ISREG(s.st_mode)) f.open(chemin);
-  if (!f.is_open()) {
-    const std::string pourquoi =
-        existe != 0 ? std::strerror(erreur) : (S_ISDIR(s.st_mode) ? "it is a folder" : "it cannot be read");
-    return ligne.Refuse("notes file", chemin, "a readable file of notes (" + pourquoi + ")");
-  }
+  if (!dossier) f.open(chemin);
+  const int erreur = errno;
+  if (!f.is_open())
+    return ligne.Refuse("notes file", chemin,
+                        std::string("a readable file of notes (") +
+                            (dossier ? "it is a folder" : std::strerror(erreur)) + ")");
   std::string texte;
   size_t lues = 0;
   for (int numero = 1; std::getline(f, texte); ++numero) {

@@ -4,6 +4,7 @@
 // with code 2; a file that cannot be written is named with the reason, with
 // code 1; and none of them leaves a file behind (a tool once made a folder
 // named "--help", another left half a WAV file).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,6 +114,27 @@ TEST(LigneCommande, NumbersAndNotesAreReadWholeWithinTheirRanges) {
   }
 }
 
+// A write that failed leaves no part of its file, and a file it never opened
+// (an older one) as it was.
+TEST(LigneCommande, AFailedWriteRemovesOnlyWhatItWrote) {
+  const std::string ancien = tolv::kit::CheminSortie("echec_ancien.txt");
+  const std::string nouveau = tolv::kit::CheminSortie("echec_nouveau.txt");
+  std::ofstream(ancien) << "kept";
+  const timespec hier[2] = {{std::time(nullptr) - 86400, 0}, {std::time(nullptr) - 86400, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, ancien.c_str(), hier, 0), 0);
+  tolv::outils::CLigneCommande ligne("outil", "usage: outil\n");
+  std::ofstream(nouveau) << "half";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ligne.EchecEcriture(ancien, EACCES), 1);
+  EXPECT_EQ(ligne.EchecEcriture(nouveau, ENOSPC), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "outil: cannot write " + ancien +
+                                                        ": Permission denied\noutil: cannot write " +
+                                                        nouveau + ": No space left on device\n");
+  EXPECT_TRUE(std::filesystem::exists(ancien));
+  EXPECT_FALSE(std::filesystem::exists(nouveau));
+  std::filesystem::remove(ancien);
+}
+
 struct Cas {
   std::string commande;
   int code;
@@ -188,6 +211,7 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {R + " -f " + commentaires, 2,
        "tolv_render: bad notes file '" + commentaires +
            "': expected at least one note, key start length [velocity] a line"},
+      {R + " -f /dev/null", 2, "tolv_render: bad notes file '/dev/null': expected at least one note"},
       {R + " -f " + mauvaise, 2,
        "tolv_render: bad note in " + mauvaise +
            " line 2 '60 0': expected key start length [velocity], key 0 to 127"},

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # The command-line conventions of the scripts, as the C++ tools keep them
 # (tools/LigneCommande.h): --help (or -h) prints the usage on standard output
 # and ends with 0; an unknown option, a missing or extra argument or a bad
