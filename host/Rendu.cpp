@@ -2,46 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "host/signal/SignalKit.h"
 
 namespace tolv::hote {
 
 using namespace Steinberg;
-
-bool LitNote(const std::string& texte, char separateur, stNote& n) {
-  std::string t = texte;
-  if (separateur != ' ') std::replace(t.begin(), t.end(), separateur, ' ');
-  std::istringstream in(t);
-  if (!(in >> n.cle >> n.debut >> n.duree)) return false;
-  if (!(in >> n.velocite)) n.velocite = 100;
-  std::string reste;
-  if (in >> reste) return false;
-  return n.cle >= 0 && n.cle <= 127 && n.velocite >= 1 && n.velocite <= 127 && n.debut >= 0.0 &&
-         n.duree > 0.0 && n.debut + n.duree <= kSecondesMax;
-}
-
-bool LitFichierNotes(const std::string& chemin, std::vector<stNote>& notes, std::string& erreur) {
-  std::ifstream f(chemin);
-  if (!f) {
-    erreur = "cannot read " + chemin;
-    return false;
-  }
-  std::string ligne;
-  while (std::getline(f, ligne)) {
-    ligne = ligne.substr(0, ligne.find('#'));
-    if (ligne.find_first_not_of(" \t\r") == std::string::npos) continue;
-    stNote n;
-    if (!LitNote(ligne, ' ', n)) {
-      erreur = "bad note line: " + ligne;
-      return false;
-    }
-    notes.push_back(n);
-  }
-  return true;
-}
 
 bool RendNotes(CInstanceVst3& instance, const std::vector<stNote>& notes, double duree, int bloc,
                stRendu& rendu) {

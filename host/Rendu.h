@@ -19,13 +19,6 @@ struct stNote {
 // Longest render; it keeps every sample position well within range.
 constexpr double kSecondesMax = 3600.0;
 
-// "key start length [velocity]" with `separateur` between the fields (':' on a
-// command line, ' ' in a file); velocity 100 when left out. False for a field
-// that is not a number or a note outside 0..127, 1..127, or past an hour.
-bool LitNote(const std::string& texte, char separateur, stNote& note);
-// One note per line, "#" starts a comment. False with the bad line in `erreur`.
-bool LitFichierNotes(const std::string& chemin, std::vector<stNote>& notes, std::string& erreur);
-
 struct stRendu {
   std::vector<float> gauche, droite;  // droite empty for a mono output
 };

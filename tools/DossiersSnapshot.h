@@ -1,10 +1,10 @@
 #pragma once
-// The folders of the snapshot tools: the resource folder must hold the
-// window's background bitmap (the folder tolv_artwork draws, such as
-// build/release/resources), and the output folder is made, parents included,
-// when it is missing. A fault is named on standard error: a resource folder
-// without the background is a bad argument (code 2), an output folder that
-// cannot be made a failure (code 1).
+// The folders of the tools that draw the editor or its widgets: the resource
+// folder must hold the window's background bitmap (the folder tolv_artwork
+// draws, such as build/release/resources), and an output folder is made,
+// parents included, when it is missing. A resource folder without the
+// background is a bad argument (code 2), an output folder that cannot be made
+// a failure (code 1).
 
 #include <cstdio>
 #include <filesystem>
@@ -12,32 +12,37 @@
 #include <system_error>
 
 #include "gui/toolkit/Bitmap.h"
+#include "tools/LigneCommande.h"
 
 namespace tolv::outils {
 
 constexpr int kBitmapFond = 9999;  // the editor window's background
 
-// Sets the resource folder and makes the output folder: -1 to go on, otherwise
-// the code the tool ends with.
-inline int PrepareDossiersSnapshot(const char* outil, const std::string& ressources,
-                                   const std::string& sortie) {
-  if (!std::filesystem::is_directory(ressources)) {
-    std::fprintf(stderr, "%s: the resource folder '%s' does not exist\n", outil, ressources.c_str());
-    return 2;
-  }
+// Sets the resource folder: -1 to go on, otherwise the code the tool ends with.
+inline int PrepareRessources(const CLigneCommande& ligne, const std::string& ressources) {
+  constexpr const char* kAttendu =
+      "the folder of bitmaps tolv_artwork draws, such as build/release/resources";
+  if (!std::filesystem::is_directory(ressources))
+    return ligne.Refuse("resource folder", ressources, std::string(kAttendu) + " (no such folder)");
   ui::CBitmap::setResourceFolder(ressources);
   const ui::CBitmap fond{ui::CResourceDescription(kBitmapFond)};
-  if (!fond.isLoaded()) {
-    std::fprintf(stderr,
-                 "%s: the resource folder '%s' holds no background bitmap (%s); give the folder "
-                 "tolv_artwork draws, such as build/release/resources\n",
-                 outil, ressources.c_str(), ui::CBitmap::cheminRessource(kBitmapFond).c_str());
-    return 2;
-  }
+  if (!fond.isLoaded())
+    return ligne.Refuse("resource folder", ressources,
+                        std::string(kAttendu) + " (it holds no background bitmap " +
+                            ui::CBitmap::cheminRessource(kBitmapFond) + ")");
+  return -1;
+}
+
+// Sets the resource folder and makes the output folder: -1 to go on, otherwise
+// the code the tool ends with.
+inline int PrepareDossiersSnapshot(const CLigneCommande& ligne, const std::string& ressources,
+                                   const std::string& sortie) {
+  const int pret = PrepareRessources(ligne, ressources);
+  if (pret >= 0) return pret;
   std::error_code ec;
   std::filesystem::create_directories(sortie, ec);
   if (ec || !std::filesystem::is_directory(sortie)) {
-    std::fprintf(stderr, "%s: cannot make the output folder '%s'%s%s\n", outil, sortie.c_str(),
+    std::fprintf(stderr, "%s: cannot make the output folder '%s'%s%s\n", ligne.Outil(), sortie.c_str(),
                  ec ? ": " : " (a file of that name is in the way)", ec ? ec.message().c_str() : "");
     return 1;
   }

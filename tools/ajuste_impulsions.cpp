@@ -110,11 +110,10 @@ const Objectif kObjectifs[kJeuxImpulsion] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: ajuste_impulsions [--mesure]\n";
-  const int code =
-      tolv::outils::ControleOptions(argc, argv, "ajuste_impulsions", usage, {{"--mesure", false}});
+  tolv::outils::CLigneCommande ligne("ajuste_impulsions", "usage: ajuste_impulsions [--mesure]\n");
+  const int code = ligne.Controle(argc, argv, {{"--mesure", false}}, 0, 0);
   if (code >= 0) return code;
-  const bool mesureSeule = argc > 1 && std::strcmp(argv[1], "--mesure") == 0;
+  const bool mesureSeule = argc > 1;
   for (int k = 0; k < kJeuxImpulsion; ++k) {
     stFormeImpulsion f = FormeImpulsion(k);
     const Objectif& o = kObjectifs[k];

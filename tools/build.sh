@@ -9,11 +9,15 @@
 # build/release/build.log. The demo keeps its user folder (settings, MIDI map,
 # libraries) in build/release/demo-data/, away from the musician's own.
 set -euo pipefail
+arguments_outil=build arguments_usage="usage: bash tools/build.sh"
+. "$(dirname "$0")/lib/arguments.sh"
+arguments_aide "$@"
 case "${1:-}" in
   "") ;;
-  -h|--help) echo "usage: bash tools/build.sh"; exit 0;;
-  *) echo "build: unknown option '$1' (usage: bash tools/build.sh)" >&2; exit 2;;
+  -[a-zA-Z-]*) arguments_inconnue "$1";;
+  *) arguments_en_trop "$1";;
 esac
+(($# <= 1)) || arguments_en_trop "$2"
 cd "$(dirname "$0")/.."
 dossier=build/release
 journal=$dossier/build.log

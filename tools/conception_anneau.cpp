@@ -66,10 +66,14 @@ std::vector<double> Resout(std::vector<std::vector<double>> m, std::vector<doubl
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: conception_anneau [stop-band weight, 80 by default]\n";
-  const int code = tolv::outils::ControleOptions(argc, argv, "conception_anneau", usage, {});
+  tolv::outils::CLigneCommande ligne("conception_anneau",
+                                     "usage: conception_anneau [stop-band weight, 80 by default]\n");
+  const int code = ligne.Controle(argc, argv, {}, 0, 1);
   if (code >= 0) return code;
-  const double poids = argc > 1 ? std::atof(argv[1]) : 80.0;
+  double poids = 80.0;
+  if (!ligne.Arguments().empty() &&
+      (!tolv::outils::LitReel(ligne.Arguments()[0], 0.0, 100000.0, poids) || poids <= 0.0))
+    return ligne.Refuse("stop-band weight", ligne.Arguments()[0], "above 0 and at most 100000");
   std::vector<double> h(kMoitie, 0.0);
   std::vector<bool> fixe(kMoitie, false);
   for (const Fixe& f : kFixes) h[static_cast<size_t>(f.k)] = f.v, fixe[static_cast<size_t>(f.k)] = true;

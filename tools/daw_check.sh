@@ -9,22 +9,21 @@
 # Installs Ardour and sox when missing (tools/setup.sh --daw). TOLV_ARDOUR_RIG
 # can point at another copy of render.sh. The WAV goes to build/daw-check.wav.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+arguments_outil=daw_check arguments_usage="usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]"
+. "$(dirname "$0")/lib/arguments.sh"
 case "${1:-}" in
-  -h|--help) echo "usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]"; exit 0;;
-  -*) echo "daw_check: unknown option '$1' (usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...])" >&2; exit 2;;
+  -h|--help) arguments_aide "$1";;
+  -[a-zA-Z-]*) arguments_inconnue "$1";;
 esac
-if [ $# -lt 1 ]; then
-  echo "usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]" >&2
-  exit 9
-fi
-bundle=$(realpath "$1")  # the rig matches Ardour's plug-in list by absolute path
+(($# >= 1)) || arguments_manque "BUNDLE.vst3"
+bundle=$(realpath -m -- "$1")  # the rig matches Ardour's plug-in list by absolute path
+[ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] ||
+  arguments_refuse "bundle" "$1" "a built VST 3 bundle, X.vst3 holding Contents/x86_64-linux/X.so"
 shift
-[ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] || {
-  echo "daw_check: $bundle is not a built VST 3 bundle" >&2
-  exit 9
-}
+cd "$(dirname "$0")/.."
 rig=${TOLV_ARDOUR_RIG:-$PWD/tools/daw/render.sh}
+# The rig's options are checked before anything is installed.
+RIG_ARGS_ONLY=1 "$PWD/tools/daw/render.sh" --vst3 "$bundle" "$@"
 bash tools/setup.sh --daw
 mkdir -p build
 "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "$@"

@@ -16,16 +16,15 @@
 # TOLV_ARDOUR_GUI can point at another copy of open-editor.sh. The knob's place and the
 # window's size come from the editor's own layout (tolv_snapshot's listing).
 set -euo pipefail
-case "${1:-}" in
-  -h|--help) echo "usage: bash tools/daw_gui_check.sh [BUNDLE.vst3]"; exit 0;;
-  -*) echo "daw_gui_check: unknown option '$1' (usage: bash tools/daw_gui_check.sh [BUNDLE.vst3])" >&2; exit 2;;
-esac
+arguments_outil=daw_gui_check arguments_usage="usage: bash tools/daw_gui_check.sh [BUNDLE.vst3]"
+. "$(dirname "$0")/lib/arguments.sh"
+arguments_aide "$@"
+case "${1:-}" in -[a-zA-Z-]*) arguments_inconnue "$1";; esac
+(($# <= 1)) || arguments_en_trop "$2"
+bundle=$(realpath -m -- "${1:-$(dirname "$0")/../build/release/vst3/Varnolt.vst3}")
+[ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] ||
+  arguments_refuse "bundle" "${1:-$bundle}" "a built VST 3 bundle, X.vst3 holding Contents/x86_64-linux/X.so"
 cd "$(dirname "$0")/.."
-bundle=$(realpath "${1:-build/release/vst3/Varnolt.vst3}")
-[ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] || {
-  echo "daw_gui_check: $bundle is not a built VST 3 bundle" >&2
-  exit 9
-}
 outil=${TOLV_ARDOUR_GUI:-$PWD/tools/daw/open-editor.sh}
 bash tools/setup.sh --daw
 

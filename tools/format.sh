@@ -2,6 +2,15 @@
 # Formats every C++ file of the repository with .clang-format (Debian's
 # clang-format 14), or with --check lists the files that are off and fails.
 set -euo pipefail
+arguments_outil=format arguments_usage="usage: bash tools/format.sh [--check]"
+. "$(dirname "$0")/lib/arguments.sh"
+arguments_aide "$@"
+case "${1:-}" in
+  ""|--check) ;;
+  -[a-zA-Z-]*) arguments_inconnue "$1";;
+  *) arguments_en_trop "$1";;
+esac
+(($# <= 1)) || arguments_en_trop "$2"
 cd "$(dirname "$0")/.."
 if ! command -v clang-format >/dev/null; then
   echo "format: clang-format is missing (apt-get install clang-format)" >&2
@@ -21,6 +30,4 @@ case "${1:-}" in
     fi
     echo "format: ${#fichiers[@]} files formatted";;
   "") clang-format -i "${fichiers[@]}";;
-  -h|--help) echo "usage: bash tools/format.sh [--check]";;
-  *) echo "format: unknown option '$1' (usage: bash tools/format.sh [--check])" >&2; exit 2;;
 esac

@@ -8,13 +8,13 @@
 #                            written to build/fuzz/trouvailles/ (add it to
 #                            fuzz/entrees/<name>/ once fixed).
 set -euo pipefail
-case "${1:-}" in
-  -h|--help) echo "usage: bash tools/fuzz.sh [SECONDS]"; exit 0;;
-  -*) echo "fuzz: unknown option '$1' (usage: bash tools/fuzz.sh [SECONDS])" >&2; exit 2;;
-esac
-if [ -n "${1:-}" ] && ! [[ "$1" =~ ^[1-9][0-9]*$ ]]; then  # checked before the long build
-  echo "fuzz: '$1' is not a number of seconds (a whole number from 1; usage: bash tools/fuzz.sh [SECONDS])" >&2
-  exit 2
+arguments_outil=fuzz arguments_usage="usage: bash tools/fuzz.sh [SECONDS]"
+. "$(dirname "$0")/lib/arguments.sh"
+arguments_aide "$@"
+case "${1:-}" in -[a-zA-Z-]*) arguments_inconnue "$1";; esac
+(($# <= 1)) || arguments_en_trop "$2"
+if [ -n "${1:-}" ] && ! arguments_entier "$1" 1 604800; then  # checked before the long build
+  arguments_refuse "number of seconds" "$1" "a whole number of seconds, 1 to 604800 (a week)"
 fi
 cd "$(dirname "$0")/.."
 duree="${1:-}"

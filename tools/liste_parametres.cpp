@@ -1,6 +1,7 @@
 // Writes the listing of every parameter index (names, unit, value texts) for
 // the factory state, to the file named on the command line or to stdout. The
 // stored copy tests/core/parameters/ListeParametres.txt is made with this tool.
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -9,18 +10,21 @@
 #include "tools/LigneCommande.h"
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: liste_parametres [out.txt]\n";
-  const int code = tolv::outils::ControleOptions(argc, argv, "liste_parametres", usage, {});
+  tolv::outils::CLigneCommande ligne("liste_parametres", "usage: liste_parametres [out.txt]\n");
+  const int code = ligne.Controle(argc, argv, {}, 0, 1);
   if (code >= 0) return code;
   auto coeur = std::make_unique<tolv::CSyntheVorn>();
   tolv::PrepareCoeurListe(*coeur);
-  std::string liste = tolv::ListeParametres(*coeur);
-  FILE* f = argc > 1 ? fopen(argv[1], "wb") : stdout;
-  if (f == nullptr) {
-    perror(argv[1]);
-    return 1;
+  const std::string liste = tolv::ListeParametres(*coeur);
+  if (ligne.Arguments().empty()) {
+    std::fwrite(liste.data(), 1, liste.size(), stdout);
+    return 0;
   }
-  fwrite(liste.data(), 1, liste.size(), f);
-  if (f != stdout) fclose(f);
+  const std::string& chemin = ligne.Arguments()[0];
+  FILE* f = std::fopen(chemin.c_str(), "wb");
+  if (f == nullptr) return ligne.EchecEcriture(chemin, errno);
+  const bool ecrit = std::fwrite(liste.data(), 1, liste.size(), f) == liste.size() && std::fflush(f) == 0;
+  const int erreur = errno;
+  if (std::fclose(f) != 0 || !ecrit) return ligne.EchecEcriture(chemin, ecrit ? errno : erreur);
   return 0;
 }

@@ -4,11 +4,15 @@
 # With --daw also what the real-DAW checks need (Ardour and sox for tools/daw_check.sh;
 # JACK, xdotool, the X tools and ImageMagick for the editor in Ardour's GUI, tools/daw_gui_check.sh).
 set -euo pipefail
+arguments_outil=setup arguments_usage="usage: bash tools/setup.sh [--daw]"
+. "$(dirname "$0")/lib/arguments.sh"
+arguments_aide "$@"
 case "${1:-}" in
   ""|--daw) ;;
-  -h|--help) echo "usage: bash tools/setup.sh [--daw]"; exit 0;;
-  *) echo "setup: unknown option '$1' (usage: bash tools/setup.sh [--daw])" >&2; exit 2;;
+  -[a-zA-Z-]*) arguments_inconnue "$1";;
+  *) arguments_en_trop "$1";;
 esac
+(($# <= 1)) || arguments_en_trop "$2"
 paquets=(cmake g++ make libgtest-dev libbenchmark-dev ccache pkg-config locales juce-modules-source-data
   clang-format clang libclang-rt-14-dev libcairo2-dev libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra xvfb)
 if [ "${1:-}" = "--daw" ]; then

@@ -5,11 +5,15 @@
 # With --tsan: the core's tests of the audio/main-thread hand-over built with
 # ThreadSanitizer (not part of CI: it builds the core libraries once more).
 set -euo pipefail
+arguments_outil=test arguments_usage="usage: bash tools/test.sh [--sanitize | --tsan]"
+. "$(dirname "$0")/lib/arguments.sh"
+arguments_aide "$@"
 case "${1:-}" in
   ""|--sanitize|--tsan) ;;
-  -h|--help) echo "usage: bash tools/test.sh [--sanitize | --tsan]"; exit 0;;
-  *) echo "test: unknown option '$1' (usage: bash tools/test.sh [--sanitize | --tsan])" >&2; exit 2;;
+  -[a-zA-Z-]*) arguments_inconnue "$1";;
+  *) arguments_en_trop "$1";;
 esac
+(($# <= 1)) || arguments_en_trop "$2"
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 dossier=build/release

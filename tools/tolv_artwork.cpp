@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -111,28 +112,35 @@ bool Apercu(const char* chemin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: tolv_artwork <folder> [--preview out.png]\n";
-  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_artwork", usage, {{"--preview", true}});
+  tolv::outils::CLigneCommande ligne("tolv_artwork", "usage: tolv_artwork <folder> [--preview out.png]\n");
+  const int code = ligne.Controle(argc, argv, {{"--preview", true}}, 1, 1);
   if (code >= 0) return code;
-  if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--preview") == 0)) {
-    std::fputs(usage, stderr);
-    return 2;
+  std::string apercu;
+  bool avecApercu = false;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--preview") == 0) avecApercu = true, apercu = argv[++i];
+  if (avecApercu && apercu.empty()) return ligne.Refuse("preview file", apercu, "a file name");
+  const std::string dossier = ligne.Arguments()[0];
+  if (::mkdir(dossier.c_str(), 0755) != 0 && errno != EEXIST) {
+    std::fprintf(stderr, "tolv_artwork: cannot make the folder %s: %s\n", dossier.c_str(),
+                 std::strerror(errno));
+    return 1;
   }
-  std::string dossier = argv[1];
-  mkdir(dossier.c_str(), 0755);
   int echecs = 0;
   for (const stImage& im : Images()) {
     cairo_surface_t* s = Dessine(im.numero);
     char nom[32];
     std::snprintf(nom, sizeof nom, "/bmp%05d.png", im.numero);
+    errno = 0;
     if (!s || cairo_surface_write_to_png(s, (dossier + nom).c_str()) != CAIRO_STATUS_SUCCESS) {
-      std::fprintf(stderr, "tolv_artwork: cannot write bitmap %d in %s\n", im.numero, dossier.c_str());
+      ligne.EchecEcriture(dossier + nom, errno);
       ++echecs;
     }
     if (s) cairo_surface_destroy(s);
   }
-  if (argc == 4 && !Apercu(argv[3])) {
-    std::fprintf(stderr, "tolv_artwork: cannot write %s\n", argv[3]);
+  errno = 0;
+  if (avecApercu && !Apercu(apercu.c_str())) {
+    ligne.EchecEcriture(apercu, errno);
     ++echecs;
   }
   return echecs ? 1 : 0;

@@ -5,6 +5,8 @@
 //
 // With --window the gallery also opens in an X window ($DISPLAY) until killed.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +26,7 @@
 #include "tests/kit/DescripteursTest.h"
 #include "tests/kit/FonctionsVSTFactices.h"
 #include "tests/kit/GalerieExtra.h"
+#include "tools/DossiersSnapshot.h"
 #include "tools/LigneCommande.h"
 
 using namespace tolv;
@@ -54,14 +57,15 @@ class CEcouteurVide : public IControlListener {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: tolv_gallery <resource folder> <out.png> [--window]\n";
-  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_gallery", usage, {{"--window", false}});
+  tolv::outils::CLigneCommande ligne("tolv_gallery",
+                                     "usage: tolv_gallery <resource folder> <out.png> [--window]\n");
+  const int code = ligne.Controle(argc, argv, {{"--window", false}}, 2, 2);
   if (code >= 0) return code;
-  if (argc < 3) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
-  CBitmap::setResourceFolder(argv[1]);
+  const std::string sortie = ligne.Arguments()[1];
+  const bool fenetre =
+      std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--window") == 0; });
+  const int pret = tolv::outils::PrepareRessources(ligne, ligne.Arguments()[0]);
+  if (pret >= 0) return pret;
   CGestionBitMap::EnregistrementInstance();
   CFonctionsVSTFactices fonctions;
   CInterfaceMatriceFactice interface(&fonctions);  // keeps the arrays of the meters and pin matrices
@@ -181,9 +185,10 @@ int main(int argc, char** argv) {
       CPoint survol = p->rectEntree(0, 1).getCenter();
       frame->onMouseMoved(survol, 0);
     }
-    bool ok = frame->ecritPng(argv[2]);
-    if (!ok) std::fprintf(stderr, "tolv_gallery: cannot write %s\n", argv[2]);
-    if (argc > 3 && std::strcmp(argv[3], "--window") == 0) {
+    errno = 0;
+    const bool ok = frame->ecritPng(sortie.c_str());
+    if (!ok) ligne.EchecEcriture(sortie, errno);
+    if (fenetre) {
       if (!frame->open())
         std::fprintf(stderr, "tolv_gallery: no X display\n");
       else

@@ -20,7 +20,10 @@
 // host then reads of each parameter, "id<TAB>value" per line. STATE is the
 // processor's state as getState wrote it, or a VST 3 preset file holding it
 // (its "Comp" chunk, as hosts store a plug-in's state in their projects).
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +35,7 @@
 #include "host/Rendu.h"
 #include "host/signal/SignalKit.h"
 #include "tools/LigneCommande.h"
+#include "tools/NotesTexte.h"
 
 using namespace tolv::hote;
 using namespace Steinberg;
@@ -46,8 +50,6 @@ constexpr const char* kUsage =
     "       tolv_hote params BUNDLE STATE\n"
     "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
     "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n";
-
-void Usage() { std::fputs(kUsage, stderr); }
 
 std::string Hex(const FUID& id) {
   char t[33];
@@ -65,7 +67,7 @@ int Info(CModuleVst3& module, CApplicationHote& hote) {
                 static_cast<unsigned>(c.drapeaux), c.version.c_str(), c.versionSdk.c_str());
   CInstanceVst3 instance(module, hote);
   if (!instance.Cree()) {
-    std::fprintf(stderr, "%s\n", instance.Erreur().c_str());
+    std::fprintf(stderr, "tolv_hote: %s\n", instance.Erreur().c_str());
     return 1;
   }
   for (MediaType type : {kAudio, kEvent})
@@ -122,19 +124,19 @@ bool LitEtat(const std::string& chemin, std::vector<uint8_t>& etat) {
   return false;
 }
 
-int Params(CModuleVst3& module, CApplicationHote& hote, const std::string& chemin) {
+int Params(CModuleVst3& module, CApplicationHote& hote, const tolv::outils::CLigneCommande& ligne,
+           const std::string& chemin) {
   std::vector<uint8_t> etat;
-  if (!LitEtat(chemin, etat)) {
-    std::fprintf(stderr, "%s: no processor state\n", chemin.c_str());
-    return 1;
-  }
+  if (!LitEtat(chemin, etat))
+    return ligne.Refuse("state", chemin,
+                        "a readable file holding a processor state, or a VST 3 preset file holding one");
   CInstanceVst3 instance(module, hote);
   if (!instance.Cree()) {
-    std::fprintf(stderr, "%s\n", instance.Erreur().c_str());
+    std::fprintf(stderr, "tolv_hote: %s\n", instance.Erreur().c_str());
     return 1;
   }
   if (instance.ChargeEtatProcesseur(etat) != kResultOk || instance.EtatVersControleur(etat) != kResultOk) {
-    std::fprintf(stderr, "%s: the plug-in refused the state\n", chemin.c_str());
+    std::fprintf(stderr, "tolv_hote: %s: the plug-in refused the state\n", chemin.c_str());
     return 1;
   }
   for (const stParametre& p : instance.Parametres())
@@ -145,116 +147,114 @@ int Params(CModuleVst3& module, CApplicationHote& hote, const std::string& chemi
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_hote", kUsage,
-                                                 {{"-r", true},
-                                                  {"-b", true},
-                                                  {"-d", true},
-                                                  {"-o", true},
-                                                  {"-f", true},
-                                                  {"--set", true},
-                                                  {"--no-run-loop", false}});
+  using tolv::outils::LitEntier;
+  using tolv::outils::LitReel;
+  tolv::outils::CLigneCommande ligne("tolv_hote", kUsage);
+  const int code = ligne.Controle(argc, argv,
+                                  {{"-r", true},
+                                   {"-b", true},
+                                   {"-d", true},
+                                   {"-o", true},
+                                   {"-f", true},
+                                   {"--set", true},
+                                   {"--no-run-loop", false}},
+                                  0, -1);
   if (code >= 0) return code;
-  if (argc < 3) {
-    Usage();
-    return 2;
-  }
-  const std::string commande = argv[1], bundle = argv[2];
-  if (commande == "params") {
-    if (argc != 4) {
-      Usage();
-      return 2;
-    }
-    CApplicationHote hote;
-    CModuleVst3 module;
-    if (!module.Charge(bundle)) {
-      std::fprintf(stderr, "%s\n", module.Erreur().c_str());
-      return 1;
-    }
-    return Params(module, hote, argv[3]);
-  }
+  const std::vector<std::string>& arguments = ligne.Arguments();
+  if (arguments.empty()) return ligne.Syntaxe("a command is missing");
+  const std::string commande = arguments[0];
+  if (commande != "info" && commande != "params" && commande != "render")
+    return ligne.Refuse("command", commande, "info, params or render");
+  if (arguments.size() < 2) return ligne.Syntaxe("BUNDLE is missing");
+  const std::string bundle = arguments[1];
+  struct stat s;
+  if (::stat(bundle.c_str(), &s) != 0)
+    return ligne.Refuse("bundle", bundle,
+                        std::string("a .vst3 folder or the .so in it (") + std::strerror(errno) + ")");
+  if (commande == "params" && arguments.size() < 3) return ligne.Syntaxe("STATE is missing");
+  const size_t maximum = commande == "info" ? 2 : (commande == "params" ? 3 : arguments.size());
+  if (arguments.size() > maximum) return ligne.Syntaxe("unexpected argument '" + arguments[maximum] + "'");
   double frequence = 48000.0, duree = -1.0;
   int bloc = 256;
   bool boucle = true;
-  std::string sortie = "tolv_hote.wav", erreur;
-  std::vector<stNote> notes;
+  std::string sortie = "tolv_hote.wav";
+  std::vector<tolv::outils::NoteTexte> notes;
   std::vector<std::pair<ParamID, double>> reglages;
-  for (int i = 3; i < argc; ++i) {
+  size_t positionnel = 0;
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto valeur = [&]() -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s needs a value\n", a.c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
+    if (!tolv::outils::EstOption(argv[i])) {
+      // After the command and the bundle, a render's arguments are its notes.
+      if (positionnel++ < 2 || commande != "render") continue;
+      const int refus = tolv::outils::LitNoteArgument(ligne, a, notes);
+      if (refus >= 0) return refus;
+      continue;
+    }
+    if (commande != "render") return ligne.Syntaxe("option '" + a + "' is for render only");
+    // Every option's value is there (checked above).
+    const std::string v = a != "--no-run-loop" ? argv[++i] : "";
+    long n = 0;
     if (a == "-r") {
-      frequence = std::atof(valeur());
+      if (!LitEntier(v, 8000, 192000, n))
+        return ligne.Refuse("rate", v, "a whole number of Hz, 8000 to 192000");
+      frequence = static_cast<double>(n);
     } else if (a == "-b") {
-      bloc = std::atoi(valeur());
+      if (!LitEntier(v, 1, 4096, n)) return ligne.Refuse("block", v, "a whole number of samples, 1 to 4096");
+      bloc = static_cast<int>(n);
     } else if (a == "-d") {
-      duree = std::atof(valeur());
+      if (!LitReel(v, 0.0, kSecondesMax, duree) || duree <= 0.0)
+        return ligne.Refuse("duration", v, "seconds, above 0 and at most 3600");
     } else if (a == "-o") {
-      sortie = valeur();
+      if (v.empty()) return ligne.Refuse("output file", v, "a file name");
+      sortie = v;
     } else if (a == "-f") {
-      if (!LitFichierNotes(valeur(), notes, erreur)) {
-        std::fprintf(stderr, "%s\n", erreur.c_str());
-        return 1;
-      }
+      const int refus = tolv::outils::LitFichierNotes(ligne, v, notes);
+      if (refus >= 0) return refus;
     } else if (a == "--no-run-loop") {
       boucle = false;
     } else if (a == "--set") {
-      const char* texte = valeur();
-      char* fin = nullptr;
-      const unsigned long id = std::strtoul(texte, &fin, 10);
-      const double v = *fin == ':' ? std::strtod(fin + 1, &fin) : -1.0;
-      if (*fin != '\0' || !(v >= 0.0 && v <= 1.0) || id > 0xFFFFFFFFul) {
-        std::fprintf(stderr, "bad parameter setting: %s (id:value, value 0..1)\n", texte);
-        return 2;
-      }
-      reglages.emplace_back(static_cast<ParamID>(id), v);
-    } else {
-      stNote n;
-      if (!LitNote(a, ':', n)) {
-        std::fprintf(stderr, "bad note: %s\n", a.c_str());
-        Usage();
-        return 2;
-      }
-      notes.push_back(n);
+      const std::vector<std::string> c = tolv::outils::Champs(v, ':');
+      double x = 0.0;
+      if (c.size() != 2 || !LitEntier(c[0], 0, 0xFFFFFFFFl, n) || !LitReel(c[1], 0.0, 1.0, x))
+        return ligne.Refuse("parameter setting", v,
+                            "id:value, a parameter id of the plug-in and a value 0 to 1");
+      reglages.emplace_back(static_cast<ParamID>(n), x);
     }
-  }
-  if ((commande != "info" && commande != "render") || !(frequence >= 8000.0 && frequence <= 192000.0) ||
-      bloc < 1 || bloc > 4096) {
-    Usage();
-    return 2;
   }
 
   CApplicationHote hote(boucle);
   CModuleVst3 module;
   if (!module.Charge(bundle)) {
-    std::fprintf(stderr, "%s\n", module.Erreur().c_str());
+    std::fprintf(stderr, "tolv_hote: %s\n", module.Erreur().c_str());
     return 1;
   }
   if (commande == "info") return Info(module, hote);
+  if (commande == "params") return Params(module, hote, ligne, arguments[2]);
 
-  if (notes.empty()) {  // the demo phrase: an arpeggio and a chord
+  std::vector<stNote> aJouer;
+  for (const tolv::outils::NoteTexte& n : notes)
+    aJouer.push_back(stNote{n.cle, n.debut, n.duree, n.velocite});
+  if (aJouer.empty()) {  // the demo phrase: an arpeggio and a chord
     const int arpege[] = {48, 55, 60, 64, 67, 72};
-    for (int k = 0; k < 6; ++k) notes.push_back(stNote{arpege[k], 0.2 * k, 0.35, 100});
-    for (int cle : {53, 57, 60, 65}) notes.push_back(stNote{cle, 1.4, 1.2, 90});
+    for (int k = 0; k < 6; ++k) aJouer.push_back(stNote{arpege[k], 0.2 * k, 0.35, 100});
+    for (int cle : {53, 57, 60, 65}) aJouer.push_back(stNote{cle, 1.4, 1.2, 90});
   }
   double fin = 0.0;
-  for (const stNote& n : notes) fin = std::max(fin, n.debut + n.duree);
+  for (const stNote& n : aJouer) fin = std::max(fin, n.debut + n.duree);
   if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
-  if (!(duree <= kSecondesMax)) {
-    Usage();
-    return 2;
-  }
   CInstanceVst3 instance(module, hote);
   if (!instance.Cree()) {
-    std::fprintf(stderr, "%s\n", instance.Erreur().c_str());
+    std::fprintf(stderr, "tolv_hote: %s\n", instance.Erreur().c_str());
     return 1;
   }
+  const std::vector<stParametre> parametres = instance.Parametres();
+  for (const auto& [id, v] : reglages)
+    if (std::none_of(parametres.begin(), parametres.end(),
+                     [id = id](const stParametre& p) { return p.id == id; }))
+      return ligne.Refuse("parameter id", std::to_string(id),
+                          "one of the plug-in's parameter ids (tolv_hote info BUNDLE lists them)");
   if (instance.Prepare(frequence, bloc) != kResultOk) {
-    std::fprintf(stderr, "the plug-in refused %.0f Hz with blocks of %d\n", frequence, bloc);
+    std::fprintf(stderr, "tolv_hote: the plug-in refused %.0f Hz with blocks of %d\n", frequence, bloc);
     return 1;
   }
   // As in a DAW, playing starts a moment after the instance was made: an
@@ -262,22 +262,19 @@ int main(int argc, char** argv) {
   for (const auto& [id, v] : reglages) instance.Parametre(id, 0, v);
   for (int n = 0; n < static_cast<int>(kPreparation * frequence); n += bloc) {
     if (instance.Traite(bloc) != kResultOk) {
-      std::fprintf(stderr, "a block failed\n");
+      std::fprintf(stderr, "tolv_hote: a block failed\n");
       return 1;
     }
   }
   stRendu rendu;
-  if (!RendNotes(instance, notes, duree, bloc, rendu)) {
-    std::fprintf(stderr, "a block failed\n");
+  if (!RendNotes(instance, aJouer, duree, bloc, rendu)) {
+    std::fprintf(stderr, "tolv_hote: a block failed\n");
     return 1;
   }
-  if (!EcritRendu(sortie, rendu, frequence)) {
-    std::fprintf(stderr, "cannot write %s\n", sortie.c_str());
-    return 1;
-  }
+  if (!EcritRendu(sortie, rendu, frequence)) return ligne.EchecEcriture(sortie, errno);
   const double crete = std::max(tolv::kit::Crete(rendu.gauche), tolv::kit::Crete(rendu.droite));
   std::printf("%s: %.2f s at %.0f Hz through %s, %zu notes, peak %.1f dBFS\n", sortie.c_str(), duree,
-              frequence, module.Classes().empty() ? "?" : module.Classes().front().nom.c_str(), notes.size(),
+              frequence, module.Classes().empty() ? "?" : module.Classes().front().nom.c_str(), aJouer.size(),
               tolv::kit::Db(crete));
   return 0;
 }

@@ -10,22 +10,25 @@
 #include "editor/SyntheVornEdit.h"
 #include "gui/toolkit/Bitmap.h"
 #include "tests/kit/BibliothequeFactice.h"
+#include "tools/DossiersSnapshot.h"
 #include "tools/LigneCommande.h"
 
 using namespace tolv;
 using namespace tolv::ui;
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: tolv_menus <resource folder> [petite|vide|sansgroupe|grande]\n";
-  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_menus", usage, {});
+  tolv::outils::CLigneCommande ligne("tolv_menus",
+                                     "usage: tolv_menus <resource folder> [petite|vide|sansgroupe|grande]\n");
+  const int code = ligne.Controle(argc, argv, {}, 1, 2);
   if (code >= 0) return code;
-  if (argc < 2) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
-  CBitmap::setResourceFolder(argv[1]);
+  const std::string bibliotheque = ligne.Arguments().size() > 1 ? ligne.Arguments()[1] : "petite";
+  if (bibliotheque != "petite" && bibliotheque != "vide" && bibliotheque != "sansgroupe" &&
+      bibliotheque != "grande")
+    return ligne.Refuse("library", bibliotheque, "petite, vide, sansgroupe or grande");
+  const int pret = tolv::outils::PrepareRessources(ligne, ligne.Arguments()[0]);
+  if (pret >= 0) return pret;
   CFonctionsBibliotheque fonctions;
-  fonctions.Charge(argc > 2 ? argv[2] : "petite");
+  fonctions.Charge(bibliotheque);
   auto* edit = new SyntheVornEdit(&fonctions, 4);
   CFrame* frame = new CFrame(edit->getTailleImage());
   edit->open(nullptr, frame);

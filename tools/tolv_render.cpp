@@ -28,13 +28,15 @@
 // --factory programs the engine the way the plug-in does, through its core:
 // the factory program, reprogrammed as after a program change, instead of the
 // demo programming above. --set (which implies --factory) then changes one
-// parameter index as an editor edit would, in the order given (for example
-// --set 54:1 switches on the saw of oscillator 1 in the edited layers, --set
-// 149:1 selects the UPPER keyboard).
+// parameter index (0..598) to a value 0..1 as an editor edit would, in the
+// order given (for example --set 54:1 switches on the saw of oscillator 1 in
+// the edited layers, --set 149:1 selects the UPPER keyboard).
 //
-// A bad value is named on standard error, and the tool ends with 2 before it
-// writes anything.
+// The tool reports the notes that play: those given and the keyed steps of a
+// pattern that start within the render. A bad value is named on standard error
+// with what was expected, and the tool ends with 2 before it writes anything.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,38 +51,18 @@
 #include "engine/AlgoSyntheVorn.h"
 #include "host/signal/SignalKit.h"
 #include "tools/LigneCommande.h"
+#include "tools/NotesTexte.h"
 #include "tools/ProgrammationDemo.h"
 
 namespace {
 
-// Longest render; it keeps every sample position well within a long.
-constexpr double kSecondesMax = 3600.0;
+using tolv::outils::kSecondesMax;
+using tolv::outils::LitEntier;
+using tolv::outils::LitReel;
+using Note = tolv::outils::NoteTexte;
+
 // The rate of LFO 1 in the demo programming, as the engine takes it: a 2 Hz sine.
 constexpr float kRateLfo1 = 4.0f;
-
-struct Note {
-  int cle = 60;
-  double debut = 0.0, duree = 0.5;
-  int velocite = 100;
-};
-
-// The whole text was read: nothing but blanks after the last field.
-bool Fini(std::istringstream& in) {
-  if (in.fail() && !in.eof()) return false;
-  in.clear();
-  in >> std::ws;
-  return in.eof();
-}
-
-bool LitNote(const std::string& texte, char separateur, Note& n) {
-  std::string t = texte;
-  if (separateur != ' ') std::replace(t.begin(), t.end(), separateur, ' ');
-  std::istringstream in(t);
-  if (!(in >> n.cle >> n.debut >> n.duree)) return false;
-  if (!(in >> n.velocite)) n.velocite = 100;
-  return Fini(in) && n.velocite >= 1 && n.velocite <= 127 && n.cle >= 0 && n.cle <= 127 && n.debut >= 0.0 &&
-         n.duree > 0.0 && n.debut + n.duree <= kSecondesMax;
-}
 
 constexpr const char* kUsage =
     "usage: tolv_render [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
@@ -89,21 +71,6 @@ constexpr const char* kUsage =
     "                   [--seq tempo:gate:step,step,...] [--factory] [--set index:value ...]\n"
     "                   [key:start:length[:velocity] ...]\n";
 
-// A bad argument: named with what was expected, the usage after it; the tool
-// then ends with 2 before it writes anything.
-int Refuse(const char* quoi, const char* valeur, const char* attendu) {
-  std::fprintf(stderr, "tolv_render: bad %s '%s'%s%s\n%s", quoi, valeur, attendu[0] ? ": " : "", attendu,
-               kUsage);
-  return 2;
-}
-
-// A number written whole ("48000", "0.5", "1e3"), finite; false for anything else.
-bool LitNombre(const char* texte, double& x) {
-  char* fin = nullptr;
-  x = std::strtod(texte, &fin);
-  return fin != texte && *fin == '\0' && std::isfinite(x);
-}
-
 struct Arpege {
   bool on = false;
   int direction = tolv::kArpMonte, octaves = 1;
@@ -111,20 +78,34 @@ struct Arpege {
   std::string accord;  // empty: monophonic
 };
 
+constexpr const char* kAttenduArpege =
+    "direction:octaves:rate[:swing[:gate[:chord]]], direction up, down, updown or random, octaves 1 to 10, "
+    "rate above 0 to 100 Hz, swing and gate 0 to 1, chord 1 to 31 of 0-9 and a-c";
+
 bool LitArpege(const std::string& texte, Arpege& a) {
-  std::string t = texte;
-  std::replace(t.begin(), t.end(), ':', ' ');
-  std::istringstream in(t);
-  std::string direction;
-  if (!(in >> direction >> a.octaves >> a.rate)) return false;
+  const std::vector<std::string> c = tolv::outils::Champs(texte, ':');
+  if (c.size() < 3 || c.size() > 6) return false;
   const char* const noms[] = {"up", "down", "updown", "random"};
   a.direction = -1;
   for (int k = 0; k < 4; ++k)
-    if (direction == noms[k]) a.direction = k;
-  if (in >> a.swing && in >> a.gate) in >> a.accord;
+    if (c[0] == noms[k]) a.direction = k;
+  long octaves = 0;
+  double rate = 0.0, swing = 0.0, gate = 0.5;
+  if (a.direction < 0 || !LitEntier(c[1], 1, 10, octaves) || !LitReel(c[2], 0.0, 100.0, rate) ||
+      rate <= 0.0 || (c.size() > 3 && !LitReel(c[3], 0.0, 1.0, swing)) ||
+      (c.size() > 4 && !LitReel(c[4], 0.0, 1.0, gate)))
+    return false;
+  a.accord = c.size() > 5 ? c[5] : "";
+  if (c.size() > 5 &&
+      (a.accord.empty() || a.accord.size() > static_cast<size_t>(tolv::stArpegiateur::kPasMax - 1) ||
+       a.accord.find_first_not_of("0123456789abc") != std::string::npos))
+    return false;
+  a.octaves = static_cast<int>(octaves);
+  a.rate = static_cast<float>(rate);
+  a.swing = static_cast<float>(swing);
+  a.gate = static_cast<float>(gate);
   a.on = true;
-  return Fini(in) && a.direction >= 0 && a.octaves >= 1 && a.octaves <= 10 && a.rate > 0.0f &&
-         a.rate <= 100.0f && a.swing >= 0.0f && a.swing <= 1.0f && a.gate >= 0.0f && a.gate <= 1.0f;
+  return true;
 }
 
 struct Motif {
@@ -133,33 +114,39 @@ struct Motif {
   std::vector<float> pitch, trigger;
 };
 
+constexpr const char* kAttenduMotif =
+    "tempo:gate:step,step,..., tempo 1 to 350 BPM, gate above 0 to 1.5 steps, 1 to 128 steps, each a key 12 "
+    "to 108, r (rest) or t (tie)";
+
 bool LitMotif(const std::string& texte, Motif& m) {
-  std::string t = texte;
-  std::replace(t.begin(), t.end(), ':', ' ');
-  std::istringstream in(t);
-  std::string pas;
-  if (!(in >> m.tempo >> m.gate >> pas) || !Fini(in)) return false;
-  std::replace(pas.begin(), pas.end(), ',', ' ');
-  std::istringstream lu(pas);
+  const std::vector<std::string> c = tolv::outils::Champs(texte, ':');
+  double tempo = 0.0, gate = 0.0;
+  if (c.size() != 3 || !LitReel(c[0], 1.0, 350.0, tempo) || !LitReel(c[1], 0.0, 1.5, gate) || gate <= 0.0)
+    return false;
+  const std::vector<std::string> pas = tolv::outils::Champs(c[2], ',');
+  if (pas.size() > 128) return false;
+  m.pitch.clear();
+  m.trigger.clear();
   float pitch = 0.5f;
-  for (std::string p; lu >> p;) {
+  for (const std::string& p : pas) {
     float trigger = 1.0f;
+    long cle = 0;
     if (p == "r") {
       trigger = 0.0f;
     } else if (p == "t") {
       trigger = 0.5f;  // carries the last note on
-    } else {
-      char* fin = nullptr;
-      const long cle = std::strtol(p.c_str(), &fin, 10);
-      if (*fin || cle < 12 || cle > 108) return false;
+    } else if (LitEntier(p, 12, 108, cle)) {
       pitch = 0.5f + static_cast<float>(cle - 60) / 96.0f;  // one semitone is 1/96 of the track's range
+    } else {
+      return false;
     }
     m.pitch.push_back(pitch);
     m.trigger.push_back(trigger);
   }
+  m.tempo = static_cast<float>(tempo);
+  m.gate = static_cast<float>(gate);
   m.on = true;
-  return !m.pitch.empty() && m.pitch.size() <= 128 && m.tempo >= 1.0f && m.tempo <= 350.0f && m.gate > 0.0f &&
-         m.gate <= 1.5f;
+  return true;
 }
 
 struct Reglage {
@@ -168,11 +155,15 @@ struct Reglage {
 };
 
 bool LitReglage(const std::string& texte, Reglage& r) {
-  std::string t = texte;
-  std::replace(t.begin(), t.end(), ':', ' ');
-  std::istringstream in(t);
-  return (in >> r.index >> r.valeur) && Fini(in) && r.index >= 0 && r.index < tolv::kNbrIndexParametres &&
-         r.valeur == r.valeur;
+  const std::vector<std::string> c = tolv::outils::Champs(texte, ':');
+  long index = 0;
+  double valeur = 0.0;
+  if (c.size() != 2 || !LitEntier(c[0], 0, tolv::kNbrIndexParametres - 1, index) ||
+      !LitReel(c[1], 0.0, 1.0, valeur))
+    return false;
+  r.index = static_cast<int>(index);
+  r.valeur = static_cast<float>(valeur);
+  return true;
 }
 
 struct Slot {
@@ -181,31 +172,39 @@ struct Slot {
 };
 
 bool LitSlot(const std::string& texte, Slot& s) {
-  std::string t = texte;
-  std::replace(t.begin(), t.end(), ':', ' ');
-  std::istringstream in(t);
-  if (!(in >> s.type >> s.source >> s.destination >> s.amount) || !Fini(in)) return false;
-  return s.type >= 0 && s.type < tolv::kTypesSlot && s.source >= 0 && s.source < 16 * 30 &&
-         s.destination >= 0 && s.destination < tolv::kEntreesMenuDestination && s.amount >= -1.0f &&
-         s.amount <= 1.0f;
+  const std::vector<std::string> c = tolv::outils::Champs(texte, ':');
+  long type = 0, source = 0, destination = 0;
+  double amount = 0.0;
+  if (c.size() != 4 || !LitEntier(c[0], 0, tolv::kTypesSlot - 1, type) ||
+      !LitEntier(c[1], 0, 16 * 30 - 1, source) ||
+      !LitEntier(c[2], 0, tolv::kEntreesMenuDestination - 1, destination) ||
+      !LitReel(c[3], -1.0, 1.0, amount))
+    return false;
+  s.type = static_cast<int>(type);
+  s.source = static_cast<int>(source);
+  s.destination = static_cast<int>(destination);
+  s.amount = static_cast<float>(amount);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_render", kUsage,
-                                                 {{"-r", true},
-                                                  {"-b", true},
-                                                  {"-d", true},
-                                                  {"-o", true},
-                                                  {"-f", true},
-                                                  {"--arp", true},
-                                                  {"--slot", true},
-                                                  {"--release", true},
-                                                  {"--seq", true},
-                                                  {"--set", true},
-                                                  {"--factory", false},
-                                                  {"--onsets", false}});
+  tolv::outils::CLigneCommande ligne("tolv_render", kUsage);
+  const int code = ligne.Controle(argc, argv,
+                                  {{"-r", true},
+                                   {"-b", true},
+                                   {"-d", true},
+                                   {"-o", true},
+                                   {"-f", true},
+                                   {"--arp", true},
+                                   {"--slot", true},
+                                   {"--release", true},
+                                   {"--seq", true},
+                                   {"--set", true},
+                                   {"--factory", false},
+                                   {"--onsets", false}},
+                                  0, -1);
   if (code >= 0) return code;
   float rate = 48000.0f;
   int bloc = 256;
@@ -222,73 +221,65 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     // Every option's value is there (checked above).
-    const char* v = i + 1 < argc ? argv[i + 1] : "";
+    const std::string v = i + 1 < argc ? argv[i + 1] : "";
+    long n = 0;
     double x = 0.0;
+    int refus = -1;
     if (a == "-r") {
       ++i;
-      if (!LitNombre(v, x) || !(x >= 8000.0 && x <= 192000.0))
-        return Refuse("rate", v, "-r takes 8000 to 192000 (Hz)");
-      rate = static_cast<float>(x);
+      if (!LitEntier(v, 8000, 192000, n))
+        return ligne.Refuse("rate", v, "a whole number of Hz, 8000 to 192000");
+      rate = static_cast<float>(n);
     } else if (a == "-b") {
       ++i;
-      if (!LitNombre(v, x) || x != std::floor(x) || !(x >= 1.0 && x <= 65536.0))
-        return Refuse("block", v, "-b takes a whole number of samples, 1 to 65536");
-      bloc = static_cast<int>(x);
+      if (!LitEntier(v, 1, 65536, n))
+        return ligne.Refuse("block", v, "a whole number of samples, 1 to 65536");
+      bloc = static_cast<int>(n);
     } else if (a == "-d") {
       ++i;
-      if (!LitNombre(v, x) || !(x > 0.0 && x <= kSecondesMax))
-        return Refuse("duration", v, "-d takes seconds, above 0 and at most 3600");
+      if (!LitReel(v, 0.0, kSecondesMax, x) || x <= 0.0)
+        return ligne.Refuse("duration", v, "seconds, above 0 and at most 3600");
       duree = x;
     } else if (a == "-o") {
       ++i;
-      if (!v[0]) return Refuse("output file", v, "-o takes a file name");
+      if (v.empty()) return ligne.Refuse("output file", v, "a file name");
       sortie = v;
     } else if (a == "-f") {
       ++i;
-      std::ifstream f(v);
-      if (!f) return Refuse("notes file", v, "it cannot be read");
-      std::string ligne;
-      while (std::getline(f, ligne)) {
-        ligne = ligne.substr(0, ligne.find('#'));
-        if (ligne.find_first_not_of(" \t\r") == std::string::npos) continue;
-        Note n;
-        if (!LitNote(ligne, ' ', n))
-          return Refuse("note line", ligne.c_str(),
-                        (std::string("in ") + v + ", key start length [velocity]").c_str());
-        notes.push_back(n);
-      }
+      refus = tolv::outils::LitFichierNotes(ligne, v, notes);
     } else if (a == "--arp") {
       ++i;
-      if (!LitArpege(v, arpege))
-        return Refuse("arpeggio", v, "direction:octaves:rate[:swing[:gate[:chord]]]");
+      if (!LitArpege(v, arpege)) return ligne.Refuse("arpeggio", v, kAttenduArpege);
     } else if (a == "--slot") {
       ++i;
       Slot slot;
-      if (!LitSlot(v, slot)) return Refuse("slot", v, "type:source:destination:amount");
+      if (!LitSlot(v, slot))
+        return ligne.Refuse(
+            "slot", v,
+            "type:source:destination:amount, type 0 to 12, source 0 to 479, destination 0 to 51, "
+            "amount -1 to 1");
       slots.push_back(slot);
     } else if (a == "--release") {
       ++i;
-      if (!LitNombre(v, x) || !(x >= 1.0 && x <= 10000.0))
-        return Refuse("release", v, "--release takes 1 to 10000 (ms)");
+      if (!LitReel(v, 1.0, 10000.0, x)) return ligne.Refuse("release", v, "1 to 10000 (ms)");
       release = static_cast<float>(x);
     } else if (a == "--seq") {
       ++i;
-      if (!LitMotif(v, motif)) return Refuse("pattern", v, "tempo:gate:step,step,...");
+      if (!LitMotif(v, motif)) return ligne.Refuse("pattern", v, kAttenduMotif);
     } else if (a == "--factory") {
       usine = true;
     } else if (a == "--set") {
       ++i;
       Reglage r;
-      if (!LitReglage(v, r)) return Refuse("setting", v, "index:value");
+      if (!LitReglage(v, r)) return ligne.Refuse("setting", v, "index:value, index 0 to 598, value 0 to 1");
       reglages.push_back(r);
       usine = true;
     } else if (a == "--onsets") {
       attaques = true;
     } else {
-      Note n;
-      if (!LitNote(a, ':', n)) return Refuse("note", a.c_str(), "key:start:length[:velocity]");
-      notes.push_back(n);
+      refus = tolv::outils::LitNoteArgument(ligne, a, notes);
     }
+    if (refus >= 0) return refus;
   }
   if (notes.empty() && !motif.on) {  // a short demo phrase: an arpeggio and a chord
     const int arpege[] = {48, 55, 60, 64, 67, 72};
@@ -299,6 +290,12 @@ int main(int argc, char** argv) {
   for (const Note& n : notes) fin = std::max(fin, n.debut + n.duree);
   if (motif.on) fin = std::max(fin, 2.0 * static_cast<double>(motif.pitch.size()) * 60.0 / motif.tempo - 1.0);
   if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
+  // What plays: the notes, and the keyed steps of the pattern (a step a beat,
+  // over and over) that start within the render.
+  size_t joues = notes.size();
+  if (motif.on)
+    for (size_t k = 0; static_cast<double>(k) * 60.0 / motif.tempo < duree; ++k)
+      if (motif.trigger[k % motif.trigger.size()] == 1.0f) ++joues;
 
   auto moteur = std::make_unique<tolv::CAlgoSyntheVorn>();
   moteur->Init(44100.0f);  // the engine starts at 44.1 kHz and follows the host's rate
@@ -401,10 +398,12 @@ int main(int argc, char** argv) {
   float rien = 0.0f;
   if (!tolv::kit::EcrireWav(sortie, total > 0 ? gauche.data() : &rien, total > 0 ? droite.data() : &rien,
                             static_cast<size_t>(total), static_cast<int>(rate))) {
-    std::fprintf(stderr, "cannot write %s\n", sortie.c_str());
-    return 1;
+    const int erreur = errno;
+    if (coeur) coeur->SetMoteur(nullptr);
+    moteur->Fin();
+    return ligne.EchecEcriture(sortie, erreur);
   }
-  std::printf("%s: %.2f s at %.0f Hz, %zu notes, peak %.1f dBFS\n", sortie.c_str(), duree, rate, notes.size(),
+  std::printf("%s: %.2f s at %.0f Hz, %zu notes, peak %.1f dBFS\n", sortie.c_str(), duree, rate, joues,
               tolv::kit::Db(std::max(tolv::kit::Crete(gauche), tolv::kit::Crete(droite))));
   if (attaques) {
     // Onsets in 1 ms blocks; the pitch from the zero crossings of the 150 ms

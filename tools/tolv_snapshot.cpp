@@ -10,6 +10,7 @@
 // stand-in whose parameters are all 0; the window shows what a host shows
 // after the first idle pass: the keyboard panel under the main panel.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,29 +25,20 @@ using namespace tolv;
 using namespace tolv::ui;
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: tolv_snapshot <resource folder> <output folder> [size index 0..4]\n";
-  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_snapshot", usage, {});
+  tolv::outils::CLigneCommande ligne(
+      "tolv_snapshot", "usage: tolv_snapshot <resource folder> <output folder> [size index 0..4]\n");
+  const int code = ligne.Controle(argc, argv, {}, 2, 3);
   if (code >= 0) return code;
-  if (argc < 3) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
-  std::string sortie = argv[2];
+  const std::string sortie = ligne.Arguments()[1];
   const char* noms[5] = {"100", "84", "75", "65", "50"};
   int premiere = 0, derniere = 4;
-  if (argc > 4) {
-    std::fprintf(stderr, "tolv_snapshot: one size index at most\n%s", usage);
-    return 2;
+  if (ligne.Arguments().size() > 2) {
+    long index = 0;
+    if (!tolv::outils::LitEntier(ligne.Arguments()[2], 0, 4, index))
+      return ligne.Refuse("size index", ligne.Arguments()[2], "0 to 4 (100, 84, 75, 65 or 50 %)");
+    premiere = derniere = static_cast<int>(index);
   }
-  if (argc > 3) {
-    const std::string index = argv[3];
-    if (index.size() != 1 || index[0] < '0' || index[0] > '4') {
-      std::fprintf(stderr, "tolv_snapshot: bad size index '%s' (0..4)\n", argv[3]);
-      return 2;
-    }
-    premiere = derniere = index[0] - '0';
-  }
-  const int pret = tolv::outils::PrepareDossiersSnapshot("tolv_snapshot", argv[1], sortie);
+  const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, ligne.Arguments()[0], sortie);
   if (pret >= 0) return pret;
   int echecs = 0;
   for (int t = premiere; t <= derniere; ++t) {
@@ -57,8 +49,9 @@ int main(int argc, char** argv) {
     // The page switch at 0 shows the keyboard panel, as the plug-in's first display update does.
     edit->MontrePanneau(SyntheVornEdit::kClavier);
     std::string chemin = sortie + "/editor_" + noms[t] + ".png";
+    errno = 0;
     if (!frame->ecritPng(chemin.c_str())) {
-      std::fprintf(stderr, "tolv_snapshot: cannot write %s\n", chemin.c_str());
+      ligne.EchecEcriture(chemin, errno);
       ++echecs;
     }
     CRect r = edit->getTailleImage();

@@ -98,14 +98,11 @@ bool Rendu(const std::string& sortie, int taille, const char* nom) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: tolv_snapshot_browser <resource folder> <output folder>\n";
-  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_snapshot_browser", usage, {});
+  tolv::outils::CLigneCommande ligne("tolv_snapshot_browser",
+                                     "usage: tolv_snapshot_browser <resource folder> <output folder>\n");
+  const int code = ligne.Controle(argc, argv, {}, 2, 2);
   if (code >= 0) return code;
-  if (argc != 3) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
-  const int pret = tolv::outils::PrepareDossiersSnapshot("tolv_snapshot_browser", argv[1], argv[2]);
+  const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, argv[1], argv[2]);
   if (pret >= 0) return pret;
   int echecs = 0;
   for (const auto& [taille, nom] : {std::pair<int, const char*>{0, "100"}, {4, "50"}}) {

@@ -9,9 +9,13 @@
 //
 // Each item is a tag file "presetNNNN.inf" and a parameter file
 // "presetNNNN.prt" written by the core's own writer.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/SyntheVorn.h"
 #include "presets/InfoPreset.h"
@@ -44,14 +48,20 @@ bool EcritTags(const std::string& chemin, const tolv::InfoPreset& i) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: tolv_usine FOLDER\n";
-  const int code = tolv::outils::ControleOptions(argc, argv, "tolv_usine", usage, {});
+  tolv::outils::CLigneCommande ligne("tolv_usine", "usage: tolv_usine FOLDER\n");
+  const int code = ligne.Controle(argc, argv, {}, 1, 1);
   if (code >= 0) return code;
-  if (argc != 2) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
+  struct stat s;
+  if (::stat(argv[1], &s) != 0 || !S_ISDIR(s.st_mode))
+    return ligne.Refuse("folder", argv[1], "an existing folder for the factory bank");
   const std::string dossier = std::string(argv[1]) + "/";
+  // A bank cut short is no bank: what this run wrote goes when a file fails.
+  std::vector<std::string> ecrits;
+  auto echec = [&](const std::string& chemin, int erreur) {
+    for (const std::string& e : ecrits)
+      if (e != chemin) std::remove(e.c_str());
+    return ligne.EchecEcriture(chemin, erreur);
+  };
   for (int n = 0; n < tolv::usine::kNbrProgrammes; ++n) {
     const tolv::usine::ProgrammeUsine& programme = tolv::usine::kBanque[n];
     tolv::CSyntheVorn coeur;
@@ -80,17 +90,18 @@ int main(int argc, char** argv) {
     coeur.SetGenreCourant(1);
     char nom[32];
     std::snprintf(nom, sizeof nom, "preset%.4d", n);
-    const std::string parametres = dossier + nom + ".prt";
+    const std::string parametres = dossier + nom + ".prt", tags = dossier + nom + ".inf";
+    errno = 0;
     FILE* f = std::fopen(parametres.c_str(), "wb");
-    if (f == nullptr) {
-      std::fprintf(stderr, "cannot write %s\n", parametres.c_str());
-      return 1;
-    }
+    if (f == nullptr) return echec(parametres, errno);
+    ecrits.push_back(parametres);
     coeur.EcritureParametresGen(f, 0);
-    if (std::fclose(f) != 0 || !EcritTags(dossier + nom + ".inf", i)) {
-      std::fprintf(stderr, "cannot write the factory bank into %s\n", dossier.c_str());
-      return 1;
-    }
+    const bool ecrit = std::fflush(f) == 0 && std::ferror(f) == 0;
+    const int erreur = errno;
+    if (std::fclose(f) != 0 || !ecrit) return echec(parametres, ecrit ? errno : erreur);
+    errno = 0;
+    ecrits.push_back(tags);
+    if (!EcritTags(tags, i)) return echec(tags, errno);
   }
   return 0;
 }

@@ -60,10 +60,15 @@ long Verifie(const tolv::stNoyauxCem3320& noyaux, float limite) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* const usage = "usage: verifie_rapports [limit in semitones, 2048 by default]\n";
-  const int code = tolv::outils::ControleOptions(argc, argv, "verifie_rapports", usage, {});
+  tolv::outils::CLigneCommande ligne("verifie_rapports",
+                                     "usage: verifie_rapports [limit in semitones, 2048 by default]\n");
+  const int code = ligne.Controle(argc, argv, {}, 0, 1);
   if (code >= 0) return code;
-  const float limite = argc > 1 ? static_cast<float>(std::atof(argv[1])) : 2048.0f;
+  double x = 2048.0;
+  if (!ligne.Arguments().empty() &&
+      (!tolv::outils::LitReel(ligne.Arguments()[0], 0.0, 2048.0, x) || x <= 0.0))
+    return ligne.Refuse("limit", ligne.Arguments()[0], "semitones, above 0 and at most 2048");
+  const float limite = static_cast<float>(x);
   long faux = 0;
   const struct {
     tolv::EJeuSimd jeu;

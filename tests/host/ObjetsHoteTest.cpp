@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "host/ObjetsHote.h"
-#include "host/Rendu.h"
 
 namespace tolv::hote {
 namespace {
@@ -140,30 +139,6 @@ TEST(ObjetsHote, TheComponentHandlerNotesEditsAndPassesValuesOn) {
   EXPECT_EQ(e[2].genre, stEdition::kFin);
   EXPECT_EQ(e[3].drapeaux, kLatencyChanged);
   EXPECT_EQ(relaye, 0.75);
-}
-
-TEST(Rendu, NotesAreReadFromTextOrRefused) {
-  struct Cas {
-    const char* texte;
-    char separateur;
-    bool valide;
-    int cle, velocite;
-  } const cas[] = {
-      {"60:0:0.5", ':', true, 60, 100},     {"60:0.25:1:64", ':', true, 60, 64},
-      {"127 0 1 127", ' ', true, 127, 127}, {"128:0:1", ':', false, 0, 0},
-      {"60:-1:1", ':', false, 0, 0},        {"60:0:0", ':', false, 0, 0},
-      {"60:0:1:0", ':', false, 0, 0},       {"60:0:1:128", ':', false, 0, 0},
-      {"60:0:nan", ':', false, 0, 0},       {"60:3599:2", ':', false, 0, 0},
-      {"60:0:1:90:5", ':', false, 0, 0},    {"x", ':', false, 0, 0},
-  };
-  for (const Cas& c : cas) {
-    stNote n;
-    EXPECT_EQ(LitNote(c.texte, c.separateur, n), c.valide) << c.texte;
-    if (c.valide) {
-      EXPECT_EQ(n.cle, c.cle) << c.texte;
-      EXPECT_EQ(n.velocite, c.velocite) << c.texte;
-    }
-  }
 }
 
 }  // namespace

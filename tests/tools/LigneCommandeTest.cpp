@@ -1,30 +1,43 @@
-// Every command-line tool run as a user first runs it: --help prints the usage
-// and ends with 0, an unknown option is refused with its name and code 2, and
-// neither leaves a file behind (a tool once made a folder named "--help").
-// A bad value is named with its option, refused with code 2 and writes nothing.
+// Every command-line tool and script, run as a user runs it with bad input:
+// --help answers on standard output with 0; an unknown option, an argument too
+// many or missing, or a bad value is named with what was expected and refused
+// with code 2; a file that cannot be written is named with the reason, with
+// code 1; and none of them leaves a file behind (a tool once made a folder
+// named "--help", another left half a WAV file).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/signal/SignalKit.h"
+#include "tools/LigneCommande.h"
+#include "tools/NotesTexte.h"
 
 namespace {
 
 struct Resultat {
   int code = -1;
-  std::string sortie;  // standard output then standard error
+  std::string sortie, erreurs;  // standard output, standard error
 };
 
-// Runs a command in an empty folder of its own; `vide` tells whether the folder
-// is still empty afterwards.
+// Runs a command (a line of /bin/sh) in an empty folder of its own; `vide`
+// tells whether the folder is still empty afterwards.
 Resultat Lance(const std::string& commande, const std::string& dossier, bool& vide) {
-  mkdir(dossier.c_str(), 0755);
-  const std::string ligne = "cd '" + dossier + "' && " + commande + " 2>&1";
+  std::filesystem::create_directories(dossier);
+  const std::string erreurs = dossier + ".stderr";
+  const std::string ligne = "cd '" + dossier + "' && { " + commande + "\n} 2>'" + erreurs + "'";
   Resultat r;
   FILE* f = popen(ligne.c_str(), "r");
   if (f == nullptr) return r;
@@ -33,102 +46,385 @@ Resultat Lance(const std::string& commande, const std::string& dossier, bool& vi
   while ((n = fread(tampon, 1, sizeof tampon, f)) > 0) r.sortie.append(tampon, n);
   const int etat = pclose(f);
   r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
-  vide = std::system(("test -z \"$(ls -A '" + dossier + "')\"").c_str()) == 0;
-  std::system(("rm -rf '" + dossier + "'").c_str());
+  std::ifstream e(erreurs);
+  std::stringstream texte;
+  texte << e.rdbuf();
+  r.erreurs = texte.str();
+  std::error_code ec;
+  std::filesystem::remove(erreurs, ec);
+  vide = std::filesystem::is_empty(dossier, ec);
+  std::filesystem::remove_all(dossier, ec);
   return r;
 }
 
-struct Outil {
-  const char* nom;
-  std::string commande;
-};
-
-TEST(LigneCommande, EveryToolAnswersHelpAndRefusesAnUnknownOption) {
-  const std::string outils = TOLV_DOSSIER_OUTILS, source = TOLV_SOURCE_DIR;
-  const Outil table[] = {
-      {"ajuste_impulsions", outils + "/ajuste_impulsions"},
-      {"conception_anneau", outils + "/conception_anneau"},
-      {"liste_parametres", outils + "/liste_parametres"},
-      {"tolv_artwork", outils + "/tolv_artwork"},
-      {"tolv_gallery", outils + "/tolv_gallery"},
-      {"tolv_hote", outils + "/tolv_hote"},
-      {"tolv_menus", outils + "/tolv_menus"},
-      {"tolv_render", outils + "/tolv_render"},
-      {"tolv_snapshot", outils + "/tolv_snapshot"},
-      {"tolv_usine", outils + "/tolv_usine"},
-      {"verifie_rapports", outils + "/verifie_rapports"},
-      {"tools/build.sh", "bash " + source + "/tools/build.sh"},
-      {"tools/setup.sh", "bash " + source + "/tools/setup.sh"},
-      {"tools/test.sh", "bash " + source + "/tools/test.sh"},
-      {"tools/daw_check.sh", "bash " + source + "/tools/daw_check.sh"},
-      {"tools/daw_gui_check.sh", "bash " + source + "/tools/daw_gui_check.sh"},
-      {"tools/format.sh", "bash " + source + "/tools/format.sh"},
-      {"tools/fuzz.sh", "bash " + source + "/tools/fuzz.sh"},
+TEST(LigneCommande, NumbersAndNotesAreReadWholeWithinTheirRanges) {
+  using tolv::outils::LitEntier;
+  using tolv::outils::LitReel;
+  struct Cas {
+    const char* texte;
+    bool entier, reel;  // read by LitEntier(0..100), LitReel(-1..100)
+  } const cas[] = {
+      {"0", true, true},     {"100", true, true},
+      {"+7", true, true},    {"-1", false, true},
+      {"101", false, false}, {"2.5", false, true},
+      {"1e2", false, true},  {"", false, false},
+      {" 5", false, false},  {"5 ", false, false},
+      {"5x", false, false},  {"0x10", false, false},
+      {"nan", false, false}, {"inf", false, false},
+      {".5", false, true},   {"99999999999999999999", false, false},
   };
-  const std::string dossier = tolv::kit::CheminSortie("ligne_commande");
-  for (const Outil& o : table) {
-    SCOPED_TRACE(o.nom);
-    bool vide = false;
-    for (const char* aide : {"--help", "-h"}) {
-      const Resultat r = Lance(o.commande + " " + aide, dossier, vide);
-      EXPECT_EQ(r.code, 0) << aide << ": " << r.sortie;
-      EXPECT_EQ(r.sortie.rfind("usage: ", 0), 0u) << aide << ": " << r.sortie;
-      EXPECT_TRUE(vide) << aide << " left a file behind";
+  for (const Cas& c : cas) {
+    long n = 0;
+    double x = 0.0;
+    EXPECT_EQ(LitEntier(c.texte, 0, 100, n), c.entier) << c.texte;
+    EXPECT_EQ(LitReel(c.texte, -1.0, 100.0, x), c.reel) << c.texte;
+  }
+  EXPECT_EQ(tolv::outils::Champs("a::c", ':'), (std::vector<std::string>{"a", "", "c"}));
+
+  struct Note {
+    const char* texte;
+    char separateur;
+    bool valide;
+    int cle, velocite;
+  } const notes[] = {
+      {"60:0:0.5", ':', true, 60, 100},
+      {"60:0.25:1:64", ':', true, 60, 64},
+      {"127 0 1 127", ' ', true, 127, 127},
+      {"60\t0  1\r", ' ', true, 60, 100},
+      {"128:0:1", ':', false, 0, 0},
+      {"60:-1:1", ':', false, 0, 0},
+      {"60:0:0", ':', false, 0, 0},
+      {"60:0:1:0", ':', false, 0, 0},
+      {"60:0:1:128", ':', false, 0, 0},
+      {"60:0:nan", ':', false, 0, 0},
+      {"60:3599:2", ':', false, 0, 0},
+      {"60:0:1:90:5", ':', false, 0, 0},
+      {"x", ':', false, 0, 0},
+      {"60:0:1:", ':', false, 0, 0},
+      {"60.5:0:1", ':', false, 0, 0},
+      {"60:0:1x", ':', false, 0, 0},
+  };
+  for (const Note& c : notes) {
+    tolv::outils::NoteTexte n;
+    EXPECT_EQ(tolv::outils::LitNote(c.texte, c.separateur, n), c.valide) << c.texte;
+    if (c.valide) {
+      EXPECT_EQ(n.cle, c.cle) << c.texte;
+      EXPECT_EQ(n.velocite, c.velocite) << c.texte;
     }
-    const Resultat r = Lance(o.commande + " --pas-une-option", dossier, vide);
-    EXPECT_EQ(r.code, 2) << r.sortie;
-    EXPECT_NE(r.sortie.find("unknown option '--pas-une-option'"), std::string::npos) << r.sortie;
-    EXPECT_TRUE(vide) << "an unknown option left a file behind";
   }
 }
 
-struct Refus {
+// A write that failed leaves no part of its file, and a file it never opened
+// (an older one) as it was.
+TEST(LigneCommande, AFailedWriteRemovesOnlyWhatItWrote) {
+  const std::string ancien = tolv::kit::CheminSortie("echec_ancien.txt");
+  const std::string nouveau = tolv::kit::CheminSortie("echec_nouveau.txt");
+  std::ofstream(ancien) << "kept";
+  const timespec hier[2] = {{std::time(nullptr) - 86400, 0}, {std::time(nullptr) - 86400, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, ancien.c_str(), hier, 0), 0);
+  tolv::outils::CLigneCommande ligne("outil", "usage: outil\n");
+  std::ofstream(nouveau) << "half";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ligne.EchecEcriture(ancien, EACCES), 1);
+  EXPECT_EQ(ligne.EchecEcriture(nouveau, ENOSPC), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "outil: cannot write " + ancien +
+                                                        ": Permission denied\noutil: cannot write " +
+                                                        nouveau + ": No space left on device\n");
+  EXPECT_TRUE(std::filesystem::exists(ancien));
+  EXPECT_FALSE(std::filesystem::exists(nouveau));
+  std::filesystem::remove(ancien);
+}
+
+struct Cas {
   std::string commande;
   int code;
-  const char* message;  // found in what the tool prints
+  std::string message;  // found in standard output for code 0, in standard error otherwise
 };
 
-TEST(LigneCommande, EveryBadValueIsNamedAndNothingIsWritten) {
-  const std::string outils = TOLV_DOSSIER_OUTILS, source = TOLV_SOURCE_DIR, rendu = outils + "/tolv_render";
-  const std::string snapshot = outils + "/tolv_snapshot", navigateur = outils + "/tolv_snapshot_browser";
-  const std::string ressources = TOLV_RESSOURCES;
-  // Each runs in an empty folder, "." being a resource folder with no bitmap.
-  const Refus table[] = {
-      {rendu + " -d abc", 2, "tolv_render: bad duration 'abc': -d takes seconds, above 0 and at most 3600"},
-      {rendu + " -d -1", 2, "tolv_render: bad duration '-1'"},
-      {rendu + " -d 0", 2, "tolv_render: bad duration '0'"},
-      {rendu + " -d 4000", 2, "tolv_render: bad duration '4000'"},
-      {rendu + " -r abc", 2, "tolv_render: bad rate 'abc': -r takes 8000 to 192000 (Hz)"},
-      {rendu + " -r 1000", 2, "tolv_render: bad rate '1000'"},
-      {rendu + " -r 48k", 2, "tolv_render: bad rate '48k'"},
-      {rendu + " -b 0", 2, "tolv_render: bad block '0': -b takes a whole number of samples, 1 to 65536"},
-      {rendu + " -b 2.5", 2, "tolv_render: bad block '2.5'"},
-      {rendu + " --release x", 2, "tolv_render: bad release 'x': --release takes 1 to 10000 (ms)"},
-      {rendu + " 60:0", 2, "tolv_render: bad note '60:0': key:start:length[:velocity]"},
-      {rendu + " 60:0:1:200", 2, "tolv_render: bad note '60:0:1:200'"},
-      {rendu + " 60:0:1x", 2, "tolv_render: bad note '60:0:1x'"},
-      {rendu + " --slot 0:3:10:2", 2, "tolv_render: bad slot '0:3:10:2': type:source:destination:amount"},
-      {rendu + " --arp sideways:1:4", 2, "tolv_render: bad arpeggio 'sideways:1:4'"},
-      {rendu + " --seq 120:0.5:60,x", 2, "tolv_render: bad pattern '120:0.5:60,x'"},
-      {rendu + " --set 9999:1", 2, "tolv_render: bad setting '9999:1': index:value"},
-      {rendu + " -f missing.txt", 2, "tolv_render: bad notes file 'missing.txt': it cannot be read"},
-      {snapshot + " . out", 2,
-       "tolv_snapshot: the resource folder '.' holds no background bitmap (./bmp09999.png)"},
-      {snapshot + " missing out", 2, "tolv_snapshot: the resource folder 'missing' does not exist"},
-      {snapshot + " " + ressources + " out 5", 2, "tolv_snapshot: bad size index '5' (0..4)"},
-      {snapshot + " " + ressources + " out x", 2, "tolv_snapshot: bad size index 'x' (0..4)"},
-      {navigateur + " . out", 2, "tolv_snapshot_browser: the resource folder '.' holds no background bitmap"},
-      {"bash " + source + "/tools/fuzz.sh 10m", 2, "fuzz: '10m' is not a number of seconds"},
+TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
+  const std::string outils = TOLV_DOSSIER_OUTILS, source = TOLV_SOURCE_DIR, ressources = TOLV_RESSOURCES;
+  const std::string R = outils + "/tolv_render", H = outils + "/tolv_hote", B = TOLV_BUNDLE_FIXTURE;
+  const std::string G = outils + "/tolv_gallery", M = outils + "/tolv_menus", S = outils + "/tolv_snapshot";
+  const std::string N = outils + "/tolv_snapshot_browser", U = outils + "/tolv_usine";
+  const std::string L = outils + "/liste_parametres", A = outils + "/tolv_artwork";
+  const std::string V = outils + "/verifie_rapports", C = outils + "/conception_anneau";
+  const std::string I = outils + "/ajuste_impulsions", T = "bash " + source + "/tools/";
+  // Notes files outside the folder the commands run in.
+  const std::string commentaires = tolv::kit::CheminSortie("notes_commentaires.txt");
+  const std::string mauvaise = tolv::kit::CheminSortie("notes_mauvaise.txt");
+  std::ofstream(commentaires) << "# only a comment\n\n   # and another\n";
+  std::ofstream(mauvaise) << "60 0 1\n60 0\n";
+  // A bundle's shape with nothing in it, for the DAW check's own refusals.
+  const std::string faux = tolv::kit::CheminSortie("Faux.vst3");
+  std::filesystem::create_directories(faux + "/Contents/x86_64-linux");
+  std::ofstream(faux + "/Contents/x86_64-linux/Faux.so");
+  // A file that grows past 4 KB fails as on a full disk (with "File too large").
+  const std::string petit = "trap '' XFSZ; ulimit -f 8; ";
+  const std::string plein = ": cannot write /dev/full: No space left on device";
+  const std::string trop = "File too large";
+
+  const Cas table[] = {
+      // tolv_render
+      {R + " --help", 0, "usage: tolv_render"},
+      {R + " -h", 0, "usage: tolv_render"},
+      {R + " --pas-une-option", 2, "tolv_render: unknown option '--pas-une-option'"},
+      {R + " -d", 2, "tolv_render: option '-d' needs a value"},
+      {R + " -d abc", 2, "tolv_render: bad duration 'abc': expected seconds, above 0 and at most 3600"},
+      {R + " -d -1", 2, "tolv_render: bad duration '-1'"},
+      {R + " -d 0", 2, "tolv_render: bad duration '0'"},
+      {R + " -d 4000", 2, "tolv_render: bad duration '4000'"},
+      {R + " -r abc", 2, "tolv_render: bad rate 'abc': expected a whole number of Hz, 8000 to 192000"},
+      {R + " -r 1000", 2, "tolv_render: bad rate '1000'"},
+      {R + " -r 48k", 2, "tolv_render: bad rate '48k'"},
+      {R + " -r 44100.5", 2, "tolv_render: bad rate '44100.5'"},
+      {R + " -b 0", 2, "tolv_render: bad block '0': expected a whole number of samples, 1 to 65536"},
+      {R + " -b 2.5", 2, "tolv_render: bad block '2.5'"},
+      {R + " -o ''", 2, "tolv_render: bad output file '': expected a file name"},
+      {R + " --release x", 2, "tolv_render: bad release 'x': expected 1 to 10000 (ms)"},
+      {R + " 60:0", 2,
+       "tolv_render: bad note '60:0': expected key:start:length[:velocity], key 0 to 127, start from 0 s, "
+       "length above 0 s, ending by 3600 s, velocity 1 to 127"},
+      {R + " 60:0:1:200", 2, "tolv_render: bad note '60:0:1:200'"},
+      {R + " 60:0:1x", 2, "tolv_render: bad note '60:0:1x'"},
+      {R + " 128:0:1", 2, "tolv_render: bad note '128:0:1'"},
+      {R + " --slot 0:3:10:2", 2,
+       "tolv_render: bad slot '0:3:10:2': expected type:source:destination:amount, type 0 to 12, source 0 to "
+       "479, destination 0 to 51, amount -1 to 1"},
+      {R + " --arp sideways:1:4", 2,
+       "tolv_render: bad arpeggio 'sideways:1:4': expected direction:octaves:rate[:swing[:gate[:chord]]], "
+       "direction up, down, updown or random, octaves 1 to 10, rate above 0 to 100 Hz, swing and gate 0 to "
+       "1, "
+       "chord 1 to 31 of 0-9 and a-c"},
+      {R + " --arp up:2:2:0.5:0.5:xyz", 2, "tolv_render: bad arpeggio 'up:2:2:0.5:0.5:xyz'"},
+      {R + " --arp up:0:2", 2, "tolv_render: bad arpeggio 'up:0:2'"},
+      {R + " --seq 120:0.5:60,x", 2,
+       "tolv_render: bad pattern '120:0.5:60,x': expected tempo:gate:step,step,..., tempo 1 to 350 BPM, gate "
+       "above 0 to 1.5 steps, 1 to 128 steps, each a key 12 to 108, r (rest) or t (tie)"},
+      {R + " --seq 120:0.5:", 2, "tolv_render: bad pattern '120:0.5:'"},
+      {R + " --set 9999:1", 2,
+       "tolv_render: bad setting '9999:1': expected index:value, index 0 to 598, value 0 to 1"},
+      {R + " --set 54:2", 2, "tolv_render: bad setting '54:2'"},
+      {R + " -f missing.txt", 2,
+       "tolv_render: bad notes file 'missing.txt': expected a readable file of notes (No such file or "
+       "directory)"},
+      {R + " -f .", 2, "tolv_render: bad notes file '.': expected a readable file of notes (it is a folder)"},
+      {R + " -f " + commentaires, 2,
+       "tolv_render: bad notes file '" + commentaires +
+           "': expected at least one note, key start length [velocity] a line"},
+      {R + " -f /dev/null", 2, "tolv_render: bad notes file '/dev/null': expected at least one note"},
+      {R + " -f " + mauvaise, 2,
+       "tolv_render: bad note in " + mauvaise +
+           " line 2 '60 0': expected key start length [velocity], key 0 to 127"},
+      {R + " -d 0.1 -o /dev/full", 1, "tolv_render" + plein},
+      {R + " -d 0.1 -o nowhere/x.wav", 1,
+       "tolv_render: cannot write nowhere/x.wav: No such file or directory"},
+      {petit + R + " -d 1 -o big.wav", 1, "tolv_render: cannot write big.wav: " + trop},
+      // tolv_hote
+      {H + " --help", 0, "usage: tolv_hote"},
+      {H + " --pas-une-option", 2, "tolv_hote: unknown option '--pas-une-option'"},
+      {H, 2, "tolv_hote: a command is missing"},
+      {H + " foo", 2, "tolv_hote: bad command 'foo': expected info, params or render"},
+      {H + " render", 2, "tolv_hote: BUNDLE is missing"},
+      {H + " render -o x.wav", 2, "tolv_hote: BUNDLE is missing"},
+      {H + " render nowhere.vst3", 2,
+       "tolv_hote: bad bundle 'nowhere.vst3': expected a .vst3 folder or the .so in it (No such file or "
+       "directory)"},
+      {H + " render " + B + " -d 0", 2,
+       "tolv_hote: bad duration '0': expected seconds, above 0 and at most 3600"},
+      {H + " render " + B + " -d -1", 2, "tolv_hote: bad duration '-1'"},
+      {H + " render " + B + " -d abc", 2, "tolv_hote: bad duration 'abc'"},
+      {H + " render " + B + " -d 99999", 2, "tolv_hote: bad duration '99999'"},
+      {H + " render " + B + " -r 0", 2,
+       "tolv_hote: bad rate '0': expected a whole number of Hz, 8000 to 192000"},
+      {H + " render " + B + " -b 0", 2,
+       "tolv_hote: bad block '0': expected a whole number of samples, 1 to 4096"},
+      {H + " render " + B + " --set 9999:0.5", 2,
+       "tolv_hote: bad parameter id '9999': expected one of the plug-in's parameter ids (tolv_hote info "
+       "BUNDLE "
+       "lists them)"},
+      {H + " render " + B + " --set 0:2", 2,
+       "tolv_hote: bad parameter setting '0:2': expected id:value, a parameter id of the plug-in and a value "
+       "0 to 1"},
+      {H + " render " + B + " -f .", 2, "tolv_hote: bad notes file '.': expected a readable file of notes"},
+      {H + " render " + B + " -f " + commentaires, 2, "tolv_hote: bad notes file '" + commentaires + "'"},
+      {H + " render " + B + " 60:0", 2, "tolv_hote: bad note '60:0': expected key:start:length[:velocity]"},
+      {H + " info " + B + " -d 1", 2, "tolv_hote: option '-d' is for render only"},
+      {H + " info " + B + " x", 2, "tolv_hote: unexpected argument 'x'"},
+      {H + " params " + B, 2, "tolv_hote: STATE is missing"},
+      {H + " params " + B + " nowhere", 2,
+       "tolv_hote: bad state 'nowhere': expected a readable file holding a"},
+      {H + " render " + B + " -d 0.1 -o /dev/full", 1, "tolv_hote" + plein},
+      {petit + H + " render " + B + " -d 1 -o big.wav", 1, "tolv_hote: cannot write big.wav: " + trop},
+      // tolv_gallery
+      {G + " --help", 0, "usage: tolv_gallery"},
+      {G + " --pas-une-option", 2, "tolv_gallery: unknown option '--pas-une-option'"},
+      {G, 2, "tolv_gallery: an argument is missing"},
+      {G + " /nonexistent g.png", 2,
+       "tolv_gallery: bad resource folder '/nonexistent': expected the folder of bitmaps tolv_artwork draws, "
+       "such as build/release/resources (no such folder)"},
+      {G + " . g.png", 2, "tolv_gallery: bad resource folder '.': expected the folder of bitmaps"},
+      {G + " " + ressources + " g.png x", 2, "tolv_gallery: unexpected argument 'x'"},
+      {G + " " + ressources + " /dev/full", 1, "tolv_gallery" + plein},
+      {petit + G + " " + ressources + " g.png", 1, "tolv_gallery: cannot write g.png: " + trop},
+      // tolv_menus
+      {M + " --help", 0, "usage: tolv_menus"},
+      {M + " --pas-une-option", 2, "tolv_menus: unknown option '--pas-une-option'"},
+      {M, 2, "tolv_menus: an argument is missing"},
+      {M + " /nonexistent", 2, "tolv_menus: bad resource folder '/nonexistent'"},
+      {M + " " + ressources + " autre", 2,
+       "tolv_menus: bad library 'autre': expected petite, vide, sansgroupe or grande"},
+      {M + " " + ressources + " petite x", 2, "tolv_menus: unexpected argument 'x'"},
+      // tolv_snapshot and tolv_snapshot_browser
+      {S + " --help", 0, "usage: tolv_snapshot"},
+      {S + " --pas-une-option", 2, "tolv_snapshot: unknown option '--pas-une-option'"},
+      {S + " " + ressources, 2, "tolv_snapshot: an argument is missing"},
+      {S + " . out", 2,
+       "tolv_snapshot: bad resource folder '.': expected the folder of bitmaps tolv_artwork draws, such as "
+       "build/release/resources (it holds no background bitmap ./bmp09999.png)"},
+      {S + " missing out", 2, "tolv_snapshot: bad resource folder 'missing'"},
+      {S + " " + ressources + " out 5", 2,
+       "tolv_snapshot: bad size index '5': expected 0 to 4 (100, 84, 75, 65 or 50 %)"},
+      {S + " " + ressources + " out x", 2, "tolv_snapshot: bad size index 'x'"},
+      {S + " " + ressources + " out 1 2", 2, "tolv_snapshot: unexpected argument '2'"},
+      {petit + S + " " + ressources + " . 4 > /dev/null", 1,
+       "tolv_snapshot: cannot write ./editor_50.png: " + trop},
+      {N + " --help", 0, "usage: tolv_snapshot_browser"},
+      {N + " --pas-une-option", 2, "tolv_snapshot_browser: unknown option '--pas-une-option'"},
+      {N + " . out", 2, "tolv_snapshot_browser: bad resource folder '.'"},
+      {N + " " + ressources, 2, "tolv_snapshot_browser: an argument is missing"},
+      {N + " " + ressources + " out x", 2, "tolv_snapshot_browser: unexpected argument 'x'"},
+      // tolv_usine
+      {U + " --help", 0, "usage: tolv_usine"},
+      {U + " --pas-une-option", 2, "tolv_usine: unknown option '--pas-une-option'"},
+      {U, 2, "tolv_usine: an argument is missing"},
+      {U + " nowhere", 2,
+       "tolv_usine: bad folder 'nowhere': expected an existing folder for the factory bank"},
+      {U + " . x", 2, "tolv_usine: unexpected argument 'x'"},
+      {"trap '' XFSZ; ulimit -f 2; " + U + " .", 1, "tolv_usine: cannot write ./preset00"},
+      // liste_parametres
+      {L + " --help", 0, "usage: liste_parametres"},
+      {L + " --pas-une-option", 2, "liste_parametres: unknown option '--pas-une-option'"},
+      {L + " a b", 2, "liste_parametres: unexpected argument 'b'"},
+      {L + " /dev/full", 1, "liste_parametres" + plein},
+      {petit + L + " liste.txt", 1, "liste_parametres: cannot write liste.txt: " + trop},
+      // tolv_artwork
+      {A + " --help", 0, "usage: tolv_artwork"},
+      {A + " --pas-une-option", 2, "tolv_artwork: unknown option '--pas-une-option'"},
+      {A, 2, "tolv_artwork: an argument is missing"},
+      {A + " a b", 2, "tolv_artwork: unexpected argument 'b'"},
+      {A + " a --preview", 2, "tolv_artwork: option '--preview' needs a value"},
+      {A + " /dev/full/a", 1, "tolv_artwork: cannot make the folder /dev/full/a: Not a directory"},
+      // verifie_rapports, conception_anneau, ajuste_impulsions
+      {V + " --help", 0, "usage: verifie_rapports"},
+      {V + " --pas-une-option", 2, "verifie_rapports: unknown option '--pas-une-option'"},
+      {V + " 0", 2, "verifie_rapports: bad limit '0': expected semitones, above 0 and at most 2048"},
+      {V + " abc", 2, "verifie_rapports: bad limit 'abc'"},
+      {V + " 1 2", 2, "verifie_rapports: unexpected argument '2'"},
+      {C + " --help", 0, "usage: conception_anneau"},
+      {C + " --pas-une-option", 2, "conception_anneau: unknown option '--pas-une-option'"},
+      {C + " abc", 2, "conception_anneau: bad stop-band weight 'abc': expected above 0 and at most 100000"},
+      {C + " 1 2", 2, "conception_anneau: unexpected argument '2'"},
+      {I + " --help", 0, "usage: ajuste_impulsions"},
+      {I + " --pas-une-option", 2, "ajuste_impulsions: unknown option '--pas-une-option'"},
+      {I + " x", 2, "ajuste_impulsions: unexpected argument 'x'"},
+      // The scripts refuse before they install, build or write anything.
+      {T + "build.sh --help", 0, "usage: bash tools/build.sh"},
+      {T + "build.sh --pas-une-option", 2, "build: unknown option '--pas-une-option'"},
+      {T + "build.sh x", 2, "build: unexpected argument 'x'"},
+      {T + "setup.sh --help", 0, "usage: bash tools/setup.sh [--daw]"},
+      {T + "setup.sh --pas-une-option", 2, "setup: unknown option '--pas-une-option'"},
+      {T + "setup.sh --daw x", 2, "setup: unexpected argument 'x'"},
+      {T + "test.sh --help", 0, "usage: bash tools/test.sh [--sanitize | --tsan]"},
+      {T + "test.sh --pas-une-option", 2, "test: unknown option '--pas-une-option'"},
+      {T + "test.sh --sanitize --tsan", 2, "test: unexpected argument '--tsan'"},
+      {T + "format.sh --help", 0, "usage: bash tools/format.sh [--check]"},
+      {T + "format.sh --pas-une-option", 2, "format: unknown option '--pas-une-option'"},
+      {T + "format.sh --check x", 2, "format: unexpected argument 'x'"},
+      {T + "fuzz.sh --help", 0, "usage: bash tools/fuzz.sh [SECONDS]"},
+      {T + "fuzz.sh --pas-une-option", 2, "fuzz: unknown option '--pas-une-option'"},
+      {T + "fuzz.sh 10 20", 2, "fuzz: unexpected argument '20'"},
+      {T + "fuzz.sh 10m", 2,
+       "fuzz: bad number of seconds '10m': expected a whole number of seconds, 1 to 604800"},
+      {T + "fuzz.sh 0", 2, "fuzz: bad number of seconds '0'"},
+      {T + "daw_check.sh --help", 0, "usage: bash tools/daw_check.sh BUNDLE.vst3"},
+      {T + "daw_check.sh --pas-une-option", 2, "daw_check: unknown option '--pas-une-option'"},
+      {T + "daw_check.sh", 2, "daw_check: BUNDLE.vst3 is missing"},
+      {T + "daw_check.sh nowhere.vst3", 2,
+       "daw_check: bad bundle 'nowhere.vst3': expected a built VST 3 bundle, X.vst3 holding "
+       "Contents/x86_64-linux/X.so"},
+      {T + "daw_check.sh " + faux + " --rate x", 2,
+       "render.sh: bad rate 'x': expected a whole number of Hz, 8000 to 192000"},
+      {T + "daw_check.sh " + faux + " --pas-une-option", 2, "render.sh: unknown option '--pas-une-option'"},
+      {T + "daw_gui_check.sh --help", 0, "usage: bash tools/daw_gui_check.sh [BUNDLE.vst3]"},
+      {T + "daw_gui_check.sh --pas-une-option", 2, "daw_gui_check: unknown option '--pas-une-option'"},
+      {T + "daw_gui_check.sh nowhere.vst3", 2, "daw_gui_check: bad bundle 'nowhere.vst3'"},
+      {T + "daw_gui_check.sh a b", 2, "daw_gui_check: unexpected argument 'b'"},
+      {T + "daw/render.sh --help", 0, "--rate HZ"},
+      {T + "daw/render.sh --pas-une-option", 2, "render.sh: unknown option '--pas-une-option'"},
+      {T + "daw/render.sh", 2,
+       "render.sh: an instrument (--vst3, --lv2, --vst2 or --plugin), --tone or --list is missing"},
+      {T + "daw/render.sh --vst3", 2, "render.sh: option '--vst3' needs a value"},
+      {T + "daw/render.sh --vst3 x y", 2, "render.sh: unexpected argument 'y'"},
+      {T + "daw/render.sh --vst3 x --rate abc", 2,
+       "render.sh: bad rate 'abc': expected a whole number of Hz, 8000 to 192000"},
+      {T + "daw/render.sh --vst3 x --notes 0:1", 2, "render.sh: bad notes '0:1'"},
+      {T + "daw/render.sh --vst3 x --render x", 2,
+       "render.sh: bad render method 'x': expected lua, ardour7-export or inprocess"},
+      {T + "daw/render.sh --tone 99999", 2,
+       "render.sh: bad tone frequency '99999': expected 1 to 24000 (Hz)"},
+      {T + "daw/open-editor.sh --help", 0, "--screen WxH"},
+      {T + "daw/open-editor.sh --pas-une-option", 2, "open-editor.sh: unknown option '--pas-une-option'"},
+      {T + "daw/open-editor.sh", 2, "open-editor.sh: --vst3 BUNDLE is missing"},
+      {T + "daw/open-editor.sh --vst3", 2, "open-editor.sh: option '--vst3' needs a value"},
+      {T + "daw/open-editor.sh --vst3 x --timeout 0", 2,
+       "open-editor.sh: bad timeout '0': expected a whole number of seconds, 1 to 3600"},
+      {T + "daw/open-editor.sh --vst3 x --screen 10x10", 2, "open-editor.sh: bad screen size '10x10'"},
+      {T + "daw/open-editor.sh --vst3 x --drag 1,2", 2, "open-editor.sh: bad drag '1,2': expected X,Y,DY"},
+      {T + "daw/open-editor.sh --vst3 nowhere.vst3", 2, "open-editor.sh: bad bundle 'nowhere.vst3'"},
+      {T + "daw/selftest.sh --help", 0, "usage: tools/daw/selftest.sh [OUTDIR]"},
+      {T + "daw/selftest.sh --pas-une-option", 2, "selftest.sh: unknown option '--pas-une-option'"},
+      {T + "daw/selftest.sh a b", 2, "selftest.sh: unexpected argument 'b'"},
+      {T + "daw/drive.sh --help", 0, "usage: . tools/daw/drive.sh OUT"},
+      {T + "daw/drive.sh", 2, "drive.sh: OUT is missing"},
+      {T + "daw/drive.sh --pas-une-option", 2, "drive.sh: unknown option '--pas-une-option'"},
+      {T + "daw/drive.sh nowhere", 2,
+       "drive.sh: bad live output folder 'nowhere': expected the --out folder of a running open-editor.sh "
+       "--live"},
+      {"bash -c '. " + source + "/tools/daw/drive.sh nowhere || exit $?; exit 0'", 2,
+       "drive.sh: bad live output folder 'nowhere'"},
   };
-  const std::string dossier = tolv::kit::CheminSortie("mauvaises_valeurs");
-  for (const Refus& r : table) {
-    SCOPED_TRACE(r.commande);
-    bool vide = false;
-    const Resultat res = Lance(r.commande, dossier, vide);
-    EXPECT_EQ(res.code, r.code) << res.sortie;
-    EXPECT_NE(res.sortie.find(r.message), std::string::npos) << res.sortie;
-    EXPECT_TRUE(vide) << "a refused value left a file behind";
+  // Eight at a time, each in a folder of its own.
+  constexpr size_t kCas = sizeof table / sizeof table[0];
+  std::vector<Resultat> resultats(kCas);
+  std::vector<char> vides(kCas, 0);
+  std::atomic<size_t> suivant{0};
+  std::vector<std::thread> fils;
+  for (int k = 0; k < 8; ++k)
+    fils.emplace_back([&] {
+      for (size_t i; (i = suivant++) < kCas;) {
+        bool vide = false;
+        resultats[i] =
+            Lance(table[i].commande, tolv::kit::CheminSortie("mauvaises_entrees_" + std::to_string(i)), vide);
+        vides[i] = vide;
+      }
+    });
+  for (std::thread& f : fils) f.join();
+  for (size_t i = 0; i < kCas; ++i) {
+    const Cas& c = table[i];
+    const Resultat& r = resultats[i];
+    const bool vide = vides[i] != 0;
+    SCOPED_TRACE(c.commande);
+    EXPECT_EQ(r.code, c.code) << r.sortie << r.erreurs;
+    EXPECT_NE((c.code == 0 ? r.sortie : r.erreurs).find(c.message), std::string::npos)
+        << r.sortie << r.erreurs;
+    if (c.code == 2) {
+      EXPECT_EQ(r.sortie, "") << "a refusal printed on standard output";
+    }
+    EXPECT_TRUE(vide) << "a file was left behind";
   }
+  std::remove(commentaires.c_str());
+  std::remove(mauvaise.c_str());
+  std::filesystem::remove_all(faux);
 }
 
 // The snapshot tools make a missing output folder, parents included, and
@@ -148,9 +444,10 @@ TEST(LigneCommande, SnapshotsMakeTheirOutputFolder) {
                                " " + dossier + "/c/fichier",
                            dossier + "/vide", vide);
   EXPECT_EQ(r.code, 1) << r.sortie;
-  EXPECT_NE(r.sortie.find("tolv_snapshot_browser: cannot make the output folder '" + dossier + "/c/fichier'"),
-            std::string::npos)
-      << r.sortie;
+  EXPECT_NE(
+      r.erreurs.find("tolv_snapshot_browser: cannot make the output folder '" + dossier + "/c/fichier'"),
+      std::string::npos)
+      << r.erreurs;
 }
 
 }  // namespace

@@ -41,34 +41,47 @@ EOF
 
 REUSE='' LIVE=0 SPEC='' NAME='' OUT=$PWD/open-editor-out TIMEOUT=60 SCREEN=1600x1000 DNUM=90 KEEP=0
 ACTIONS=() PARAMS=()
+arguments_outil=open-editor.sh arguments_usage="usage: open-editor.sh --vst3 BUNDLE [options] (open-editor.sh --help lists them)"
+. "$HERE/../lib/arguments.sh"
+for a in "$@"; do case "$a" in -h|--help) usage; exit 0 ;; esac; done
 while [ $# -gt 0 ]; do
 	case "$1" in
-		--vst3) SPEC=${2:-}; shift ;;
-		--name) NAME=${2:-}; shift ;;
-		--out) OUT=${2:-}; shift ;;
-		--drag) [[ ${2:-} =~ ^-?[0-9]+,-?[0-9]+,-?[0-9]+$ ]] || { echo "open-editor.sh: --drag X,Y,DY (integers)" >&2; exit 2; }
+		--vst3|--name|--out|--drag|--click|--key|--param|--timeout|--screen|--display|--reuse) arguments_valeur "$1" $# ;;
+	esac
+	case "$1" in
+		--vst3) SPEC=$2; shift ;;
+		--name) NAME=$2; shift ;;
+		--out) [ -n "$2" ] || arguments_refuse "output folder" "$2" "a folder name"
+			OUT=$2; shift ;;
+		--drag) [[ $2 =~ ^-?[0-9]+,-?[0-9]+,-?[0-9]+$ ]] || arguments_refuse "drag" "$2" "X,Y,DY, whole numbers of pixels"
 			ACTIONS+=("drag $2"); shift ;;
-		--click) [[ ${2:-} =~ ^-?[0-9]+,-?[0-9]+$ ]] || { echo "open-editor.sh: --click X,Y (integers)" >&2; exit 2; }
+		--click) [[ $2 =~ ^-?[0-9]+,-?[0-9]+$ ]] || arguments_refuse "click" "$2" "X,Y, whole numbers of pixels"
 			ACTIONS+=("click $2"); shift ;;
-		--key) [ -n "${2:-}" ] || { echo "open-editor.sh: --key \"KEYS\"" >&2; exit 2; }
+		--key) [ -n "$2" ] || arguments_refuse "keys" "$2" "xdotool key names, such as \"Up Up Return\""
 			ACTIONS+=("key $2"); shift ;;
-		--param) PARAMS+=("${2:-}"); shift ;;
-		--timeout) TIMEOUT=${2:-}; shift ;;
-		--screen) SCREEN=${2:-}; shift ;;
-		--display) DNUM=${2#:}; shift ;;
+		--param) [ -n "$2" ] || arguments_refuse "parameter name" "$2" "a parameter's name"
+			PARAMS+=("$2"); shift ;;
+		--timeout) arguments_entier "$2" 1 3600 || arguments_refuse "timeout" "$2" "a whole number of seconds, 1 to 3600"
+			TIMEOUT=$2; shift ;;
+		--screen) [[ $2 =~ ^([0-9]{1,5})x([0-9]{1,5})$ ]] && arguments_entier "${BASH_REMATCH[1]}" 320 16384 &&
+			arguments_entier "${BASH_REMATCH[2]}" 200 16384 ||
+			arguments_refuse "screen size" "$2" "WxH in pixels, W 320 to 16384, H 200 to 16384"
+			SCREEN=$2; shift ;;
+		--display) arguments_entier "${2#:}" 1 65535 || arguments_refuse "display" "$2" "an X display number, 1 to 65535"
+			DNUM=${2#:}; shift ;;
 		--keep) KEEP=1 ;;
 		--live) LIVE=1 ;;
-		--reuse) REUSE=${2:-}; shift ;;
-		-h|--help) usage; exit 0 ;;
-		*) echo "open-editor.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
+		--reuse) [ -d "$2" ] || arguments_refuse "session folder" "$2" "the work folder of an earlier --keep run"
+			REUSE=$2; shift ;;
+		-[a-zA-Z-]*) arguments_inconnue "$1" ;;
+		*) arguments_en_trop "$1" ;;
 	esac
 	shift
 done
-[ -n "$SPEC" ] || { usage >&2; exit 2; }
+[ -n "$SPEC" ] || arguments_manque "--vst3 BUNDLE"
 if [[ $SPEC == */* || ${SPEC%%#*} == *.vst3 ]] && [ ! -e "${SPEC%%#*}" ]; then
-	echo "open-editor.sh: no such bundle: ${SPEC%%#*}" >&2; exit 2
+	arguments_refuse "bundle" "$SPEC" "a .vst3 bundle (no such file), or a name or UID Ardour can find"
 fi
-[[ $TIMEOUT =~ ^[0-9]+$ && $SCREEN =~ ^[0-9]+x[0-9]+$ && $DNUM =~ ^[0-9]+$ ]] || { echo "open-editor.sh: bad --timeout, --screen or --display" >&2; exit 2; }
 
 MISSING=
 for t in ardour ardour7-lua sox jackd jack_wait Xvfb xdpyinfo xdotool xwd xwininfo xprop convert compare setsid timeout; do

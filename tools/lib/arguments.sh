@@ -1,0 +1,61 @@
+# shellcheck shell=bash disable=SC2154
+# The command-line conventions of the scripts, as the C++ tools keep them
+# (tools/LigneCommande.h): --help (or -h) prints the usage on standard output
+# and ends with 0; an unknown option, a missing or extra argument or a bad
+# value is named on standard error and ends with 2, before the script installs,
+# builds or writes anything:
+#   <name>: bad <what> '<value>': expected <range>
+# Sourced after setting `arguments_outil` (the name the messages start with) and
+# `arguments_usage` (the usage text, "usage: ..."):
+#   arguments_aide "$@"                       --help or -h anywhere: the usage, end with 0
+#   arguments_inconnue OPTION                 an unknown option
+#   arguments_en_trop ARGUMENT                an argument too many
+#   arguments_manque WHAT                     a missing argument
+#   arguments_valeur OPTION COUNT             ends when COUNT (of "$@" at the option) leaves it no value
+#   arguments_refuse WHAT VALUE EXPECTED      a bad value
+#   arguments_entier VALUE MIN MAX            true for a whole number within MIN..MAX
+#   arguments_nombre VALUE MIN MAX            true for a decimal number within MIN..MAX
+# A file meant to be sourced by the user's shell (tools/daw/drive.sh) prints
+# with arguments_dit and returns instead of ending the shell.
+
+arguments_dit() { printf '%s: %s\n' "$arguments_outil" "$1" >&2; }
+
+arguments_aide() {
+  local a
+  for a in "$@"; do
+    case "$a" in
+      -h | --help)
+        printf '%s\n' "$arguments_usage"
+        exit 0
+        ;;
+    esac
+  done
+}
+
+arguments_syntaxe() {
+  arguments_dit "$1"
+  printf '%s\n' "$arguments_usage" >&2
+  exit 2
+}
+
+arguments_inconnue() { arguments_syntaxe "unknown option '$1'"; }
+arguments_en_trop() { arguments_syntaxe "unexpected argument '$1'"; }
+arguments_manque() { arguments_syntaxe "$1 is missing"; }
+arguments_valeur() { [ "$2" -ge 2 ] || arguments_syntaxe "option '$1' needs a value"; }
+
+arguments_refuse() {
+  arguments_dit "bad $1 '$2': expected $3"
+  exit 2
+}
+
+arguments_entier() {
+  [[ $1 =~ ^[+-]?[0-9]{1,15}$ ]] || return 1
+  local v=$((10#${1#[+-]}))
+  [ "${1:0:1}" = - ] && v=$((-v))
+  ((v >= $2 && v <= $3))
+}
+
+arguments_nombre() {
+  [[ $1 =~ ^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$ ]] || return 1
+  awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v + 0 >= a + 0 && v + 0 <= b + 0) }'
+}
