@@ -177,6 +177,11 @@ class CSyntheVorn : public CClassePresetCallback {
   void ChoisitDossiers(const char* utilisateur, const char* usine);
   // The start-up sequence; main thread, once, right after construction.
   bool SyntheVornInitConst(CMiseAJourGraphisme* gui, CMiseAJourController* controleur);
+  // Main thread, right after the start-up, before anyone reads the core: the
+  // starting program programmed once (a core without engine borrows one), so
+  // that the program holds what the engine plays from the start. The full
+  // reprogramming the start-up leaves awaited stays awaited.
+  void ProgrammationDepart();
   static unsigned int getTicks();  // milliseconds, wrapping
   int GetNumInstance();
   int CreateIdentReduced();

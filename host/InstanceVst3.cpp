@@ -92,6 +92,7 @@ bool CInstanceVst3::Cree(const stClasse* classe, eConnexion mode) {
   if (!classe) return Echec("the module has no \"" + std::string(kVstAudioEffectClass) + "\"");
   composant_ = module_.Cree<IComponent>(classe->id);
   if (!composant_) return Echec("cannot create " + classe->nom);
+  if (attenteInitialize_.count() > 0) std::this_thread::sleep_for(attenteInitialize_);
   if (composant_->initialize(&hote_) != kResultOk) return Echec("the processor's initialize failed");
   if (composant_->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processeur_)) != kResultOk) {
     processeur_ = nullptr;

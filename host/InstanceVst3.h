@@ -12,6 +12,7 @@
 // by the block's duration, so that main-thread timers fire as they would while
 // that audio plays.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ class CInstanceVst3 {
   // Creates and sets up processor and controller. `classe`: the processor's
   // class, by default the module's first "Audio Module Class".
   bool Cree(const stClasse* classe = nullptr, eConnexion connexion = eConnexion::kRelais);
+  // The time the next Cree lets pass between creating the processor and
+  // calling its initialize, as a loaded machine or a slow project load does.
+  void AttenteAvantInitialize(std::chrono::milliseconds attente) { attenteInitialize_ = attente; }
   // Deactivates, disconnects, terminates and releases both (also done by the destructor).
   void Termine();
   const std::string& Erreur() const { return erreur_; }
@@ -137,6 +141,7 @@ class CInstanceVst3 {
   Steinberg::Vst::IConnectionPoint* pointControleur_ = nullptr;
   bool controleurSepare_ = false, relie_ = false, actif_ = false;
   eConnexion connexion_ = eConnexion::kRelais;
+  std::chrono::milliseconds attenteInitialize_{0};
 
   CGestionnaireComposant gestionnaire_;
   CJournalMessages journal_;

@@ -56,6 +56,8 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
   coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
                           DossierUsinePresets(plateforme::CheminBundle()).c_str());
   coeur_->SyntheVornInitConst(this, nullptr);
+  // The defaults declared next are the processor's programmed starting program.
+  coeur_->ProgrammationDepart();
   EnregistreParametres();
   return kResultOk;
 }

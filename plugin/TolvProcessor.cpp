@@ -31,6 +31,8 @@ TolvVST3::TolvVST3() : etat_(static_cast<size_t>(CSyntheVorn::GetSizeChunk())) {
   coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
                           DossierUsinePresets(plateforme::CheminBundle()).c_str());
   coeur_->SyntheVornInitConst(nullptr, this);
+  // The state offered from now on is the programmed starting program.
+  coeur_->ProgrammationDepart();
   minuterie_.Demarre(kPeriodeEntretienMs, TimerProc, this);
 }
 

@@ -1,11 +1,13 @@
 // Start-up of the core: libraries, folders, instance number, state record,
-// options, default settings, engine, controller maps and the first preset.
+// options, default settings, engine, controller maps and the first preset; the
+// starting program's first programming.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "core/SyntheVorn.h"
@@ -172,6 +174,33 @@ bool CSyntheVorn::SyntheVornInitConst(CMiseAJourGraphisme* gui, CMiseAJourContro
   demandeRafraichissement_ = 1;
   demarre_.store(1, std::memory_order_release);
   return true;
+}
+
+// Programming writes some of what the engine plays back into the program: the
+// keyboards' modes, voice flags and key ranges, the chorus settings and others.
+// Done right after the start-up, before the plug-in offers any state or
+// declares any default, it makes the starting program the one every later
+// pass leaves as it is, so that no reader ever sees it change without an edit.
+// A core without engine (the controller's) programs a borrowed one, so that
+// its program, and with it the defaults it declares, are the processor's. The
+// awaited pass keeps its place (the first block programs the engine at the
+// host's rate) and its flags.
+void CSyntheVorn::ProgrammationDepart() {
+  const int attente = attenteReprogrammation_.load(std::memory_order_relaxed);
+  const int changement = changementProgramme_;
+  std::unique_ptr<CAlgoSyntheVorn> emprunte;
+  if (moteur_ == nullptr) {
+    emprunte.reset(new CAlgoSyntheVorn());
+    emprunte->Init(frequence_, false);
+    moteur_ = emprunte.get();
+  }
+  ReprogrammationSynchrone();
+  if (emprunte) {
+    moteur_ = nullptr;
+    emprunte->Fin();
+  }
+  changementProgramme_ = changement;
+  attenteReprogrammation_.store(attente, std::memory_order_release);
 }
 
 }  // namespace tolv

@@ -37,11 +37,18 @@ void Varnolt::SetUp() { ASSERT_TRUE(module.Charge(TOLV_BUNDLE_VARNOLT)) << modul
 
 std::unique_ptr<hote::CInstanceVst3> Varnolt::Instance(double frequence, hote::eConnexion connexion) {
   auto i = std::make_unique<hote::CInstanceVst3>(module, hote);
+  i->AttenteAvantInitialize(attenteInitialize_);
   EXPECT_TRUE(i->Cree(nullptr, connexion)) << i->Erreur();
   if (frequence > 0) {
     EXPECT_EQ(i->Prepare(frequence), kResultOk);
   }
   return i;
+}
+
+std::unique_ptr<hote::CInstanceVst3> Varnolt::Instance(const stDepartHote& depart, double frequence) {
+  hote.OffreBoucle(depart.boucle);
+  attenteInitialize_ = std::chrono::milliseconds(depart.attenteInitializeMs);
+  return Instance(frequence);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +19,29 @@ namespace tolv::vst::test {
 // The temporary folder that stands for the user's data folder.
 const std::string& DossierDonnees();
 
+// How a host starts an instance: initialize at once with its run loop offered,
+// initialize late (a loaded machine: the processor's first ticks run on the
+// module's own thread meanwhile), or no run loop offered at all (every tick on
+// the module's thread).
+struct stDepartHote {
+  const char* nom;
+  int attenteInitializeMs;
+  bool boucle;
+};
+inline constexpr stDepartHote kDepartsHote[] = {
+    {"initialize at once", 0, true},
+    {"initialize 40 ms late", 40, true},
+    {"no run loop", 0, false},
+};
+
 class Varnolt : public ::testing::Test {
  protected:
   void SetUp() override;
   // A created instance; prepared (set up and active) at `frequence` unless 0.
   std::unique_ptr<hote::CInstanceVst3> Instance(double frequence = 44100.0,
                                                 hote::eConnexion connexion = hote::eConnexion::kRelais);
+  // The same, started as `depart` says; the instances created after it start the same way.
+  std::unique_ptr<hote::CInstanceVst3> Instance(const stDepartHote& depart, double frequence = 44100.0);
   // Sends a message to the processor: an integer, a binary block or a text (with its NUL).
   Steinberg::tresult AuProcesseur(hote::CInstanceVst3& i, const char* id, const void* donnees,
                                   uint32_t taille);
@@ -40,6 +58,9 @@ class Varnolt : public ::testing::Test {
 
   hote::CApplicationHote hote;
   hote::CModuleVst3 module;
+
+ private:
+  std::chrono::milliseconds attenteInitialize_{0};
 };
 
 }  // namespace tolv::vst::test

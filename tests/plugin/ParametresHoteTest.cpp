@@ -5,8 +5,10 @@
 // that keeps the starting sound.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "core/SyntheVorn.h"
 #include "host/signal/SignalKit.h"
@@ -147,39 +149,58 @@ TEST_F(Varnolt, TheControllerOffersTheRootUnit) {
 }
 
 // The controller's values and declared defaults against the processor's
-// values as a core reads them from the processor's state.
+// values as a core reads them from the processor's state, however the host
+// starts the instance: the starting program is the programmed one, so the
+// state read right after creation is the one after the housekeeping's 10th
+// tick and the first blocks, and the controller shows it from the start.
 TEST_F(Varnolt, TheControllerShowsTheProcessorsStateAndDefaultsAreTheStartingProgram) {
-  auto i = Instance();
-  IEditController* c = i->Controleur();
-  const std::vector<hote::stParametre> liste = i->Parametres();
-  ASSERT_EQ(liste.size(), 244u);
-  const std::vector<uint8_t> etat = i->EtatProcesseur();
-  CSyntheVorn coeur(0);
-  coeur.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
-  ASSERT_TRUE(coeur.SyntheVornInitConst(nullptr, nullptr));
-  ASSERT_EQ(coeur.setChunk(etat.data(), static_cast<int>(etat.size()), true), 0);
-  for (int p = 0; p < 244; ++p) {
-    SCOPED_TRACE(p);
-    const double processeur = NormaliseHote(p, coeur.getParameter(p));
-    EXPECT_EQ(c->getParamNormalized(static_cast<ParamID>(p)), processeur);
-    EXPECT_EQ(liste[static_cast<size_t>(p)].defaut, processeur);
-  }
-  // Those the issue found apart, among them the sound of the starting program.
-  EXPECT_EQ(liste[54].defaut, 1.0);                // oscillator 1's saw is on
-  EXPECT_FLOAT_EQ(liste[6].defaut, 0.8);           // the cutoff as it sounds
-  EXPECT_FLOAT_EQ(liste[102].defaut, 0.125);       // a sequencer select as the host reads it
-  EXPECT_FLOAT_EQ(liste[153].defaut, 61.0 / 127);  // a key (the split point's), not its number
-  EXPECT_FLOAT_EQ(liste[165].defaut, 7.0 / 16);
-  EXPECT_EQ(liste[34].defaut, 0.5);  // pitch bend at rest
+  for (const stDepartHote& depart : kDepartsHote) {
+    SCOPED_TRACE(depart.nom);
+    auto i = Instance(depart, 0);
+    IEditController* c = i->Controleur();
+    const std::vector<hote::stParametre> liste = i->Parametres();
+    ASSERT_EQ(liste.size(), 244u);
+    const std::vector<uint8_t> cree = i->EtatProcesseur();
+    // 13 ticks (the 10th one's pass awaited since the start-up), on the host's
+    // run loop or in real time on the module's thread.
+    if (depart.boucle)
+      hote.Boucle().Avance(40.0);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_TRUE(i->EtatProcesseur() == cree) << "the state changed after creation";
+    ASSERT_EQ(i->Prepare(48000.0), kResultOk);
+    Rend(*i, 4800);
+    const std::vector<uint8_t> etat = i->EtatProcesseur();
+    EXPECT_TRUE(etat == cree) << "the state changed as blocks rendered";
+    CSyntheVorn coeur(0);
+    coeur.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
+    ASSERT_TRUE(coeur.SyntheVornInitConst(nullptr, nullptr));
+    ASSERT_EQ(coeur.setChunk(etat.data(), static_cast<int>(etat.size()), true), 0);
+    for (int p = 0; p < 244; ++p) {
+      SCOPED_TRACE(p);
+      const double processeur = NormaliseHote(p, coeur.getParameter(p));
+      EXPECT_EQ(c->getParamNormalized(static_cast<ParamID>(p)), processeur);
+      EXPECT_EQ(liste[static_cast<size_t>(p)].defaut, processeur);
+    }
+    // Those the issues found apart, among them the sound of the starting program.
+    EXPECT_EQ(liste[54].defaut, 1.0);                // oscillator 1's saw is on
+    EXPECT_FLOAT_EQ(liste[6].defaut, 0.8);           // the cutoff as it sounds
+    EXPECT_FLOAT_EQ(liste[102].defaut, 0.125);       // a sequencer select as the host reads it
+    EXPECT_FLOAT_EQ(liste[153].defaut, 61.0 / 127);  // a key (the split point's), not its number
+    EXPECT_FLOAT_EQ(liste[165].defaut, 7.0 / 16);
+    EXPECT_EQ(liste[34].defaut, 0.5);             // pitch bend at rest
+    EXPECT_EQ(liste[144].defaut, 0.0);            // the voice counts take voice 12 off the edited keyboard
+    EXPECT_FLOAT_EQ(liste[151].defaut, 1.0 / 7);  // both keyboards polyphonic, as programming sets them
 
-  // A state with other values: the host sees them all, read-only ones included.
-  std::vector<uint8_t> autre = etat;
-  auto ecrit = [&](int flottant, float v) { std::memcpy(autre.data() + 4 + 4 * flottant, &v, 4); };
-  ecrit(1 + 149, 3.0f);  // index 128: layer 0's first modulation source
-  ecrit(1 + 1, 0.25f);   // index 0
-  ASSERT_EQ(i->EtatVersControleur(autre), kResultOk);
-  EXPECT_FLOAT_EQ(c->getParamNormalized(128), 3.0 / 31);
-  EXPECT_FLOAT_EQ(c->getParamNormalized(0), 0.25);
+    // A state with other values: the host sees them all, read-only ones included.
+    std::vector<uint8_t> autre = etat;
+    auto ecrit = [&](int flottant, float v) { std::memcpy(autre.data() + 4 + 4 * flottant, &v, 4); };
+    ecrit(1 + 149, 3.0f);  // index 128: layer 0's first modulation source
+    ecrit(1 + 1, 0.25f);   // index 0
+    ASSERT_EQ(i->EtatVersControleur(autre), kResultOk);
+    EXPECT_FLOAT_EQ(c->getParamNormalized(128), 3.0 / 31);
+    EXPECT_FLOAT_EQ(c->getParamNormalized(0), 0.25);
+  }
 }
 
 // The range the core brings a loaded state, a received program and the default

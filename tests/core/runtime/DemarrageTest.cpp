@@ -75,6 +75,50 @@ TEST(Demarrage, StartUpLeavesTheCoreReady) {
   EXPECT_EQ(c->AttenteReprogrammation(), 0);
 }
 
+std::vector<uint8_t> Etat(CSyntheVorn& c) {
+  std::vector<uint8_t> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()));
+  EXPECT_EQ(c.CopieEtat(etat.data(), static_cast<int>(etat.size())), CSyntheVorn::GetSizeChunk());
+  return etat;
+}
+
+// The starting program programmed once: programming writes back what the
+// engine plays (both keyboards polyphonic, voice flags from the voice counts),
+// and the pass the start-up leaves awaited, made by the 10th tick or by the
+// first block at the host's rate, leaves the state as it is. A core without
+// engine, programmed with a borrowed one, holds the same values, and nothing
+// else of its start-up changes.
+TEST(Demarrage, TheStartingProgramIsTheProgrammedOne) {
+  DossierTemp d;
+  auto c = CoeurDemarre(d.Utilisateur(), "", true);
+  const std::vector<uint8_t> demarre = Etat(*c);
+  c->ProgrammationDepart();
+  const std::vector<uint8_t> programme = Etat(*c);
+  EXPECT_NE(programme, demarre);
+  EXPECT_EQ(c->getParameter(151), 1.0f);      // the play mode the layout sets
+  EXPECT_EQ(c->AttenteReprogrammation(), 1);  // the full pass stays awaited
+  for (int t = 0; t < 10; ++t) c->IdleFunctionNonGUI();
+  EXPECT_EQ(c->AttenteReprogrammation(), 0);
+  EXPECT_EQ(Etat(*c), programme);
+
+  auto bloc = CoeurDemarre(d.Utilisateur(), "", true);
+  bloc->ProgrammationDepart();
+  const std::vector<uint8_t> programmeBloc = Etat(*bloc);
+  bloc->setSampleRate(48000.0f);
+  bloc->Activation();
+  std::vector<float> l(64), r(64);
+  float* sorties[2] = {l.data(), r.data()};
+  bloc->processReplacing(nullptr, sorties, 64);
+  EXPECT_EQ(bloc->AttenteReprogrammation(), 0);
+  EXPECT_EQ(Etat(*bloc), programmeBloc);
+
+  auto sans = CoeurDemarre(d.Utilisateur(), "", false);
+  const int attente = sans->AttenteReprogrammation();
+  sans->ProgrammationDepart();
+  EXPECT_EQ(sans->Moteur(), nullptr);
+  EXPECT_EQ(sans->AttenteReprogrammation(), attente);
+  for (int p = 0; p < kNbrMarques; ++p) EXPECT_EQ(sans->getParameter(p), c->getParameter(p)) << p;
+}
+
 TEST(Demarrage, AStartingCoreVoidsOnlyANoticeLeftByAnEarlierRun) {
   DossierTemp d;
   std::filesystem::create_directories(d.Utilisateur());
