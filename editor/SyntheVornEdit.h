@@ -410,6 +410,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // The position, in the list of MIDI-assignable parameters, of entry
   // `entree` of the controller sub-menu `tag` (579..584); -1 for none.
   static int PositionMidiCC(int tag, int entree);
+  // Fills the look-for-patch menu from the library (it is empty).
+  void ConstruitMenuLookForPatch();
   // fenetreOuverte follows the dialog panels actually shown; a PWM panel
   // request held while one was open is applied when the last one closes.
   void MajFenetreOuverte();
