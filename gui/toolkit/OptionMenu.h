@@ -72,6 +72,11 @@ class COptionMenu : public CParamDisplay {
   // Makes entry `index` current (with `compteSeparateurs` false the index
   // skips separators); false when there is no such entry or it is a separator.
   bool setCurrent(int32 index, bool compteSeparateurs = true);
+  // Leaves no entry current: the face shows none.
+  void aucunCourant() {
+    courant_ = -1;
+    setDirty(true);
+  }
   CMenuItem* getCurrent() const { return getEntry(courant_); }
   int32 getCurrentIndex() const { return courant_; }
   // The value selects the entry of the nearest index when it exists.

@@ -89,6 +89,19 @@ TEST_F(BancFaces, TheMidiParameterFaceNamesThePickedParameter) {
       EXPECT_EQ(SansBlancs(face), SansBlancs(assigne->texteCompose()));
     }
   }
+  // Opened again from the option menu, the panel shows no parameter.
+  b->edit->menuOption()->choisit(b->edit->menuOption(), 3);
+  b->edit->idle();
+  EXPECT_EQ(TexteFace(b->frame, menu), "");
+  // Ctrl+Cmd on a control opens it to learn that control's parameter.
+  b->edit->OpenCloseFenetreMIDI(0, 0);
+  const int cutoff = b->coeur.getIndexMidifiable(6);
+  b->coeur.IndiqueBoutons(kControl | kApple, cutoff);
+  b->coeur.IndiqueBoutons(0, cutoff);
+  b->edit->idle();
+  ASSERT_EQ(b->edit->panneau(SyntheVornEdit::kMidi).montre, 1);
+  EXPECT_EQ(TexteFace(b->frame, menu), b->coeur.ParamName(cutoff, 1));
+  EXPECT_EQ(SansBlancs(TexteFace(b->frame, menu)), SansBlancs(assigne->texteCompose()));
 }
 
 // FIND lists the program library by group; a pick loads a preset's layers into
