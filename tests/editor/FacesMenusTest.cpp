@@ -136,5 +136,35 @@ TEST_F(BancFaces, TheFindFaceNamesTheGroupPickedFromThroughProgramChanges) {
   EXPECT_EQ(TexteFace(b->frame, find), " Bass");
 }
 
+// A sort picked from a preset menu's sort sub-menu is a command: the menu's
+// face goes on naming the current item.
+TEST_F(BancFaces, ASortPickLeavesThePresetFacesOnTheCurrentItem) {
+  for (CChoix* m : {b->edit->menuGroupe(), b->edit->menuSousGroupe(), b->edit->menuSequencer()}) {
+    SCOPED_TRACE(m->getTag());
+    int tri = -1;
+    for (int i = 0; i < m->getNbEntries(); ++i)
+      if (COptionMenu* s = m->getSubMenu(i); s && (s->getTag() >= 237 && s->getTag() <= 239)) tri = i;
+    ASSERT_GE(tri, 0);
+    const std::string avant = TexteFace(b->frame, m);
+    EXPECT_FALSE(SansBlancs(avant).empty());
+    const std::string tri1 = m->getSubMenu(tri)->getEntry(1)->getTitle();
+    m->choisit(m->getSubMenu(tri), 1);  // the menu may be rebuilt at once
+    for (int i = 0; i < 3; ++i) b->edit->idle();
+    const std::string apres = TexteFace(b->frame, m);
+    EXPECT_NE(apres, tri1);
+    if (m->getTag() == 386) {
+      EXPECT_EQ(apres, avant);  // the pattern stays
+    } else {                    // the groups follow the sort: the face names the ticked one
+      ASSERT_NE(m->getCurrent(), nullptr);
+      EXPECT_TRUE(m->getCurrent()->isChecked());
+      EXPECT_EQ(apres, m->getCurrent()->getTitle());
+    }
+    for (int i = 0; i < m->getNbEntries(); ++i)
+      if (COptionMenu* s = m->getSubMenu(i); s && (s->getTag() >= 237 && s->getTag() <= 239)) tri = i;
+    m->choisit(m->getSubMenu(tri), 0);
+    for (int i = 0; i < 3; ++i) b->edit->idle();
+  }
+}
+
 }  // namespace
 }  // namespace tolv
