@@ -423,8 +423,9 @@ TEST(OptionMenu, ASubMenuOpensBesideItsParentWhereTheWindowHasRoom) {
 TEST(OptionMenu, EveryLevelListsInTheMenuTypeWhateverTheFacesType) {
   for (double taille : {8.0, 30.0}) {
     BancMenu b;
-    CFontDesc police("DejaVu Sans Condensed", taille, kBoldFace);
-    b.menu->setFont(&police);
+    auto* police = new CFontDesc("DejaVu Sans Condensed", taille, kBoldFace);
+    b.menu->setFont(police);
+    police->forget();
     b.presse(30, 30);
     CPoint p = b.centre(0, 4);
     b.bouge(p.x, p.y, 0);
