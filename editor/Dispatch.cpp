@@ -502,6 +502,7 @@ void SyntheVornEdit::PickOption(int tag, int entree) {
         panneaux_[kMidi].drapeau = 1;
         MontreModal(kMidi);
         ie->setMIDI_Index(-1);
+        MontreParametreMidi(-1);
         for (int t : {504, 508, 512, 507, 511}) MiseAjourComposantGraphique(t, ie->getParameter(t));
       } else if (entree == 5) {
         MontreModal(kAbout);

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/SyntheVornEdit.h"
 #include "editor/SyntheVornInterfaceGUI.h"
@@ -370,7 +371,22 @@ void SyntheVornEdit::RemoveAllMenuLookFor() {
 
 void SyntheVornEdit::ConstructionMenuLookForPatch() {
   if (!editeurOuvert_ || !menuLookForPatch_) return;
+  // Every program change rebuilds this menu: the face stays on the group it
+  // showed (the one last picked from), found again by its title since the
+  // library may have moved it; a group that is gone leaves the face blank.
+  std::string montre;
+  if (const CMenuItem* e = menuLookForPatch_->getCurrent()) montre = e->getTitle();
   RemoveAllMenuLookFor();
+  ConstruitMenuLookForPatch();
+  for (int i = 0; !montre.empty() && i < menuLookForPatch_->getNbEntries(); ++i)
+    if (montre == menuLookForPatch_->getEntry(i)->getTitle() && menuLookForPatch_->getSubMenu(i)) {
+      menuLookForPatch_->setCurrent(i);
+      break;
+    }
+  menuLookForPatch_->invalid();
+}
+
+void SyntheVornEdit::ConstruitMenuLookForPatch() {
   CSyntheVornInterface* ie = interfaceEffet_;
   int total = ie->RetourneNombreGroupe(1, 8, -1);
   if (total < 1) return;

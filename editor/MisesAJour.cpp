@@ -71,6 +71,8 @@ void SyntheVornEdit::OpenCloseFenetreMIDI(int ouvre, int index) {
   if (!frame_) return;
   indexMidiEdite_ = index;
   if (ouvre) {
+    // Opened to learn a control's parameter: the face names that parameter.
+    MontreParametreMidi(index);
     panneaux_[kMidi].drapeau = 1;
     MontreModal(kMidi);
   } else if (panneaux_[kMidi].montre) {

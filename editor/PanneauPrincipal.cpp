@@ -164,6 +164,22 @@ int SyntheVornEdit::PositionMidiCC(int tag, int entree) {
   return -1;
 }
 
+void SyntheVornEdit::MontreParametreMidi(int index) {
+  if (!menuMidi_) return;
+  for (int k = 0; index >= 0 && k < menuMidi_->getNbEntries(); ++k) {
+    COptionMenu* s = menuMidi_->getSubMenu(k);
+    for (int i = 0; s && i < s->getNbEntries(); ++i)
+      if (interfaceEffet_->getIndexMidifiable(PositionMidiCC(s->getTag(), i)) == index) {
+        menuMidi_->setCurrent(k);
+        s->setCurrent(i);
+        menuMidi_->invalid();
+        return;
+      }
+  }
+  menuMidi_->aucunCourant();
+  menuMidi_->invalid();
+}
+
 CChoix* SyntheVornEdit::InitChoixMidiCC(int x, int y, int tag, int descripteur, stPanneau& p) {
   CChoix* visible = interfaceGUI_->InitChoix(x, y, tag, descripteur, 0, nullptr, this, p.container);
   if (!visible) return nullptr;

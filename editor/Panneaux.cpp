@@ -273,7 +273,7 @@ void SyntheVornEdit::ConstructionMIDI2() {
   f->InitSwitch(TX(355), TY(338), 515, 4, gx, gy, this, c);
   f->InitKick(TX(58), TY(338), 0, 589, 28, gx, gy, this, c);
   f->InitKick(TX(115), TY(338), 0, 590, 28, gx, gy, this, c);
-  InitChoixMidiCC(TX(176), TY(45), 503, 8, p);
+  menuMidi_ = InitChoixMidiCC(TX(176), TY(45), 503, 8, p);
   f->InitSwitch(TX(453), TY(84), 505, 4, gx, gy, this, c);
   f->InitAfficheTexte(TX(170), TY(60), 506, 4, this, c);
   f->InitEditTexte(TX(313), TY(84), 504, 5, this, c);

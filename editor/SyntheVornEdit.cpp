@@ -208,6 +208,7 @@ void SyntheVornEdit::close() {
   containerFond_ = containerToolbar_ = nullptr;
   fondMontre_ = toolbarMontre_ = 0;
   menuOption_ = menuGroupe_ = menuSousGroupe_ = menuPreset_ = menuSequencer_ = menuLookForPatch_ = nullptr;
+  menuMidi_ = nullptr;
   menuPolyphonie_ = menuNombreVoix_ = nullptr;
   padXY_ = nullptr;
   affichageCourbe_ = nullptr;

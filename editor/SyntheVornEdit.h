@@ -414,6 +414,12 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // The position, in the list of MIDI-assignable parameters, of entry
   // `entree` of the controller sub-menu `tag` (579..584); -1 for none.
   static int PositionMidiCC(int tag, int entree);
+  // The controller menu's face names the parameter whose assignment the MIDI
+  // settings panel shows ("Assigned to"), or none for -1 or a parameter
+  // its lists do not hold.
+  void MontreParametreMidi(int index);
+  // Fills the look-for-patch menu from the library (it is empty).
+  void ConstruitMenuLookForPatch();
   // fenetreOuverte follows the dialog panels actually shown; a PWM panel
   // request held while one was open is applied when the last one closes.
   void MajFenetreOuverte();
@@ -474,6 +480,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   CChoix* menuPreset_ = nullptr;
   CChoix* menuSequencer_ = nullptr;
   CChoix* menuLookForPatch_ = nullptr;
+  CChoix* menuMidi_ = nullptr;  // the MIDI settings panel's controller menu (503)
   CChoix* menuPolyphonie_ = nullptr;
   CChoix* menuNombreVoix_ = nullptr;
   CComposant2D* padXY_ = nullptr;

@@ -68,6 +68,11 @@ constexpr stStyleTexte kEchelleTexte[3] = {
     {"DejaVu Sans", 17.0, false},            // values, field texts, menus
 };
 
+// The open menus' type: their rows are laid out in window pixels at every GUI
+// size, so every menu of the editor lists its entries in this one type,
+// whatever the size of the face it opens from.
+constexpr stStyleTexte kTypeMenu = {"DejaVu Sans", 14.0, false};
+
 // Text size in pixels of a level at a GUI size given by its bitmap divisor
 // (1.0 at 100 %, 2.0 at 50 %).
 inline double TailleTexte(NiveauTexte n, double diviseur) {

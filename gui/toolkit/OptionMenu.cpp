@@ -22,8 +22,8 @@ constexpr CColor kSurvol = palette::kAccent;
 constexpr CColor kTexteSurvol = palette::kTexteSurAccent;
 constexpr CColor kSeparateur = palette::kCadre;
 constexpr CCoord kMargeGauche = 20, kMargeDroite = 22, kLargeurMin = 60;
-// An open list keeps one type for all its levels, never below this size.
-constexpr CCoord kTailleMin = 12;
+// A sub-menu tree is searched this deep at most when a pick is followed up.
+constexpr int kProfondeurMax = 8;
 
 CCoord largeurTexte(const char* t, CFontDesc* police) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -135,8 +135,24 @@ bool COptionMenu::popup() {
   return true;
 }
 
+bool COptionMenu::suitChemin(const COptionMenu* cible, int profondeur) {
+  if (cible == this) return true;
+  if (profondeur >= kProfondeurMax) return false;
+  for (int32 i = 0; i < getNbEntries(); ++i) {
+    COptionMenu* s = getSubMenu(i);
+    if (s && s->suitChemin(cible, profondeur + 1)) {
+      setCurrent(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 void COptionMenu::choisit(COptionMenu* menu, int32 index) {
   beginEdit();
+  // The branch taken becomes current on every level above the pick, so a face
+  // that shows a sub-menu's entry, or the branch itself, names what was picked.
+  suitChemin(menu, 0);
   menu->value_ = static_cast<float>(index);
   menu->courant_ = index;
   menu->setDirty(true);
@@ -166,17 +182,20 @@ int32 COptionMenu::onKeyDown(VstKeyCode& key) {
 CMenuPopup::CMenuPopup(COptionMenu* menu, const CRect& cadre, const CRect& face)
     : CView(cadre),
       racine_(menu),
-      police_(menu->getFont()->getName().c_str(), std::fmax(menu->getFont()->getSize(), kTailleMin),
-              menu->getFont()->getStyle()) {
+      police_(palette::kTypeMenu.famille, palette::kTypeMenu.taille,
+              palette::kTypeMenu.gras ? kBoldFace : 0) {
   racine_->remember();
-  CCoord y = face.bottom;
-  ouvreNiveau(menu, face.left, y, face.left);
+  Niveau n = mesure(menu);
+  CRect& b = n.boite;
+  b.offset(face.left, face.bottom);
+  if (b.right > size_.right) b.offset(std::fmax(face.left - b.getWidth(), 0) - b.left, 0);
   // Not enough room below the face: open above it.
-  if (!niveaux_.empty() && niveaux_[0].boite.bottom > size_.bottom) {
-    CCoord h = niveaux_[0].boite.getHeight();
-    niveaux_[0].boite.offset(0, face.top - h - niveaux_[0].boite.top);
-    if (niveaux_[0].boite.top < 0) niveaux_[0].boite.offset(0, -niveaux_[0].boite.top);
+  if (b.bottom > size_.bottom) {
+    b.offset(0, face.top - b.getHeight() - b.top);
+    if (b.top < 0) b.offset(0, -b.top);
   }
+  menu->remember();
+  niveaux_.push_back(n);
 }
 
 CMenuPopup::~CMenuPopup() {
@@ -184,7 +203,7 @@ CMenuPopup::~CMenuPopup() {
   racine_->forget();
 }
 
-void CMenuPopup::ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauche) {
+CMenuPopup::Niveau CMenuPopup::mesure(COptionMenu* menu) {
   // Each entry's text box is its column less the 1-pixel edges and both margins.
   CCoord colonne = kLargeurMin;
   for (int32 i = 0; i < menu->getNbEntries(); ++i)
@@ -193,12 +212,29 @@ void CMenuPopup::ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauc
   const int n = std::max(1, static_cast<int>(menu->getNbEntries()));
   const int lignesMax = std::max(1, static_cast<int>((size_.getHeight() - 4) / kHauteurEntree));
   const int lignes = std::min(n, lignesMax), colonnes = (n + lignes - 1) / lignes;
-  const CCoord largeur = colonne * colonnes;
-  CRect b(x, y, x + largeur, y + lignes * kHauteurEntree + 4);
-  if (b.right > size_.right) b.offset(std::fmax(xGauche - largeur, 0) - b.left, 0);
+  return {menu, CRect(0, 0, colonne * colonnes, lignes * kHauteurEntree + 4), -1, lignes, colonne};
+}
+
+void CMenuPopup::ouvreSousMenu(COptionMenu* menu, const CRect& parent, CCoord haut) {
+  Niveau n = mesure(menu);
+  CRect& b = n.boite;
+  const CCoord largeur = b.getWidth();
+  // Beside the parent's box: to its right, else to its left; where neither
+  // side has room, on the roomier side against the window's edge, so it
+  // covers as little of the parent as it can.
+  CCoord x;
+  if (parent.right + largeur <= size_.right)
+    x = parent.right;
+  else if (parent.left - largeur >= size_.left)
+    x = parent.left - largeur;
+  else if (size_.right - parent.right >= parent.left - size_.left)
+    x = std::fmax(size_.right - largeur, size_.left);
+  else
+    x = size_.left;
+  b.offset(x, haut);
   if (b.bottom > size_.bottom) b.offset(0, std::fmax(size_.bottom - b.getHeight(), 0) - b.top);
   menu->remember();
-  niveaux_.push_back({menu, b, -1, lignes, colonne});
+  niveaux_.push_back(n);
 }
 
 CRect CMenuPopup::boite(int niveau) const {
@@ -240,8 +276,7 @@ void CMenuPopup::survole(int niveau, int entree) {
       niveaux_.pop_back();
     }
     if (e && e->getSubmenu() && e->isEnabled() && e->getSubmenu()->getNbEntries() > 0) {
-      CRect r = rectEntree(niveau, entree);  // beside the entry's column
-      ouvreNiveau(e->getSubmenu(), r.right - 1, r.top - 2, r.left - 1);
+      ouvreSousMenu(e->getSubmenu(), n.boite, rectEntree(niveau, entree).top - 2);
     }
   }
   niveaux_[niveau].survol = entree;

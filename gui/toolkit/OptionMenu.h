@@ -72,6 +72,11 @@ class COptionMenu : public CParamDisplay {
   // Makes entry `index` current (with `compteSeparateurs` false the index
   // skips separators); false when there is no such entry or it is a separator.
   bool setCurrent(int32 index, bool compteSeparateurs = true);
+  // Leaves no entry current: the face shows none.
+  void aucunCourant() {
+    courant_ = -1;
+    setDirty(true);
+  }
   CMenuItem* getCurrent() const { return getEntry(courant_); }
   int32 getCurrentIndex() const { return courant_; }
   // The value selects the entry of the nearest index when it exists.
@@ -82,7 +87,8 @@ class COptionMenu : public CParamDisplay {
   bool estOuvert() const { return ouvert_; }
   void setOuvert(bool o);
   CBitmap* getBackgroundWhenClick() const { return fondOuvert_; }
-  // Called by the pop-up when the user picks entry `index` of `menu`.
+  // Called by the pop-up when the user picks entry `index` of `menu` (this
+  // menu or one of its sub-menus).
   void choisit(COptionMenu* menu, int32 index);
 
   void draw(CDrawContext* context) override;
@@ -90,6 +96,9 @@ class COptionMenu : public CParamDisplay {
   int32 onKeyDown(VstKeyCode& key) override;
 
  protected:
+  // Makes current, level by level, the entries that lead down to `cible`;
+  // false when `cible` is not in this menu's tree.
+  bool suitChemin(const COptionMenu* cible, int profondeur);
   std::vector<CMenuItem*> entrees_;
   int32 courant_ = -1;
   CBitmap* fondOuvert_;
@@ -124,11 +133,14 @@ class CMenuPopup : public CView {
     int lignes;             // entries per column
     CCoord largeurColonne;  // width of one column
   };
-  void ouvreNiveau(COptionMenu* menu, CCoord x, CCoord y, CCoord xGauche);
+  // A level's layout for `menu`, its box at the origin.
+  Niveau mesure(COptionMenu* menu);
+  // Opens `menu` as the next level beside the box `parent`, from `haut` down.
+  void ouvreSousMenu(COptionMenu* menu, const CRect& parent, CCoord haut);
   bool trouve(const CPoint& p, int* niveau, int* entree) const;
   void survole(int niveau, int entree);
   COptionMenu* racine_;
-  CFontDesc police_;  // the top menu's type, for every level
+  CFontDesc police_;  // the menus' one type, whatever the face's
   std::vector<Niveau> niveaux_;
 };
 

@@ -48,6 +48,9 @@ class CGuiVersEditeur : public CMiseAJourGraphisme {
   void CheckMenuSequencer() override {
     if (edit) edit->CheckMenuSequencer();
   }
+  void OpenCloseFenetreMIDI(int ouvert, int index) override {
+    if (edit) edit->OpenCloseFenetreMIDI(ouvert, index);
+  }
   int OuvrirEchecEcriture(int quoi) override { return edit ? edit->OuvrirEchecEcriture(quoi) : 0; }
   int IsFenetrePresetOuverte() override { return edit ? edit->IsFenetrePresetOuverte() : 0; }
   int IsFenetreOuverte() override { return edit ? edit->IsFenetreOuverte() : 0; }

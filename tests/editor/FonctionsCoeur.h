@@ -32,6 +32,11 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
     coeur_->SetOrigineGUI(0);
   }
   void SetProgramEnCours(int v) override { coeur_->SetProgramEnCours(v); }
+  int getIndexMidifiable(int position) override { return coeur_->getIndexMidifiable(position); }
+  void setMIDI_Index(int position) override {
+    CFonctionsVSTFactices::setMIDI_Index(position);
+    coeur_->setMIDI_Index(position);
+  }
   void IdleFunction() override { coeur_->IdleFunction(); }
   int RetourneIndexEnCours() override { return coeur_->RetourneIndexEnCours(); }
   int RetourneUseFactory(int g, int o) override { return coeur_->RetourneUseFactory(g, o); }

@@ -770,6 +770,71 @@ TEST_F(VueEditeur, TheBrowserFollowsTheCoreAndTakesItsKeys) {
   v->release();
 }
 
+// The first control of a tag under a container.
+ui::CControl* Controle(ui::CViewContainer* c, int tag) {
+  for (int i = 0; c && i < c->getNbViews(); ++i) {
+    ui::CView* v = c->getView(i);
+    auto* k = dynamic_cast<ui::CControl*>(v);
+    if (k && k->getTag() == tag) return k;
+    if (ui::CControl* r = Controle(dynamic_cast<ui::CViewContainer*>(v), tag)) return r;
+  }
+  return nullptr;
+}
+
+// Through the controller: a FIND pick names its group on the face, and
+// keeps it through the A/B switches that rebuild the menu; a parameter picked
+// in the MIDI settings panel is named by its face as by "Assigned to".
+TEST_F(VueEditeur, TheFindAndMidiFacesNameWhatWasPicked) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  essai::DossierTemp dossier;
+  ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 5, 20));
+  CSyntheVorn* coeur = c->controleur->Coeur();
+  CGestionPreset* b = coeur->Bibliotheque(1);
+  b->SetPtInstall(dossier.Usine().c_str(), dossier.Utilisateur().c_str());
+  b->InitImageDisquePresets();
+  e->MiseAJourMenuLookForPatch();
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+
+  CChoix* find = e->menuLookForPatch();
+  ASSERT_GE(find->getNbEntries(), 2);
+  const std::string groupe = find->getEntry(1)->getTitle();
+  find->choisit(find->getSubMenu(1)->getSubMenu(0)->getSubMenu(0), 0);  // "Lower"
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  ASSERT_NE(find->getCurrent(), nullptr);
+  EXPECT_EQ(find->getCurrent()->getTitle(), groupe);
+  ui::CControl* ab = Controle(e->getFrame(), 480);
+  ASSERT_NE(ab, nullptr);
+  for (float valeur : {1.f, 0.f, 1.f}) {
+    ui::COptionMenu* avant = find->getSubMenu(1);
+    ab->setValue(valeur);
+    e->valueChanged(ab);
+    for (int i = 0; i < 3; ++i) app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_NE(find->getSubMenu(1), avant) << "the switch rebuilt the menu";
+    ASSERT_NE(find->getCurrent(), nullptr) << "blank after A/B " << valeur;
+    EXPECT_EQ(find->getCurrent()->getTitle(), groupe);
+  }
+
+  e->menuOption()->choisit(e->menuOption(), 3);  // "Open MIDI settings panel"
+  auto* midi = dynamic_cast<CChoix*>(Controle(e->panneau(SyntheVornEdit::kMidi).container, 503));
+  ASSERT_NE(midi, nullptr);
+  ui::COptionMenu* filtres = midi->getSubMenu(1);
+  midi->choisit(filtres, 0);
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  ASSERT_NE(midi->getCurrent(), nullptr);
+  ASSERT_NE(midi->getCurrent()->getSubmenu(), nullptr);
+  const int coupure = CSyntheVorn::getIndexMidifiable(6);  // the Filters' first entry
+  const std::string nom = coeur->ParamName(coupure, 1);
+  EXPECT_EQ(midi->getCurrent()->getSubmenu()->getCurrent()->getTitle(), nom);
+  EXPECT_EQ(coeur->ParamToValue(506), nom);
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
+}
+
 TEST_F(VueEditeur, TwoHundredOpenCloseCyclesLeaveNothingBehind) {
   EXIGE_X();
   IPlugView* v = c->controleur->createView(ViewType::kEditor);

@@ -259,5 +259,98 @@ TEST(FenetreTextes, BrowserPresetMenusAndBubbleAtEverySize) {
   std::filesystem::remove_all(racine, ec);
 }
 
+// Every menu face the window holds under `c`, panels included.
+void Menus(CViewContainer* c, std::vector<CChoix*>& menus) {
+  for (int i = 0; c && i < c->getNbViews(); ++i) {
+    CView* v = c->getView(i);
+    if (auto* m = dynamic_cast<CChoix*>(v)) menus.push_back(m);
+    if (auto* sous = dynamic_cast<CViewContainer*>(v)) Menus(sous, menus);
+  }
+}
+
+// Opens `menu` down its first branches (the option menu down to its GUI
+// sizes) and checks the open levels: the texts of every level are drawn in
+// the one menu type, and each sub-menu lies beside its parent, not over it.
+void VerifieMenuOuvert(CFrame* f, CChoix* menu, const std::string& etat) {
+  SCOPED_TRACE(etat);
+  ASSERT_TRUE(menu->popup());
+  CMenuPopup* popup = Popup(f);
+  COptionMenu* m = menu;
+  for (int k = 0; m && k < 6; ++k) {
+    int entree = -1;
+    if (menu->getTag() == 464) {
+      entree = k == 0 ? 0 : (k == 1 ? 9 : -1);  // Display, then GUI size
+    } else {
+      for (int i = 0; entree < 0 && i < m->getNbEntries(); ++i)
+        if (m->getSubMenu(i) && m->getSubMenu(i)->getNbEntries() > 0 && m->getEntry(i)->isEnabled())
+          entree = i;
+    }
+    if (entree < 0 || !m->getSubMenu(entree)) break;
+    CPoint p = popup->rectEntree(k, entree).getCenter();
+    popup->onMouseMoved(p, 0);
+    ASSERT_EQ(popup->nombreNiveaux(), k + 2);
+    m = m->getSubMenu(entree);
+  }
+  for (int k = 1; k < popup->nombreNiveaux(); ++k) {
+    const CRect a = popup->boite(k - 1), b = popup->boite(k);
+    const bool recouvre = std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    EXPECT_FALSE(recouvre) << "level " << k << " (" << b.left << ", " << b.top << " - " << b.right << ", "
+                           << b.bottom << ") over its parent (" << a.left << ", " << a.top << " - " << a.right
+                           << ", " << a.bottom << ")";
+  }
+  std::vector<stTexteDessine> textes;
+  CDrawContext::setObservateurTexte(Note, &textes);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, f->getWidth(), f->getHeight());
+  {
+    CDrawContext c(s);
+    popup->draw(&c);
+  }
+  cairo_surface_destroy(s);
+  CDrawContext::setObservateurTexte(nullptr, nullptr);
+  EXPECT_FALSE(textes.empty());
+  for (const stTexteDessine& t : textes)
+    EXPECT_EQ(t.taille, palette::kTypeMenu.taille) << "\"" << t.texte << "\" in another type";
+  Verifie(f, etat);
+  popup->ferme();
+}
+
+// Every menu of the editor, open at every GUI size, over a long library: the
+// main window's, the MIDI settings panel's and the browser's.
+TEST(FenetreTextes, EveryMenuListsInOneTypeBesideItsParentAtEverySize) {
+  CBitmap::setResourceFolder(TOLV_RESSOURCES);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string modele = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolv-menus-XXXXXX";
+  ASSERT_NE(mkdtemp(modele.data()), nullptr);
+  const std::string racine = modele + "/";
+  ASSERT_TRUE(EcritBibliothequeLongue(racine, 40, 120));
+  for (int t = 0; t < 5; ++t) {
+    const std::string n = kNoms[t];
+    BancNavigateur b(racine, t);
+    b.edit->MontrePanneau(SyntheVornEdit::kClavier);
+    std::vector<CChoix*> menus;
+    Menus(b.frame, menus);
+    ASSERT_GE(menus.size(), 6u);
+    for (CChoix* m : menus)
+      if (m->getNbEntries() > 0)
+        VerifieMenuOuvert(b.frame, m, "open_" + std::to_string(m->getTag()) + "_" + n);
+    b.edit->menuOption()->choisit(b.edit->menuOption(), 3);  // the MIDI settings panel
+    menus.clear();
+    Menus(b.Panneau(SyntheVornEdit::kMidi), menus);
+    ASSERT_EQ(menus.size(), 1u);
+    VerifieMenuOuvert(b.frame, menus[0], "open_midi_" + n);
+    b.edit->OpenCloseFenetreMIDI(0, 0);
+    b.edit->OpenViewPreset(1);
+    b.edit->idle();
+    menus.clear();
+    Menus(b.Panneau(SyntheVornEdit::kViewPreset), menus);
+    for (CChoix* m : menus)
+      if (m->getNbEntries() > 0)
+        VerifieMenuOuvert(b.frame, m, "open_browser_" + std::to_string(m->getTag()) + "_" + n);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(racine, ec);
+}
+
 }  // namespace
 }  // namespace tolv

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/Palette.h"
 #include "gui/toolkit/FileSelector.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/OptionMenu.h"
@@ -356,6 +357,94 @@ TEST(OptionMenu, ASubMenuPickIsReportedByTheSubMenuInsideTheTopMenusBracket) {
   EXPECT_EQ(b.ecouteurSous.journal, (std::vector<std::string>{"valueChanged(12,1.000)"}));
   EXPECT_EQ(b.ecouteur.journal, (std::vector<std::string>{"begin(11)", "end(11)"}));
   EXPECT_EQ(b.sous->getCurrentIndex(), 1);
+  // The branch taken is current above the pick: a face can name it.
+  EXPECT_EQ(b.menu->getCurrentIndex(), 4);
+}
+
+// Two levels whose entries are `titres` long, the face at `x` in a window
+// `largeur` wide: the sub-menu opens beside its parent, to its right where
+// the window has room, else to its left; where neither side has room it
+// lies against the window's edge on the roomier side.
+TEST(OptionMenu, ASubMenuOpensBesideItsParentWhereTheWindowHasRoom) {
+  enum Cote { kDroite, kGauche, kBordGauche, kBordDroit };
+  struct Cas {
+    int largeur;
+    double x;
+    const char* titre;
+    Cote cote;
+  } const kCas[] = {
+      {800, 20, "Entry", kDroite},
+      {800, 690, "Entry", kGauche},
+      {800, 400, "A rather long entry title", kGauche},
+      {380, 150, "A rather long entry title", kBordGauche},
+      {380, 20, "A rather long entry title", kBordDroit},
+  };
+  for (const Cas& c : kCas) {
+    SCOPED_TRACE(std::to_string(c.largeur) + " / " + std::to_string(c.x));
+    Banc b(c.largeur, 400);
+    auto* menu = new COptionMenu(CRect(c.x, 20, c.x + 100, 40), &b.ecouteur, 11);
+    auto* sous = new COptionMenu(CRect(), &b.ecouteur, 12);
+    for (int i = 0; i < 3; ++i) sous->addEntry(c.titre);
+    menu->addEntry(c.titre);
+    menu->addEntry(sous, c.titre);
+    sous->forget();
+    b.frame->addView(menu);
+    b.presse(c.x + 10, 30);
+    auto* popup = dynamic_cast<CMenuPopup*>(b.frame->getModalView());
+    ASSERT_NE(popup, nullptr);
+    CPoint p = popup->rectEntree(0, 1).getCenter();
+    b.bouge(p.x, p.y, 0);
+    ASSERT_EQ(popup->nombreNiveaux(), 2);
+    const CRect parent = popup->boite(0), boite = popup->boite(1);
+    EXPECT_GE(boite.left, 0);
+    EXPECT_LE(boite.right, c.largeur);
+    EXPECT_EQ(boite.top, parent.top + 18);  // level with its entry
+    switch (c.cote) {
+      case kDroite:
+        EXPECT_EQ(boite.left, parent.right);
+        break;
+      case kGauche:
+        EXPECT_EQ(boite.right, parent.left);
+        break;
+      case kBordGauche:
+        EXPECT_EQ(boite.left, 0);
+        EXPECT_LT(boite.right, parent.right);
+        break;
+      case kBordDroit:
+        EXPECT_EQ(boite.right, c.largeur);
+        EXPECT_GT(boite.left, parent.left);
+        break;
+    }
+    popup->ferme();
+  }
+}
+
+// Whatever type the faces use, an open menu lists every level in the one menu type.
+TEST(OptionMenu, EveryLevelListsInTheMenuTypeWhateverTheFacesType) {
+  for (double taille : {8.0, 30.0}) {
+    BancMenu b;
+    auto* police = new CFontDesc("DejaVu Sans Condensed", taille, kBoldFace);
+    b.menu->setFont(police);
+    police->forget();
+    b.presse(30, 30);
+    CPoint p = b.centre(0, 4);
+    b.bouge(p.x, p.y, 0);
+    ASSERT_EQ(b.popup()->nombreNiveaux(), 2);
+    std::vector<stTexteDessine> textes;
+    CDrawContext::setObservateurTexte(
+        [](const stTexteDessine& t, void* d) { static_cast<std::vector<stTexteDessine>*>(d)->push_back(t); },
+        &textes);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600);
+    {
+      CDrawContext c(s);
+      b.popup()->draw(&c);
+    }
+    cairo_surface_destroy(s);
+    CDrawContext::setObservateurTexte(nullptr, nullptr);
+    ASSERT_EQ(textes.size(), 6u);  // four entries, no separator text, and two in the sub-menu
+    for (const stTexteDessine& t : textes) EXPECT_EQ(t.taille, palette::kTypeMenu.taille) << t.texte;
+    b.popup()->ferme();
+  }
 }
 
 TEST(OptionMenu, EscapeOrAPressOutsideClosesWithoutAPick) {

@@ -1,0 +1,170 @@
+// What the faces of the MIDI settings panel's parameter menu and of the FIND
+// menu say after a pick, over a real controller-side core and a long library:
+// the face is read from what the editor draws, not from the menu's state.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/SyntheVornEdit.h"
+#include "gui/AfficheTexte.h"
+#include "gui/Choix.h"
+#include "gui/toolkit/Bitmap.h"
+#include "gui/toolkit/DrawContext.h"
+#include "tests/editor/BancEditeur.h"
+#include "tests/editor/BancNavigateur.h"
+#include "tests/editor/BibliothequeLongue.h"
+
+namespace tolv {
+namespace {
+
+using namespace ui;
+
+void Note(const stTexteDessine& t, void* d) { static_cast<std::vector<stTexteDessine>*>(d)->push_back(t); }
+
+// The texts a fresh render of the window draws inside the face of `menu`.
+std::string TexteFace(CFrame* frame, CView* menu) {
+  CPoint coin = menu->getViewSize().getTopLeft();
+  menu->localToFrame(coin);
+  const CRect face(coin.x, coin.y, coin.x + menu->getWidth(), coin.y + menu->getHeight());
+  std::vector<stTexteDessine> textes;
+  CDrawContext::setObservateurTexte(Note, &textes);
+  cairo_surface_destroy(frame->rendu());
+  CDrawContext::setObservateurTexte(nullptr, nullptr);
+  std::string s;
+  for (const stTexteDessine& t : textes)
+    if (face.pointInside(t.visible.getCenter())) s += t.texte;
+  return s;
+}
+
+std::string SansBlancs(std::string s) {
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+struct BancFaces : ::testing::Test {
+  std::string racine;
+  std::unique_ptr<BancNavigateur> b;
+  void SetUp() override {
+    CBitmap::setResourceFolder(DossierBitmapsUnis());
+    const char* tmp = std::getenv("TMPDIR");
+    std::string modele = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolv-faces-XXXXXX";
+    ASSERT_NE(mkdtemp(modele.data()), nullptr);
+    racine = modele + "/";
+    ASSERT_TRUE(EcritBibliothequeLongue(racine, 40, 60));
+    b = std::make_unique<BancNavigateur>(racine, 2);
+    b->edit->MontrePanneau(SyntheVornEdit::kClavier);
+  }
+  void TearDown() override {
+    b.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(racine, ec);
+  }
+};
+
+// Each controller sub-menu's pick: the face names the parameter that
+// "Assigned to" names.
+TEST_F(BancFaces, TheMidiParameterFaceNamesThePickedParameter) {
+  b->edit->menuOption()->choisit(b->edit->menuOption(), 3);  // "Open MIDI settings panel"
+  ASSERT_EQ(b->edit->panneau(SyntheVornEdit::kMidi).montre, 1);
+  auto* menu = BancNavigateur::Trouve<CChoix>(b->Panneau(SyntheVornEdit::kMidi), 503);
+  auto* assigne = BancNavigateur::Trouve<CAfficheTexte>(b->Panneau(SyntheVornEdit::kMidi), 506);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(assigne, nullptr);
+  EXPECT_EQ(TexteFace(b->frame, menu), "");  // nothing picked yet
+  ASSERT_EQ(menu->getNbEntries(), 6);
+  for (int k = 0; k < menu->getNbEntries(); ++k) {
+    COptionMenu* sous = menu->getSubMenu(k);
+    ASSERT_NE(sous, nullptr);
+    for (int i : {0, static_cast<int>(sous->getNbEntries()) - 1}) {
+      SCOPED_TRACE(std::string(menu->getEntry(k)->getTitle()) + " entry " + std::to_string(i));
+      menu->choisit(sous, i);
+      b->edit->idle();
+      const std::string face = TexteFace(b->frame, menu);
+      EXPECT_EQ(face, sous->getEntry(i)->getTitle());
+      EXPECT_EQ(SansBlancs(face), SansBlancs(assigne->texteCompose()));
+    }
+  }
+  // Opened again from the option menu, the panel shows no parameter.
+  b->edit->menuOption()->choisit(b->edit->menuOption(), 3);
+  b->edit->idle();
+  EXPECT_EQ(TexteFace(b->frame, menu), "");
+  // Ctrl+Cmd on a control opens it to learn that control's parameter.
+  b->edit->OpenCloseFenetreMIDI(0, 0);
+  const int cutoff = b->coeur.getIndexMidifiable(6);
+  b->coeur.IndiqueBoutons(kControl | kApple, cutoff);
+  b->coeur.IndiqueBoutons(0, cutoff);
+  b->edit->idle();
+  ASSERT_EQ(b->edit->panneau(SyntheVornEdit::kMidi).montre, 1);
+  EXPECT_EQ(TexteFace(b->frame, menu), b->coeur.ParamName(cutoff, 1));
+  EXPECT_EQ(SansBlancs(TexteFace(b->frame, menu)), SansBlancs(assigne->texteCompose()));
+}
+
+// FIND lists the program library by group; a pick loads a preset's layers into
+// a keyboard, and the face then names the group picked from, through the
+// rebuilds that every program change (the A/B switch among them) sets off.
+TEST_F(BancFaces, TheFindFaceNamesTheGroupPickedFromThroughProgramChanges) {
+  CChoix* find = b->edit->menuLookForPatch();
+  ASSERT_NE(find, nullptr);
+  int bass = -1;
+  for (int g = 0; g < find->getNbEntries(); ++g)
+    if (std::string(find->getEntry(g)->getTitle()) == " Bass") bass = g;
+  ASSERT_GT(bass, 0) << "the library has a Bass group after the first one";
+  const std::string premier = find->getEntry(0)->getTitle();
+  COptionMenu* preset = find->getSubMenu(bass)->getSubMenu(0)->getSubMenu(1);
+  ASSERT_NE(preset, nullptr);
+  EXPECT_EQ(TexteFace(b->frame, find).substr(0, 4), premier.substr(0, 4));
+
+  find->choisit(preset, 0);  // "Lower"
+  b->edit->idle();
+  EXPECT_EQ(TexteFace(b->frame, find), " Bass");
+
+  // A and B in turn, then the library rescanned: each rebuilds the menu.
+  for (float ab : {1.f, 0.f}) {
+    COptionMenu* avant = find->getSubMenu(bass);
+    b->fonctions.setParameterAutomated(480, ab);
+    for (int i = 0; i < 3; ++i) b->edit->idle();
+    EXPECT_NE(find->getSubMenu(bass), avant) << "the A/B switch rebuilt the menu";
+    EXPECT_EQ(TexteFace(b->frame, find), " Bass") << "after A/B " << ab;
+  }
+  b->edit->MiseAJourMenuLookForPatch();
+  b->edit->idle();
+  EXPECT_EQ(TexteFace(b->frame, find), " Bass");
+}
+
+// A sort picked from a preset menu's sort sub-menu is a command: the menu's
+// face goes on naming the current item.
+TEST_F(BancFaces, ASortPickLeavesThePresetFacesOnTheCurrentItem) {
+  for (CChoix* m : {b->edit->menuGroupe(), b->edit->menuSousGroupe(), b->edit->menuSequencer()}) {
+    SCOPED_TRACE(m->getTag());
+    int tri = -1;
+    for (int i = 0; i < m->getNbEntries(); ++i)
+      if (COptionMenu* s = m->getSubMenu(i); s && (s->getTag() >= 237 && s->getTag() <= 239)) tri = i;
+    ASSERT_GE(tri, 0);
+    const std::string avant = TexteFace(b->frame, m);
+    EXPECT_FALSE(SansBlancs(avant).empty());
+    const std::string tri1 = m->getSubMenu(tri)->getEntry(1)->getTitle();
+    m->choisit(m->getSubMenu(tri), 1);  // the menu may be rebuilt at once
+    for (int i = 0; i < 3; ++i) b->edit->idle();
+    const std::string apres = TexteFace(b->frame, m);
+    EXPECT_NE(apres, tri1);
+    if (m->getTag() == 386) {
+      EXPECT_EQ(apres, avant);  // the pattern stays
+    } else {                    // the groups follow the sort: the face names the ticked one
+      ASSERT_NE(m->getCurrent(), nullptr);
+      EXPECT_TRUE(m->getCurrent()->isChecked());
+      EXPECT_EQ(apres, m->getCurrent()->getTitle());
+    }
+    for (int i = 0; i < m->getNbEntries(); ++i)
+      if (COptionMenu* s = m->getSubMenu(i); s && (s->getTag() >= 237 && s->getTag() <= 239)) tri = i;
+    m->choisit(m->getSubMenu(tri), 0);
+    for (int i = 0; i < 3; ++i) b->edit->idle();
+  }
+}
+
+}  // namespace
+}  // namespace tolv
