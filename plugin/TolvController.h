@@ -29,12 +29,20 @@
 // whole program, and a layer value would land in every selected layer. While
 // the mouse holds an editor gesture the announcement waits for its end.
 //
+// The same batch end carries the current program's names and tags (its tag
+// records) to the processor when the editor changed them (a save, a save as,
+// a rename, a tag or favourite edit, a layer's record): the processor's state
+// is what the host saves, and a reload must show them. A whole program sent to
+// the processor carries them already; a state received from the host is
+// where both sides start from.
+//
 // Threads: everything here runs on the host's main thread.
 
 #include <memory>
 
 #include "core/parameters/ParametresIndex.h"
 #include "core/runtime/MiseAJourGraphisme.h"
+#include "core/state/ZoneChunk.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstmidilearn.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -193,6 +201,9 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // The host's values of the parameters that moved in the core since they
   // were last announced, and one restart when any did.
   void AnnonceChangements();
+  // The current program's tag records to the processor when they differ from
+  // those it last had from this side (`envoie` false: only noted).
+  void SuitInfos(bool envoie);
   void Redemarre(Steinberg::int32 drapeaux);
   bool EnvoieProgramme(const char* id);
 
@@ -210,6 +221,8 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // The core's value of each host parameter when the host last learnt it.
   float annonces_[kNbrParametresVst] = {};
   bool toutRelire_ = false;  // a state: every host value is compared with the core's
+  // The current program's tag records as the processor last had them from here.
+  InfoPreset infosProcesseur_[kNbrInfosProgramme] = {};
 };
 
 }  // namespace tolv::vst
