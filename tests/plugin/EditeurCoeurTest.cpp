@@ -230,13 +230,16 @@ TEST_F(EditeurCoeur, ANameSavedInTheEditorIsInTheHostsStateAndComesBackWithIt) {
   auto* editeur = new TolvEditorView(controleur);
   Rend(4096);
   i->Messages().Vide();
-  // The toolbar's name face (453; a '*' marks a program changed since its load) and tag texts.
-  auto face = [](CSyntheVorn* c, int tag) {
-    std::string t = c->ParamToValue(tag);
-    if (tag == 453 && !t.empty() && t.back() == '*') t.pop_back();
-    return t;
+  // The toolbar's preset menu (385) shows the library's current item; the
+  // information texts its tags (418 author, 419 style).
+  auto courant = [](CSyntheVorn* c) {
+    char sousGroupe[64] = {}, groupe[64] = {}, nom[64] = {};
+    c->RetourneNomPreset(1, sousGroupe, groupe, nom, c->RetourneGroupeCourant(1, 7),
+                         c->RetourneGroupeCourant(1, 8), c->RetournePresetCourant(1));
+    return std::string(nom);
   };
-  ASSERT_NE(face(coeur, 453), "Ro Test");
+  auto face = [](CSyntheVorn* c, int tag) { return std::string(c->ParamToValue(tag)); };
+  ASSERT_NE(courant(coeur), "Ro Test");
   char nom[] = "Ro Test", auteur[] = "Night Owl", style[] = "Drone";
   editeur->ChangeNomPreset(1, nom);
   editeur->ChangeNomAuteur(1, auteur);
@@ -283,7 +286,7 @@ TEST_F(EditeurCoeur, ANameSavedInTheEditorIsInTheHostsStateAndComesBackWithIt) {
   ASSERT_EQ(j.ChargeEtatProcesseur(etat), kResultOk);
   ASSERT_EQ(j.EtatVersControleur(etat), kResultOk);
   CSyntheVorn* autre = static_cast<TolvController*>(j.Controleur())->Coeur();
-  EXPECT_EQ(face(autre, 453), "Ro Test");
+  EXPECT_EQ(courant(autre), "Ro Test");
   EXPECT_EQ(face(autre, 418), "Night Owl");
   EXPECT_EQ(face(autre, 419), "Drone");
   EXPECT_EQ(autre->ProgrammeCourant().infoProgramme.numero, sauve.numero);
