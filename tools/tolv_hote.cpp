@@ -3,6 +3,7 @@
 //
 //   tolv_hote info BUNDLE
 //   tolv_hote params BUNDLE STATE
+//   tolv_hote program STATE
 //   tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]
 //                           [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]
 //
@@ -20,6 +21,10 @@
 // host then reads of each parameter, "id<TAB>value" per line. STATE is the
 // processor's state as getState wrote it, or a VST 3 preset file holding it
 // (its "Comp" chunk, as hosts store a plug-in's state in their projects).
+//
+// program prints the name and tags of the program the state plays (A or B by
+// its selector), as a reloaded instance finds its preset by them:
+// "name<TAB>text", then bank, author, project, style, type, feeling.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state/ZoneChunk.h"
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/Rendu.h"
@@ -44,6 +50,7 @@ constexpr double kPreparation = 0.1;  // seconds rendered, and not kept, before 
 constexpr const char* kUsage =
     "usage: tolv_hote info BUNDLE\n"
     "       tolv_hote params BUNDLE STATE\n"
+    "       tolv_hote program STATE\n"
     "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
     "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n";
 
@@ -142,6 +149,23 @@ int Params(CModuleVst3& module, CApplicationHote& hote, const std::string& chemi
   return 0;
 }
 
+int Programme(const std::string& chemin) {
+  std::vector<uint8_t> etat;
+  tolv::ZoneChunk_2_0 zone;
+  if (!LitEtat(chemin, etat) || etat.size() != sizeof zone) {
+    std::fprintf(stderr, "%s: no processor state\n", chemin.c_str());
+    return 1;
+  }
+  std::memcpy(&zone, etat.data(), sizeof zone);
+  const tolv::InfoPreset& i = zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1].infoProgramme;
+  const std::pair<const char*, const char*> champs[] = {
+      {"name", i.nom},    {"bank", i.banque}, {"author", i.auteur},  {"project", i.projet},
+      {"style", i.genre}, {"type", i.type},   {"feeling", i.feeling}};
+  for (const auto& [cle, texte] : champs)
+    std::printf("%s\t%.*s\n", cle, 63, texte);  // a field holds at most 63 characters and its NUL
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +178,7 @@ int main(int argc, char** argv) {
                                                   {"--set", true},
                                                   {"--no-run-loop", false}});
   if (code >= 0) return code;
+  if (argc == 3 && std::string(argv[1]) == "program") return Programme(argv[2]);
   if (argc < 3) {
     Usage();
     return 2;
