@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/SyntheVorn.h"
 #include "fuzz/Harnais.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
@@ -121,8 +122,8 @@ void MessagesDesDeuxCotes() {
   c->TraitEvenement(60, 100, 0, 0, 0);
   c->DemandeReprogrammation();
   {
-    TolvController::CLot lot(c);  // a rename: the tag records go to the processor as the batch ends
-    c->Coeur()->ChangeNomPreset(1, "Seed");
+    TolvController::CLot lot(c);  // a program named anew: its tag records go as the batch ends
+    std::snprintf(c->Coeur()->ProgrammeCourant().infoProgramme.nom, sizeof(InfoPreset::nom), "Seed");
   }
   // The processor's reports, as its core makes them.
   auto* p = static_cast<TolvVST3*>(instance->Composant());
