@@ -95,7 +95,7 @@ void TolvController::EnregistreParametres() {
 
 void TolvController::SuitInfos(bool envoie) {
   if (!coeur_) return;
-  const InfoPreset* infos = &coeur_->ProgrammeCourant().infoProgramme;
+  const InfoPreset* infos = InfosProgramme(coeur_->ProgrammeCourant());
   if (std::memcmp(infos, infosProcesseur_, sizeof infosProcesseur_) == 0) return;
   if (envoie) EnvoieBloc(*this, kChunkInfoPreset, infos, kTailleInfos);
   std::memcpy(infosProcesseur_, infos, sizeof infosProcesseur_);

@@ -259,11 +259,11 @@ void CSyntheVorn::Execute(const stCommande& c, const void* charge, bool surAudio
     case stCommande::kInfos:
       if (charge != nullptr) {
         constexpr size_t kTaille = kNbrInfosProgramme * sizeof(InfoPreset);
-        memcpy(&ProgrammeCourant().infoProgramme, charge, kTaille);
+        memcpy(InfosProgramme(ProgrammeCourant()), charge, kTaille);
         // A program received before and still waiting for its fade's silence
         // is the one the editor named: it swaps in with the new names.
         if (echangeAudio_ && genreEchangeAudio_ == kEchangeProgramme)
-          memcpy(&programmeAudio_.infoProgramme, charge, kTaille);
+          memcpy(InfosProgramme(programmeAudio_), charge, kTaille);
       }
       break;
     default:
@@ -441,7 +441,7 @@ void CSyntheVorn::InfosRecues(const InfoPreset* infos) {
   VerifieInfosRecues(verifiees, infos);
   // The last program received keeps them too: a state copied while it still
   // waits for its fade, and a later fade that swaps it in again, hold them.
-  memcpy(&programmeEnAttente_.infoProgramme, verifiees, sizeof verifiees);
+  memcpy(InfosProgramme(programmeEnAttente_), verifiees, sizeof verifiees);
   stCommande c;
   c.genre = stCommande::kInfos;
   Envoie(c, verifiees, sizeof verifiees);

@@ -93,6 +93,16 @@ static_assert(offsetof(ParamProgramme_2_0, infoSequenceur) ==
                   offsetof(ParamProgramme_2_0, nom) ==
                       offsetof(ParamProgramme_2_0, infoProgramme) + kNbrInfosProgramme * sizeof(InfoPreset),
               "the tag records are one block");
+// A program's tag records as one array, reached from the program itself (so a
+// copy of all of them is a copy inside the program, not past its first record).
+inline InfoPreset* InfosProgramme(ParamProgramme_2_0& p) {
+  return reinterpret_cast<InfoPreset*>(reinterpret_cast<unsigned char*>(&p) +
+                                       offsetof(ParamProgramme_2_0, infoProgramme));
+}
+inline const InfoPreset* InfosProgramme(const ParamProgramme_2_0& p) {
+  return reinterpret_cast<const InfoPreset*>(reinterpret_cast<const unsigned char*>(&p) +
+                                             offsetof(ParamProgramme_2_0, infoProgramme));
+}
 
 // The whole state: 46,128 bytes, version 1.02.
 struct ZoneChunk_2_0 {
