@@ -278,6 +278,10 @@ class CSyntheVorn : public CClassePresetCallback {
   void LayerRecu(const Layer_1_0* layer);                             // "ChunkLayer"
   void SequenceRecue(const ParamProgramme_2_0* programme);            // "ChunkPresetSequenceur"
   void PisteRecue(int genre, const float* valeurs);  // 512 floats ("MiseAJourAlgoSequenceur...")
+  // The current program's tag records as the editor left them after a save,
+  // a rename or a tag change ("ChunkInfoPreset": kNbrInfosProgramme records):
+  // the state the host saves carries them. A program still fading in gets them too.
+  void InfosRecues(const InfoPreset* infos);
   // Main thread: the host state. ChargeEtat loads a state block (setChunk)
   // under the engine lock; CopieEtat copies the state record (46,128 bytes)
   // into `destination` and answers its size, or 0 when `taille` is too small.
@@ -615,6 +619,7 @@ class CSyntheVorn : public CClassePresetCallback {
   // (main thread): `dst` receives the checked copy of `src`.
   void VerifieProgrammeRecu(ParamProgramme_2_0* dst, const ParamProgramme_2_0* src);
   void VerifieLayerRecu(Layer_1_0* dst, const Layer_1_0* src);
+  void VerifieInfosRecues(InfoPreset* dst, const InfoPreset* src);  // kNbrInfosProgramme records
   // A track of 512 floats of kind 0 (pitch), 1 (velocity) or 2 (trigger).
   void VerifiePisteRecue(int genre, const float* src, float* dst);
   float EndianSwapFloat(float valeur) const;

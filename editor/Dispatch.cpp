@@ -92,10 +92,13 @@ void SyntheVornEdit::controlEndEdit(CControl* control) {
   if (!editeurOuvert_ || !control) return;
   editionEnCours_ = 0;
   tagEdition_ = -1;
-  // The bubble shown for the edit goes with it; hovering may bring it back.
+  // The bubble shown for the edit goes with it; hovering may bring it back,
+  // once the pointer moves (at rest on the knob it would bring back the same
+  // value 250 ms later, the edit over).
   if (popUpMontre_) SetPositionPopUp(-1, 0);
   tagPopUp_ = -1;
   compteurSurvol_ = 0;
+  survolSuspendu_ = frame_ && frame_->getCurrentMouseLocation(pointFinEdition_) ? 1 : 0;
   if (control->getTag() >= 0 && control->getTag() < 594)
     interfaceEffet_->controlEndEditVST(control->getTag());
 }

@@ -27,9 +27,11 @@ void SyntheVornEdit::idle() {
   // dispatch, whose own pass then stops here: the recursion ends at depth 1.
   ++profondeurPasse_;
   CSyntheVornInterface* ie = interfaceEffet_;
+  // Outside the window (or the window hidden) the pointer hovers nothing.
   CPoint souris;
-  if (frame_) frame_->getCurrentMouseLocation(souris);
+  const bool dedans = frame_ && frame_->getCurrentMouseLocation(souris);
   int x = static_cast<int>(souris.x), y = static_cast<int>(souris.y);
+  if (survolSuspendu_ && (!dedans || souris != pointFinEdition_)) survolSuspendu_ = 0;
   int avecNom = ie->getParameter(234) > 0.5f ? 1 : 0;
 
   ie->callEffectIdleFunction();
@@ -63,7 +65,8 @@ void SyntheVornEdit::idle() {
     origineVueX_ = origineVueY_ = 0;
     int t = -1;
     const stPanneau& vue = panneaux_[kViewPreset];
-    if (fenetrePresetOuverte_ && vue.container && vue.container->getViewSize().pointInside(souris)) {
+    if (dedans && fenetrePresetOuverte_ && vue.container &&
+        vue.container->getViewSize().pointInside(souris)) {
       origineVueX_ = vue.gauche;
       origineVueY_ = vue.haut;
       CView* v = frame_->getViewAt(souris, true);
@@ -86,7 +89,7 @@ void SyntheVornEdit::idle() {
     if (midi.montre && midi.container) {
       origineVueX_ = midi.gauche;
       origineVueY_ = midi.haut;
-      if (GetIndexVST(x - origineVueX_, y - origineVueY_) == 503) {
+      if (dedans && GetIndexVST(x - origineVueX_, y - origineVueY_) == 503) {
         if (!menuMidiSurvole_) ChangementTypeComposant(503, 0);
         menuMidiSurvole_ = 1;
       } else if (menuMidiSurvole_) {
@@ -113,8 +116,9 @@ void SyntheVornEdit::idle() {
       else if (IsIndexPopup(tagPopUp_) && ie->getParameter(232) > 0.5f)
         SetPositionPopUp(tagPopUp_, avecNom);
     } else {
-      CView* vue = frame_->getViewAt(souris, true);
+      CView* vue = dedans ? frame_->getViewAt(souris, true) : nullptr;
       int t = vue ? GetViewIndexVST(vue, x, y) : -1;
+      if (survolSuspendu_) t = -1;  // at rest where an edit ended: no hover yet
       if (t >= 0) {
         survol = t;
         RegleSurvol(t, avecNom);

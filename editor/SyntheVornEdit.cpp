@@ -224,6 +224,7 @@ void SyntheVornEdit::close() {
   editionEnCours_ = 0;
   tagPopUp_ = -1;
   compteurSurvol_ = 0;
+  survolSuspendu_ = 0;
   menuSequencerSurvole_ = menuMidiSurvole_ = 0;
   pwmEnAttente_[0] = pwmEnAttente_[1] = -1;
   nouveauPreset_ = renameGroupe_ = renameSousGroupe_ = 0;

@@ -628,6 +628,10 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // Idle pass and bubble (Idle.cpp).
   void RegleSurvol(int t, int avecNom);
   int compteurSurvol_ = 0;
+  // Where the pointer was when an edit ended: the bubble that went with the
+  // edit comes back only for a hover, once the pointer has moved from there.
+  int survolSuspendu_ = 0;
+  ui::CPoint pointFinEdition_;
   // The browser's date fields (461 modification, 462 creation): they show the
   // preset its other fields show.
   CAfficheTexte* dateVue_[2] = {nullptr, nullptr};

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/SyntheVorn.h"
 #include "fuzz/Harnais.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
@@ -120,6 +121,10 @@ void MessagesDesDeuxCotes() {
   c->MessageMiseAjourCurrentVoiceEdit(selection, 2);
   c->TraitEvenement(60, 100, 0, 0, 0);
   c->DemandeReprogrammation();
+  {
+    TolvController::CLot lot(c);  // a program named anew: its tag records go as the batch ends
+    std::snprintf(c->Coeur()->ProgrammeCourant().infoProgramme.nom, sizeof(InfoPreset::nom), "Seed");
+  }
   // The processor's reports, as its core makes them.
   auto* p = static_cast<TolvVST3*>(instance->Composant());
   p->MiseAjourRoutage(1, 0, 2, 1, 0);
@@ -135,7 +140,8 @@ void MessagesDesDeuxCotes() {
   Messages(vus, false, "messages_processeur",
            {kIdleIntMessage, kUpdateParameter, kChunkPreset, kChunkLayer, kChunkPresetSequenceur,
             kMiseAJourAlgoSequenceurPitch, kMiseAJourAlgoSequenceurVelo, kMiseAJourAlgoSequenceurTrig,
-            kMajCurrentVoiceSelect, kTraitEvenement, kReprogrammation, kTextMessage, kGuiClavierChanged});
+            kMajCurrentVoiceSelect, kTraitEvenement, kReprogrammation, kTextMessage, kGuiClavierChanged,
+            kChunkInfoPreset});
   Messages(vus, true, "messages_controleur",
            {kGuiClavierChanged, kIsSeqTrackRecorded, kIsVoiceTrig, kSeqRunning, kMajSeqNbrClock,
             kMiseAjourGUISequenceurPitch, kMiseAjourGUISequenceurVelo, kMiseAjourGUISequenceurTrig,

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* octets, size_t taille) {
       {kReprogrammation, 0},
       {kTextMessage, 0},
       {kGuiClavierChanged, kTailleClavier},
+      {kChunkInfoPreset, kTailleInfos},
   };
   static tolv::fuzz::CInstance instance;
   instance.Reinitialise();

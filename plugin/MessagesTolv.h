@@ -46,7 +46,8 @@ constexpr const char* kIdleIntMessage = "IdleIntMessage";    // integer 0 or 1
 constexpr const char* kUpdateParameter = "UpdateParameter";  // text "%d#%e": index 128..593, value
 constexpr const char* kChunkPreset = "ChunkPreset";          // record: one program
 constexpr const char* kChunkLayer = "ChunkLayer";            // record: one layer
-constexpr const char* kChunkPresetSequenceur = "ChunkPresetSequenceur";                // record: one program
+constexpr const char* kChunkPresetSequenceur = "ChunkPresetSequenceur";  // record: one program
+constexpr const char* kChunkInfoPreset = "ChunkInfoPreset";  // record: the current program's tag records
 constexpr const char* kMiseAJourAlgoSequenceurPitch = "MiseAJourAlgoSequenceurPitch";  // record: 512 floats
 constexpr const char* kMiseAJourAlgoSequenceurVelo = "MiseAJourAlgoSequenceurVelo";
 constexpr const char* kMiseAJourAlgoSequenceurTrig = "MiseAJourAlgoSequenceurTrig";
@@ -64,6 +65,7 @@ constexpr int kTagClavier = 483;
 constexpr uint32_t kTailleClavier = 128 * 4;
 constexpr uint32_t kTailleProgramme = sizeof(ParamProgramme_2_0);
 constexpr uint32_t kTailleLayer = sizeof(Layer_1_0);
+constexpr uint32_t kTailleInfos = kNbrInfosProgramme * sizeof(InfoPreset);
 constexpr uint32_t kTaillePistes = kNbrPasSequenceur * kNbrPistesSequenceur * 4;
 constexpr uint32_t kTailleTexteMax = 512;  // the longest text (25 fields) is well under this
 constexpr int kIndexMinUpdate = 128, kIndexMaxUpdate = 593;

@@ -59,6 +59,7 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
   // The defaults declared next are the processor's programmed starting program.
   coeur_->ProgrammationDepart();
   EnregistreParametres();
+  SuitInfos(false);  // both cores start from the same first program
   return kResultOk;
 }
 
@@ -94,8 +95,17 @@ void TolvController::EnregistreParametres() {
   addUnit(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId));
 }
 
+void TolvController::SuitInfos(bool envoie) {
+  if (!coeur_) return;
+  const InfoPreset* infos = InfosProgramme(coeur_->ProgrammeCourant());
+  if (std::memcmp(infos, infosProcesseur_, sizeof infosProcesseur_) == 0) return;
+  if (envoie) EnvoieBloc(*this, kChunkInfoPreset, infos, kTailleInfos);
+  std::memcpy(infosProcesseur_, infos, sizeof infosProcesseur_);
+}
+
 void TolvController::AnnonceChangements() {
   if (!coeur_ || parameters.getParameterCount() < kNbrParametresVst) return;  // still starting
+  SuitInfos(true);
   // A drag in the editor: its changes are told once, when the mouse lets go.
   if (coeur_->ProfondeurEdition() > 0 && coeur_->Souris()) return;
   // Below this a host value and the core's float are the same value.
@@ -127,6 +137,7 @@ tresult PLUGIN_API TolvController::setComponentState(IBStream* state) {
   if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
     return kResultFalse;
   if (coeur_->setChunk(etat.data(), static_cast<int>(etat.size()), true) != 0) return kResultFalse;
+  SuitInfos(false);  // the processor holds this state
   // The host's view follows the processor's state, the read-only values
   // included: every value is compared as the batch ends.
   toutRelire_ = true;

@@ -29,6 +29,13 @@
 // whole program, and a layer value would land in every selected layer. While
 // the mouse holds an editor gesture the announcement waits for its end.
 //
+// The same batch end carries the current program's names and tags (its tag
+// records) to the processor when the editor changed them (a save, a save as,
+// a rename, a tag or favourite edit, a layer's record): the processor's state
+// is what the host saves, and a reload must show them. A whole program sent to
+// the processor carries them already; a state received from the host is
+// where both sides start from.
+//
 // Threads: everything here runs on the host's main thread.
 
 #include <atomic>
@@ -36,6 +43,7 @@
 
 #include "core/parameters/ParametresIndex.h"
 #include "core/runtime/MiseAJourGraphisme.h"
+#include "core/state/ZoneChunk.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstmidilearn.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -196,6 +204,9 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // The host's values of the parameters that moved in the core since they
   // were last announced, and one restart when any did.
   void AnnonceChangements();
+  // The current program's tag records to the processor when they differ from
+  // those it last had from this side (`envoie` false: only noted).
+  void SuitInfos(bool envoie);
   void Redemarre(Steinberg::int32 drapeaux);
   bool EnvoieProgramme(const char* id);
 
@@ -220,6 +231,8 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // back as a whole edit, as if the musician had turned the knob. Marked on the
   // host's MIDI thread (its audio thread, in Ardour), taken on the main thread.
   std::atomic<uint32_t> pilotes_[4] = {};
+  // The current program's tag records as the processor last had them from here.
+  InfoPreset infosProcesseur_[kNbrInfosProgramme] = {};
 };
 
 }  // namespace tolv::vst

@@ -264,7 +264,9 @@ int TolvController::MessageMiseAjourCurrentVoiceEdit(const int* selection, int l
 void TolvController::DemandeReprogrammation() { EnvoieEntier(*this, kReprogrammation, 3); }
 
 bool TolvController::EnvoieProgramme(const char* id) {
-  return coeur_ && EnvoieBloc(*this, id, coeur_->getChunkPreset(), kTailleProgramme);
+  if (!coeur_ || !EnvoieBloc(*this, id, coeur_->getChunkPreset(), kTailleProgramme)) return false;
+  SuitInfos(false);  // the program carries its tag records
+  return true;
 }
 
 // A new program: the processor gets it, and the host its values.

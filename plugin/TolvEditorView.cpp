@@ -318,7 +318,8 @@ void TolvEditorView::MiseAJourClavierTotal(const int32* drapeaux, int nombre) {
   CSyntheVorn* c = Coeur(); \
   if (!c) return defaut
 
-// The same for what may change the core's values: one batch for the host.
+// The same for what may change the core's values or the current program's names and
+// tags: one batch, at whose end the host and the processor hear of them.
 #define COEUR_LOT(defaut)   \
   CSyntheVorn* c = Coeur(); \
   if (!c) return defaut;    \
@@ -462,7 +463,7 @@ void TolvEditorView::EffaceBanque(int niveau, int index) {
   c->EffaceBanque(niveau, index);
 }
 void TolvEditorView::ChangeAllNomGroupe(int niveau, char* texte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangeAllNomGroupe(niveau, texte);
 }
 void TolvEditorView::ChangeNomPreset(int genre, char* texte) {
@@ -498,27 +499,27 @@ void TolvEditorView::InitImageDisqueRecherchePreset() {
   c->InitImageDisqueRecherchePreset();
 }
 void TolvEditorView::ChangeNomBanque(int genre, char* texte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangeNomBanque(genre, texte);
 }
 void TolvEditorView::ChangeNomAuteur(int genre, char* texte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangeNomAuteur(genre, texte);
 }
 void TolvEditorView::ChangeNomProjet(int genre, char* texte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangeNomProjet(genre, texte);
 }
 void TolvEditorView::ChangeNomGenre(int genre, char* texte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangeNomGenre(genre, texte);
 }
 void TolvEditorView::ChangeNomType(int genre, char* texte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangeNomType(genre, texte);
 }
 void TolvEditorView::ChangeNomFeeling(int genre, char* texte) {
-  COEUR_OU();
+  COEUR_LOT();
   c->ChangeNomFeeling(genre, texte);
 }
 int TolvEditorView::TestParametreMidifiable(int index) { return CSyntheVorn::TestParametreMidifiable(index); }

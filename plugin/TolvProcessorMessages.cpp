@@ -46,6 +46,9 @@ tresult PLUGIN_API TolvVST3::notify(IMessage* message) {
   } else if (Est(id, kChunkLayer)) {
     if (const void* p = LitBloc(message, id, kTailleLayer))
       coeur_->LayerRecu(static_cast<const Layer_1_0*>(p));
+  } else if (Est(id, kChunkInfoPreset)) {
+    if (const void* p = LitBloc(message, id, kTailleInfos))
+      coeur_->InfosRecues(static_cast<const InfoPreset*>(p));
   } else if (Est(id, kChunkPresetSequenceur)) {
     if (const void* p = LitBloc(message, id, kTailleProgramme))
       coeur_->SequenceRecue(static_cast<const ParamProgramme_2_0*>(p));

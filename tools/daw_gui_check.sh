@@ -6,8 +6,9 @@
 # editor's keyboard lights while held and goes dark at its release, that a
 # layer picked through FIND and a preset picked in a menu each leave Ardour's
 # saved values equal to the controller's, that a MIDI controller learnt and
-# moved leaves Ardour's saved cutoff equal to the processor's, and that
-# Ardour quits cleanly.
+# moved leaves Ardour's saved cutoff equal to the processor's, that a program
+# saved under a new name is saved so in Ardour's session, that a save after a
+# drag brings back no value bubble, and that Ardour quits cleanly.
 # Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
@@ -278,8 +279,94 @@ annonce() {  # short name, what the musician does, menu tag, keys typed in the o
     echecs=$((echecs + 1))
   fi
 }
+# ---- A program's name survives the session (and a save brings back no value
+# bubble). The browser opened to save (toolbar 398), the name "Ro Test" typed
+# in its name field (430) and Save as (407): the state Ardour saves with its
+# session names the new program, which is what a reopened session loads and
+# shows in the toolbar (tolv_hote program reads it). Then the resonance knob
+# (7) dragged and let go with the pointer at rest on it, and the session saved
+# with Ctrl+S: the editor is as it is once the pointer has left it (no bubble),
+# while the drag itself showed one. Its own Ardour run in live mode; output in
+# build/daw-gui-check/program-name/.
+verifie_nom_programme() {
+  local sn=$sortie/program-name pid r=0 bx by fx fy sx sy cx cy kx ky
+  read -r bx by < <(awk '$1==398 && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r fx fy < <(awk '$1==430 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
+  read -r cx cy < <(awk '$1==409 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r kx ky < <(awk '$1==7 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${ky:-}" ] ||
+    { echo "FAIL - no save button, browser field or button, or resonance knob in the layout"; return 1; }
+  rm -rf "$sn"; mkdir -p "$sn"
+  if ! ouvre_live "$sn" "$((largeur + 200))x$((hauteur + 200))"; then
+    echo "FAIL - the editor did not open for the program name check (see $sn/run.txt)"
+    return 1
+  fi
+  (
+    set +eu
+    SHOTS=$sn/shots
+    . "$(dirname "$outil")/drive.sh" "$sn" >/dev/null
+    clk "$bx" "$by"
+    sleep 1
+    clk "$fx" "$fy"
+    ky End $(printf 'BackSpace %.0s' $(seq 1 64))  # the field holds the current name
+    typ "Ro Test"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    shot saved-as
+    clk "$cx" "$cy"  # the browser's Close
+    drg "$kx" "$ky" -8 tenue
+    sleep 1
+    save nom
+    sleep 1
+    shot apres-save
+    park
+    sleep 1
+    shot sans-pointeur
+    echo "PID_=$PID_"
+  ) >"$sn/drive.txt" 2>&1
+  touch "$sn/QUIT"
+  wait "$pid"
+  pid=$(sed -n 's/^PID_=//p' "$sn/drive.txt")
+  if [ -z "$pid" ] || [ ! -f "$sn/session-nom.ardour" ]; then
+    echo "FAIL - the program name check did not save its session (see $sn/drive.txt)"
+    return 1
+  fi
+  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
+    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$sn/session-nom.ardour" |
+    tr -d ' \t\n' | base64 -d >"$sn/state.vstpreset" 2>/dev/null || true
+  local nom
+  nom=$("$hote" program "$sn/state.vstpreset" 2>/dev/null | awk -F'\t' '$1=="name" {print $2}')
+  if [ "$nom" = "Ro Test" ]; then
+    echo "ok - the state Ardour saved names the program saved as 'Ro Test': a reopened session shows it"
+  else
+    echo "FAIL - the state Ardour saved names the program '${nom:-nothing}', not 'Ro Test' (see $sn)"
+    r=1
+  fi
+  local ecart
+  ecart=$(compare -metric AE "$sn/shots/apres-save.png" "$sn/shots/sans-pointeur.png" null: 2>&1 || true)
+  if [ "$ecart" = 0 ]; then
+    echo "ok - no value bubble after the drag's release and Ctrl+S (apres-save.png)"
+  else
+    echo "FAIL - the editor after Ctrl+S differs from the editor without the pointer (${ecart:-no comparison} pixels; apres-save.png)"
+    r=1
+  fi
+  ecart=$(compare -metric AE "$sn/shots/tenue.png" "$sn/shots/sans-pointeur.png" null: 2>&1 || true)
+  if [ "${ecart%%.*}" -gt 0 ] 2>/dev/null; then
+    echo "ok - the drag itself showed its bubble ($ecart pixels; tenue.png)"
+  else
+    echo "FAIL - the held drag showed nothing (${ecart:-no comparison}; tenue.png)"
+    r=1
+  fi
+  verifie "Ardour quit cleanly after the program name check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$sn/run.txt" "Ardour did not quit cleanly after the program name check (see $sn/run.txt)" || r=1
+  return "$r"
+}
+
 annonce find "a layer picked through FIND" 390 "Down Down Right Down Right Down Down Down Down Right Down Return"
 annonce preset "a preset picked in the toolbar's group menu" 383 "Down Down Right Down Right Down Down Down Down Return"
+verifie_nom_programme || echecs=$((echecs + 1))
 
 # ---- A learnt MIDI controller: the cutoff's MIDI panel opened from its knob
 # (Ctrl+Super click), LEARN switched on, then controller 1 played live into the

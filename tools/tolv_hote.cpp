@@ -3,6 +3,7 @@
 //
 //   tolv_hote info BUNDLE
 //   tolv_hote params BUNDLE STATE
+//   tolv_hote program STATE
 //   tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]
 //                           [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]
 //
@@ -20,6 +21,10 @@
 // host then reads of each parameter, "id<TAB>value" per line. STATE is the
 // processor's state as getState wrote it, or a VST 3 preset file holding it
 // (its "Comp" chunk, as hosts store a plug-in's state in their projects).
+//
+// program prints the name and tags of the program the state plays (A or B by
+// its selector), as a reloaded instance finds its preset by them:
+// "name<TAB>text", then bank, author, project, style, type, feeling.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -30,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state/ZoneChunk.h"
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/Rendu.h"
@@ -48,6 +54,7 @@ constexpr double kPreparation = 0.1;  // seconds rendered, and not kept, before 
 constexpr const char* kUsage =
     "usage: tolv_hote info BUNDLE\n"
     "       tolv_hote params BUNDLE STATE\n"
+    "       tolv_hote program STATE\n"
     "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
     "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n";
 
@@ -144,6 +151,22 @@ int Params(CModuleVst3& module, CApplicationHote& hote, const tolv::outils::CLig
   return 0;
 }
 
+int Programme(const tolv::outils::CLigneCommande& ligne, const std::string& chemin) {
+  std::vector<uint8_t> etat;
+  tolv::ZoneChunk_2_0 zone;
+  if (!LitEtat(chemin, etat) || etat.size() != sizeof zone)
+    return ligne.Refuse("state", chemin,
+                        "a readable file holding a processor state, or a VST 3 preset file holding one");
+  std::memcpy(&zone, etat.data(), sizeof zone);
+  const tolv::InfoPreset& i = zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1].infoProgramme;
+  const std::pair<const char*, const char*> champs[] = {
+      {"name", i.nom},    {"bank", i.banque}, {"author", i.auteur},  {"project", i.projet},
+      {"style", i.genre}, {"type", i.type},   {"feeling", i.feeling}};
+  for (const auto& [cle, texte] : champs)
+    std::printf("%s\t%.*s\n", cle, 63, texte);  // a field holds at most 63 characters and its NUL
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,8 +186,16 @@ int main(int argc, char** argv) {
   const std::vector<std::string>& arguments = ligne.Arguments();
   if (arguments.empty()) return ligne.Syntaxe("a command is missing");
   const std::string commande = arguments[0];
-  if (commande != "info" && commande != "params" && commande != "render")
-    return ligne.Refuse("command", commande, "info, params or render");
+  if (commande != "info" && commande != "params" && commande != "program" && commande != "render")
+    return ligne.Refuse("command", commande, "info, params, program or render");
+  if (commande == "program") {
+    if (arguments.size() < 2) return ligne.Syntaxe("STATE is missing");
+    if (arguments.size() > 2) return ligne.Syntaxe("unexpected argument '" + arguments[2] + "'");
+    for (int i = 1; i < argc; ++i)
+      if (tolv::outils::EstOption(argv[i]))
+        return ligne.Syntaxe("option '" + std::string(argv[i]) + "' is for render only");
+    return Programme(ligne, arguments[1]);
+  }
   if (arguments.size() < 2) return ligne.Syntaxe("BUNDLE is missing");
   const std::string bundle = arguments[1];
   struct stat s;

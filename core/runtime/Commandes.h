@@ -29,6 +29,7 @@ struct stCommande {
     kSequence,          // payload program over the current one, then the sequencer ("ChunkPresetSequenceur")
     kPiste,             // a: kind 0..2, payload 512 floats ("MiseAJourAlgoSequenceur...")
     kPlanMidi,          // payload stPlanMidi: the maps of a map file
+    kInfos,             // payload: the current program's tag records ("ChunkInfoPreset")
   };
   int32_t genre = kParametreEditeur;
   int32_t a = 0, b = 0, c = 0, d = 0, e = 0;

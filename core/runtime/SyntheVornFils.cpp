@@ -283,6 +283,16 @@ void CSyntheVorn::Execute(const stCommande& c, const void* charge, bool surAudio
     case stCommande::kPlanMidi:
       if (charge != nullptr) InstallePlanMidi(*static_cast<const stPlanMidi*>(charge));
       break;
+    case stCommande::kInfos:
+      if (charge != nullptr) {
+        constexpr size_t kTaille = kNbrInfosProgramme * sizeof(InfoPreset);
+        memcpy(InfosProgramme(ProgrammeCourant()), charge, kTaille);
+        // A program received before and still waiting for its fade's silence
+        // is the one the editor named: it swaps in with the new names.
+        if (echangeAudio_ && genreEchangeAudio_ == kEchangeProgramme)
+          memcpy(InfosProgramme(programmeAudio_), charge, kTaille);
+      }
+      break;
     default:
       break;
   }
@@ -450,6 +460,18 @@ void CSyntheVorn::SequenceRecue(const ParamProgramme_2_0* programme) {
   stCommande c;
   c.genre = stCommande::kSequence;
   Envoie(c, &programmeVerifie_, sizeof(ParamProgramme_2_0));
+}
+
+void CSyntheVorn::InfosRecues(const InfoPreset* infos) {
+  if (infos == nullptr) return;
+  InfoPreset verifiees[kNbrInfosProgramme];
+  VerifieInfosRecues(verifiees, infos);
+  // The last program received keeps them too: a state copied while it still
+  // waits for its fade, and a later fade that swaps it in again, hold them.
+  memcpy(InfosProgramme(programmeEnAttente_), verifiees, sizeof verifiees);
+  stCommande c;
+  c.genre = stCommande::kInfos;
+  Envoie(c, verifiees, sizeof verifiees);
 }
 
 void CSyntheVorn::PisteRecue(int genre, const float* valeurs) {

@@ -357,6 +357,17 @@ void CSyntheVorn::VerifieLayerRecu(Layer_1_0* dst, const Layer_1_0* src) {
   inverseOctets_ = inverse;
 }
 
+void CSyntheVorn::VerifieInfosRecues(InfoPreset* dst, const InfoPreset* src) {
+  if (dst == nullptr || src == nullptr || dst == src) return;
+  memcpy(dst, src, kNbrInfosProgramme * sizeof(InfoPreset));
+  const int inverse = inverseOctets_;
+  inverseOctets_ = 0;
+  int compteur = 1;
+  for (int k = 0; k < kNbrInfosProgramme; ++k)
+    CopieInfo(&dst[k], reinterpret_cast<const unsigned char*>(&src[k]), k == 0, &compteur);
+  inverseOctets_ = inverse;
+}
+
 void CSyntheVorn::VerifiePisteRecue(int genre, const float* src, float* dst) {
   if (src == nullptr || dst == nullptr) return;
   // The loader's ranges of the pitch, velocity and trigger tracks.

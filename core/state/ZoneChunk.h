@@ -83,6 +83,27 @@ static_assert(offsetof(ParamProgramme_2_0, nom) == 4 * 5687 &&
                   offsetof(ParamProgramme_2_0, libre2) == 4 * 5703,
               "name and marks");
 
+// The tag records the preset libraries edit in a program (its own, its
+// pattern's, its layers'), one after another: they travel together.
+constexpr int kNbrInfosProgramme = 2 + kNbrLayers;
+static_assert(offsetof(ParamProgramme_2_0, infoSequenceur) ==
+                      offsetof(ParamProgramme_2_0, infoProgramme) + sizeof(InfoPreset) &&
+                  offsetof(ParamProgramme_2_0, infoLayers) ==
+                      offsetof(ParamProgramme_2_0, infoProgramme) + 2 * sizeof(InfoPreset) &&
+                  offsetof(ParamProgramme_2_0, nom) ==
+                      offsetof(ParamProgramme_2_0, infoProgramme) + kNbrInfosProgramme * sizeof(InfoPreset),
+              "the tag records are one block");
+// A program's tag records as one array, reached from the program itself (so a
+// copy of all of them is a copy inside the program, not past its first record).
+inline InfoPreset* InfosProgramme(ParamProgramme_2_0& p) {
+  return reinterpret_cast<InfoPreset*>(reinterpret_cast<unsigned char*>(&p) +
+                                       offsetof(ParamProgramme_2_0, infoProgramme));
+}
+inline const InfoPreset* InfosProgramme(const ParamProgramme_2_0& p) {
+  return reinterpret_cast<const InfoPreset*>(reinterpret_cast<const unsigned char*>(&p) +
+                                             offsetof(ParamProgramme_2_0, infoProgramme));
+}
+
 // The whole state: 46,128 bytes, version 1.02.
 struct ZoneChunk_2_0 {
   float version;                     // 0

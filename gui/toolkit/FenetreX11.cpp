@@ -483,6 +483,14 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       frame_->onMouseMoved(p, etatBoutons(m->state));
       break;
     }
+    case XCB_ENTER_NOTIFY: {
+      // The pointer is in the window again (moved in, or the window shown
+      // under it): the frame learns where, as from a motion.
+      auto* en = reinterpret_cast<xcb_enter_notify_event_t*>(e);
+      CPoint p(en->event_x, en->event_y);
+      frame_->onMouseMoved(p, etatBoutons(en->state));
+      break;
+    }
     case XCB_LEAVE_NOTIFY:
       if (!boutonsTenus_) frame_->sortieSouris();
       break;

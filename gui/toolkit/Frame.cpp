@@ -91,6 +91,7 @@ void CFrame::oublieVue(CView* vue) {
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {
   positionSouris_ = where;
+  sourisDedans_ = true;
   if (modale_) {
     CPoint p = where;
     CMouseEventResult r = modale_->onMouseDown(p, buttons);
@@ -110,11 +111,13 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons) {
   positionSouris_ = where;
+  sourisDedans_ = true;
   return CViewContainer::onMouseUp(where, buttons);
 }
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons) {
   positionSouris_ = where;
+  sourisDedans_ = true;
   if (modale_ && !vueCapture_) {
     CPoint p = where;
     return modale_->onMouseMoved(p, buttons);
@@ -125,6 +128,7 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& button
 bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                      const CButtonState& buttons) {
   positionSouris_ = where;
+  sourisDedans_ = true;
   if (modale_) return modale_->onWheel(where, axis, distance, buttons);
   return CViewContainer::onWheel(where, axis, distance, buttons);
 }
@@ -146,6 +150,7 @@ int32 CFrame::onKeyUp(VstKeyCode& key) {
 }
 
 void CFrame::sortieSouris() {
+  sourisDedans_ = false;
   CPoint p = positionSouris_;
   CViewContainer::onMouseExited(p, 0);
 }

@@ -63,9 +63,11 @@ class CFrame : public CViewContainer {
   // A modal view (a child of the frame) receives every mouse event while set.
   void setModalView(CView* vue) { modale_ = vue; }
   CView* getModalView() const { return modale_; }
+  // The pointer's last place in the window; false once it has left the
+  // window (or the window was hidden under it) until it comes back.
   bool getCurrentMouseLocation(CPoint& p) const {
     p = positionSouris_;
-    return true;
+    return sourisDedans_;
   }
   // Called when `vue` leaves the tree: focus, modal view and hover forget it.
   void oublieVue(CView* vue);
@@ -107,6 +109,7 @@ class CFrame : public CViewContainer {
   CView* modale_ = nullptr;
   IKeyboardHook* crochetClavier_ = nullptr;
   CPoint positionSouris_;
+  bool sourisDedans_ = false;
   static constexpr int kZonesMax = 8;
   CRect zones_[kZonesMax];  // disjoint parts of the invalid region
   int nbrZones_ = 0;

@@ -1,6 +1,8 @@
 // The controller's core with an editor attached, end to end through the test
-// host: the processor's status reports fill the core's mirror, and a layer
-// loaded in the controller's core reaches the processor's engine and is heard.
+// host: the processor's status reports fill the core's mirror, a layer
+// loaded in the controller's core reaches the processor's engine and is
+// heard, and a program saved under a new name in the editor is saved so by
+// the host and comes back so in a new instance.
 //
 // The module here is made of the classes linked into this test (the same code
 // as the bundle), so the test can reach the controller's core directly.
@@ -8,16 +10,19 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/ParametresIndex.h"
+#include "gui/toolkit/Bitmap.h"
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/signal/SignalKit.h"
 #include "platform/PluginFactory.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
+#include "plugin/TolvEditorView.h"
 #include "plugin/TolvIds.h"
 #include "plugin/TolvProcessor.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -212,6 +217,79 @@ TEST_F(EditeurCoeur, ALayerLoadedInTheControllerIsHeardFromTheProcessor) {
   std::memcpy(&zone, etat.data() + (etat.size() - sizeof(ZoneChunk_2_0)), sizeof zone);
   const ParamProgramme_2_0& q = zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1];
   EXPECT_FLOAT_EQ(q.layers[layer].valeurs[position], 0.05f);
+}
+
+// Save as in the editor, as the browser's name entry does it (the name, then
+// the tags, then the new preset), through the editor view's function table:
+// the state the processor gives the host holds the new name and tags, the
+// sound goes on (no program is sent again), a later Save's tags follow, and a
+// new instance loading that state shows the new program in its toolbar and
+// its tag fields.
+TEST_F(EditeurCoeur, ANameSavedInTheEditorIsInTheHostsStateAndComesBackWithIt) {
+  ui::CBitmap::setResourceFolder(TOLV_BITMAPS_VARNOLT);
+  auto* editeur = new TolvEditorView(controleur);
+  Rend(4096);
+  i->Messages().Vide();
+  // The toolbar's preset menu (385) shows the library's current item; the
+  // information texts its tags (418 author, 419 style).
+  auto courant = [](CSyntheVorn* c) {
+    char sousGroupe[64] = {}, groupe[64] = {}, nom[64] = {};
+    c->RetourneNomPreset(1, sousGroupe, groupe, nom, c->RetourneGroupeCourant(1, 7),
+                         c->RetourneGroupeCourant(1, 8), c->RetournePresetCourant(1));
+    return std::string(nom);
+  };
+  auto face = [](CSyntheVorn* c, int tag) { return std::string(c->ParamToValue(tag)); };
+  ASSERT_NE(courant(coeur), "Ro Test");
+  char nom[] = "Ro Test", auteur[] = "Night Owl", style[] = "Drone";
+  editeur->ChangeNomPreset(1, nom);
+  editeur->ChangeNomAuteur(1, auteur);
+  editeur->ChangeNomGenre(1, style);
+  editeur->NouveauPreset(1, 0);
+  const InfoPreset sauve = coeur->ProgrammeCourant().infoProgramme;
+  ASSERT_GE(sauve.numero, 1000);  // a user item
+  auto envois = [&](const char* id) {
+    int n = 0;
+    for (const hote::stMessageVu& m : i->Messages().Copie()) n += m.id == id;
+    return n;
+  };
+  EXPECT_EQ(envois(kChunkPreset), 0);  // no fade: the sound goes on
+  EXPECT_GE(envois(kChunkInfoPreset), 1);
+  Rend(512);
+
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  ZoneChunk_2_0 zone;
+  ASSERT_EQ(etat.size(), sizeof zone);
+  std::memcpy(&zone, etat.data(), sizeof zone);
+  const InfoPreset& info = zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1].infoProgramme;
+  EXPECT_STREQ(info.nom, "Ro Test");
+  EXPECT_STREQ(info.auteur, "Night Owl");
+  EXPECT_STREQ(info.genre, "Drone");
+  EXPECT_EQ(info.identificateur, sauve.identificateur);
+  EXPECT_EQ(info.numero, sauve.numero);
+
+  // A tag typed later and the browser's Save (396 pressed and released) over
+  // the user item: the next state has it too.
+  char projet[] = "Live Set";
+  editeur->ChangeNomProjet(1, projet);
+  editeur->setParameterAutomated(396, 1.f);
+  editeur->setParameterAutomated(396, 0.f);
+  ASSERT_STREQ(coeur->ProgrammeCourant().infoProgramme.projet, "Live Set");
+  Rend(512);
+  std::memcpy(&zone, i->EtatProcesseur().data(), sizeof zone);
+  EXPECT_STREQ(zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1].infoProgramme.projet, "Live Set");
+  editeur->release();
+
+  // The session reopened: a new instance gets the saved state.
+  hote::CInstanceVst3 j(module, hote);
+  ASSERT_TRUE(j.Cree()) << j.Erreur();
+  ASSERT_EQ(j.Prepare(44100.0), kResultOk);
+  ASSERT_EQ(j.ChargeEtatProcesseur(etat), kResultOk);
+  ASSERT_EQ(j.EtatVersControleur(etat), kResultOk);
+  CSyntheVorn* autre = static_cast<TolvController*>(j.Controleur())->Coeur();
+  EXPECT_EQ(courant(autre), "Ro Test");
+  EXPECT_EQ(face(autre, 418), "Night Owl");
+  EXPECT_EQ(face(autre, 419), "Drone");
+  EXPECT_EQ(autre->ProgrammeCourant().infoProgramme.numero, sauve.numero);
 }
 
 }  // namespace

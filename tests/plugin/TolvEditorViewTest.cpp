@@ -35,6 +35,7 @@
 #include "plugin/ParametresHote.h"
 #include "plugin/TolvController.h"
 #include "plugin/TolvEditorView.h"
+#include "plugin/TolvProcessor.h"
 #include "presets/GestionPreset.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "tests/core/CoeurDemarreFixture.h"
@@ -496,6 +497,64 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
   for (size_t k = 1; k + 1 < editions.size(); ++k) EXPECT_EQ(editions[k].genre, hote::stEdition::kValeur);
   EXPECT_LT(editions[editions.size() - 2].valeur, 0.85);
   EXPECT_NEAR(c->controleur->getParamNormalized(6), editions[editions.size() - 2].valeur, 1e-6);
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
+}
+
+// A save is not an edit. After a drag of the resonance released with the
+// pointer at rest on the knob, what a host does when it saves (the
+// processor's and the controller's states, its echo of every value it holds)
+// and the passing time bring no bubble back. A move onto the knob is a hover,
+// which shows it after its count, and the pointer leaving the window takes it
+// away for good.
+TEST_F(VueEditeur, TheBubbleComesWithAnEditOrAHoverAndNeverWithASave) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  auto* vue = static_cast<TolvEditorView*>(v);
+  SyntheVornEdit* e = vue->Editeur();
+  auto passes = [&](int n) {
+    for (int k = 0; k < n; ++k) app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  };
+  passes(1);
+  ui::CPoint centre;
+  ASSERT_NE(Bouton(*e, 7, &centre), nullptr);
+  const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+  Entree(vue, XCB_MOTION_NOTIFY, 0, cx, cy);
+  Entree(vue, XCB_BUTTON_PRESS, 1, 0, 0);
+  for (int d : {4, 8, 12, 8, 4, 0}) Entree(vue, XCB_MOTION_NOTIFY, 0, cx, cy + d);
+  passes(1);
+  EXPECT_EQ(e->popUpAffiche(), 1);  // the edit's bubble
+  Entree(vue, XCB_BUTTON_RELEASE, 1, 0, 0);
+  EXPECT_EQ(e->popUpAffiche(), 0);
+
+  // The host saves its session.
+  MemoryStream etatControleur;
+  EXPECT_EQ(c->controleur->getState(&etatControleur), kResultOk);
+  auto* processeur = new TolvVST3();
+  ASSERT_EQ(processeur->initialize(&app), kResultOk);
+  MemoryStream etatProcesseur;
+  EXPECT_EQ(processeur->getState(&etatProcesseur), kResultOk);
+  processeur->terminate();
+  processeur->release();
+  for (ParamID id = 0; id < 128; ++id)
+    c->controleur->setParamNormalized(id, c->controleur->getParamNormalized(id));
+  passes(20);
+  EXPECT_EQ(e->popUpAffiche(), 0);
+
+  // A hover: the pointer moves on the knob.
+  Entree(vue, XCB_MOTION_NOTIFY, 0, cx + 1, cy);
+  passes(8);
+  EXPECT_EQ(e->popUpAffiche(), 1);
+  EXPECT_EQ(e->tagPopUp(), 7);
+  // Out of the editor's window (into the host's around it): gone, and it stays so.
+  ViewRect r;
+  ASSERT_EQ(v->getSize(&r), kResultTrue);
+  Entree(vue, XCB_MOTION_NOTIFY, 0, r.getWidth() + 30, 40);
+  passes(10);
+  EXPECT_EQ(e->popUpAffiche(), 0);
   v->removed();
   v->setFrame(nullptr);
   v->release();

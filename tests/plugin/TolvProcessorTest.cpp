@@ -293,6 +293,29 @@ TEST_F(Varnolt, ReceivedRecordsAreCheckedAsAStateLoadChecksThem) {
   EXPECT_EQ(FlottantA(apres, kSpray), 1.0f);
   EXPECT_EQ(FlottantA(apres, kCoupure), 1.0f);
 
+  // The tag records (after a save or a rename in the editor): texts cleaned to
+  // the names' characters ('#' closes every value of the text files), flags
+  // into their ranges, the sample fields as a save writes them.
+  constexpr size_t kInfos = 4 + 4 * 3427;  // the program's own record, in program A of the state
+  std::vector<uint8_t> infos(programme.begin() + (kInfos - 4),
+                             programme.begin() + (kInfos - 4) + kTailleInfos);
+  std::memcpy(infos.data(), "Ro#Test", 8);
+  std::memcpy(infos.data() + 64 * 2, "Night\tWork", 11);  // the project
+  const int32_t favori = 7, stereo = 0;
+  std::memcpy(infos.data() + 448, &favori, 4);
+  std::memcpy(infos.data() + 748, &stereo, 4);
+  ASSERT_EQ(AuProcesseur(*i, kChunkInfoPreset, infos.data(), kTailleInfos), kResultOk);
+  Blocs(*i, 1);
+  apres = i->EtatProcesseur();
+  ASSERT_LT(FlottantA(apres, 11470), 0.5f);  // program A is the current one
+  EXPECT_STREQ(reinterpret_cast<const char*>(apres.data() + kInfos), "Ro Test");
+  EXPECT_STREQ(reinterpret_cast<const char*>(apres.data() + kInfos + 128), "Night Work");
+  int32_t lu = 0;
+  std::memcpy(&lu, apres.data() + kInfos + 448, 4);
+  EXPECT_TRUE(lu == 0 || lu == 1) << lu;
+  std::memcpy(&lu, apres.data() + kInfos + 748, 4);
+  EXPECT_EQ(lu, 1);
+
   // Tracks: each value within its track's range.
   std::vector<float> piste(512, 1e9f);
   piste[3] = -1e9f;
@@ -434,6 +457,7 @@ TEST_F(Varnolt, EditorMessagesChangeTheProcessorsProgramAndGarbageChangesNothing
   EXPECT_EQ(AuProcesseur(*i, kChunkPreset, programme.data(), 22939), kResultOk);
   EXPECT_EQ(AuProcesseur(*i, kChunkPresetSequenceur, programme.data(), 100), kResultOk);
   EXPECT_EQ(AuProcesseur(*i, kChunkLayer, programme.data(), 795), kResultOk);
+  EXPECT_EQ(AuProcesseur(*i, kChunkInfoPreset, programme.data(), kTailleInfos - 4), kResultOk);
   EXPECT_EQ(AuProcesseur(*i, kMiseAJourAlgoSequenceurPitch, programme.data(), 2047), kResultOk);
   EXPECT_EQ(AuProcesseur(*i, kChunkPreset, nullptr, 0), kResultOk);
   EXPECT_EQ(TexteAuProcesseur(*i, kMajCurrentVoiceSelect, "8#1#1#1#1#1#1#1#1#"), kResultOk);
