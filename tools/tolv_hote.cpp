@@ -31,6 +31,7 @@
 #include "host/ModuleVst3.h"
 #include "host/Rendu.h"
 #include "host/signal/SignalKit.h"
+#include "tools/DossierDemo.h"
 #include "tools/LigneCommande.h"
 
 using namespace tolv::hote;
@@ -45,7 +46,8 @@ constexpr const char* kUsage =
     "usage: tolv_hote info BUNDLE\n"
     "       tolv_hote params BUNDLE STATE\n"
     "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
-    "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n";
+    "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n"
+    "The plug-in keeps its user folder in build/release/demo-data/ unless XDG_DATA_HOME is set.\n";
 
 void Usage() { std::fputs(kUsage, stderr); }
 
@@ -145,6 +147,7 @@ int Params(CModuleVst3& module, CApplicationHote& hote, const std::string& chemi
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolv::outils::ChoisitDossierDemo();
   const int code = tolv::outils::ControleOptions(argc, argv, "tolv_hote", kUsage,
                                                  {{"-r", true},
                                                   {"-b", true},
