@@ -44,8 +44,8 @@ class Proprietaire : public tolv::CClassePresetCallback {
 // A library of `usine` factory and `utilisateur` user items in a temporary folder.
 struct Bibliotheque {
   Bibliotheque(int usine, int utilisateur) {
-    char modele[] = "/tmp/tolv-bench-presets-XXXXXX";
-    racine = std::string(mkdtemp(modele)) + "/";
+    std::string modele = (std::filesystem::temp_directory_path() / "tolv-bench-presets-XXXXXX").string();
+    racine = std::string(mkdtemp(modele.data())) + "/";
     std::filesystem::create_directories(racine + "Factory");
     std::filesystem::create_directories(racine + "User");
     const char* types[] = {"Pad", "Bass", "Lead", "Keys", "Brass", "FX", "Pluck", "Arp"};

@@ -44,8 +44,8 @@ struct Rappel : CViewPresetCallback, IControlListener {
 // The folders of 10,000 presets, written once per process.
 struct Dossiers {
   Dossiers() {
-    char modele[] = "/tmp/tolv-bench-navigateur-XXXXXX";
-    racine = std::string(mkdtemp(modele)) + "/";
+    std::string modele = (std::filesystem::temp_directory_path() / "tolv-bench-navigateur-XXXXXX").string();
+    racine = std::string(mkdtemp(modele.data())) + "/";
     usine = racine + "Factory/";
     utilisateur = racine + "User/";
     std::filesystem::create_directories(usine);

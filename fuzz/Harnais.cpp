@@ -27,9 +27,10 @@ void Echec(const char* message) {
 
 const std::string& DossierTemporaire() {
   static const std::string dossier = [] {
-    char modele[] = "/tmp/tolv-fuzz-XXXXXX";
-    if (mkdtemp(modele) == nullptr) Echec("no temporary folder");
-    setenv("XDG_DATA_HOME", modele, 1);
+    std::error_code erreur;
+    std::string modele = (std::filesystem::temp_directory_path(erreur) / "tolv-fuzz-XXXXXX").string();
+    if (erreur || mkdtemp(modele.data()) == nullptr) Echec("no temporary folder");
+    setenv("XDG_DATA_HOME", modele.c_str(), 1);
     // Removed when the fuzzer ends normally (a crash leaves it for the post-mortem).
     static const std::string chemin = modele;
     atexit([] {

@@ -9,7 +9,17 @@
 # build/release/build.log. The demo keeps its user folder (settings, MIDI map,
 # libraries) in build/release/demo-data/, away from the musician's own.
 set -euo pipefail
-arguments_outil=build arguments_usage="usage: bash tools/build.sh"
+arguments_outil=build arguments_usage="usage: bash tools/build.sh
+
+Installs the Debian packages the instrument needs (tools/setup.sh: as root, or
+through sudo; any other user gets the apt-get line to run as root, exit 2),
+builds Varnolt.vst3 in build/release/, installs it into ~/.vst3/ and renders a
+demo phrase through it into build/release/demo.wav (its user folder:
+build/release/demo-data/).
+
+Environment:
+  TOLV_VST3_INSTALLATION=FOLDER  install Varnolt.vst3 into FOLDER instead of ~/.vst3
+  TOLV_WERROR=ON                 fail on any compiler warning"
 . "$(dirname "$0")/lib/arguments.sh"
 arguments_aide "$@"
 case "${1:-}" in
@@ -18,6 +28,7 @@ case "${1:-}" in
   *) arguments_en_trop "$1";;
 esac
 (($# <= 1)) || arguments_en_trop "$2"
+installation=$(realpath -m "${TOLV_VST3_INSTALLATION:-$HOME/.vst3}")
 cd "$(dirname "$0")/.."
 dossier=build/release
 journal=$dossier/build.log
@@ -42,32 +53,43 @@ debut=$(maintenant)
 t=$(maintenant)
 bash tools/setup.sh
 mkdir -p "$dossier"
-cmake -S . -B "$dossier" -DCMAKE_BUILD_TYPE=Release -DTOLV_WERROR="${TOLV_WERROR:-OFF}" >"$journal" 2>&1 ||
-  echec "configure"
+# A fresh folder builds without the tests and benchmarks (their libraries are
+# not installed); one that tools/test.sh configured keeps them.
+options=()
+[ -f "$dossier/CMakeCache.txt" ] || options=(-DTOLV_TESTS=OFF -DTOLV_BENCH=OFF)
+cmake -S . -B "$dossier" -DCMAKE_BUILD_TYPE=Release -DTOLV_WERROR="${TOLV_WERROR:-OFF}" \
+  -DTOLV_VST3_INSTALLATION="$installation" "${options[@]}" >"$journal" 2>&1 || echec "configure"
 echo "build: [1/4] configure: $(duree "$t")"
 
 # One target gathers the module, its bitmaps and factory bank and the test host.
 t=$(maintenant)
 jobs=$(nproc)
-# Make's own progress ("[ 42%] Building ...") becomes one line a step of 10 %
-# (or a line that updates itself on a terminal).
+debut_compilation=$dossier/.debut-compilation
+touch "$debut_compilation"
+# Make's own progress ("[ 42%] Building CXX object ...") becomes one line a step
+# of 10 % (or a line that updates itself on a terminal). Parallel jobs print
+# their percentages out of order, so the last of them need not be the end.
 cmake --build "$dossier" -j"$jobs" --target tolv_instrument 2>&1 | tee -a "$journal" |
   awk -v tty="$([ -t 1 ] && echo 1 || echo 0)" '
     /^\[ *[0-9]+%\]/ {
       p = substr($0, 2, index($0, "%") - 2) + 0
-      if ($0 ~ /Building/) ++n
+      if (p < haut) p = haut
+      haut = p
+      n += gsub(/Building (C|CXX) object/, "&")
       if (tty) { printf "\rbuild: [2/4] build: %3d%%, %d files compiled", p, n; fflush() }
-      else if (p >= dernier + 10 || (p == 100 && dernier < 100)) {
+      else if (p >= dernier + 10) {
         printf "build: [2/4] build: %3d%%, %d files compiled\n", p, n; dernier = p; fflush()
       }
     }
     END { if (tty) printf "\n" }' || echec "build"
-echo "build: [2/4] build: $(duree "$t") ($jobs jobs)"
+# The objects written by this build, counted on disk.
+compiles=$(find "$dossier" -name '*.o' -newer "$debut_compilation" | wc -l)
+rm -f "$debut_compilation"
+echo "build: [2/4] build: $compiles files compiled in $(duree "$t") ($jobs jobs)"
 
 t=$(maintenant)
 cmake --build "$dossier" --target install_Varnolt >>"$journal" 2>&1 || echec "install"
-installation=$(sed -n 's/^TOLV_VST3_INSTALLATION:PATH=//p' "$dossier/CMakeCache.txt")
-module="${installation:-$HOME/.vst3}/Varnolt.vst3"
+module="$installation/Varnolt.vst3"
 echo "build: [3/4] install: $module ($(duree "$t"))"
 
 # The demo's instance writes its settings and files its programs as a host's

@@ -18,7 +18,7 @@ if [ -n "${1:-}" ] && ! arguments_entier "$1" 1 604800; then  # checked before t
 fi
 cd "$(dirname "$0")/.."
 duree="${1:-}"
-bash tools/setup.sh
+bash tools/setup.sh --test  # clang and its fuzzer runtime
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLV_FUZZ=ON \
   -DTOLV_TESTS=OFF -DTOLV_BENCH=OFF -DTOLV_WERROR="${TOLV_WERROR:-OFF}" >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target fuzz

@@ -40,6 +40,7 @@
 #include "host/ModuleVst3.h"
 #include "host/Rendu.h"
 #include "host/signal/SignalKit.h"
+#include "tools/DossierDemo.h"
 #include "tools/LigneCommande.h"
 #include "tools/NotesTexte.h"
 
@@ -56,7 +57,8 @@ constexpr const char* kUsage =
     "       tolv_hote params BUNDLE STATE\n"
     "       tolv_hote program STATE\n"
     "       tolv_hote render BUNDLE [-r rate] [-b block] [-d seconds] [-o file.wav] [-f notes.txt]\n"
-    "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n";
+    "                        [--no-run-loop] [--set id:value ...] [key:start:length[:velocity] ...]\n"
+    "The plug-in keeps its user folder in build/release/demo-data/ unless XDG_DATA_HOME is set.\n";
 
 std::string Hex(const FUID& id) {
   char t[33];
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
                                    {"--no-run-loop", false}},
                                   0, -1);
   if (code >= 0) return code;
+  tolv::outils::ChoisitDossierDemo();
   const std::vector<std::string>& arguments = ligne.Arguments();
   if (arguments.empty()) return ligne.Syntaxe("a command is missing");
   const std::string commande = arguments[0];

@@ -10,7 +10,7 @@
 //
 //     tolv_snapshot_browser <resource folder> <output folder>
 //
-// The library lives in a temporary folder removed at the end; the browser
+// The library lives in a temporary folder under $TMPDIR, removed at the end; the browser
 // is in browse mode with two presets selected, its list scrolled to where
 // the user presets meet the factory ones.
 
@@ -23,6 +23,7 @@
 #include "gui/toolkit/Bitmap.h"
 #include "tests/editor/BancNavigateur.h"
 #include "tests/editor/BibliothequeLongue.h"
+#include "tests/kit/DossierTemp.h"
 #include "tools/DossiersSnapshot.h"
 #include "tools/LigneCommande.h"
 
@@ -47,9 +48,9 @@ void Defile(BancNavigateur& b, int premiere) {
 }
 
 bool Rendu(const std::string& sortie, int taille, const char* nom) {
-  char modele[] = "/tmp/tolv-snapshot-browser-XXXXXX";
-  if (!mkdtemp(modele)) return false;
-  const std::string racine = std::string(modele) + "/";
+  const tolv::test::CDossierTemp temporaire("tolv-snapshot-browser-");
+  if (temporaire.Chemin().empty()) return false;
+  const std::string racine = temporaire.Chemin() + "/";
   bool ok = EcritBibliothequeLongue(racine, kUsine, kUtilisateur);
   if (ok) {
     BancNavigateur b(racine, taille);
@@ -90,8 +91,6 @@ bool Rendu(const std::string& sortie, int taille, const char* nom) {
                 static_cast<int>(boite.top) + p.haut, static_cast<int>(boite.getWidth()),
                 static_cast<int>(boite.getHeight()));
   }
-  std::error_code ec;
-  std::filesystem::remove_all(racine, ec);
   return ok;
 }
 

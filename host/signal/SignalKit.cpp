@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -136,7 +137,14 @@ std::string LireFichier(const std::string& chemin) {
 
 std::string CheminSortie(const std::string& nom) {
   const char* dossier = std::getenv("TOLV_TEST_OUT");
-  std::string d = dossier && *dossier ? dossier : "/tmp";
+  std::string d;
+  if (dossier && *dossier) {
+    d = dossier;
+  } else {
+    std::error_code e;
+    d = std::filesystem::temp_directory_path(e).string();
+    if (e) d = "/tmp";
+  }
   ::mkdir(d.c_str(), 0755);
   return d + "/" + nom;
 }

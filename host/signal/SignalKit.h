@@ -44,7 +44,8 @@ bool EcrireWav(const std::string& chemin, const float* gauche, const float* droi
 // The whole content of a file, byte for byte; empty when it cannot be read.
 std::string LireFichier(const std::string& chemin);
 
-// Where tests write their signals: $TOLV_TEST_OUT (created if needed), else /tmp.
+// Where tests write their signals: $TOLV_TEST_OUT (created if needed), else $TMPDIR
+// (/tmp when unset).
 std::string CheminSortie(const std::string& nom);
 
 // Convenience overloads.

@@ -1,23 +1,21 @@
 #include "tests/editor/BancEditeur.h"
 
 #include <cairo.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "editor/ListeBitmaps.h"
 #include "gui/toolkit/Bitmap.h"
+#include "tests/kit/DossierTemp.h"
 
 namespace tolv {
 
 using namespace ui;
 
 const std::string& DossierBitmapsUnis() {
+  static const test::CDossierTemp temporaire("tolv-bitmaps-");
   static const std::string dossier = [] {
-    char modele[] = "/tmp/tolv-bitmaps-XXXXXX";
-    std::string d = mkdtemp(modele);
+    const std::string& d = temporaire.Chemin();
     for (const stBitmapEditeur& b : ListeBitmapsEditeur()) {
       int h = b.hauteur * b.frames;
       cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.largeur, h);

@@ -12,7 +12,7 @@
 namespace tolv {
 
 // Writes (once per process) a bitmap of every listed number at its size into
-// a temporary folder and returns that folder.
+// a temporary folder, removed when the process ends, and returns that folder.
 const std::string& DossierBitmapsUnis();
 
 struct BancEditeur {

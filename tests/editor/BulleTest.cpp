@@ -12,6 +12,7 @@
 #include "gui/Choix.h"
 #include "gui/PopUp.h"
 #include "gui/toolkit/DrawContext.h"
+#include "host/signal/SignalKit.h"
 #include "tests/editor/BancEditeur.h"
 #include "tests/kit/BibliothequeFactice.h"
 
@@ -90,9 +91,8 @@ TEST(Bulle, PlacedBesideTheHoveredKnobByItsRulesAtTwoSizes) {
     EXPECT_LE(zone.top, y);
     EXPECT_GE(zone.right, x + w);
     EXPECT_NE(Pixel(ecran->getSurface(), x, y + h / 2), avant);
-    const char* sortie = std::getenv("TOLV_TEST_OUT");
-    std::string png = std::string(sortie ? sortie : "/tmp") + "/bubble_" + noms[c.taille] + "_" +
-                      std::to_string(c.tag) + "_" + std::to_string(c.dy) + ".png";
+    const std::string png = kit::CheminSortie(std::string("bubble_") + noms[c.taille] + "_" +
+                                              std::to_string(c.tag) + "_" + std::to_string(c.dy) + ".png");
     ecran->ecritPng(png.c_str());
     delete ecran;
   }

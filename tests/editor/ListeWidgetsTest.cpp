@@ -9,6 +9,7 @@
 
 #include "editor/PlacementPrincipal.h"
 #include "editor/SyntheVornEdit.h"
+#include "host/signal/SignalKit.h"
 #include "tests/editor/BancEditeur.h"
 
 namespace tolv {
@@ -27,8 +28,7 @@ TEST(ListeWidgets, HalfSizeListingEqualsTheStoredOne) {
   BancEditeur b(4);
   b.ouvre();
   std::string liste = b.edit->ListeWidgets();
-  const char* sortie = std::getenv("TOLV_TEST_OUT");
-  std::string copie = std::string(sortie ? sortie : "/tmp") + "/ListeWidgets50.txt";
+  const std::string copie = kit::CheminSortie("ListeWidgets50.txt");
   std::ofstream(copie) << liste;
   EXPECT_EQ(liste, lit(TOLV_SOURCE_DIR "/tests/editor/ListeWidgets50.txt")) << "new listing in " << copie;
 }

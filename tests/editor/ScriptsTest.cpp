@@ -27,6 +27,7 @@
 #include "gui/Choix.h"
 #include "gui/PopUp.h"
 #include "gui/toolkit/FileSelector.h"
+#include "host/signal/SignalKit.h"
 #include "tests/editor/BancEditeur.h"
 #include "tests/kit/BibliothequeFactice.h"
 
@@ -250,8 +251,7 @@ struct Session {
 // A change of behaviour is a decision: the new log is written next to the
 // test output; review the difference and store it.
 void compare(const std::string& nom, const std::string& obtenu, const std::string& attendu) {
-  const char* sortie = std::getenv("TOLV_TEST_OUT");
-  std::string copie = std::string(sortie ? sortie : "/tmp") + "/" + nom;
+  const std::string copie = kit::CheminSortie(nom);
   std::ofstream(copie) << obtenu;
   EXPECT_EQ(obtenu, attendu) << "new log in " << copie;
 }

@@ -11,6 +11,7 @@
 #include "gui/DossiersUtilisateur.h"
 #include "gui/toolkit/FileSelector.h"
 #include "tests/gui/Banc.h"
+#include "tests/kit/DossierTemp.h"
 
 namespace tolv {
 namespace {
@@ -54,8 +55,9 @@ TEST(DossiersUtilisateur, TheUserFolderFollowsXdgDataHomeWithItsFallback) {
 }
 
 TEST(DossiersUtilisateur, FoldersAreCreatedWithTheirParentsAndExistenceIsInverted) {
-  char modele[] = "/tmp/tolv-dossiers-XXXXXX";
-  ASSERT_NE(mkdtemp(modele), nullptr);
+  const test::CDossierTemp temporaire("tolv-dossiers-");
+  ASSERT_FALSE(temporaire.Chemin().empty());
+  const char* modele = temporaire.Chemin().c_str();
   Environnement xdg("XDG_DATA_HOME", modele);
   FileFolderCocoaInterface f;
   EXPECT_EQ(f.CreateFolderUser("Maker", "Product", "User", "Sequencer", nullptr, "Layer"), 0);
@@ -67,7 +69,6 @@ TEST(DossiersUtilisateur, FoldersAreCreatedWithTheirParentsAndExistenceIsInverte
   FILE* bouchon = std::fopen((base + "/Blocked").c_str(), "w");  // a file in the way
   std::fclose(bouchon);
   EXPECT_EQ(f.CreateFolderUser("Maker", "Product", "User", "Blocked", nullptr, nullptr), 1);
-  std::system(("rm -rf " + std::string(modele)).c_str());
 }
 
 TEST(MBox, TheDialogAnswersOneAndThePathOrMinusOneAndLeavesTheBufferAlone) {

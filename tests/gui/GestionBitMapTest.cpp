@@ -3,13 +3,13 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "gui/GestionBitMap.h"
 #include "tests/gui/Banc.h"
+#include "tests/kit/DossierTemp.h"
 
 namespace tolv {
 namespace {
@@ -19,9 +19,8 @@ using namespace ui;
 class GestionBitMap : public ::testing::Test {
  protected:
   void SetUp() override {
-    char modele[] = "/tmp/tolv-bitmaps-XXXXXX";
-    ASSERT_NE(mkdtemp(modele), nullptr);
-    dossier = modele;
+    ASSERT_FALSE(temporaire.Chemin().empty());
+    dossier = temporaire.Chemin();
     ecrit(111, 40, 31);
     ecrit(112, 40, 31);
     ecrit(50, 50, 100);
@@ -33,12 +32,6 @@ class GestionBitMap : public ::testing::Test {
   void TearDown() override {
     while (CGestionBitMap::compteurInstance() > 0) CGestionBitMap::LiberationInstance();
     CBitmap::setResourceFolder(ancien);
-    for (int n : {111, 112, 50, 51}) {
-      char nom[32];
-      std::snprintf(nom, sizeof nom, "/bmp%05d.png", n);
-      std::remove((dossier + nom).c_str());
-    }
-    rmdir(dossier.c_str());
   }
   void ecrit(int n, int w, int h) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -47,6 +40,7 @@ class GestionBitMap : public ::testing::Test {
     cairo_surface_write_to_png(s, (dossier + nom).c_str());
     cairo_surface_destroy(s);
   }
+  test::CDossierTemp temporaire{"tolv-gestion-bitmaps-"};
   std::string dossier, ancien;
   Banc banc;
 };

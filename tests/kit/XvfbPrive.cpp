@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -23,8 +24,13 @@ struct stServeur {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
     int tube[2];
     if (pipe(tube) != 0) return;
+    const pid_t parent = getpid();
     pid = fork();
     if (pid == 0) {
+      // The server goes with the test program even when that one crashes or
+      // is killed: a server left running would keep its lock file and socket
+      // in /tmp (the X server's own paths, which TMPDIR does not move).
+      if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
       close(tube[0]);
       const std::string fd = std::to_string(tube[1]);
       execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-noreset",

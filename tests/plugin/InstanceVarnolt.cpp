@@ -1,7 +1,9 @@
 #include "tests/plugin/InstanceVarnolt.h"
 
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
+
+#include "tests/kit/DossierTemp.h"
 
 namespace tolv::vst::test {
 
@@ -14,15 +16,13 @@ namespace {
 class CDossierTemporaire : public ::testing::Environment {
  public:
   void SetUp() override {
-    char modele[] = "/tmp/tolv-varnolt-XXXXXX";
-    ASSERT_NE(mkdtemp(modele), nullptr);
-    chemin = modele;
+    temporaire = std::make_unique<tolv::test::CDossierTemp>("tolv-varnolt-");
+    chemin = temporaire->Chemin();
+    ASSERT_FALSE(chemin.empty());
     setenv("XDG_DATA_HOME", chemin.c_str(), 1);
   }
-  void TearDown() override {
-    std::error_code erreur;
-    std::filesystem::remove_all(chemin, erreur);
-  }
+  void TearDown() override { temporaire.reset(); }
+  std::unique_ptr<tolv::test::CDossierTemp> temporaire;
   std::string chemin;
 };
 

@@ -27,6 +27,7 @@
 #include "plugin/TolvController.h"
 #include "plugin/TolvEditorView.h"
 #include "presets/GestionPreset.h"
+#include "tests/kit/DossierTemp.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
 namespace tolv::vst::test {
@@ -111,9 +112,8 @@ class NavigateurPresets : public ::testing::Test {
  protected:
   void SetUp() override {
     DossierDonnees();
-    char modele[] = "/tmp/tolv-navigateur-XXXXXX";
-    ASSERT_NE(mkdtemp(modele), nullptr);
-    racine = std::string(modele) + "/";
+    ASSERT_FALSE(temporaire.Chemin().empty());
+    racine = temporaire.Chemin() + "/";
     usine = racine + "Factory/";
     utilisateur = racine + "User/";
     std::filesystem::create_directories(usine);
@@ -189,8 +189,6 @@ class NavigateurPresets : public ::testing::Test {
       controleur->terminate();
       controleur->release();
     }
-    std::error_code ec;
-    std::filesystem::remove_all(racine, ec);
   }
 
   // Mouse and keys at view coordinates, through the frame as the window sends them.
@@ -247,6 +245,7 @@ class NavigateurPresets : public ::testing::Test {
   ui::CViewContainer* panneau = nullptr;
   CViewPreset* vue = nullptr;
   std::vector<ui::CBitmap*> images;
+  tolv::test::CDossierTemp temporaire{"tolv-navigateur-"};
   std::string racine, usine, utilisateur;
   Fichiers usineAvant, fichiers;
 };

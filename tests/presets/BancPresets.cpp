@@ -42,7 +42,8 @@ bool PeutEcrire(const std::string& dossier) {
 
 DossierTemporaire::DossierTemporaire(bool enMemoire) {
   std::filesystem::path base = std::filesystem::temp_directory_path();
-  if (enMemoire && access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+  // A run given a temporary folder of its own keeps everything there.
+  if (enMemoire && std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0) base = "/dev/shm";
   std::string modele = (base / "tolv-presets-XXXXXX").string();
   std::vector<char> tampon(modele.begin(), modele.end());
   tampon.push_back('\0');

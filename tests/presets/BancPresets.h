@@ -16,8 +16,8 @@ namespace tolv::banc {
 // "User/" inside; removed with everything in it at the end of the test.
 class DossierTemporaire {
  public:
-  // `enMemoire`: in the memory file system (/dev/shm) when there is one, for
-  // tests that make thousands of files.
+  // `enMemoire`: in the memory file system (/dev/shm) when there is one and
+  // TMPDIR is not set, for tests that make thousands of files.
   explicit DossierTemporaire(bool enMemoire = false);
   ~DossierTemporaire();
   DossierTemporaire(const DossierTemporaire&) = delete;

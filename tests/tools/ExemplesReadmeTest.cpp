@@ -1,14 +1,18 @@
-// The README's render examples, run exactly as printed there (the tool's name
-// stands for build/release/tools/tolv_render), each checked against what the
-// README says it prints or plays. Every example line of the README is in the
-// table and every line of the table is in the README, so an example cannot
-// change or appear without being run here.
+// The README's render examples, run exactly as printed there from a folder
+// laid out as the clone (build/release/tools/tolv_render is this build's
+// tool), each checked against what the README says it prints or plays. Every
+// example line of the README is in the table and every line of the table is
+// in the README, so an example cannot change or appear without being run
+// here. And no command line of the README calls a tool by its bare name: the
+// tools are not on the PATH.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -35,10 +39,9 @@ struct Sortie {
   std::vector<Attaque> attaques;
 };
 
-// Runs a README line in the test's own folder; its onset lines read back.
+// Runs a README line as printed in the test's own folder; its onset lines read back.
 Sortie Lance(const std::string& ligne, const std::string& dossier) {
-  const std::string commande =
-      "cd '" + dossier + "' && " + TOLV_OUTIL_RENDU + ligne.substr(ligne.find(' ')) + " 2>&1";
+  const std::string commande = "cd '" + dossier + "' && " + ligne + " 2>&1";
   Sortie s;
   FILE* f = popen(commande.c_str(), "r");
   if (f == nullptr) return s;
@@ -92,10 +95,14 @@ struct Exemple {
 
 TEST(ExemplesReadme, EachRenderExamplePrintsAndPlaysWhatTheReadmeSays) {
   const std::string dossier = tolv::kit::CheminSortie("exemples-readme");
-  ASSERT_EQ(std::system(("rm -rf '" + dossier + "' && mkdir -p '" + dossier + "'").c_str()), 0);
+  ASSERT_EQ(
+      std::system(("rm -rf '" + dossier + "' && mkdir -p '" + dossier + "/build/release/tools' && ln -s '" +
+                   TOLV_OUTIL_RENDU + "' '" + dossier + "/build/release/tools/tolv_render'")
+                      .c_str()),
+      0);
   const Exemple table[] = {
       // Key 60 for half a second, in a file one second longer.
-      {"tolv_render -r 48000 -o c4.wav 60:0:0.5", "c4.wav",
+      {"build/release/tools/tolv_render -r 48000 -o c4.wav 60:0:0.5", "c4.wav",
        [](const Sortie&, const Wav& w) {
          EXPECT_EQ(w.frequence, 48000);
          EXPECT_EQ(w.gauche.size(), 72000u);
@@ -104,7 +111,7 @@ TEST(ExemplesReadme, EachRenderExamplePrintsAndPlaysWhatTheReadmeSays) {
        }},
       // LFO 1 on the cutoff: the 12th partial of key 48 comes and goes twice a
       // second (the same note without the slot is the next example).
-      {"tolv_render -r 48000 -o lfo.wav --slot 0:3:10:0.5 48:0:2", "lfo.wav",
+      {"build/release/tools/tolv_render -r 48000 -o lfo.wav --slot 0:3:10:0.5 48:0:2", "lfo.wav",
        [](const Sortie&, const Wav& w) {
          std::vector<double> niveaux;
          for (double t = 0.5; t < 1.5; t += 0.05) niveaux.push_back(DbA(w, t, 0.05, 12 * FrequenceCle(48)));
@@ -113,21 +120,23 @@ TEST(ExemplesReadme, EachRenderExamplePrintsAndPlaysWhatTheReadmeSays) {
          for (size_t k = 0; k + 10 < niveaux.size(); ++k)  // 0.5 s later, the same
            EXPECT_NEAR(niveaux[k], niveaux[k + 10], 3.0) << k;
        }},
-      {"tolv_render -r 48000 -o still.wav 48:0:2", "still.wav",
+      {"build/release/tools/tolv_render -r 48000 -o still.wav 48:0:2", "still.wav",
        [](const Sortie&, const Wav& w) {
          std::vector<double> niveaux;
          for (double t = 0.5; t < 1.5; t += 0.05) niveaux.push_back(DbA(w, t, 0.05, 12 * FrequenceCle(48)));
          const auto [bas, haut] = std::minmax_element(niveaux.begin(), niveaux.end());
          EXPECT_LT(*haut - *bas, 3.0);
        }},
-      {"tolv_render -r 44100 -o arp.wav --release 10 --onsets --arp up:2:2:0.5:0.5 60:0:3.3 64:0:3.3 "
+      {"build/release/tools/tolv_render -r 44100 -o arp.wav --release 10 --onsets --arp up:2:2:0.5:0.5 "
+       "60:0:3.3 64:0:3.3 "
        "67:0:3.3",
        nullptr,
        [](const Sortie& s, const Wav&) {
          EXPECT_EQ(Cles(s), (std::vector<int>{60, 64, 67, 72, 76, 79, 60}));
          EcartsAlternes(s, 625.0, 375.0);
        }},
-      {"tolv_render -r 44100 -o updown.wav --release 10 --onsets --arp updown:1:4 60:0:1.4 64:0:1.4 67:0:1.4",
+      {"build/release/tools/tolv_render -r 44100 -o updown.wav --release 10 --onsets --arp updown:1:4 "
+       "60:0:1.4 64:0:1.4 67:0:1.4",
        nullptr,
        [](const Sortie& s, const Wav&) {
          EXPECT_EQ(Cles(s), (std::vector<int>{60, 64, 67, 64, 60, 64}));
@@ -135,7 +144,8 @@ TEST(ExemplesReadme, EachRenderExamplePrintsAndPlaysWhatTheReadmeSays) {
        }},
       // Both keys at +0, +4 and +7, then +0 again: a chord at every onset, and
       // at each step the two keys of that step stand above the keys of the others.
-      {"tolv_render -r 44100 -o chord.wav --release 10 --onsets --arp up:1:4:0:0.5:047 60:0:0.9 64:0:0.9",
+      {"build/release/tools/tolv_render -r 44100 -o chord.wav --release 10 --onsets --arp up:1:4:0:0.5:047 "
+       "60:0:0.9 64:0:0.9",
        "chord.wav",
        [](const Sortie& s, const Wav& w) {
          EXPECT_EQ(Cles(s), (std::vector<int>{-1, -1, -1, -1}));
@@ -152,18 +162,21 @@ TEST(ExemplesReadme, EachRenderExamplePrintsAndPlaysWhatTheReadmeSays) {
            }
          }
        }},
-      {"tolv_render -r 44100 -o seq.wav --release 10 --onsets --seq 120:0.5:60,67,64,72", nullptr,
+      {"build/release/tools/tolv_render -r 44100 -o seq.wav --release 10 --onsets --seq 120:0.5:60,67,64,72",
+       nullptr,
        [](const Sortie& s, const Wav&) {
          EXPECT_EQ(Cles(s), (std::vector<int>{60, 67, 64, 72, 60, 67, 64, 72}));
          EcartsAlternes(s, 500.0, 500.0);
        }},
-      {"tolv_render -r 44100 -o c4.wav --onsets --factory --set 54:1 60:0:1", nullptr,
+      {"build/release/tools/tolv_render -r 44100 -o c4.wav --onsets --factory --set 54:1 60:0:1", nullptr,
        [](const Sortie& s, const Wav&) {
          ASSERT_EQ(s.attaques.size(), 1u);
          EXPECT_EQ(s.attaques[0].cle, 60);
          EXPECT_NEAR(s.attaques[0].hz, 261.6, 2.0);
        }},
-      {"tolv_render -r 44100 -o c4-upper.wav --onsets --factory --set 149:1 --set 54:1 60:0:1", nullptr,
+      {"build/release/tools/tolv_render -r 44100 -o c4-upper.wav --onsets --factory --set 149:1 --set 54:1 "
+       "60:0:1",
+       nullptr,
        [](const Sortie& s, const Wav&) {
          ASSERT_EQ(s.attaques.size(), 1u);
          EXPECT_EQ(s.attaques[0].cle, 60);
@@ -171,12 +184,13 @@ TEST(ExemplesReadme, EachRenderExamplePrintsAndPlaysWhatTheReadmeSays) {
        }},
   };
 
-  // The README's example lines: indented, starting with the tool's name, not its usage.
+  // The README's example lines: indented, starting with the tool's path, not its usage.
   const std::string readme = tolv::kit::LireFichier(std::string(TOLV_SOURCE_DIR) + "/README.md");
   std::set<std::string> lignes;
   std::istringstream in(readme);
   for (std::string l; std::getline(in, l);)
-    if (l.rfind("    tolv_render ", 0) == 0 && l.find('[') == std::string::npos) lignes.insert(l.substr(4));
+    if (l.rfind("    build/release/tools/tolv_render ", 0) == 0 && l.find('[') == std::string::npos)
+      lignes.insert(l.substr(4));
   std::set<std::string> connues;
   for (const Exemple& e : table) connues.insert(e.ligne);
   for (const std::string& l : lignes) EXPECT_TRUE(connues.count(l)) << "README example not run here: " << l;
@@ -188,6 +202,32 @@ TEST(ExemplesReadme, EachRenderExamplePrintsAndPlaysWhatTheReadmeSays) {
     ASSERT_EQ(s.code, 0) << s.texte;
     e.verifie(s, e.wav ? LitWav(dossier + "/" + e.wav) : Wav{});
   }
+}
+
+// The README's command lines (indented by four spaces, after any VAR=value)
+// start with no tool's bare name, and a path into build/release/tools/ names a
+// tool this build makes.
+TEST(ExemplesReadme, CommandLinesCallToolsByTheirPathFromTheClone) {
+  std::set<std::string> outils;
+  for (const auto& e : std::filesystem::directory_iterator(TOLV_DOSSIER_OUTILS))
+    if (e.is_regular_file() && access(e.path().c_str(), X_OK) == 0)
+      outils.insert(e.path().filename().string());
+  ASSERT_TRUE(outils.count("tolv_render") && outils.count("tolv_hote"));
+  const std::string prefixe = "build/release/tools/";
+  std::istringstream in(tolv::kit::LireFichier(std::string(TOLV_SOURCE_DIR) + "/README.md"));
+  int commandes = 0;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("    ", 0) != 0) continue;
+    std::istringstream mots(l);
+    std::string premier;
+    while (mots >> premier && premier.find('=') != std::string::npos) continue;  // VAR=value
+    EXPECT_EQ(outils.count(premier), 0u) << "called by its bare name: " << l;
+    if (premier.rfind(prefixe, 0) == 0) {
+      ++commandes;
+      EXPECT_EQ(outils.count(premier.substr(prefixe.size())), 1u) << "no such tool: " << l;
+    }
+  }
+  EXPECT_GT(commandes, 0);
 }
 
 }  // namespace

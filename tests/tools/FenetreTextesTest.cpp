@@ -26,6 +26,7 @@
 #include "host/signal/SignalKit.h"
 #include "tests/editor/BancNavigateur.h"
 #include "tests/editor/BibliothequeLongue.h"
+#include "tests/kit/DossierTemp.h"
 #include "tests/kit/FonctionsVSTFactices.h"
 
 namespace tolv {
@@ -162,9 +163,9 @@ TEST(FenetreTextes, PanelsAndTheOptionMenuAtEverySize) {
 // box, and the value bubble with the name for a knob at the window's left.
 TEST(FenetreTextes, BrowserPresetMenusAndBubbleAtEverySize) {
   CBitmap::setResourceFolder(TOLV_RESSOURCES);
-  char modele[] = "/tmp/tolv-window-texts-XXXXXX";
-  ASSERT_NE(mkdtemp(modele), nullptr);
-  const std::string racine = std::string(modele) + "/";
+  const test::CDossierTemp temporaire("tolv-window-texts-");
+  ASSERT_FALSE(temporaire.Chemin().empty());
+  const std::string racine = temporaire.Chemin() + "/";
   ASSERT_TRUE(EcritBibliothequeLongue(racine, 40, 300));
   {  // One user preset with dates of its own.
     const std::string inf = racine + "User/preset1003.inf";
@@ -255,8 +256,6 @@ TEST(FenetreTextes, BrowserPresetMenusAndBubbleAtEverySize) {
     ASSERT_TRUE(vue->ConfirmEffacer());
     Verifie(b.frame, "browser_confirm_" + n);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(racine, ec);
 }
 
 // Every menu face the window holds under `c`, panels included.

@@ -8,6 +8,7 @@
 
 #include "core/parameters/FormatC.h"
 #include "tests/core/CoeurFixture.h"
+#include "tests/kit/DossierTemp.h"
 
 namespace tolv {
 namespace {
@@ -82,9 +83,10 @@ TEST(FormatC, Reads) {
 // Texts and reads ignore the process locale: run them under a locale whose
 // decimal separator is a comma (a numeric-only locale compiled for the test).
 TEST(FormatC, IgnoresTheProcessLocale) {
-  std::string dossier = ::testing::TempDir() + "tolv-locale";
+  const test::CDossierTemp temporaire("tolv-locale-");
+  ASSERT_FALSE(temporaire.Chemin().empty());
+  const std::string& dossier = temporaire.Chemin();
   std::string source = dossier + "/virgule.src";
-  ASSERT_EQ(std::system(("mkdir -p '" + dossier + "'").c_str()), 0);
   FILE* f = fopen(source.c_str(), "w");
   ASSERT_NE(f, nullptr);
   fputs("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n", f);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,8 +35,11 @@ class FenetreX11 : public ::testing::Test {
       struct stat s;
       if (stat(prise.c_str(), &s) == 0) continue;  // taken
       display = ":" + std::to_string(n);
+      const pid_t parent = getpid();
       pid = fork();
       if (pid == 0) {
+        // The server goes with this program even when it crashes (XvfbPrive.cpp says why).
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
         execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-noreset", "-nolisten",
               "tcp", static_cast<char*>(nullptr));
         _exit(127);

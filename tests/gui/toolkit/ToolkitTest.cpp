@@ -16,6 +16,7 @@
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/OptionMenu.h"
 #include "tests/gui/Banc.h"
+#include "tests/kit/DossierTemp.h"
 
 namespace tolv {
 namespace {
@@ -124,9 +125,9 @@ TEST(Bitmap, DrawsTheFrameAtItsSourceOffsetAndScalesBySitsFactor) {
 // first use, premultiplied as cairo draws them; a file that is no PNG gives
 // an empty bitmap.
 TEST(Bitmap, ReadsTheSizeFirstAndThePixelsWhenFirstUsed) {
-  char modele[] = "/tmp/tolv_bitmapXXXXXX";
-  ASSERT_NE(mkdtemp(modele), nullptr);
-  std::string dossier = modele;
+  const test::CDossierTemp temporaire("tolv-bitmap-");
+  ASSERT_FALSE(temporaire.Chemin().empty());
+  const std::string& dossier = temporaire.Chemin();
   cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6, 4);
   cairo_t* cr = cairo_create(png);
   cairo_set_source_rgba(cr, 1, 0.5, 0, 0.5);  // half-transparent orange
@@ -169,7 +170,6 @@ TEST(Bitmap, ReadsTheSizeFirstAndThePixelsWhenFirstUsed) {
   EXPECT_EQ(*reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->getSurface())), attendu);
   b->forget();
   CBitmap::setResourceFolder(avant);
-  std::system(("rm -rf " + dossier).c_str());
 }
 
 // Dirty views far apart or crossing are redrawn each in its own rectangle,
@@ -490,9 +490,9 @@ TEST(Timer, FiresOncePerElapsedPeriodAndNotAfterStop) {
 }
 
 TEST(FileSelector, TheDialogIsDrivenThroughTheHookAndCancelsWithoutOne) {
-  char modele[] = "/tmp/tolv-selecteur-XXXXXX";
-  ASSERT_NE(mkdtemp(modele), nullptr);
-  std::string dossier = modele;
+  const test::CDossierTemp temporaire("tolv-selecteur-");
+  ASSERT_FALSE(temporaire.Chemin().empty());
+  const std::string& dossier = temporaire.Chemin();
   std::FILE* f = std::fopen((dossier + "/banque.ekvo").c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
@@ -521,8 +521,6 @@ TEST(FileSelector, TheDialogIsDrivenThroughTheHookAndCancelsWithoutOne) {
   EXPECT_FALSE(s->runModal());
   CNewFileSelector::setCrochetModal(nullptr);
   s->forget();
-  std::remove((dossier + "/banque.ekvo").c_str());
-  rmdir(modele);
 }
 
 }  // namespace

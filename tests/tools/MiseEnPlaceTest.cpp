@@ -1,0 +1,159 @@
+// What tools/setup.sh installs and how, on a machine of stand-ins: `id`,
+// `dpkg-query` (every package missing, or none), `apt-get` and `sudo` are
+// scripts that write down how they were called, and PATH holds nothing else
+// (but the few programs build.sh needs before it sets up), so no real package
+// is looked at or installed. The musician's command asks for the instrument's
+// packages alone and the developers' come with --test; a user who is neither
+// root nor a sudoer gets the apt-get line to run as root, with code 2, before
+// any apt-get or sudo runs; the packages are named before apt-get starts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/signal/SignalKit.h"
+#include "tests/kit/DossierTemp.h"
+
+namespace {
+
+struct Resultat {
+  int code = -1;
+  std::string sortie;  // standard output then standard error, in order
+  std::string appels;  // the stand-ins' calls, one a line
+};
+
+void Script(const std::string& chemin, const std::string& corps) {
+  std::ofstream(chemin) << "#!/bin/bash\n" << corps;
+  chmod(chemin.c_str(), 0755);
+}
+
+// A machine whose user is `uid` (0: root), that has sudo or not (`sudo`: "" none,
+// "refuse" a sudo that asks for a password it cannot get, "ok" one that lets
+// the user through) and lacks every package (`manquants`) or none.
+class Machine {
+ public:
+  Machine(int uid, const std::string& sudo, bool manquants) : temp_("tolv-mise-en-place-") {
+    bin_ = temp_.Chemin() + "/bin";
+    journal_ = temp_.Chemin() + "/appels";
+    std::filesystem::create_directory(bin_);
+    const std::string note = "echo \"$(basename \"$0\") $*\" >> '" + journal_ + "'\n";
+    Script(bin_ + "/id", "if [ \"$1\" = -u ]; then echo " + std::to_string(uid) + "; else echo users; fi\n");
+    Script(bin_ + "/dpkg-query", manquants ? "exit 1\n" : "printf 'install ok installed'\n");
+    Script(bin_ + "/apt-get", note + "echo 'apt-get ran' >&2\n");
+    if (sudo == "refuse")
+      Script(bin_ + "/sudo", note + "echo 'sudo: a password is required' >&2\nexit 1\n");
+    else if (sudo == "ok")
+      Script(bin_ + "/sudo", note + "[ \"$1\" = -n ] && shift\nexec \"$@\"\n");
+    for (const char* outil : {"bash", "basename", "env", "date", "dirname", "realpath", "nproc", "true"})
+      std::filesystem::create_symlink(std::string("/usr/bin/") + outil, bin_ + "/" + outil);
+  }
+
+  Resultat Lance(const std::string& commande) const {
+    const std::string ligne = "cd '" + temp_.Chemin() + "' && env -i HOME='" + temp_.Chemin() + "' PATH='" +
+                              bin_ + "' /usr/bin/bash " + commande + " 2>&1 </dev/null";
+    Resultat r;
+    FILE* f = popen(ligne.c_str(), "r");
+    if (f == nullptr) return r;
+    char tampon[512];
+    size_t n;
+    while ((n = fread(tampon, 1, sizeof tampon, f)) > 0) r.sortie.append(tampon, n);
+    const int etat = pclose(f);
+    r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+    r.appels = tolv::kit::LireFichier(journal_);
+    return r;
+  }
+
+ private:
+  tolv::test::CDossierTemp temp_;
+  std::string bin_, journal_;
+};
+
+const std::string kSource = TOLV_SOURCE_DIR;
+const std::vector<std::string> kInstrument = {
+    "cmake",         "g++",         "make",       "pkg-config",        "juce-modules-source-data",
+    "libcairo2-dev", "libxcb1-dev", "libpng-dev", "fonts-dejavu-core", "fonts-dejavu-extra"};
+const std::vector<std::string> kDeveloppeur = {"libgtest-dev", "libbenchmark-dev",   "xvfb",   "clang",
+                                               "clang-format", "libclang-rt-14-dev", "ccache", "locales"};
+
+bool Nomme(const std::string& texte, const std::string& paquet) {
+  return (" " + texte + " ").find(" " + paquet + " ") != std::string::npos;
+}
+
+TEST(MiseEnPlace, AUserWhoCannotInstallGetsTheLineToRunAsRoot) {
+  struct Cas {
+    const char* sudo;
+    std::string commande;
+  };
+  const Cas table[] = {
+      {"", kSource + "/tools/setup.sh"},
+      {"refuse", kSource + "/tools/setup.sh"},
+      {"", kSource + "/tools/build.sh"},
+      {"refuse", kSource + "/tools/build.sh"},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.commande + (c.sudo[0] ? " with a sudo that refuses" : " without sudo"));
+    const Resultat r = Machine(1000, c.sudo, true).Lance(c.commande);
+    EXPECT_EQ(r.code, 2) << r.sortie;
+    std::string ligne = "    apt-get update && apt-get install -y --no-install-recommends";
+    for (const std::string& p : kInstrument) ligne += " " + p;
+    EXPECT_NE(r.sortie.find(ligne + "\n"), std::string::npos) << r.sortie;
+    EXPECT_NE(r.sortie.find("as root"), std::string::npos) << r.sortie;
+    EXPECT_EQ(r.sortie.find("apt-get ran"), std::string::npos) << r.sortie;
+    // Only the refusing sudo's quiet question (-n) was asked.
+    EXPECT_EQ(r.appels, c.sudo[0] ? "sudo -n true\n" : "") << r.sortie;
+  }
+}
+
+TEST(MiseEnPlace, TheMusiciansCommandInstallsTheInstrumentsPackagesAndTheTestsAddTheRest) {
+  struct Cas {
+    int uid;
+    const char* sudo;
+    const char* mode;
+    bool developpeur;
+  };
+  const Cas table[] = {
+      {0, "", "", false},
+      {0, "", "--test", true},
+      {1000, "ok", "", false},
+      {1000, "ok", "--test", true},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(std::string("uid ") + std::to_string(c.uid) + " setup.sh " + c.mode);
+    const Resultat r = Machine(c.uid, c.sudo, true).Lance(kSource + "/tools/setup.sh " + c.mode);
+    EXPECT_EQ(r.code, 0) << r.sortie;
+    // The packages are named before apt-get starts.
+    const size_t annonce = r.sortie.find("setup: installing cmake g++ ");
+    EXPECT_NE(annonce, std::string::npos) << r.sortie;
+    EXPECT_LT(annonce, r.sortie.find("apt-get ran")) << r.sortie;
+    const size_t install = r.appels.find("apt-get install -y -qq --no-install-recommends ");
+    ASSERT_NE(install, std::string::npos) << r.appels;
+    const std::string paquets = r.appels.substr(install, r.appels.find('\n', install) - install);
+    if (c.uid != 0) {  // both through sudo, apt-get's settings past sudo's reset of the environment
+      EXPECT_NE(r.appels.find("sudo apt-get update -qq\n"), std::string::npos) << r.appels;
+      EXPECT_NE(r.appels.find("sudo env DEBIAN_FRONTEND=noninteractive apt-get install"), std::string::npos)
+          << r.appels;
+    } else {
+      EXPECT_EQ(r.appels.find("sudo"), std::string::npos) << r.appels;
+    }
+    for (const std::string& p : kInstrument) EXPECT_TRUE(Nomme(paquets, p)) << p << " in " << paquets;
+    for (const std::string& p : kDeveloppeur)
+      EXPECT_EQ(Nomme(paquets, p), c.developpeur) << p << " in " << paquets;
+  }
+}
+
+TEST(MiseEnPlace, AMachineThatHasEverythingRunsNothing) {
+  for (const char* mode : {"", "--test", "--daw"}) {
+    SCOPED_TRACE(mode);
+    const Resultat r = Machine(1000, "", false).Lance(kSource + "/tools/setup.sh " + mode);
+    EXPECT_EQ(r.code, 0) << r.sortie;
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.appels, "");
+  }
+}
+
+}  // namespace
