@@ -63,8 +63,9 @@ while [ $# -gt 0 ]; do
 			PARAMS+=("$2"); shift ;;
 		--timeout) arguments_entier "$2" 1 3600 || arguments_refuse "timeout" "$2" "a whole number of seconds, 1 to 3600"
 			TIMEOUT=$2; shift ;;
-		--screen) [[ $2 =~ ^([0-9]{1,5})x([0-9]{1,5})$ ]] && arguments_entier "${BASH_REMATCH[1]}" 320 16384 &&
-			arguments_entier "${BASH_REMATCH[2]}" 200 16384 ||
+		--screen) # arguments_entier matches a pattern of its own: BASH_REMATCH is read first
+			[[ $2 =~ ^([0-9]{1,5})x([0-9]{1,5})$ ]] && sw=${BASH_REMATCH[1]} sh=${BASH_REMATCH[2]} &&
+			arguments_entier "$sw" 320 16384 && arguments_entier "$sh" 200 16384 ||
 			arguments_refuse "screen size" "$2" "WxH in pixels, W 320 to 16384, H 200 to 16384"
 			SCREEN=$2; shift ;;
 		--display) arguments_entier "${2#:}" 1 65535 || arguments_refuse "display" "$2" "an X display number, 1 to 65535"
