@@ -6,7 +6,6 @@
 // here. And no command line of the README calls a tool by its bare name: the
 // tools are not on the PATH.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "host/signal/SignalKit.h"
+#include "tests/kit/Commande.h"
 #include "tests/tools/LectureWav.h"
 
 namespace {
@@ -41,20 +41,17 @@ struct Sortie {
 
 // Runs a README line as printed in the test's own folder; its onset lines read back.
 Sortie Lance(const std::string& ligne, const std::string& dossier) {
-  const std::string commande = "cd '" + dossier + "' && " + ligne + " 2>&1";
+  const tolv::test::SortieCommande c = tolv::test::LanceCommande("cd '" + dossier + "' && " + ligne + " 2>&1");
   Sortie s;
-  FILE* f = popen(commande.c_str(), "r");
-  if (f == nullptr) return s;
-  char tampon[512];
-  while (std::fgets(tampon, sizeof tampon, f)) {
-    s.texte += tampon;
+  s.code = c.code;
+  s.texte = c.texte;
+  std::istringstream lignes(c.texte);
+  for (std::string l; std::getline(lignes, l);) {
     Attaque a;
-    if (std::sscanf(tampon, "onset %lf ms key %d (%lf Hz)", &a.ms, &a.cle, &a.hz) == 3 ||
-        std::sscanf(tampon, "onset %lf ms chord", &a.ms) == 1)
+    if (std::sscanf(l.c_str(), "onset %lf ms key %d (%lf Hz)", &a.ms, &a.cle, &a.hz) == 3 ||
+        std::sscanf(l.c_str(), "onset %lf ms chord", &a.ms) == 1)
       s.attaques.push_back(a);
   }
-  const int etat = pclose(f);
-  s.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
   return s;
 }
 

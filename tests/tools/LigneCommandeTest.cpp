@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "host/signal/SignalKit.h"
+#include "tests/kit/Commande.h"
 #include "tools/LigneCommande.h"
 #include "tools/NotesTexte.h"
 
@@ -38,14 +38,10 @@ Resultat Lance(const std::string& commande, const std::string& dossier, bool& vi
   std::filesystem::create_directories(dossier);
   const std::string erreurs = dossier + ".stderr";
   const std::string ligne = "cd '" + dossier + "' && { " + commande + "\n} 2>'" + erreurs + "'";
+  const tolv::test::SortieCommande c = tolv::test::LanceCommande(ligne);
   Resultat r;
-  FILE* f = popen(ligne.c_str(), "r");
-  if (f == nullptr) return r;
-  char tampon[512];
-  size_t n;
-  while ((n = fread(tampon, 1, sizeof tampon, f)) > 0) r.sortie.append(tampon, n);
-  const int etat = pclose(f);
-  r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+  r.code = c.code;
+  r.sortie = c.texte;
   std::ifstream e(erreurs);
   std::stringstream texte;
   texte << e.rdbuf();
@@ -336,7 +332,8 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {T + "build.sh --help", 0, "usage: bash tools/build.sh"},
       {T + "build.sh --pas-une-option", 2, "build: unknown option '--pas-une-option'"},
       {T + "build.sh x", 2, "build: unexpected argument 'x'"},
-      {T + "setup.sh --help", 0, "usage: bash tools/setup.sh [--daw]"},
+      {T + "setup.sh --help", 0, "usage: bash tools/setup.sh [--test | --daw]"},
+      {T + "setup.sh --test --daw", 2, "setup: unexpected argument '--daw'"},
       {T + "setup.sh --pas-une-option", 2, "setup: unknown option '--pas-une-option'"},
       {T + "setup.sh --daw x", 2, "setup: unexpected argument 'x'"},
       {T + "test.sh --help", 0, "usage: bash tools/test.sh [--sanitize | --tsan]"},

@@ -8,7 +8,6 @@
 // any apt-get or sudo runs; the packages are named before apt-get starts.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "host/signal/SignalKit.h"
+#include "tests/kit/Commande.h"
 #include "tests/kit/DossierTemp.h"
 
 namespace {
@@ -56,14 +56,10 @@ class Machine {
   Resultat Lance(const std::string& commande) const {
     const std::string ligne = "cd '" + temp_.Chemin() + "' && env -i HOME='" + temp_.Chemin() + "' PATH='" +
                               bin_ + "' /usr/bin/bash " + commande + " 2>&1 </dev/null";
+    const tolv::test::SortieCommande c = tolv::test::LanceCommande(ligne);
     Resultat r;
-    FILE* f = popen(ligne.c_str(), "r");
-    if (f == nullptr) return r;
-    char tampon[512];
-    size_t n;
-    while ((n = fread(tampon, 1, sizeof tampon, f)) > 0) r.sortie.append(tampon, n);
-    const int etat = pclose(f);
-    r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+    r.code = c.code;
+    r.sortie = c.texte;
     r.appels = tolv::kit::LireFichier(journal_);
     return r;
   }
