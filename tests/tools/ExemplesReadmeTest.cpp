@@ -41,7 +41,8 @@ struct Sortie {
 
 // Runs a README line as printed in the test's own folder; its onset lines read back.
 Sortie Lance(const std::string& ligne, const std::string& dossier) {
-  const tolv::test::SortieCommande c = tolv::test::LanceCommande("cd '" + dossier + "' && " + ligne + " 2>&1");
+  const tolv::test::SortieCommande c =
+      tolv::test::LanceCommande("cd '" + dossier + "' && " + ligne + " 2>&1");
   Sortie s;
   s.code = c.code;
   s.texte = c.texte;
