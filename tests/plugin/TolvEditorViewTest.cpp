@@ -133,6 +133,16 @@ class VueEditeur : public ::testing::Test {
     Entree(v, XCB_BUTTON_RELEASE, 1, 0, 0);
   }
 
+  // The controller core's program library over a folder of its own (5 factory
+  // and 20 user programs), read at once.
+  bool BibliothequeSur(const essai::DossierTemp& dossier) {
+    if (!EcritBibliothequeLongue(dossier.Racine(), 5, 20)) return false;
+    CGestionPreset* b = c->controleur->Coeur()->Bibliotheque(1);
+    b->SetPtInstall(dossier.Usine().c_str(), dossier.Utilisateur().c_str());
+    b->InitImageDisquePresets();
+    return true;
+  }
+
   hote::CApplicationHote app;
   hote::CCadreVue cadre{&app.Boucle()};
   std::unique_ptr<stControleur> c;
@@ -804,11 +814,8 @@ TEST_F(VueEditeur, TheBrowserFollowsTheCoreAndTakesItsKeys) {
   SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
   // The core's program library over a folder of its own.
   essai::DossierTemp dossier;
-  ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 5, 20));
+  ASSERT_TRUE(BibliothequeSur(dossier));
   CSyntheVorn* coeur = c->controleur->Coeur();
-  CGestionPreset* b = coeur->Bibliotheque(1);
-  b->SetPtInstall(dossier.Usine().c_str(), dossier.Utilisateur().c_str());
-  b->InitImageDisquePresets();
   e->OpenViewPreset(1);
   ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
   const CListesPreset& l = e->viewPreset()->Listes();
@@ -850,11 +857,8 @@ TEST_F(VueEditeur, TheFindAndMidiFacesNameWhatWasPicked) {
   ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
   SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
   essai::DossierTemp dossier;
-  ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 5, 20));
+  ASSERT_TRUE(BibliothequeSur(dossier));
   CSyntheVorn* coeur = c->controleur->Coeur();
-  CGestionPreset* b = coeur->Bibliotheque(1);
-  b->SetPtInstall(dossier.Usine().c_str(), dossier.Utilisateur().c_str());
-  b->InitImageDisquePresets();
   e->MiseAJourMenuLookForPatch();
   app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
 
