@@ -89,4 +89,43 @@ inline int LitFichierNotes(const CLigneCommande& ligne, const std::string& chemi
   return -1;
 }
 
+// What both players render: the options -r, -b, -d, -o and -f they share.
+struct stOptionsRendu {
+  double frequence = 48000.0;  // Hz, whole
+  int bloc = 256;              // samples
+  double duree = -1.0;         // seconds; 0 or below: until a second after the last note
+  std::string sortie;
+  std::vector<NoteTexte> notes;
+};
+
+// Reads `option` with its value `v` when it is one of the shared render
+// options (blocks up to `blocMax` samples): -1 to go on, otherwise the code
+// to end with; -2 when the option is not one of them.
+inline int LitOptionRendu(const CLigneCommande& ligne, const std::string& option, const std::string& v,
+                          long blocMax, stOptionsRendu& o) {
+  long n = 0;
+  if (option == "-r") {
+    if (!LitEntier(v, 8000, 192000, n))
+      return ligne.Refuse("rate", v, "a whole number of Hz, 8000 to 192000");
+    o.frequence = static_cast<double>(n);
+  } else if (option == "-b") {
+    if (!LitEntier(v, 1, blocMax, n))
+      return ligne.Refuse("block", v, "a whole number of samples, 1 to " + std::to_string(blocMax));
+    o.bloc = static_cast<int>(n);
+  } else if (option == "-d") {
+    double x = 0.0;
+    if (!LitReel(v, 0.0, kSecondesMax, x) || x <= 0.0)
+      return ligne.Refuse("duration", v, "seconds, above 0 and at most 3600");
+    o.duree = x;
+  } else if (option == "-o") {
+    if (v.empty()) return ligne.Refuse("output file", v, "a file name");
+    o.sortie = v;
+  } else if (option == "-f") {
+    return LitFichierNotes(ligne, v, o.notes);
+  } else {
+    return -2;
+  }
+  return -1;
+}
+
 }  // namespace tolv::outils

@@ -208,11 +208,9 @@ int main(int argc, char** argv) {
   if (commande == "params" && arguments.size() < 3) return ligne.Syntaxe("STATE is missing");
   const size_t maximum = commande == "info" ? 2 : (commande == "params" ? 3 : arguments.size());
   if (arguments.size() > maximum) return ligne.Syntaxe("unexpected argument '" + arguments[maximum] + "'");
-  double frequence = 48000.0, duree = -1.0;
-  int bloc = 256;
+  tolv::outils::stOptionsRendu options;
+  options.sortie = "tolv_hote.wav";
   bool boucle = true;
-  std::string sortie = "tolv_hote.wav";
-  std::vector<tolv::outils::NoteTexte> notes;
   std::vector<std::pair<ParamID, double>> reglages;
   size_t positionnel = 0;
   for (int i = 1; i < argc; ++i) {
@@ -220,29 +218,16 @@ int main(int argc, char** argv) {
     if (!tolv::outils::EstOption(argv[i])) {
       // After the command and the bundle, a render's arguments are its notes.
       if (positionnel++ < 2 || commande != "render") continue;
-      const int refus = tolv::outils::LitNoteArgument(ligne, a, notes);
+      const int refus = tolv::outils::LitNoteArgument(ligne, a, options.notes);
       if (refus >= 0) return refus;
       continue;
     }
     if (commande != "render") return ligne.Syntaxe("option '" + a + "' is for render only");
     // Every option's value is there (checked above).
     const std::string v = a != "--no-run-loop" ? argv[++i] : "";
+    const int refus = tolv::outils::LitOptionRendu(ligne, a, v, 4096, options);
     long n = 0;
-    if (a == "-r") {
-      if (!LitEntier(v, 8000, 192000, n))
-        return ligne.Refuse("rate", v, "a whole number of Hz, 8000 to 192000");
-      frequence = static_cast<double>(n);
-    } else if (a == "-b") {
-      if (!LitEntier(v, 1, 4096, n)) return ligne.Refuse("block", v, "a whole number of samples, 1 to 4096");
-      bloc = static_cast<int>(n);
-    } else if (a == "-d") {
-      if (!LitReel(v, 0.0, kSecondesMax, duree) || duree <= 0.0)
-        return ligne.Refuse("duration", v, "seconds, above 0 and at most 3600");
-    } else if (a == "-o") {
-      if (v.empty()) return ligne.Refuse("output file", v, "a file name");
-      sortie = v;
-    } else if (a == "-f") {
-      const int refus = tolv::outils::LitFichierNotes(ligne, v, notes);
+    if (refus != -2) {
       if (refus >= 0) return refus;
     } else if (a == "--no-run-loop") {
       boucle = false;
@@ -266,7 +251,11 @@ int main(int argc, char** argv) {
   if (commande == "params") return Params(module, hote, ligne, arguments[2]);
 
   std::vector<stNote> aJouer;
-  for (const tolv::outils::NoteTexte& n : notes)
+  const double frequence = options.frequence;
+  const int bloc = options.bloc;
+  double duree = options.duree;
+  const std::string& sortie = options.sortie;
+  for (const tolv::outils::NoteTexte& n : options.notes)
     aJouer.push_back(stNote{n.cle, n.debut, n.duree, n.velocite});
   if (aJouer.empty()) {  // the demo phrase: an arpeggio and a chord
     const int arpege[] = {48, 55, 60, 64, 67, 72};

@@ -206,11 +206,8 @@ int main(int argc, char** argv) {
                                    {"--onsets", false}},
                                   0, -1);
   if (code >= 0) return code;
-  float rate = 48000.0f;
-  int bloc = 256;
-  double duree = -1.0;
-  std::string sortie = "tolv_render.wav";
-  std::vector<Note> notes;
+  tolv::outils::stOptionsRendu rendu;
+  rendu.sortie = "tolv_render.wav";
   Arpege arpege;
   std::vector<Slot> slots;
   bool attaques = false;
@@ -222,31 +219,11 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     // Every option's value is there (checked above).
     const std::string v = i + 1 < argc ? argv[i + 1] : "";
-    long n = 0;
     double x = 0.0;
-    int refus = -1;
-    if (a == "-r") {
-      ++i;
-      if (!LitEntier(v, 8000, 192000, n))
-        return ligne.Refuse("rate", v, "a whole number of Hz, 8000 to 192000");
-      rate = static_cast<float>(n);
-    } else if (a == "-b") {
-      ++i;
-      if (!LitEntier(v, 1, 65536, n))
-        return ligne.Refuse("block", v, "a whole number of samples, 1 to 65536");
-      bloc = static_cast<int>(n);
-    } else if (a == "-d") {
-      ++i;
-      if (!LitReel(v, 0.0, kSecondesMax, x) || x <= 0.0)
-        return ligne.Refuse("duration", v, "seconds, above 0 and at most 3600");
-      duree = x;
-    } else if (a == "-o") {
-      ++i;
-      if (v.empty()) return ligne.Refuse("output file", v, "a file name");
-      sortie = v;
-    } else if (a == "-f") {
-      ++i;
-      refus = tolv::outils::LitFichierNotes(ligne, v, notes);
+    int refus =
+        tolv::outils::EstOption(argv[i]) ? tolv::outils::LitOptionRendu(ligne, a, v, 65536, rendu) : -2;
+    if (refus != -2) {
+      ++i;  // a shared option and its value
     } else if (a == "--arp") {
       ++i;
       if (!LitArpege(v, arpege)) return ligne.Refuse("arpeggio", v, kAttenduArpege);
@@ -277,10 +254,15 @@ int main(int argc, char** argv) {
     } else if (a == "--onsets") {
       attaques = true;
     } else {
-      refus = tolv::outils::LitNoteArgument(ligne, a, notes);
+      refus = tolv::outils::LitNoteArgument(ligne, a, rendu.notes);
     }
     if (refus >= 0) return refus;
   }
+  const float rate = static_cast<float>(rendu.frequence);
+  const int bloc = rendu.bloc;
+  double duree = rendu.duree;
+  const std::string& sortie = rendu.sortie;
+  std::vector<Note>& notes = rendu.notes;
   if (notes.empty() && !motif.on) {  // a short demo phrase: an arpeggio and a chord
     const int arpege[] = {48, 55, 60, 64, 67, 72};
     for (int k = 0; k < 6; ++k) notes.push_back(Note{arpege[k], 0.2 * k, 0.35, 100});

@@ -403,7 +403,7 @@ void CSyntheVorn::AppliqueEchange() {
       ToutesNotesOff();
       ReprogrammationSynchrone();
       // A preset the processor's core served itself: the controller has not seen it.
-      for (int i = 0; i < kNbrAutomatisables; ++i) TouchePourHote(i);
+      for (uint32_t& mot : touchesCoeur_) mot = ~0u;
       break;
     }
     default:
