@@ -16,6 +16,7 @@
 #include "core/SyntheVorn.h"
 #include "engine/AlgoSyntheVorn.h"
 #include "host/signal/SignalKit.h"
+#include "tests/kit/DossierTemp.h"
 #include "tools/ProgrammationDemo.h"
 
 namespace {
@@ -25,10 +26,14 @@ constexpr double kTenue = 2.5;    // seconds the chord is held
 constexpr double kSilence = 4.0;  // seconds after the release by which it is silent
 constexpr int kAccord[] = {48, 55, 60, 64};
 
+// Each test runs in a process of its own, in parallel with the others: each
+// writes the bank into a folder of its own, so none reads a file another is
+// rewriting.
 std::string DossierBanque() {
+  static const tolv::test::CDossierTemp temporaire("banque_usine");
   static const std::string dossier = [] {
-    const std::string d = tolv::kit::CheminSortie("banque_usine");
-    mkdir(d.c_str(), 0755);
+    const std::string d = temporaire.Chemin();
+    EXPECT_FALSE(d.empty());
     const std::string commande = std::string(TOLV_OUTIL_USINE) + " " + d;
     EXPECT_EQ(std::system(commande.c_str()), 0) << commande;
     return d;
