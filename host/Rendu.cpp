@@ -28,9 +28,10 @@ bool RendNotes(CInstanceVst3& instance, const std::vector<stNote>& notes, double
   });
 
   const long total = std::lround(duree * f);
-  const bool stereo = instance.Canaux() >= 2;
+  // A mono output plays on both sides, as a DAW plays a mono track.
+  const int32 droite = instance.Canaux() >= 2 ? 1 : 0;
   rendu.gauche.assign(static_cast<size_t>(total), 0.0f);
-  rendu.droite.assign(stereo ? static_cast<size_t>(total) : 0, 0.0f);
+  rendu.droite.assign(static_cast<size_t>(total), 0.0f);
   size_t prochain = 0;
   for (long pos = 0; pos < total;) {
     const long n = std::min<long>(bloc, total - pos);
@@ -41,14 +42,16 @@ bool RendNotes(CInstanceVst3& instance, const std::vector<stNote>& notes, double
     }
     if (instance.Traite(static_cast<int32>(n)) != kResultOk) return false;
     if (const float* g = instance.Sortie(0)) std::copy(g, g + n, rendu.gauche.begin() + pos);
-    if (stereo) std::copy(instance.Sortie(1), instance.Sortie(1) + n, rendu.droite.begin() + pos);
+    if (const float* d = instance.Sortie(droite)) std::copy(d, d + n, rendu.droite.begin() + pos);
     pos += n;
   }
   return true;
 }
 
 bool EcritRendu(const std::string& chemin, const stRendu& rendu, double frequence) {
-  return kit::EcrireWav(chemin, rendu.gauche.data(), rendu.droite.empty() ? nullptr : rendu.droite.data(),
+  // An empty vector's data() may be null, which the writer takes for a mono file.
+  static const float rien = 0.0f;
+  return kit::EcrireWav(chemin, rendu.gauche.data(), rendu.droite.empty() ? &rien : rendu.droite.data(),
                         rendu.gauche.size(), static_cast<int>(std::lround(frequence)));
 }
 

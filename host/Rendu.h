@@ -20,16 +20,16 @@ struct stNote {
 constexpr double kSecondesMax = 3600.0;
 
 struct stRendu {
-  std::vector<float> gauche, droite;  // droite empty for a mono output
+  std::vector<float> gauche, droite;  // a mono output on both
 };
 
 // Plays `notes` through an active instance (Prepare done) for `duree` seconds in
-// blocks of `bloc` samples. A note lasts at least one sample; note-offs go before
-// note-ons of the same sample. False when a block fails.
+// blocks of `bloc` samples, in stereo. A note lasts at least one sample;
+// note-offs go before note-ons of the same sample. False when a block fails.
 bool RendNotes(CInstanceVst3& instance, const std::vector<stNote>& notes, double duree, int bloc,
                stRendu& rendu);
 
-// 32-bit float WAV of a render at the instance's rate.
+// 32-bit float stereo WAV of a render at the instance's rate.
 bool EcritRendu(const std::string& chemin, const stRendu& rendu, double frequence);
 
 }  // namespace tolv::hote

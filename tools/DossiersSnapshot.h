@@ -4,7 +4,7 @@
 // draws, such as build/release/resources), and an output folder is made,
 // parents included, when it is missing. A resource folder without the
 // background is a bad argument (code 2), an output folder that cannot be made
-// a failure (code 1).
+// or takes no file a failure (code 1).
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "gui/toolkit/Bitmap.h"
+#include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 
 namespace tolv::outils {
@@ -33,20 +34,13 @@ inline int PrepareRessources(const CLigneCommande& ligne, const std::string& res
   return -1;
 }
 
-// Sets the resource folder and makes the output folder: -1 to go on, otherwise
-// the code the tool ends with.
+// Sets the resource folder and makes the output folder, which must take
+// files (tools/Ecritures.h): -1 to go on, otherwise the code the tool ends with.
 inline int PrepareDossiersSnapshot(const CLigneCommande& ligne, const std::string& ressources,
-                                   const std::string& sortie) {
+                                   const std::string& sortie, CEcritures& ecritures) {
   const int pret = PrepareRessources(ligne, ressources);
   if (pret >= 0) return pret;
-  std::error_code ec;
-  std::filesystem::create_directories(sortie, ec);
-  if (ec || !std::filesystem::is_directory(sortie)) {
-    std::fprintf(stderr, "%s: cannot make the output folder '%s'%s%s\n", ligne.Outil(), sortie.c_str(),
-                 ec ? ": " : " (a file of that name is in the way)", ec ? ec.message().c_str() : "");
-    return 1;
-  }
-  return -1;
+  return ecritures.Dossier(sortie);
 }
 
 }  // namespace tolv::outils

@@ -9,7 +9,11 @@
 //   anything is written;
 // - a file that cannot be written is named with the reason,
 //   "<tool>: cannot write <path>: <reason>", ends with 1 and leaves no part of
-//   the file behind.
+//   the file behind;
+// - standard output is checked when the tool ends (tools/SortieStandard.h):
+//   "<tool>: cannot write standard output: <reason>", code 1;
+// - a tool that writes a set of files into a folder (tools/Ecritures.h) stops
+//   at the first that fails and removes what it wrote.
 // An argument reads as an option when a dash is followed by a letter or a dash
 // ("-5" and "-0.5" are numbers, "-" alone is a file name).
 
@@ -24,6 +28,8 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "tools/SortieStandard.h"
 
 namespace tolv::outils {
 
@@ -85,6 +91,7 @@ class CLigneCommande {
   // `min` to `max`, -1 for no limit): -1 to go on, otherwise the code the tool
   // ends with.
   int Controle(int argc, char** argv, std::initializer_list<Option> options, int min = 0, int max = 0) {
+    ControleSortieStandard(outil_);
     arguments_.clear();
     for (int i = 1; i < argc; ++i) {
       const char* a = argv[i];

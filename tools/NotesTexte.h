@@ -94,6 +94,7 @@ struct stOptionsRendu {
   double frequence = 48000.0;  // Hz, whole
   int bloc = 256;              // samples
   double duree = -1.0;         // seconds; 0 or below: until a second after the last note
+  std::string texteDuree;      // -d as given
   std::string sortie;
   std::vector<NoteTexte> notes;
 };
@@ -117,6 +118,7 @@ inline int LitOptionRendu(const CLigneCommande& ligne, const std::string& option
     if (!LitReel(v, 0.0, kSecondesMax, x) || x <= 0.0)
       return ligne.Refuse("duration", v, "seconds, above 0 and at most 3600");
     o.duree = x;
+    o.texteDuree = v;
   } else if (option == "-o") {
     if (v.empty()) return ligne.Refuse("output file", v, "a file name");
     o.sortie = v;

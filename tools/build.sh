@@ -42,12 +42,24 @@ duree() {  # the time since $1 (nanoseconds), as "4.2 s" or "3 min 07 s"
     printf '%d min %02d s' $((ms / 60000)) $((ms % 60000 / 1000))
   fi
 }
-echec() {  # a failed step: what it printed last, and where the rest is
-  echo "build: $1 failed; the end of $journal:" >&2
-  grep -E 'error|Error' "$journal" | head -n 20 >&2 || true
-  tail -n 20 "$journal" >&2
+echec() {  # a failed step: its error lines with what follows them (or, without any, the log's end)
+  if grep -qE 'error|Error' "$journal"; then
+    echo "build: $1 failed; the errors in $journal:" >&2
+    grep -E -A3 'error|Error' "$journal" | head -n 40 >&2
+  else
+    echo "build: $1 failed; the end of $journal:" >&2
+    tail -n 20 "$journal" >&2
+  fi
   exit 1
 }
+
+# The installation folder is made, and must take files, before anything is
+# installed or built: a folder that cannot be is named with the reason.
+if ! essai=$(mkdir -p -- "$installation" 2>&1 && mktemp -p "$installation" .build-XXXXXX 2>&1); then
+  echo "build: cannot install into $installation: ${essai##*: }" >&2
+  exit 1
+fi
+rm -f -- "$essai"  # the file that tried it
 
 debut=$(maintenant)
 t=$(maintenant)

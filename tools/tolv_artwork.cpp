@@ -6,9 +6,10 @@
 //
 // With --preview it also composes the main panel at 100 % from the bitmaps
 // alone (background, toolbar strip, every main-panel control at a middle
-// frame and the docked strips it shows), to judge the artwork without an editor.
-
-#include <sys/stat.h>
+// frame and the docked strips it shows), to judge the artwork without an editor,
+// and a copy at half size beside it (out-50.png). A folder that cannot be
+// made or written is named once; a file that cannot be written is named with
+// the reason, and the run removes what it wrote.
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "editor/PlacementPrincipal.h"
 #include "editor/TablesDescripteurs.h"
+#include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 #include "tools/artwork/Artwork.h"
 
@@ -59,7 +61,15 @@ int BitmapDe(GenreWidget g, int d) {
   return 0;
 }
 
-bool Apercu(const char* chemin) {
+// The half-size copy of the preview beside it: "x.png" (or "x") gives "x-50.png".
+std::string CheminDemi(const std::string& chemin) {
+  const bool png = chemin.size() > 4 && chemin.compare(chemin.size() - 4, 4, ".png") == 0;
+  return (png ? chemin.substr(0, chemin.size() - 4) : chemin) + "-50.png";
+}
+
+// Writes the preview and its half-size copy; a write that fails is named by
+// `echec` and `erreur`.
+bool Apercu(const std::string& chemin, tolv::outils::CEcritures& ecritures, std::string& echec, int& erreur) {
   const stImage* fond = Image(9999);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, fond->largeur, fond->hauteur + 30);
   cairo_t* cr = cairo_create(s);
@@ -91,8 +101,13 @@ bool Apercu(const char* chemin) {
     }
   }
   cairo_destroy(cr);
-  bool ok = cairo_surface_write_to_png(s, chemin) == CAIRO_STATUS_SUCCESS;
-  // And at the half size beside it ("x.png" gives "x-50.png"), as the smallest GUI size shows it.
+  errno = 0;
+  bool ok = cairo_surface_write_to_png(s, chemin.c_str()) == CAIRO_STATUS_SUCCESS;
+  if (ok)
+    ecritures.Ecrit(chemin);
+  else
+    echec = chemin, erreur = errno;
+  // And at the half size beside it, as the smallest GUI size shows it.
   int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   cairo_surface_t* d = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w / 2, h / 2);
   cairo_t* c2 = cairo_create(d);
@@ -101,9 +116,14 @@ bool Apercu(const char* chemin) {
   cairo_pattern_set_filter(cairo_get_source(c2), CAIRO_FILTER_GOOD);
   cairo_paint(c2);
   cairo_destroy(c2);
-  std::string demi = chemin;
-  demi = demi.substr(0, demi.size() > 4 ? demi.size() - 4 : demi.size()) + "-50.png";
-  ok = ok && cairo_surface_write_to_png(d, demi.c_str()) == CAIRO_STATUS_SUCCESS;
+  const std::string demi = CheminDemi(chemin);
+  errno = 0;
+  if (ok && cairo_surface_write_to_png(d, demi.c_str()) != CAIRO_STATUS_SUCCESS) {
+    ok = false;
+    echec = demi;
+    erreur = errno;
+  }
+  if (ok) ecritures.Ecrit(demi);
   cairo_surface_destroy(d);
   cairo_surface_destroy(s);
   return ok;
@@ -112,7 +132,11 @@ bool Apercu(const char* chemin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tolv::outils::CLigneCommande ligne("tolv_artwork", "usage: tolv_artwork <folder> [--preview out.png]\n");
+  tolv::outils::CLigneCommande ligne(
+      "tolv_artwork",
+      "usage: tolv_artwork <folder> [--preview out.png]\n"
+      "  --preview out.png  also writes the main panel composed from the bitmaps\n"
+      "                     into out.png, and at half size into out-50.png\n");
   const int code = ligne.Controle(argc, argv, {{"--preview", true}}, 1, 1);
   if (code >= 0) return code;
   std::string apercu;
@@ -121,27 +145,24 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--preview") == 0) avecApercu = true, apercu = argv[++i];
   if (avecApercu && apercu.empty()) return ligne.Refuse("preview file", apercu, "a file name");
   const std::string dossier = ligne.Arguments()[0];
-  if (::mkdir(dossier.c_str(), 0755) != 0 && errno != EEXIST) {
-    std::fprintf(stderr, "tolv_artwork: cannot make the folder %s: %s\n", dossier.c_str(),
-                 std::strerror(errno));
-    return 1;
-  }
-  int echecs = 0;
+  // The bitmaps are one set: a folder that takes none is named once, and the
+  // first bitmap that cannot be written ends the run without the others.
+  tolv::outils::CEcritures ecritures(ligne);
+  const int pret = ecritures.Dossier(dossier);
+  if (pret >= 0) return pret;
   for (const stImage& im : Images()) {
     cairo_surface_t* s = Dessine(im.numero);
     char nom[32];
     std::snprintf(nom, sizeof nom, "/bmp%05d.png", im.numero);
     errno = 0;
-    if (!s || cairo_surface_write_to_png(s, (dossier + nom).c_str()) != CAIRO_STATUS_SUCCESS) {
-      ligne.EchecEcriture(dossier + nom, errno);
-      ++echecs;
-    }
+    const bool ecrit = s && cairo_surface_write_to_png(s, (dossier + nom).c_str()) == CAIRO_STATUS_SUCCESS;
+    const int erreur = errno;
     if (s) cairo_surface_destroy(s);
+    if (!ecrit) return ecritures.Echec(dossier + nom, erreur);
+    ecritures.Ecrit(dossier + nom);
   }
-  errno = 0;
-  if (avecApercu && !Apercu(apercu.c_str())) {
-    ligne.EchecEcriture(apercu, errno);
-    ++echecs;
-  }
-  return echecs ? 1 : 0;
+  std::string echec;
+  int erreur = 0;
+  if (avecApercu && !Apercu(apercu, ecritures, echec, erreur)) return ecritures.Echec(echec, erreur);
+  return 0;
 }

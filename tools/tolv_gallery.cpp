@@ -3,11 +3,15 @@
 //
 //     tolv_gallery <resource folder> <out.png> [--window]
 //
-// With --window the gallery also opens in an X window ($DISPLAY) until killed.
+// With --window the gallery also opens in an X window ($DISPLAY) until killed;
+// without a display to open it on, the tool ends with 2 before drawing.
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -66,6 +70,18 @@ int main(int argc, char** argv) {
       std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--window") == 0; });
   const int pret = tolv::outils::PrepareRessources(ligne, ligne.Arguments()[0]);
   if (pret >= 0) return pret;
+  if (fenetre) {  // a window asked for where none can open is refused before anything is drawn
+    const char* display = std::getenv("DISPLAY");
+    xcb_connection_t* c = display && *display ? xcb_connect(display, nullptr) : nullptr;
+    const bool ouvert = c != nullptr && xcb_connection_has_error(c) == 0;
+    if (c != nullptr) xcb_disconnect(c);
+    if (!ouvert) {
+      std::fprintf(
+          stderr, "tolv_gallery: no X display for --window (%s)\n",
+          display && *display ? (std::string("cannot open ") + display).c_str() : "DISPLAY is not set");
+      return 2;
+    }
+  }
   CGestionBitMap::EnregistrementInstance();
   CFonctionsVSTFactices fonctions;
   CInterfaceMatriceFactice interface(&fonctions);  // keeps the arrays of the meters and pin matrices
@@ -188,14 +204,16 @@ int main(int argc, char** argv) {
     errno = 0;
     const bool ok = frame->ecritPng(sortie.c_str());
     if (!ok) ligne.EchecEcriture(sortie, errno);
-    if (fenetre) {
-      if (!frame->open())
-        std::fprintf(stderr, "tolv_gallery: no X display\n");
+    bool ouverte = true;
+    if (ok && fenetre) {
+      ouverte = frame->open();
+      if (!ouverte)
+        std::fprintf(stderr, "tolv_gallery: no X display for --window (cannot open a window)\n");
       else
         frame->bouclePendant([] { return true; });
     }
     frame->forget();
     CGestionBitMap::LiberationInstance();
-    return ok ? 0 : 1;
+    return ok && ouverte ? 0 : 1;
   }
 }

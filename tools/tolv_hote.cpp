@@ -41,6 +41,7 @@
 #include "host/Rendu.h"
 #include "host/signal/SignalKit.h"
 #include "tools/DossierDemo.h"
+#include "tools/DureeWav.h"
 #include "tools/LigneCommande.h"
 #include "tools/NotesTexte.h"
 
@@ -241,15 +242,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  CApplicationHote hote(boucle);
-  CModuleVst3 module;
-  if (!module.Charge(bundle)) {
-    std::fprintf(stderr, "tolv_hote: %s\n", module.Erreur().c_str());
-    return 1;
-  }
-  if (commande == "info") return Info(module, hote);
-  if (commande == "params") return Params(module, hote, ligne, arguments[2]);
-
   std::vector<stNote> aJouer;
   const double frequence = options.frequence;
   const int bloc = options.bloc;
@@ -265,6 +257,20 @@ int main(int argc, char** argv) {
   double fin = 0.0;
   for (const stNote& n : aJouer) fin = std::max(fin, n.debut + n.duree);
   if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
+  if (commande == "render") {
+    const int longueur = tolv::outils::ControleDureeWav(ligne, duree, frequence, options.texteDuree);
+    if (longueur >= 0) return longueur;
+  }
+
+  CApplicationHote hote(boucle);
+  CModuleVst3 module;
+  if (!module.Charge(bundle)) {
+    std::fprintf(stderr, "tolv_hote: %s\n", module.Erreur().c_str());
+    return 1;
+  }
+  if (commande == "info") return Info(module, hote);
+  if (commande == "params") return Params(module, hote, ligne, arguments[2]);
+
   CInstanceVst3 instance(module, hote);
   if (!instance.Cree()) {
     std::fprintf(stderr, "tolv_hote: %s\n", instance.Erreur().c_str());
@@ -296,8 +302,8 @@ int main(int argc, char** argv) {
   }
   if (!EcritRendu(sortie, rendu, frequence)) return ligne.EchecEcriture(sortie, errno);
   const double crete = std::max(tolv::kit::Crete(rendu.gauche), tolv::kit::Crete(rendu.droite));
-  std::printf("%s: %.2f s at %.0f Hz through %s, %zu notes, peak %.1f dBFS\n", sortie.c_str(), duree,
+  std::printf("%s: %.2f s at %.0f Hz through %s, %zu note%s, peak %.1f dBFS\n", sortie.c_str(), duree,
               frequence, module.Classes().empty() ? "?" : module.Classes().front().nom.c_str(), aJouer.size(),
-              tolv::kit::Db(crete));
+              aJouer.size() == 1 ? "" : "s", tolv::kit::Db(crete));
   return 0;
 }

@@ -34,7 +34,8 @@
 //
 // The tool reports the notes that play: those given and the keyed steps of a
 // pattern that start within the render. A bad value is named on standard error
-// with what was expected, and the tool ends with 2 before it writes anything.
+// with what was expected, and the tool ends with 2 before it writes anything;
+// so does a render shorter than one sample or longer than a WAV file holds.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -50,6 +51,7 @@
 #include "core/SyntheVorn.h"
 #include "engine/AlgoSyntheVorn.h"
 #include "host/signal/SignalKit.h"
+#include "tools/DureeWav.h"
 #include "tools/LigneCommande.h"
 #include "tools/NotesTexte.h"
 #include "tools/ProgrammationDemo.h"
@@ -272,6 +274,8 @@ int main(int argc, char** argv) {
   for (const Note& n : notes) fin = std::max(fin, n.debut + n.duree);
   if (motif.on) fin = std::max(fin, 2.0 * static_cast<double>(motif.pitch.size()) * 60.0 / motif.tempo - 1.0);
   if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
+  const int longueur = tolv::outils::ControleDureeWav(ligne, duree, rendu.frequence, rendu.texteDuree);
+  if (longueur >= 0) return longueur;
   // What plays: the notes, and the keyed steps of the pattern (a step a beat,
   // over and over) that start within the render.
   size_t joues = notes.size();
@@ -385,7 +389,8 @@ int main(int argc, char** argv) {
     moteur->Fin();
     return ligne.EchecEcriture(sortie, erreur);
   }
-  std::printf("%s: %.2f s at %.0f Hz, %zu notes, peak %.1f dBFS\n", sortie.c_str(), duree, rate, joues,
+  std::printf("%s: %.2f s at %.0f Hz, %zu note%s, peak %.1f dBFS\n", sortie.c_str(), duree, rate, joues,
+              joues == 1 ? "" : "s",
               tolv::kit::Db(std::max(tolv::kit::Crete(gauche), tolv::kit::Crete(droite))));
   if (attaques) {
     // Onsets in 1 ms blocks; the pitch from the zero crossings of the 150 ms

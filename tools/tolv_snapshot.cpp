@@ -1,8 +1,10 @@
 // Renders the whole editor offscreen at each of the five GUI sizes, from the
 // bitmaps of a resource folder (made by tolv_artwork), into PNG files
 // editor_100.png, editor_84.png, editor_75.png, editor_65.png and
-// editor_50.png, and prints the widget listing of each size: tag, kind,
-// descriptor, place (main panel or panel name) and rectangle in pixels.
+// editor_50.png, and once they are written prints the widget listing of each
+// size: tag, kind, descriptor, place (main panel or panel name) and rectangle
+// in pixels. A picture that cannot be written is named with the reason, and
+// the run removes what it wrote.
 //
 //     tolv_snapshot <resource folder> <output folder> [size index]
 //
@@ -19,6 +21,7 @@
 #include "gui/toolkit/Bitmap.h"
 #include "tests/kit/FonctionsVSTFactices.h"
 #include "tools/DossiersSnapshot.h"
+#include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 
 using namespace tolv;
@@ -38,9 +41,11 @@ int main(int argc, char** argv) {
       return ligne.Refuse("size index", ligne.Arguments()[2], "0 to 4 (100, 84, 75, 65 or 50 %)");
     premiere = derniere = static_cast<int>(index);
   }
-  const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, ligne.Arguments()[0], sortie);
+  tolv::outils::CEcritures ecritures(ligne);
+  const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, ligne.Arguments()[0], sortie, ecritures);
   if (pret >= 0) return pret;
-  int echecs = 0;
+  // The listing is printed once every picture it describes is written.
+  std::string liste;
   for (int t = premiere; t <= derniere; ++t) {
     CFonctionsVSTFactices fonctions;
     auto* edit = new SyntheVornEdit(&fonctions, t);
@@ -50,16 +55,19 @@ int main(int argc, char** argv) {
     edit->MontrePanneau(SyntheVornEdit::kClavier);
     std::string chemin = sortie + "/editor_" + noms[t] + ".png";
     errno = 0;
-    if (!frame->ecritPng(chemin.c_str())) {
-      ligne.EchecEcriture(chemin, errno);
-      ++echecs;
-    }
+    const bool ecrit = frame->ecritPng(chemin.c_str());
+    const int erreur = errno;
     CRect r = edit->getTailleImage();
-    std::printf("# %s%% window %d x %d\n%s", noms[t], static_cast<int>(r.getWidth()),
-                static_cast<int>(r.getHeight()), edit->ListeWidgets().c_str());
+    char titre[64];
+    std::snprintf(titre, sizeof titre, "# %s%% window %d x %d\n", noms[t], static_cast<int>(r.getWidth()),
+                  static_cast<int>(r.getHeight()));
+    liste += titre + edit->ListeWidgets();
     edit->close();
     frame->forget();
     delete edit;
+    if (!ecrit) return ecritures.Echec(chemin, erreur);
+    ecritures.Ecrit(chemin);
   }
-  return echecs ? 1 : 0;
+  std::fputs(liste.c_str(), stdout);
+  return 0;
 }

@@ -3,8 +3,8 @@
 // the 100 % and 50 % sizes, from the bitmaps of a resource folder (made by
 // tolv_artwork), into browser_100.png and browser_50.png; then the same
 // window with the delete confirmation box open, into browser_100_confirm.png
-// and browser_50_confirm.png. For each size it prints the confirmation box's
-// rectangle in window pixels:
+// and browser_50_confirm.png. Once the four are written, it prints for each
+// size the confirmation box's rectangle in window pixels:
 //
 //     # 100% window 2048 x 1350 box 1019 380 600 120
 //
@@ -12,10 +12,13 @@
 //
 // The library lives in a temporary folder under $TMPDIR, removed at the end; the browser
 // is in browse mode with two presets selected, its list scrolled to where
-// the user presets meet the factory ones.
+// the user presets meet the factory ones. A picture that cannot be written
+// is named with the reason, and the run removes what it wrote.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +28,7 @@
 #include "tests/editor/BibliothequeLongue.h"
 #include "tests/kit/DossierTemp.h"
 #include "tools/DossiersSnapshot.h"
+#include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 
 using namespace tolv;
@@ -47,51 +51,78 @@ void Defile(BancNavigateur& b, int premiere) {
   }
 }
 
-bool Rendu(const std::string& sortie, int taille, const char* nom) {
+// What a size gave: its line, or the file (or the library's folder) that
+// could not be written and why, or none of them when the window could not be
+// set up.
+struct stRendu {
+  std::string ligne, echec, bibliotheque;
+  int erreur = 0;
+};
+
+stRendu Rendu(const std::string& sortie, int taille, const char* nom, tolv::outils::CEcritures& ecritures) {
+  stRendu r;
   const tolv::test::CDossierTemp temporaire("tolv-snapshot-browser-");
-  if (temporaire.Chemin().empty()) return false;
+  if (temporaire.Chemin().empty()) return r;
   const std::string racine = temporaire.Chemin() + "/";
-  bool ok = EcritBibliothequeLongue(racine, kUsine, kUtilisateur);
-  if (ok) {
-    BancNavigateur b(racine, taille);
-    // The keyboard panel under the main panel, as the plug-in's first display update shows it.
-    b.edit->MontrePanneau(SyntheVornEdit::kClavier);
-    // Favourites and rejects among the presets around the first factory one.
-    b.edit->OpenViewPreset(1);
-    b.fonctions.setParameterAutomated(400, 1.f);
-    const CListesPreset& l = b.edit->viewPreset()->Listes();
-    int usine = 0;
-    while (usine < l.NbrPreset() && l.Preset(usine)->numero >= 1000) ++usine;
-    const int haut = usine > 8 ? usine - 8 : 0;
-    for (int k = 0; k < CListesPreset::kNbrLignes && haut + k < l.NbrPreset(); ++k) {
-      const int favori = k % 5 == 1 ? 1 : (k % 5 == 3 ? -1 : 0);
-      if (favori)
-        b.coeur.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, favori,
-                               l.Preset(haut + k)->numero);
-    }
-    b.edit->viewPreset()->InitTablePreset(1);
-    b.edit->idle();
-    Defile(b, haut);
-    b.Clic(b.edit->viewPreset()->RectLigne(6, 2));
-    b.Clic(b.edit->viewPreset()->RectLigne(6, 4), kLButton | kControl);
-    Defile(b, haut);
-    b.edit->idle();
-    const std::string simple = sortie + "/browser_" + nom + ".png";
-    ok = b.frame->ecritPng(simple.c_str());
-    // The delete confirmation of a user preset, asked from the right-click menu.
-    b.Clic(b.edit->viewPreset()->RectLigne(6, 3), kRButton);
-    b.Clic(b.edit->viewPreset()->RectEffacer());
-    const std::string confirme = sortie + "/browser_" + nom + "_confirm.png";
-    ok = b.frame->ecritPng(confirme.c_str()) && ok && b.edit->viewPreset()->ConfirmEffacer();
-    const stPanneau& p = b.edit->panneau(SyntheVornEdit::kViewPreset);
-    const CRect boite = b.edit->viewPreset()->RectBoite();
-    const CRect fenetre = b.edit->getTailleImage();
-    std::printf("# %s%% window %d x %d box %d %d %d %d\n", nom, static_cast<int>(fenetre.getWidth()),
-                static_cast<int>(fenetre.getHeight()), static_cast<int>(boite.left) + p.gauche,
-                static_cast<int>(boite.top) + p.haut, static_cast<int>(boite.getWidth()),
-                static_cast<int>(boite.getHeight()));
+  errno = 0;
+  if (!EcritBibliothequeLongue(racine, kUsine, kUtilisateur)) {
+    r.bibliotheque = temporaire.Chemin();
+    r.erreur = errno;
+    return r;
   }
-  return ok;
+  BancNavigateur b(racine, taille);
+  // The keyboard panel under the main panel, as the plug-in's first display update shows it.
+  b.edit->MontrePanneau(SyntheVornEdit::kClavier);
+  // Favourites and rejects among the presets around the first factory one.
+  b.edit->OpenViewPreset(1);
+  b.fonctions.setParameterAutomated(400, 1.f);
+  const CListesPreset& l = b.edit->viewPreset()->Listes();
+  int usine = 0;
+  while (usine < l.NbrPreset() && l.Preset(usine)->numero >= 1000) ++usine;
+  const int haut = usine > 8 ? usine - 8 : 0;
+  for (int k = 0; k < CListesPreset::kNbrLignes && haut + k < l.NbrPreset(); ++k) {
+    const int favori = k % 5 == 1 ? 1 : (k % 5 == 3 ? -1 : 0);
+    if (favori)
+      b.coeur.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, favori,
+                             l.Preset(haut + k)->numero);
+  }
+  b.edit->viewPreset()->InitTablePreset(1);
+  b.edit->idle();
+  Defile(b, haut);
+  b.Clic(b.edit->viewPreset()->RectLigne(6, 2));
+  b.Clic(b.edit->viewPreset()->RectLigne(6, 4), kLButton | kControl);
+  Defile(b, haut);
+  b.edit->idle();
+  const std::string simple = sortie + "/browser_" + nom + ".png";
+  errno = 0;
+  if (!b.frame->ecritPng(simple.c_str())) {
+    r.echec = simple;
+    r.erreur = errno;
+    return r;
+  }
+  ecritures.Ecrit(simple);
+  // The delete confirmation of a user preset, asked from the right-click menu.
+  b.Clic(b.edit->viewPreset()->RectLigne(6, 3), kRButton);
+  b.Clic(b.edit->viewPreset()->RectEffacer());
+  if (!b.edit->viewPreset()->ConfirmEffacer()) return r;
+  const std::string confirme = sortie + "/browser_" + nom + "_confirm.png";
+  errno = 0;
+  if (!b.frame->ecritPng(confirme.c_str())) {
+    r.echec = confirme;
+    r.erreur = errno;
+    return r;
+  }
+  ecritures.Ecrit(confirme);
+  const stPanneau& p = b.edit->panneau(SyntheVornEdit::kViewPreset);
+  const CRect boite = b.edit->viewPreset()->RectBoite();
+  const CRect fenetre = b.edit->getTailleImage();
+  char ligne[128];
+  std::snprintf(ligne, sizeof ligne, "# %s%% window %d x %d box %d %d %d %d\n", nom,
+                static_cast<int>(fenetre.getWidth()), static_cast<int>(fenetre.getHeight()),
+                static_cast<int>(boite.left) + p.gauche, static_cast<int>(boite.top) + p.haut,
+                static_cast<int>(boite.getWidth()), static_cast<int>(boite.getHeight()));
+  r.ligne = ligne;
+  return r;
 }
 
 }  // namespace
@@ -101,14 +132,27 @@ int main(int argc, char** argv) {
                                      "usage: tolv_snapshot_browser <resource folder> <output folder>\n");
   const int code = ligne.Controle(argc, argv, {}, 2, 2);
   if (code >= 0) return code;
-  const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, argv[1], argv[2]);
+  const std::string sortie = ligne.Arguments()[1];
+  tolv::outils::CEcritures ecritures(ligne);
+  const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, ligne.Arguments()[0], sortie, ecritures);
   if (pret >= 0) return pret;
-  int echecs = 0;
+  // The lines are printed once every picture they describe is written.
+  std::string lignes;
   for (const auto& [taille, nom] : {std::pair<int, const char*>{0, "100"}, {4, "50"}}) {
-    if (!Rendu(argv[2], taille, nom)) {
-      std::fprintf(stderr, "tolv_snapshot_browser: cannot render the %s%% size into %s\n", nom, argv[2]);
-      ++echecs;
+    const stRendu r = Rendu(sortie, taille, nom, ecritures);
+    if (!r.echec.empty()) return ecritures.Echec(r.echec, r.erreur);
+    if (r.ligne.empty()) {
+      ecritures.Abandonne();
+      if (!r.bibliotheque.empty())
+        std::fprintf(stderr, "tolv_snapshot_browser: cannot write the preset library it shows into %s: %s\n",
+                     r.bibliotheque.c_str(), r.erreur != 0 ? std::strerror(r.erreur) : "write error");
+      else
+        std::fprintf(stderr, "tolv_snapshot_browser: cannot render the %s%% size into %s\n", nom,
+                     sortie.c_str());
+      return 1;
     }
+    lignes += r.ligne;
   }
-  return echecs ? 1 : 0;
+  std::fputs(lignes.c_str(), stdout);
+  return 0;
 }

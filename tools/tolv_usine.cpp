@@ -21,6 +21,7 @@
 #include "presets/InfoPreset.h"
 #include "presets/LignesInfo.h"
 #include "tools/BanqueUsine.h"
+#include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 
 namespace {
@@ -56,12 +57,7 @@ int main(int argc, char** argv) {
     return ligne.Refuse("folder", argv[1], "an existing folder for the factory bank");
   const std::string dossier = std::string(argv[1]) + "/";
   // A bank cut short is no bank: what this run wrote goes when a file fails.
-  std::vector<std::string> ecrits;
-  auto echec = [&](const std::string& chemin, int erreur) {
-    for (const std::string& e : ecrits)
-      if (e != chemin) std::remove(e.c_str());
-    return ligne.EchecEcriture(chemin, erreur);
-  };
+  tolv::outils::CEcritures ecritures(ligne);
   for (int n = 0; n < tolv::usine::kNbrProgrammes; ++n) {
     const tolv::usine::ProgrammeUsine& programme = tolv::usine::kBanque[n];
     tolv::CSyntheVorn coeur;
@@ -93,15 +89,15 @@ int main(int argc, char** argv) {
     const std::string parametres = dossier + nom + ".prt", tags = dossier + nom + ".inf";
     errno = 0;
     FILE* f = std::fopen(parametres.c_str(), "wb");
-    if (f == nullptr) return echec(parametres, errno);
-    ecrits.push_back(parametres);
+    if (f == nullptr) return ecritures.Echec(parametres, errno);
+    ecritures.Ecrit(parametres);
     coeur.EcritureParametresGen(f, 0);
     const bool ecrit = std::fflush(f) == 0 && std::ferror(f) == 0;
     const int erreur = errno;
-    if (std::fclose(f) != 0 || !ecrit) return echec(parametres, ecrit ? errno : erreur);
+    if (std::fclose(f) != 0 || !ecrit) return ecritures.Echec(parametres, ecrit ? errno : erreur);
     errno = 0;
-    ecrits.push_back(tags);
-    if (!EcritTags(tags, i)) return echec(tags, errno);
+    ecritures.Ecrit(tags);
+    if (!EcritTags(tags, i)) return ecritures.Echec(tags, errno);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -102,9 +103,13 @@ double MagnitudeA(const float* x, size_t n, double frequence, double sampleRate)
 
 bool EcrireWav(const std::string& chemin, const float* gauche, const float* droite, size_t n,
                int sampleRate) {
+  const uint16_t canaux = droite ? 2 : 1;
+  if (n > EchantillonsWavMax(canaux)) {
+    errno = EFBIG;
+    return false;
+  }
   FILE* f = std::fopen(chemin.c_str(), "wb");
   if (!f) return false;
-  const uint16_t canaux = droite ? 2 : 1;
   const uint32_t octetsDonnees = static_cast<uint32_t>(n * canaux * 4);
   auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
   auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };

@@ -38,7 +38,15 @@ int CleDeFrequence(double frequence);
 
 inline double Db(double amplitude) { return 20.0 * std::log10(amplitude > 1e-30 ? amplitude : 1e-30); }
 
-// 32-bit float WAV, mono (right null) or stereo. Returns false on an I/O error.
+// The most samples a channel a 32-bit float WAV file of `canaux` channels
+// holds: its RIFF header counts the bytes after its first eight in 32 bits.
+constexpr size_t EchantillonsWavMax(int canaux) {
+  return (0xFFFFFFFFu - 36u) / (4u * static_cast<unsigned>(canaux));
+}
+
+// 32-bit float WAV, mono (right null) or stereo. Returns false on an I/O error,
+// and (errno EFBIG) before writing anything for more samples than the header
+// counts.
 bool EcrireWav(const std::string& chemin, const float* gauche, const float* droite, size_t n, int sampleRate);
 
 // The whole content of a file, byte for byte; empty when it cannot be read.

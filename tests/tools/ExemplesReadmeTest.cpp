@@ -3,8 +3,9 @@
 // tool), each checked against what the README says it prints or plays. Every
 // example line of the README is in the table and every line of the table is
 // in the README, so an example cannot change or appear without being run
-// here. And no command line of the README calls a tool by its bare name: the
-// tools are not on the PATH.
+// here. The README's pictures are the ones its commands draw now, and its
+// commands write under build/, which git ignores. And no command line of the
+// README calls a tool by its bare name: the tools are not on the PATH.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "host/signal/SignalKit.h"
 #include "tests/kit/Commande.h"
+#include "tests/tools/ImagePng.h"
 #include "tests/tools/LectureWav.h"
 
 namespace {
@@ -200,6 +202,68 @@ TEST(ExemplesReadme, EachRenderExamplePrintsAndPlaysWhatTheReadmeSays) {
     ASSERT_EQ(s.code, 0) << s.texte;
     e.verifie(s, e.wav ? LitWav(dossier + "/" + e.wav) : Wav{});
   }
+}
+
+// The README's pictures against what its gallery and snapshot commands draw,
+// run as printed (the snapshot at the 75 % size, index 2) from a folder laid
+// out as the clone; each command writes under build/. The drawing may differ
+// by a few edge pixels between machines' font rasterisers, no more.
+TEST(ExemplesReadme, ThePicturesAreTheOnesItsCommandsDraw) {
+  const std::string dossier = tolv::kit::CheminSortie("exemples-readme-images");
+  const std::string outils = TOLV_DOSSIER_OUTILS;
+  ASSERT_EQ(std::system(("rm -rf '" + dossier + "' && mkdir -p '" + dossier +
+                         "/build/release/tools' && ln -s '" + outils + "/tolv_gallery' '" + outils +
+                         "/tolv_snapshot' '" + dossier + "/build/release/tools/' && ln -s '" +
+                         TOLV_RESSOURCES + "' '" + dossier + "/build/release/resources'")
+                            .c_str()),
+            0);
+  const std::string readme = tolv::kit::LireFichier(std::string(TOLV_SOURCE_DIR) + "/README.md");
+  // The first line starting with `debut`, without its indent.
+  auto ligne = [&](const std::string& debut) {
+    const size_t p = readme.find("\n    " + debut);
+    return p == std::string::npos ? std::string() : readme.substr(p + 5, readme.find('\n', p + 1) - p - 5);
+  };
+  struct Image {
+    const char* commande;  // how the README's line starts
+    const char* remplace;  // a usage part of it, at its end, replaced to run it
+    const char* par;
+    const char* dessin;  // what it draws, in the folder it names last (or the file it names last)
+    const char* copie;   // the README's copy
+  } const images[] = {
+      {"build/release/tools/tolv_gallery ", "", "", "", "docs/gallery.png"},
+      {"build/release/tools/tolv_snapshot ", " [size index]", " 2", "editor_75.png", "docs/editor-75.png"},
+  };
+  for (const Image& i : images) {
+    SCOPED_TRACE(i.commande);
+    std::string l = ligne(i.commande);
+    ASSERT_FALSE(l.empty()) << "no such command in the README";
+    EXPECT_NE(readme.find("](" + std::string(i.copie) + ")"), std::string::npos)
+        << "the README shows no " << i.copie;
+    if (*i.remplace) {
+      ASSERT_NE(l.find(i.remplace), std::string::npos) << l;
+      l.erase(l.find(i.remplace), std::string(i.remplace).size());
+    }
+    const std::string sortie = l.substr(l.rfind(' ') + 1);
+    l += i.par;
+    EXPECT_EQ(sortie.rfind("build/", 0), 0u) << "the command writes into the clone, outside build/: " << l;
+    const Sortie s = Lance(l + " > /dev/null", dossier);
+    ASSERT_EQ(s.code, 0) << l << "\n" << s.texte;
+    const tolv::essai::ImagePng dessin(dossier + "/" + sortie + (*i.dessin ? "/" : "") + i.dessin);
+    const tolv::essai::ImagePng copie(std::string(TOLV_SOURCE_DIR) + "/" + i.copie);
+    ASSERT_TRUE(dessin.lue() && copie.lue());
+    ASSERT_EQ(dessin.largeur(), copie.largeur());
+    ASSERT_EQ(dessin.hauteur(), copie.hauteur());
+    const long differents = tolv::essai::PixelsDifferents(dessin, copie, 24);
+    EXPECT_LE(differents, dessin.largeur() * dessin.hauteur() / 10000)
+        << differents << " pixels of " << i.copie
+        << " differ from what the README's command draws now; draw it "
+        << "again with that command and copy it over";
+  }
+  // The browser's pictures too go under build/.
+  const std::string navigateur = ligne("build/release/tools/tolv_snapshot_browser ");
+  ASSERT_FALSE(navigateur.empty());
+  EXPECT_EQ(navigateur.substr(navigateur.rfind(' ') + 1).rfind("build/", 0), 0u) << navigateur;
+  if (!HasFailure()) std::system(("rm -rf '" + dossier + "'").c_str());
 }
 
 // The README's command lines (indented by four spaces, after any VAR=value)

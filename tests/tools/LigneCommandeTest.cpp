@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/state/ZoneChunk.h"
 #include "host/signal/SignalKit.h"
 #include "tests/kit/Commande.h"
 #include "tools/LigneCommande.h"
@@ -135,7 +137,43 @@ struct Cas {
   std::string commande;
   int code;
   std::string message;  // found in standard output for code 0, in standard error otherwise
+  int lignes = 0;       // lines of standard error, when they are counted (one failure, one message)
 };
+
+// Runs the cases eight at a time, each in an empty folder of its own, and
+// checks each one's code and message, that a failure printed nothing on
+// standard output, and that the folder is still empty.
+void VerifieTable(const Cas* table, size_t nombre, const std::string& prefixe) {
+  std::vector<Resultat> resultats(nombre);
+  std::vector<char> vides(nombre, 0);
+  std::atomic<size_t> suivant{0};
+  std::vector<std::thread> fils;
+  for (int k = 0; k < 8; ++k)
+    fils.emplace_back([&] {
+      for (size_t i; (i = suivant++) < nombre;) {
+        bool vide = false;
+        resultats[i] = Lance(table[i].commande, tolv::kit::CheminSortie(prefixe + std::to_string(i)), vide);
+        vides[i] = vide;
+      }
+    });
+  for (std::thread& f : fils) f.join();
+  for (size_t i = 0; i < nombre; ++i) {
+    const Cas& c = table[i];
+    const Resultat& r = resultats[i];
+    const bool vide = vides[i] != 0;
+    SCOPED_TRACE(c.commande);
+    EXPECT_EQ(r.code, c.code) << r.sortie << r.erreurs;
+    EXPECT_NE((c.code == 0 ? r.sortie : r.erreurs).find(c.message), std::string::npos)
+        << r.sortie << r.erreurs;
+    if (c.code != 0) {
+      EXPECT_EQ(r.sortie, "") << "a refusal or a failure printed on standard output";
+    }
+    if (c.lignes > 0) {
+      EXPECT_EQ(std::count(r.erreurs.begin(), r.erreurs.end(), '\n'), c.lignes) << r.erreurs;
+    }
+    EXPECT_TRUE(vide) << "a file was left behind";
+  }
+}
 
 TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
   const std::string outils = TOLV_DOSSIER_OUTILS, source = TOLV_SOURCE_DIR, ressources = TOLV_RESSOURCES;
@@ -158,6 +196,28 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
   const std::string petit = "trap '' XFSZ; ulimit -f 8; ";
   const std::string plein = ": cannot write /dev/full: No space left on device";
   const std::string trop = "File too large";
+  // For the output side's rows, outside the folders they run in: a state of
+  // the test plug-in (its record "TFIX", version 1, gain 0.5), a program state
+  // of the instrument's size, the user folder of the instrument's instance,
+  // and the pictures of the rows that print a listing.
+  const std::string etatFixture = tolv::kit::CheminSortie("etat_fixture.bin");
+  const std::string etatProgramme = tolv::kit::CheminSortie("etat_programme.bin");
+  const std::string xdg = tolv::kit::CheminSortie("mauvaises_entrees_xdg");
+  const std::string images = tolv::kit::CheminSortie("mauvaises_entrees_images");
+  {
+    const float gain = 0.5f;
+    std::ofstream f(etatFixture, std::ios::binary);
+    f.write("TFIX\1\0\0\0", 8);
+    f.write(reinterpret_cast<const char*>(&gain), 4);
+    std::ofstream(etatProgramme, std::ios::binary) << std::string(sizeof(tolv::ZoneChunk_2_0), '\0');
+  }
+  const std::string V3 = std::string("XDG_DATA_HOME=") + xdg + " " + H + " info " + TOLV_BUNDLE_VARNOLT;
+  const std::string ecran = ": cannot write standard output: No space left on device";
+  const std::string limite = ": cannot write standard output: " + trop;
+  // A redirection's file, removed once the tool has ended (it is the shell's, not the tool's).
+  auto dans = [](const std::string& commande, const std::string& fichier) {
+    return commande + " > " + fichier + "; c=$?; rm " + fichier + "; exit $c";
+  };
 
   const Cas table[] = {
       // tolv_render
@@ -314,7 +374,8 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {A, 2, "tolv_artwork: an argument is missing"},
       {A + " a b", 2, "tolv_artwork: unexpected argument 'b'"},
       {A + " a --preview", 2, "tolv_artwork: option '--preview' needs a value"},
-      {A + " /dev/full/a", 1, "tolv_artwork: cannot make the folder /dev/full/a: Not a directory"},
+      {A + " /dev/full/a", 1, "tolv_artwork: cannot make the output folder '/dev/full/a': Not a directory",
+       1},
       // verifie_rapports, conception_anneau, ajuste_impulsions
       {V + " --help", 0, "usage: verifie_rapports"},
       {V + " --pas-une-option", 2, "verifie_rapports: unknown option '--pas-une-option'"},
@@ -394,39 +455,143 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
        "--live"},
       {"bash -c '. " + source + "/tools/daw/drive.sh nowhere || exit $?; exit 0'", 2,
        "drive.sh: bad live output folder 'nowhere'"},
+
+      // ---- The output side: a write that fails is never a success, nor is
+      // a file a tool ends without writing whole. Standard output, checked as
+      // each tool ends: to /dev/full, and cut short after 8 KiB.
+      {L + " > /dev/full", 1, "liste_parametres" + ecran, 1},
+      {petit + dans(L, "liste.txt"), 1, "liste_parametres" + limite, 1},
+      {L + " --help > /dev/full", 1, "liste_parametres" + ecran, 1},
+      {R + " --help > /dev/full", 1, "tolv_render" + ecran, 1},
+      {R + " -d 0.2 -o /dev/null --onsets 60:0:0.1 > /dev/full", 1, "tolv_render" + ecran, 1},
+      {H + " --help > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {H + " info " + B + " > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {petit + dans(V3, "info.txt"), 1, "tolv_hote" + limite, 1},
+      {H + " params " + B + " " + etatFixture + " > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {H + " program " + etatProgramme + " > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {H + " render " + B + " -d 0.1 -o /dev/null > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {G + " --help > /dev/full", 1, "tolv_gallery" + ecran, 1},
+      {M + " " + ressources + " > /dev/full", 1, "tolv_menus" + ecran, 1},
+      {S + " " + ressources + " " + images + "/s 4 > /dev/full", 1, "tolv_snapshot" + ecran, 1},
+      {N + " " + ressources + " " + images + "/n > /dev/full", 1, "tolv_snapshot_browser" + ecran, 1},
+      {U + " --help > /dev/full", 1, "tolv_usine" + ecran, 1},
+      {A + " --help > /dev/full", 1, "tolv_artwork" + ecran, 1},
+      {I + " --mesure > /dev/full", 1, "ajuste_impulsions" + ecran, 1},
+      {C + " --help > /dev/full", 1, "conception_anneau" + ecran, 1},
+      {V + " --help > /dev/full", 1, "verifie_rapports" + ecran, 1},
+      {T + "build.sh --help > /dev/full", 1, "build" + ecran, 1},
+      {T + "format.sh --help > /dev/full", 1, "format" + ecran, 1},
+      // A render whose data a WAV header cannot count, or shorter than one
+      // sample, is refused before it is rendered, at the rate given after it too.
+      {R + " -r 192000 -d 2800 -o big.wav 60:0:2790", 2,
+       "tolv_render: bad duration '2800': expected at most 2796.2 s at 192000 Hz, the longest a WAV file's "
+       "header counts",
+       1},
+      {R + " -r 192000 60:0:3000", 2,
+       "tolv_render: bad duration '3001': expected at most 2796.2 s at 192000 Hz, the longest a WAV file's "
+       "header counts (without -d the render lasts until a second after the last note)"},
+      {R + " -d 1e-9", 2, "tolv_render: bad duration '1e-9': expected at least one sample, 1/48000 s", 1},
+      {R + " -d 1e-5 -r 96000", 2,
+       "tolv_render: bad duration '1e-5': expected at least one sample, 1/96000 s"},
+      {H + " render " + B + " -r 192000 -d 2800", 2,
+       "tolv_hote: bad duration '2800': expected at most 2796.2 s at 192000 Hz"},
+      {H + " render " + B + " -d 1e-9", 2, "tolv_hote: bad duration '1e-9': expected at least one sample"},
+      // Pictures: the file that failed is named with the reason, what the run
+      // wrote goes, and no listing is printed for pictures not written.
+      {petit + N + " " + ressources + " .", 1,
+       "tolv_snapshot_browser: cannot write the preset library it shows into ", 1},
+      {petit + S + " " + ressources + " out", 1, "tolv_snapshot: cannot write out/editor_100.png: " + trop,
+       1},
+      {petit + A + " .", 1, "tolv_artwork: cannot write ./bmp", 1},
+      {A + " /dev/null", 1,
+       "tolv_artwork: cannot make the output folder '/dev/null' (a file of that name is in the way)", 1},
+      {A + " art --preview apercu > /dev/null && LC_ALL=C ls && rm -r art apercu apercu-50.png", 0,
+       "apercu\napercu-50.png\nart\n"},
+      {A + " --help", 0, "into out.png, and at half size into out-50.png"},
+      {"env -u DISPLAY " + G + " " + ressources + " g.png --window", 2,
+       "tolv_gallery: no X display for --window (DISPLAY is not set)", 1},
+      // Small things: every script runs as a program, the editor driver's
+      // example names the build's bundle, a folder the build cannot install
+      // into is named with the reason before anything is built, one note is
+      // one note.
+      {"for f in " + source + "/tools/*.sh " + source +
+           "/tools/daw/*.sh; do [ -x \"$f\" ] || { echo \"no run bit: $f\" >&2; exit 1; }; done; echo all "
+           "run",
+       0, "all run"},
+      {source + "/tools/format.sh --help", 0, "usage: bash tools/format.sh [--check]"},
+      {T + "daw/open-editor.sh --help", 0, "open-editor.sh --vst3 build/release/vst3/Varnolt.vst3\n"},
+      {"TOLV_VST3_INSTALLATION=/proc/nope " + T + "build.sh", 1,
+       "build: cannot install into /proc/nope: No such file or directory", 1},
+      {R + " -d 0.1 -o /dev/null 60:0:0.05", 0, "/dev/null: 0.10 s at 48000 Hz, 1 note, peak"},
+      {H + " render " + B + " -d 0.1 -o /dev/null 60:0:0.05", 0, "through Tolv Fixture, 1 note, peak"},
   };
-  // Eight at a time, each in a folder of its own.
-  constexpr size_t kCas = sizeof table / sizeof table[0];
-  std::vector<Resultat> resultats(kCas);
-  std::vector<char> vides(kCas, 0);
-  std::atomic<size_t> suivant{0};
-  std::vector<std::thread> fils;
-  for (int k = 0; k < 8; ++k)
-    fils.emplace_back([&] {
-      for (size_t i; (i = suivant++) < kCas;) {
-        bool vide = false;
-        resultats[i] =
-            Lance(table[i].commande, tolv::kit::CheminSortie("mauvaises_entrees_" + std::to_string(i)), vide);
-        vides[i] = vide;
-      }
-    });
-  for (std::thread& f : fils) f.join();
-  for (size_t i = 0; i < kCas; ++i) {
-    const Cas& c = table[i];
-    const Resultat& r = resultats[i];
-    const bool vide = vides[i] != 0;
-    SCOPED_TRACE(c.commande);
-    EXPECT_EQ(r.code, c.code) << r.sortie << r.erreurs;
-    EXPECT_NE((c.code == 0 ? r.sortie : r.erreurs).find(c.message), std::string::npos)
-        << r.sortie << r.erreurs;
-    if (c.code == 2) {
-      EXPECT_EQ(r.sortie, "") << "a refusal printed on standard output";
-    }
-    EXPECT_TRUE(vide) << "a file was left behind";
-  }
+  VerifieTable(table, sizeof table / sizeof table[0], "mauvaises_entrees_");
+  std::remove(etatFixture.c_str());
+  std::remove(etatProgramme.c_str());
+  std::filesystem::remove_all(xdg);
+  std::filesystem::remove_all(images);
   std::remove(commentaires.c_str());
   std::remove(mauvaise.c_str());
   std::filesystem::remove_all(faux);
+}
+
+// The output side on a file system that is full (8 KiB, as a disk with
+// little room left) or read-only: each tool names the file or the folder with
+// the reason, ends with 1 and leaves nothing behind. Both are tmpfs mounted in
+// a user and mount namespace of the row's own (unshare -rm), which needs no
+// privilege; what is left in them is copied out for the check.
+TEST(LigneCommande, WritesOnAFullOrReadOnlyFileSystemFailAndLeaveNothing) {
+  const std::string essai = tolv::kit::CheminSortie("systeme_plein_essai");
+  std::filesystem::create_directories(essai);
+  const tolv::test::SortieCommande possible =
+      tolv::test::LanceCommande("unshare -rm sh -c 'mount -t tmpfs -o size=8k tmpfs " + essai + "' 2>&1");
+  std::filesystem::remove_all(essai);
+  if (possible.code != 0)
+    GTEST_SKIP() << "no user and mount namespace to mount a small file system in (" << possible.texte << ")";
+
+  const std::string outils = TOLV_DOSSIER_OUTILS, source = TOLV_SOURCE_DIR, ressources = TOLV_RESSOURCES;
+  const std::string R = outils + "/tolv_render", H = outils + "/tolv_hote", B = TOLV_BUNDLE_FIXTURE;
+  const std::string G = outils + "/tolv_gallery", S = outils + "/tolv_snapshot", U = outils + "/tolv_usine";
+  const std::string N = outils + "/tolv_snapshot_browser", L = outils + "/liste_parametres";
+  const std::string A = outils + "/tolv_artwork", T = "bash " + source + "/tools/";
+  const std::string xdg = tolv::kit::CheminSortie("systeme_plein_xdg");
+  // ./plein is full past 8 KiB, ./ro takes nothing.
+  auto monte = [](const std::string& commande) {
+    return "mkdir plein ro && unshare -rm sh -c 'mount -t tmpfs -o size=8k tmpfs plein && "
+           "mount -t tmpfs -o ro,size=8k tmpfs ro && { " +
+           commande + "\n}; c=$?; cp -a plein/. .; exit $c'; c=$?; rmdir plein ro; exit $c";
+  };
+  const std::string ecran = ": cannot write standard output: No space left on device";
+  const std::string plein = ": No space left on device", ro = ": Read-only file system";
+  const Cas table[] = {
+      {monte(L + " > plein/liste.txt; c=$?; rm plein/liste.txt; exit $c"), 1, "liste_parametres" + ecran, 1},
+      {monte("XDG_DATA_HOME=" + xdg + " " + H + " info " + TOLV_BUNDLE_VARNOLT +
+             " > plein/info.txt; c=$?; rm plein/info.txt; exit $c"),
+       1, "tolv_hote" + ecran, 1},
+      {monte(L + " plein/liste.txt"), 1, "liste_parametres: cannot write plein/liste.txt" + plein, 1},
+      {monte(L + " ro/liste.txt"), 1, "liste_parametres: cannot write ro/liste.txt" + ro, 1},
+      {monte(R + " -d 1 -o plein/x.wav"), 1, "tolv_render: cannot write plein/x.wav" + plein, 1},
+      {monte(R + " -d 1 -o ro/x.wav"), 1, "tolv_render: cannot write ro/x.wav" + ro, 1},
+      {monte(H + " render " + B + " -d 1 -o plein/x.wav"), 1, "tolv_hote: cannot write plein/x.wav" + plein,
+       1},
+      {monte(G + " " + ressources + " plein/g.png"), 1, "tolv_gallery: cannot write plein/g.png" + plein, 1},
+      {monte(N + " " + ressources + " plein"), 1,
+       "tolv_snapshot_browser: cannot write plein/browser_100.png" + plein, 1},
+      {monte(N + " " + ressources + " plein/a/b"), 1,
+       "tolv_snapshot_browser: cannot write plein/a/b/browser_100.png" + plein, 1},
+      {monte(N + " " + ressources + " ro"), 1,
+       "tolv_snapshot_browser: cannot write into the output folder 'ro'" + ro, 1},
+      {monte(S + " " + ressources + " plein/a"), 1,
+       "tolv_snapshot: cannot write plein/a/editor_100.png" + plein, 1},
+      {monte(S + " " + ressources + " ro/a 4"), 1, "tolv_snapshot: cannot make the output folder 'ro/a'" + ro,
+       1},
+      {monte(A + " plein"), 1, "tolv_artwork: cannot write plein/bmp", 1},
+      {monte(A + " ro"), 1, "tolv_artwork: cannot write into the output folder 'ro'" + ro, 1},
+      {monte(U + " plein"), 1, "tolv_usine: cannot write plein/preset00", 1},
+      {monte("TOLV_VST3_INSTALLATION=$PWD/ro " + T + "build.sh"), 1, "/ro" + ro, 1},
+  };
+  VerifieTable(table, sizeof table / sizeof table[0], "systeme_plein_");
+  std::filesystem::remove_all(xdg);
 }
 
 // The snapshot tools make a missing output folder, parents included, and

@@ -49,7 +49,8 @@ class Machine {
       Script(bin_ + "/sudo", note + "echo 'sudo: a password is required' >&2\nexit 1\n");
     else if (sudo == "ok")
       Script(bin_ + "/sudo", note + "[ \"$1\" = -n ] && shift\nexec \"$@\"\n");
-    for (const char* outil : {"bash", "basename", "env", "date", "dirname", "realpath", "nproc", "true"})
+    for (const char* outil :
+         {"bash", "basename", "env", "date", "dirname", "realpath", "nproc", "true", "mkdir", "mktemp", "rm"})
       std::filesystem::create_symlink(std::string("/usr/bin/") + outil, bin_ + "/" + outil);
   }
 

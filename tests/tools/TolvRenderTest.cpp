@@ -1,7 +1,9 @@
 // The render tool run as a user runs it: bursts of notes larger than the
-// engine's note ring, and a render of no length.
+// engine's note ring, the shortest render, and the longest its WAV writer
+// takes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,10 +64,26 @@ TEST(TolvRender, NotesPastTheSixtyThirdOfAChordSound) {
   EXPECT_LT(tolv::kit::Db(cle67), tolv::kit::Db(cle84) - 30.0);
 }
 
-TEST(TolvRender, RenderOfNoLengthIsStereo) {
-  const Wav w = Rend("rendu_vide", "60 0 0.5\n", "-d 0.00001");
+// The shortest render there is, one sample (a shorter one is refused), is
+// stereo as every other.
+TEST(TolvRender, RenderOfOneSampleIsStereo) {
+  const Wav w = Rend("rendu_un", "60 0 0.5\n", "-d 0.0000209");
   EXPECT_EQ(w.canaux, 2);
-  EXPECT_TRUE(w.gauche.empty());
+  EXPECT_EQ(w.gauche.size(), 1u);
+}
+
+// The WAV writer counts its data in a 32-bit RIFF header: one sample more
+// than it can count is refused before a file is made, where it once wrapped
+// the header's sizes.
+TEST(TolvRender, TheWavWriterRefusesMoreThanItsHeaderCounts) {
+  EXPECT_EQ(tolv::kit::EchantillonsWavMax(2), 536870907u);  // (2^32 - 1 - 36) / 8 bytes a stereo sample
+  EXPECT_EQ(tolv::kit::EchantillonsWavMax(1), 1073741814u);
+  const std::string chemin = tolv::kit::CheminSortie("rendu_trop_long.wav");
+  const float x = 0.0f;  // never read: the refusal comes first
+  errno = 0;
+  EXPECT_FALSE(tolv::kit::EcrireWav(chemin, &x, &x, tolv::kit::EchantillonsWavMax(2) + 1, 192000));
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_FALSE(std::ifstream(chemin).good());
 }
 
 }  // namespace

@@ -31,15 +31,6 @@ constexpr double kFractionMax = 0.002;
 
 using Image = tolv::essai::ImagePng;
 
-int EcartCanaux(uint32_t a, uint32_t b) {
-  int m = 0;
-  for (int k = 0; k < 32; k += 8) {
-    int d = std::abs(static_cast<int>((a >> k) & 255) - static_cast<int>((b >> k) & 255));
-    if (d > m) m = d;
-  }
-  return m;
-}
-
 TEST(TolvSnapshot, TheWindowMatchesItsGoldenImages) {
   struct Cas {
     int index;
@@ -63,25 +54,13 @@ TEST(TolvSnapshot, TheWindowMatchesItsGoldenImages) {
     ASSERT_EQ(golden.largeur(), c.largeur);
     ASSERT_EQ(golden.hauteur(), c.hauteur);
     cairo_surface_t* carte = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.largeur, c.hauteur);
-    unsigned char* d = cairo_image_surface_get_data(carte);
-    int stride = cairo_image_surface_get_stride(carte);
-    long differents = 0;
     int pire = 0;
-    for (int y = 0; y < c.hauteur; ++y)
-      for (int x = 0; x < c.largeur; ++x) {
-        int e = EcartCanaux(rendu.pixel(x, y), golden.pixel(x, y));
-        if (e > pire) pire = e;
-        bool different = e > kToleranceCanal;
-        differents += different;
-        *reinterpret_cast<uint32_t*>(d + y * stride + 4 * x) = different ? 0xFFFFFF : 0;
-      }
+    const long differents = tolv::essai::PixelsDifferents(rendu, golden, kToleranceCanal, &pire, carte);
     double fraction = static_cast<double>(differents) / (static_cast<double>(c.largeur) * c.hauteur);
     EXPECT_LE(fraction, kFractionMax) << differents << " pixels differ by more than " << kToleranceCanal
                                       << " (largest difference " << pire << "); see " << dossier;
-    if (fraction > kFractionMax) {
-      cairo_surface_mark_dirty(carte);
+    if (fraction > kFractionMax)
       cairo_surface_write_to_png(carte, (dossier + "/difference_" + c.nom).c_str());
-    }
     cairo_surface_destroy(carte);
   }
 }

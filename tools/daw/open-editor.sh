@@ -3,7 +3,7 @@
 # on a virtual X server, take screenshots, drive the mouse and the keyboard, save
 # the session and read the plug-in's parameter values back from it.
 #
-#   open-editor.sh --vst3 build/Varnolt.vst3
+#   open-editor.sh --vst3 build/release/vst3/Varnolt.vst3
 #   open-editor.sh --vst3 /usr/lib/vst3/ZamComp.vst3 --drag 211,65,40 --param Threshold
 #
 # Prints one line per check ("ok - ..." / "FAIL - ..."), then "N passed, M failed".

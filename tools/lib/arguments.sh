@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154
 # The command-line conventions of the scripts, as the C++ tools keep them
 # (tools/LigneCommande.h): --help (or -h) prints the usage on standard output
-# and ends with 0; an unknown option, a missing or extra argument or a bad
+# and ends with 0 (1 when it cannot be written); an unknown option, a missing or extra argument or a bad
 # value is named on standard error and ends with 2, before the script installs,
 # builds or writes anything:
 #   <name>: bad <what> '<value>': expected <range>
@@ -21,12 +21,15 @@
 arguments_dit() { printf '%s: %s\n' "$arguments_outil" "$1" >&2; }
 
 arguments_aide() {
-  local a
+  local a erreur
   for a in "$@"; do
     case "$a" in
       -h | --help)
-        printf '%s\n' "$arguments_usage"
-        exit 0
+        # A usage that could not be written is a failure, as for the tools:
+        # printf's own complaint ends with the reason.
+        { erreur=$(printf '%s\n' "$arguments_usage" 2>&1 >&3); } 3>&1 && exit 0
+        arguments_dit "cannot write standard output: ${erreur##*: }"
+        exit 1
         ;;
     esac
   done

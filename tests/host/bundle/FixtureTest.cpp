@@ -376,6 +376,13 @@ TEST_F(Fixture, BusArrangementsAndSampleSizes) {
   i->Note(0, 60, 1.0f);
   EXPECT_GT(kit::Crete(Bloc(*i, 256)), 0.1);
   EXPECT_EQ(i->Traite(257), kInvalidArgument);  // more than the announced block
+
+  // A render of the mono output is stereo, the output on both sides.
+  stRendu rendu;
+  ASSERT_TRUE(RendNotes(*i, {stNote{60, 0.0, 0.05, 127}}, 0.1, 256, rendu));
+  ASSERT_EQ(rendu.gauche.size(), 4410u);
+  EXPECT_GT(kit::Crete(rendu.gauche), 0.1);
+  EXPECT_EQ(rendu.droite, rendu.gauche);
 }
 
 }  // namespace
