@@ -352,7 +352,9 @@ class CSyntheVorn : public CClassePresetCallback {
   int LectureFichierMIDI(const char* chemin);
   // Writes the maps (null: the user folder's "ControlMIDI2"): 1 when written.
   int EcritureFichierMIDI(const char* chemin);
-  int ImportMidiCC(const char* chemin) { return LectureFichierMIDI(chemin); }
+  // Reads a map file into the maps in use; in a core that saves its maps at
+  // each change (below) the maps read are saved as the user folder's.
+  int ImportMidiCC(const char* chemin);
   int ExportMidiCC(const char* chemin);
   // Reading and writing a map file without the core's maps (any thread).
   static bool LitPlanMidi(const char* chemin, stPlanMidi* plan);
@@ -361,6 +363,10 @@ class CSyntheVorn : public CClassePresetCallback {
   void PlanMidiCourant(stPlanMidi* plan) const;
   const stCartesMidi& CartesMidi() const { return *cartes_; }
   int CarteMidiModifiee() const { return carteModifiee_.load(std::memory_order_acquire); }
+  // Writes the maps in use to the user folder's "ControlMIDI2" and tells the
+  // other instances (the change notice); a failure leaves them marked to be
+  // saved and is told once. Main thread. True when written.
+  bool SauveCarteMidi();
 
   // ---- Processor-side housekeeping (runtime/Entretien.cpp). Main thread. ----
   void IdleFunctionNonGUI();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/AllocationsAudio.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "public.sdk/source/common/memorystream.h"
 
 namespace tolv::hote {
@@ -31,9 +32,9 @@ class CInstanceVst3::CFilAudio {
     fil_.join();
   }
 
-  tresult Execute(IAudioProcessor* p, ProcessData& d, std::uint64_t& quel) {
+  tresult Execute(CInstanceVst3* i, ProcessData& d, std::uint64_t& quel) {
     std::unique_lock<std::mutex> attente(verrou_);
-    processeur_ = p;
+    instance_ = i;
     donnees_ = &d;
     fait_ = false;
     reveil_.notify_all();
@@ -51,9 +52,7 @@ class CInstanceVst3::CFilAudio {
       if (fin_) return;
       ProcessData* d = donnees_;
       attente.unlock();
-      MarqueTraitement(true);
-      const tresult r = processeur_->process(*d);
-      MarqueTraitement(false);
+      const tresult r = instance_->BlocAudio(*d);
       attente.lock();
       resultat_ = r;
       donnees_ = nullptr;
@@ -64,7 +63,7 @@ class CInstanceVst3::CFilAudio {
 
   std::mutex verrou_;
   std::condition_variable reveil_;
-  IAudioProcessor* processeur_ = nullptr;
+  CInstanceVst3* instance_ = nullptr;
   ProcessData* donnees_ = nullptr;
   tresult resultat_ = kResultOk;
   bool fait_ = false, fin_ = false;
@@ -138,6 +137,11 @@ bool CInstanceVst3::Cree(const stClasse* classe, eConnexion mode) {
       }
       relie_ = true;
     }
+    if (controleur_->queryInterface(IMidiMapping::iid, reinterpret_cast<void**>(&correspondance_)) !=
+        kResultOk)
+      correspondance_ = nullptr;
+    if (controleur_->queryInterface(IMidiLearn::iid, reinterpret_cast<void**>(&apprentissage_)) != kResultOk)
+      apprentissage_ = nullptr;
     gestionnaire_.Relaie(EditionVersProcesseur, this);
     controleur_->setComponentHandler(&gestionnaire_);
     tresult r = kResultOk;
@@ -172,6 +176,12 @@ void CInstanceVst3::Termine() {
   if (pointComposant_) pointComposant_->release();
   if (pointControleur_) pointControleur_->release();
   pointComposant_ = pointControleur_ = nullptr;
+  if (correspondance_) correspondance_->release();
+  if (apprentissage_) apprentissage_->release();
+  correspondance_ = nullptr;
+  apprentissage_ = nullptr;
+  table_.clear();
+  nbrControleursMidi_ = 0;
   if (controleur_) {
     controleur_->setComponentHandler(nullptr);
     if (controleurSepare_) controleur_->terminate();
@@ -289,12 +299,81 @@ tresult CInstanceVst3::Lance(ProcessData& d) {
     editionsControleur_.Vide();
   }
   sortants_.Vide();
-  if (filAudio_) return filAudio_->Execute(processeur_, d, filTraitement_);
-  filTraitement_ = FilCourant();
+  // A host that keeps a table asks for it again once the controller said it changed.
+  if (modeCorrespondance_ == eCorrespondanceMidi::kTable &&
+      gestionnaire_.CorrespondancesChangees() != correspondancesVues_)
+    DemandeCorrespondances();
+  tresult r = kResultOk;
+  if (filAudio_) {
+    r = filAudio_->Execute(this, d, filTraitement_);
+  } else {
+    filTraitement_ = FilCourant();
+    r = BlocAudio(d);
+  }
+  ApresControleurs();
+  return r;
+}
+
+// As Ardour 7 does with the live MIDI of a block: for each controller message,
+// the controller hears of the live input first, then the mapping names the
+// parameter that takes its value.
+tresult CInstanceVst3::BlocAudio(ProcessData& d) {
   MarqueTraitement(true);
+  for (int k = 0; k < nbrControleursMidi_; ++k) {
+    stControleurMidi& c = controleursMidi_[k];
+    c.id = kNoParamId;
+    if (apprentissage_) apprentissage_->onLiveMIDIControllerInput(0, c.canal, c.controleur);
+    ParamID id = kNoParamId;
+    if (modeCorrespondance_ == eCorrespondanceMidi::kTable) {
+      const size_t place =
+          static_cast<size_t>(c.canal) * (kPitchBend + 1) + static_cast<size_t>(c.controleur);
+      if (place < table_.size()) id = table_[place];
+    } else if (correspondance_ &&
+               correspondance_->getMidiControllerAssignment(0, c.canal, c.controleur, id) != kResultTrue) {
+      id = kNoParamId;
+    }
+    if (id != kNoParamId && entrants_.Ajoute(id, 0, c.valeur)) c.id = id;
+  }
   const tresult r = processeur_->process(d);
   MarqueTraitement(false);
   return r;
+}
+
+void CInstanceVst3::ApresControleurs() {
+  parametresControleurs_.clear();
+  for (int k = 0; k < nbrControleursMidi_; ++k) {
+    const stControleurMidi& c = controleursMidi_[k];
+    parametresControleurs_.push_back(c.id);
+    if (c.id != kNoParamId && controleur_) controleur_->setParamNormalized(c.id, c.valeur);
+  }
+  nbrControleursMidi_ = 0;
+}
+
+bool CInstanceVst3::ControleurMidi(int16 canal, int16 controleur, int valeur) {
+  if (nbrControleursMidi_ >= kControleursParBloc || canal < 0 || canal > 15 || controleur < 0 ||
+      controleur > kPitchBend)
+    return false;
+  const double pleine = controleur == kPitchBend ? 16383.0 : 127.0;
+  const double v = std::clamp(static_cast<double>(valeur), 0.0, pleine) / pleine;
+  controleursMidi_[nbrControleursMidi_++] = stControleurMidi{canal, controleur, v, kNoParamId};
+  return true;
+}
+
+void CInstanceVst3::CorrespondanceMidi(eCorrespondanceMidi mode) {
+  modeCorrespondance_ = mode;
+  if (mode == eCorrespondanceMidi::kTable) DemandeCorrespondances();
+}
+
+void CInstanceVst3::DemandeCorrespondances() {
+  correspondancesVues_ = gestionnaire_.CorrespondancesChangees();
+  table_.assign(16 * static_cast<size_t>(kPitchBend + 1), kNoParamId);
+  if (!correspondance_) return;
+  for (int16 canal = 0; canal < 16; ++canal)
+    for (int16 cc = 0; cc <= kPitchBend; ++cc) {
+      ParamID id = kNoParamId;
+      if (correspondance_->getMidiControllerAssignment(0, canal, cc, id) == kResultTrue)
+        table_[static_cast<size_t>(canal) * (kPitchBend + 1) + static_cast<size_t>(cc)] = id;
+    }
 }
 
 tresult CInstanceVst3::Traite(int32 n) {

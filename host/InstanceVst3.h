@@ -24,6 +24,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmidilearn.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 namespace tolv::hote {
@@ -44,6 +45,13 @@ struct stTransport {
   double tempo = 120.0;
   Steinberg::int32 numerateur = 4, denominateur = 4;
   std::int64_t echantillon = 0;  // project time in samples
+};
+
+// How the host turns MIDI controllers into parameter values (IMidiMapping).
+enum class eCorrespondanceMidi {
+  kAChaqueMessage,  // asks for each controller message, on the audio thread (Ardour 7)
+  kTable            // asks for every controller at once, keeps the table and asks again after a
+                    // restartComponent(kMidiCCAssignmentChanged) (hosts that cache the mapping)
 };
 
 // How the host connects processor and controller.
@@ -92,6 +100,22 @@ class CInstanceVst3 {
   bool Evenement(const Steinberg::Vst::Event& e);
   bool Parametre(Steinberg::Vst::ParamID id, Steinberg::int32 decalage, double valeur);
   stTransport& Transport() { return transport_; }
+  // A live MIDI controller message on bus 0 for the next block, as a DAW
+  // passes a keyboard's controller on: `controleur` 0..127 (a control change,
+  // value 0..127), kAfterTouch (0..127) or kPitchBend (0..16383). With the
+  // block, on the audio thread, the controller hears of the live input
+  // (IMidiLearn) and the parameter the mapping names gets the value (/ 127, or
+  // / 16383 for the bend) in the block's queue; after the block the controller
+  // gets that value too (setParamNormalized), as a DAW's GUI hands it the
+  // values it sent. False when the block holds as many as it can.
+  bool ControleurMidi(Steinberg::int16 canal, Steinberg::int16 controleur, int valeur);
+  // The parameter each controller message of the last block went to
+  // (kNoParamId: none), in the order given.
+  const std::vector<Steinberg::Vst::ParamID>& ParametresControleurs() const { return parametresControleurs_; }
+  // How the mapping is asked (default kAChaqueMessage). kTable asks for the
+  // whole table at once, as such a host does once a project is loaded.
+  void CorrespondanceMidi(eCorrespondanceMidi mode);
+  void DemandeCorrespondances();
 
   // Renders n samples (1..blocMax) into the output channels and hands over the
   // block's input; the run loop then advances by n / frequency.
@@ -130,6 +154,10 @@ class CInstanceVst3 {
   bool Echec(const std::string& message);
   Steinberg::tresult Lance(Steinberg::Vst::ProcessData& donnees);
   void ApresBloc(Steinberg::int32 n);
+  // Audio thread: the block's controller messages into parameter values, then process.
+  Steinberg::tresult BlocAudio(Steinberg::Vst::ProcessData& donnees);
+  // Main thread, after a block: the controller gets the values the messages set.
+  void ApresControleurs();
 
   CModuleVst3& module_;
   CApplicationHote& hote_;
@@ -137,6 +165,8 @@ class CInstanceVst3 {
   Steinberg::Vst::IComponent* composant_ = nullptr;
   Steinberg::Vst::IAudioProcessor* processeur_ = nullptr;
   Steinberg::Vst::IEditController* controleur_ = nullptr;
+  Steinberg::Vst::IMidiMapping* correspondance_ = nullptr;  // the controller's, when it has them
+  Steinberg::Vst::IMidiLearn* apprentissage_ = nullptr;
   Steinberg::Vst::IConnectionPoint* pointComposant_ = nullptr;
   Steinberg::Vst::IConnectionPoint* pointControleur_ = nullptr;
   bool controleurSepare_ = false, relie_ = false, actif_ = false;
@@ -159,6 +189,19 @@ class CInstanceVst3 {
   std::mutex verrouEditions_;
   CListeEvenements evenements_;
   stTransport transport_;
+  struct stControleurMidi {
+    Steinberg::int16 canal, controleur;
+    double valeur;
+    Steinberg::Vst::ParamID id;  // where it went
+  };
+  static constexpr int kControleursParBloc = 64;
+  stControleurMidi controleursMidi_[kControleursParBloc] = {};
+  int nbrControleursMidi_ = 0;
+  std::vector<Steinberg::Vst::ParamID> parametresControleurs_;
+  eCorrespondanceMidi modeCorrespondance_ = eCorrespondanceMidi::kAChaqueMessage;
+  // kTable: the parameter of each channel's controllers 0..129, asked on the main thread.
+  std::vector<Steinberg::Vst::ParamID> table_;
+  int correspondancesVues_ = 0;  // the handler's count of mapping changes the table follows
   Steinberg::Vst::ProcessContext contexte_{};
   std::uint64_t filTraitement_ = 0;
   std::unique_ptr<CFilAudio> filAudio_;

@@ -79,6 +79,7 @@ tresult PLUGIN_API CGestionnaireComposant::endEdit(ParamID id) {
 
 tresult PLUGIN_API CGestionnaireComposant::restartComponent(int32 flags) {
   Note({stEdition::kRedemarrage, 0, 0.0, flags});
+  if (flags & kMidiCCAssignmentChanged) correspondances_.fetch_add(1, std::memory_order_acq_rel);
   return kResultOk;
 }
 

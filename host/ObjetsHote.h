@@ -9,6 +9,7 @@
 // All are owned by the host and outlive the plug-in objects that hold them, so
 // their reference counts do nothing.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -62,6 +63,9 @@ class CGestionnaireComposant : public Steinberg::Vst::IComponentHandler {
   }
   std::vector<stEdition> Editions() const;
   void Vide();
+  // How many restartComponent calls said that the MIDI mapping changed
+  // (kMidiCCAssignmentChanged); Vide leaves it.
+  int CorrespondancesChangees() const { return correspondances_.load(std::memory_order_acquire); }
 
   Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
   Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
@@ -78,6 +82,7 @@ class CGestionnaireComposant : public Steinberg::Vst::IComponentHandler {
   std::vector<stEdition> editions_;
   Relais relais_ = nullptr;
   void* donneesRelais_ = nullptr;
+  std::atomic<int> correspondances_{0};
 };
 
 // A message as it passed between the components. The payload is read under the

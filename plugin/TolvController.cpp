@@ -37,20 +37,22 @@ TolvController::~TolvController() = default;
 FUnknown* TolvController::Cree(void*) { return static_cast<IEditController*>(new TolvController()); }
 
 void TolvController::TableParDefaut() {
-  for (int& p : tableControleurs_) p = -1;
-  tableControleurs_[1] = 35;             // modulation wheel
-  tableControleurs_[4] = 124;            // foot controller
-  tableControleurs_[64] = 123;           // sustain pedal
-  tableControleurs_[kAfterTouch] = 125;  // channel pressure
-  tableControleurs_[kPitchBend] = 34;    // pitch bend
+  for (std::atomic<int>& p : tableControleurs_) p.store(-1, std::memory_order_relaxed);
+  tableControleurs_[1].store(35, std::memory_order_relaxed);             // modulation wheel
+  tableControleurs_[4].store(124, std::memory_order_relaxed);            // foot controller
+  tableControleurs_[64].store(123, std::memory_order_relaxed);           // sustain pedal
+  tableControleurs_[kAfterTouch].store(125, std::memory_order_relaxed);  // channel pressure
+  tableControleurs_[kPitchBend].store(34, std::memory_order_relaxed);    // pitch bend
   static_assert(kAfterTouch == 128 && kPitchBend == 129, "the table follows the host's controller numbers");
 }
 
 tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
   const tresult r = EditControllerEx1::initialize(context);
   if (r != kResultOk) return r;
-  cibleApprentissage_ = -1;
-  apprentissage_ = 0;
+  filPrincipal_ = std::this_thread::get_id();
+  cibleApprentissage_.store(-1);
+  apprentissage_.store(0);
+  apprisEnAttente_.store(-1);
   TableParDefaut();
   coeur_ = std::make_unique<CSyntheVorn>(0);
   coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
@@ -64,6 +66,7 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
 }
 
 tresult PLUGIN_API TolvController::terminate() {
+  ServiceApprentissage();  // a learn still waiting reaches the map first
   vue_ = nullptr;
   coeur_.reset();  // the core saves the MIDI controller map as it goes
   return EditControllerEx1::terminate();
@@ -152,6 +155,7 @@ tresult PLUGIN_API TolvController::setState(IBStream* state) {
 }
 
 tresult PLUGIN_API TolvController::getState(IBStream* state) {
+  ServiceApprentissage();  // the host saves the project: a learn still waiting reaches the map file first
   return EcritEtatControleur(state, texteEtat_) ? kResultOk : kResultFalse;
 }
 
@@ -185,6 +189,8 @@ tresult PLUGIN_API TolvController::getParamValueByString(ParamID id, TChar* text
 tresult PLUGIN_API TolvController::setParamNormalized(ParamID id, ParamValue valeur) {
   if (id > 127) return kResultOk;  // read-only for the host: its values come from the core
   if (std::isnan(valeur)) return kInvalidArgument;
+  // A value a live controller brought may follow a learn made on the host's audio thread.
+  ServiceApprentissage();
   valeur = valeur < 0.0 ? 0.0 : (valeur > 1.0 ? 1.0 : valeur);  // a normalised value, whatever the host sends
   const tresult r = EditControllerEx1::setParamNormalized(id, valeur);
   if (coeur_) {

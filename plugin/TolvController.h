@@ -36,10 +36,20 @@
 // the processor carries them already; a state received from the host is
 // where both sides start from.
 //
-// Threads: everything here runs on the host's main thread.
+// Threads: everything here runs on the host's main thread, except the MIDI
+// mapping and MIDI learn calls, which a host may make on its MIDI or audio
+// thread (Ardour 7 asks both for each controller of a block, on its audio
+// thread). Those two touch only atomics: the controller table, the learn
+// state, the marks of parameters a live controller moves and a learn that
+// waits for the main thread. A learn is served on the main thread (the map
+// of the core, which saves it, the editor and the host's restart) at once
+// when the call came on it, else at the end of the next batch (the open
+// editor's idle every 50 ms, a message, a state) or at the next host value,
+// state save, learn switch or terminate, whichever comes first.
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "core/parameters/ParametresIndex.h"
 #include "core/runtime/MiseAJourGraphisme.h"
@@ -74,7 +84,10 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
       if (c_) ++c_->lot_;
     }
     ~CLot() {
-      if (c_ && --c_->lot_ == 0) c_->AnnonceChangements();
+      if (c_ && --c_->lot_ == 0) {
+        c_->ServiceApprentissage();
+        c_->AnnonceChangements();
+      }
     }
     CLot(const CLot&) = delete;
     CLot& operator=(const CLot&) = delete;
@@ -120,8 +133,11 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
                                                             Steinberg::Vst::CtrlNumber controleur,
                                                             Steinberg::Vst::ParamID& id) override;
   // IMidiLearn: a live controller assigned to the parameter waiting for learn.
-  // Outside learn, a live controller assigned to an automatable parameter
-  // marks it: the host's next value of it is told back as an edit (below).
+  // The table changes at once, so that the host, which asks the mapping right
+  // after for this same message, gives its value to the learnt parameter; the
+  // parameter is marked as a live controller's (below). Outside learn, a live
+  // controller assigned to an automatable parameter marks it: the host's next
+  // value of it is told back as an edit (below).
   Steinberg::tresult PLUGIN_API onLiveMIDIControllerInput(Steinberg::int32 bus, Steinberg::int16 canal,
                                                           Steinberg::Vst::CtrlNumber controleur) override;
 
@@ -188,7 +204,9 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // For tests and the editor.
   CSyntheVorn* Coeur() const { return coeur_.get(); }
   int Assignation(int controleur) const {
-    return controleur >= 0 && controleur < kNbrControleurs ? tableControleurs_[controleur] : -1;
+    return controleur >= 0 && controleur < kNbrControleurs
+               ? tableControleurs_[controleur].load(std::memory_order_relaxed)
+               : -1;
   }
 
   OBJ_METHODS(TolvController, EditControllerEx1)
@@ -208,6 +226,11 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // those it last had from this side (`envoie` false: only noted).
   void SuitInfos(bool envoie);
   void Redemarre(Steinberg::int32 drapeaux);
+  // Marks an automatable parameter as moved by a live controller (any thread).
+  void MarquePilote(int index);
+  // Main thread: what a learn made on another thread leaves to do (the core's
+  // map, the editor, the host's restart); nothing when no learn waits.
+  void ServiceApprentissage();
   bool EnvoieProgramme(const char* id);
 
   SyntheVornEdit* EditeurOuvert() const;
@@ -216,9 +239,15 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
 
   std::unique_ptr<CSyntheVorn> coeur_;
   Steinberg::Vst::EditorView* vue_ = nullptr;  // not owned: the host holds the view
-  int tableControleurs_[kNbrControleurs];
-  int cibleApprentissage_ = -1;
-  int apprentissage_ = 0;
+  // Threads: see the top of this file.
+  std::atomic<int> tableControleurs_[kNbrControleurs];
+  std::atomic<int> cibleApprentissage_{-1};
+  std::atomic<int> apprentissage_{0};
+  // A learn made on a thread other than the main one: parameter * 256 +
+  // controller, -1 for none. One at a time: learn is off once it is made, and
+  // switching it on again serves the one waiting first.
+  std::atomic<int> apprisEnAttente_{-1};
+  std::thread::id filPrincipal_;  // the thread of initialize: the host's main thread
   char16_t texteEtat_[128] = {};  // the controller's own state text, shown nowhere
   int lot_ = 0;                   // depth of the open batches
   // The core's value of each host parameter when the host last learnt it.

@@ -1,6 +1,7 @@
 // The edit controller's exchanges: the processor's messages, the host's MIDI
 // mapping and MIDI learn, and what the controller's core asks of its GUI side.
 #include <cstring>
+#include <thread>
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
@@ -162,27 +163,46 @@ tresult PLUGIN_API TolvController::getMidiControllerAssignment(int32 bus, int16 
                                                                ParamID& id) {
   id = kNoParamId;
   if (bus != 0 || canal != 0 || controleur < 0 || controleur >= kNbrControleurs) return kResultFalse;
-  const int p = tableControleurs_[controleur];
+  const int p = tableControleurs_[controleur].load(std::memory_order_relaxed);
   if (p < 0) return kResultFalse;
   id = static_cast<ParamID>(p);
   return kResultTrue;
 }
 
+void TolvController::MarquePilote(int index) {
+  if (index >= 0 && index <= 127)
+    pilotes_[index >> 5].fetch_or(1u << (index & 31), std::memory_order_relaxed);
+}
+
 tresult PLUGIN_API TolvController::onLiveMIDIControllerInput(int32 bus, int16 canal, CtrlNumber controleur) {
   if (bus != 0 || canal != 0 || controleur < 0 || controleur >= kNbrControleurs) return kResultFalse;
-  if (!apprentissage_ || cibleApprentissage_ < 0) {
-    const int p = tableControleurs_[controleur];
-    if (p >= 0 && p <= 127) pilotes_[p >> 5].fetch_or(1u << (p & 31), std::memory_order_relaxed);
+  const int cible = cibleApprentissage_.load(std::memory_order_acquire);
+  if (!apprentissage_.load(std::memory_order_acquire) || cible < 0) {
+    MarquePilote(tableControleurs_[controleur].load(std::memory_order_relaxed));
     return kResultFalse;
   }
-  const int cible = cibleApprentissage_;
-  if (tableControleurs_[controleur] == cible) return kResultOk;  // already there: learn stays armed
-  for (int& p : tableControleurs_)
-    if (p == cible) p = -1;
-  tableControleurs_[controleur] = cible;
-  apprentissage_ = 0;
+  // Already there: learn stays armed.
+  if (tableControleurs_[controleur].load(std::memory_order_relaxed) == cible) return kResultOk;
+  for (std::atomic<int>& p : tableControleurs_)
+    if (p.load(std::memory_order_relaxed) == cible) p.store(-1, std::memory_order_relaxed);
+  tableControleurs_[controleur].store(cible, std::memory_order_relaxed);
+  apprentissage_.store(0, std::memory_order_release);
+  cibleApprentissage_.store(-1, std::memory_order_release);
+  // The learning message's own value goes to the target like the values after it.
+  MarquePilote(cible);
+  apprisEnAttente_.store(cible * 256 + controleur, std::memory_order_release);
+  if (std::this_thread::get_id() == filPrincipal_) ServiceApprentissage();
+  return kResultOk;
+}
+
+void TolvController::ServiceApprentissage() {
+  const int appris = apprisEnAttente_.exchange(-1, std::memory_order_acq_rel);
+  if (appris < 0) return;
+  const int cible = appris >> 8, controleur = appris & 255;
+  CLot lot(this);
   if (coeur_) {
     coeur_->setMIDI_IndexFromVST3(cible);
+    // Map 0 takes the controller, and the core saves its maps.
     coeur_->UpDateControlMidiFromVST3(cible, controleur, 0);
     // The core's learn switch goes off and both fields are marked: the next
     // idle shows the switch off and the controller now assigned.
@@ -191,9 +211,7 @@ tresult PLUGIN_API TolvController::onLiveMIDIControllerInput(int32 bus, int16 ca
   // The open editor's learn switch (505) and controller field (504) at once.
   MiseAjourComposantGraphique(505, 0.0f);
   MiseAjourComposantGraphique(504, 0.0f);
-  cibleApprentissage_ = -1;
   Redemarre(kMidiCCAssignmentChanged);
-  return kResultOk;
 }
 
 void TolvController::MiseAJourMidiCCMapping(int controleur, int index) {
@@ -201,14 +219,15 @@ void TolvController::MiseAJourMidiCCMapping(int controleur, int index) {
   const bool fixe = controleur == 1 || controleur == 4 || controleur == 64 || controleur == kAfterTouch ||
                     controleur == kPitchBend;
   if (index < 0 && fixe) return;
-  tableControleurs_[controleur] = index < 0 ? -1 : index;
+  tableControleurs_[controleur].store(index < 0 ? -1 : index, std::memory_order_relaxed);
 }
 
 void TolvController::InformHostMidiCCMapping() { Redemarre(kMidiCCAssignmentChanged); }
 
 void TolvController::MidiLearnOnOff(int on, int index) {
-  apprentissage_ = on != 0;
-  cibleApprentissage_ = on ? index : -1;
+  ServiceApprentissage();  // a learn still waiting belongs to the switch before this one
+  cibleApprentissage_.store(on ? index : -1, std::memory_order_release);
+  apprentissage_.store(on != 0, std::memory_order_release);
 }
 
 void TolvController::Redemarre(int32 drapeaux) {

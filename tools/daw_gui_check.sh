@@ -8,7 +8,9 @@
 # saved values equal to the controller's, that a MIDI controller learnt and
 # moved leaves Ardour's saved cutoff equal to the processor's, that a program
 # saved under a new name is saved so in Ardour's session, that a save after a
-# drag brings back no value bubble, and that Ardour quits cleanly.
+# drag brings back no value bubble, that a controller learnt on the resonance
+# saves the learning message's value and moves the resonance again once the
+# session is reopened, and that Ardour quits cleanly.
 # Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
@@ -422,6 +424,120 @@ verifie_controleur_appris() {
   return "$r"
 }
 verifie_controleur_appris || echecs=$((echecs + 1))
+
+# ---- A learnt controller after the session is reopened: the resonance's MIDI
+# panel opened from its knob (Ctrl+Super click), LEARN switched on, then
+# controller 74 played live at 90. That learning message is heard, so the
+# "Filter Res." Ardour saves must be 90/127, as the processor's state saved
+# beside it holds it, and the map file (ControlMIDI2 in the run's user folder)
+# must name the controller before Ardour quits. Then the same session is opened
+# again (open-editor.sh --reuse of the kept work folder: the same user folder)
+# and controller 74 played at 30: Ardour's saved value and the processor's must
+# follow, 30/127. Two Ardour runs in live mode; output in
+# build/daw-gui-check/reopen/ and build/daw-gui-check/reopen/again/.
+reouverture_lance() {  # DIR, then open-editor.sh's --keep or --reuse WORK; 0 once the editor is open
+  local dir=$1 essai
+  shift
+  for essai in 1 2; do
+    rm -f "$dir/state.env"
+    "$outil" --vst3 "$bundle" --out "$dir" --live --screen "$((largeur + 200))x$((hauteur + 200))" "$@" \
+      >"$dir/run.txt" 2>&1 &
+    pid_reouverture=$!
+    while [ ! -f "$dir/state.env" ] && kill -0 "$pid_reouverture" 2>/dev/null; do sleep 1; done
+    [ -f "$dir/state.env" ] && return 0
+    wait "$pid_reouverture" || true
+    [ "$essai" = 1 ] && grep -q "the rig could not build a session" "$dir/run.txt" || return 1
+    mv "$dir/run.txt" "$dir/run-1.txt"
+    echo "daw_gui_check: the session rig crashed (report in $dir/run-1.txt); once more"
+  done
+}
+reouverture_compare() {  # DIR, save name, expected controller value, what was done
+  local dir=$1 ardour processeur pid
+  pid=$(. "$dir/state.env"; echo "$PID_")
+  ardour=$(awk -F'\t' '$1=="Filter Res." {print $2}' "$dir/params-$2.txt" 2>/dev/null)
+  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
+    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$dir/session-$2.ardour" 2>/dev/null |
+    tr -d ' \t\n' | base64 -d >"$dir/state-$2.vstpreset" 2>/dev/null || true
+  processeur=$("$hote" params "$bundle" "$dir/state-$2.vstpreset" 2>/dev/null | awk -F'\t' '$1==7 {print $2}')
+  if [ -n "$ardour" ] && [ -n "$processeur" ] && awk -v a="$ardour" -v p="$processeur" -v v="$3" \
+    'BEGIN{d = a - p; if (d < 0) d = -d; e = a - v / 127; if (e < 0) e = -e; exit !(d < 1e-6 && e < 1e-6)}'; then
+    echo "ok - $4: Ardour saved Filter Res. $ardour, the processor's is $processeur ($3/127)"
+  else
+    echo "FAIL - $4: Ardour saved Filter Res. ${ardour:-nothing}, the processor's is ${processeur:-unknown} (expected $3/127; see $dir)"
+    return 1
+  fi
+}
+verifie_apprentissage_reouvert() {
+  local so=$sortie/reopen rx ry lx ly r=0 travail carte envoi
+  read -r rx ry < <(awk '$1==7 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r lx ly < <(awk '$1==505 && $2=="switch" && $4=="midi" {print int($5+$7/2), int($6+$8/2); exit}' \
+    "$sortie/layout/widgets.txt")
+  [ -n "${ry:-}" ] && [ -n "${ly:-}" ] || { echo "FAIL - no resonance knob (7) or LEARN switch (505) in the layout"; return 1; }
+  rm -rf "$so"; mkdir -p "$so/again"
+  envoi=$so/sendmidi
+  gcc -O1 tools/daw/sendmidi.c -o "$envoi" -l:libjack.so.0 || { echo "FAIL - sendmidi did not build"; return 1; }
+  if ! reouverture_lance "$so" --keep; then
+    echo "FAIL - the editor did not open for the reopened-learn check (see $so/run.txt)"
+    return 1
+  fi
+  travail=$(. "$so/state.env"; echo "$W")
+  carte=$travail/rig/data/VORN-lab/Varnolt/User/ControlMIDI2
+  (
+    set +eu
+    SHOTS=$so/shots
+    . "$(dirname "$outil")/drive.sh" "$so" >/dev/null
+    refresh
+    xdo mousemove $((EX + rx)) $((EY + ry)); sleep 0.3
+    xdo keydown ctrl super; sleep 0.2; xdo click 1; sleep 0.2; xdo keyup ctrl super; sleep 1
+    clk "$lx" "$ly"
+    shot learn-on
+    JACK_DEFAULT_SERVER=$JNAME "$envoi" "ardour:Instrument/midi_in 1" b0,4a,5a w800 ||
+      echo "FAIL - controller 74 could not be played into the track"
+    sleep 1
+    shot learnt
+    save appris
+    if grep -q '^PARAM7#74#' "$carte" 2>/dev/null; then
+      echo "ok - the map file names controller 74 for Filter Res. before Ardour quits"
+    else
+      echo "FAIL - the map file ($carte) does not name controller 74 for Filter Res. after the learn"
+    fi
+  ) >"$so/drive.txt" 2>&1
+  touch "$so/QUIT"
+  wait "$pid_reouverture"
+  grep -E '^(ok|FAIL) - ' "$so/drive.txt"
+  grep -q '^FAIL - ' "$so/drive.txt" && r=1
+  reouverture_compare "$so" appris 90 "the learning message (controller 74 at 90) moved the resonance" || r=1
+  verifie "Ardour quit cleanly after the learn of controller 74" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$so/run.txt" "Ardour did not quit cleanly after the learn of controller 74 (see $so/run.txt)" || r=1
+  [ -d "$travail/rig/session" ] || { echo "FAIL - the session of the learn run was not kept ($travail)"; return 1; }
+
+  if ! reouverture_lance "$so/again" --reuse "$travail"; then
+    echo "FAIL - the editor did not open in the reopened session (see $so/again/run.txt)"
+    rm -rf "$travail"
+    return 1
+  fi
+  (
+    set +eu
+    SHOTS=$so/again/shots
+    . "$(dirname "$outil")/drive.sh" "$so/again" >/dev/null
+    save rouvert
+    JACK_DEFAULT_SERVER=$JNAME "$envoi" "ardour:Instrument/midi_in 1" b0,4a,1e w800 ||
+      echo "FAIL - controller 74 could not be played into the reopened session's track"
+    sleep 1
+    shot moved
+    save bouge
+  ) >"$so/again/drive.txt" 2>&1
+  touch "$so/again/QUIT"
+  wait "$pid_reouverture"
+  grep -q '^FAIL - ' "$so/again/drive.txt" && { grep '^FAIL - ' "$so/again/drive.txt"; r=1; }
+  reouverture_compare "$so/again" rouvert 90 "the reopened session came back with the learnt value" || r=1
+  reouverture_compare "$so/again" bouge 30 "controller 74 moved the resonance after the session was reopened" || r=1
+  verifie "Ardour quit cleanly after the reopened session" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$so/again/run.txt" "Ardour did not quit cleanly after the reopened session (see $so/again/run.txt)" || r=1
+  [ -d "$travail" ] && rm -rf "$travail"
+  return "$r"
+}
+verifie_apprentissage_reouvert || echecs=$((echecs + 1))
 
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"

@@ -52,9 +52,15 @@ void CSyntheVorn::ViderCartes() {
   for (int& a : apprentissageMidi_) a = 0;
 }
 
+// The controller's core (no engine, a GUI side) edits its maps on the main
+// thread, for the editor's panel and the host's MIDI learn, and holds every
+// change of them: it saves the file at once, so that a host that stops without
+// quitting loses nothing. The processor's maps change on the audio thread and
+// are saved by its housekeeping.
 void CSyntheVorn::CarteChangee() {
   carteModifiee_.store(1, std::memory_order_release);
   planPublie_.Publie(*cartes_);
+  if (moteur_ == nullptr && gui_ != nullptr && Demarre()) SauveCarteMidi();
 }
 
 void CSyntheVorn::RetireLissage(int carte, int controleur) {

@@ -16,6 +16,7 @@
 #include "core/parameters/NomsParametres.h"
 #include "presets/EchecsEcriture.h"
 #include "presets/EcritureSure.h"
+#include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
 
 namespace tolv {
@@ -141,11 +142,14 @@ void CSyntheVorn::PlanMidiCourant(stPlanMidi* plan) const {
 
 // The maps of a file replace the maps in use: every controller is let go (the
 // editor and the host hear it), then the tables are rebuilt from the slots.
+// The GUI side keeps one parameter per controller for all maps together, so
+// it hears every release before the first assignment: a release told between
+// two maps would undo the assignments of the maps before it.
 // Installing what was read is not a change to save.
 void CSyntheVorn::InstallePlanMidi(const stPlanMidi& plan) {
+  for (int cc = 0; cc < kNbrControleurs; ++cc) MiseAJourMidiCCMapping(cc, -1);
   for (int m = 0; m < kNbrCartesMidi; ++m) {
     stCarteMidi& c = cartes_->cartes[m];
-    for (int cc = 0; cc < kNbrControleurs; ++cc) MiseAJourMidiCCMapping(cc, -1);
     for (stLissageMidi& e : c.lissage) e = stLissageMidi{};
     c.nbrLissage = 0;
     memset(c.controleurSlots, 0xFF, sizeof c.controleurSlots);
@@ -182,6 +186,29 @@ int CSyntheVorn::LectureFichierMIDI(const char* chemin) {
     InstallePlanMidi(plan);
   }
   return lu ? 1 : 0;
+}
+
+int CSyntheVorn::ImportMidiCC(const char* chemin) {
+  const int lu = LectureFichierMIDI(chemin);
+  // The maps read replace the maps in use: a change like any other (a file
+  // that could not be read leaves the saved maps as they are).
+  if (lu && chemin != nullptr && moteur_ == nullptr) CarteChangee();
+  return lu;
+}
+
+bool CSyntheVorn::SauveCarteMidi() {
+  carteModifiee_.store(0, std::memory_order_release);
+  if (EcritureFichierMIDI(nullptr)) {
+    echecCarteSignale_ = 0;
+    if (bibliotheques_[0]) bibliotheques_[0]->IndiqueModificationDisque();
+    return true;
+  }
+  carteModifiee_.store(1, std::memory_order_release);  // tried again at the next change or pass
+  if (!echecCarteSignale_) {
+    echecCarteSignale_ = 1;
+    SignaleEchecEcriture(kEchecCarteMidi);
+  }
+  return false;
 }
 
 int CSyntheVorn::ExportMidiCC(const char* chemin) {

@@ -17,7 +17,6 @@
 
 #include "core/SyntheVorn.h"
 #include "engine/AlgoSyntheVorn.h"
-#include "presets/EchecsEcriture.h"
 #include "presets/GestionPreset.h"
 
 namespace tolv {
@@ -59,18 +58,7 @@ void CSyntheVorn::IdleFunctionNonGUI() {
 
   if (centaines_++ < 99) return;
   centaines_ = 0;
-  if (carteModifiee_.exchange(0, std::memory_order_acq_rel)) {
-    if (EcritureFichierMIDI(nullptr)) {
-      echecCarteSignale_ = 0;
-      bibliotheques_[0]->IndiqueModificationDisque();
-    } else {
-      carteModifiee_.store(1, std::memory_order_release);  // tried again at the next pass
-      if (!echecCarteSignale_) {
-        echecCarteSignale_ = 1;
-        SignaleEchecEcriture(kEchecCarteMidi);
-      }
-    }
-  }
+  if (carteModifiee_.load(std::memory_order_acquire)) SauveCarteMidi();
   if (GetFichierModif()) {
     Rescan();
     LectureFichierMIDI(nullptr);  // reading is not a change: it wakes nobody

@@ -1,8 +1,9 @@
 // The controller's core with an editor attached, end to end through the test
 // host: the processor's status reports fill the core's mirror, a layer
 // loaded in the controller's core reaches the processor's engine and is
-// heard, and a program saved under a new name in the editor is saved so by
-// the host and comes back so in a new instance.
+// heard, a program saved under a new name in the editor is saved so by
+// the host and comes back so in a new instance, and a controller learnt
+// through the host's MIDI learn moves its parameter in a new instance too.
 //
 // The module here is made of the classes linked into this test (the same code
 // as the bundle), so the test can reach the controller's core directly.
@@ -10,12 +11,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/ParametresIndex.h"
 #include "gui/toolkit/Bitmap.h"
+#include "gui/toolkit/Geometrie.h"
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/signal/SignalKit.h"
@@ -290,6 +295,79 @@ TEST_F(EditeurCoeur, ANameSavedInTheEditorIsInTheHostsStateAndComesBackWithIt) {
   EXPECT_EQ(face(autre, 418), "Night Owl");
   EXPECT_EQ(face(autre, 419), "Drone");
   EXPECT_EQ(autre->ProgrammeCourant().infoProgramme.numero, sauve.numero);
+}
+
+// MIDI learn as a DAW makes it: the test host passes live controller
+// messages on as Ardour 7 does, on the audio thread, the controller hearing of
+// the live input before the mapping names the parameter. The learning
+// message's own value and the later ones reach the processor and come back
+// to the host as edits, so that the value the host saves is the value heard,
+// and the map is on disk at once. The project reopened (a new instance given
+// both states, the mapping asked again, at each message or as a table once the
+// project is loaded) moves the resonance with the learnt controller from its
+// first block.
+TEST_F(EditeurCoeur, ALearntControllerMovesItsParameterAfterTheProjectIsReopened) {
+  constexpr ParamID kRes = 7;
+  constexpr int16 kCc = 74;
+  const std::filesystem::path carte = DossierDonnees() + "/VORN-lab/Varnolt/User/ControlMIDI2";
+  const auto Carte = [&] {
+    std::stringstream t;
+    t << std::ifstream(carte).rdbuf();
+    return t.str();
+  };
+  // Host edits of one parameter, as (kind, value) in order.
+  const auto Editions = [](hote::CInstanceVst3& instance, ParamID id) {
+    std::vector<std::pair<int, double>> v;
+    for (const hote::stEdition& e : instance.Gestionnaire().Editions())
+      if (e.genre != hote::stEdition::kRedemarrage && e.id == id) v.emplace_back(e.genre, e.valeur);
+    return v;
+  };
+  Rend(512);
+  ASSERT_EQ(Carte().find("PARAM7#74#"), std::string::npos);
+
+  // As the MIDI panel arms it: Control and Super on the resonance knob, then LEARN.
+  coeur->IndiqueBoutons(ui::kControl | ui::kApple, kRes);
+  coeur->setParameter(505, 1.0f);
+  i->Gestionnaire().Vide();
+  ASSERT_TRUE(i->ControleurMidi(0, kCc, 90));
+  Rend(512);
+  EXPECT_EQ(i->ParametresControleurs(), std::vector<ParamID>{kRes});
+  using E = hote::stEdition;
+  EXPECT_EQ(Editions(*i, kRes), (std::vector<std::pair<int, double>>{
+                                    {E::kDebut, 0.0}, {E::kValeur, 90.0 / 127}, {E::kFin, 0.0}}));
+  EXPECT_EQ(coeur->GetControlMidi(kRes, -1), kCc);
+  EXPECT_NE(Carte().find("PARAM7#74#"), std::string::npos);  // on disk before any quit
+  i->Gestionnaire().Vide();
+  ASSERT_TRUE(i->ControleurMidi(0, kCc, 30));
+  Rend(512);
+  EXPECT_EQ(Editions(*i, kRes), (std::vector<std::pair<int, double>>{
+                                    {E::kDebut, 0.0}, {E::kValeur, 30.0 / 127}, {E::kFin, 0.0}}));
+  const std::vector<uint8_t> etatProcesseur = i->EtatProcesseur();
+  const std::vector<uint8_t> etatControleur = i->EtatControleur();
+
+  for (hote::eCorrespondanceMidi mode :
+       {hote::eCorrespondanceMidi::kAChaqueMessage, hote::eCorrespondanceMidi::kTable}) {
+    SCOPED_TRACE(mode == hote::eCorrespondanceMidi::kTable ? "a table" : "at each message");
+    hote::CInstanceVst3 j(module, hote);
+    ASSERT_TRUE(j.Cree()) << j.Erreur();
+    ASSERT_EQ(j.Prepare(44100.0), kResultOk);
+    ASSERT_EQ(j.ChargeEtatProcesseur(etatProcesseur), kResultOk);
+    ASSERT_EQ(j.EtatVersControleur(etatProcesseur), kResultOk);
+    ASSERT_EQ(j.ChargeEtatControleur(etatControleur), kResultOk);
+    j.CorrespondanceMidi(mode);
+    EXPECT_FLOAT_EQ(static_cast<float>(j.Controleur()->getParamNormalized(kRes)),
+                    30.0f / 127);  // the saved value
+    ASSERT_TRUE(j.ControleurMidi(0, kCc, 100));
+    ASSERT_EQ(j.Traite(512), kResultOk);
+    EXPECT_EQ(j.ParametresControleurs(), std::vector<ParamID>{kRes});
+    EXPECT_EQ(Editions(j, kRes), (std::vector<std::pair<int, double>>{
+                                     {E::kDebut, 0.0}, {E::kValeur, 100.0 / 127}, {E::kFin, 0.0}}));
+    // The processor plays it: the state it gives now holds it.
+    ASSERT_EQ(j.Traite(512), kResultOk);
+    ASSERT_EQ(j.EtatVersControleur(j.EtatProcesseur()), kResultOk);
+    EXPECT_FLOAT_EQ(static_cast<float>(j.Controleur()->getParamNormalized(kRes)), 100.0f / 127);
+  }
+  coeur->LiberationControlMidi(kCc, -1);  // the next tests start from an empty map
 }
 
 }  // namespace

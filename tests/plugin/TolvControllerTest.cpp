@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "core/SyntheVorn.h"
 #include "host/MessageHote.h"
@@ -315,6 +319,60 @@ TEST_F(Controleur, AValueALiveControllerBroughtGoesBackToTheHostAsAnEdit) {
   EXPECT_EQ(editions[2].genre, E::kFin);
   EXPECT_EQ(c->getParamNormalized(6), 0.5);
   EXPECT_EQ(c->Assignation(7), 6);  // the mapping stays
+}
+
+// A host that makes the learn calls on its audio thread (Ardour 7): the
+// table changes at once, so that the host's next question, for the learning
+// message itself, names the learnt parameter, whose value then comes back to
+// the host as an edit; the core's map (and with it the map file), the editor
+// and the host's restart wait for the main thread, which the host's next value
+// brings.
+TEST_F(Controleur, ALearnOnTheHostsAudioThreadIsServedOnTheMainThread) {
+  using E = hote::stEdition;
+  const std::filesystem::path carte = DossierDonnees() + "/VORN-lab/Varnolt/User/ControlMIDI2";
+  const auto Carte = [&] {
+    std::stringstream t;
+    t << std::ifstream(carte).rdbuf();
+    return t.str();
+  };
+  c->MidiLearnOnOff(1, 7);  // as the panel's LEARN does for the resonance
+  gestionnaire.Vide();
+  ParamID id = kNoParamId;
+  std::thread([&] {
+    EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 74), kResultOk);
+    EXPECT_EQ(c->getMidiControllerAssignment(0, 0, 74, id), kResultTrue);
+  }).join();
+  EXPECT_EQ(id, 7u);
+  EXPECT_EQ(c->Coeur()->GetControlMidi(7, -1), -1);  // the main thread's part waits
+  EXPECT_TRUE(gestionnaire.Editions().empty());
+  EXPECT_EQ(Carte().find("PARAM7#74#"), std::string::npos);
+
+  ASSERT_EQ(c->setParamNormalized(7, 90.0 / 127), kResultOk);  // the value the host gave the processor
+  EXPECT_EQ(c->Coeur()->GetControlMidi(7, -1), 74);
+  EXPECT_NE(Carte().find("PARAM7#74#"), std::string::npos);  // saved at once
+  const std::vector<E> editions = gestionnaire.Editions();
+  ASSERT_EQ(editions.size(), 4u);
+  EXPECT_EQ(editions[0].genre, E::kRedemarrage);
+  EXPECT_EQ(editions[0].drapeaux, kMidiCCAssignmentChanged);
+  EXPECT_EQ(editions[1].genre, E::kDebut);
+  EXPECT_EQ(editions[2].genre, E::kValeur);
+  EXPECT_EQ(editions[2].id, 7u);
+  EXPECT_EQ(editions[2].valeur, 90.0 / 127);
+  EXPECT_EQ(editions[3].genre, E::kFin);
+  EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 75), kResultFalse);  // learn is over
+
+  // A learn the main thread has not served yet when the panel arms the next
+  // one is served first: both controllers are in the map.
+  c->MidiLearnOnOff(1, 8);
+  std::thread([&] { EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 76), kResultOk); }).join();
+  c->MidiLearnOnOff(1, 9);
+  std::thread([&] { EXPECT_EQ(c->onLiveMIDIControllerInput(0, 0, 77), kResultOk); }).join();
+  EXPECT_EQ(c->Coeur()->GetControlMidi(8, -1), 76);
+  EXPECT_EQ(c->Coeur()->GetControlMidi(9, -1), -1);
+  MemoryStream flux;
+  ASSERT_EQ(c->getState(&flux), kResultOk);  // the host saves: what waits is served first
+  EXPECT_EQ(c->Coeur()->GetControlMidi(9, -1), 77);
+  for (int cc : {74, 76, 77}) c->Coeur()->LiberationControlMidi(cc, -1);
 }
 
 TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {

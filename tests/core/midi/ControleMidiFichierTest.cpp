@@ -1,12 +1,19 @@
 // The controller-map file: its exact text, a round trip, old files without
-// names, and hostile files that must load safely.
+// names, and hostile files that must load safely; a map read tells the GUI
+// side every controller of every map, and a core with a GUI side and no engine
+// (the controller's) saves the file whole at each change of its maps.
+#include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "core/parameters/NomsParametres.h"
+#include "core/runtime/MiseAJourGraphisme.h"
 #include "host/signal/SignalKit.h"
+#include "presets/EchecsEcriture.h"
+#include "presets/EcritureSure.h"
 #include "tests/core/CoeurDemarreFixture.h"
 
 namespace tolv::essai {
@@ -138,6 +145,127 @@ TEST_F(ControleMidiFichier, HostileFilesLoadSafely) {
         ASSERT_TRUE(cc >= -1 && cc <= 127);
       }
     }
+  }
+}
+
+// The GUI side's one parameter per controller, as the controller keeps it for the host.
+class CoteGui : public CMiseAJourGraphisme {
+ public:
+  CoteGui() { table.fill(-1); }
+  void MiseAJourMidiCCMapping(int controleur, int index) override {
+    if (controleur >= 0 && controleur < 128) table[static_cast<size_t>(controleur)] = index;
+  }
+  void InformHostMidiCCMapping() override { ++annonces; }
+  std::array<int, 128> table;
+  int annonces = 0;
+};
+
+std::unique_ptr<CSyntheVorn> CoeurAvecGui(const DossierTemp& d, CoteGui& gui) {
+  auto c = std::make_unique<CSyntheVorn>(0);
+  c->ChoisitDossiers(d.Utilisateur().c_str(), "");
+  c->SyntheVornInitConst(&gui, nullptr);
+  return c;
+}
+
+// A map read at start-up reaches the GUI side (and through it the host's
+// mapping) for each of maps 0, 1 and 8, not only the last map read.
+TEST(ControleMidiFichierGui, AMapReadTellsTheGuiSideTheControllersOfEveryMap) {
+  DossierTemp d;
+  std::filesystem::create_directories(d.Utilisateur());
+  std::ofstream(d.Utilisateur() + "ControlMIDI2")
+      << "!VERSION_PRESET#2.000000e+00#\nPARAM0#-1#x#\nPARAM6#7#Filter Freq.#\nPARAM7#74#Filter Res.#\n"
+         "PARAM0#1#-1#x#\nPARAM20#1#21#x#\nPARAM0#8#-1#x#\nPARAM95#8#22#x#\n";
+  CoteGui gui;
+  auto coeur = CoeurAvecGui(d, gui);
+  ASSERT_EQ(coeur->GetControlMidi(7, -1), 74);
+  EXPECT_EQ(gui.table[74], 7);
+  EXPECT_EQ(gui.table[7], 6);
+  EXPECT_EQ(gui.table[21], 20);   // map 1
+  EXPECT_EQ(gui.table[22], 338);  // map 8, slot 95
+  EXPECT_EQ(gui.table[75], -1);
+  EXPECT_GE(gui.annonces, 1);
+  EXPECT_EQ(coeur->CarteMidiModifiee(), 0);  // reading is not a change
+
+  // Reading another file lets the old controllers go.
+  const std::string autre = d.Racine() + "autre";
+  std::ofstream(autre) << "PARAM9#30#\n";
+  ASSERT_EQ(coeur->ImportMidiCC(autre.c_str()), 1);
+  EXPECT_EQ(gui.table[30], 9);
+  EXPECT_EQ(gui.table[74], -1);
+  EXPECT_EQ(gui.table[21], -1);
+}
+
+// The controller's core: each change of its maps is in the file at once, so
+// that a host that stops without quitting keeps it; a core with an engine
+// leaves the saving to its housekeeping, and a core without a GUI side (a
+// tool's) saves nothing by itself.
+TEST(ControleMidiFichierGui, TheControllersCoreSavesEachChangeAtOnce) {
+  DossierTemp d;
+  CoteGui gui;
+  auto coeur = CoeurAvecGui(d, gui);
+  const std::string fichier = d.Utilisateur() + "ControlMIDI2";
+  const std::string modif = d.Utilisateur() + "Modif";
+  const auto Relu = [&](int slot, int carte) {
+    CoteGui autreGui;
+    return CoeurAvecGui(d, autreGui)->GetControlMidi(slot, carte);
+  };
+  ASSERT_FALSE(std::filesystem::exists(fichier));
+
+  struct Cas {
+    const char* nom;
+    void (*change)(CSyntheVorn&);
+    int slot, carte, attendu;
+  } const cas[] = {
+      {"the host's learn", [](CSyntheVorn& c) { c.UpDateControlMidiFromVST3(7, 74, 0); }, 7, -1, 74},
+      {"the panel's controller field", [](CSyntheVorn& c) { c.SetControlMidi(20, 21, 0); }, 20, 0, 21},
+      {"a controller released", [](CSyntheVorn& c) { c.LiberationControlMidi(74, -1); }, 7, -1, -1},
+      {"every controller released", [](CSyntheVorn& c) { c.DeAllocationControlMIDI(); }, 20, 0, -1},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    std::filesystem::remove(modif);
+    k.change(*coeur);
+    EXPECT_EQ(Relu(k.slot, k.carte), k.attendu);
+    EXPECT_EQ(coeur->CarteMidiModifiee(), 0);
+    EXPECT_TRUE(std::filesystem::exists(modif));  // the other instances hear of it
+  }
+  coeur->SetControlChannelMidi(5, 0);
+  {
+    CoteGui autreGui;
+    EXPECT_EQ(CoeurAvecGui(d, autreGui)->GetChannellMidi(0), 5);
+  }
+  // An imported map replaces the maps in use, and is saved as they are.
+  const std::string importe = d.Racine() + "importe.eqrm";
+  std::ofstream(importe) << "PARAM11#40#\n";
+  ASSERT_EQ(coeur->ImportMidiCC(importe.c_str()), 1);
+  EXPECT_EQ(Relu(11, -1), 40);
+  ASSERT_EQ(coeur->ImportMidiCC((d.Racine() + "absent").c_str()), 0);
+  EXPECT_EQ(Relu(11, -1), 40);  // a file that could not be read changes nothing saved
+
+  // A file that cannot be written: the file in place stays whole, the change
+  // stays to be saved and the musician is told once; the next change saves all.
+  FixeOuvreurEcriture([](const char*) -> FILE* { return nullptr; });
+  coeur->SetControlMidi(12, 50, -1);
+  coeur->SetControlMidi(13, 51, -1);
+  FixeOuvreurEcriture(nullptr);
+  EXPECT_EQ(coeur->CarteMidiModifiee(), 1);
+  EXPECT_EQ(coeur->PrendEchecEcriture(), kEchecCarteMidi);
+  EXPECT_EQ(Relu(11, -1), 40);
+  EXPECT_EQ(Relu(12, -1), -1);
+  EXPECT_FALSE(std::filesystem::exists(fichier + ".tmp"));
+  coeur->SetControlMidi(14, 52, -1);
+  EXPECT_EQ(coeur->CarteMidiModifiee(), 0);
+  EXPECT_EQ(Relu(12, -1), 50);
+  EXPECT_EQ(Relu(14, -1), 52);
+  EXPECT_EQ(coeur->PrendEchecEcriture(), kEchecAucun);
+
+  // Cores that do not save by themselves.
+  for (bool moteur : {true, false}) {
+    DossierTemp autre;
+    auto c = CoeurDemarre(autre.Utilisateur(), "", moteur);
+    c->SetControlChannelMidi(4, 0);
+    EXPECT_EQ(c->CarteMidiModifiee(), 1) << moteur;
+    EXPECT_FALSE(std::filesystem::exists(autre.Utilisateur() + "ControlMIDI2")) << moteur;
   }
 }
 
