@@ -120,7 +120,8 @@ inline bool TextesProgramme(const uint8_t* p, bool ancien) {
 
 // The first byte of program `n` (0 A, 1 B) in the record.
 inline size_t DebutProgramme(const stEtatFichier& e, int n) {
-  const size_t taille = e.ancien ? 4 * static_cast<size_t>(kNbrFlottantsProgrammeAncien) : sizeof(ParamProgramme_2_0);
+  const size_t taille =
+      e.ancien ? 4 * static_cast<size_t>(kNbrFlottantsProgrammeAncien) : sizeof(ParamProgramme_2_0);
   return e.zone + 4 + taille * static_cast<size_t>(n);
 }
 
@@ -165,7 +166,8 @@ inline std::string Juge(stEtatFichier& e) {
 // Reads and judges the state in the file at `chemin`: -1 to go on, with `etat`
 // set, otherwise the code the tool ends with (the file named with the reason).
 inline int LitFichierEtat(const CLigneCommande& ligne, const std::string& chemin, stEtatFichier& etat) {
-  constexpr const char* kAttendu = "a readable file holding a processor state, or a VST 3 preset file holding one";
+  constexpr const char* kAttendu =
+      "a readable file holding a processor state, or a VST 3 preset file holding one";
   auto refus = [&](const std::string& raison) {
     return ligne.Refuse("state", chemin, std::string(kAttendu) + " (" + raison + ")");
   };
@@ -177,7 +179,8 @@ inline int LitFichierEtat(const CLigneCommande& ligne, const std::string& chemin
   std::fclose(f);
   if (erreur != 0) return refus(std::strerror(erreur));
   if (lus > kOctetsFichierEtatMax)
-    return refus("not a processor state: it goes on past " + std::to_string(kOctetsFichierEtatMax) + " bytes");
+    return refus("not a processor state: it goes on past " + std::to_string(kOctetsFichierEtatMax) +
+                 " bytes");
   octets.resize(lus);
   if (octets.size() >= 48 && std::memcmp(octets.data(), "VST3", 4) == 0) {
     const std::string raison = etat_fichier::ChunkComposant(octets, etat.octets);
@@ -193,15 +196,17 @@ inline int LitFichierEtat(const CLigneCommande& ligne, const std::string& chemin
 // The seven tag texts (name, bank, author, project, style, type, feeling) of
 // the program a state plays (A or B by its selector), each NUL-terminated.
 inline std::vector<const char*> TagsProgrammeJoue(const stEtatFichier& e) {
-  const size_t selecteur = e.zone + (e.ancien ? kOctetAncienSelecteurAB : offsetof(ZoneChunk_2_0, selecteurAB));
+  const size_t selecteur =
+      e.zone + (e.ancien ? kOctetAncienSelecteurAB : offsetof(ZoneChunk_2_0, selecteurAB));
   // As the instrument's load reads it: a value that is not a number selects A.
   const float ab = etat_fichier::Flottant(&e.octets[selecteur], e.inverse);
   const int programme = std::isfinite(ab) && ab >= 0.5f ? 1 : 0;
   const size_t info = etat_fichier::DebutProgramme(e, programme) +
                       (e.ancien ? 4 * static_cast<size_t>(kPosAncienInfoProgramme)
                                 : offsetof(ParamProgramme_2_0, infoProgramme));
-  const size_t champs[7] = {offsetof(InfoPreset, nom),    offsetof(InfoPreset, banque), offsetof(InfoPreset, auteur),
-                            offsetof(InfoPreset, projet), offsetof(InfoPreset, genre),  offsetof(InfoPreset, type),
+  const size_t champs[7] = {offsetof(InfoPreset, nom),    offsetof(InfoPreset, banque),
+                            offsetof(InfoPreset, auteur), offsetof(InfoPreset, projet),
+                            offsetof(InfoPreset, genre),  offsetof(InfoPreset, type),
                             offsetof(InfoPreset, feeling)};
   std::vector<const char*> textes;
   for (size_t c : champs) textes.push_back(reinterpret_cast<const char*>(&e.octets[info + c]));

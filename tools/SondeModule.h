@@ -97,8 +97,10 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
   if (fils > 0) {
     char tampon[4096];
     for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) != 0;) {
-      if (n > 0) reponse.append(tampon, static_cast<size_t>(n));
-      else if (errno != EINTR) break;
+      if (n > 0)
+        reponse.append(tampon, static_cast<size_t>(n));
+      else if (errno != EINTR)
+        break;
     }
   }
   close(tube[0]);

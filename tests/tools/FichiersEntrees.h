@@ -54,7 +54,8 @@ class CFichiersEntrees {
     etat = Ecrit("etat", brut);
     // The same in the other byte order: the version and the selector reversed, the texts as they are.
     Octets inverse = brut;
-    for (size_t o : {size_t{0}, offsetof(ZoneChunk_2_0, selecteurAB)}) std::reverse(&inverse[o], &inverse[o + 4]);
+    for (size_t o : {size_t{0}, offsetof(ZoneChunk_2_0, selecteurAB)})
+      std::reverse(&inverse[o], &inverse[o + 4]);
     etatInverse = Ecrit("etat_inverse", inverse);
     // The older layout as the VST 2 version stored it, behind its header: program A ("Old Strings") plays.
     Octets ancien(kTailleZoneAncienne, 0);
@@ -83,7 +84,9 @@ class CFichiersEntrees {
     notes = EcritTexte("notes.txt", "60 0 0.1\n");
     notesBinaires = EcritTexte("notes_binaires.txt", "60 0 0.1\n\x01\x02\x1b[31m 0 1\n");
     notesLongues = EcritTexte("notes_longues.txt", "60 0 0.1\n" + std::string(100000, 'x') + "\n");
-    notesBom = EcritTexte("notes_bom.txt", "\xEF\xBB\xBF" "60 0 0.1\n");
+    notesBom = EcritTexte("notes_bom.txt",
+                          "\xEF\xBB\xBF"
+                          "60 0 0.1\n");
 
     // What is no VST 3 bundle: a text file, an empty folder, a .so that is no
     // ELF file, a library cut short, and the bundle renamed (its .so keeps the old name).
@@ -134,8 +137,8 @@ class CFichiersEntrees {
   }
   std::string Ecrit(const std::string& nom, const Octets& octets) {
     const std::string chemin = temp_.Chemin() + "/" + nom;
-    std::ofstream(chemin, std::ios::binary).write(reinterpret_cast<const char*>(octets.data()),
-                                                   static_cast<std::streamsize>(octets.size()));
+    std::ofstream(chemin, std::ios::binary)
+        .write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
     return chemin;
   }
   std::string EcritTexte(const std::string& nom, const std::string& texte) {
