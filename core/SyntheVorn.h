@@ -631,7 +631,7 @@ class CSyntheVorn : public CClassePresetCallback {
   float EndianSwapFloat(float valeur) const;
   int EndianSwapInt(int valeur) const;
   static constexpr int kBlocTropCourt = -20000;
-  static constexpr int kTailleZoneChunk_1_0 = 29824;
+  static constexpr int kTailleZoneChunk_1_0 = kTailleZoneAncienne;
 
   // ---- Keys of the text formats (state/ClesParametres.cpp) ----
   // Key (buffer of kTailleCle bytes) and value of an index for a layer and a

@@ -25,9 +25,14 @@ class CModuleVst3 {
   CModuleVst3(const CModuleVst3&) = delete;
   CModuleVst3& operator=(const CModuleVst3&) = delete;
 
-  // `chemin` is the bundle folder (X.vst3) or the .so itself. False with
-  // Erreur() set when the module cannot be loaded, entered or asked for its factory.
+  // `chemin` is the bundle folder (X.vst3) or the .so itself (a bare file
+  // name is a file of the current folder). False with Erreur() set when the
+  // module cannot be loaded, entered or asked for its factory; PasUnModule()
+  // then tells whether the path holds no VST 3 module at all (no bundle's .so,
+  // not a shared library, a library that cannot be loaded or that has no entry
+  // points), the error saying why in words, rather than a module that failed.
   bool Charge(const std::string& chemin);
+  bool PasUnModule() const { return pasUnModule_; }
   // The same for a module linked into this program (the fuzz harnesses): its
   // three entry points given directly.
   using FonctionEntree = bool (*)(void*);
@@ -56,11 +61,13 @@ class CModuleVst3 {
 
  private:
   bool Echec(const std::string& message);
+  bool EchecPasUnModule(const std::string& message);
   bool Entre(FonctionEntree entree, FonctionFabrique fabrique);
 
   std::string erreur_, binaire_;
   void* poignee_ = nullptr;
   bool entre_ = false;
+  bool pasUnModule_ = false;
   FonctionSortie sortie_ = nullptr;
   Steinberg::IPluginFactory* fabrique_ = nullptr;
   Steinberg::PFactoryInfo infoFabrique_;
@@ -69,5 +76,10 @@ class CModuleVst3 {
 
 // The .so path for a bundle folder or a .so path: X.vst3 -> X.vst3/Contents/x86_64-linux/X.so.
 std::string BinaireDuBundle(const std::string& chemin);
+
+// Why the path cannot hold a VST 3 module, as far as the files tell without
+// loading anything ("" when they may): a bundle folder without its .so (the
+// .so bears the bundle's name), a file that is not an ELF shared library.
+std::string ExamineBundle(const std::string& chemin);
 
 }  // namespace tolv::hote

@@ -6,7 +6,7 @@
 //   missing one is named on standard error with the usage, and ends with 2;
 // - a bad value is named with what was expected,
 //   "<tool>: bad <what> '<value>': expected <range>", and ends with 2 before
-//   anything is written;
+//   anything is written (a quoted text is made printable, tools/TexteLisible.h);
 // - a file that cannot be written is named with the reason,
 //   "<tool>: cannot write <path>: <reason>", ends with 1 and leaves no part of
 //   the file behind;
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tools/SortieStandard.h"
+#include "tools/TexteLisible.h"
 
 namespace tolv::outils {
 
@@ -50,7 +51,8 @@ inline bool LitEntier(const std::string& texte, long min, long max, long& x) {
   char* fin = nullptr;
   errno = 0;
   x = std::strtol(texte.c_str(), &fin, 10);
-  return errno == 0 && fin != texte.c_str() && *fin == '\0' && x >= min && x <= max;
+  // Read to its last byte: a NUL inside the text ends no number.
+  return errno == 0 && fin != texte.c_str() && fin == texte.c_str() + texte.size() && x >= min && x <= max;
 }
 
 // A finite decimal number written whole ("48000", "0.5", "-1", "1e3"), within
@@ -62,7 +64,8 @@ inline bool LitReel(const std::string& texte, double min, double max, double& x)
     return false;
   char* fin = nullptr;
   x = std::strtod(texte.c_str(), &fin);
-  return fin != texte.c_str() && *fin == '\0' && std::isfinite(x) && x >= min && x <= max;
+  return fin != texte.c_str() && fin == texte.c_str() + texte.size() && std::isfinite(x) && x >= min &&
+         x <= max;
 }
 
 // The fields of "a:b:c" (empty fields kept: "a::c" has three).
@@ -120,14 +123,14 @@ class CLigneCommande {
 
   // A command line of the wrong shape: named, the usage after it; returns 2.
   int Syntaxe(const std::string& message) const {
-    std::fprintf(stderr, "%s: %s\n%s", outil_, message.c_str(), usage_);
+    std::fprintf(stderr, "%s: %s\n%s", outil_, TexteLisible(message).c_str(), usage_);
     return 2;
   }
 
   // A bad value, named with what was expected; returns 2.
   int Refuse(const std::string& quoi, const std::string& valeur, const std::string& attendu) const {
-    std::fprintf(stderr, "%s: bad %s '%s': expected %s\n", outil_, quoi.c_str(), valeur.c_str(),
-                 attendu.c_str());
+    std::fprintf(stderr, "%s: bad %s '%s': expected %s\n", outil_, TexteLisible(quoi).c_str(),
+                 TexteLisible(valeur).c_str(), TexteLisible(attendu).c_str());
     return 2;
   }
 
@@ -141,7 +144,7 @@ class CLigneCommande {
         (s.st_mtim.tv_sec > debut_.tv_sec ||
          (s.st_mtim.tv_sec == debut_.tv_sec && s.st_mtim.tv_nsec >= debut_.tv_nsec)))
       std::remove(chemin.c_str());
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", outil_, chemin.c_str(),
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", outil_, TexteLisible(chemin).c_str(),
                  erreur != 0 ? std::strerror(erreur) : "write error");
     return 1;
   }

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/LigneCommande.h"
@@ -58,32 +60,58 @@ inline int LitNoteArgument(const CLigneCommande& ligne, const std::string& texte
   return -1;
 }
 
+// Longest line of a notes file: a note takes a few dozen characters, and a
+// file without line ends (a device, a binary file) is refused once past it.
+constexpr size_t kLigneNotesMax = 65536;
+// Longest part of a bad line a message quotes.
+constexpr size_t kExtraitLigne = 40;
+
 // The notes of a file, which must hold at least one; -1 to go on, otherwise
-// the code to end with.
+// the code to end with. A UTF-8 byte-order mark before the first line is
+// skipped, as editors may write one.
 inline int LitFichierNotes(const CLigneCommande& ligne, const std::string& chemin,
                            std::vector<NoteTexte>& notes) {
   // A folder opens as a stream that reads nothing: it is named as such.
   struct stat s;
   const bool dossier = ::stat(chemin.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
   std::ifstream f;
-  if (!dossier) f.open(chemin);
+  if (!dossier) f.open(chemin, std::ios::binary);
   const int erreur = errno;
   if (!f.is_open())
     return ligne.Refuse("notes file", chemin,
                         std::string("a readable file of notes (") +
                             (dossier ? "it is a folder" : std::strerror(erreur)) + ")");
+  const std::string attendu = std::string("key start length [velocity], ") + kPlagesNote;
   std::string texte;
   size_t lues = 0;
-  for (int numero = 1; std::getline(f, texte); ++numero) {
-    texte = texte.substr(0, texte.find('#'));
-    if (texte.find_first_not_of(" \t\r") == std::string::npos) continue;
-    NoteTexte n;
-    if (!LitNote(texte, ' ', n))
-      return ligne.Refuse("note in " + chemin + " line " + std::to_string(numero), texte,
-                          std::string("key start length [velocity], ") + kPlagesNote);
-    notes.push_back(n);
-    ++lues;
+  for (int numero = 1;; ++numero) {
+    // One line, read up to its end or up to the longest a line may be.
+    texte.clear();
+    bool fin = false;
+    for (int c; texte.size() <= kLigneNotesMax;) {
+      if ((c = f.get()) == std::char_traits<char>::eof()) {
+        fin = true;
+        break;
+      }
+      if (c == '\n') break;
+      texte += static_cast<char>(c);
+    }
+    if (fin && texte.empty()) break;
+    const std::string quoi = "note in " + chemin + " line " + std::to_string(numero);
+    if (texte.size() > kLigneNotesMax)
+      return ligne.Refuse(quoi, TexteLisible(texte, kExtraitLigne),
+                          attendu + ", a line of at most " + std::to_string(kLigneNotesMax) + " bytes");
+    if (numero == 1 && texte.compare(0, 3, "\xEF\xBB\xBF") == 0) texte.erase(0, 3);
+    const std::string note = texte.substr(0, texte.find('#'));
+    if (note.find_first_not_of(" \t\r") != std::string::npos) {
+      NoteTexte n;
+      if (!LitNote(note, ' ', n)) return ligne.Refuse(quoi, TexteLisible(note, kExtraitLigne), attendu);
+      notes.push_back(n);
+      ++lues;
+    }
+    if (fin) break;
   }
+  if (f.bad()) return ligne.Refuse("notes file", chemin, "a readable file of notes (a read failed)");
   if (lues == 0)
     return ligne.Refuse("notes file", chemin, "at least one note, key start length [velocity] a line");
   return -1;
@@ -96,6 +124,7 @@ struct stOptionsRendu {
   double duree = -1.0;         // seconds; 0 or below: until a second after the last note
   std::string texteDuree;      // -d as given
   std::string sortie;
+  std::string fichierNotes;  // empty: none
   std::vector<NoteTexte> notes;
 };
 
@@ -123,11 +152,48 @@ inline int LitOptionRendu(const CLigneCommande& ligne, const std::string& option
     if (v.empty()) return ligne.Refuse("output file", v, "a file name");
     o.sortie = v;
   } else if (option == "-f") {
+    o.fichierNotes = v;
     return LitFichierNotes(ligne, v, o.notes);
   } else {
     return -2;
   }
   return -1;
+}
+
+// True when both paths name one existing file (by any name: links included).
+inline bool MemeFichier(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Refuses an output file that is one of the inputs (`entrees`: what each is
+// and its path), which writing it would destroy: -1 to go on, otherwise the
+// code to end with.
+inline int RefuseSortieEntree(const CLigneCommande& ligne, const std::string& sortie,
+                              const std::vector<std::pair<std::string, std::string>>& entrees) {
+  for (const auto& [quoi, chemin] : entrees)
+    if (!chemin.empty() && MemeFichier(sortie, chemin))
+      return ligne.Refuse("output file", sortie, "a file other than the inputs (it is the " + quoi + ")");
+  return -1;
+}
+
+// The notes that play: those that start before the render's end, when the
+// render is `total` samples long and `echantillon` gives a start's sample.
+// Each one that starts later is named on standard error as not played.
+template <typename Echantillon>
+size_t NotesJouees(const CLigneCommande& ligne, const std::vector<NoteTexte>& notes, long total, double duree,
+                   Echantillon echantillon) {
+  size_t jouees = 0;
+  for (const NoteTexte& n : notes) {
+    if (echantillon(n.debut) < total) {
+      ++jouees;
+      continue;
+    }
+    std::fprintf(stderr, "%s: note %d:%g:%g:%d starts at or after the end of the %g s render: not played\n",
+                 ligne.Outil(), n.cle, n.debut, n.duree, n.velocite, duree);
+  }
+  return jouees;
 }
 
 }  // namespace tolv::outils

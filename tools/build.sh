@@ -28,6 +28,11 @@ case "${1:-}" in
   *) arguments_en_trop "$1";;
 esac
 (($# <= 1)) || arguments_en_trop "$2"
+# Without a home there is no ~/.vst3: the folder must be given.
+if [ -z "${TOLV_VST3_INSTALLATION:-}" ] && [ -z "${HOME:-}" ]; then
+  arguments_dit "HOME is not set, so there is no ~/.vst3 to install Varnolt.vst3 into: name the folder with TOLV_VST3_INSTALLATION=FOLDER"
+  exit 2
+fi
 installation=$(realpath -m "${TOLV_VST3_INSTALLATION:-$HOME/.vst3}")
 cd "$(dirname "$0")/.."
 dossier=build/release

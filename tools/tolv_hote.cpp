@@ -14,13 +14,22 @@
 // unless -d says otherwise. --no-run-loop: the host offers the plug-in no run
 // loop, as hosts without an editor may do. --set gives a host parameter (by id)
 // a normalised value with the first block, as a DAW's automation would. The
-// render starts after a tenth of a second of blocks that are not kept.
+// render starts after a tenth of a second of blocks that are not kept. A
+// plug-in that takes no notes (no event input) is refused, and a note that
+// starts after the render's end is named as not played.
+//
+// Every argument is judged before the module is loaded for the command, so
+// that a refused command leaves the plug-in's user folder as it was; what only
+// the plug-in knows (its parameter ids, its event input) is asked of it in a
+// child process with a temporary user folder (tools/SondeModule.h). A path
+// that holds no VST 3 module is a bad BUNDLE, named with the reason.
 //
 // params loads a processor state as a DAW loads a project (the component's
 // setState, then the controller's setComponentState) and prints the value the
 // host then reads of each parameter, "id<TAB>value" per line. STATE is the
 // processor's state as getState wrote it, or a VST 3 preset file holding it
-// (its "Comp" chunk, as hosts store a plug-in's state in their projects).
+// (its "Comp" chunk, as hosts store a plug-in's state in their projects);
+// params and program read and judge it alike (tools/EtatFichier.h).
 //
 // program prints the name and tags of the program the state plays (A or B by
 // its selector), as a reloaded instance finds its preset by them:
@@ -29,21 +38,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/state/ZoneChunk.h"
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/Rendu.h"
 #include "host/signal/SignalKit.h"
 #include "tools/DossierDemo.h"
 #include "tools/DureeWav.h"
+#include "tools/EtatFichier.h"
 #include "tools/LigneCommande.h"
 #include "tools/NotesTexte.h"
+#include "tools/SondeModule.h"
 
 using namespace tolv::hote;
 using namespace Steinberg;
@@ -94,59 +105,17 @@ int Info(CModuleVst3& module, CApplicationHote& hote) {
   return 0;
 }
 
-// The processor's state in a file: the whole file, or the "Comp" chunk of a
-// VST 3 preset file ("VST3", version, class id, the chunk list's offset, and
-// at that offset "List", a count and per chunk its id, offset and size, all
-// little-endian). False when the file cannot be read or the preset holds none.
-bool LitEtat(const std::string& chemin, std::vector<uint8_t>& etat) {
-  FILE* f = std::fopen(chemin.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::vector<uint8_t> octets;
-  uint8_t tampon[65536];
-  size_t n = 0;
-  while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) octets.insert(octets.end(), tampon, tampon + n);
-  const bool lu = std::ferror(f) == 0;
-  std::fclose(f);
-  if (!lu) return false;
-  auto entier = [&](uint64_t place, int taille) {
-    uint64_t v = 0;
-    for (int k = taille - 1; k >= 0; --k) v = (v << 8) | octets[place + static_cast<uint64_t>(k)];
-    return v;
-  };
-  if (octets.size() < 48 || std::memcmp(octets.data(), "VST3", 4) != 0) {
-    etat = std::move(octets);
-    return true;
-  }
-  const uint64_t liste = entier(40, 8);
-  if (liste > octets.size() || octets.size() - liste < 8 || std::memcmp(&octets[liste], "List", 4) != 0)
-    return false;
-  const uint64_t nombre = entier(liste + 4, 4);
-  for (uint64_t k = 0; k < nombre; ++k) {
-    const uint64_t e = liste + 8 + 20 * k;
-    if (e + 20 > octets.size()) return false;
-    const uint64_t debut = entier(e + 4, 8), taille = entier(e + 12, 8);
-    if (std::memcmp(&octets[e], "Comp", 4) != 0) continue;
-    if (debut > octets.size() || taille > octets.size() - debut) return false;
-    etat.assign(octets.begin() + static_cast<std::ptrdiff_t>(debut),
-                octets.begin() + static_cast<std::ptrdiff_t>(debut + taille));
-    return true;
-  }
-  return false;
-}
-
-int Params(CModuleVst3& module, CApplicationHote& hote, const tolv::outils::CLigneCommande& ligne,
-           const std::string& chemin) {
-  std::vector<uint8_t> etat;
-  if (!LitEtat(chemin, etat))
-    return ligne.Refuse("state", chemin,
-                        "a readable file holding a processor state, or a VST 3 preset file holding one");
+int Params(CModuleVst3& module, CApplicationHote& hote, const std::string& chemin,
+           const tolv::outils::stEtatFichier& etat) {
   CInstanceVst3 instance(module, hote);
   if (!instance.Cree()) {
     std::fprintf(stderr, "tolv_hote: %s\n", instance.Erreur().c_str());
     return 1;
   }
-  if (instance.ChargeEtatProcesseur(etat) != kResultOk || instance.EtatVersControleur(etat) != kResultOk) {
-    std::fprintf(stderr, "tolv_hote: %s: the plug-in refused the state\n", chemin.c_str());
+  if (instance.ChargeEtatProcesseur(etat.octets) != kResultOk ||
+      instance.EtatVersControleur(etat.octets) != kResultOk) {
+    std::fprintf(stderr, "tolv_hote: %s: the plug-in refused the state\n",
+                 tolv::outils::TexteLisible(chemin).c_str());
     return 1;
   }
   for (const stParametre& p : instance.Parametres())
@@ -154,19 +123,10 @@ int Params(CModuleVst3& module, CApplicationHote& hote, const tolv::outils::CLig
   return 0;
 }
 
-int Programme(const tolv::outils::CLigneCommande& ligne, const std::string& chemin) {
-  std::vector<uint8_t> etat;
-  tolv::ZoneChunk_2_0 zone;
-  if (!LitEtat(chemin, etat) || etat.size() != sizeof zone)
-    return ligne.Refuse("state", chemin,
-                        "a readable file holding a processor state, or a VST 3 preset file holding one");
-  std::memcpy(&zone, etat.data(), sizeof zone);
-  const tolv::InfoPreset& i = zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1].infoProgramme;
-  const std::pair<const char*, const char*> champs[] = {
-      {"name", i.nom},    {"bank", i.banque}, {"author", i.auteur},  {"project", i.projet},
-      {"style", i.genre}, {"type", i.type},   {"feeling", i.feeling}};
-  for (const auto& [cle, texte] : champs)
-    std::printf("%s\t%.*s\n", cle, 63, texte);  // a field holds at most 63 characters and its NUL
+int Programme(const tolv::outils::stEtatFichier& etat) {
+  const char* const cles[] = {"name", "bank", "author", "project", "style", "type", "feeling"};
+  const std::vector<const char*> textes = tolv::outils::TagsProgrammeJoue(etat);
+  for (size_t k = 0; k < textes.size(); ++k) std::printf("%s\t%s\n", cles[k], textes[k]);
   return 0;
 }
 
@@ -198,7 +158,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
       if (tolv::outils::EstOption(argv[i]))
         return ligne.Syntaxe("option '" + std::string(argv[i]) + "' is for render only");
-    return Programme(ligne, arguments[1]);
+    tolv::outils::stEtatFichier etat;
+    const int refus = tolv::outils::LitFichierEtat(ligne, arguments[1], etat);
+    return refus >= 0 ? refus : Programme(etat);
   }
   if (arguments.size() < 2) return ligne.Syntaxe("BUNDLE is missing");
   const std::string bundle = arguments[1];
@@ -209,6 +171,14 @@ int main(int argc, char** argv) {
   if (commande == "params" && arguments.size() < 3) return ligne.Syntaxe("STATE is missing");
   const size_t maximum = commande == "info" ? 2 : (commande == "params" ? 3 : arguments.size());
   if (arguments.size() > maximum) return ligne.Syntaxe("unexpected argument '" + arguments[maximum] + "'");
+  // Every argument is judged before the module is loaded (a module may write
+  // its user folder as it starts): the state of params here, a render's notes
+  // and settings below.
+  tolv::outils::stEtatFichier etat;
+  if (commande == "params") {
+    const int refus = tolv::outils::LitFichierEtat(ligne, arguments[2], etat);
+    if (refus >= 0) return refus;
+  }
   tolv::outils::stOptionsRendu options;
   options.sortie = "tolv_hote.wav";
   bool boucle = true;
@@ -257,31 +227,57 @@ int main(int argc, char** argv) {
   double fin = 0.0;
   for (const stNote& n : aJouer) fin = std::max(fin, n.debut + n.duree);
   if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
+
+  constexpr const char* kAttenduBundle = "a .vst3 folder or the .so in it";
+  size_t jouees = 0;
   if (commande == "render") {
     const int longueur = tolv::outils::ControleDureeWav(ligne, duree, frequence, options.texteDuree);
     if (longueur >= 0) return longueur;
+    const int memes = tolv::outils::RefuseSortieEntree(
+        ligne, options.sortie,
+        {{"notes file", options.fichierNotes}, {"plug-in", BinaireDuBundle(bundle)}, {"bundle", bundle}});
+    if (memes >= 0) return memes;
+    // What only the plug-in knows, asked where its start writes nothing of the user's.
+    tolv::outils::stSondeModule sonde;
+    if (!tolv::outils::SondeModule(bundle, sonde)) {
+      std::fprintf(stderr, "tolv_hote: %s\n", sonde.erreur.c_str());
+      return 1;
+    }
+    if (sonde.pasUnModule)
+      return ligne.Refuse("bundle", bundle, std::string(kAttenduBundle) + " (" + sonde.erreur + ")");
+    if (!sonde.charge) {
+      std::fprintf(stderr, "tolv_hote: %s\n", tolv::outils::TexteLisible(sonde.erreur).c_str());
+      return 1;
+    }
+    if (!sonde.notes)
+      return ligne.Refuse("bundle", bundle,
+                          "an instrument, a plug-in that takes notes (it has no event input)");
+    for (const auto& [id, v] : reglages)
+      if (std::find(sonde.ids.begin(), sonde.ids.end(), id) == sonde.ids.end())
+        return ligne.Refuse("parameter id", std::to_string(id),
+                            "one of the plug-in's parameter ids (tolv_hote info BUNDLE lists them)");
+    std::vector<tolv::outils::NoteTexte> notes;
+    for (const stNote& n : aJouer) notes.push_back({n.cle, n.debut, n.duree, n.velocite});
+    jouees = tolv::outils::NotesJouees(ligne, notes, std::lround(duree * frequence), duree,
+                                       [frequence](double debut) { return std::lround(debut * frequence); });
   }
 
   CApplicationHote hote(boucle);
   CModuleVst3 module;
   if (!module.Charge(bundle)) {
-    std::fprintf(stderr, "tolv_hote: %s\n", module.Erreur().c_str());
+    if (module.PasUnModule())
+      return ligne.Refuse("bundle", bundle, std::string(kAttenduBundle) + " (" + module.Erreur() + ")");
+    std::fprintf(stderr, "tolv_hote: %s\n", tolv::outils::TexteLisible(module.Erreur()).c_str());
     return 1;
   }
   if (commande == "info") return Info(module, hote);
-  if (commande == "params") return Params(module, hote, ligne, arguments[2]);
+  if (commande == "params") return Params(module, hote, arguments[2], etat);
 
   CInstanceVst3 instance(module, hote);
   if (!instance.Cree()) {
     std::fprintf(stderr, "tolv_hote: %s\n", instance.Erreur().c_str());
     return 1;
   }
-  const std::vector<stParametre> parametres = instance.Parametres();
-  for (const auto& [id, v] : reglages)
-    if (std::none_of(parametres.begin(), parametres.end(),
-                     [id = id](const stParametre& p) { return p.id == id; }))
-      return ligne.Refuse("parameter id", std::to_string(id),
-                          "one of the plug-in's parameter ids (tolv_hote info BUNDLE lists them)");
   if (instance.Prepare(frequence, bloc) != kResultOk) {
     std::fprintf(stderr, "tolv_hote: the plug-in refused %.0f Hz with blocks of %d\n", frequence, bloc);
     return 1;
@@ -303,7 +299,7 @@ int main(int argc, char** argv) {
   if (!EcritRendu(sortie, rendu, frequence)) return ligne.EchecEcriture(sortie, errno);
   const double crete = std::max(tolv::kit::Crete(rendu.gauche), tolv::kit::Crete(rendu.droite));
   std::printf("%s: %.2f s at %.0f Hz through %s, %zu note%s, peak %.1f dBFS\n", sortie.c_str(), duree,
-              frequence, module.Classes().empty() ? "?" : module.Classes().front().nom.c_str(), aJouer.size(),
-              aJouer.size() == 1 ? "" : "s", tolv::kit::Db(crete));
+              frequence, module.Classes().empty() ? "?" : module.Classes().front().nom.c_str(), jouees,
+              jouees == 1 ? "" : "s", tolv::kit::Db(crete));
   return 0;
 }

@@ -33,9 +33,11 @@
 // the edited layers, --set 149:1 selects the UPPER keyboard).
 //
 // The tool reports the notes that play: those given and the keyed steps of a
-// pattern that start within the render. A bad value is named on standard error
+// pattern that start within the render (a note given that starts after the
+// render's end is named as not played). A bad value is named on standard error
 // with what was expected, and the tool ends with 2 before it writes anything;
-// so does a render shorter than one sample or longer than a WAV file holds.
+// so does a render shorter than one sample or longer than a WAV file holds,
+// and an output file that is the notes file.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -260,6 +262,9 @@ int main(int argc, char** argv) {
     }
     if (refus >= 0) return refus;
   }
+  const int memes =
+      tolv::outils::RefuseSortieEntree(ligne, rendu.sortie, {{"notes file", rendu.fichierNotes}});
+  if (memes >= 0) return memes;
   const float rate = static_cast<float>(rendu.frequence);
   const int bloc = rendu.bloc;
   double duree = rendu.duree;
@@ -276,9 +281,12 @@ int main(int argc, char** argv) {
   if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
   const int longueur = tolv::outils::ControleDureeWav(ligne, duree, rendu.frequence, rendu.texteDuree);
   if (longueur >= 0) return longueur;
-  // What plays: the notes, and the keyed steps of the pattern (a step a beat,
-  // over and over) that start within the render.
-  size_t joues = notes.size();
+  // What plays: the notes and the keyed steps of the pattern (a step a beat,
+  // over and over) that start within the render; a note given that starts
+  // later is named as not played.
+  const long total = static_cast<long>(duree * rate);
+  size_t joues = tolv::outils::NotesJouees(ligne, notes, total, duree,
+                                           [rate](double debut) { return static_cast<long>(debut * rate); });
   if (motif.on)
     for (size_t k = 0; static_cast<double>(k) * 60.0 / motif.tempo < duree; ++k)
       if (motif.trigger[k % motif.trigger.size()] == 1.0f) ++joues;
@@ -361,7 +369,6 @@ int main(int argc, char** argv) {
     return a.echantillon != b.echantillon ? a.echantillon < b.echantillon : a.on < b.on;
   });
 
-  const long total = static_cast<long>(duree * rate);
   std::vector<float> gauche(static_cast<size_t>(total)), droite(static_cast<size_t>(total));
   size_t prochain = 0;
   for (long pos = 0; pos < total;) {

@@ -34,8 +34,6 @@ T OctetsInverses(T valeur) {
 }
 
 // Byte offsets inside a program of the older layout (float index x 4).
-constexpr int kAncienInfoProgramme = 3419;
-constexpr int kAncienNom = 3667;
 constexpr int kAncienModifie = 3675;
 constexpr int kAncienNumPresetSequenceur = 3680;
 constexpr int kAncienSequenceurModifie = 3681;
@@ -216,7 +214,7 @@ void CSyntheVorn::CopieProgramme(ParamProgramme_2_0* dst, const unsigned char* s
     }
   EcritFlottant(p, kPosSolo, 0.0f);
 
-  const int nom = ancien ? kAncienNom : 5687;
+  const int nom = ancien ? kPosAncienNom : 5687;
   const int modifie = ancien ? kAncienModifie : 5695;
   const int numPreset = ancien ? kAncienNumPresetSequenceur : 5700;
   const int seqModifie = ancien ? kAncienSequenceurModifie : 5701;
@@ -238,7 +236,7 @@ void CSyntheVorn::CopieProgramme(ParamProgramme_2_0* dst, const unsigned char* s
   }
   // Older tag records: the program's texts, dates, factory flag and number;
   // the pattern's and layers' records keep their texts and factory flag.
-  const unsigned char* info = src + 4 * kAncienInfoProgramme;
+  const unsigned char* info = src + 4 * kPosAncienInfoProgramme;
   InfoPreset& ip = p.infoProgramme;
   char* textes[7] = {ip.nom, ip.banque, ip.auteur, ip.projet, ip.genre, ip.type, ip.feeling};
   for (int i = 0; i < 7; ++i)
@@ -272,7 +270,7 @@ void CSyntheVorn::CopieMem1N_1N(ZoneChunk_2_0* dst, const unsigned char* src, in
 }
 
 void CSyntheVorn::CopieMem1_1N(ZoneChunk_2_0* dst, const unsigned char* src, int programme, int* compteur) {
-  constexpr size_t kTailleAncienProgramme = 3715 * 4;
+  constexpr size_t kTailleAncienProgramme = kNbrFlottantsProgrammeAncien * 4;
   CopieProgramme(&dst->programmes[programme == 0 ? 0 : 1],
                  src + 4 + kTailleAncienProgramme * (programme == 0 ? 0 : 1), true, compteur);
 }
@@ -301,7 +299,7 @@ int CSyntheVorn::Copie1_1N(ZoneChunk_2_0* dst, const unsigned char* src) {
   ZoneChunk_2_0& z = *dst;
   z.triGroupes[0] = CopieVerifFloat(LitFlottantBloc(src + 29764), &compteur, 0, 100, 1);
   z.triGroupes[1] = CopieVerifFloat(LitFlottantBloc(src + 29768), &compteur, 0, 100, 1);
-  z.selecteurAB = CopieVerifFloat(LitFlottantBloc(src + 29724), &compteur, -1, 2, 1);
+  z.selecteurAB = CopieVerifFloat(LitFlottantBloc(src + kOctetAncienSelecteurAB), &compteur, -1, 2, 1);
   for (int i = 2; i < 6; ++i) z.triGroupes[i] = 6.0f;
   z.surEchantillonnageFiltre = 0.0f;
   CopieMem1_1N(dst, src, 0, &compteur);

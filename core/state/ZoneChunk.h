@@ -143,6 +143,17 @@ static_assert(offsetof(ZoneChunk_2_0, programmes) == 4 && offsetof(ZoneChunk_2_0
                   offsetof(ZoneChunk_2_0, reserve) == 46036,
               "state record fields");
 
+// The older state record (versions 1.00 up to 1.02), which a load converts
+// into the one above (state/ChunkCopie.cpp): 29,824 bytes; the version, then
+// programs A and B of 3,715 floats each (the keyboard blocks at the same float
+// positions as above, the program's tag record and name at those below), then
+// the A/B selector.
+constexpr int kTailleZoneAncienne = 29824;
+constexpr int kNbrFlottantsProgrammeAncien = 3715;
+constexpr int kPosAncienInfoProgramme = 3419;
+constexpr int kPosAncienNom = 3667;
+constexpr int kOctetAncienSelecteurAB = 29724;
+
 // Float positions inside a program that the code names (the rest are in the
 // parameter tables). The one set of names: the store, the programming and the
 // library loads all use these.

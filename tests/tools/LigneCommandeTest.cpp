@@ -21,9 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/state/ZoneChunk.h"
+#include "editor/ListeBitmaps.h"
 #include "host/signal/SignalKit.h"
 #include "tests/kit/Commande.h"
+#include "tests/tools/FichiersEntrees.h"
 #include "tools/LigneCommande.h"
 #include "tools/NotesTexte.h"
 
@@ -133,6 +134,13 @@ TEST(LigneCommande, AFailedWriteRemovesOnlyWhatItWrote) {
   std::filesystem::remove(ancien);
 }
 
+// `texte` `n` times over.
+std::string Repete(const std::string& texte, int n) {
+  std::string r;
+  for (int k = 0; k < n; ++k) r += texte;
+  return r;
+}
+
 struct Cas {
   std::string commande;
   int code;
@@ -192,25 +200,22 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
   const std::string faux = tolv::kit::CheminSortie("Faux.vst3");
   std::filesystem::create_directories(faux + "/Contents/x86_64-linux");
   std::ofstream(faux + "/Contents/x86_64-linux/Faux.so");
+  // The inputs of the rows that judge inputs once (states, bundles, notes
+  // files, resource folders): a plug-in that takes no notes, a shared library
+  // that is no VST 3 module, and the instrument, whose user folder a refused
+  // render must leave as it was.
+  const tolv::test::CFichiersEntrees F(ressources, B);
+  const std::string E = TOLV_BUNDLE_EFFET, P = TOLV_PAS_UN_MODULE, varnolt = TOLV_BUNDLE_VARNOLT;
+  const size_t nBitmaps = tolv::ListeBitmapsEditeur().size();
   // A file that grows past 4 KB fails as on a full disk (with "File too large").
   const std::string petit = "trap '' XFSZ; ulimit -f 8; ";
   const std::string plein = ": cannot write /dev/full: No space left on device";
   const std::string trop = "File too large";
-  // For the output side's rows, outside the folders they run in: a state of
-  // the test plug-in (its record "TFIX", version 1, gain 0.5), a program state
-  // of the instrument's size, the user folder of the instrument's instance,
-  // and the pictures of the rows that print a listing.
-  const std::string etatFixture = tolv::kit::CheminSortie("etat_fixture.bin");
-  const std::string etatProgramme = tolv::kit::CheminSortie("etat_programme.bin");
+  // For the output side's rows, outside the folders they run in: the user
+  // folder of the instrument's instance, and the pictures of the rows that
+  // print a listing (the states are the instrument's, F.etat).
   const std::string xdg = tolv::kit::CheminSortie("mauvaises_entrees_xdg");
   const std::string images = tolv::kit::CheminSortie("mauvaises_entrees_images");
-  {
-    const float gain = 0.5f;
-    std::ofstream f(etatFixture, std::ios::binary);
-    f.write("TFIX\1\0\0\0", 8);
-    f.write(reinterpret_cast<const char*>(&gain), 4);
-    std::ofstream(etatProgramme, std::ios::binary) << std::string(sizeof(tolv::ZoneChunk_2_0), '\0');
-  }
   const std::string V3 = std::string("XDG_DATA_HOME=") + xdg + " " + H + " info " + TOLV_BUNDLE_VARNOLT;
   const std::string ecran = ": cannot write standard output: No space left on device";
   const std::string limite = ": cannot write standard output: " + trop;
@@ -389,6 +394,114 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {I + " --help", 0, "usage: ajuste_impulsions"},
       {I + " --pas-une-option", 2, "ajuste_impulsions: unknown option '--pas-une-option'"},
       {I + " x", 2, "ajuste_impulsions: unexpected argument 'x'"},
+      // ---- Inputs are bounded and judged once, and a refusal touches nothing.
+      // A state file is read up to a bound and judged alike by params and
+      // program (before the module is loaded); a bundle that holds no VST 3
+      // module is a bad bundle; an output that is an input is refused; a bad
+      // notes line is quoted short and printable; bitmaps missing or cut short
+      // are named; a plug-in without notes is refused, a note after the
+      // render's end named as not played; a render refused for a parameter id
+      // leaves the user folder (here the case's own folder) as it was.
+      {H + " program /dev/zero", 2,
+       "tolv_hote: bad state '/dev/zero': expected a readable file holding a processor state, or a VST 3 "
+       "preset file holding one (not a processor state: it goes on past 65536 bytes)"},
+      {H + " params " + B + " /dev/zero", 2,
+       "tolv_hote: bad state '/dev/zero': expected a readable file holding a processor state, or a VST 3 "
+       "preset file holding one (not a processor state: it goes on past 65536 bytes)"},
+      {H + " params " + B + " " + F.vide, 2, "(not a processor state: it is empty)"},
+      {H + " program " + F.vide, 2, "(not a processor state: it is empty)"},
+      {H + " params " + B + " " + F.dechet, 2,
+       "(not a processor state: it starts with no version 1.00 up to 2)"},
+      {H + " program " + F.dechet, 2, "(not a processor state: it starts with no version 1.00 up to 2)"},
+      {H + " params " + B + " " + F.wav, 2,
+       "(not a processor state: it starts with no version 1.00 up to 2)"},
+      {H + " program " + F.wav, 2, "(not a processor state: it starts with no version 1.00 up to 2)"},
+      {H + " program " + F.etatLong, 2,
+       "(not a processor state: 46129 bytes where a state of its version has 46128)"},
+      {H + " params " + B + " " + F.nomBinaire, 2,
+       "(not a processor state: its names and tags are not text)"},
+      {H + " program " + F.nomBinaire, 2, "(not a processor state: its names and tags are not text)"},
+      {H + " program " + F.enveloppeFausse, 2,
+       "(not a processor state: its VST 2 header announces 46129 bytes where 46128 follow)"},
+      {H + " program " + F.presetSansEtat, 2,
+       "(not a processor state: a VST 3 preset file holding no processor state)"},
+      {H + " program .", 2,
+       "tolv_hote: bad state '.': expected a readable file holding a processor state, or a VST 3 preset file "
+       "holding one (Is a directory)"},
+      {H + " program " + F.etat, 0,
+       "name\tWarm Pad\nbank\t\nauthor\tTolv\nproject\t\nstyle\t\ntype\t\nfeeling\t\n"},
+      {H + " program " + F.etatInverse, 0, "name\tWarm Pad\n"},
+      {H + " program " + F.etatPreset, 0, "name\tWarm Pad\n"},
+      {H + " program " + F.etatVst2Ancien, 0, "name\tOld Strings\n"},
+      {H + " info " + F.texte, 2,
+       "tolv_hote: bad bundle '" + F.texte +
+           "': expected a .vst3 folder or the .so in it (it is not a shared "
+           "library)"},
+      {H + " info " + F.dossierVide, 2,
+       "tolv_hote: bad bundle '" + F.dossierVide +
+           "': expected a .vst3 folder or the .so in it (it holds no Contents/x86_64-linux/Vide.so)"},
+      {H + " params " + F.pasElf + " " + F.etat, 2, "(it is not a shared library)"},
+      {H + " info " + P, 2,
+       "tolv_hote: bad bundle '" + P +
+           "': expected a .vst3 folder or the .so in it (it is a shared library but no VST 3 module (it "
+           "lacks "
+           "GetPluginFactory, ModuleEntry or ModuleExit))"},
+      {H + " render " + P + " -d 0.1", 2, "(it is a shared library but no VST 3 module"},
+      {H + " info " + F.coupee, 2,
+       "tolv_hote: bad bundle '" + F.coupee +
+           "': expected a .vst3 folder or the .so in it (it is a shared library cut short)"},
+      {H + " info " + F.renomme, 2,
+       "(it holds no Contents/x86_64-linux/Renomme.so but TolvFixture.so, and a bundle's .so bears the "
+       "bundle's name)"},
+      {"cd " + B + "/Contents/x86_64-linux && " + H + " info TolvFixture.so", 0,
+       "module: ./TolvFixture.so\n"},
+      {H + " render " + E + " 60:0:0.5", 2,
+       "tolv_hote: bad bundle '" + E +
+           "': expected an instrument, a plug-in that takes notes (it has no event input)"},
+      {R + " -f " + F.notes + " -o " + F.notes, 2,
+       "tolv_render: bad output file '" + F.notes +
+           "': expected a file other than the inputs (it is the notes file)"},
+      {H + " render " + B + " -o " + F.notes + " -f " + F.notes, 2,
+       "tolv_hote: bad output file '" + F.notes +
+           "': expected a file other than the inputs (it is the notes "
+           "file)"},
+      {H + " render " + F.copie + " -o " + F.copie + "/Contents/x86_64-linux/Copie.so", 2,
+       "expected a file other than the inputs (it is the plug-in)"},
+      {R + " -f " + F.notesBinaires, 2,
+       "tolv_render: bad note in " + F.notesBinaires + " line 2 '\\x01\\x02\\x1B[31m 0 1': expected"},
+      {R + " -f " + F.notesLongues, 2,
+       "tolv_render: bad note in " + F.notesLongues + " line 2 '" + std::string(40, 'x') + "...': expected"},
+      {R + " -f /dev/zero", 2,
+       "tolv_render: bad note in /dev/zero line 1 '" + Repete("\\x00", 40) +
+           "...': expected key start length [velocity], key 0 to 127, start from 0 s, length above 0 s, "
+           "ending "
+           "by 3600 s, velocity 1 to 127, a line of at most 65536 bytes"},
+      {R + " -d 0.2 -o /dev/null -f " + F.notesBom, 0, "/dev/null: 0.20 s at 48000 Hz, 1 note"},
+      {G + " " + F.fond + " g.png", 2,
+       "tolv_gallery: bad resource folder '" + F.fond +
+           "': expected the folder of bitmaps tolv_artwork draws, such as build/release/resources (it "
+           "lacks " +
+           std::to_string(nBitmaps - 1) + " of the " + std::to_string(nBitmaps) + " bitmaps: "},
+      {S + " " + F.partiel + " out", 2,
+       "tolv_snapshot: bad resource folder '" + F.partiel +
+           "': expected the folder of bitmaps tolv_artwork "
+           "draws, such as build/release/resources (it lacks 1 of the " +
+           std::to_string(nBitmaps) + " bitmaps: " + F.manquant + "; unreadable or cut short: " + F.coupe +
+           ")"},
+      {G + " " + F.partiel + " g.png", 2,
+       "bitmaps: " + F.manquant + "; unreadable or cut short: " + F.coupe + ")"},
+      {R + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>&1", 0,
+       "tolv_render: note 60:5:1:100 starts at or after the end of the 1 s render: not played\n"},
+      {R + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>/dev/null", 0, "/dev/null: 1.00 s at 48000 Hz, 1 note"},
+      {H + " render " + B + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>&1", 0,
+       "tolv_hote: note 60:5:1:100 starts at or after the end of the 1 s render: not played\n"},
+      {H + " render " + B + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>/dev/null", 0,
+       "/dev/null: 1.00 s at 48000 Hz through Tolv Fixture, 1 note"},
+      {"XDG_DATA_HOME=$PWD " + H + " render " + varnolt + " --set 9999:0.5 60:0:0.5", 2,
+       "tolv_hote: bad parameter id '9999': expected one of the plug-in's parameter ids"},
+      {"env -u HOME -u TOLV_VST3_INSTALLATION " + T + "build.sh", 2,
+       "build: HOME is not set, so there is no ~/.vst3 to install Varnolt.vst3 into: name the folder with "
+       "TOLV_VST3_INSTALLATION=FOLDER"},
       // The scripts refuse before they install, build or write anything.
       {T + "build.sh --help", 0, "usage: bash tools/build.sh"},
       {T + "build.sh --pas-une-option", 2, "build: unknown option '--pas-une-option'"},
@@ -467,8 +580,9 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {H + " --help > /dev/full", 1, "tolv_hote" + ecran, 1},
       {H + " info " + B + " > /dev/full", 1, "tolv_hote" + ecran, 1},
       {petit + dans(V3, "info.txt"), 1, "tolv_hote" + limite, 1},
-      {H + " params " + B + " " + etatFixture + " > /dev/full", 1, "tolv_hote" + ecran, 1},
-      {H + " program " + etatProgramme + " > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {"XDG_DATA_HOME=" + xdg + " " + H + " params " + varnolt + " " + F.etat + " > /dev/full", 1,
+       "tolv_hote" + ecran, 1},
+      {H + " program " + F.etat + " > /dev/full", 1, "tolv_hote" + ecran, 1},
       {H + " render " + B + " -d 0.1 -o /dev/null > /dev/full", 1, "tolv_hote" + ecran, 1},
       {G + " --help > /dev/full", 1, "tolv_gallery" + ecran, 1},
       {M + " " + ressources + " > /dev/full", 1, "tolv_menus" + ecran, 1},
@@ -526,8 +640,7 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {H + " render " + B + " -d 0.1 -o /dev/null 60:0:0.05", 0, "through Tolv Fixture, 1 note, peak"},
   };
   VerifieTable(table, sizeof table / sizeof table[0], "mauvaises_entrees_");
-  std::remove(etatFixture.c_str());
-  std::remove(etatProgramme.c_str());
+  EXPECT_EQ(tolv::kit::LireFichier(F.notes), "60 0 0.1\n") << "a render wrote over its notes file";
   std::filesystem::remove_all(xdg);
   std::filesystem::remove_all(images);
   std::remove(commentaires.c_str());
