@@ -64,8 +64,8 @@
 //   that finds it taken is silence and counts against what the main thread
 //   holds it for (CauseVerrou).
 // - The preset libraries belong to the main thread. A store that would call
-//   them (the current layer's tag record, the browser's sort fields and
-//   column filter) only notes what it asks in the core (under the engine lock,
+//   them (the current layer's tag record, the A/B switch's tag records, the
+//   browser's sort fields and column filter) only notes what it asks in the core (under the engine lock,
 //   like every store) and raises bibliothequesEnRetard_; the main thread
 //   carries the requests out under the lock (SuitBibliotheques, which first
 //   points the libraries back at the live record's tag records: a swap
@@ -865,6 +865,7 @@ class CSyntheVorn : public CClassePresetCallback {
   void ChoisitLayers(int index, int choisis[kNbrLayers]) const;
   void SelectionClavier(int index, float v);
   void SelectionVoix(float v);
+  void SelectionProgramme(float selecteur);
   void MarqueIndex(int index);
   // Value texts (parameters/ParametresTextes.cpp).
   void TexteTemps(float ms);
@@ -991,11 +992,15 @@ class CSyntheVorn : public CClassePresetCallback {
   // `tri` 0..5 is the sort field (indices 237..242), `filtre` 0..17 the column
   // filter (424..429, 437..448).
   void LayerBibliothequeChange();
+  void ProgrammeBibliothequeChange();
   void TriBibliothequeChange(int tri, int genre, int niveau, int code);
   void FiltreBibliothequeChange(int filtre, int genre, int champ, int valeur);
   // Main thread, under the engine lock in a core with an engine: the libraries
   // take the current records and carry out what the stores asked meanwhile.
   void SuitBibliotheques();
+  // The libraries take the current program's tag records and what those hold
+  // (tag texts, the items' places), as a program load leaves them.
+  void SuitProgrammeCourant();
   // The starting split of the keyboards' voice flags (where every tag-file read starts).
   void VoixDepartClaviers();
   // Rendering helpers (runtime/SyntheVornRendu.cpp).
@@ -1151,6 +1156,7 @@ class CSyntheVorn : public CClassePresetCallback {
   };
   std::atomic<int> bibliothequesEnRetard_{0};
   bool layerBibliothequeEnAttente_ = false;
+  bool programmeBibliothequeEnAttente_ = false;  // an A/B switch
   stDemandeBibliotheque triEnAttente_[6];
   stDemandeBibliotheque filtreEnAttente_[18];
   // Main thread: a rescan reads tag files without the engine lock; the tag

@@ -10,7 +10,8 @@
 # saved under a new name is saved so in Ardour's session, that a save after a
 # drag brings back no value bubble, that a controller learnt on the resonance
 # saves the learning message's value and moves the resonance again once the
-# session is reopened, and that Ardour quits cleanly.
+# session is reopened, that Save on a factory program picked after A/B
+# switches writes nothing and shows its panel, and that Ardour quits cleanly.
 # Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
@@ -104,6 +105,88 @@ ouvre_live() {  # DIR, screen size WxH
   done
 }
 
+# ---- A factory program is never written over or copied, whatever A/B
+# switches came first. Runs inside the keyboard check's Ardour session (no run
+# of its own): B, A, B clicked on the toolbar, Warm Pad picked in the group
+# menu (Pad, All, Warm Pad), the toolbar's Save clicked: the factory panel
+# shows (its BACK button is drawn where the editor was) and BACK closes it;
+# then A clicked, Breathing Pad picked in the preset menu and Save clicked
+# again, with the same panel. The user folder's program items are byte for
+# byte what they were, and the state Ardour saves plays Breathing Pad of the
+# Factory bank. Report and screenshots in build/daw-gui-check/factory-save/.
+usine_ab_etapes() {  # run in a live session, drive.sh loaded; the report on standard output
+  local su=$sortie/factory-save ax ay bx by gx gy px py sx sy kx ky kw kh zone utilisateur hote_usine
+  mkdir -p "$su/shots"
+  SHOTS=$su/shots
+  place() { awk -v t="$1" -v p="$2" '$1==t && $4==p {print int($5+$7/2), int($6+$8/2); exit}' \
+    "$sortie/layout/widgets.txt"; }
+  read -r ax ay < <(place 480 main)
+  read -r bx by < <(place 481 main)
+  read -r gx gy < <(place 383 main)
+  read -r px py < <(place 385 main)
+  read -r sx sy < <(place 396 main)
+  read -r kx ky kw kh < <(awk '$1==471 && $4=="factory-save" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+  if [ -z "${ay:-}" ] || [ -z "${by:-}" ] || [ -z "${gy:-}" ] || [ -z "${py:-}" ] || [ -z "${sy:-}" ] ||
+    [ -z "${kh:-}" ]; then
+    echo "FAIL - no A/B switches, preset menus, Save button or factory panel in the layout"
+    return 1
+  fi
+  zone="${kw}x${kh}+${kx}+${ky}"
+  utilisateur=$W/rig/data/VORN-lab/Varnolt/User
+  dossier_usine() { find "$utilisateur" -maxdepth 1 -type f -exec md5sum {} + | sort -k 2; }
+  v() { if [ "$1" = 1 ]; then echo "ok - $2"; else echo "FAIL - $2"; fi; }
+  meme() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ] && echo 1; }
+  bouton() { convert "$SHOTS/$1.png" -crop "$zone" +repage "png:$SHOTS/$1-back.png"; }
+  # Save on the program just picked; NAME of the shots, what was done before.
+  sauve_usine() {
+    park
+    shot "$1-picked" >/dev/null
+    clk "$sx" "$sy"
+    sleep 1
+    park
+    shot "$1-saved" >/dev/null
+    bouton "$1-picked"
+    bouton "$1-saved"
+    v "$([ -z "$(meme "$SHOTS/$1-picked-back.png" "$SHOTS/$1-saved-back.png")" ] && echo 1)" \
+      "$2: Save shows the factory panel ($1-saved.png)"
+    clk $((kx + kw / 2)) $((ky + kh / 2))
+    park
+    shot "$1-back" >/dev/null
+    v "$(meme "$SHOTS/$1-picked.png" "$SHOTS/$1-back.png")" "$2: the panel's BACK closes it ($1-back.png)"
+  }
+  dossier_usine >"$su/user-before.txt"
+  clk "$bx" "$by"
+  clk "$ax" "$ay"
+  clk "$bx" "$by"
+  clk "$gx" "$gy"
+  ky Down Down Down Down Down Down Down Down Right Down Right Down Down Down Down Down Return
+  sleep 1
+  sauve_usine b-warm "B, A, B, then Warm Pad"
+  clk "$ax" "$ay"
+  clk "$px" "$py"
+  ky Down Return
+  sleep 1
+  sauve_usine a-breathing "A, then Breathing Pad"
+  dossier_usine >"$su/user-after.txt"
+  v "$(cmp -s "$su/user-before.txt" "$su/user-after.txt" && echo 1)" \
+    "the user folder's programs are unchanged (user-before.txt, user-after.txt)"
+  save usine >/dev/null
+  hote_usine=$PWD/build/release/tools/tolv_hote
+  [ -x "$hote_usine" ] || cmake --build build/release --target tolv_hote >/dev/null
+  awk -v pid="$PID_" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
+    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$LOUT/session-usine.ardour" |
+    tr -d ' \t\n' | base64 -d >"$su/state.vstpreset" 2>/dev/null
+  "$hote_usine" program "$su/state.vstpreset" >"$su/program.txt" 2>&1
+  v "$(awk -F'\t' '$1=="name" && $2=="Breathing Pad" {n = 1} $1=="bank" && $2=="Factory" {b = 1} END {if (n && b) print 1}' \
+    "$su/program.txt")" "the state Ardour saved plays Breathing Pad of the Factory bank (program.txt)"
+}
+usine_ab_bilan() {  # the report's lines; fails on a FAIL line or a missing step
+  local rapport=$sortie/factory-save/report.txt
+  [ -f "$rapport" ] || { echo "FAIL - the factory save check did not run (see $sortie/keyboard/drive.txt)"; return 1; }
+  grep -E '^(ok|FAIL) - ' "$rapport"
+  [ "$(grep -c '^ok - ' "$rapport")" -eq 6 ] && ! grep -q '^FAIL - ' "$rapport"
+}
+
 # ---- The on-screen keyboard (tag 483): a key held with the mouse lights and
 # goes dark at its release. Its own Ardour run in live mode (tools/daw/drive.sh):
 # the keyboard's area is compared before, while the key is held and after.
@@ -128,6 +211,7 @@ verifie_clavier() {
     shot avant
     drg "$px" "$py" 0 tenue
     shot apres
+    usine_ab_etapes >"$sortie/factory-save/report.txt" 2>&1  # the factory save check's steps
   ) >"$sc/drive.txt" 2>&1
   touch "$sc/QUIT"
   wait "$pid"
@@ -154,7 +238,9 @@ verifie_clavier() {
     "Ardour did not quit cleanly after the keyboard check (see $sc/run.txt)" || r=1
   return "$r"
 }
+mkdir -p "$sortie/factory-save"
 verifie_clavier || echecs=$((echecs + 1))
+usine_ab_bilan || echecs=$((echecs + 1))
 
 # ---- GUI size: picked in the option menu (Display > GUI size), Ardour's window
 # takes it at once (the background bitmap at the size's divisor, truncated, plus

@@ -50,6 +50,21 @@ void CSyntheVorn::LayerBibliothequeChange() {
   bibliothequesEnRetard_.store(1, std::memory_order_release);
 }
 
+void CSyntheVorn::ProgrammeBibliothequeChange() {
+  if (moteur_ == nullptr) {
+    SuitProgrammeCourant();
+    return;
+  }
+  programmeBibliothequeEnAttente_ = true;
+  bibliothequesEnRetard_.store(1, std::memory_order_release);
+}
+
+void CSyntheVorn::SuitProgrammeCourant() {
+  PointeBibliotheques();
+  MajNomChunk();
+  MiseAJourIndexCourant();
+}
+
 void CSyntheVorn::TriBibliothequeChange(int tri, int genre, int niveau, int code) {
   if (moteur_ == nullptr) {
     ChangementTriGroupe(genre, niveau, code);
@@ -75,6 +90,10 @@ void CSyntheVorn::FiltreBibliothequeChange(int filtre, int genre, int champ, int
 // afterwards is what the last values give.
 void CSyntheVorn::SuitBibliotheques() {
   PointeBibliotheques();
+  if (programmeBibliothequeEnAttente_) {
+    programmeBibliothequeEnAttente_ = false;
+    SuitProgrammeCourant();
+  }
   if (layerBibliothequeEnAttente_) {
     layerBibliothequeEnAttente_ = false;
     ChangeChunkLayer(layerCourant_);

@@ -284,10 +284,10 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
       return true;
     case 223:
     case 481:
-      zone_->selecteurAB = v >= 0.5f ? 1.0f : 0.0f;
+      SelectionProgramme(v >= 0.5f ? 1.0f : 0.0f);
       return true;
     case 480:
-      zone_->selecteurAB = v >= 0.5f ? 0.0f : 1.0f;
+      SelectionProgramme(v >= 0.5f ? 0.0f : 1.0f);
       return true;
     case 225:
       // The GUI size: the next editor built opens at it.
@@ -465,6 +465,15 @@ void CSyntheVorn::SelectionClavier(int index, float v) {
   layerCourant_ = clavier == 1 ? 7 : 0;
   for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = (clavier == 1) == (k >= 4);
   MessageMiseAjourCurrentVoiceEdit();
+}
+
+// The libraries edit the tag records of the current program: a switch to the
+// other program takes them along, or a load and a save would go by the tags of
+// the program left (a factory program saved as a user item).
+void CSyntheVorn::SelectionProgramme(float selecteur) {
+  const bool autre = (zone_->selecteurAB < 0.5f) != (selecteur < 0.5f);
+  zone_->selecteurAB = selecteur;
+  if (autre) ProgrammeBibliothequeChange();
 }
 
 void CSyntheVorn::SelectionVoix(float v) {

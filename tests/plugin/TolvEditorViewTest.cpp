@@ -898,6 +898,114 @@ TEST_F(VueEditeur, TheFindAndMidiFacesNameWhatWasPicked) {
   v->release();
 }
 
+// Through the controller: whatever A/B switches and loads came before, a
+// factory program picked in the preset menu is known as factory in the
+// program it went into. The toolbar's Save then writes nothing and says so;
+// the menu lists each item once and offers no delete; the browser's columns
+// show the program's own tags; the next-preset step moves to the next item.
+TEST_F(VueEditeur, AFactoryProgramPickedAfterABSwitchesIsNeverSaved) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  essai::DossierTemp dossier;
+  ASSERT_TRUE(BibliothequeSur(dossier));
+  CSyntheVorn* coeur = c->controleur->Coeur();
+  auto idle = [&] {
+    for (int i = 0; i < 3; ++i) app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  };
+  auto clic = [&](int tag, float valeur) {
+    ui::CControl* k = Controle(e->getFrame(), tag);
+    ASSERT_NE(k, nullptr) << tag;
+    k->setValue(valeur);
+    e->valueChanged(k);
+    idle();
+  };
+  auto pousse = [&](int tag) {
+    clic(tag, 1.f);
+    clic(tag, 0.f);
+  };
+  // The current sub-group holds a user program ("Pad 002") and the factory
+  // programs of the same type ("Factory Tone 002").
+  coeur->LecturePresetMaj(1, 1002);
+  idle();
+  CChoix* presets = e->menuPreset();
+  auto entree = [&](const std::string& nom) {
+    int n = 0, i = -1;
+    for (int k = 0; k < presets->getNbEntries(); ++k)
+      if (presets->getEntry(k)->getTitle() == " " + nom) {
+        ++n;
+        i = k;
+      }
+    EXPECT_LE(n, 1) << nom << " listed twice\n" << e->DumpMenus(385);
+    return i;
+  };
+  ASSERT_GE(entree("Factory Tone 002"), 0) << e->DumpMenus(385);
+  const auto avant = essai::Contenu(dossier.Racine());
+  // The files written, changed or removed since `avant`, by name.
+  auto ecrits = [&] {
+    const auto apres = essai::Contenu(dossier.Racine());
+    std::string noms;
+    for (const auto& [nom, texte] : apres)
+      if (!avant.count(nom) || avant.at(nom) != texte) noms += nom + " ";
+    for (const auto& f : avant)
+      if (!apres.count(f.first)) noms += f.first + " (removed) ";
+    return noms;
+  };
+
+  struct Cas {
+    std::vector<int> bascules;  // 481 takes B, 480 takes A
+    bool b;                     // the program picked into
+  };
+  for (const Cas& cas :
+       {Cas{{481, 480, 481}, true}, Cas{{480}, false}, Cas{{481, 481, 480, 480}, false}, Cas{{481}, true}}) {
+    SCOPED_TRACE(cas.b ? "in B" : "in A");
+    for (int tag : cas.bascules) clic(tag, 1.f);
+    ASSERT_EQ(coeur->getParameter(481) > 0.5f, cas.b);
+    presets->choisit(presets, entree("Factory Tone 002"));
+    idle();
+    const InfoPreset& info = coeur->ProgrammeCourant().infoProgramme;
+    EXPECT_STREQ(info.nom, "Factory Tone 002");
+    EXPECT_EQ(info.usine, 1);
+    EXPECT_EQ(coeur->GetTypeComposantGraphique(396), 1);
+
+    pousse(396);  // the toolbar's Save
+    EXPECT_EQ(e->panneau(SyntheVornEdit::kSauveUsine).montre, 1);
+    EXPECT_STREQ(e->TexteMessagePanneau(SyntheVornEdit::kSauveUsine), "Factory presets are not overwritten.");
+    EXPECT_EQ(ecrits(), "");
+    clic(471, 1.f);  // the panel's close button
+    clic(471, 0.f);
+    EXPECT_EQ(e->panneau(SyntheVornEdit::kSauveUsine).montre, 0);
+
+    // The menu ticks the factory entry, once, and does not offer to delete it.
+    const int k = entree("Factory Tone 002");
+    ASSERT_GE(k, 0);
+    EXPECT_TRUE(presets->getEntry(k)->isChecked()) << e->DumpMenus(385);
+    const ui::CMenuItem* efface = presets->getEntry(presets->getNbEntries() - 1);
+    EXPECT_EQ(std::string(efface->getTitle()), "Delete Preset : Factory Tone 002");
+    EXPECT_FALSE(efface->isEnabled());
+    // The browser's columns mark the program's own bank, author and project.
+    e->OpenViewPreset(1);
+    const CListesPreset& l = e->viewPreset()->Listes();
+    for (auto [champ, texte] : {std::pair<int, const char*>{kChampBanque, "Factory"},
+                                {kChampAuteur, "Varnolt"},
+                                {kChampProjet, "Factory"}})
+      EXPECT_STREQ(l.GetNomChamp(champ, l.GetIndexChamp(champ)), texte) << champ;
+    EXPECT_EQ(v->onKeyDown(0, 6 /* escape */, 0), kResultTrue);
+    ASSERT_EQ(e->IsFenetrePresetOuverte(), 0);
+  }
+  // Preset down: the next item of the sub-group, not a copy of this one.
+  const int position = coeur->RetournePresetCourant(1);
+  pousse(127);
+  EXPECT_EQ(coeur->RetournePresetCourant(1), position + 1);
+  EXPECT_STRNE(coeur->ProgrammeCourant().infoProgramme.nom, "Factory Tone 002");
+  EXPECT_EQ(ecrits(), "");
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
+}
+
 TEST_F(VueEditeur, TwoHundredOpenCloseCyclesLeaveNothingBehind) {
   EXIGE_X();
   IPlugView* v = c->controleur->createView(ViewType::kEditor);

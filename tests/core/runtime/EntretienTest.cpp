@@ -122,6 +122,32 @@ TEST(Entretien, ProcessorLibrariesCatchUpWithTheStoresAtTheNextPass) {
   EXPECT_EQ(processeur->InfoBibliotheque(2), &processeur->ProgrammeCourant().infoLayers[5]);
 }
 
+// An A/B switch run by the processor's blocks: the libraries take the other
+// program's tag records and tag texts at the same pass as the other stores'
+// requests.
+TEST(Entretien, ProcessorLibrariesFollowTheABSwitchAtTheNextPass) {
+  DossierTemp d;
+  auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
+  for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
+  ZoneChunk_2_0& z = processeur->Zone();
+  CopieChamp(z.programmes[0].infoProgramme.nom, 64, "Program A");
+  CopieChamp(z.programmes[1].infoProgramme.nom, 64, "Program B");
+  z.programmes[1].infoProgramme.usine = 1;
+  CGestionPreset& programmes = *processeur->Bibliotheque(1);
+  const std::string nomAvant = programmes.RetourneNomChampCourant(kChampNom);
+
+  std::vector<float> l(64), r(64);
+  float* s[2] = {l.data(), r.data()};
+  processeur->ParametreEditeur(481, 1.0f);
+  processeur->processReplacing(nullptr, s, 64);
+  ASSERT_GE(z.selecteurAB, 0.5f);
+  EXPECT_EQ(programmes.RetourneNomChampCourant(kChampNom), nomAvant);
+  for (int t = 0; t < 30; ++t) processeur->IdleFunctionNonGUI();
+  EXPECT_EQ(processeur->InfoBibliotheque(0), &z.programmes[1].infoProgramme);
+  EXPECT_STREQ(programmes.RetourneNomChampCourant(kChampNom), "Program B");
+  EXPECT_EQ(processeur->RetourneUsineCourant(1), 1);
+}
+
 // Another instance saved programs: the rescan after its notice finds the
 // current program among them (by name, as it has no identifier yet) and
 // writes the item's number and identifier into the live record.
