@@ -178,6 +178,50 @@ TEST(Artwork, PwmLabelSitsOnTheRowOfTheWaveLabels) {
   EXPECT_EQ(rangs, 2);
 }
 
+// With SPLIT on, the LINK strip (429) docks over the corner of the keyboard
+// panel (427 for LOWER, 428 for UPPER). At every GUI size, placed as the
+// editor places docked panels (int(X x factor) each), the strip keeps a pixel
+// clear of the panel's title and of every pixel of the title's underline.
+TEST(Artwork, TheLinkStripLeavesTheKeyboardTitleClear) {
+  stZone prog{}, lien{};
+  for (const stEncre& e : EncresPanneauPrincipal()) {
+    if (e.tag == -427) prog = e.zone;
+    if (e.tag == -429) lien = e.zone;
+  }
+  ASSERT_GT(prog.w, 0);
+  ASSERT_GT(lien.w, 0);
+  const double facteurs[5] = {2.0, 1.66796875, 1.5, 1.3359375, 1.0};
+  for (const int numero : {427, 428}) {
+    SCOPED_TRACE(numero);
+    // The title's box and its underline (the accent pixels), at 100 %.
+    std::vector<stZone> titres;
+    for (const stTexte& t : Textes(numero))
+      if (t.niveau == palette::kNiveauTitre) titres.push_back(stZone{t.x, t.y, t.w, t.h});
+    ASSERT_EQ(titres.size(), 1u);
+    const ui::CColor a = numero == 427 ? palette::kAccent : palette::kAccent2;
+    const uint32_t accent = 0xFF000000u | (uint32_t{a.red} << 16) | (uint32_t{a.green} << 8) | a.blue;
+    const stImage* im = Image(numero);
+    Surface s(Dessine(numero));
+    std::vector<stZone> soulignement;
+    for (int y = 0; y < im->hauteur; ++y)
+      for (int x = 0; x < im->largeur; ++x)
+        if (s.pixel(x, y) == accent) soulignement.push_back(stZone{double(x), double(y), 1, 1});
+    EXPECT_GT(soulignement.size(), 40u);
+    for (const double f : facteurs) {
+      SCOPED_TRACE(f);
+      // The strip in the panel's pixels at 100 %, one pixel of that size around it.
+      const double d = 2.0 / f;
+      const double x = (static_cast<int>(lien.x * f) - static_cast<int>(prog.x * f)) * d;
+      const double y = (static_cast<int>(lien.y * f) - static_cast<int>(prog.y * f)) * d;
+      const stZone bande{x - d, y - d, 2 * lien.w + 2 * d, 2 * lien.h + 2 * d};
+      EXPECT_FALSE(bande.coupe(titres[0]));
+      int couverts = 0;
+      for (const stZone& p : soulignement) couverts += bande.coupe(p);
+      EXPECT_EQ(couverts, 0) << "of " << soulignement.size() << " underline pixels";
+    }
+  }
+}
+
 // Both MIDI channel fields of the MIDI settings panel (507 and 511, at (55,
 // 109) and (55, 134) half-size, 56 x 14) have a "Channel" label of their own:
 // left of the field, on its row, ending before it.

@@ -148,12 +148,15 @@ void Navigateur(cairo_t* cr, double w, double h) {
   Ligne2(cr, "PATTERNS", 796, 162, 120, kGauche, kNiveauLabel);
 }
 
+// The keyboard panel. With SPLIT on, the LINK strip docks at (16, 34) over
+// its left corner (one pixel either way at the smaller sizes): the title and
+// its underline stay above y 29.
 void Prog(cairo_t* cr, double w, double h, bool superieur) {
   Bande(cr, w, h);
   double l =
-      Texte(cr, superieur ? "UPPER" : "LOWER", kNiveauTitre, 12, 6, 84, 30, kGauche, kTexteValeur, kPanneau);
+      Texte(cr, superieur ? "UPPER" : "LOWER", kNiveauTitre, 12, 2, 84, 22, kGauche, kTexteValeur, kPanneau);
   Source(cr, superieur ? kAccent2 : kAccent);
-  cairo_rectangle(cr, 12, 34, l, 2);
+  cairo_rectangle(cr, 12, 26, l, 2);
   cairo_fill(cr);
   Ligne2(cr, "VOICES", 150, 12, 76, kDroite, kNiveauLabel);
   Ligne2(cr, "SPLIT", 96, 34, 40, kCentre, kNiveauLabel);
