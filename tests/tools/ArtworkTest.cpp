@@ -223,21 +223,48 @@ TEST(Artwork, TheLinkStripLeavesTheKeyboardTitleClear) {
 }
 
 // Both MIDI channel fields of the MIDI settings panel (507 and 511, at (55,
-// 109) and (55, 134) half-size, 56 x 14) have a "Channel" label of their own:
-// left of the field, on its row, ending before it.
+// 109) and (55, 134) half-size, 56 x 14) have a label of their own that names
+// the controller of their row: on the row, right after the field, its text
+// ending before the text of the row's controller label begins.
 TEST(Artwork, EachMidiChannelFieldHasItsLabel) {
-  std::vector<stTexte> labels;
-  for (const stTexte& t : Textes(8000))
-    if (t.texte == "Channel") labels.push_back(t);
-  ASSERT_EQ(labels.size(), 2u);
-  const double champs[2] = {109, 134};
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    const stTexte& l = labels[i];
-    EXPECT_EQ(l.niveau, palette::kNiveauLabel);
-    EXPECT_NEAR(l.y + l.h / 2, 2 * champs[i] + 14, 0.01);  // the field's middle, at 100 %
-    EXPECT_LE(l.x + l.w, 2 * 55.0);
-    EXPECT_GE(l.x, 10.0);
+  const std::vector<stTexte> textes = Textes(8000);
+  auto texte = [&](const std::string& t) -> const stTexte* {
+    for (const stTexte& x : textes)
+      if (x.texte == t) return &x;
+    return nullptr;
+  };
+  // The advance of a text as drawn at 100 %.
+  auto avance = [](const stTexte& t) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* cr = cairo_create(s);
+    const palette::stStyleTexte& st = palette::kEchelleTexte[t.niveau];
+    cairo_select_font_face(cr, st.famille, CAIRO_FONT_SLANT_NORMAL,
+                           st.gras ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, t.taille);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, t.texte.c_str(), &e);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return e.x_advance;
+  };
+  EXPECT_EQ(texte("Channel"), nullptr) << "a bare \"Channel\" names no controller";
+  const struct {
+    double y;  // the field's top, half-size
+    const char* label;
+    const char* ligne;  // the row's controller label
+  } champs[2] = {{109, "Channel of the second controller", "Second controller"},
+                 {134, "Channel of the third controller", "Third controller"}};
+  for (const auto& c : champs) {
+    SCOPED_TRACE(c.label);
+    const stTexte* l = texte(c.label);
+    const stTexte* ligne = texte(c.ligne);
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(ligne, nullptr);
+    EXPECT_EQ(l->niveau, palette::kNiveauLabel);
+    EXPECT_NEAR(l->y + l->h / 2, 2 * c.y + 14, 0.01);         // the field's middle, at 100 %
+    EXPECT_NEAR(ligne->y + ligne->h / 2, 2 * c.y + 14, 4.0);  // centred on its own, taller field
+    EXPECT_GE(l->x, 2 * (55.0 + 56.0) + 6);                   // after the field, with a gap
+    EXPECT_LE(l->x + avance(*l) + 16, ligne->x + ligne->w - avance(*ligne));  // and before the row's label
   }
 }
 

@@ -100,9 +100,11 @@ void Midi(cairo_t* cr, double w, double h) {
   Ligne2(cr, "LEARN", 900, 136, 84, kCentre, kNiveauLabel);
   const char* lignes[] = {"Controller", "Second controller", "Third controller"};
   for (int i = 0; i < 3; ++i) Ligne2(cr, lignes[i], 236, 172 + 50 * i, 380, kDroite, kNiveauLabel);
-  // Beside each controller's MIDI channel field, in its row: the second
-  // controller's (507) and the third's (511).
-  for (int i = 0; i < 2; ++i) Ligne2(cr, "Channel", 20, 220 + 50 * i, 84, kDroite, kNiveauLabel);
+  // Right after each MIDI channel field (507 and 511, at the left end of the
+  // second and third controller rows), naming the controller it is for: the
+  // row's own label stands at the far end, by the controller's number.
+  const char* canaux[] = {"Channel of the second controller", "Channel of the third controller"};
+  for (int i = 0; i < 2; ++i) Ligne2(cr, canaux[i], 232, 220 + 50 * i, 236, kGauche, kNiveauLabel);
   Ligne2(cr, "Pick a parameter, then turn LEARN on and move a controller,", 60, 360, w - 120, kCentre);
   Ligne2(cr, "or type the controller number in its field.", 60, 396, w - 120, kCentre);
   Ligne2(cr, "Maps are saved with the instrument and shared by its instances.", 60, 460, w - 120, kCentre,
