@@ -512,6 +512,41 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
   v->release();
 }
 
+// The sequencer's PAGE switch (167) picks what the keyboard well shows: a
+// click on its lower cell (STEPS) the pattern editor, on its upper cell (KEYS)
+// the keyboard, each time, whichever page is shown; the switch then shows the
+// frame that lights the cell clicked, and the host-side value follows.
+TEST_F(VueEditeur, ThePageSwitchShowsThePageOfTheCellClicked) {
+  EXIGE_X();
+  IPlugView* iv = c->controleur->createView(ViewType::kEditor);
+  iv->setFrame(&cadre);
+  ASSERT_EQ(iv->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  auto* v = static_cast<TolvEditorView*>(iv);
+  SyntheVornEdit& e = *v->Editeur();
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  ui::CPoint centre;
+  ASSERT_TRUE(Centre(e, 167, "position", "main", &centre));
+  auto* page = dynamic_cast<ui::CControl*>(e.getFrame()->getViewAt(centre, true));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->getTag(), 167);
+  const int quart = static_cast<int>(page->getViewSize().getHeight() / 4);
+  for (const bool motif : {true, true, false, false, true}) {
+    SCOPED_TRACE(motif ? "STEPS" : "KEYS");
+    Entree(v, XCB_MOTION_NOTIFY, 0, static_cast<int>(centre.x),
+           static_cast<int>(centre.y) + (motif ? quart : -quart));
+    Entree(v, XCB_BUTTON_PRESS, 1, 0, 0);
+    Entree(v, XCB_BUTTON_RELEASE, 1, 0, 0);
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_FLOAT_EQ(c->controleur->Coeur()->getParameter(167), motif ? 0.75f : 0.25f);
+    EXPECT_FLOAT_EQ(page->getValue(), motif ? 0.75f : 0.25f);  // frame 1 lights STEPS, frame 0 KEYS
+    EXPECT_EQ(e.panneau(SyntheVornEdit::kSeqZoom).montre != 0, motif);
+    EXPECT_EQ(e.panneau(SyntheVornEdit::kClavier).montre != 0, !motif);
+  }
+  iv->removed();
+  iv->setFrame(nullptr);
+  iv->release();
+}
+
 // A save is not an edit. After a drag of the resonance released with the
 // pointer at rest on the knob, what a host does when it saves (the
 // processor's and the controller's states, its echo of every value it holds)

@@ -178,6 +178,36 @@ TEST(Artwork, PwmLabelSitsOnTheRowOfTheWaveLabels) {
   EXPECT_EQ(rangs, 2);
 }
 
+// The page switch (52, tag 167) is two cells stacked, KEYS over STEPS, each
+// in the half of the switch a click on which shows that page: frame 0 (the
+// keyboard, what a click on the upper half gives) lights the upper cell
+// only, frame 1 (the pattern editor) the lower one.
+TEST(Artwork, ThePageSwitchLightsTheCellOfThePageShown) {
+  const stImage* im = Image(52);
+  ASSERT_NE(im, nullptr);
+  ASSERT_EQ(im->frames, 2);
+  const ui::CColor a = palette::kAccent;
+  const uint32_t accent = 0xFF000000u | (uint32_t{a.red} << 16) | (uint32_t{a.green} << 8) | a.blue;
+  Surface s(Dessine(52));
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(f);
+    int haut = 0, bas = 0;
+    for (int y = 0; y < im->hauteur; ++y)
+      for (int x = 0; x < im->largeur; ++x)
+        if (s.pixel(x, f * im->hauteur + y) == accent) ++(2 * y < im->hauteur ? haut : bas);
+    EXPECT_GT(f == 0 ? haut : bas, im->largeur * im->hauteur / 4);
+    EXPECT_EQ(f == 0 ? bas : haut, 0);
+  }
+  std::vector<stTexte> textes;
+  for (const stTexte& t : Textes(52))
+    if (t.y < im->hauteur) textes.push_back(t);  // frame 0's
+  ASSERT_EQ(textes.size(), 2u);
+  EXPECT_EQ(textes[0].texte, "KEYS");
+  EXPECT_LE(textes[0].y + textes[0].h, im->hauteur / 2.0);
+  EXPECT_EQ(textes[1].texte, "STEPS");
+  EXPECT_GE(textes[1].y, im->hauteur / 2.0);
+}
+
 // With SPLIT on, the LINK strip (429) docks over the corner of the keyboard
 // panel (427 for LOWER, 428 for UPPER). At every GUI size, placed as the
 // editor places docked panels (int(X x factor) each), the strip keeps a pixel

@@ -63,7 +63,8 @@ void Aide(cairo_t* cr, double w, double h) {
       "Save writes the current program over its preset; Save as opens the browser to save it anew.",
       "A and B are two programs: switch between them, or copy one over the other.",
       "Layers: eight layers A to H play on the LOWER and UPPER keyboards, singly, split or doubled.",
-      "Sequencer: record with REC, step with STEP, delete a step with DEL; PAGE shows the pattern editor.",
+      "Sequencer: record with REC, step with STEP, delete with DEL; PAGE: KEYS shows the keyboard, STEPS the "
+      "pattern editor.",
       "The Misc menu sets the wheel step, the sustain pedal polarity and the filter quality.",
       "Open MIDI settings (option menu) to assign controllers by learning or by number.",
   };
