@@ -934,6 +934,8 @@ class CSyntheVorn : public CClassePresetCallback {
   void MajSequenceurGUI();
   void MajAB(bool nom);
   void RafraichitLayerGUI();
+  // An oscillator's PWM strip (0 or 1) shown or hidden as its PULSE wave is on or off.
+  void MajPanneauPWM(int oscillateur);
   void Rafraichit(int index);
   void Montre(int tag, float valeur);
   void Recharge();

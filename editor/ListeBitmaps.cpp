@@ -63,7 +63,7 @@ std::vector<stBitmapEditeur> construit() {
       {27, 48, 30, 2, false, P},
       {30, 60, 24, 2, false, P},
       {31, 60, 24, 2, false, P},
-      {52, 72, 28, 2, false, P},
+      {52, 72, 40, 2, false, P},
       {54, 88, 24, 2, false, P},
       {55, 88, 24, 2, false, P},
       {60, 44, 18, 2, false, P},

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/SyntheVorn.h"
+#include "core/parameters/ParametresIndex.h"
 #include "platform/Bundle.h"
 #include "plugin/EtatHote.h"
 #include "plugin/ParametresHote.h"
@@ -116,11 +117,11 @@ uint32 PLUGIN_API TolvVST3::getLatencySamples() { return static_cast<uint32>(coe
 
 tresult PLUGIN_API TolvVST3::process(ProcessData& data) {
   // A program received from the controller is fading in: the block's host
-  // automation is dropped until the fade has put the new program in place, so
-  // that no old automation lands on top of it.
+  // automation of the program's values is dropped until the fade has put the
+  // new program in place, so that no old automation lands on top of it.
   const uint32 demandes = transfertsDemandes_.load(std::memory_order_acquire);
-  if (data.inputParameterChanges != nullptr && demandes == transfertsServis_)
-    ParametresHote(data.inputParameterChanges);
+  if (data.inputParameterChanges != nullptr)
+    ParametresHote(data.inputParameterChanges, demandes != transfertsServis_);
   if (data.inputEvents != nullptr) Evenements(data.inputEvents);
   if (data.numOutputs < 1 || data.outputs == nullptr || data.numSamples <= 0) return kResultOk;
 
@@ -155,13 +156,18 @@ void TolvVST3::ParametresSortants(IParameterChanges* sortants) {
   }
 }
 
-void TolvVST3::ParametresHote(IParameterChanges* changements) {
+void TolvVST3::ParametresHote(IParameterChanges* changements, bool programmeEnTransfert) {
   const int32 n = changements->getParameterCount();
   for (int32 i = 0; i < n; ++i) {
     IParamValueQueue* file = changements->getParameterData(i);
     if (file == nullptr) continue;
     const ParamID id = file->getParameterId();
     if (id >= 128) continue;  // read-only for the host
+    // The values of the state record (the pedals, aftertouch, the preset
+    // steps) are no part of a program: the one coming in keeps them, so the
+    // host's stand. Dropped, a preset step pressed and released in the editor
+    // would leave the host's button where the processor never was.
+    if (programmeEnTransfert && PlaceDe(static_cast<int>(id)).genre != GenreParametre::Zone) continue;
     const int32 points = file->getPointCount();
     int32 decalage = 0;
     ParamValue valeur = 0.0;

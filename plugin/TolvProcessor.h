@@ -24,8 +24,8 @@
 //   reports it would send go out from the next notify instead.
 // - What the core reports through CMiseAJourController may come from the audio
 //   thread; it only sets atomic flags and values, sent from the main thread.
-// - The chunk-transfer state (host automation dropped while a program received
-//   from the controller fades in) is two counters: requests, written by notify
+// - The chunk-transfer state (host automation of the program's values dropped
+//   while a program received from the controller fades in) is two counters: requests, written by notify
 //   after the program is handed to the core, and requests served, the audio
 //   thread's own.
 
@@ -89,7 +89,9 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
 
  private:
   // ---- Audio thread ----
-  void ParametresHote(Steinberg::Vst::IParameterChanges* changements);
+  // `programmeEnTransfert`: a program from the controller is fading in; only
+  // the values it does not carry are taken.
+  void ParametresHote(Steinberg::Vst::IParameterChanges* changements, bool programmeEnTransfert);
   void ParametresSortants(Steinberg::Vst::IParameterChanges* sortants);
   void Evenements(Steinberg::Vst::IEventList* evenements);
   void Transport(const Steinberg::Vst::ProcessContext* contexte, Steinberg::int32 n);

@@ -41,8 +41,19 @@ void CSyntheVorn::Montre(int tag, float valeur) {
   if (gui_ != nullptr) gui_->MiseAjourComposantGraphique(tag, valeur);
 }
 
+// The layer block, and the strips that follow its values: an oscillator's
+// PWM strip shows while its PULSE wave is on. Every way new layer values
+// reach the editor (a layer picked, pasted or selected, a program, A/B, the
+// host) ends here or in the PULSE cases of the dispatch, so the strip always
+// says what the PULSE switch does.
 void CSyntheVorn::RafraichitLayerGUI() {
   PourIndexLayer([this](int i) { Rafraichit(i); });
+  MajPanneauPWM(0);
+  MajPanneauPWM(1);
+}
+
+void CSyntheVorn::MajPanneauPWM(int oscillateur) {
+  if (gui_ != nullptr) gui_->MiseAjourModePWM(oscillateur, getParameter(oscillateur == 0 ? 56 : 66) > 0.5f);
 }
 
 void CSyntheVorn::MajMarquesModifie(float valeur) {
@@ -122,9 +133,8 @@ void CSyntheVorn::MajGUIParametre(int index, float valeur) {
     case 66:
     case 70: {
       const int osc = index < 66 ? 0 : 1;
-      const float v = getParameter(osc == 0 ? 56 : 66);
-      gui_->MiseAjourModePWM(osc, v > 0.5f);
-      Montre(osc == 0 ? 56 : 66, v);
+      MajPanneauPWM(osc);
+      Montre(osc == 0 ? 56 : 66, getParameter(osc == 0 ? 56 : 66));
       Rafraichit(osc == 0 ? 60 : 70);
       break;
     }
@@ -235,10 +245,6 @@ void CSyntheVorn::MajGUIParametre(int index, float valeur) {
       Rafraichit(257);
       RafraichitLayerGUI();
       for (int i = 539; i <= 546; ++i) Rafraichit(i);
-      gui_->MiseAjourModePWM(0, getParameter(56) > 0.5f);
-      Rafraichit(60);
-      gui_->MiseAjourModePWM(1, getParameter(66) > 0.5f);
-      Rafraichit(70);
       break;
     case 383:
     case 403:
@@ -382,8 +388,6 @@ void CSyntheVorn::ReprogrammationGUI() {
 void CSyntheVorn::MajGUILayerCourant() {
   if (gui_ == nullptr) return;
   RafraichitLayerGUI();
-  gui_->MiseAjourModePWM(1, getParameter(66) > 0.5f);
-  gui_->MiseAjourModePWM(0, getParameter(56) > 0.5f);
   demandeRafraichissement_ = 1;
 }
 

@@ -2,8 +2,9 @@
 // host: the processor's status reports fill the core's mirror, a layer
 // loaded in the controller's core reaches the processor's engine and is
 // heard, a program saved under a new name in the editor is saved so by
-// the host and comes back so in a new instance, and a controller learnt
-// through the host's MIDI learn moves its parameter in a new instance too.
+// the host and comes back so in a new instance, a controller learnt
+// through the host's MIDI learn moves its parameter in a new instance too,
+// and the preset step buttons leave the host and the processor at one value.
 //
 // The module here is made of the classes linked into this test (the same code
 // as the bundle), so the test can reach the controller's core directly.
@@ -33,6 +34,8 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "presets/GestionPreset.h"
+#include "tests/core/CoeurDemarreFixture.h"
+#include "tests/editor/BibliothequeLongue.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
 namespace tolv::vst::test {
@@ -368,6 +371,50 @@ TEST_F(EditeurCoeur, ALearntControllerMovesItsParameterAfterTheProjectIsReopened
     EXPECT_FLOAT_EQ(static_cast<float>(j.Controleur()->getParamNormalized(kRes)), 100.0f / 127);
   }
   coeur->LiberationControlMidi(kCc, -1);  // the next tests start from an empty map
+}
+
+// The preset steps pressed in the editor (as its push buttons send them:
+// pressed, then released) load the previous or next program, which the
+// processor takes with a fade; the host hears the buttons as edits, and the
+// value it keeps for each is the one the processor holds.
+TEST_F(EditeurCoeur, PresetStepButtonsEndWhereTheProcessorIs) {
+  auto* v = static_cast<TolvEditorView*>(controleur->createView(ViewType::kEditor));
+  essai::DossierTemp dossier;
+  ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 5, 20));
+  CGestionPreset& b = *coeur->Bibliotheque(1);
+  b.SetPtInstall(dossier.Usine().c_str(), dossier.Utilisateur().c_str());
+  b.InitImageDisquePresets();
+  v->ChangeGroupePreset(0, 0, 0);
+  auto attend = [&] {  // the fade out, the timer's reprogramming and the fade in
+    for (int k = 0; k < 60; ++k) {
+      Rend(512);
+      i->Hote().Boucle().Avance(3);
+    }
+  };
+  attend();
+  ASSERT_GE(b.RetourneNombrePresetCourant(), 3);
+  struct stPas {
+    ParamID id;
+    int position;  // the program it loads
+  };
+  for (const stPas& p : {stPas{127, 1}, stPas{126, 0}, stPas{126, b.RetourneNombrePresetCourant() - 1}}) {
+    SCOPED_TRACE(p.id);
+    v->setParameterAutomated(static_cast<int>(p.id), 0.75f);
+    Rend(512);
+    v->setParameterAutomated(static_cast<int>(p.id), 0.25f);
+    attend();
+    EXPECT_EQ(b.RetournePresetCourant(), p.position);
+    const std::vector<uint8_t> etat = i->EtatProcesseur();
+    ASSERT_GE(etat.size(), sizeof(ZoneChunk_2_0));
+    ZoneChunk_2_0 zone;
+    std::memcpy(&zone, etat.data() + (etat.size() - sizeof(ZoneChunk_2_0)), sizeof zone);
+    EXPECT_DOUBLE_EQ(controleur->getParamNormalized(p.id), 0.25);
+    for (int k = 0; k < 2; ++k)
+      EXPECT_DOUBLE_EQ(zone.valeursPerformance[3 + k],
+                       controleur->getParamNormalized(static_cast<ParamID>(126 + k)))
+          << 126 + k;
+  }
+  v->release();
 }
 
 }  // namespace

@@ -512,6 +512,41 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
   v->release();
 }
 
+// The sequencer's PAGE switch (167) picks what the keyboard well shows: a
+// click on its lower cell (STEPS) the pattern editor, on its upper cell (KEYS)
+// the keyboard, each time, whichever page is shown; the switch then shows the
+// frame that lights the cell clicked, and the host-side value follows.
+TEST_F(VueEditeur, ThePageSwitchShowsThePageOfTheCellClicked) {
+  EXIGE_X();
+  IPlugView* iv = c->controleur->createView(ViewType::kEditor);
+  iv->setFrame(&cadre);
+  ASSERT_EQ(iv->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  auto* v = static_cast<TolvEditorView*>(iv);
+  SyntheVornEdit& e = *v->Editeur();
+  app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  ui::CPoint centre;
+  ASSERT_TRUE(Centre(e, 167, "position", "main", &centre));
+  auto* page = dynamic_cast<ui::CControl*>(e.getFrame()->getViewAt(centre, true));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->getTag(), 167);
+  const int quart = static_cast<int>(page->getViewSize().getHeight() / 4);
+  for (const bool motif : {true, true, false, false, true}) {
+    SCOPED_TRACE(motif ? "STEPS" : "KEYS");
+    Entree(v, XCB_MOTION_NOTIFY, 0, static_cast<int>(centre.x),
+           static_cast<int>(centre.y) + (motif ? quart : -quart));
+    Entree(v, XCB_BUTTON_PRESS, 1, 0, 0);
+    Entree(v, XCB_BUTTON_RELEASE, 1, 0, 0);
+    app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    EXPECT_FLOAT_EQ(c->controleur->Coeur()->getParameter(167), motif ? 0.75f : 0.25f);
+    EXPECT_FLOAT_EQ(page->getValue(), motif ? 0.75f : 0.25f);  // frame 1 lights STEPS, frame 0 KEYS
+    EXPECT_EQ(e.panneau(SyntheVornEdit::kSeqZoom).montre != 0, motif);
+    EXPECT_EQ(e.panneau(SyntheVornEdit::kClavier).montre != 0, !motif);
+  }
+  iv->removed();
+  iv->setFrame(nullptr);
+  iv->release();
+}
+
 // A save is not an edit. After a drag of the resonance released with the
 // pointer at rest on the knob, what a host does when it saves (the
 // processor's and the controller's states, its echo of every value it holds)
@@ -834,6 +869,83 @@ TEST_F(VueEditeur, TheBrowserFollowsTheCoreAndTakesItsKeys) {
   v->removed();
   v->setFrame(nullptr);
   v->release();
+}
+
+// Whatever brings new values in, the PWM strip of oscillator 1 (with its
+// switch) shows while the PULSE wave is on and goes when it is off, as after
+// a click on PULSE: a layer picked through FIND or in the browser, a program
+// loaded, A/B, the host's automation and a state the host hands over.
+TEST_F(VueEditeur, ThePwmStripFollowsPulseWhateverChangesIt) {
+  EXIGE_X();
+  IPlugView* iv = c->controleur->createView(ViewType::kEditor);
+  iv->setFrame(&cadre);
+  ASSERT_EQ(iv->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  auto* v = static_cast<TolvEditorView*>(iv);
+  SyntheVornEdit& e = *v->Editeur();
+  TolvController& k = *c->controleur;
+  CSyntheVorn& coeur = *k.Coeur();
+  constexpr int kPulse = 56;
+  auto idle = [&] { app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs); };
+  auto bande = [&] { return e.panneau(SyntheVornEdit::kPwm1).montre != 0; };
+
+  // Saw only, saved as a program and as a layer item; B holds it too, and
+  // another instance's state.
+  v->setParameterAutomated(kPulse, 0.25f);
+  coeur.ChangeNomPreset(1, "Saw Only");
+  ASSERT_EQ(coeur.NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+  const CGestionPreset& programmes = *coeur.Bibliotheque(1);
+  const int sg = programmes.RetourneGroupeCourant(kNiveauSousGroupe);
+  const int g = programmes.RetourneGroupeCourant(kNiveauGroupe);
+  const int pos = programmes.RetournePresetCourant();
+  coeur.ChangeNomPreset(41, "Saw Only");
+  ASSERT_EQ(coeur.NouveauPreset(41, 0), CGestionPreset::kSauveOk);
+  const CGestionPreset& layers = *coeur.Bibliotheque(41);
+  const int sgLayer = layers.RetourneGroupeCourant(kNiveauSousGroupe),
+            posLayer = layers.RetournePresetCourant();
+  v->setParameterAutomated(481, 1.0f);
+  v->setParameterAutomated(kPulse, 0.25f);
+  v->setParameterAutomated(480, 1.0f);
+  CSyntheVorn autre(0);
+  autre.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
+  ASSERT_TRUE(autre.SyntheVornInitConst(nullptr, nullptr));
+  autre.setParameter(kPulse, 0.25f);
+  std::vector<uint8_t> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()) + 1024);
+  etat.resize(static_cast<size_t>(autre.CopieEtat(etat.data(), static_cast<int>(etat.size()))));
+
+  struct stCas {
+    const char* nom;
+    std::function<void()> action;  // PULSE on before it, off after it
+  };
+  const stCas cas[] = {
+      {"a layer picked through FIND", [&] { v->CopyPatchPreset(sg, g, pos, 0); }},
+      {"a layer picked in the browser", [&] { v->ChangeGroupePresetLayer(sgLayer, 0, posLayer); }},
+      {"a program picked in a menu", [&] { v->ChangeGroupePreset(sg, g, pos); }},
+      {"program B", [&] { v->setParameterAutomated(481, 1.0f); }},
+      {"the host's automation", [&] { k.setParamNormalized(kPulse, 0.0); }},
+      {"a state the host hands over",
+       [&] {
+         MemoryStream flux(etat.data(), static_cast<TSize>(etat.size()));
+         ASSERT_EQ(k.setComponentState(&flux), kResultOk);
+       }},
+  };
+  for (const stCas& u : cas) {
+    SCOPED_TRACE(u.nom);
+    v->setParameterAutomated(480, 1.0f);
+    v->setParameterAutomated(kPulse, 0.75f);  // as a click on PULSE
+    idle();
+    ASSERT_TRUE(bande());
+    u.action();
+    idle();
+    EXPECT_LT(coeur.getParameter(kPulse), 0.5f);
+    EXPECT_FALSE(bande());
+    // And back: the host turns PULSE on.
+    k.setParamNormalized(kPulse, 1.0);
+    idle();
+    EXPECT_TRUE(bande());
+  }
+  iv->removed();
+  iv->setFrame(nullptr);
+  iv->release();
 }
 
 // The first control of a tag under a container.

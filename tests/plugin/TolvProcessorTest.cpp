@@ -34,7 +34,14 @@ float FlottantA(const std::vector<uint8_t>& etat, int f) {
 void EcritFlottantA(std::vector<uint8_t>& etat, int f, float v) {
   std::memcpy(etat.data() + 4 * (1 + f), &v, 4);
 }
+// A float of the state record itself (float F of the record, after A and B).
+float FlottantZone(const std::vector<uint8_t>& etat, int f) {
+  float v = 0.0f;
+  std::memcpy(&v, etat.data() + 4 * f, 4);
+  return v;
+}
 constexpr int kCoupureLayer0 = 1 + 28;  // index 6, the filter cutoff of layer 0
+constexpr int kPresetDown = 11507;      // index 127, the step to the next preset
 constexpr int kFlottant200 = 3336;      // index 200, read-only for the host
 
 // Equal state records, or the first floats that differ.
@@ -512,11 +519,18 @@ TEST_F(Varnolt, ProgramFromTheControllerFadesInAndDropsAutomationMeanwhile) {
   ASSERT_EQ(AuProcesseur(*i, kChunkPreset, etat.data() + 4, kTailleProgramme), kResultOk);
   // While the program fades out (5,512 samples), waits for its reprogramming
   // (the timer's 10th tick at most, 30 ms) and fades in (5,512 samples), the
-  // host's automation is lost: 18 blocks stay well inside that.
+  // host's automation of the program is lost: 18 blocks stay well inside
+  // that. The values the program does not carry (here the preset step's
+  // button, pressed and released) are the host's all the same.
   for (int b = 0; b < 18; ++b) {
     i->Parametre(6, 0, 0.9);
+    if (b == 2 || b == 5) i->Parametre(127, 0, b == 2 ? 0.75 : 0.25);
     Blocs(*i, 1);
+    if (b == 2) {
+      EXPECT_EQ(FlottantZone(i->EtatProcesseur(), kPresetDown), 0.75f);
+    }
   }
+  EXPECT_EQ(FlottantZone(i->EtatProcesseur(), kPresetDown), 0.25f);
   Blocs(*i, 40);  // the fade is over (2 x 5,512 samples and the timer's reprogramming)
   EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), 0.3f);
   i->Parametre(6, 0, 0.9);

@@ -178,22 +178,123 @@ TEST(Artwork, PwmLabelSitsOnTheRowOfTheWaveLabels) {
   EXPECT_EQ(rangs, 2);
 }
 
+// The page switch (52, tag 167) is two cells stacked, KEYS over STEPS, each
+// in the half of the switch a click on which shows that page: frame 0 (the
+// keyboard, what a click on the upper half gives) lights the upper cell
+// only, frame 1 (the pattern editor) the lower one.
+TEST(Artwork, ThePageSwitchLightsTheCellOfThePageShown) {
+  const stImage* im = Image(52);
+  ASSERT_NE(im, nullptr);
+  ASSERT_EQ(im->frames, 2);
+  const ui::CColor a = palette::kAccent;
+  const uint32_t accent = 0xFF000000u | (uint32_t{a.red} << 16) | (uint32_t{a.green} << 8) | a.blue;
+  Surface s(Dessine(52));
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(f);
+    int haut = 0, bas = 0;
+    for (int y = 0; y < im->hauteur; ++y)
+      for (int x = 0; x < im->largeur; ++x)
+        if (s.pixel(x, f * im->hauteur + y) == accent) ++(2 * y < im->hauteur ? haut : bas);
+    EXPECT_GT(f == 0 ? haut : bas, im->largeur * im->hauteur / 4);
+    EXPECT_EQ(f == 0 ? bas : haut, 0);
+  }
+  std::vector<stTexte> textes;
+  for (const stTexte& t : Textes(52))
+    if (t.y < im->hauteur) textes.push_back(t);  // frame 0's
+  ASSERT_EQ(textes.size(), 2u);
+  EXPECT_EQ(textes[0].texte, "KEYS");
+  EXPECT_LE(textes[0].y + textes[0].h, im->hauteur / 2.0);
+  EXPECT_EQ(textes[1].texte, "STEPS");
+  EXPECT_GE(textes[1].y, im->hauteur / 2.0);
+}
+
+// With SPLIT on, the LINK strip (429) docks over the corner of the keyboard
+// panel (427 for LOWER, 428 for UPPER). At every GUI size, placed as the
+// editor places docked panels (int(X x factor) each), the strip keeps a pixel
+// clear of the panel's title and of every pixel of the title's underline.
+TEST(Artwork, TheLinkStripLeavesTheKeyboardTitleClear) {
+  stZone prog{}, lien{};
+  for (const stEncre& e : EncresPanneauPrincipal()) {
+    if (e.tag == -427) prog = e.zone;
+    if (e.tag == -429) lien = e.zone;
+  }
+  ASSERT_GT(prog.w, 0);
+  ASSERT_GT(lien.w, 0);
+  const double facteurs[5] = {2.0, 1.66796875, 1.5, 1.3359375, 1.0};
+  for (const int numero : {427, 428}) {
+    SCOPED_TRACE(numero);
+    // The title's box and its underline (the accent pixels), at 100 %.
+    std::vector<stZone> titres;
+    for (const stTexte& t : Textes(numero))
+      if (t.niveau == palette::kNiveauTitre) titres.push_back(stZone{t.x, t.y, t.w, t.h});
+    ASSERT_EQ(titres.size(), 1u);
+    const ui::CColor a = numero == 427 ? palette::kAccent : palette::kAccent2;
+    const uint32_t accent = 0xFF000000u | (uint32_t{a.red} << 16) | (uint32_t{a.green} << 8) | a.blue;
+    const stImage* im = Image(numero);
+    Surface s(Dessine(numero));
+    std::vector<stZone> soulignement;
+    for (int y = 0; y < im->hauteur; ++y)
+      for (int x = 0; x < im->largeur; ++x)
+        if (s.pixel(x, y) == accent) soulignement.push_back(stZone{double(x), double(y), 1, 1});
+    EXPECT_GT(soulignement.size(), 40u);
+    for (const double f : facteurs) {
+      SCOPED_TRACE(f);
+      // The strip in the panel's pixels at 100 %, one pixel of that size around it.
+      const double d = 2.0 / f;
+      const double x = (static_cast<int>(lien.x * f) - static_cast<int>(prog.x * f)) * d;
+      const double y = (static_cast<int>(lien.y * f) - static_cast<int>(prog.y * f)) * d;
+      const stZone bande{x - d, y - d, 2 * lien.w + 2 * d, 2 * lien.h + 2 * d};
+      EXPECT_FALSE(bande.coupe(titres[0]));
+      int couverts = 0;
+      for (const stZone& p : soulignement) couverts += bande.coupe(p);
+      EXPECT_EQ(couverts, 0) << "of " << soulignement.size() << " underline pixels";
+    }
+  }
+}
+
 // Both MIDI channel fields of the MIDI settings panel (507 and 511, at (55,
-// 109) and (55, 134) half-size, 56 x 14) have a "Channel" label of their own:
-// left of the field, on its row, ending before it.
+// 109) and (55, 134) half-size, 56 x 14) have a label of their own that names
+// the controller of their row: on the row, right after the field, its text
+// ending before the text of the row's controller label begins.
 TEST(Artwork, EachMidiChannelFieldHasItsLabel) {
-  std::vector<stTexte> labels;
-  for (const stTexte& t : Textes(8000))
-    if (t.texte == "Channel") labels.push_back(t);
-  ASSERT_EQ(labels.size(), 2u);
-  const double champs[2] = {109, 134};
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    const stTexte& l = labels[i];
-    EXPECT_EQ(l.niveau, palette::kNiveauLabel);
-    EXPECT_NEAR(l.y + l.h / 2, 2 * champs[i] + 14, 0.01);  // the field's middle, at 100 %
-    EXPECT_LE(l.x + l.w, 2 * 55.0);
-    EXPECT_GE(l.x, 10.0);
+  const std::vector<stTexte> textes = Textes(8000);
+  auto texte = [&](const std::string& t) -> const stTexte* {
+    for (const stTexte& x : textes)
+      if (x.texte == t) return &x;
+    return nullptr;
+  };
+  // The advance of a text as drawn at 100 %.
+  auto avance = [](const stTexte& t) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* cr = cairo_create(s);
+    const palette::stStyleTexte& st = palette::kEchelleTexte[t.niveau];
+    cairo_select_font_face(cr, st.famille, CAIRO_FONT_SLANT_NORMAL,
+                           st.gras ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, t.taille);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, t.texte.c_str(), &e);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return e.x_advance;
+  };
+  EXPECT_EQ(texte("Channel"), nullptr) << "a bare \"Channel\" names no controller";
+  const struct {
+    double y;  // the field's top, half-size
+    const char* label;
+    const char* ligne;  // the row's controller label
+  } champs[2] = {{109, "Channel of the second controller", "Second controller"},
+                 {134, "Channel of the third controller", "Third controller"}};
+  for (const auto& c : champs) {
+    SCOPED_TRACE(c.label);
+    const stTexte* l = texte(c.label);
+    const stTexte* ligne = texte(c.ligne);
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(ligne, nullptr);
+    EXPECT_EQ(l->niveau, palette::kNiveauLabel);
+    EXPECT_NEAR(l->y + l->h / 2, 2 * c.y + 14, 0.01);         // the field's middle, at 100 %
+    EXPECT_NEAR(ligne->y + ligne->h / 2, 2 * c.y + 14, 4.0);  // centred on its own, taller field
+    EXPECT_GE(l->x, 2 * (55.0 + 56.0) + 6);                   // after the field, with a gap
+    EXPECT_LE(l->x + avance(*l) + 16, ligne->x + ligne->w - avance(*ligne));  // and before the row's label
   }
 }
 

@@ -292,6 +292,27 @@ void Selecteur(cairo_t* cr, int f, int n, double w, double h, bool inverse, cons
   }
 }
 
+// The page switch of the keyboard well (167): two cells stacked, KEYS over
+// STEPS. Its widget counts the positions from the bottom, so a click on a
+// cell shows that page: frame 0 (the keyboard) lights the upper cell, frame 1
+// (the pattern editor) the lower one.
+void Pages(cairo_t* cr, int f, double w, double h) {
+  static const char* const kPages[2] = {"KEYS", "STEPS"};
+  Source(cr, kArete);
+  RectArrondi(cr, 0.5, 0.5, w - 1, h - 1, 4);
+  cairo_fill(cr);
+  const double ch = (h - 4) / 2;
+  for (int k = 0; k < 2; ++k) {
+    const bool allume = k == f;
+    const double y = 2 + k * ch;
+    Source(cr, allume ? kAccent : kCorps);
+    RectArrondi(cr, 2, y, w - 4, ch - 1.5, 2.5);
+    cairo_fill(cr);
+    Texte(cr, kPages[k], kNiveauLabel, 2, y, w - 4, ch - 1.5, kCentre,
+          allume ? kTexteSurAccent : kTexteValeur, allume ? kAccent : kCorps);
+  }
+}
+
 // A four-frame push switch: 0 off, 1 held from off, 2 held from on, 3 on.
 void Interrupteur(cairo_t* cr, int f, double w, double h, const char* legende) {
   static const double kLampe[4] = {0.0, 0.5, 0.5, 1.0};
@@ -657,6 +678,8 @@ void DessineControle(cairo_t* cr, int numero, int f, int n, double w, double h) 
       return Blanche(cr, f, n, w, h, 24, 0);
     case 4112:
       return Blanche(cr, f, n, w, h, 0, 0);
+    case 52:
+      return Pages(cr, f, w, h);
     default: {
       // Every other switch of the descriptor tables: by its position count.
       stSelecteurInfo i = InfoSelecteur(numero);

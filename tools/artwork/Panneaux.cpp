@@ -63,7 +63,8 @@ void Aide(cairo_t* cr, double w, double h) {
       "Save writes the current program over its preset; Save as opens the browser to save it anew.",
       "A and B are two programs: switch between them, or copy one over the other.",
       "Layers: eight layers A to H play on the LOWER and UPPER keyboards, singly, split or doubled.",
-      "Sequencer: record with REC, step with STEP, delete a step with DEL; PAGE shows the pattern editor.",
+      "Sequencer: record with REC, step with STEP, delete with DEL; PAGE: KEYS shows the keyboard, STEPS the "
+      "pattern editor.",
       "The Misc menu sets the wheel step, the sustain pedal polarity and the filter quality.",
       "Open MIDI settings (option menu) to assign controllers by learning or by number.",
   };
@@ -100,9 +101,11 @@ void Midi(cairo_t* cr, double w, double h) {
   Ligne2(cr, "LEARN", 900, 136, 84, kCentre, kNiveauLabel);
   const char* lignes[] = {"Controller", "Second controller", "Third controller"};
   for (int i = 0; i < 3; ++i) Ligne2(cr, lignes[i], 236, 172 + 50 * i, 380, kDroite, kNiveauLabel);
-  // Beside each controller's MIDI channel field, in its row: the second
-  // controller's (507) and the third's (511).
-  for (int i = 0; i < 2; ++i) Ligne2(cr, "Channel", 20, 220 + 50 * i, 84, kDroite, kNiveauLabel);
+  // Right after each MIDI channel field (507 and 511, at the left end of the
+  // second and third controller rows), naming the controller it is for: the
+  // row's own label stands at the far end, by the controller's number.
+  const char* canaux[] = {"Channel of the second controller", "Channel of the third controller"};
+  for (int i = 0; i < 2; ++i) Ligne2(cr, canaux[i], 232, 220 + 50 * i, 236, kGauche, kNiveauLabel);
   Ligne2(cr, "Pick a parameter, then turn LEARN on and move a controller,", 60, 360, w - 120, kCentre);
   Ligne2(cr, "or type the controller number in its field.", 60, 396, w - 120, kCentre);
   Ligne2(cr, "Maps are saved with the instrument and shared by its instances.", 60, 460, w - 120, kCentre,
@@ -148,12 +151,15 @@ void Navigateur(cairo_t* cr, double w, double h) {
   Ligne2(cr, "PATTERNS", 796, 162, 120, kGauche, kNiveauLabel);
 }
 
+// The keyboard panel. With SPLIT on, the LINK strip docks at (16, 34) over
+// its left corner (one pixel either way at the smaller sizes): the title and
+// its underline stay above y 29.
 void Prog(cairo_t* cr, double w, double h, bool superieur) {
   Bande(cr, w, h);
   double l =
-      Texte(cr, superieur ? "UPPER" : "LOWER", kNiveauTitre, 12, 6, 84, 30, kGauche, kTexteValeur, kPanneau);
+      Texte(cr, superieur ? "UPPER" : "LOWER", kNiveauTitre, 12, 2, 84, 22, kGauche, kTexteValeur, kPanneau);
   Source(cr, superieur ? kAccent2 : kAccent);
-  cairo_rectangle(cr, 12, 34, l, 2);
+  cairo_rectangle(cr, 12, 26, l, 2);
   cairo_fill(cr);
   Ligne2(cr, "VOICES", 150, 12, 76, kDroite, kNiveauLabel);
   Ligne2(cr, "SPLIT", 96, 34, 40, kCentre, kNiveauLabel);

@@ -109,6 +109,44 @@ TEST_F(Dispatch, PagesAndTabsFollowTheirParameters) {
   EXPECT_EQ(gui.montre.count(218), 0u);
 }
 
+// Every refresh of the layer block (a layer pasted or picked, the layer
+// selection, the edited layer, the keyboard switch) shows the PWM strips as
+// the shown layer's PULSE waves say, as a click on PULSE does.
+TEST_F(Dispatch, EveryLayerRefreshShowsThePwmStripsAsPulseSays) {
+  const int pulse1 = PlaceDe(56).position, pulse2 = PlaceDe(66).position;
+  struct stRafraichissement {
+    const char* nom;
+    int index;  // -1: MajGUILayerCourant
+  };
+  const stRafraichissement rafraichissements[] = {
+      {"layer paste", kIndexCopieLayer},
+      {"layer selection", 539},
+      {"all layers", 548},
+      {"edited layer", 257},
+      {"lower/upper", 149},
+      {"edited layer push", -1},
+  };
+  for (const stRafraichissement& r : rafraichissements) {
+    for (const bool on1 : {true, false}) {
+      SCOPED_TRACE(std::string(r.nom) + (on1 ? ", PULSE 1 on" : ", PULSE 1 off"));
+      Layer_1_0& l = P().layers[coeur->LayerCourant()];
+      l.valeurs[pulse1] = on1 ? 0.75f : 0.25f;
+      l.valeurs[pulse2] = on1 ? 0.25f : 0.75f;
+      gui.Vide();
+      if (r.index < 0)
+        coeur->MajGUILayerCourant();
+      else
+        coeur->MajGUIParametre(r.index, coeur->getParameter(r.index));
+      const auto pwm1 = gui.Lignes("MiseAjourModePWM(0,");
+      const auto pwm2 = gui.Lignes("MiseAjourModePWM(1,");
+      ASSERT_FALSE(pwm1.empty());
+      ASSERT_FALSE(pwm2.empty());
+      EXPECT_EQ(pwm1.back(), on1 ? "MiseAjourModePWM(0,1)" : "MiseAjourModePWM(0,0)");
+      EXPECT_EQ(pwm2.back(), on1 ? "MiseAjourModePWM(1,0)" : "MiseAjourModePWM(1,1)");
+    }
+  }
+}
+
 TEST_F(Dispatch, AbButtonsShowTheCurrentProgram) {
   coeur->Zone().selecteurAB = 1.0f;
   coeur->MajGUIParametre(223, 1.0f);
