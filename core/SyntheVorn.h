@@ -650,6 +650,11 @@ class CSyntheVorn : public CClassePresetCallback {
   // ---- The library callbacks: write or read the file of the library kind that is calling.
   void EcritureParametres(FILE* fichier) override;
   void LectureParametre(FILE* fichier) override;
+  // Every record the writers emit ends with a line feed: a file whose last byte
+  // is no line end was cut inside its last line. An empty file names nothing and
+  // reads as ever, as does a file cut just after a line: nothing tells it from
+  // an older file naming fewer values.
+  bool ParametresEntiers(FILE* fichier) override;
   // A program file from the current program (defaut 0) or the default table (defaut 1).
   void EcritureParametresGen(FILE* fichier, int defaut);
   void EcritureParametresSequencer(FILE* fichier);

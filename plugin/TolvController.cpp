@@ -111,7 +111,9 @@ void TolvController::AnnonceChangements() {
   SuitInfos(true);
   // A drag in the editor: its changes are told once, when the mouse lets go.
   if (coeur_->ProfondeurEdition() > 0 && coeur_->Souris()) return;
-  // Below this a host value and the core's float are the same value.
+  // Below this a host value and the core's float are the same value: the
+  // float the core made of a value the host sent. A state is told exactly, so
+  // that the host reads and saves the values the core holds.
   constexpr double kEcart = 1e-6;
   const bool tout = toutRelire_;
   toutRelire_ = false;
@@ -122,7 +124,8 @@ void TolvController::AnnonceChangements() {
     annonces_[i] = v;
     const auto id = static_cast<ParamID>(i);
     const double n = NormaliseHote(i, v);
-    if (std::fabs(EditControllerEx1::getParamNormalized(id) - n) <= kEcart) continue;
+    const double ecart = std::fabs(EditControllerEx1::getParamNormalized(id) - n);
+    if (ecart == 0.0 || (!tout && ecart <= kEcart)) continue;
     EditControllerEx1::setParamNormalized(id, n);  // the base: the core is not written back
     // The read-only values have no lane and no saved value in a host: they
     // follow quietly and are read again with the others at the next restart.

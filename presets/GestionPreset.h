@@ -8,7 +8,8 @@
 // factory folder, 1000 and above in the user folder; a deleted item leaves a
 // tag file holding "!removed#" and frees its number.
 //
-// Data flow: the folder scan reads every tag file into the index (by number);
+// Data flow: the folder scan reads every tag file into the index (by number),
+// less the items whose parameter file the owner finds cut short;
 // the index, less hidden factory items, is copied into the sorted list, which
 // is ordered by the group field, the sub-group field and the name and cut into
 // the grouping tree and the six value lists of the browser's column filter.
@@ -274,6 +275,9 @@ class CGestionPreset {
   // Reads the tag file of `numero` in `dossier` into a fresh record; false when
   // there is none to read (missing, tombstone, damaged).
   bool LitInfo(int numero, InfoPreset* info, const std::string& dossier);
+  // False when the owner finds the item's parameter file cut short; a missing
+  // file is not cut.
+  bool ParametresEntiers(int numero, const std::string& dossier) const;
   // Turns user items into tombstones (all or none) and removes their
   // parameter files; false when the tombstones could not be written.
   bool Tombe(const std::vector<int>& numeros);

@@ -138,6 +138,16 @@ int CGestionPreset::LectureInformationPreset(int numero, InfoPreset* info, const
   return proprietaire_ ? proprietaire_->FinLectureInfo(info) : 0;
 }
 
+bool CGestionPreset::ParametresEntiers(int numero, const std::string& dossier) const {
+  if (proprietaire_ == nullptr) return true;
+  const std::string chemin = CheminItem(dossier, numero, ".prt");
+  FILE* f = chemin.empty() ? nullptr : fopen(chemin.c_str(), "rb");
+  if (f == nullptr) return true;  // a missing file is listed as before: its load fails
+  const bool entiers = proprietaire_->ParametresEntiers(f);
+  fclose(f);
+  return entiers;
+}
+
 bool CGestionPreset::LitInfo(int numero, InfoPreset* info, const std::string& dossier) {
   *info = InfoPreset{};
   info->numero = -1;

@@ -4,7 +4,9 @@
 // kToleranceTrous numbers without a tag file ends each phase (tombstones and
 // damaged files do not count as gaps). The scan repairs what it can in the
 // user folder (a waiting ".init" tag file is adopted, a wrong number or a
-// missing or duplicate identifier is rewritten) and never deletes a file.
+// missing or duplicate identifier is rewritten) and never deletes a file. An
+// item whose parameter file was cut short is passed over as a damaged one; its
+// number stays taken, so that no save lands on what is left of it.
 
 #include <cstring>
 #include <set>
@@ -46,6 +48,7 @@ void CGestionPreset::InitImageDisquePresets() {
     InfoPreset info{};
     info.numero = -1;
     if (LectureInformationPreset(n, &info, dossier.c_str()) == 2 || info.numero != n) continue;
+    if (!ParametresEntiers(n, dossier)) continue;
     bool reecrire = numeroDifferent_;
     if (info.identificateur < 1) {
       info.identificateur = CreateIdent();

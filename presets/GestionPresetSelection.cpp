@@ -52,6 +52,13 @@ int CGestionPreset::LecturePreset(int numero, int garder) {
   const std::string chemin = CheminItem(dossier, numero, ".prt");
   FILE* f = chemin.empty() ? nullptr : fopen(chemin.c_str(), "rb");
   if (f == nullptr) return 1;
+  // Cut short since the last scan: read as it is, it would load as a whole
+  // program with the missing values at their defaults.
+  if (proprietaire_ != nullptr && !proprietaire_->ParametresEntiers(f)) {
+    fclose(f);
+    return 1;
+  }
+  rewind(f);
   if (proprietaire_ != nullptr) proprietaire_->LectureParametre(f);
   fclose(f);
   return 0;

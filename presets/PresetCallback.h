@@ -2,7 +2,8 @@
 // The owner interface of a preset library: the core implements it, and the
 // library reaches its core only through it (to write and read parameter files,
 // to make identifiers, to parse the product's tag lines and to take part in
-// exports and imports). Slot order is fixed; there is no destructor among them.
+// exports and imports). Slot order is fixed, the check of a parameter file's
+// end last; there is no destructor among them.
 
 #include <cstdio>
 
@@ -32,6 +33,12 @@ class CClassePresetCallback {
   virtual void FinExport(int type) = 0;
   virtual void ExportOtherTypeGestion(int type, FILE* fichier, char* banque) = 0;
   virtual void ImportOtherTypeGestion(int a, int b, char* c, char* d, char* e, FILE* fichier) = 0;
+  // Whether an item's parameter file, open for reading, is whole: false when
+  // it was plainly cut short (a copy that stopped on a full disk). Such an item
+  // is passed over by the scan and not loaded, as one with a damaged tag file
+  // is. The file may be left at any place. Only the owner knows how its files
+  // end; an owner that cannot tell says whole.
+  virtual bool ParametresEntiers(FILE*) { return true; }
 
  protected:
   ~CClassePresetCallback() = default;

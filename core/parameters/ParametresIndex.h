@@ -8,6 +8,7 @@
 // the core (parameters/ParametresStockage.cpp) dispatch on it; the indices with side
 // effects have their own cases there, and the defaults use the same places.
 
+#include <cmath>
 #include <cstdint>
 
 namespace tolv {
@@ -70,13 +71,17 @@ const PlaceParametre& PlaceDe(int index);
 // values the model stores: [0, 1] for a normalised value; for a whole number
 // the host reads by rank (a play mode, a channel, a key, a count) its smallest
 // and largest value. A value outside is one the host cannot show: a state, a
-// received program or the default settings bring it into this range.
+// received program or the default settings bring it into this range. A
+// subnormal float, which no host, knob or file of the instrument gives, is
+// taken as zero first: a normal float or zero is what the host and the engine
+// then read.
 struct stPlageHote {
   float bas, haut;
 };
 stPlageHote PlageHote(int index);
 inline float DansPlageHote(int index, float v) {
   const stPlageHote p = PlageHote(index);
+  if (std::fpclassify(v) == FP_SUBNORMAL) v = 0.0f;
   if (!(v > p.bas)) return p.bas;  // NaN takes the low bound
   return v > p.haut ? p.haut : v;
 }

@@ -276,6 +276,14 @@ void CSyntheVorn::LectureFichier(FILE* f, ParamProgramme_2_0* p) {
   enAttente_ = 0;
 }
 
+bool CSyntheVorn::ParametresEntiers(FILE* f) {
+  if (f == nullptr || fseek(f, 0, SEEK_END) != 0) return true;
+  if (ftell(f) <= 0) return true;
+  if (fseek(f, -1, SEEK_END) != 0) return true;
+  const int c = fgetc(f);
+  return c == '\n' || c == '\r';  // a CR-only line end as the tokenizer reads it
+}
+
 void CSyntheVorn::LectureParametreGen(FILE* f, int defaut) {
   LectureFichier(f, defaut ? &defaut_ : &ProgrammeTravail());
 }

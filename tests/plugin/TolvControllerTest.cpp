@@ -2,6 +2,7 @@
 // states, the processor's messages, and the MIDI mapping with learn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "core/SyntheVorn.h"
 #include "host/MessageHote.h"
+#include "host/signal/SignalKit.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/ParametresHote.h"
 #include "plugin/TolvController.h"
@@ -373,6 +375,45 @@ TEST_F(Controleur, ALearnOnTheHostsAudioThreadIsServedOnTheMainThread) {
   ASSERT_EQ(c->getState(&flux), kResultOk);  // the host saves: what waits is served first
   EXPECT_EQ(c->Coeur()->GetControlMidi(9, -1), 77);
   for (int cc : {74, 76, 77}) c->Coeur()->LiberationControlMidi(cc, -1);
+}
+
+// A state's values reach the host exactly as the controller's core holds
+// them. The state the processor-state fuzz harness stopped on holds subnormal
+// floats (index 155 among them), which the core kept while the host's value
+// stayed 0: the core takes them as zero. A value a step of the float away from
+// the host's (0.5 and the float after it) is told too.
+TEST_F(Controleur, AStateGivesTheHostTheCoresValuesExactly) {
+  std::string etat =
+      kit::LireFichier(TOLV_SOURCE_DIR "/fuzz/entrees/etat_processeur/parametre-155-sous-normal");
+  ASSERT_EQ(etat.size(), 46128u);
+  auto charge = [&] {
+    MemoryStream flux(etat.data(), static_cast<TSize>(etat.size()));
+    ASSERT_EQ(c->setComponentState(&flux), kResultOk);
+    for (int i = 0; i < kNbrParametresVst; ++i) {
+      const float v = c->Coeur()->getParameter(i);
+      EXPECT_NE(std::fpclassify(v), FP_SUBNORMAL) << i;
+      EXPECT_EQ(c->getParamNormalized(static_cast<ParamID>(i)), NormaliseHote(i, v)) << i;
+    }
+  };
+  charge();
+  EXPECT_EQ(c->Coeur()->getParameter(155), 0.0f);
+
+  // The controller's own state with its cutoff (index 6) at 0.5, then at the
+  // float after 0.5, in every layer of both programs.
+  etat.assign(46128, '\0');
+  ASSERT_EQ(c->Coeur()->CopieEtat(etat.data(), 46128), 46128);
+  auto coupures = [&](float v) {
+    for (size_t programme : {size_t{4}, size_t{4} + sizeof(ParamProgramme_2_0)})
+      for (int k = 0; k < kNbrLayers; ++k)
+        std::memcpy(etat.data() + programme + 4 * (1 + 199 * k + PlaceDe(6).position), &v, 4);
+  };
+  const float suivant = std::nextafter(0.5f, 1.0f);
+  coupures(0.5f);
+  charge();
+  ASSERT_EQ(c->getParamNormalized(6), 0.5);
+  coupures(suivant);
+  charge();
+  EXPECT_EQ(c->getParamNormalized(6), static_cast<double>(suivant));
 }
 
 TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {

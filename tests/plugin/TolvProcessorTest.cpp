@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -392,7 +393,8 @@ TEST_F(Varnolt, StateRoundTripsByteForByteAndWrappedStatesLoad) {
 // A state holding 1.96 for index 52 (a layer float, which the loader takes
 // from -1 to 2) and -0.3 for index 6: the host reads 1 and 0, and so does the
 // processor's own record, from which the engine plays; in every layer, since
-// any of them can be the edited one.
+// any of them can be the edited one. A subnormal for index 155 (a keyboard
+// float) comes in as zero, in both keyboards.
 TEST_F(Varnolt, AStateValueOutsideTheHostsRangeComesInAsTheHostReadsIt) {
   auto i = Instance();
   Blocs(*i, 8);
@@ -401,6 +403,9 @@ TEST_F(Varnolt, AStateValueOutsideTheHostsRangeComesInAsTheHostReadsIt) {
     EcritFlottantA(etat, 1 + 199 * layer, 1.96f);
     EcritFlottantA(etat, 1 + 199 * layer + 28, -0.3f);
   }
+  constexpr int kModeClavier = 1593 + 4;  // index 155 in keyboard 0; keyboard 1 is 58 floats on
+  for (int clavier = 0; clavier < 2; ++clavier)
+    EcritFlottantA(etat, kModeClavier + 58 * clavier, std::numeric_limits<float>::min() / 10.0f);
   ASSERT_EQ(i->ChargeEtatProcesseur(etat), kResultOk);
   ASSERT_EQ(i->EtatVersControleur(etat), kResultOk);
   Blocs(*i, 60);  // the state is swapped in at the fade's silence
@@ -409,8 +414,11 @@ TEST_F(Varnolt, AStateValueOutsideTheHostsRangeComesInAsTheHostReadsIt) {
     EXPECT_EQ(FlottantA(apres, 1 + 199 * layer), 1.0f) << layer;
     EXPECT_EQ(FlottantA(apres, 1 + 199 * layer + 28), 0.0f) << layer;
   }
+  for (int clavier = 0; clavier < 2; ++clavier)
+    EXPECT_EQ(std::fpclassify(FlottantA(apres, kModeClavier + 58 * clavier)), FP_ZERO) << clavier;
   EXPECT_EQ(i->Controleur()->getParamNormalized(52), 1.0);
   EXPECT_EQ(i->Controleur()->getParamNormalized(6), 0.0);
+  EXPECT_EQ(i->Controleur()->getParamNormalized(155), 0.0);
 }
 
 TEST_F(Varnolt, RefusedStatesKeepTheCurrentState) {

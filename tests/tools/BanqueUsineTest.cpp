@@ -117,7 +117,13 @@ TEST(BanqueUsine, HoldsThirtyTwoProgramsTaggedForBrowsing) {
   std::map<std::string, std::set<std::string>> valeurs;
   std::set<std::string> noms;
   const char* cles[] = {"NOM_BANQUE", "NOM_AUTEUR", "NOM_PROJET", "NOM_GENRE", "NOM_TYPE", "NOM_FEELING"};
+  auto coeur = std::make_unique<tolv::CSyntheVorn>();
   for (int k = 0; k < n; ++k) {
+    // Whole to the library's scan, which passes over a program file cut short.
+    FILE* f = std::fopen(Chemin(k, ".prt").c_str(), "rb");
+    ASSERT_NE(f, nullptr) << k;
+    EXPECT_TRUE(coeur->ParametresEntiers(f)) << k;
+    std::fclose(f);
     const std::string texte = tolv::kit::LireFichier(Chemin(k, ".inf"));
     EXPECT_EQ(Tag(texte, "USINE"), "01") << k;
     EXPECT_EQ(std::atoi(Tag(texte, "NUMERO_PRESET").c_str()), k);

@@ -131,6 +131,75 @@ TEST_F(ChargementBibliotheque, MissingItemLeavesBothProgramsTheFactoryProgram) {
   }
 }
 
+// A parameter file cut short (a copy that stopped on a full disk) is passed
+// over by the scan as a damaged item is, and is not loaded; its files stay and
+// its number stays taken. A file that ends at a line end cannot be told from
+// an older file naming fewer values: it lists and loads as ever.
+TEST_F(ChargementBibliotheque, ParameterFileCutInsideALineIsPassedOverAndNotLoaded) {
+  Varie(P());
+  for (int genre : {1, 24, 41}) {
+    SCOPED_TRACE(genre);
+    const int numero = Sauve(genre, "Whole");
+    CGestionPreset* b = coeur->Bibliotheque(genre);
+    const std::string chemin = Fichier(genre, numero, ".prt");
+    const std::string ecrit = kit::LireFichier(chemin),
+                      tags = kit::LireFichier(Fichier(genre, numero, ".inf"));
+    ASSERT_EQ(ecrit.substr(ecrit.size() - 2), "#\n");  // as the writers end every record
+    // The second record, "!KEY#number#value#": where its fields and its line end.
+    const size_t debut = ecrit.find('\n') + 1, finLigne = ecrit.find('\n', debut);
+    const size_t apresNumero = ecrit.find('#', ecrit.find('#', debut) + 1) + 1;
+    ASSERT_LT(apresNumero, finLigne - 4);
+    // A program cut as the reported copy was: its first 2,000 bytes.
+    const size_t milieu = genre == 1 ? 2000 : ecrit.size() / 2;
+    ASSERT_LT(milieu, ecrit.size());
+    ASSERT_NE(ecrit[milieu - 1], '\n');
+    const std::string ancien = "!VERSION_PRESET#1.000000e+00#\n!VOLUME_GENERAL#2#5.000000e-01#\n";
+    struct Cas {
+      const char* nom;
+      std::string contenu;
+      bool entier;
+    };
+    const Cas cas[] = {
+        {"as written", ecrit, true},
+        {"cut in the middle", ecrit.substr(0, milieu), false},
+        {"cut inside a value", ecrit.substr(0, finLigne - 3), false},
+        {"cut after a record's number field", ecrit.substr(0, apresNumero), false},
+        {"cut before the line feed that ends a record", ecrit.substr(0, finLigne), false},
+        {"cut just after a record", ecrit.substr(0, finLigne + 1), true},
+        {"an older file naming one value", ancien, true},
+        {"the older file with CR LF line ends",
+         "!VERSION_PRESET#1.000000e+00#\r\n!VOLUME_GENERAL#2#5.0e-01#\r\n", true},
+        {"the older file ending in a CR", ancien.substr(0, ancien.size() - 1) + "\r", true},
+        {"the older file with NUL bytes after it", ancien + std::string(8, '\0'), false},
+        {"empty", "", true},
+    };
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(c.nom);
+      Ecrit(chemin, c.contenu);
+      coeur->InitImageDisquePresets();
+      EXPECT_EQ(b->RetourneIdentificateurParNum(numero) != -1, c.entier);
+      EXPECT_EQ(Arbre(genre).find("Whole #" + std::to_string(numero)) != std::string::npos, c.entier);
+      EXPECT_NE(b->RechercheNumeroLibre(), numero);  // no save lands on what is left
+      if (genre == 1) {
+        EXPECT_EQ(coeur->LecturePreset(numero), c.entier ? 0 : 1);
+      }
+      EXPECT_EQ(kit::LireFichier(chemin), c.contenu);
+      EXPECT_EQ(kit::LireFichier(Fichier(genre, numero, ".inf")), tags);
+    }
+    Ecrit(chemin, ecrit);
+    coeur->InitImageDisquePresets();
+  }
+
+  // Cut after the scan listed it: the load refuses it as it refuses a missing file.
+  Varie(P());
+  const int numero = Sauve(1, "Cut Later");
+  ASSERT_EQ(coeur->LecturePreset(numero), 0);
+  const PlacePreset place = Place(1, numero);
+  Ecrit(Fichier(1, numero, ".prt"), kit::LireFichier(Fichier(1, numero, ".prt")).substr(0, 2000));
+  EXPECT_EQ(coeur->ChangeGroupePreset(place.sousGroupe, place.groupe, place.position), 1);
+  EXPECT_EQ(coeur->LecturePreset(numero), 1);
+}
+
 TEST_F(ChargementBibliotheque, WheelFollowsTheJoystickRoutingsAndTheJoystickRests) {
   struct Cas {
     float joystick1, joystick2, molette, attendue;

@@ -221,6 +221,8 @@ TEST_F(Chargement, ValuesTheHostReadsComeInTheHostsRange) {
     size_t offset;
     float ecrit, lu;
   };
+  // A subnormal is a value no host or knob gives: it reads as zero, in range or not.
+  const float sousNormal = std::numeric_limits<float>::min() / 10.0f;
   const Cas cas[] = {
       {"index 52, layer D of program B", layer(kProgrammeB, 3, 0), 1.96f, 1.0f},
       {"index 6, layer A of program A", layer(kProgrammeA, 0, 28), -0.5f, 0.0f},
@@ -231,6 +233,9 @@ TEST_F(Chargement, ValuesTheHostReadsComeInTheHostsRange) {
       {"index 221, reference pitch", flottant(kProgrammeB, 3401), 120.0f, 50.0f},
       {"index 238, a sort code", 45928, 50.0f, 10.0f},
       {"index 243, filter oversampling", 46032, 7.0f, 2.0f},
+      {"index 155, a LOWER keyboard mode, subnormal", clavier(kProgrammeA, 0, 4), sousNormal, 0.0f},
+      {"index 6, layer B of program B, subnormal", layer(kProgrammeB, 1, 28), sousNormal, 0.0f},
+      {"index 221, reference pitch, negative subnormal", flottant(kProgrammeA, 3401), -sousNormal, 0.0f},
       {"a layer's volume (no host parameter)", layer(kProgrammeA, 2, 65), 3.5f, 3.5f},
       {"slot 3's source (no host parameter)", layer(kProgrammeB, 0, 155), 500.0f, 500.0f},
       {"a step velocity (no host parameter)", flottant(kProgrammeA, 2293), 2.5f, 2.5f},
@@ -244,6 +249,7 @@ TEST_F(Chargement, ValuesTheHostReadsComeInTheHostsRange) {
     float v = 0.0f;
     memcpy(&v, charge.data() + c.offset, 4);
     EXPECT_EQ(v, c.lu) << c.nom;
+    EXPECT_NE(std::fpclassify(v), FP_SUBNORMAL) << c.nom;  // whatever a thread's flush-to-zero makes of ==
   }
 
   // Every float of both programs at 1.96 (within the loader's bounds): whatever
