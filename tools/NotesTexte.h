@@ -180,16 +180,19 @@ inline int RefuseSortieEntree(const CLigneCommande& ligne, const std::string& so
 
 // The notes that play: those that start before the render's end, when the
 // render is `total` samples long and `echantillon` gives a start's sample.
-// Each one that starts later is named on standard error as not played.
+// Each note given that starts later is named on standard error as not played;
+// the demo phrase's own notes (`donnees` false) are only left out, since a
+// short render of it cuts it on purpose.
 template <typename Echantillon>
-size_t NotesJouees(const CLigneCommande& ligne, const std::vector<NoteTexte>& notes, long total, double duree,
-                   Echantillon echantillon) {
+size_t NotesJouees(const CLigneCommande& ligne, const std::vector<NoteTexte>& notes, bool donnees, long total,
+                   double duree, Echantillon echantillon) {
   size_t jouees = 0;
   for (const NoteTexte& n : notes) {
     if (echantillon(n.debut) < total) {
       ++jouees;
       continue;
     }
+    if (!donnees) continue;
     std::fprintf(stderr, "%s: note %d:%g:%g:%d starts at or after the end of the %g s render: not played\n",
                  ligne.Outil(), n.cle, n.debut, n.duree, n.velocite, duree);
   }

@@ -258,8 +258,9 @@ int main(int argc, char** argv) {
                             "one of the plug-in's parameter ids (tolv_hote info BUNDLE lists them)");
     std::vector<tolv::outils::NoteTexte> notes;
     for (const stNote& n : aJouer) notes.push_back({n.cle, n.debut, n.duree, n.velocite});
-    jouees = tolv::outils::NotesJouees(ligne, notes, std::lround(duree * frequence), duree,
-                                       [frequence](double debut) { return std::lround(debut * frequence); });
+    jouees =
+        tolv::outils::NotesJouees(ligne, notes, !options.notes.empty(), std::lround(duree * frequence), duree,
+                                  [frequence](double debut) { return std::lround(debut * frequence); });
   }
 
   CApplicationHote hote(boucle);

@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
   double duree = rendu.duree;
   const std::string& sortie = rendu.sortie;
   std::vector<Note>& notes = rendu.notes;
+  const bool notesDonnees = !notes.empty();
   if (notes.empty() && !motif.on) {  // a short demo phrase: an arpeggio and a chord
     const int arpege[] = {48, 55, 60, 64, 67, 72};
     for (int k = 0; k < 6; ++k) notes.push_back(Note{arpege[k], 0.2 * k, 0.35, 100});
@@ -285,7 +286,7 @@ int main(int argc, char** argv) {
   // over and over) that start within the render; a note given that starts
   // later is named as not played.
   const long total = static_cast<long>(duree * rate);
-  size_t joues = tolv::outils::NotesJouees(ligne, notes, total, duree,
+  size_t joues = tolv::outils::NotesJouees(ligne, notes, notesDonnees, total, duree,
                                            [rate](double debut) { return static_cast<long>(debut * rate); });
   if (motif.on)
     for (size_t k = 0; static_cast<double>(k) * 60.0 / motif.tempo < duree; ++k)
