@@ -963,6 +963,9 @@ class CSyntheVorn : public CClassePresetCallback {
   // ---- Preset-library helpers (library/CommandesChargement.cpp, library/CrochetsBibliotheque.cpp) ----
   // Refresh k: the editor's display after a change to the library of kind k.
   void RafraichitBibliotheque(int genre);
+  // The pattern and layer menus after the libraries looked for their current
+  // items again (`trouve`: what each library answered, by kind 1, 24, 41).
+  void MenusApresRecherche(const int trouve[3]);
   // The pattern or layer at a position of a sub-group of that library.
   void ChargeSequence(CGestionPreset* bibliotheque, int sousGroupe, int position);
   void ChargeLayer(CGestionPreset* bibliotheque, int sousGroupe, int position);

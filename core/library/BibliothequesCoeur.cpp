@@ -146,6 +146,13 @@ void CSyntheVorn::RechercheNumeroEnCours() {
     genreCourant_ = kGenres[k];
     if (bibliotheques_[k]) trouve[k] = bibliotheques_[k]->RechercheNumeroEnCours(1);
   }
+  MenusApresRecherche(trouve);
+}
+
+// A library that did not find its item filed it as a new one: its menu is
+// built again, or its places would be those of the list before. Otherwise
+// the menu only marks the item found.
+void CSyntheVorn::MenusApresRecherche(const int trouve[3]) {
   MiseAjourMenuPresetLayer(trouve[2] == 0 ? 1 : 0);
   MiseAjourMenuPresetSequencer(trouve[1] == 0 ? 1 : 0);
 }

@@ -157,11 +157,15 @@ void CSyntheVorn::InitImageDisqueRecherchePreset() {
   RafraichitBibliotheque(kTypeProgrammes);
 }
 
+// After an A/B switch: the pattern menu shows the pattern of the program
+// switched to, as after a program load, and lists it when it was filed here.
 void CSyntheVorn::MajAPartirNom() {
+  int trouve[3] = {0, 0, 0};
   for (int k = 0; k < 3; ++k) {
     genreCourant_ = kGenres[k];
-    if (bibliotheques_[k]) bibliotheques_[k]->MajAPartirNom(1);
+    if (bibliotheques_[k]) trouve[k] = bibliotheques_[k]->MajAPartirNom(1);
   }
+  MenusApresRecherche(trouve);
   RafraichitBibliotheque(kTypeProgrammes);
 }
 

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -1113,6 +1115,117 @@ TEST_F(VueEditeur, AFactoryProgramPickedAfterABSwitchesIsNeverSaved) {
   EXPECT_EQ(coeur->RetournePresetCourant(1), position + 1);
   EXPECT_STRNE(coeur->ProgrammeCourant().infoProgramme.nom, "Factory Tone 002");
   EXPECT_EQ(ecrits(), "");
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
+}
+
+// Through the controller: programs A and B hold different patterns, a factory
+// one and a user one; B starts with one the pattern library does not hold yet
+// (as a session made on another computer brings), which the first switch to
+// B files. Whatever A/B switches come, the pattern menu shows the pattern of
+// the program switched to: it lists it once and ticks it alone, and its Save
+// and Delete entries name it and are offered only for a user pattern.
+TEST_F(VueEditeur, ThePatternMenuFollowsEveryABSwitch) {
+  EXIGE_X();
+  IPlugView* v = c->controleur->createView(ViewType::kEditor);
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  CSyntheVorn* coeur = c->controleur->Coeur();
+  // Two factory patterns ("Factory Tone 000", "Factory Tone 001") and three
+  // user ones ("Bass 000", "Lead 001", "Pad 002"), each the default pattern.
+  essai::DossierTemp dossier;
+  std::string parametres;
+  {
+    CSyntheVorn source;
+    source.InitTotalePresetDefault(1);
+    source.SetPtrZoneChunk(0.0f);
+    char* tampon = nullptr;
+    size_t taille = 0;
+    FILE* f = open_memstream(&tampon, &taille);
+    ASSERT_NE(f, nullptr);
+    source.EcritureParametresSequencer(f);
+    std::fclose(f);
+    parametres.assign(tampon, taille);
+    std::free(tampon);
+  }
+  const std::string usine = dossier.Usine() + "Sequencer/",
+                    utilisateur = dossier.Utilisateur() + "Sequencer/";
+  for (const std::string& d : {usine, utilisateur}) std::filesystem::create_directories(d);
+  for (int n : {0, 1, 1000, 1001, 1002})
+    ASSERT_TRUE(
+        EcritItemLong(n < 1000 ? usine : utilisateur, n, parametres.data(), parametres.size(), 100 + n));
+  CGestionPreset* motifs = coeur->Bibliotheque(24);
+  motifs->SetPtInstall(usine.c_str(), utilisateur.c_str());
+  motifs->InitImageDisquePresets();
+  auto idle = [&] {
+    for (int i = 0; i < 3; ++i) app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  };
+  e->MiseAjourMenuPresetSequencer(1);
+  idle();
+  auto clic = [&](int tag) {
+    ui::CControl* k = Controle(e->getFrame(), tag);
+    ASSERT_NE(k, nullptr) << tag;
+    k->setValue(1.f);
+    e->valueChanged(k);
+    idle();
+  };
+  CChoix* menu = e->menuSequencer();
+  // The menu's entry titled `titre`, -1 when it has none.
+  auto fixe = [&](const std::string& titre) {
+    for (int k = 0; k < menu->getNbEntries(); ++k)
+      if (menu->getEntry(k)->getTitle() == titre) return k;
+    return -1;
+  };
+  // Picks a pattern in the menu's list, as a click does.
+  auto choisit = [&](const std::string& nom) {
+    ui::COptionMenu* liste = menu->getSubMenu(0);
+    ASSERT_NE(liste, nullptr) << e->DumpMenus(386);
+    for (int k = 0; k < liste->getNbEntries(); ++k)
+      if (liste->getEntry(k)->getTitle() == " " + nom) {
+        menu->choisit(liste, k);
+        idle();
+        return;
+      }
+    FAIL() << nom << " not listed\n" << e->DumpMenus(386);
+  };
+  // The menu as the pattern `nom` of the program switched to has it.
+  auto montre = [&](const std::string& nom, bool deUsine) {
+    ui::COptionMenu* liste = menu->getSubMenu(0);
+    ASSERT_NE(liste, nullptr) << e->DumpMenus(386);
+    int listes = 0;
+    for (int k = 0; k < liste->getNbEntries(); ++k) {
+      const bool lui = liste->getEntry(k)->getTitle() == " " + nom;
+      listes += lui;
+      EXPECT_EQ(liste->getEntry(k)->isChecked(), lui) << k << "\n" << e->DumpMenus(386);
+    }
+    EXPECT_EQ(listes, 1) << nom << "\n" << e->DumpMenus(386);
+    for (const char* action : {"Save : ", "Delete : "}) {
+      const int k = fixe(action + nom);
+      ASSERT_GE(k, 0) << action << nom << "\n" << e->DumpMenus(386);
+      EXPECT_EQ(menu->getEntry(k)->isEnabled(), !deUsine) << action << nom;
+    }
+  };
+
+  choisit("Factory Tone 001");  // into A
+  montre("Factory Tone 001", true);
+  clic(481);
+  montre("- Init -", false);
+  choisit("Lead 001");  // into B
+  montre("Lead 001", false);
+
+  struct Cas {
+    std::vector<int> bascules;  // 481 takes B, 480 takes A
+    bool b;
+  };
+  for (const Cas& cas : {Cas{{480}, false}, Cas{{481}, true}, Cas{{480, 481, 480}, false},
+                         Cas{{481, 481}, true}, Cas{{480, 480}, false}}) {
+    SCOPED_TRACE(cas.b ? "in B" : "in A");
+    for (int tag : cas.bascules) clic(tag);
+    ASSERT_EQ(coeur->getParameter(481) > 0.5f, cas.b);
+    montre(cas.b ? "Lead 001" : "Factory Tone 001", !cas.b);
+  }
   v->removed();
   v->setFrame(nullptr);
   v->release();
