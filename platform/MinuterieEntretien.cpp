@@ -34,13 +34,13 @@ CMinuterieEntretien::CMinuterieEntretien() = default;
 
 CMinuterieEntretien::~CMinuterieEntretien() { Arrete(); }
 
-void CMinuterieEntretien::Demarre(uint32 periode, Rappel r, void* d) {
+void CMinuterieEntretien::Demarre(uint32 periode, Rappel r, void* d, FUnknown* contexte) {
   Arrete();
   if (!r) return;
   rappel_ = r;
   donnees_ = d;
   periodeMs_ = periode < 1 ? 1 : periode;
-  DemarreFil();
+  UtiliseContexte(contexte);  // the loop, or the thread without one
 }
 
 bool CMinuterieEntretien::UtiliseContexte(FUnknown* contexte) {

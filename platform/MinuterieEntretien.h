@@ -35,9 +35,11 @@ class CMinuterieEntretien {
   CMinuterieEntretien(const CMinuterieEntretien&) = delete;
   CMinuterieEntretien& operator=(const CMinuterieEntretien&) = delete;
 
-  // Starts ticking every periodeMs (at least 1), first tick at once, on the
-  // module's thread until UtiliseContexte finds a run loop. Restarts when running.
-  void Demarre(Steinberg::uint32 periodeMs, Rappel rappel, void* donnees);
+  // Starts ticking every periodeMs (at least 1), first tick at once: on the run
+  // loop `contexte` offers (as UtiliseContexte), else on the module's thread
+  // until UtiliseContexte finds one. Restarts when running.
+  void Demarre(Steinberg::uint32 periodeMs, Rappel rappel, void* donnees,
+               Steinberg::FUnknown* contexte = nullptr);
 
   // Main thread. Moves the ticks onto the run loop that `contexte` offers and
   // returns true; without one (or with a null context, as at terminate) the ticks

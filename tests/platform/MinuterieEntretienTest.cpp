@@ -88,6 +88,33 @@ TEST(MinuterieEntretien, MovesToTheHostRunLoopAndBack) {
   EXPECT_NE(c.fil.load(), std::this_thread::get_id());
 }
 
+// Started with a context that offers a run loop, it ticks there from the first
+// tick on: no tick in real time on a thread of its own, only the loop's clock.
+TEST(MinuterieEntretien, StartsOnTheRunLoopOfTheContextItIsGiven) {
+  hote::CApplicationHote hote(true);
+  CMinuterieEntretien m;
+  Compteur c;
+  c.minuterie = &m;
+  m.Demarre(3, Compteur::Tic, &c, &hote);
+  EXPECT_TRUE(m.SurBoucleHote());
+  EXPECT_EQ(hote.Boucle().NombreMinuteries(), 1);
+  EXPECT_EQ(c.tics.load(), 1);  // at once, on the starting thread
+  EXPECT_EQ(c.fil.load(), std::this_thread::get_id());
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(c.tics.load(), 1);
+  hote.Boucle().Avance(30.0);
+  EXPECT_EQ(c.tics.load(), 11);
+  EXPECT_EQ(c.fil.load(), std::this_thread::get_id());
+
+  // A context without a run loop: the module's thread.
+  hote::CApplicationHote sansBoucle(false);
+  m.Demarre(3, Compteur::Tic, &c, &sansBoucle);
+  EXPECT_FALSE(m.SurBoucleHote());
+  EXPECT_EQ(hote.Boucle().NombreMinuteries(), 0);
+  ASSERT_TRUE(Attend(c, 13));
+  EXPECT_NE(c.fil.load(), std::this_thread::get_id());
+}
+
 TEST(MinuterieEntretien, StoppingOnTheLoopUnregisters) {
   hote::CApplicationHote hote(true);
   Compteur c;
