@@ -32,9 +32,9 @@ TolvVST3::TolvVST3() : etat_(static_cast<size_t>(CSyntheVorn::GetSizeChunk())) {
   coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
                           DossierUsinePresets(plateforme::CheminBundle()).c_str());
   coeur_->SyntheVornInitConst(nullptr, this);
-  // The state offered from now on is the programmed starting program.
+  // The state offered from now on is the programmed starting program. The
+  // housekeeping waits for initialize (see there).
   coeur_->ProgrammationDepart();
-  minuterie_.Demarre(kPeriodeEntretienMs, TimerProc, this);
 }
 
 TolvVST3::~TolvVST3() {
@@ -49,7 +49,13 @@ tresult PLUGIN_API TolvVST3::initialize(FUnknown* context) {
   if (r != kResultOk) return r;
   addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
   addEventInput(STR16("Event In"), 1);
-  minuterie_.UtiliseContexte(context);
+  // The housekeeping starts here, on the host's run loop when it offers one.
+  // Ticks on a thread of the module before initialize would run in real time:
+  // on a loaded machine the first 10-tick pass (the engine's full
+  // reprogramming, which draws the voices' spread from the process-wide random
+  // sources) would come before the controller's start-up instead of after it,
+  // and the instance would sound otherwise.
+  minuterie_.Demarre(kPeriodeEntretienMs, TimerProc, this, context);
   return kResultOk;
 }
 

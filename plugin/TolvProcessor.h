@@ -17,11 +17,12 @@
 //   block; the next block ends that.
 // - Main thread: creation, setup, state, notify (the controller's messages,
 //   turned into the core's commands) and the 3 ms housekeeping tick. The tick
-//   runs on the host's run loop when the host offers one, otherwise on a thread
-//   of the module; either way it holds the timer's lock, which notify, setState
-//   and getState take too, so those never overlap. A tick on the module's own
-//   thread sends nothing (messages belong to the host's main thread): the
-//   reports it would send go out from the next notify instead.
+//   runs from initialize on: on the host's run loop when the host offers one,
+//   otherwise on a thread of the module; either way it holds the timer's lock,
+//   which notify, setState and getState take too, so those never overlap. A
+//   tick on the module's own thread sends nothing (messages belong to the
+//   host's main thread): the reports it would send go out from the next
+//   notify instead.
 // - What the core reports through CMiseAJourController may come from the audio
 //   thread; it only sets atomic flags and values, sent from the main thread.
 // - The chunk-transfer state (host automation of the program's values dropped

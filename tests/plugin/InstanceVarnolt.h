@@ -20,9 +20,9 @@ namespace tolv::vst::test {
 const std::string& DossierDonnees();
 
 // How a host starts an instance: initialize at once with its run loop offered,
-// initialize late (a loaded machine: the processor's first ticks run on the
-// module's own thread meanwhile), or no run loop offered at all (every tick on
-// the module's thread).
+// initialize late (a loaded machine: the processor's housekeeping waits for
+// initialize meanwhile), or no run loop offered at all (every tick on the
+// module's thread).
 struct stDepartHote {
   const char* nom;
   int attenteInitializeMs;

@@ -70,9 +70,10 @@ class Son : public Varnolt {
     return i->EtatProcesseur();
   }
   // A phrase of notes played into a fresh first instance at 48 kHz in blocks
-  // of `bloc`; `avant(instance, debut)` runs before each block.
+  // of `bloc`, started as `depart` says; `avant(instance, debut)` runs before each block.
   std::vector<float> Phrase(int32 bloc, int total,
-                            const std::function<void(hote::CInstanceVst3&, int)>& avant);
+                            const std::function<void(hote::CInstanceVst3&, int)>& avant,
+                            const stDepartHote& depart = kDepartsHote[0]);
   // Renders the phrase with `change` made inside it at every block size: the
   // renders agree bit for bit, the first leaves the unchanged phrase `sans` at
   // sample `changement`, and after the silence the new sound is darker.
@@ -187,7 +188,8 @@ std::vector<float> RenduFrais(const std::function<std::vector<float>()>& rendu) 
 }
 
 std::vector<float> Son::Phrase(int32 bloc, int total,
-                               const std::function<void(hote::CInstanceVst3&, int)>& avant) {
+                               const std::function<void(hote::CInstanceVst3&, int)>& avant,
+                               const stDepartHote& depart) {
   struct Note {
     int temps;
     int16 cle;
@@ -199,7 +201,7 @@ std::vector<float> Son::Phrase(int32 bloc, int total,
       {15000, 72, false}, {17777, 48, false}, {18000, 55, true},  {21000, 55, false},
       {23001, 62, true},  {24500, 65, true},  {27000, 62, false}, {28999, 65, false}};
   return RenduFrais([&] {
-    auto i = Instance(48000.0);
+    auto i = Instance(depart, 48000.0);
     i->Parametre(kSawOsc1, 0, 1.0);
     std::vector<float> y;
     while (static_cast<int>(y.size()) < total) {
@@ -244,20 +246,28 @@ void Son::MemeRenduAChaqueBloc(int total, int changement, const std::vector<floa
 
 // A phrase of notes played into a fresh instance comes out the same, sample for
 // sample, whatever block size the host renders it with: every event reaches
-// the engine at the frame start its time gives, counted from activation.
+// the engine at the frame start its time gives, counted from activation. How
+// long the host takes to initialize the instance changes nothing either: the
+// housekeeping, whose first 10-tick pass reprograms the engine, starts with
+// initialize. (Without a run loop the ticks run in real time: left out.)
 TEST_F(Son, APhraseRendersTheSameAtEveryBlockSize) {
   constexpr int kTotal = 26000;
   std::vector<float> reference;
-  for (int32 bloc : {128, 32, 64, 256, 512, 1024}) {
-    SCOPED_TRACE(bloc);
-    const std::vector<float> x = Phrase(bloc, kTotal, [](hote::CInstanceVst3&, int) {});
-    ASSERT_EQ(x.size(), static_cast<size_t>(kTotal));
-    if (reference.empty()) {
-      reference = x;
-      EXPECT_GT(kit::Crete(x), 0.01);
-      continue;
+  for (const stDepartHote& depart : kDepartsHote) {
+    if (!depart.boucle) continue;
+    SCOPED_TRACE(depart.nom);
+    for (int32 bloc : {128, 32, 64, 256, 512, 1024}) {
+      SCOPED_TRACE(bloc);
+      const std::vector<float> x = Phrase(
+          bloc, kTotal, [](hote::CInstanceVst3&, int) {}, depart);
+      ASSERT_EQ(x.size(), static_cast<size_t>(kTotal));
+      if (reference.empty()) {
+        reference = x;
+        EXPECT_GT(kit::Crete(x), 0.01);
+        continue;
+      }
+      EXPECT_EQ(PremiereDifference(x, reference), x.size()) << "first differing sample";
     }
-    EXPECT_EQ(PremiereDifference(x, reference), x.size()) << "first differing sample";
   }
 }
 
