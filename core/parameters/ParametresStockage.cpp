@@ -463,6 +463,11 @@ void CSyntheVorn::SelectionClavier(int index, float v) {
   clavierCourant_ = clavier;
   EcritFlottant(p, kPosSelectVoice, static_cast<float>(clavier));
   layerCourant_ = clavier == 1 ? 7 : 0;
+  // The layer library edits the current layer's tag record: left on the layer
+  // before, a program load would file that layer's name with this one's sound.
+  // Every road comes here (a click, a host value, the full reprogramming's
+  // re-store after a load or an A/B switch).
+  LayerBibliothequeChange();
   for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = (clavier == 1) == (k >= 4);
   MessageMiseAjourCurrentVoiceEdit();
 }

@@ -13,8 +13,8 @@ void CSyntheVorn::SetVoiceEditSelect(const int* selection, int layer) {
   for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selection[k] != 0;
   if (layer >= 0 && layer < kNbrLayers) layerCourant_ = layer;
   etatPublie_.layerEdite.store(layerCourant_, std::memory_order_relaxed);
-  // The processor's libraries take the new layer's record from the main thread.
-  if (moteur_ == nullptr) PointeBibliotheques();
+  // The layer library follows the edited layer (the processor's at its libraries' next catch-up).
+  LayerBibliothequeChange();
 }
 
 // The controller's MIDI mapping table and the host follow the core's maps.

@@ -198,6 +198,10 @@ void CSyntheVorn::ProgrammationDepart() {
   if (emprunte) {
     moteur_ = nullptr;
     emprunte->Fin();
+    // The pass's stores only noted what they ask of the libraries, as a
+    // processor's do (the current layer moved with the keyboard selection):
+    // a core without engine carries it out now.
+    if (bibliothequesEnRetard_.exchange(0, std::memory_order_acq_rel)) SuitBibliotheques();
   }
   changementProgramme_ = changement;
   attenteReprogrammation_.store(attente, std::memory_order_release);

@@ -119,6 +119,29 @@ TEST(Demarrage, TheStartingProgramIsTheProgrammedOne) {
   for (int p = 0; p < kNbrMarques; ++p) EXPECT_EQ(sans->getParameter(p), c->getParameter(p)) << p;
 }
 
+// A starting program that plays UPPER: the programming pass re-stores its
+// keyboard selection and layer H becomes the current layer. A core without
+// engine, which programs a borrowed one and has no housekeeping to catch its
+// libraries up, has its layer library on layer H's record when the pass ends.
+TEST(Demarrage, TheLayerLibraryEndsTheStartingPassOnTheCurrentLayer) {
+  DossierTemp d;
+  for (bool moteur : {false, true}) {
+    SCOPED_TRACE(moteur ? "processor" : "controller");
+    auto c = CoeurDemarre(d.Utilisateur(), "", moteur);
+    ParamProgramme_2_0& p = c->ProgrammeCourant();
+    EcritFlottant(p, kPosSelectUpperFlottant, 1.0f);
+    EcritFlottant(p, kPosSelectLowerFlottant, 0.0f);
+    CopieChamp(p.infoLayers[7].nom, 64, "Layer H");
+    ASSERT_EQ(c->LayerCourant(), 0);
+    c->ProgrammationDepart();
+    EXPECT_EQ(c->LayerCourant(), 7);
+    if (moteur)
+      for (int t = 0; t < 30; ++t) c->IdleFunctionNonGUI();  // its next housekeeping pass
+    EXPECT_EQ(c->InfoBibliotheque(2), &p.infoLayers[7]);
+    EXPECT_STREQ(c->Bibliotheque(41)->RetourneNomChampCourant(kChampNom), "Layer H");
+  }
+}
+
 TEST(Demarrage, AStartingCoreVoidsOnlyANoticeLeftByAnEarlierRun) {
   DossierTemp d;
   std::filesystem::create_directories(d.Utilisateur());

@@ -2,6 +2,7 @@
 // saved and announced, the other instance reloads it once, and nobody wakes
 // anybody again; a map that cannot be saved stays to be saved, and says so once.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,58 @@ TEST(Entretien, ProcessorLibrariesFollowTheABSwitchAtTheNextPass) {
   EXPECT_EQ(processeur->InfoBibliotheque(0), &z.programmes[1].infoProgramme);
   EXPECT_STREQ(programmes.RetourneNomChampCourant(kChampNom), "Program B");
   EXPECT_EQ(processeur->RetourneUsineCourant(1), 1);
+}
+
+// The processor's current layer moves on its audio thread: by the keyboard
+// selection (a host value, an editor edit, the full reprogramming of a
+// program swapped in, which re-stores the program's selection) and by the
+// editor's layer selection. Whichever moved it, the layer library takes that
+// layer's tag record and tags at the next pass, with the other stores' requests.
+TEST(Entretien, ProcessorLayerLibraryFollowsTheCurrentLayerAtTheNextPass) {
+  DossierTemp d;
+  auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
+  for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
+  ParamProgramme_2_0 recu = processeur->ProgrammeCourant();
+  for (int k = 0; k < kNbrLayers; ++k) {
+    const char lettre[2] = {static_cast<char>('A' + k), '\0'};
+    CopieChamp(processeur->ProgrammeCourant().infoLayers[k].nom, 64,
+               (std::string("Layer ") + lettre).c_str());
+    CopieChamp(recu.infoLayers[k].nom, 64, (std::string("Received ") + lettre).c_str());
+  }
+  EcritFlottant(recu, kPosSelectUpperFlottant, 1.0f);  // UPPER
+  EcritFlottant(recu, kPosSelectLowerFlottant, 0.0f);
+  CGestionPreset& layers = *processeur->Bibliotheque(41);
+  const int selection[kNbrLayers] = {0, 0, 0, 0, 0, 1, 0, 0};
+
+  struct Route {
+    const char* quoi;
+    std::function<void()> fait;
+    int layer;
+    const char* nom;
+  };
+  const Route routes[] = {
+      {"host UPPER", [&] { processeur->ParametreHote(149, 1.0f); }, 7, "Layer H"},
+      {"editor LOWER", [&] { processeur->ParametreEditeur(150, 1.0f); }, 0, "Layer A"},
+      {"editor LOWER off", [&] { processeur->ParametreEditeur(150, 0.0f); }, 7, "Layer H"},
+      {"layer selection", [&] { processeur->SelectionEditeur(5, selection); }, 5, "Layer F"},
+      {"host LOWER", [&] { processeur->ParametreHote(150, 1.0f); }, 0, "Layer A"},
+      {"program with UPPER", [&] { processeur->ProgrammeRecu(&recu); }, 7, "Received H"},
+  };
+  std::vector<float> l(512), r(512);
+  float* s[2] = {l.data(), r.data()};
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.quoi);
+    const InfoPreset* avant = processeur->InfoBibliotheque(2);
+    route.fait();
+    processeur->processReplacing(nullptr, s, 512);
+    EXPECT_EQ(processeur->InfoBibliotheque(2), avant);  // the blocks leave the library alone
+    // A swap waits for the fade's silence; its reprogramming runs at the next frame start.
+    for (int b = 0; b < 40; ++b) processeur->processReplacing(nullptr, s, 512);
+    ASSERT_EQ(processeur->LayerCourant(), route.layer);
+    for (int t = 0; t < 30; ++t) processeur->IdleFunctionNonGUI();
+    EXPECT_EQ(processeur->InfoBibliotheque(2), &processeur->ProgrammeCourant().infoLayers[route.layer]);
+    EXPECT_STREQ(layers.RetourneNomChampCourant(kChampNom), route.nom);
+  }
 }
 
 // Another instance saved programs: the rescan after its notice finds the
