@@ -26,9 +26,10 @@ options=(-DCMAKE_BUILD_TYPE=Release -DTOLV_TESTS=ON -DTOLV_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dossier=build/asan
   options=(-DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_TESTS=ON -DTOLV_BENCH=OFF)
-  # The leak checker ignores what fontconfig keeps for the life of the process;
+  # The leak checker ignores what fontconfig keeps for the life of the process,
+  # without a word (the tools' tests read their standard error line by line);
   # the user's own LSAN_OPTIONS join the suppressions.
-  export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 elif [ "${1:-}" = "--tsan" ]; then
   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_TSAN=ON -DTOLV_BENCH=OFF >/dev/null
   cmake --build build/tsan -j"$(nproc)" --target test_core_runtime
