@@ -11,10 +11,12 @@
 
 namespace tolv {
 
+// An empty string when no memory stream opens (every writer writes something).
 inline std::string EcritFichier(CSyntheVorn& coeur, int genre) {
   char* tampon = nullptr;
   size_t taille = 0;
   FILE* f = open_memstream(&tampon, &taille);
+  if (f == nullptr) return {};
   coeur.SetGenreCourant(genre);
   coeur.EcritureParametres(f);
   fclose(f);

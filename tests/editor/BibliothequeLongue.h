@@ -14,6 +14,7 @@
 
 #include "core/SyntheVorn.h"
 #include "presets/InfoPreset.h"
+#include "tests/core/FluxMemoire.h"
 
 namespace tolv {
 
@@ -47,6 +48,15 @@ inline bool EcritItemLong(const std::string& dossier, int numero, const char* pa
   return std::fclose(f) == 0 && ok;
 }
 
+// The parameter file of the default program as a core files an item of its
+// library `genre` (1 a program, 24 a pattern); empty when it cannot be written.
+inline std::string ParametresParDefaut(int genre) {
+  CSyntheVorn coeur;
+  coeur.InitTotalePresetDefault(1);
+  coeur.SetPtrZoneChunk(0.0f);
+  return EcritFichier(coeur, genre);
+}
+
 // Writes the tree under `racine` (which ends with "/"); false when a file
 // could not be written. Items are identified from `premierIdentifiant` on
 // (two libraries meant to exchange items need different ones).
@@ -54,20 +64,8 @@ inline bool EcritBibliothequeLongue(const std::string& racine, int usine, int ut
                                     int premierIdentifiant = 1) {
   for (const char* d : {"Factory/Sequencer", "Factory/Layer", "User/Sequencer", "User/Layer"})
     std::filesystem::create_directories(racine + d);
-  std::string parametres;
-  {
-    CSyntheVorn coeur;
-    coeur.InitTotalePresetDefault(1);
-    coeur.SetPtrZoneChunk(0.0f);
-    char* tampon = nullptr;
-    size_t taille = 0;
-    FILE* f = open_memstream(&tampon, &taille);
-    if (f == nullptr) return false;
-    coeur.EcritureParametresGen(f, 0);
-    std::fclose(f);
-    parametres.assign(tampon, taille);
-    std::free(tampon);
-  }
+  const std::string parametres = ParametresParDefaut(1);
+  if (parametres.empty()) return false;
   bool ok = true;
   for (int n = 0; n < usine; ++n)
     ok =

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -61,6 +60,42 @@ int NombreFils() {
   }
   return n;
 }
+
+// The first control of a tag under a container.
+ui::CControl* Controle(ui::CViewContainer* c, int tag) {
+  for (int i = 0; c && i < c->getNbViews(); ++i) {
+    ui::CView* v = c->getView(i);
+    auto* k = dynamic_cast<ui::CControl*>(v);
+    if (k && k->getTag() == tag) return k;
+    if (ui::CControl* r = Controle(dynamic_cast<ui::CViewContainer*>(v), tag)) return r;
+  }
+  return nullptr;
+}
+
+// How many entries of a menu are titled `titre`, and the first one's index (-1 for none).
+int NombreEntrees(const ui::COptionMenu* menu, const std::string& titre) {
+  int n = 0;
+  for (int k = 0; k < menu->getNbEntries(); ++k) n += menu->getEntry(k)->getTitle() == titre;
+  return n;
+}
+int IndexEntree(const ui::COptionMenu* menu, const std::string& titre) {
+  for (int k = 0; k < menu->getNbEntries(); ++k)
+    if (menu->getEntry(k)->getTitle() == titre) return k;
+  return -1;
+}
+
+// A/B switches clicked in turn (481 takes B, 480 takes A), and whether the
+// program they leave played is B.
+struct stBascules {
+  std::vector<int> tags;
+  bool b;
+};
+
+// Where a save filed the current program and its current layer.
+struct stSauves {
+  int sg, g, pos;         // the program's sub-group, group and position
+  int sgLayer, posLayer;  // the layer item's sub-group and position
+};
 
 // One controller as a host sets it up, with its handler and a recording
 // connection towards the processor.
@@ -135,6 +170,68 @@ class VueEditeur : public ::testing::Test {
     Entree(v, XCB_BUTTON_RELEASE, 1, 0, 0);
   }
 
+  // The editor as a host opens it in `parent`; null when it refuses.
+  TolvEditorView* Ouvre(uint32_t parent) {
+    auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
+    v->setFrame(&cadre);
+    if (v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID) == kResultTrue) return v;
+    v->setFrame(nullptr);
+    v->release();
+    return nullptr;
+  }
+  // And as the host closes it.
+  static void Ferme(IPlugView* v) {
+    v->removed();
+    v->setFrame(nullptr);
+    v->release();
+  }
+  // `n` idle periods of the run loop.
+  void Passes(int n) {
+    for (int k = 0; k < n; ++k) app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+  }
+  // A click that leaves the control of `tag` at `valeur`, as the editor takes
+  // it, and the idles that carry its consequences.
+  void Clic(SyntheVornEdit* e, int tag, float valeur) {
+    ui::CControl* k = Controle(e->getFrame(), tag);
+    ASSERT_NE(k, nullptr) << tag;
+    k->setValue(valeur);
+    e->valueChanged(k);
+    Passes(3);
+  }
+  // A push button pressed and let go.
+  void Pousse(SyntheVornEdit* e, int tag) {
+    Clic(e, tag, 1.f);
+    Clic(e, tag, 0.f);
+  }
+
+  // The controller core's current program saved under `nom`, and its current
+  // layer saved as a layer item of the same name.
+  void SauveProgrammeEtLayer(const char* nom, stSauves* s) {
+    CSyntheVorn& coeur = *c->controleur->Coeur();
+    coeur.ChangeNomPreset(1, nom);
+    ASSERT_EQ(coeur.NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+    const CGestionPreset& programmes = *coeur.Bibliotheque(1);
+    s->sg = programmes.RetourneGroupeCourant(kNiveauSousGroupe);
+    s->g = programmes.RetourneGroupeCourant(kNiveauGroupe);
+    s->pos = programmes.RetournePresetCourant();
+    coeur.ChangeNomPreset(41, nom);
+    ASSERT_EQ(coeur.NouveauPreset(41, 0), CGestionPreset::kSauveOk);
+    const CGestionPreset& layers = *coeur.Bibliotheque(41);
+    s->sgLayer = layers.RetourneGroupeCourant(kNiveauSousGroupe);
+    s->posLayer = layers.RetournePresetCourant();
+  }
+  // The state another instance hands its host, with parameter `index` at `valeur`.
+  static void EtatAutreInstance(int index, float valeur, std::vector<uint8_t>* etat) {
+    CSyntheVorn autre(0);
+    autre.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
+    ASSERT_TRUE(autre.SyntheVornInitConst(nullptr, nullptr));
+    autre.setParameter(index, valeur);
+    etat->assign(static_cast<size_t>(CSyntheVorn::GetSizeChunk()) + 1024, 0);
+    const int n = autre.CopieEtat(etat->data(), static_cast<int>(etat->size()));
+    ASSERT_GT(n, 0);
+    etat->resize(static_cast<size_t>(n));
+  }
+
   // The controller core's program library over a folder of its own (5 factory
   // and 20 user programs), read at once.
   bool BibliothequeSur(const essai::DossierTemp& dossier) {
@@ -142,6 +239,23 @@ class VueEditeur : public ::testing::Test {
     CGestionPreset* b = c->controleur->Coeur()->Bibliotheque(1);
     b->SetPtInstall(dossier.Usine().c_str(), dossier.Utilisateur().c_str());
     b->InitImageDisquePresets();
+    return true;
+  }
+  // The controller core's pattern library over a folder of its own: two
+  // factory patterns ("Factory Tone 000", "Factory Tone 001") and three user
+  // ones ("Bass 000", "Lead 001", "Pad 002"), each the default pattern, read at once.
+  bool MotifsSur(const essai::DossierTemp& dossier) {
+    const std::string parametres = ParametresParDefaut(24);
+    if (parametres.empty()) return false;
+    const std::string usine = dossier.Usine() + "Sequencer/",
+                      utilisateur = dossier.Utilisateur() + "Sequencer/";
+    for (const std::string& d : {usine, utilisateur}) std::filesystem::create_directories(d);
+    for (int n : {0, 1, 1000, 1001, 1002})
+      if (!EcritItemLong(n < 1000 ? usine : utilisateur, n, parametres.data(), parametres.size(), 100 + n))
+        return false;
+    CGestionPreset* motifs = c->controleur->Coeur()->Bibliotheque(24);
+    motifs->SetPtInstall(usine.c_str(), utilisateur.c_str());
+    motifs->InitImageDisquePresets();
     return true;
   }
 
@@ -329,24 +443,11 @@ TEST_F(VueEditeur, TheHostHearsOnceOfEveryChangeItDidNotMake) {
   // A dark filter in every layer, saved as a program and as a layer item.
   const int place = PlaceDe(kCoupure).position;
   for (Layer_1_0& l : coeur.ProgrammeCourant().layers) l.valeurs[place] = 0.05f;
-  coeur.ChangeNomPreset(1, "Announced Dark");
-  ASSERT_EQ(coeur.NouveauPreset(1, 0), CGestionPreset::kSauveOk);
-  const CGestionPreset& programmes = *coeur.Bibliotheque(1);
-  const int sg = programmes.RetourneGroupeCourant(kNiveauSousGroupe);
-  const int g = programmes.RetourneGroupeCourant(kNiveauGroupe);
-  const int pos = programmes.RetournePresetCourant();
-  coeur.ChangeNomPreset(41, "Announced Dark");
-  ASSERT_EQ(coeur.NouveauPreset(41, 0), CGestionPreset::kSauveOk);
-  const CGestionPreset& layers = *coeur.Bibliotheque(41);
-  const int sgLayer = layers.RetourneGroupeCourant(kNiveauSousGroupe),
-            posLayer = layers.RetournePresetCourant();
+  stSauves s;
+  ASSERT_NO_FATAL_FAILURE(SauveProgrammeEtLayer("Announced Dark", &s));
   // The state of another instance whose filter is half open.
-  CSyntheVorn autre(0);
-  autre.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
-  ASSERT_TRUE(autre.SyntheVornInitConst(nullptr, nullptr));
-  autre.setParameter(kCoupure, 0.5f);
-  std::vector<uint8_t> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()) + 1024);
-  etat.resize(static_cast<size_t>(autre.CopieEtat(etat.data(), static_cast<int>(etat.size()))));
+  std::vector<uint8_t> etat;
+  ASSERT_NO_FATAL_FAILURE(EtatAutreInstance(kCoupure, 0.5f, &etat));
 
   struct stCas {
     const char* nom;
@@ -355,12 +456,12 @@ TEST_F(VueEditeur, TheHostHearsOnceOfEveryChangeItDidNotMake) {
     int geste;  // the host parameter of the musician's own gesture, -1 for none
   };
   const stCas cas[] = {
-      {"a layer picked through FIND", nullptr, [&] { v->CopyPatchPreset(sg, g, pos, 0); }, -1},
-      {"a layer picked in the browser", nullptr, [&] { v->ChangeGroupePresetLayer(sgLayer, 0, posLayer); },
-       -1},
-      {"a preset picked in a menu", nullptr, [&] { v->ChangeGroupePreset(sg, g, pos); }, -1},
+      {"a layer picked through FIND", nullptr, [&] { v->CopyPatchPreset(s.sg, s.g, s.pos, 0); }, -1},
+      {"a layer picked in the browser", nullptr,
+       [&] { v->ChangeGroupePresetLayer(s.sgLayer, 0, s.posLayer); }, -1},
+      {"a preset picked in a menu", nullptr, [&] { v->ChangeGroupePreset(s.sg, s.g, s.pos); }, -1},
       {"a preset picked in the browser", nullptr,
-       [&] { v->LecturePresetMaj(1, programmes.SelectionPreset(sg, g, pos)); }, -1},
+       [&] { v->LecturePresetMaj(1, coeur.Bibliotheque(1)->SelectionPreset(s.sg, s.g, s.pos)); }, -1},
       {"a step to the next preset", [&] { v->setParameterAutomated(127, 0.25f); },
        [&] { v->setParameterAutomated(127, 0.75f); }, 127},
       {"a random patch", [&] { v->setParameterAutomated(391, 0.25f); },
@@ -467,12 +568,11 @@ ui::CControl* Bouton(SyntheVornEdit& e, int tag, ui::CPoint* centre) {
 // window reaches the host as one gesture.
 TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
   EXIGE_X();
-  IPlugView* v = c->controleur->createView(ViewType::kEditor);
-  v->setFrame(&cadre);
-  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
   app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
   ui::CPoint centre;
-  ui::CControl* coupure = Bouton(*static_cast<TolvEditorView*>(v)->Editeur(), 6, &centre);
+  ui::CControl* coupure = Bouton(*v->Editeur(), 6, &centre);
   ASSERT_NE(coupure, nullptr);
   ASSERT_EQ(coupure->getTag(), 6);
   for (const double valeur : {0.3, 0.85}) {
@@ -483,14 +583,9 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
   }
   // A state the host loads (a program change of the host's) moves it too.
   {
-    CSyntheVorn autre(0);
-    autre.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
-    ASSERT_TRUE(autre.SyntheVornInitConst(nullptr, nullptr));
-    autre.setParameter(6, 0.2f);
-    std::vector<uint8_t> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()) + 1024);
-    const int n = autre.CopieEtat(etat.data(), static_cast<int>(etat.size()));
-    ASSERT_GT(n, 0);
-    MemoryStream flux(etat.data(), n);
+    std::vector<uint8_t> etat;
+    ASSERT_NO_FATAL_FAILURE(EtatAutreInstance(6, 0.2f, &etat));
+    MemoryStream flux(etat.data(), static_cast<TSize>(etat.size()));
     ASSERT_EQ(c->controleur->setComponentState(&flux), kResultOk);
     app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
     EXPECT_NEAR(coupure->getValue(), 0.2, 1e-6);
@@ -498,8 +593,7 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
 
   // The frame sits at the corner of the parent, itself at the screen's corner.
   c->gestionnaire.Vide();
-  GlisseBas(static_cast<TolvEditorView*>(v), static_cast<int>(centre.x),
-            static_cast<int>(centre.y));  // down: lower
+  GlisseBas(v, static_cast<int>(centre.x), static_cast<int>(centre.y));  // down: lower
   std::vector<hote::stEdition> editions;
   for (const hote::stEdition& e : c->gestionnaire.Editions())
     if (e.id == 6) editions.push_back(e);
@@ -509,9 +603,7 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
   for (size_t k = 1; k + 1 < editions.size(); ++k) EXPECT_EQ(editions[k].genre, hote::stEdition::kValeur);
   EXPECT_LT(editions[editions.size() - 2].valeur, 0.85);
   EXPECT_NEAR(c->controleur->getParamNormalized(6), editions[editions.size() - 2].valeur, 1e-6);
-  v->removed();
-  v->setFrame(nullptr);
-  v->release();
+  Ferme(v);
 }
 
 // The sequencer's PAGE switch (167) picks what the keyboard well shows: a
@@ -520,10 +612,8 @@ TEST_F(VueEditeur, AutomationMovesTheKnobAndADragIsOneHostGesture) {
 // frame that lights the cell clicked, and the host-side value follows.
 TEST_F(VueEditeur, ThePageSwitchShowsThePageOfTheCellClicked) {
   EXIGE_X();
-  IPlugView* iv = c->controleur->createView(ViewType::kEditor);
-  iv->setFrame(&cadre);
-  ASSERT_EQ(iv->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
-  auto* v = static_cast<TolvEditorView*>(iv);
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
   SyntheVornEdit& e = *v->Editeur();
   app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
   ui::CPoint centre;
@@ -544,9 +634,7 @@ TEST_F(VueEditeur, ThePageSwitchShowsThePageOfTheCellClicked) {
     EXPECT_EQ(e.panneau(SyntheVornEdit::kSeqZoom).montre != 0, motif);
     EXPECT_EQ(e.panneau(SyntheVornEdit::kClavier).montre != 0, !motif);
   }
-  iv->removed();
-  iv->setFrame(nullptr);
-  iv->release();
+  Ferme(v);
 }
 
 // A save is not an edit. After a drag of the resonance released with the
@@ -557,24 +645,19 @@ TEST_F(VueEditeur, ThePageSwitchShowsThePageOfTheCellClicked) {
 // away for good.
 TEST_F(VueEditeur, TheBubbleComesWithAnEditOrAHoverAndNeverWithASave) {
   EXIGE_X();
-  IPlugView* v = c->controleur->createView(ViewType::kEditor);
-  v->setFrame(&cadre);
-  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
-  auto* vue = static_cast<TolvEditorView*>(v);
-  SyntheVornEdit* e = vue->Editeur();
-  auto passes = [&](int n) {
-    for (int k = 0; k < n; ++k) app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
-  };
-  passes(1);
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  SyntheVornEdit* e = v->Editeur();
+  Passes(1);
   ui::CPoint centre;
   ASSERT_NE(Bouton(*e, 7, &centre), nullptr);
   const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
-  Entree(vue, XCB_MOTION_NOTIFY, 0, cx, cy);
-  Entree(vue, XCB_BUTTON_PRESS, 1, 0, 0);
-  for (int d : {4, 8, 12, 8, 4, 0}) Entree(vue, XCB_MOTION_NOTIFY, 0, cx, cy + d);
-  passes(1);
+  Entree(v, XCB_MOTION_NOTIFY, 0, cx, cy);
+  Entree(v, XCB_BUTTON_PRESS, 1, 0, 0);
+  for (int d : {4, 8, 12, 8, 4, 0}) Entree(v, XCB_MOTION_NOTIFY, 0, cx, cy + d);
+  Passes(1);
   EXPECT_EQ(e->popUpAffiche(), 1);  // the edit's bubble
-  Entree(vue, XCB_BUTTON_RELEASE, 1, 0, 0);
+  Entree(v, XCB_BUTTON_RELEASE, 1, 0, 0);
   EXPECT_EQ(e->popUpAffiche(), 0);
 
   // The host saves its session.
@@ -588,23 +671,21 @@ TEST_F(VueEditeur, TheBubbleComesWithAnEditOrAHoverAndNeverWithASave) {
   processeur->release();
   for (ParamID id = 0; id < 128; ++id)
     c->controleur->setParamNormalized(id, c->controleur->getParamNormalized(id));
-  passes(20);
+  Passes(20);
   EXPECT_EQ(e->popUpAffiche(), 0);
 
   // A hover: the pointer moves on the knob.
-  Entree(vue, XCB_MOTION_NOTIFY, 0, cx + 1, cy);
-  passes(8);
+  Entree(v, XCB_MOTION_NOTIFY, 0, cx + 1, cy);
+  Passes(8);
   EXPECT_EQ(e->popUpAffiche(), 1);
   EXPECT_EQ(e->tagPopUp(), 7);
   // Out of the editor's window (into the host's around it): gone, and it stays so.
   ViewRect r;
   ASSERT_EQ(v->getSize(&r), kResultTrue);
-  Entree(vue, XCB_MOTION_NOTIFY, 0, r.getWidth() + 30, 40);
-  passes(10);
+  Entree(v, XCB_MOTION_NOTIFY, 0, r.getWidth() + 30, 40);
+  Passes(10);
   EXPECT_EQ(e->popUpAffiche(), 0);
-  v->removed();
-  v->setFrame(nullptr);
-  v->release();
+  Ferme(v);
 }
 
 // The window of a GUI size: the stored background divided by the size's
@@ -663,9 +744,8 @@ TEST_F(VueEditeur, GuiSizeChangeNeverLocksTheEditor) {
     SCOPED_TRACE(k.nom);
     c->controleur->setParamNormalized(6, 0.8);
     cadre.RefuseRedimensionnements(k.refuse);
-    auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
-    v->setFrame(&cadre);
-    ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    TolvEditorView* v = Ouvre(parent);
+    ASSERT_NE(v, nullptr);
     app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
     SyntheVornEdit& e = *v->Editeur();
     const int tailleAvant = e.tailleGUI();
@@ -746,9 +826,7 @@ TEST_F(VueEditeur, GuiSizeChangeNeverLocksTheEditor) {
     EXPECT_EQ(e.tailleGUI(), k.taille >= 0 ? k.taille : tailleAvant);
     EXPECT_EQ(e.getFrame()->getViewSize().getWidth(), attendu.getWidth());
     EXPECT_TRUE(glisse(v, e));
-    v->removed();
-    v->setFrame(nullptr);
-    v->release();
+    Ferme(v);
   }
   cadre.RefuseRedimensionnements(false);
 }
@@ -764,16 +842,15 @@ struct stEspion : CReceptionMiseAJourComposant {
 // off and the controller just learnt.
 TEST_F(VueEditeur, HostMidiLearnTurnsTheEditorsLearnSwitchOff) {
   EXIGE_X();
-  IPlugView* v = c->controleur->createView(ViewType::kEditor);
-  v->setFrame(&cadre);
-  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
   app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
-  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  SyntheVornEdit* e = v->Editeur();
   CSyntheVorn* coeur = c->controleur->Coeur();
   // Learn as the editor arms it: Control and Apple on the knob of parameter
   // 40, then the MIDI panel's learn switch.
   coeur->IndiqueBoutons(ui::kControl | ui::kApple, 40);
-  static_cast<TolvEditorView*>(v)->setParameterAutomated(505, 1.0f);
+  v->setParameterAutomated(505, 1.0f);
   app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
   ASSERT_EQ(coeur->getParameter(505), 1.0f);
   stEspion espion;
@@ -792,9 +869,7 @@ TEST_F(VueEditeur, HostMidiLearnTurnsTheEditorsLearnSwitchOff) {
 
   e->getFabrique()->removeParameterListener(504, &espion);
   e->getFabrique()->removeParameterListener(505, &espion);
-  v->removed();
-  v->setFrame(nullptr);
-  v->release();
+  Ferme(v);
 }
 
 TEST_F(VueEditeur, WheelStepFollowsTheOption) {
@@ -811,9 +886,8 @@ TEST_F(VueEditeur, WheelStepFollowsTheOption) {
 // release of 126 or 127 for the host), anything else goes back to the host.
 TEST_F(VueEditeur, KeysTheEditorDoesNotUseGoBackToTheHost) {
   EXIGE_X();
-  IPlugView* v = c->controleur->createView(ViewType::kEditor);
-  v->setFrame(&cadre);
-  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
   struct stCas {
     char16 caractere;
     int16 code;
@@ -836,19 +910,16 @@ TEST_F(VueEditeur, KeysTheEditorDoesNotUseGoBackToTheHost) {
     EXPECT_EQ(valeurs, k.parametre < 0 ? std::vector<double>{} : (std::vector<double>{1.0, 0.0}));
     EXPECT_EQ(v->onKeyUp(k.caractere, k.code, 0), kResultFalse);
   }
-  v->removed();
-  v->setFrame(nullptr);
-  v->release();
+  Ferme(v);
 }
 
 // The controller passes the core's library changes to the open browser, and
 // the host's keys reach it: Return is the browser's, Escape closes it.
 TEST_F(VueEditeur, TheBrowserFollowsTheCoreAndTakesItsKeys) {
   EXIGE_X();
-  IPlugView* v = c->controleur->createView(ViewType::kEditor);
-  v->setFrame(&cadre);
-  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
-  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  SyntheVornEdit* e = v->Editeur();
   // The core's program library over a folder of its own.
   essai::DossierTemp dossier;
   ASSERT_TRUE(BibliothequeSur(dossier));
@@ -868,9 +939,7 @@ TEST_F(VueEditeur, TheBrowserFollowsTheCoreAndTakesItsKeys) {
   EXPECT_EQ(v->onKeyDown(0, 6 /* escape */, 0), kResultTrue);
   EXPECT_EQ(e->IsFenetrePresetOuverte(), 0);
   EXPECT_EQ(v->onKeyDown(0, 4 /* return */, 0), kResultFalse);
-  v->removed();
-  v->setFrame(nullptr);
-  v->release();
+  Ferme(v);
 }
 
 // Whatever brings new values in, the PWM strip of oscillator 1 (with its
@@ -879,10 +948,8 @@ TEST_F(VueEditeur, TheBrowserFollowsTheCoreAndTakesItsKeys) {
 // loaded, A/B, the host's automation and a state the host hands over.
 TEST_F(VueEditeur, ThePwmStripFollowsPulseWhateverChangesIt) {
   EXIGE_X();
-  IPlugView* iv = c->controleur->createView(ViewType::kEditor);
-  iv->setFrame(&cadre);
-  ASSERT_EQ(iv->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
-  auto* v = static_cast<TolvEditorView*>(iv);
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
   SyntheVornEdit& e = *v->Editeur();
   TolvController& k = *c->controleur;
   CSyntheVorn& coeur = *k.Coeur();
@@ -893,35 +960,22 @@ TEST_F(VueEditeur, ThePwmStripFollowsPulseWhateverChangesIt) {
   // Saw only, saved as a program and as a layer item; B holds it too, and
   // another instance's state.
   v->setParameterAutomated(kPulse, 0.25f);
-  coeur.ChangeNomPreset(1, "Saw Only");
-  ASSERT_EQ(coeur.NouveauPreset(1, 0), CGestionPreset::kSauveOk);
-  const CGestionPreset& programmes = *coeur.Bibliotheque(1);
-  const int sg = programmes.RetourneGroupeCourant(kNiveauSousGroupe);
-  const int g = programmes.RetourneGroupeCourant(kNiveauGroupe);
-  const int pos = programmes.RetournePresetCourant();
-  coeur.ChangeNomPreset(41, "Saw Only");
-  ASSERT_EQ(coeur.NouveauPreset(41, 0), CGestionPreset::kSauveOk);
-  const CGestionPreset& layers = *coeur.Bibliotheque(41);
-  const int sgLayer = layers.RetourneGroupeCourant(kNiveauSousGroupe),
-            posLayer = layers.RetournePresetCourant();
+  stSauves s;
+  ASSERT_NO_FATAL_FAILURE(SauveProgrammeEtLayer("Saw Only", &s));
   v->setParameterAutomated(481, 1.0f);
   v->setParameterAutomated(kPulse, 0.25f);
   v->setParameterAutomated(480, 1.0f);
-  CSyntheVorn autre(0);
-  autre.ChoisitDossiers((DossierDonnees() + "/VORN-lab/Varnolt/User/").c_str(), "");
-  ASSERT_TRUE(autre.SyntheVornInitConst(nullptr, nullptr));
-  autre.setParameter(kPulse, 0.25f);
-  std::vector<uint8_t> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()) + 1024);
-  etat.resize(static_cast<size_t>(autre.CopieEtat(etat.data(), static_cast<int>(etat.size()))));
+  std::vector<uint8_t> etat;
+  ASSERT_NO_FATAL_FAILURE(EtatAutreInstance(kPulse, 0.25f, &etat));
 
   struct stCas {
     const char* nom;
     std::function<void()> action;  // PULSE on before it, off after it
   };
   const stCas cas[] = {
-      {"a layer picked through FIND", [&] { v->CopyPatchPreset(sg, g, pos, 0); }},
-      {"a layer picked in the browser", [&] { v->ChangeGroupePresetLayer(sgLayer, 0, posLayer); }},
-      {"a program picked in a menu", [&] { v->ChangeGroupePreset(sg, g, pos); }},
+      {"a layer picked through FIND", [&] { v->CopyPatchPreset(s.sg, s.g, s.pos, 0); }},
+      {"a layer picked in the browser", [&] { v->ChangeGroupePresetLayer(s.sgLayer, 0, s.posLayer); }},
+      {"a program picked in a menu", [&] { v->ChangeGroupePreset(s.sg, s.g, s.pos); }},
       {"program B", [&] { v->setParameterAutomated(481, 1.0f); }},
       {"the host's automation", [&] { k.setParamNormalized(kPulse, 0.0); }},
       {"a state the host hands over",
@@ -945,20 +999,7 @@ TEST_F(VueEditeur, ThePwmStripFollowsPulseWhateverChangesIt) {
     idle();
     EXPECT_TRUE(bande());
   }
-  iv->removed();
-  iv->setFrame(nullptr);
-  iv->release();
-}
-
-// The first control of a tag under a container.
-ui::CControl* Controle(ui::CViewContainer* c, int tag) {
-  for (int i = 0; c && i < c->getNbViews(); ++i) {
-    ui::CView* v = c->getView(i);
-    auto* k = dynamic_cast<ui::CControl*>(v);
-    if (k && k->getTag() == tag) return k;
-    if (ui::CControl* r = Controle(dynamic_cast<ui::CViewContainer*>(v), tag)) return r;
-  }
-  return nullptr;
+  Ferme(v);
 }
 
 // Through the controller: a FIND pick names its group on the face, and
@@ -966,10 +1007,9 @@ ui::CControl* Controle(ui::CViewContainer* c, int tag) {
 // in the MIDI settings panel is named by its face as by "Assigned to".
 TEST_F(VueEditeur, TheFindAndMidiFacesNameWhatWasPicked) {
   EXIGE_X();
-  IPlugView* v = c->controleur->createView(ViewType::kEditor);
-  v->setFrame(&cadre);
-  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
-  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  SyntheVornEdit* e = v->Editeur();
   essai::DossierTemp dossier;
   ASSERT_TRUE(BibliothequeSur(dossier));
   CSyntheVorn* coeur = c->controleur->Coeur();
@@ -989,7 +1029,7 @@ TEST_F(VueEditeur, TheFindAndMidiFacesNameWhatWasPicked) {
     ui::COptionMenu* avant = find->getSubMenu(1);
     ab->setValue(valeur);
     e->valueChanged(ab);
-    for (int i = 0; i < 3; ++i) app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    Passes(3);
     EXPECT_NE(find->getSubMenu(1), avant) << "the switch rebuilt the menu";
     ASSERT_NE(find->getCurrent(), nullptr) << "blank after A/B " << valeur;
     EXPECT_EQ(find->getCurrent()->getTitle(), groupe);
@@ -1007,9 +1047,7 @@ TEST_F(VueEditeur, TheFindAndMidiFacesNameWhatWasPicked) {
   const std::string nom = coeur->ParamName(coupure, 1);
   EXPECT_EQ(midi->getCurrent()->getSubmenu()->getCurrent()->getTitle(), nom);
   EXPECT_EQ(coeur->ParamToValue(506), nom);
-  v->removed();
-  v->setFrame(nullptr);
-  v->release();
+  Ferme(v);
 }
 
 // Through the controller: whatever A/B switches and loads came before, a
@@ -1019,41 +1057,21 @@ TEST_F(VueEditeur, TheFindAndMidiFacesNameWhatWasPicked) {
 // show the program's own tags; the next-preset step moves to the next item.
 TEST_F(VueEditeur, AFactoryProgramPickedAfterABSwitchesIsNeverSaved) {
   EXIGE_X();
-  IPlugView* v = c->controleur->createView(ViewType::kEditor);
-  v->setFrame(&cadre);
-  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
-  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  SyntheVornEdit* e = v->Editeur();
   essai::DossierTemp dossier;
   ASSERT_TRUE(BibliothequeSur(dossier));
   CSyntheVorn* coeur = c->controleur->Coeur();
-  auto idle = [&] {
-    for (int i = 0; i < 3; ++i) app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
-  };
-  auto clic = [&](int tag, float valeur) {
-    ui::CControl* k = Controle(e->getFrame(), tag);
-    ASSERT_NE(k, nullptr) << tag;
-    k->setValue(valeur);
-    e->valueChanged(k);
-    idle();
-  };
-  auto pousse = [&](int tag) {
-    clic(tag, 1.f);
-    clic(tag, 0.f);
-  };
   // The current sub-group holds a user program ("Pad 002") and the factory
   // programs of the same type ("Factory Tone 002").
   coeur->LecturePresetMaj(1, 1002);
-  idle();
+  Passes(3);
   CChoix* presets = e->menuPreset();
+  // The preset menu's entry for the program `nom`, which it lists once at most.
   auto entree = [&](const std::string& nom) {
-    int n = 0, i = -1;
-    for (int k = 0; k < presets->getNbEntries(); ++k)
-      if (presets->getEntry(k)->getTitle() == " " + nom) {
-        ++n;
-        i = k;
-      }
-    EXPECT_LE(n, 1) << nom << " listed twice\n" << e->DumpMenus(385);
-    return i;
+    EXPECT_LE(NombreEntrees(presets, " " + nom), 1) << nom << " listed twice\n" << e->DumpMenus(385);
+    return IndexEntree(presets, " " + nom);
   };
   ASSERT_GE(entree("Factory Tone 002"), 0) << e->DumpMenus(385);
   const auto avant = essai::Contenu(dossier.Racine());
@@ -1068,28 +1086,24 @@ TEST_F(VueEditeur, AFactoryProgramPickedAfterABSwitchesIsNeverSaved) {
     return noms;
   };
 
-  struct Cas {
-    std::vector<int> bascules;  // 481 takes B, 480 takes A
-    bool b;                     // the program picked into
-  };
-  for (const Cas& cas :
-       {Cas{{481, 480, 481}, true}, Cas{{480}, false}, Cas{{481, 481, 480, 480}, false}, Cas{{481}, true}}) {
+  // Each time the factory program is picked into the program the switches leave played.
+  for (const stBascules& cas : {stBascules{{481, 480, 481}, true}, stBascules{{480}, false},
+                                stBascules{{481, 481, 480, 480}, false}, stBascules{{481}, true}}) {
     SCOPED_TRACE(cas.b ? "in B" : "in A");
-    for (int tag : cas.bascules) clic(tag, 1.f);
+    for (int tag : cas.tags) Clic(e, tag, 1.f);
     ASSERT_EQ(coeur->getParameter(481) > 0.5f, cas.b);
     presets->choisit(presets, entree("Factory Tone 002"));
-    idle();
+    Passes(3);
     const InfoPreset& info = coeur->ProgrammeCourant().infoProgramme;
     EXPECT_STREQ(info.nom, "Factory Tone 002");
     EXPECT_EQ(info.usine, 1);
     EXPECT_EQ(coeur->GetTypeComposantGraphique(396), 1);
 
-    pousse(396);  // the toolbar's Save
+    Pousse(e, 396);  // the toolbar's Save
     EXPECT_EQ(e->panneau(SyntheVornEdit::kSauveUsine).montre, 1);
     EXPECT_STREQ(e->TexteMessagePanneau(SyntheVornEdit::kSauveUsine), "Factory presets are not overwritten.");
     EXPECT_EQ(ecrits(), "");
-    clic(471, 1.f);  // the panel's close button
-    clic(471, 0.f);
+    Pousse(e, 471);  // the panel's close button
     EXPECT_EQ(e->panneau(SyntheVornEdit::kSauveUsine).montre, 0);
 
     // The menu ticks the factory entry, once, and does not offer to delete it.
@@ -1111,13 +1125,11 @@ TEST_F(VueEditeur, AFactoryProgramPickedAfterABSwitchesIsNeverSaved) {
   }
   // Preset down: the next item of the sub-group, not a copy of this one.
   const int position = coeur->RetournePresetCourant(1);
-  pousse(127);
+  Pousse(e, 127);
   EXPECT_EQ(coeur->RetournePresetCourant(1), position + 1);
   EXPECT_STRNE(coeur->ProgrammeCourant().infoProgramme.nom, "Factory Tone 002");
   EXPECT_EQ(ecrits(), "");
-  v->removed();
-  v->setFrame(nullptr);
-  v->release();
+  Ferme(v);
 }
 
 // Through the controller: programs A and B hold different patterns, a factory
@@ -1128,81 +1140,36 @@ TEST_F(VueEditeur, AFactoryProgramPickedAfterABSwitchesIsNeverSaved) {
 // and Delete entries name it and are offered only for a user pattern.
 TEST_F(VueEditeur, ThePatternMenuFollowsEveryABSwitch) {
   EXIGE_X();
-  IPlugView* v = c->controleur->createView(ViewType::kEditor);
-  v->setFrame(&cadre);
-  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
-  SyntheVornEdit* e = static_cast<TolvEditorView*>(v)->Editeur();
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  SyntheVornEdit* e = v->Editeur();
   CSyntheVorn* coeur = c->controleur->Coeur();
-  // Two factory patterns ("Factory Tone 000", "Factory Tone 001") and three
-  // user ones ("Bass 000", "Lead 001", "Pad 002"), each the default pattern.
   essai::DossierTemp dossier;
-  std::string parametres;
-  {
-    CSyntheVorn source;
-    source.InitTotalePresetDefault(1);
-    source.SetPtrZoneChunk(0.0f);
-    char* tampon = nullptr;
-    size_t taille = 0;
-    FILE* f = open_memstream(&tampon, &taille);
-    ASSERT_NE(f, nullptr);
-    source.EcritureParametresSequencer(f);
-    std::fclose(f);
-    parametres.assign(tampon, taille);
-    std::free(tampon);
-  }
-  const std::string usine = dossier.Usine() + "Sequencer/",
-                    utilisateur = dossier.Utilisateur() + "Sequencer/";
-  for (const std::string& d : {usine, utilisateur}) std::filesystem::create_directories(d);
-  for (int n : {0, 1, 1000, 1001, 1002})
-    ASSERT_TRUE(
-        EcritItemLong(n < 1000 ? usine : utilisateur, n, parametres.data(), parametres.size(), 100 + n));
-  CGestionPreset* motifs = coeur->Bibliotheque(24);
-  motifs->SetPtInstall(usine.c_str(), utilisateur.c_str());
-  motifs->InitImageDisquePresets();
-  auto idle = [&] {
-    for (int i = 0; i < 3; ++i) app.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
-  };
+  ASSERT_TRUE(MotifsSur(dossier));
   e->MiseAjourMenuPresetSequencer(1);
-  idle();
-  auto clic = [&](int tag) {
-    ui::CControl* k = Controle(e->getFrame(), tag);
-    ASSERT_NE(k, nullptr) << tag;
-    k->setValue(1.f);
-    e->valueChanged(k);
-    idle();
-  };
+  Passes(3);
   CChoix* menu = e->menuSequencer();
-  // The menu's entry titled `titre`, -1 when it has none.
-  auto fixe = [&](const std::string& titre) {
-    for (int k = 0; k < menu->getNbEntries(); ++k)
-      if (menu->getEntry(k)->getTitle() == titre) return k;
-    return -1;
-  };
   // Picks a pattern in the menu's list, as a click does.
   auto choisit = [&](const std::string& nom) {
     ui::COptionMenu* liste = menu->getSubMenu(0);
     ASSERT_NE(liste, nullptr) << e->DumpMenus(386);
-    for (int k = 0; k < liste->getNbEntries(); ++k)
-      if (liste->getEntry(k)->getTitle() == " " + nom) {
-        menu->choisit(liste, k);
-        idle();
-        return;
-      }
-    FAIL() << nom << " not listed\n" << e->DumpMenus(386);
+    const int k = IndexEntree(liste, " " + nom);
+    ASSERT_GE(k, 0) << nom << " not listed\n" << e->DumpMenus(386);
+    menu->choisit(liste, k);
+    Passes(3);
   };
   // The menu as the pattern `nom` of the program switched to has it.
   auto montre = [&](const std::string& nom, bool deUsine) {
     ui::COptionMenu* liste = menu->getSubMenu(0);
     ASSERT_NE(liste, nullptr) << e->DumpMenus(386);
-    int listes = 0;
+    const std::string titre = " " + nom;
     for (int k = 0; k < liste->getNbEntries(); ++k) {
-      const bool lui = liste->getEntry(k)->getTitle() == " " + nom;
-      listes += lui;
+      const bool lui = liste->getEntry(k)->getTitle() == titre;
       EXPECT_EQ(liste->getEntry(k)->isChecked(), lui) << k << "\n" << e->DumpMenus(386);
     }
-    EXPECT_EQ(listes, 1) << nom << "\n" << e->DumpMenus(386);
+    EXPECT_EQ(NombreEntrees(liste, titre), 1) << nom << "\n" << e->DumpMenus(386);
     for (const char* action : {"Save : ", "Delete : "}) {
-      const int k = fixe(action + nom);
+      const int k = IndexEntree(menu, action + nom);
       ASSERT_GE(k, 0) << action << nom << "\n" << e->DumpMenus(386);
       EXPECT_EQ(menu->getEntry(k)->isEnabled(), !deUsine) << action << nom;
     }
@@ -1210,25 +1177,20 @@ TEST_F(VueEditeur, ThePatternMenuFollowsEveryABSwitch) {
 
   choisit("Factory Tone 001");  // into A
   montre("Factory Tone 001", true);
-  clic(481);
+  Clic(e, 481, 1.f);
   montre("- Init -", false);
   choisit("Lead 001");  // into B
   montre("Lead 001", false);
 
-  struct Cas {
-    std::vector<int> bascules;  // 481 takes B, 480 takes A
-    bool b;
-  };
-  for (const Cas& cas : {Cas{{480}, false}, Cas{{481}, true}, Cas{{480, 481, 480}, false},
-                         Cas{{481, 481}, true}, Cas{{480, 480}, false}}) {
+  for (const stBascules& cas :
+       {stBascules{{480}, false}, stBascules{{481}, true}, stBascules{{480, 481, 480}, false},
+        stBascules{{481, 481}, true}, stBascules{{480, 480}, false}}) {
     SCOPED_TRACE(cas.b ? "in B" : "in A");
-    for (int tag : cas.bascules) clic(tag);
+    for (int tag : cas.tags) Clic(e, tag, 1.f);
     ASSERT_EQ(coeur->getParameter(481) > 0.5f, cas.b);
     montre(cas.b ? "Lead 001" : "Factory Tone 001", !cas.b);
   }
-  v->removed();
-  v->setFrame(nullptr);
-  v->release();
+  Ferme(v);
 }
 
 TEST_F(VueEditeur, TwoHundredOpenCloseCyclesLeaveNothingBehind) {
