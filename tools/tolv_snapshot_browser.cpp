@@ -93,26 +93,24 @@ stRendu Rendu(const std::string& sortie, int taille, const char* nom, tolv::outi
   b.Clic(b.edit->viewPreset()->RectLigne(6, 4), kLButton | kControl);
   Defile(b, haut);
   b.edit->idle();
-  const std::string simple = sortie + "/browser_" + nom + ".png";
-  errno = 0;
-  if (!b.frame->ecritPng(simple.c_str())) {
-    r.echec = simple;
-    r.erreur = errno;
-    return r;
-  }
-  ecritures.Ecrit(simple);
+  // Writes the frame's picture as browser_<nom><suffixe>.png; false, the failure in `r`, when it cannot.
+  auto photo = [&](const char* suffixe) {
+    const std::string chemin = sortie + "/browser_" + nom + suffixe + ".png";
+    errno = 0;
+    if (!b.frame->ecritPng(chemin.c_str())) {
+      r.echec = chemin;
+      r.erreur = errno;
+      return false;
+    }
+    ecritures.Ecrit(chemin);
+    return true;
+  };
+  if (!photo("")) return r;
   // The delete confirmation of a user preset, asked from the right-click menu.
   b.Clic(b.edit->viewPreset()->RectLigne(6, 3), kRButton);
   b.Clic(b.edit->viewPreset()->RectEffacer());
   if (!b.edit->viewPreset()->ConfirmEffacer()) return r;
-  const std::string confirme = sortie + "/browser_" + nom + "_confirm.png";
-  errno = 0;
-  if (!b.frame->ecritPng(confirme.c_str())) {
-    r.echec = confirme;
-    r.erreur = errno;
-    return r;
-  }
-  ecritures.Ecrit(confirme);
+  if (!photo("_confirm")) return r;
   const stPanneau& p = b.edit->panneau(SyntheVornEdit::kViewPreset);
   const CRect boite = b.edit->viewPreset()->RectBoite();
   const CRect fenetre = b.edit->getTailleImage();
