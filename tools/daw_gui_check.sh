@@ -73,6 +73,13 @@ verifie() {
     return 1
   fi
 }
+# The state the instrument (processor PID) saved in the Ardour session file
+# SESSION, written to FILE; fails when there is none.
+etat_sauve() {  # PID, SESSION, FILE
+  awk -v pid="$1" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
+    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$2" 2>/dev/null |
+    tr -d ' \t\n' | base64 -d >"$3" 2>/dev/null
+}
 verifie "the editor opened at the default size ${largeur}x${hauteur}" \
   "^ok - editor window .*: ${largeur}x${hauteur} at " || echecs=$((echecs + 1))
 verifie "the drag raised the cutoff Ardour saved" "^ok - saved Filter Freq\. changed with the input" ||
@@ -89,12 +96,12 @@ fi
 # DIR/run.txt, and waits until the editor is open (DIR/state.env): 0 then, with
 # Ardour's run in $pid, to be ended by touching DIR/QUIT and waited for. The
 # session rig's crash (see above) is run once more, the first report kept as
-# DIR/run-1.txt.
-ouvre_live() {  # DIR, screen size WxH
+# DIR/run-1.txt. Further arguments go to open-editor.sh (--keep, --reuse WORK).
+ouvre_live() {  # DIR, screen size WxH, open-editor.sh's own options
   local dir=$1 essai
   for essai in 1 2; do
     rm -f "$dir/state.env"
-    "$outil" --vst3 "$bundle" --out "$dir" --live --screen "$2" >"$dir/run.txt" 2>&1 &
+    "$outil" --vst3 "$bundle" --out "$dir" --live --screen "$2" "${@:3}" >"$dir/run.txt" 2>&1 &
     pid=$!
     while [ ! -f "$dir/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
     [ -f "$dir/state.env" ] && return 0
@@ -173,9 +180,7 @@ usine_ab_etapes() {  # run in a live session, drive.sh loaded; the report on sta
   save usine >/dev/null
   hote_usine=$PWD/build/release/tools/tolv_hote
   [ -x "$hote_usine" ] || cmake --build build/release --target tolv_hote >/dev/null
-  awk -v pid="$PID_" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
-    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$LOUT/session-usine.ardour" |
-    tr -d ' \t\n' | base64 -d >"$su/state.vstpreset" 2>/dev/null
+  etat_sauve "$PID_" "$LOUT/session-usine.ardour" "$su/state.vstpreset"
   "$hote_usine" program "$su/state.vstpreset" >"$su/program.txt" 2>&1
   v "$(awk -F'\t' '$1=="name" && $2=="Breathing Pad" {n = 1} $1=="bank" && $2=="Factory" {b = 1} END {if (n && b) print 1}' \
     "$su/program.txt")" "the state Ardour saved plays Breathing Pad of the Factory bank (program.txt)"
@@ -342,9 +347,7 @@ annonce() {  # short name, what the musician does, menu tag, keys typed in the o
     p && /<Controllable / && match($0, / parameter="[0-9]+"/) {
       id = substr($0, RSTART + 12, RLENGTH - 13); match($0, / value="[^"]*"/)
       print id "\t" substr($0, RSTART + 8, RLENGTH - 9) }' "$out/session-final.ardour" >"$out/ardour-values.txt"
-  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
-    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$out/session-final.ardour" |
-    tr -d ' \t\n' | base64 -d >"$out/state.vstpreset" 2>/dev/null || true
+  etat_sauve "$pid" "$out/session-final.ardour" "$out/state.vstpreset" || true
   if ! "$hote" params "$bundle" "$out/state.vstpreset" >"$out/controller-values.txt"; then
     echo "FAIL - $nom: no state of the instrument in the saved session ($out)"
     echecs=$((echecs + 1))
@@ -421,9 +424,7 @@ verifie_nom_programme() {
     echo "FAIL - the program name check did not save its session (see $sn/drive.txt)"
     return 1
   fi
-  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
-    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$sn/session-nom.ardour" |
-    tr -d ' \t\n' | base64 -d >"$sn/state.vstpreset" 2>/dev/null || true
+  etat_sauve "$pid" "$sn/session-nom.ardour" "$sn/state.vstpreset" || true
   local nom
   nom=$("$hote" program "$sn/state.vstpreset" 2>/dev/null | awk -F'\t' '$1=="name" {print $2}')
   if [ "$nom" = "Ro Test" ]; then
@@ -456,6 +457,36 @@ annonce find "a layer picked through FIND" 390 "Down Down Right Down Right Down 
 annonce preset "a preset picked in the toolbar's group menu" 383 "Down Down Right Down Right Down Down Down Down Return"
 verifie_nom_programme || echecs=$((echecs + 1))
 
+# After a live run in DIR saved its session as SAVE (drive.sh's save): the value
+# of parameter NAME (id ID) Ardour saved must be the processor's, in the state
+# saved beside it, and both must be VALUE/127 (the controller's value learnt or
+# played); WHAT names what was done.
+valeur_apprise() {  # DIR, SAVE, NAME, ID, VALUE, WHAT
+  local dir=$1 ardour processeur pid
+  pid=$(. "$dir/state.env"; echo "$PID_")
+  ardour=$(awk -F'\t' -v n="$3" '$1==n {print $2}' "$dir/params-$2.txt" 2>/dev/null)
+  etat_sauve "$pid" "$dir/session-$2.ardour" "$dir/state-$2.vstpreset" || true
+  processeur=$("$hote" params "$bundle" "$dir/state-$2.vstpreset" 2>/dev/null | awk -F'\t' -v i="$4" '$1==i {print $2}')
+  if [ -n "$ardour" ] && [ -n "$processeur" ] && awk -v a="$ardour" -v p="$processeur" -v v="$5" \
+    'BEGIN{d = a - p; if (d < 0) d = -d; e = a - v / 127; if (e < 0) e = -e; exit !(d < 1e-6 && e < 1e-6)}'; then
+    echo "ok - $6: Ardour saved $3 $ardour, the processor's is $processeur ($5/127)"
+  else
+    echo "FAIL - $6: Ardour saved $3 ${ardour:-nothing}, the processor's is ${processeur:-unknown} (expected $5/127; see $dir)"
+    return 1
+  fi
+}
+
+# In a live run, drive.sh loaded: the MIDI panel of the knob at X,Y opened
+# from it (Ctrl+Super click) and its LEARN switch at LX,LY switched on, then
+# the shot learn-on.
+apprend() {  # X, Y, LX, LY
+  refresh
+  xdo mousemove $((EX + $1)) $((EY + $2)); sleep 0.3
+  xdo keydown ctrl super; sleep 0.2; xdo click 1; sleep 0.2; xdo keyup ctrl super; sleep 1
+  clk "$3" "$4"
+  shot learn-on
+}
+
 # ---- A learnt MIDI controller: the cutoff's MIDI panel opened from its knob
 # (Ctrl+Super click), LEARN switched on, then controller 1 played live into the
 # track's MIDI input (tools/daw/sendmidi.c, a JACK client) at 64, 32 and 16:
@@ -463,7 +494,7 @@ verifie_nom_programme || echecs=$((echecs + 1))
 # Ardour saves must then be the processor's, 16/127, as the state saved beside
 # it holds it. Its own Ardour run in live mode; output in build/daw-gui-check/learn/.
 verifie_controleur_appris() {
-  local sa=$sortie/learn lx ly pid r=0 ardour processeur
+  local sa=$sortie/learn lx ly pid r=0
   read -r lx ly < <(awk '$1==505 && $2=="switch" && $4=="midi" {print int($5+$7/2), int($6+$8/2); exit}' \
     "$sortie/layout/widgets.txt")
   [ -n "${ly:-}" ] || { echo "FAIL - no LEARN switch (505) in the layout"; return 1; }
@@ -477,11 +508,7 @@ verifie_controleur_appris() {
     set +eu
     SHOTS=$sa/shots
     . "$(dirname "$outil")/drive.sh" "$sa" >/dev/null
-    refresh
-    xdo mousemove $((EX + x)) $((EY + y)); sleep 0.3
-    xdo keydown ctrl super; sleep 0.2; xdo click 1; sleep 0.2; xdo keyup ctrl super; sleep 1
-    clk "$lx" "$ly"
-    shot learn-on
+    apprend "$x" "$y" "$lx" "$ly"
     save avant
     JACK_DEFAULT_SERVER=$JNAME "$sa/sendmidi" "ardour:Instrument/midi_in 1" b0,01,40 w300 b0,01,20 w300 b0,01,10 w800 ||
       echo "FAIL - controller 1 could not be played into the track"
@@ -492,19 +519,7 @@ verifie_controleur_appris() {
   touch "$sa/QUIT"
   wait "$pid"
   grep -q '^FAIL - ' "$sa/drive.txt" && { grep '^FAIL - ' "$sa/drive.txt"; r=1; }
-  pid=$(. "$sa/state.env"; echo "$PID_")
-  ardour=$(awk -F'\t' '$1=="Filter Freq." {print $2}' "$sa/params-apres.txt" 2>/dev/null)
-  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
-    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$sa/session-apres.ardour" 2>/dev/null |
-    tr -d ' \t\n' | base64 -d >"$sa/state.vstpreset" 2>/dev/null || true
-  processeur=$("$hote" params "$bundle" "$sa/state.vstpreset" 2>/dev/null | awk -F'\t' '$1==6 {print $2}')
-  if [ -n "$ardour" ] && [ -n "$processeur" ] &&
-    awk -v a="$ardour" -v p="$processeur" 'BEGIN{d = a - p; if (d < 0) d = -d; e = a - 16 / 127; if (e < 0) e = -e; exit !(d < 1e-6 && e < 1e-6)}'; then
-    echo "ok - a learnt controller 1 moved the cutoff: Ardour saved Filter Freq. $ardour, the processor's is $processeur (16/127)"
-  else
-    echo "FAIL - after controller 1 was learnt and moved, Ardour saved Filter Freq. ${ardour:-nothing}, the processor's is ${processeur:-unknown} (expected 16/127; see $sa)"
-    r=1
-  fi
+  valeur_apprise "$sa" apres "Filter Freq." 6 16 "a learnt controller 1 moved the cutoff" || r=1
   verifie "Ardour quit cleanly after the learn check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$sa/run.txt" \
     "Ardour did not quit cleanly after the learn check (see $sa/run.txt)" || r=1
   return "$r"
@@ -521,40 +536,8 @@ verifie_controleur_appris || echecs=$((echecs + 1))
 # and controller 74 played at 30: Ardour's saved value and the processor's must
 # follow, 30/127. Two Ardour runs in live mode; output in
 # build/daw-gui-check/reopen/ and build/daw-gui-check/reopen/again/.
-reouverture_lance() {  # DIR, then open-editor.sh's --keep or --reuse WORK; 0 once the editor is open
-  local dir=$1 essai
-  shift
-  for essai in 1 2; do
-    rm -f "$dir/state.env"
-    "$outil" --vst3 "$bundle" --out "$dir" --live --screen "$((largeur + 200))x$((hauteur + 200))" "$@" \
-      >"$dir/run.txt" 2>&1 &
-    pid_reouverture=$!
-    while [ ! -f "$dir/state.env" ] && kill -0 "$pid_reouverture" 2>/dev/null; do sleep 1; done
-    [ -f "$dir/state.env" ] && return 0
-    wait "$pid_reouverture" || true
-    [ "$essai" = 1 ] && grep -q "the rig could not build a session" "$dir/run.txt" || return 1
-    mv "$dir/run.txt" "$dir/run-1.txt"
-    echo "daw_gui_check: the session rig crashed (report in $dir/run-1.txt); once more"
-  done
-}
-reouverture_compare() {  # DIR, save name, expected controller value, what was done
-  local dir=$1 ardour processeur pid
-  pid=$(. "$dir/state.env"; echo "$PID_")
-  ardour=$(awk -F'\t' '$1=="Filter Res." {print $2}' "$dir/params-$2.txt" 2>/dev/null)
-  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1} p && /<chunk>/ {c = 1; sub(/.*<chunk>/, "")}
-    c { if (sub(/<\/chunk>.*/, "")) { printf "%s", $0; exit } printf "%s", $0 }' "$dir/session-$2.ardour" 2>/dev/null |
-    tr -d ' \t\n' | base64 -d >"$dir/state-$2.vstpreset" 2>/dev/null || true
-  processeur=$("$hote" params "$bundle" "$dir/state-$2.vstpreset" 2>/dev/null | awk -F'\t' '$1==7 {print $2}')
-  if [ -n "$ardour" ] && [ -n "$processeur" ] && awk -v a="$ardour" -v p="$processeur" -v v="$3" \
-    'BEGIN{d = a - p; if (d < 0) d = -d; e = a - v / 127; if (e < 0) e = -e; exit !(d < 1e-6 && e < 1e-6)}'; then
-    echo "ok - $4: Ardour saved Filter Res. $ardour, the processor's is $processeur ($3/127)"
-  else
-    echo "FAIL - $4: Ardour saved Filter Res. ${ardour:-nothing}, the processor's is ${processeur:-unknown} (expected $3/127; see $dir)"
-    return 1
-  fi
-}
 verifie_apprentissage_reouvert() {
-  local so=$sortie/reopen rx ry lx ly r=0 travail carte envoi
+  local so=$sortie/reopen rx ry lx ly pid r=0 travail carte envoi
   read -r rx ry < <(awk '$1==7 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
   read -r lx ly < <(awk '$1==505 && $2=="switch" && $4=="midi" {print int($5+$7/2), int($6+$8/2); exit}' \
     "$sortie/layout/widgets.txt")
@@ -562,7 +545,7 @@ verifie_apprentissage_reouvert() {
   rm -rf "$so"; mkdir -p "$so/again"
   envoi=$so/sendmidi
   gcc -O1 tools/daw/sendmidi.c -o "$envoi" -l:libjack.so.0 || { echo "FAIL - sendmidi did not build"; return 1; }
-  if ! reouverture_lance "$so" --keep; then
+  if ! ouvre_live "$so" "$((largeur + 200))x$((hauteur + 200))" --keep; then
     echo "FAIL - the editor did not open for the reopened-learn check (see $so/run.txt)"
     return 1
   fi
@@ -572,11 +555,7 @@ verifie_apprentissage_reouvert() {
     set +eu
     SHOTS=$so/shots
     . "$(dirname "$outil")/drive.sh" "$so" >/dev/null
-    refresh
-    xdo mousemove $((EX + rx)) $((EY + ry)); sleep 0.3
-    xdo keydown ctrl super; sleep 0.2; xdo click 1; sleep 0.2; xdo keyup ctrl super; sleep 1
-    clk "$lx" "$ly"
-    shot learn-on
+    apprend "$rx" "$ry" "$lx" "$ly"
     JACK_DEFAULT_SERVER=$JNAME "$envoi" "ardour:Instrument/midi_in 1" b0,4a,5a w800 ||
       echo "FAIL - controller 74 could not be played into the track"
     sleep 1
@@ -589,15 +568,15 @@ verifie_apprentissage_reouvert() {
     fi
   ) >"$so/drive.txt" 2>&1
   touch "$so/QUIT"
-  wait "$pid_reouverture"
+  wait "$pid"
   grep -E '^(ok|FAIL) - ' "$so/drive.txt"
   grep -q '^FAIL - ' "$so/drive.txt" && r=1
-  reouverture_compare "$so" appris 90 "the learning message (controller 74 at 90) moved the resonance" || r=1
+  valeur_apprise "$so" appris "Filter Res." 7 90 "the learning message (controller 74 at 90) moved the resonance" || r=1
   verifie "Ardour quit cleanly after the learn of controller 74" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
     "$so/run.txt" "Ardour did not quit cleanly after the learn of controller 74 (see $so/run.txt)" || r=1
   [ -d "$travail/rig/session" ] || { echo "FAIL - the session of the learn run was not kept ($travail)"; return 1; }
 
-  if ! reouverture_lance "$so/again" --reuse "$travail"; then
+  if ! ouvre_live "$so/again" "$((largeur + 200))x$((hauteur + 200))" --reuse "$travail"; then
     echo "FAIL - the editor did not open in the reopened session (see $so/again/run.txt)"
     rm -rf "$travail"
     return 1
@@ -614,10 +593,10 @@ verifie_apprentissage_reouvert() {
     save bouge
   ) >"$so/again/drive.txt" 2>&1
   touch "$so/again/QUIT"
-  wait "$pid_reouverture"
+  wait "$pid"
   grep -q '^FAIL - ' "$so/again/drive.txt" && { grep '^FAIL - ' "$so/again/drive.txt"; r=1; }
-  reouverture_compare "$so/again" rouvert 90 "the reopened session came back with the learnt value" || r=1
-  reouverture_compare "$so/again" bouge 30 "controller 74 moved the resonance after the session was reopened" || r=1
+  valeur_apprise "$so/again" rouvert "Filter Res." 7 90 "the reopened session came back with the learnt value" || r=1
+  valeur_apprise "$so/again" bouge "Filter Res." 7 30 "controller 74 moved the resonance after the session was reopened" || r=1
   verifie "Ardour quit cleanly after the reopened session" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
     "$so/again/run.txt" "Ardour did not quit cleanly after the reopened session (see $so/again/run.txt)" || r=1
   [ -d "$travail" ] && rm -rf "$travail"
