@@ -65,14 +65,14 @@
 //   holds it for (CauseVerrou).
 // - The preset libraries belong to the main thread. A store that would call
 //   them (the current layer's tag record, the A/B switch's tag records, the
-//   browser's sort fields and column filter) only notes what it asks in the core (under the engine lock,
-//   like every store) and raises bibliothequesEnRetard_; the main thread
-//   carries the requests out under the lock (SuitBibliotheques, which first
-//   points the libraries back at the live record's tag records: a swap
-//   prepared in a slot leaves them on the slot's) before each use of the
-//   libraries, and at a housekeeping pass where the lock costs no block that
-//   is heard (between two blocks in the fade's silence, or no block
-//   rendering). A rescan after another instance's change notice reads the
+//   browser's sort fields and column filter) only notes what it asks in the
+//   core (under the engine lock, like every store) and raises
+//   bibliothequesEnRetard_; the main thread carries the requests out under
+//   the lock (SuitBibliotheques, which first points the libraries back at the
+//   live record's tag records: a swap prepared in a slot leaves them on the
+//   slot's) before each use of the libraries, and at a housekeeping pass
+//   where the lock costs no block that is heard (between two blocks in the
+//   fade's silence, or no block rendering). A rescan after another instance's change notice reads the
 //   folders and finds the current items again without the lock, with the
 //   libraries on private copies of the tag records and the tag parser's
 //   callbacks kept off the program; the lock covers only copying the records

@@ -26,9 +26,9 @@
 // - What the core reports through CMiseAJourController may come from the audio
 //   thread; it only sets atomic flags and values, sent from the main thread.
 // - The chunk-transfer state (host automation of the program's values dropped
-//   while a program received from the controller fades in) is two counters: requests, written by notify
-//   after the program is handed to the core, and requests served, the audio
-//   thread's own.
+//   while a program received from the controller fades in) is two counters:
+//   requests, written by notify after the program is handed to the core, and
+//   requests served, the audio thread's own.
 
 #include <atomic>
 #include <memory>

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/state/ZoneChunk.h"
+#include "plugin/EtatHote.h"
 #include "tools/LigneCommande.h"
 
 namespace tolv::outils {
@@ -43,7 +44,8 @@ struct stEtatFichier {
 
 namespace etat_fichier {
 
-constexpr size_t kEnteteVst2 = 176;  // the VST 2 header; the size follows it at byte 172
+// The VST 2 header as the processor reads it (plugin/EtatHote.h); the size follows it at its last 4 bytes.
+constexpr size_t kEnteteVst2 = vst::kDebutEtatEnveloppe;
 
 inline uint64_t PetitBoutiste(const uint8_t* o, int n) {
   uint64_t v = 0;

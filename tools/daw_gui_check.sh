@@ -487,6 +487,14 @@ apprend() {  # X, Y, LX, LY
   shot learn-on
 }
 
+# The JACK client that plays controllers live into the track's MIDI input
+# (tools/daw/sendmidi.c), built once for the checks that use it.
+envoi=$sortie/sendmidi
+construit_envoi() {
+  [ -x "$envoi" ] || gcc -O1 tools/daw/sendmidi.c -o "$envoi" -l:libjack.so.0 ||
+    { echo "FAIL - sendmidi did not build"; return 1; }
+}
+
 # ---- A learnt MIDI controller: the cutoff's MIDI panel opened from its knob
 # (Ctrl+Super click), LEARN switched on, then controller 1 played live into the
 # track's MIDI input (tools/daw/sendmidi.c, a JACK client) at 64, 32 and 16:
@@ -499,7 +507,7 @@ verifie_controleur_appris() {
     "$sortie/layout/widgets.txt")
   [ -n "${ly:-}" ] || { echo "FAIL - no LEARN switch (505) in the layout"; return 1; }
   rm -rf "$sa"; mkdir -p "$sa"
-  gcc -O1 tools/daw/sendmidi.c -o "$sa/sendmidi" -l:libjack.so.0 || { echo "FAIL - sendmidi did not build"; return 1; }
+  construit_envoi || return 1
   if ! ouvre_live "$sa" "$((largeur + 200))x$((hauteur + 200))"; then
     echo "FAIL - the editor did not open for the learn check (see $sa/run.txt)"
     return 1
@@ -510,7 +518,7 @@ verifie_controleur_appris() {
     . "$(dirname "$outil")/drive.sh" "$sa" >/dev/null
     apprend "$x" "$y" "$lx" "$ly"
     save avant
-    JACK_DEFAULT_SERVER=$JNAME "$sa/sendmidi" "ardour:Instrument/midi_in 1" b0,01,40 w300 b0,01,20 w300 b0,01,10 w800 ||
+    JACK_DEFAULT_SERVER=$JNAME "$envoi" "ardour:Instrument/midi_in 1" b0,01,40 w300 b0,01,20 w300 b0,01,10 w800 ||
       echo "FAIL - controller 1 could not be played into the track"
     sleep 1
     shot learnt
@@ -537,14 +545,13 @@ verifie_controleur_appris || echecs=$((echecs + 1))
 # follow, 30/127. Two Ardour runs in live mode; output in
 # build/daw-gui-check/reopen/ and build/daw-gui-check/reopen/again/.
 verifie_apprentissage_reouvert() {
-  local so=$sortie/reopen rx ry lx ly pid r=0 travail carte envoi
+  local so=$sortie/reopen rx ry lx ly pid r=0 travail carte
   read -r rx ry < <(awk '$1==7 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
   read -r lx ly < <(awk '$1==505 && $2=="switch" && $4=="midi" {print int($5+$7/2), int($6+$8/2); exit}' \
     "$sortie/layout/widgets.txt")
   [ -n "${ry:-}" ] && [ -n "${ly:-}" ] || { echo "FAIL - no resonance knob (7) or LEARN switch (505) in the layout"; return 1; }
   rm -rf "$so"; mkdir -p "$so/again"
-  envoi=$so/sendmidi
-  gcc -O1 tools/daw/sendmidi.c -o "$envoi" -l:libjack.so.0 || { echo "FAIL - sendmidi did not build"; return 1; }
+  construit_envoi || return 1
   if ! ouvre_live "$so" "$((largeur + 200))x$((hauteur + 200))" --keep; then
     echo "FAIL - the editor did not open for the reopened-learn check (see $so/run.txt)"
     return 1

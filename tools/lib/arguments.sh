@@ -1,9 +1,9 @@
 # shellcheck shell=bash disable=SC2154
 # The command-line conventions of the scripts, as the C++ tools keep them
 # (tools/LigneCommande.h): --help (or -h) prints the usage on standard output
-# and ends with 0 (1 when it cannot be written); an unknown option, a missing or extra argument or a bad
-# value is named on standard error and ends with 2, before the script installs,
-# builds or writes anything:
+# and ends with 0 (1 when it cannot be written); an unknown option, a missing
+# or extra argument or a bad value is named on standard error and ends with 2,
+# before the script installs, builds or writes anything:
 #   <name>: bad <what> '<value>': expected <range>
 # Sourced after setting `arguments_outil` (the name the messages start with) and
 # `arguments_usage` (the usage text, "usage: ..."):
