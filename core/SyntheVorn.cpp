@@ -36,8 +36,12 @@ CSyntheVorn::CSyntheVorn(int avecMoteur)
 }
 
 CSyntheVorn::~CSyntheVorn() {
-  // The controller's core keeps the map file up to date for the next run.
-  if (gui_ != nullptr && Demarre()) EcritureFichierMIDI(nullptr);
+  // A change of the controller's maps that could not be saved yet is saved
+  // now; a core with nothing to save leaves the file to the other instances.
+  if (gui_ != nullptr && Demarre() && carteModifiee_.load(std::memory_order_acquire) && PossedeCarteMidi()) {
+    gui_ = nullptr;  // the editor is going: a failure is no longer told
+    SynchroniseCarteMidi();
+  }
   if (moteurPossede_) moteurPossede_->Fin();
   for (auto& b : bibliotheques_) b.reset();
   moteurPossede_.reset();

@@ -348,25 +348,45 @@ class CSyntheVorn : public CClassePresetCallback {
   static int getIndexMidi(int index);
   static bool TestParametreMidifiable(int index) { return index < 128; }
   void EnregistrementMidi(int, float) {}
-  // Reads a map file (null: the user folder's "ControlMIDI2"): 1 when read.
+  // Reads a map file (null: the user folder's "ControlMIDI2"), whatever it
+  // holds, into the maps in use: 1 when the file could be opened.
   int LectureFichierMIDI(const char* chemin);
   // Writes the maps (null: the user folder's "ControlMIDI2"): 1 when written.
   int EcritureFichierMIDI(const char* chemin);
-  // Reads a map file into the maps in use; in a core that saves its maps at
-  // each change (below) the maps read are saved as the user folder's.
+  // Reads a map file into the maps in use, only when it holds a map (1); a
+  // file that cannot be read or holds no map changes nothing (0), and the
+  // editor says which. In a core that saves its maps at each change (below)
+  // the maps read are saved as the user folder's.
   int ImportMidiCC(const char* chemin);
   int ExportMidiCC(const char* chemin);
-  // Reading and writing a map file without the core's maps (any thread).
-  static bool LitPlanMidi(const char* chemin, stPlanMidi* plan);
+  // Reading and writing a map file without the core's maps (any thread). The
+  // reader fills `plan` with whatever the file holds (empty maps when it
+  // cannot be opened) and, when asked, the identity of the file it read.
+  static LecturePlanMidi LitPlanMidi(const char* chemin, stPlanMidi* plan,
+                                     stIdentiteFichier* identite = nullptr);
   static bool EcritPlanMidi(const char* chemin, const stPlanMidi& plan);
   void InstallePlanMidi(const stPlanMidi& plan);
   void PlanMidiCourant(stPlanMidi* plan) const;
   const stCartesMidi& CartesMidi() const { return *cartes_; }
   int CarteMidiModifiee() const { return carteModifiee_.load(std::memory_order_acquire); }
-  // Writes the maps in use to the user folder's "ControlMIDI2" and tells the
-  // other instances (the change notice); a failure leaves them marked to be
-  // saved and is told once. Main thread. True when written.
-  bool SauveCarteMidi();
+  // Every instance shares the user folder's map file. The core without an
+  // engine (the controller's, a tool's) owns its maps and writes the file; the
+  // processor's core only reads it, at start-up and whenever another writer
+  // changed it. An owner writes only what changed in its own maps since it
+  // last read or wrote the file, laid over the file as it is now, so no
+  // instance ever writes back an older map over another's change.
+  bool PossedeCarteMidi() const { return moteur_ == nullptr; }
+  // Owner, main thread: under the user folder's lock, reads the map file and
+  // lays over it every slot and channel this core changed since it last read
+  // or wrote it; with changes still to save it writes the result (then tells
+  // the other instances through the change notice), and it installs the
+  // result when another writer changed the maps. A failed write leaves the
+  // changes marked to be saved and is told once. False when the file could
+  // not be read, or the changes could not be written.
+  bool SynchroniseCarteMidi();
+  // Processor's housekeeping: 1 once after it read a map file that changed
+  // on disk (its controller then brings its own maps along).
+  int PrendCarteDisqueLue() { return carteDisqueLue_.exchange(0, std::memory_order_acq_rel); }
 
   // ---- Processor-side housekeeping (runtime/Entretien.cpp). Main thread. ----
   void IdleFunctionNonGUI();
@@ -1082,6 +1102,8 @@ class CSyntheVorn : public CClassePresetCallback {
   void ReconstruitCartes();
   void CarteChangee();
   void FinApprentissage(int carte, int controleur);
+  void InstallePlanLu(const stPlanMidi& plan);
+  void SuitCarteDisque();
   // Housekeeping (runtime/Entretien.cpp).
   void EchangeProgramme();
   void PasPreset(int pas);
@@ -1157,6 +1179,11 @@ class CSyntheVorn : public CClassePresetCallback {
   std::unique_ptr<stCartesMidi> cartes_;
   CPlanMidiPublie planPublie_;
   std::atomic<int> carteModifiee_{0};
+  // The saved maps as the user's map file held them when this core last read
+  // or wrote it, and that file's identity. Main thread.
+  stPlanMidi planDisque_{};
+  stIdentiteFichier identiteCarte_{};
+  std::atomic<int> carteDisqueLue_{0};
 
   // Library requests of stores in a core with an engine, guarded by the engine
   // lock; the flag tells the housekeeping there are some (thread model above).

@@ -79,6 +79,10 @@ const char* SyntheVornEdit::TexteEchecEcriture(int quoi) {
       return "Some items could not be written to the user folder.";
     case kEchecImport + CGestionPreset::kImportTronque:
       return "The file ends inside an item: only the items before it came in.";
+    case kEchecImportCarteIllisible:
+      return "The MIDI map file could not be read: the MIDI map is unchanged.";
+    case kEchecImportPasCarte:
+      return "The file is not a MIDI map file: the MIDI map is unchanged.";
     default:
       return quoi > kEchecImport ? "The file could not be read." : "";
   }

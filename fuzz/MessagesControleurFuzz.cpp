@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* octets, size_t taille) {
       {kMajMenuRoutage, 0},
       {kMajClavier, 0},
       {kInvalidClavier, 0},
+      {kCarteMidiLue, 0},
       {kTextMessage, 0},
       {kChunkPreset, kTailleProgramme},
       {kUpdateParameter, 0},

@@ -40,6 +40,7 @@ constexpr const char* kMajMenuRoutage = "MajMenuRoutage";    // text: 25 x "%d#"
 constexpr const char* kMajClavier = "MajClavier";            // text "%d#%d": note, on (0/1)
 constexpr const char* kInvalidClavier = "InvalidClavier";    // text "InvalidClavier"
 constexpr const char* kEchecEcriture = "EchecEcriture";  // text "%d": a write that failed (EchecsEcriture.h)
+constexpr const char* kCarteMidiLue = "CarteMidiLue";    // text "CarteMidiLue": the map file changed on disk
 
 // ---- Controller to processor ----
 constexpr const char* kIdleIntMessage = "IdleIntMessage";    // integer 0 or 1

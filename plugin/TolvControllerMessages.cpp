@@ -124,6 +124,11 @@ tresult PLUGIN_API TolvController::notify(IMessage* message) {
     if (miroir) miroir->SetMurmelFromVST3(a, b);
     return kResultOk;
   }
+  if (Est(id, kCarteMidiLue)) {
+    if (!LitBloc(message, id, static_cast<uint32>(std::strlen(kCarteMidiLue) + 1))) return kResultFalse;
+    if (coeur_) coeur_->SynchroniseCarteMidi();
+    return kResultOk;
+  }
   if (Est(id, kInvalidClavier)) {
     if (!LitBloc(message, id, 15)) return kResultFalse;
     if (TolvEditorView* v = VueEditeur()) v->InvalidClavier();

@@ -122,6 +122,8 @@ void TolvVST3::EnvoieRapports() {
   if (demandeInvalidClavier_.exchange(0)) EnvoieTexte(kInvalidClavier, kInvalidClavier);
   // A write of this core that failed (the MIDI map): the controller's editor tells the user.
   if (const int echec = coeur_->PrendEchecEcriture()) EnvoieEntiers(*this, kEchecEcriture, &echec, 1, false);
+  // Another instance changed the MIDI map file: the controller, which owns the maps, takes it in.
+  if (coeur_->PrendCarteDisqueLue()) EnvoieTexte(kCarteMidiLue, kCarteMidiLue);
   if (demandeRoutage_.exchange(0)) {
     int v[5];
     for (int i = 0; i < 5; ++i) v[i] = routes_[i].load(std::memory_order_relaxed);

@@ -28,12 +28,15 @@ enum EchecEcriture : int {
   // (CGestionPreset::kImportAutreType .. kImportTronque).
   kEchecImport = 100,
   kEchecImportDernier = kEchecImport + CGestionPreset::kImportTronque,  // the last answer an import gives
+  // A MIDI map import that changed nothing: the file could not be read, or it holds no map.
+  kEchecImportCarteIllisible,
+  kEchecImportPasCarte,
 };
 
 // Whether a value names a failure (what a message from the other core may carry).
 inline bool EstEchecEcriture(int quoi) {
   return (quoi > kEchecAucun && quoi <= kEchecReglagesDefaut) ||
-         (quoi > kEchecImport && quoi <= kEchecImportDernier);
+         (quoi > kEchecImport && quoi <= kEchecImportPasCarte);
 }
 
 // The save failure of a library kind (1 programs, 24 patterns, 41 layers).

@@ -1,18 +1,22 @@
 #include "presets/EcritureSure.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolv {
 
 namespace {
-std::string Temporaire(const std::string& chemin) { return chemin + ".tmp"; }
-
 FILE* OuvreFichier(const char* chemin) { return fopen(chemin, "wb"); }
 
 OuvreurEcriture ouvreur_ = OuvreFichier;
 }  // namespace
 
 void FixeOuvreurEcriture(OuvreurEcriture ouvreur) { ouvreur_ = ouvreur ? ouvreur : OuvreFichier; }
+
+std::string CEcritureSure::Temporaire(const std::string& chemin) const {
+  if (nom_ == NomTemporaire::kCommun) return chemin + ".tmp";
+  return chemin + "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
+}
 
 bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain) {
   if (echec_ || chemin.empty()) {
@@ -64,8 +68,8 @@ void CEcritureSure::Abandonne() {
   chemins_.clear();
 }
 
-bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& ecrivain) {
-  CEcritureSure lot;
+bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& ecrivain, NomTemporaire nom) {
+  CEcritureSure lot(nom);
   return lot.Ajoute(chemin, ecrivain) && lot.Valide();
 }
 

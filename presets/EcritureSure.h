@@ -2,12 +2,18 @@
 // Whole-or-nothing file writes for the preset library.
 //
 // Every file of a batch is first written beside its place under a temporary
-// name (the final name plus ".tmp", a name the folder scan never reads); only
+// name (ending in ".tmp", a name the folder scan never reads); only
 // when all of them were written and closed without error are they renamed into
 // place, in the order they were added. A failed batch removes its temporary
 // files and leaves the files already in place as they were, so a reader never
 // meets a half-written tag or parameter file and a failed save, rename or
 // import leaves the library's disk as it found it.
+//
+// A library file has one writer, the instance that saves it, and its temporary
+// name is the final name plus ".tmp". A file that every instance of every
+// process may write at once (the MIDI map, the change notice) takes a
+// temporary name of each writer's own, the final name plus ".<process>-<thread>.tmp":
+// two writers never write into one temporary file, and the last rename wins whole.
 
 #include <cstdio>
 #include <functional>
@@ -16,11 +22,13 @@
 
 namespace tolv {
 
+enum class NomTemporaire { kCommun, kParEcrivain };
+
 class CEcritureSure {
  public:
   using Ecrivain = std::function<bool(FILE*)>;
 
-  CEcritureSure() = default;
+  explicit CEcritureSure(NomTemporaire nom = NomTemporaire::kCommun) : nom_(nom) {}
   ~CEcritureSure() { Abandonne(); }
   CEcritureSure(const CEcritureSure&) = delete;
   CEcritureSure& operator=(const CEcritureSure&) = delete;
@@ -39,12 +47,16 @@ class CEcritureSure {
   bool Echec() const { return echec_; }
 
  private:
+  std::string Temporaire(const std::string& chemin) const;
+
   std::vector<std::string> chemins_;
   bool echec_ = false;
+  NomTemporaire nom_;
 };
 
 // Writes one file whole or not at all (a batch of one).
-bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& ecrivain);
+bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& ecrivain,
+                     NomTemporaire nom = NomTemporaire::kCommun);
 
 // How a batch opens its temporary files for writing: fopen(chemin, "wb")
 // unless a test sets another opener (null restores fopen). The tests stand

@@ -248,10 +248,13 @@ void CGestionPreset::InitFavoriPreset() {
 void CGestionPreset::IndiqueModificationDisque() {
   const std::string chemin = CheminUtilisateur("Modif");
   if (chemin.empty()) return;
-  EcritFichierSur(chemin, [&](FILE* f) {
-    fprintf(f, "!NUM_INSTANCE_MOD#%.6d#\n", numInstance_);
-    return true;
-  });
+  EcritFichierSur(
+      chemin,
+      [&](FILE* f) {
+        fprintf(f, "!NUM_INSTANCE_MOD#%.6d#\n", numInstance_);
+        return true;
+      },
+      NomTemporaire::kParEcrivain);  // every instance writes it
 }
 
 int CGestionPreset::LectureModificationDisque() {

@@ -66,6 +66,23 @@ struct stPlanMidi {
   int32_t canal[kNbrCartesMidi];
 };
 
+// What reading a map file found. A map file holds its version line and at
+// least one record; a file with neither is read all the same (it may be an
+// older map) but is no map to import.
+enum class LecturePlanMidi { kCarte, kPasUneCarte, kAbsent, kIllisible };
+
+// One version of a file: every writer renames a new file over it, so each
+// write brings a new inode, size or time.
+struct stIdentiteFichier {
+  uint64_t peripherique = 0, inode = 0;
+  int64_t taille = -1, secondes = 0, nanosecondes = 0;  // taille -1: no file
+  bool operator==(const stIdentiteFichier& a) const {
+    return peripherique == a.peripherique && inode == a.inode && taille == a.taille &&
+           secondes == a.secondes && nanosecondes == a.nanosecondes;
+  }
+  bool operator!=(const stIdentiteFichier& a) const { return !(*this == a); }
+};
+
 // A copy of the maps that the audio thread publishes after each change and the
 // main thread reads when it saves them (a sequence count: odd while writing).
 class CPlanMidiPublie {

@@ -55,12 +55,12 @@ void CSyntheVorn::ViderCartes() {
 // The controller's core (no engine, a GUI side) edits its maps on the main
 // thread, for the editor's panel and the host's MIDI learn, and holds every
 // change of them: it saves the file at once, so that a host that stops without
-// quitting loses nothing. The processor's maps change on the audio thread and
-// are saved by its housekeeping.
+// quitting loses nothing. The processor's maps follow the controller's
+// through the panel's values and the file, which it never writes.
 void CSyntheVorn::CarteChangee() {
   carteModifiee_.store(1, std::memory_order_release);
   planPublie_.Publie(*cartes_);
-  if (moteur_ == nullptr && gui_ != nullptr && Demarre()) SauveCarteMidi();
+  if (PossedeCarteMidi() && gui_ != nullptr && Demarre()) SynchroniseCarteMidi();
 }
 
 void CSyntheVorn::RetireLissage(int carte, int controleur) {

@@ -8,6 +8,18 @@
 //
 // The reader trusts nothing: map numbers outside 0..8, slots outside 0..137,
 // controllers outside -1..127 and channels outside 0..15 change nothing.
+//
+// Every instance of every process shares the user folder's file. Its writers
+// (the controllers' cores) read, merge and write it under an exclusive lock of
+// the user folder, each through a temporary file of its own renamed over the
+// file, so a reader always meets one whole map and no writer puts back an
+// older map over another's change.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -40,6 +52,51 @@ int EntierChamp(const char* champ, bool* ok) {
   return v;
 }
 
+// The user folder's lock, held by a writer of the map file from its read to
+// its rename (flock on the folder itself: it excludes other processes and
+// other threads alike, and leaves no file behind).
+class CVerrouDossier {
+ public:
+  explicit CVerrouDossier(const char* dossier) : fd_(open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~CVerrouDossier() {
+    if (fd_ >= 0) close(fd_);  // closing lets the lock go
+  }
+  CVerrouDossier(const CVerrouDossier&) = delete;
+  CVerrouDossier& operator=(const CVerrouDossier&) = delete;
+
+ private:
+  int fd_;
+};
+
+stIdentiteFichier IdentiteDe(const struct stat& s) {
+  stIdentiteFichier i;
+  i.peripherique = static_cast<uint64_t>(s.st_dev);
+  i.inode = static_cast<uint64_t>(s.st_ino);
+  i.taille = static_cast<int64_t>(s.st_size);
+  i.secondes = static_cast<int64_t>(s.st_mtim.tv_sec);
+  i.nanosecondes = static_cast<int64_t>(s.st_mtim.tv_nsec);
+  return i;
+}
+
+// The identity of the file at `chemin`; an absent file has its own (taille -1).
+stIdentiteFichier IdentiteFichier(const std::string& chemin) {
+  struct stat s {};
+  return stat(chemin.c_str(), &s) == 0 ? IdentiteDe(s) : stIdentiteFichier{};
+}
+
+// Whether two plans hold the same saved maps (maps 0, 1 and 8, their channels).
+bool MemesCartesSauvees(const stPlanMidi& a, const stPlanMidi& b) {
+  for (int m : kCartesSauvees) {
+    if (a.canal[m] != b.canal[m]) return false;
+    if (memcmp(a.slotControleur[m], b.slotControleur[m], sizeof a.slotControleur[m]) != 0) return false;
+  }
+  return true;
+}
+
 // The map file at `chemin`, or the one in the user folder when it is null.
 // False when it is null and there is no user folder.
 bool CheminPlan(const char* chemin, const char* dossierUtilisateur, std::string* fichier) {
@@ -54,11 +111,20 @@ bool CheminPlan(const char* chemin, const char* dossierUtilisateur, std::string*
 
 }  // namespace
 
-bool CSyntheVorn::LitPlanMidi(const char* chemin, stPlanMidi* plan) {
+LecturePlanMidi CSyntheVorn::LitPlanMidi(const char* chemin, stPlanMidi* plan, stIdentiteFichier* identite) {
   PlanVide(plan);
-  if (chemin == nullptr || chemin[0] == '\0') return false;
+  if (identite != nullptr) *identite = stIdentiteFichier{};
+  if (chemin == nullptr || chemin[0] == '\0') return LecturePlanMidi::kIllisible;
   FILE* f = fopen(chemin, "rb");
-  if (f == nullptr) return false;
+  if (f == nullptr) return errno == ENOENT ? LecturePlanMidi::kAbsent : LecturePlanMidi::kIllisible;
+  struct stat etat {};
+  if (fstat(fileno(f), &etat) != 0 || !S_ISREG(etat.st_mode)) {
+    fclose(f);  // a folder, a device: nothing to read a map from
+    return LecturePlanMidi::kIllisible;
+  }
+  if (identite != nullptr) *identite = IdentiteDe(etat);
+  bool version = false;
+  int enregistrements = 0;
   char champ[kTailleJetonInfo];
   int bloc = -1;
   bool noms = false;
@@ -74,6 +140,7 @@ bool CSyntheVorn::LitPlanMidi(const char* chemin, stPlanMidi* plan) {
     suivant();
     if (strcmp(champ, "VERSION_PRESET") == 0) {
       suivant();
+      version = true;
       noms = LectureDoubleC(champ) > 1.5;
     } else if (strncmp(champ, "PARAM", 5) == 0) {
       bool ok = false;
@@ -92,44 +159,54 @@ bool CSyntheVorn::LitPlanMidi(const char* chemin, stPlanMidi* plan) {
       }
       if (noms) suivant();
       if (valide && carte >= 0 && carte < kNbrCartesMidi && slot >= 0 && slot < kNbrSlotsMidi &&
-          controleur >= -1 && controleur <= 127)
+          controleur >= -1 && controleur <= 127) {
         plan->slotControleur[carte][slot] = controleur;
+        ++enregistrements;
+      }
     } else if (strcmp(champ, "CHANNEL") == 0) {
       bool ok1 = false, ok2 = false;
       suivant();
       const int carte = EntierChamp(champ, &ok1);
       suivant();
       const int canal = EntierChamp(champ, &ok2);
-      if (ok1 && ok2 && carte >= 0 && carte < kNbrCartesMidi && canal >= 0 && canal <= 15)
+      if (ok1 && ok2 && carte >= 0 && carte < kNbrCartesMidi && canal >= 0 && canal <= 15) {
         plan->canal[carte] = canal;
+        ++enregistrements;
+      }
     }
   }
+  const bool erreur = ferror(f) != 0;
   fclose(f);
-  return true;
+  if (erreur) return LecturePlanMidi::kIllisible;
+  return version && enregistrements > 0 ? LecturePlanMidi::kCarte : LecturePlanMidi::kPasUneCarte;
 }
 
 bool CSyntheVorn::EcritPlanMidi(const char* chemin, const stPlanMidi& plan) {
   if (chemin == nullptr || chemin[0] == '\0') return false;
-  return EcritFichierSur(chemin, [&](FILE* f) {
-    char ligne[kTailleJetonInfo + 64];
-    bool ok = true;
-    auto ecrit = [&](int n) {
-      ok = ok && fwrite(ligne, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
-    };
-    ecrit(FormatC(ligne, sizeof ligne, "!VERSION_PRESET#%e#\n", 2.0));
-    for (int m : kCartesSauvees)
-      for (int slot = 0; slot < kNbrSlotsMidi; ++slot) {
-        const char* nom = NomDe(sTableIndMidiLimited[slot]).nom;
-        if (nom[0] == '\0') nom = "-";  // an empty field would shift the fields after it
-        const int cc = plan.slotControleur[m][slot];
-        if (m == 0)
-          ecrit(FormatC(ligne, sizeof ligne, "PARAM%d#%d#%s#\n", slot, cc, nom));
-        else
-          ecrit(FormatC(ligne, sizeof ligne, "PARAM%d#%d#%d#%s#\n", slot, m, cc, nom));
-      }
-    for (int m : kCartesSauvees) ecrit(FormatC(ligne, sizeof ligne, "CHANNEL#%d#%d#\n", m, plan.canal[m]));
-    return ok;
-  });
+  return EcritFichierSur(
+      chemin,
+      [&](FILE* f) {
+        char ligne[kTailleJetonInfo + 64];
+        bool ok = true;
+        auto ecrit = [&](int n) {
+          ok = ok && fwrite(ligne, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
+        };
+        ecrit(FormatC(ligne, sizeof ligne, "!VERSION_PRESET#%e#\n", 2.0));
+        for (int m : kCartesSauvees)
+          for (int slot = 0; slot < kNbrSlotsMidi; ++slot) {
+            const char* nom = NomDe(sTableIndMidiLimited[slot]).nom;
+            if (nom[0] == '\0') nom = "-";  // an empty field would shift the fields after it
+            const int cc = plan.slotControleur[m][slot];
+            if (m == 0)
+              ecrit(FormatC(ligne, sizeof ligne, "PARAM%d#%d#%s#\n", slot, cc, nom));
+            else
+              ecrit(FormatC(ligne, sizeof ligne, "PARAM%d#%d#%d#%s#\n", slot, m, cc, nom));
+          }
+        for (int m : kCartesSauvees)
+          ecrit(FormatC(ligne, sizeof ligne, "CHANNEL#%d#%d#\n", m, plan.canal[m]));
+        return ok;
+      },
+      NomTemporaire::kParEcrivain);
 }
 
 void CSyntheVorn::PlanMidiCourant(stPlanMidi* plan) const {
@@ -172,43 +249,108 @@ void CSyntheVorn::InstallePlanMidi(const stPlanMidi& plan) {
   planPublie_.Publie(*cartes_);
 }
 
-int CSyntheVorn::LectureFichierMIDI(const char* chemin) {
-  std::string fichier;
-  if (!CheminPlan(chemin, dossierUtilisateur_, &fichier)) return 0;
-  stPlanMidi plan;
-  const bool lu = LitPlanMidi(fichier.c_str(), &plan);
+// Installs a plan in the maps in use; the processor's maps belong to the
+// audio thread, so there the plan travels as a command.
+void CSyntheVorn::InstallePlanLu(const stPlanMidi& plan) {
   if (moteur_ != nullptr && Demarre()) {
-    // The processor's maps belong to the audio thread: the new maps travel as a command.
     stCommande c;
     c.genre = stCommande::kPlanMidi;
     Envoie(c, &plan, sizeof plan);
   } else {
     InstallePlanMidi(plan);
   }
-  return lu ? 1 : 0;
+}
+
+int CSyntheVorn::LectureFichierMIDI(const char* chemin) {
+  std::string fichier;
+  if (!CheminPlan(chemin, dossierUtilisateur_, &fichier)) return 0;
+  stPlanMidi plan;
+  stIdentiteFichier identite;
+  const LecturePlanMidi lu = LitPlanMidi(fichier.c_str(), &plan, &identite);
+  InstallePlanLu(plan);
+  if (chemin == nullptr) {
+    // The user's own file: what this core now holds is what the file held.
+    planDisque_ = plan;
+    identiteCarte_ = identite;
+  }
+  return lu == LecturePlanMidi::kCarte || lu == LecturePlanMidi::kPasUneCarte ? 1 : 0;
 }
 
 int CSyntheVorn::ImportMidiCC(const char* chemin) {
-  const int lu = LectureFichierMIDI(chemin);
-  // The maps read replace the maps in use: a change like any other (a file
-  // that could not be read leaves the saved maps as they are).
-  if (lu && chemin != nullptr && moteur_ == nullptr) CarteChangee();
-  return lu;
+  stPlanMidi plan;
+  const LecturePlanMidi lu = LitPlanMidi(chemin, &plan);
+  if (lu != LecturePlanMidi::kCarte) {
+    SignaleEchecEcriture(lu == LecturePlanMidi::kPasUneCarte ? kEchecImportPasCarte
+                                                             : kEchecImportCarteIllisible);
+    return 0;
+  }
+  InstallePlanLu(plan);
+  // The maps read replace the maps in use: a change like any other.
+  if (PossedeCarteMidi()) CarteChangee();
+  return 1;
 }
 
-bool CSyntheVorn::SauveCarteMidi() {
-  carteModifiee_.store(0, std::memory_order_release);
-  if (EcritureFichierMIDI(nullptr)) {
+bool CSyntheVorn::SynchroniseCarteMidi() {
+  std::string fichier;
+  if (!PossedeCarteMidi() || !CheminPlan(nullptr, dossierUtilisateur_, &fichier)) return false;
+  const bool aEcrire = carteModifiee_.exchange(0, std::memory_order_acq_rel) != 0;
+  bool ok = false, ecrit = false;
+  {
+    CVerrouDossier verrou(dossierUtilisateur_);
+    stPlanMidi disque;
+    stIdentiteFichier identite;
+    // An absent file holds no assignment; one that is there but cannot be
+    // read is neither merged nor overwritten.
+    if (LitPlanMidi(fichier.c_str(), &disque, &identite) != LecturePlanMidi::kIllisible) {
+      stPlanMidi courant;
+      PlanMidiCourant(&courant);
+      stPlanMidi fusion = courant;  // the maps the file does not hold stay as they are
+      for (int m : kCartesSauvees) {
+        for (int slot = 0; slot < kNbrSlotsMidi; ++slot) {
+          const bool change = courant.slotControleur[m][slot] != planDisque_.slotControleur[m][slot];
+          fusion.slotControleur[m][slot] =
+              change ? courant.slotControleur[m][slot] : disque.slotControleur[m][slot];
+        }
+        fusion.canal[m] = courant.canal[m] != planDisque_.canal[m] ? courant.canal[m] : disque.canal[m];
+      }
+      planDisque_ = disque;
+      identiteCarte_ = identite;
+      ok = true;
+      if (aEcrire) {
+        ok = ecrit = EcritPlanMidi(fichier.c_str(), fusion);
+        if (ecrit) {
+          planDisque_ = fusion;
+          identiteCarte_ = IdentiteFichier(fichier);
+        }
+      }
+      // What another writer changed comes into the maps in use.
+      if (!MemesCartesSauvees(fusion, courant)) InstallePlanMidi(fusion);
+    }
+  }
+  if (ecrit) {
     echecCarteSignale_ = 0;
     if (bibliotheques_[0]) bibliotheques_[0]->IndiqueModificationDisque();
-    return true;
+  } else if (aEcrire) {
+    carteModifiee_.store(1, std::memory_order_release);  // tried again at the next change or pass
+    if (!echecCarteSignale_) {
+      echecCarteSignale_ = 1;
+      SignaleEchecEcriture(kEchecCarteMidi);
+    }
   }
-  carteModifiee_.store(1, std::memory_order_release);  // tried again at the next change or pass
-  if (!echecCarteSignale_) {
-    echecCarteSignale_ = 1;
-    SignaleEchecEcriture(kEchecCarteMidi);
+  return ok;
+}
+
+// Processor's housekeeping: whether the user's map file changed since this
+// core last read or wrote it, and then its maps follow it.
+void CSyntheVorn::SuitCarteDisque() {
+  if (dossierUtilisateur_[0] == '\0') return;
+  if (IdentiteFichier(std::string(dossierUtilisateur_) + kNomFichierMidi) == identiteCarte_) return;
+  if (PossedeCarteMidi()) {
+    SynchroniseCarteMidi();
+  } else {
+    LectureFichierMIDI(nullptr);  // reading is not a change: it wakes nobody
+    carteDisqueLue_.store(1, std::memory_order_release);
   }
-  return false;
 }
 
 int CSyntheVorn::ExportMidiCC(const char* chemin) {

@@ -1,7 +1,8 @@
 // The processor's housekeeping, on every tick of its 3 ms main-thread timer:
 // preset steps on every tick; MIDI program changes and the reprogramming that
-// ends a program swap every 10th tick; the map file and the change notice
-// every 1,000th tick; the libraries catch up with the stores (thread model,
+// ends a program swap every 10th tick; the change notice and the map file
+// (read when another writer changed it, saved by a core that owns it) every
+// 1,000th tick; the libraries catch up with the stores (thread model,
 // SyntheVorn.h) at a 10th tick when stores asked something of them, once the
 // engine can be taken without a block being heard for it.
 //
@@ -58,11 +59,10 @@ void CSyntheVorn::IdleFunctionNonGUI() {
 
   if (centaines_++ < 99) return;
   centaines_ = 0;
-  if (carteModifiee_.load(std::memory_order_acquire)) SauveCarteMidi();
-  if (GetFichierModif()) {
-    Rescan();
-    LectureFichierMIDI(nullptr);  // reading is not a change: it wakes nobody
-  }
+  // Only the map's owner saves it; every core follows the file when another writer changed it.
+  if (carteModifiee_.load(std::memory_order_acquire) && PossedeCarteMidi()) SynchroniseCarteMidi();
+  if (GetFichierModif()) Rescan();
+  SuitCarteDisque();
 }
 
 // Each library reads the notice of its own user folder (the pattern and layer

@@ -164,6 +164,11 @@ TEST_F(EchecsEcriture, EveryWritePathTellsTheUserAndLeavesTheDiskAsItWas) {
        "Some items could not be written to the user folder."},
       {"MIDI map export", [&] { c.ExportMidiCC(carte.c_str()); }, A::kErreurFolder,
        "The MIDI map file could not be written."},
+      // A MIDI map import that finds no map changes nothing, whatever the disk.
+      {"MIDI map import of a folder", [&] { c.ImportMidiCC(autres.c_str()); }, A::kPbImport,
+       "The MIDI map file could not be read: the MIDI map is unchanged."},
+      {"MIDI map import of another file", [&] { c.ImportMidiCC(carte.c_str()); }, A::kPbImport,
+       "The file is not a MIDI map file: the MIDI map is unchanged."},
       {"options", [&] { ie.setParameterAutomated(232, c.getParameter(232) > 0.5f ? 0.f : 1.f); },
        A::kErreurFolder, "The options could not be saved."},
       {"default settings", [&] { c.SetValeurDefaut(6, 0.25f); }, A::kErreurFolder,

@@ -373,6 +373,87 @@ TEST_F(EditeurCoeur, ALearntControllerMovesItsParameterAfterTheProjectIsReopened
   coeur->LiberationControlMidi(kCc, -1);  // the next tests start from an empty map
 }
 
+// Every instance of a project shares the MIDI map file. A controller learnt
+// through the host in one instance is on disk at once, reaches the other
+// running instance through its housekeeping, and is kept whatever order the
+// host closes them in: an instance that changed nothing writes nothing.
+TEST_F(EditeurCoeur, ALearnInOneInstanceSurvivesEveryCloseOrderAndReachesTheOthers) {
+  constexpr ParamID kRes = 7;
+  constexpr int16 kCc = 70;
+  const auto Nouvelle = [&] {
+    auto n = std::make_unique<hote::CInstanceVst3>(module, hote);
+    EXPECT_TRUE(n->Cree()) << n->Erreur();
+    EXPECT_EQ(n->Prepare(44100.0), kResultOk);
+    return n;
+  };
+  const auto CoeurDe = [](hote::CInstanceVst3& x) {
+    return static_cast<TolvController*>(x.Controleur())->Coeur();
+  };
+  for (bool bDAbord : {true, false}) {
+    SCOPED_TRACE(bDAbord ? "B closed first" : "A closed first");
+    auto a = Nouvelle();
+    auto b = Nouvelle();
+    // B learns CC70 on the resonance as the MIDI panel arms it.
+    CSyntheVorn* cb = CoeurDe(*b);
+    cb->IndiqueBoutons(ui::kControl | ui::kApple, kRes);
+    cb->setParameter(505, 1.0f);
+    ASSERT_TRUE(b->ControleurMidi(0, kCc, 90));
+    ASSERT_EQ(b->Traite(512), kResultOk);
+    ASSERT_EQ(cb->GetControlMidi(kRes, -1), kCc);
+    EXPECT_EQ(CoeurDe(*a)->GetControlMidi(kRes, -1), -1);
+    // A's housekeeping reads the changed file within its next pass (3 s), and
+    // A's controller, whose mapping the host asks, takes it in.
+    for (int t = 0; t < 1100; ++t) hote.Boucle().Avance(3);
+    EXPECT_EQ(CoeurDe(*a)->GetControlMidi(kRes, -1), kCc);
+    ASSERT_TRUE(a->ControleurMidi(0, kCc, 100));
+    ASSERT_EQ(a->Traite(512), kResultOk);
+    EXPECT_EQ(a->ParametresControleurs(), std::vector<ParamID>{kRes});
+    if (bDAbord) {
+      b.reset();
+      a.reset();
+    } else {
+      a.reset();
+      b.reset();
+    }
+    auto suivante = Nouvelle();
+    EXPECT_EQ(CoeurDe(*suivante)->GetControlMidi(kRes, -1), kCc);
+    CoeurDe(*suivante)->LiberationControlMidi(kCc, -1);  // the next round starts from an empty map
+  }
+}
+
+// A learn followed by a change in the MIDI panel, then seconds of blocks with
+// the housekeeping running: the processor's side never writes its own map
+// over the learn, so the file and a new instance have both.
+TEST_F(EditeurCoeur, ALearnStaysInTheMapFileThroughAPanelChangeAndSecondsOfBlocks) {
+  constexpr ParamID kRes = 7;
+  constexpr int16 kCc = 70;
+  const std::filesystem::path carte = DossierDonnees() + "/VORN-lab/Varnolt/User/ControlMIDI2";
+  auto* v = static_cast<TolvEditorView*>(controleur->createView(ViewType::kEditor));
+  coeur->IndiqueBoutons(ui::kControl | ui::kApple, kRes);
+  coeur->setParameter(505, 1.0f);
+  ASSERT_TRUE(i->ControleurMidi(0, kCc, 90));
+  Rend(512);
+  ASSERT_EQ(coeur->GetControlMidi(kRes, -1), kCc);
+  v->setParameterAutomated(507, 3.0f);  // the channel of the first keyboard's map
+  ASSERT_EQ(coeur->GetChannellMidi(0), 3);
+  for (int k = 0; k < 430; ++k) {  // 5 s of blocks, the run loop ticking beside them
+    Rend(512);
+    i->Hote().Boucle().Avance(11.6);
+  }
+  const std::string texte = kit::LireFichier(carte.string());
+  EXPECT_NE(texte.find("PARAM7#70#"), std::string::npos);
+  EXPECT_NE(texte.find("CHANNEL#1#3#"), std::string::npos);
+  {
+    hote::CInstanceVst3 j(module, hote);
+    ASSERT_TRUE(j.Cree()) << j.Erreur();
+    CSyntheVorn* autre = static_cast<TolvController*>(j.Controleur())->Coeur();
+    EXPECT_EQ(autre->GetControlMidi(kRes, -1), kCc);
+    EXPECT_EQ(autre->GetChannellMidi(0), 3);
+  }
+  v->release();
+  coeur->DeAllocationControlMIDI();  // the next tests start from an empty map
+}
+
 // The preset steps pressed in the editor (as its push buttons send them:
 // pressed, then released) load the previous or next program, which the
 // processor takes with a fade; the host hears the buttons as edits, and the

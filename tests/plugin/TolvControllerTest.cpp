@@ -438,6 +438,8 @@ TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
       {kMajClavier, "60#2", kResultFalse},
       {kInvalidClavier, "InvalidClavier", kResultOk},
       {kInvalidClavier, "Invalid", kResultFalse},
+      {kCarteMidiLue, "CarteMidiLue", kResultOk},  // the map file read again: nothing changed on disk here
+      {kCarteMidiLue, "Carte", kResultFalse},
       {kEchecEcriture, "0", kResultFalse},   // no failure
       {kEchecEcriture, "99", kResultFalse},  // no such failure
       {kEchecEcriture, "10#", kResultFalse},

@@ -2,12 +2,17 @@
 // names, and hostile files that must load safely; a map read tells the GUI
 // side every controller of every map, and a core with a GUI side and no engine
 // (the controller's) saves the file whole at each change of its maps.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "core/parameters/NomsParametres.h"
 #include "core/runtime/MiseAJourGraphisme.h"
@@ -70,25 +75,63 @@ TEST_F(ControleMidiFichier, RoundTripRestoresMapsZeroOneAndEight) {
   EXPECT_EQ(autre->CarteMidiModifiee(), 0);  // reading is not a change
 }
 
+// The user's own file is read whatever it holds, as older files were written;
+// an import takes only a file with its version line and at least one record.
 TEST_F(ControleMidiFichier, OlderFilesAndFilesWithoutAVersionLineHaveNoNames) {
   struct Cas {
     const char* texte;
     int slot, carte, controleur;
+    bool importe;
   };
   const Cas cas[] = {
-      {"PARAM0#5#\nPARAM1#6#\nPARAM0#1#7#\n", 1, -1, 6},
-      {"PARAM0#5#\nPARAM1#6#\nPARAM0#1#7#\n", 0, 0, 7},
-      {"!VERSION_PRESET#1.500000e+00#\nPARAM3#9#\n", 3, -1, 9},
-      {"!VERSION_PRESET#2.000000e+00#\nPARAM3#9#Cutoff#PARAM4#10#x#\n", 4, -1, 10},
+      {"PARAM0#5#\nPARAM1#6#\nPARAM0#1#7#\n", 1, -1, 6, false},
+      {"PARAM0#5#\nPARAM1#6#\nPARAM0#1#7#\n", 0, 0, 7, false},
+      {"!VERSION_PRESET#1.500000e+00#\nPARAM3#9#\n", 3, -1, 9, true},
+      {"!VERSION_PRESET#2.000000e+00#\nPARAM3#9#Cutoff#PARAM4#10#x#\n", 4, -1, 10, true},
   };
   for (const Cas& c : cas) {
+    SCOPED_TRACE(c.texte);
     const std::string chemin = Chemin("ancien");
     std::ofstream(chemin) << c.texte;
-    EXPECT_EQ(coeur->ImportMidiCC(chemin.c_str()), 1);
-    EXPECT_EQ(coeur->GetControlMidi(c.slot, c.carte), c.controleur) << c.texte;
+    coeur->DeAllocationControlMIDI();
+    EXPECT_EQ(coeur->ImportMidiCC(chemin.c_str()), c.importe ? 1 : 0);
+    EXPECT_EQ(coeur->GetControlMidi(c.slot, c.carte), c.importe ? c.controleur : -1);
+    EXPECT_EQ(coeur->LectureFichierMIDI(chemin.c_str()), 1);
+    EXPECT_EQ(coeur->GetControlMidi(c.slot, c.carte), c.controleur);
   }
-  EXPECT_EQ(coeur->ImportMidiCC(Chemin("absent").c_str()), 0);
+  EXPECT_EQ(coeur->LectureFichierMIDI(Chemin("absent").c_str()), 0);
   EXPECT_EQ(coeur->GetControlMidi(3, -1), -1);  // a missing file leaves the maps empty
+}
+
+// An import that finds no map changes nothing and says why; the maps and the
+// map that would be saved stay as they were.
+TEST_F(ControleMidiFichier, AnImportThatFindsNoMapChangesNothingAndSaysWhy) {
+  coeur->SetControlMidi(7, 74, -1);
+  coeur->SetControlMidi(20, 21, 0);
+  coeur->SetControlChannelMidi(5, 0);
+  std::filesystem::create_directories(Chemin("dossier"));
+  std::ofstream(Chemin("texte.txt")) << "Hello, this is not a map\n";
+  std::ofstream(Chemin("version-seule")) << "!VERSION_PRESET#2.000000e+00#\n";
+  std::ofstream(Chemin("sans-version")) << "PARAM7#30#\n";
+  std::ofstream(Chemin("vide"));
+  struct Cas {
+    const char* nom;
+    int echec;
+  } const cas[] = {
+      {"absent", kEchecImportCarteIllisible}, {"dossier", kEchecImportCarteIllisible},
+      {"texte.txt", kEchecImportPasCarte},    {"version-seule", kEchecImportPasCarte},
+      {"sans-version", kEchecImportPasCarte}, {"vide", kEchecImportPasCarte},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EXPECT_EQ(coeur->ImportMidiCC(Chemin(c.nom).c_str()), 0);
+    EXPECT_EQ(coeur->PrendEchecEcriture(), c.echec);
+    EXPECT_EQ(coeur->GetControlMidi(7, -1), 74);
+    EXPECT_EQ(coeur->GetControlMidi(20, 0), 21);
+    EXPECT_EQ(coeur->GetChannellMidi(0), 5);
+  }
+  EXPECT_EQ(coeur->ImportMidiCC(nullptr), 0);
+  EXPECT_EQ(coeur->PrendEchecEcriture(), kEchecImportCarteIllisible);
 }
 
 TEST_F(ControleMidiFichier, HostileFilesLoadSafely) {
@@ -102,7 +145,7 @@ TEST_F(ControleMidiFichier, HostileFilesLoadSafely) {
       std::string(300, 'A') + std::string("#PARAM\0", 7) + "12#3#";
   const std::string chemin = Chemin("hostile");
   std::ofstream(chemin, std::ios::binary) << hostile;
-  ASSERT_EQ(coeur->ImportMidiCC(chemin.c_str()), 1);
+  ASSERT_EQ(coeur->LectureFichierMIDI(chemin.c_str()), 1);
   for (int carte = -1; carte < 8; ++carte)
     for (int s = 0; s < 138; ++s) ASSERT_EQ(coeur->GetControlMidi(s, carte), -1) << carte << " " << s;
   EXPECT_EQ(coeur->GetChannellMidi(-1), 0);
@@ -136,7 +179,7 @@ TEST_F(ControleMidiFichier, HostileFilesLoadSafely) {
       if (t.empty()) t = "#";
     }
     std::ofstream(chemin, std::ios::binary | std::ios::trunc) << t;
-    coeur->ImportMidiCC(chemin.c_str());
+    coeur->LectureFichierMIDI(chemin.c_str());
     for (int carte = -1; carte < 8; ++carte) {
       ASSERT_GE(coeur->GetChannellMidi(carte), 0);
       ASSERT_LE(coeur->GetChannellMidi(carte), 15);
@@ -188,7 +231,7 @@ TEST(ControleMidiFichierGui, AMapReadTellsTheGuiSideTheControllersOfEveryMap) {
 
   // Reading another file lets the old controllers go.
   const std::string autre = d.Racine() + "autre";
-  std::ofstream(autre) << "PARAM9#30#\n";
+  std::ofstream(autre) << "!VERSION_PRESET#2.000000e+00#\nPARAM9#30#\n";
   ASSERT_EQ(coeur->ImportMidiCC(autre.c_str()), 1);
   EXPECT_EQ(gui.table[30], 9);
   EXPECT_EQ(gui.table[74], -1);
@@ -236,7 +279,7 @@ TEST(ControleMidiFichierGui, TheControllersCoreSavesEachChangeAtOnce) {
   }
   // An imported map replaces the maps in use, and is saved as they are.
   const std::string importe = d.Racine() + "importe.eqrm";
-  std::ofstream(importe) << "PARAM11#40#\n";
+  std::ofstream(importe) << "!VERSION_PRESET#2.000000e+00#\nPARAM11#40#\n";
   ASSERT_EQ(coeur->ImportMidiCC(importe.c_str()), 1);
   EXPECT_EQ(Relu(11, -1), 40);
   ASSERT_EQ(coeur->ImportMidiCC((d.Racine() + "absent").c_str()), 0);
@@ -252,7 +295,8 @@ TEST(ControleMidiFichierGui, TheControllersCoreSavesEachChangeAtOnce) {
   EXPECT_EQ(coeur->PrendEchecEcriture(), kEchecCarteMidi);
   EXPECT_EQ(Relu(11, -1), 40);
   EXPECT_EQ(Relu(12, -1), -1);
-  EXPECT_FALSE(std::filesystem::exists(fichier + ".tmp"));
+  for (const auto& e : std::filesystem::directory_iterator(d.Utilisateur()))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
   coeur->SetControlMidi(14, 52, -1);
   EXPECT_EQ(coeur->CarteMidiModifiee(), 0);
   EXPECT_EQ(Relu(12, -1), 50);
@@ -267,6 +311,125 @@ TEST(ControleMidiFichierGui, TheControllersCoreSavesEachChangeAtOnce) {
     EXPECT_EQ(c->CarteMidiModifiee(), 1) << moteur;
     EXPECT_FALSE(std::filesystem::exists(autre.Utilisateur() + "ControlMIDI2")) << moteur;
   }
+}
+
+// Two controllers' cores on one user folder, as two instances of one project:
+// each writes only what it changed, laid over the file as it is, so a learn in
+// one survives the other's later changes and both close orders, and reaches
+// the other when it reads the file again.
+TEST(ControleMidiFichierGui, EveryInstanceKeepsTheOthersChangesWhateverOrderTheyCloseIn) {
+  DossierTemp d;
+  const std::string fichier = d.Utilisateur() + "ControlMIDI2";
+  for (bool bDAbord : {true, false}) {
+    SCOPED_TRACE(bDAbord ? "B closed first" : "A closed first");
+    CoteGui guiA, guiB;
+    auto a = CoeurAvecGui(d, guiA);
+    auto b = CoeurAvecGui(d, guiB);
+    b->UpDateControlMidiFromVST3(20, 70, 0);  // B learns CC70 on slot 20
+    a->SetControlMidi(30, 71, -1);            // A, which never read it, learns CC71 on slot 30
+    a->SetControlChannelMidi(4, 0);
+    {
+      CoteGui g;
+      auto lu = CoeurAvecGui(d, g);
+      EXPECT_EQ(lu->GetControlMidi(20, -1), 70);
+      EXPECT_EQ(lu->GetControlMidi(30, -1), 71);
+      EXPECT_EQ(lu->GetChannellMidi(0), 4);
+    }
+    EXPECT_EQ(a->GetControlMidi(20, -1), 70);  // A took B's learn in as it wrote
+    EXPECT_EQ(guiA.table[70], 20);
+    ASSERT_TRUE(b->SynchroniseCarteMidi());  // B reads the file again (the change notice)
+    EXPECT_EQ(b->GetControlMidi(30, -1), 71);
+    EXPECT_EQ(guiB.table[71], 30);
+    EXPECT_EQ(b->GetChannellMidi(0), 4);
+    const std::string avant = kit::LireFichier(fichier);
+    if (bDAbord) {
+      b.reset();
+      a.reset();
+    } else {
+      a.reset();
+      b.reset();
+    }
+    EXPECT_EQ(kit::LireFichier(fichier), avant);  // nothing to save, nothing written
+    CoteGui g;
+    auto suivant = CoeurAvecGui(d, g);
+    EXPECT_EQ(suivant->GetControlMidi(20, -1), 70);
+    EXPECT_EQ(suivant->GetControlMidi(30, -1), 71);
+    suivant->DeAllocationControlMIDI();  // the next round starts from an empty map
+  }
+}
+
+// A plan whose every saved slot holds `cc` and whose channels are `canal`.
+stPlanMidi PlanUni(int cc, int canal) {
+  stPlanMidi p;
+  for (int m = 0; m < kNbrCartesMidi; ++m) {
+    for (int32_t& s : p.slotControleur[m]) s = (m == 0 || m == 1 || m == 8) ? cc : -1;
+    p.canal[m] = (m == 0 || m == 1 || m == 8) ? canal : m;
+  }
+  return p;
+}
+
+bool MemePlan(const stPlanMidi& a, const stPlanMidi& b) {
+  return std::memcmp(a.slotControleur, b.slotControleur, sizeof a.slotControleur) == 0 &&
+         std::memcmp(a.canal, b.canal, sizeof a.canal) == 0;
+}
+
+// Two processes and two threads write the shared map file over and over
+// while a third thread reads it: every read finds one writer's whole map,
+// every write succeeds, and the file left is one of them, with no temporary
+// file beside it.
+TEST(ControleMidiFichierPartage, WritersInProcessesAndThreadsLeaveAWholeMapForEveryReader) {
+  DossierTemp d;
+  std::filesystem::create_directories(d.Utilisateur());
+  const std::string fichier = d.Utilisateur() + "ControlMIDI2";
+  constexpr int kEcritures = 300;
+  const stPlanMidi plans[4] = {PlanUni(10, 1), PlanUni(20, 2), PlanUni(30, 3), PlanUni(40, 4)};
+  ASSERT_TRUE(CSyntheVorn::EcritPlanMidi(fichier.c_str(), plans[0]));
+  pid_t enfants[2];
+  for (int k = 0; k < 2; ++k) {  // the processes first, while this one runs no other thread
+    enfants[k] = fork();
+    ASSERT_GE(enfants[k], 0);
+    if (enfants[k] == 0) {
+      int echecs = 0;
+      for (int n = 0; n < kEcritures; ++n)
+        echecs += CSyntheVorn::EcritPlanMidi(fichier.c_str(), plans[k]) ? 0 : 1;
+      _exit(echecs == 0 ? 0 : 1);
+    }
+  }
+  std::atomic<int> echecs{0}, ecrivains{2};
+  std::vector<std::thread> fils;
+  for (int k = 2; k < 4; ++k)
+    fils.emplace_back([&, k] {
+      for (int n = 0; n < kEcritures; ++n)
+        if (!CSyntheVorn::EcritPlanMidi(fichier.c_str(), plans[k])) ++echecs;
+      --ecrivains;
+    });
+  int lectures = 0, fausses = 0;
+  const auto UnDesPlans = [&](const stPlanMidi& p) {
+    for (const stPlanMidi& q : plans)
+      if (MemePlan(p, q)) return true;
+    return false;
+  };
+  int statuts[2] = {-1, -1};
+  while (ecrivains.load() > 0 || statuts[0] == -1 || statuts[1] == -1) {
+    stPlanMidi lu;
+    const LecturePlanMidi r = CSyntheVorn::LitPlanMidi(fichier.c_str(), &lu);
+    ++lectures;
+    if (r != LecturePlanMidi::kCarte || !UnDesPlans(lu)) ++fausses;
+    for (int k = 0; k < 2; ++k) {
+      int statut = 0;
+      if (statuts[k] == -1 && waitpid(enfants[k], &statut, WNOHANG) == enfants[k]) statuts[k] = statut;
+    }
+  }
+  for (std::thread& f : fils) f.join();
+  EXPECT_EQ(echecs.load(), 0);
+  for (int statut : statuts) EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+  EXPECT_GT(lectures, 0);
+  EXPECT_EQ(fausses, 0) << "of " << lectures << " reads";
+  stPlanMidi fin;
+  ASSERT_EQ(CSyntheVorn::LitPlanMidi(fichier.c_str(), &fin), LecturePlanMidi::kCarte);
+  EXPECT_TRUE(UnDesPlans(fin));
+  for (const auto& e : std::filesystem::directory_iterator(d.Utilisateur()))
+    EXPECT_EQ(e.path().filename(), "ControlMIDI2");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The processor's housekeeping between instances: a changed controller map is
-// saved and announced, the other instance reloads it once, and nobody wakes
-// anybody again; a map that cannot be saved stays to be saved, and says so once.
+// The housekeeping between instances: a changed controller map is saved and
+// announced by the core that owns it, the other instance reloads it once, and
+// nobody wakes anybody again; a processor's core never writes the map; a map
+// that cannot be saved stays to be saved, and says so once.
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "host/signal/SignalKit.h"
 #include "presets/EchecsEcriture.h"
 #include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
@@ -27,8 +29,8 @@ void PoseSansChangement(CSyntheVorn& c, int slot, int controleur) {
 
 TEST(Entretien, ChangeNoticeWakesTheOtherInstanceOnceAndNeverPingPongs) {
   DossierTemp d;
-  auto a = CoeurDemarre(d.Utilisateur(), "", true);
-  auto b = CoeurDemarre(d.Utilisateur(), "", true);
+  auto a = CoeurDemarre(d.Utilisateur(), "", false);  // owns its maps, as a controller's core
+  auto b = CoeurDemarre(d.Utilisateur(), "", true);   // a processor's
   ASSERT_NE(a->NumInstance(), b->NumInstance());
   Passe(*a);
   Passe(*b);
@@ -42,7 +44,9 @@ TEST(Entretien, ChangeNoticeWakesTheOtherInstanceOnceAndNeverPingPongs) {
   Passe(*b);                                             // reads the notice and reloads
   for (int t = 0; t < 30; ++t) b->IdleFunctionNonGUI();  // the new maps reach the maps in use
   EXPECT_EQ(b->GetControlMidi(10, -1), 74);
-  EXPECT_EQ(b->CarteMidiModifiee(), 0);  // a reload is not a change of its own
+  EXPECT_EQ(b->CarteMidiModifiee(), 0);    // a reload is not a change of its own
+  EXPECT_EQ(b->PrendCarteDisqueLue(), 1);  // its controller is told
+  EXPECT_EQ(b->PrendCarteDisqueLue(), 0);
 
   // From now on any further reload would undo these marks.
   PoseSansChangement(*a, 11, 6);
@@ -56,6 +60,14 @@ TEST(Entretien, ChangeNoticeWakesTheOtherInstanceOnceAndNeverPingPongs) {
   EXPECT_EQ(a->GetControlMidi(11, -1), 6);
   EXPECT_EQ(b->GetControlMidi(10, -1), 5);
   EXPECT_EQ(std::filesystem::last_write_time(d.Utilisateur() + "ControlMIDI2"), ecrite);
+  EXPECT_EQ(b->PrendCarteDisqueLue(), 0);
+
+  // A change in the processor's maps (its panel values) is never written: the
+  // controller's core, which made it too, owns the file.
+  b->SetControlMidi(12, 90, -1);
+  for (int p = 0; p < 3; ++p) Passe(*b);
+  EXPECT_EQ(std::filesystem::last_write_time(d.Utilisateur() + "ControlMIDI2"), ecrite);
+  EXPECT_EQ(kit::LireFichier(d.Utilisateur() + "ControlMIDI2").find("PARAM12#90#"), std::string::npos);
 }
 
 TEST(Entretien, MapThatCannotBeSavedStaysMarkedAndAnnouncesNothing) {
