@@ -7,10 +7,11 @@
 // any failed write.
 //
 // The handler does only what a signal handler may: unlink() of paths made
-// beforehand, kill(), write() and _exit(). While a step must clean up with
-// more than that (a child's temporary folder), it asks for the interruption to
-// be held (Retiens): the handler then only kills the child and records the
-// signal, and the step ends the tool itself once it has cleaned up (Termine).
+// beforehand, kill() of the child, write() of a message made beforehand and
+// _exit(). While a step must clean up with more than that (a child's
+// temporary folder), it asks for the interruption to be held (Retiens): the
+// handler then only kills the child and records the signal, and the step ends
+// the tool itself once it has cleaned up (TermineInterrompu).
 // A signal ignored when the tool started (a background job of a script) stays
 // ignored.
 
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace tolv::outils {
@@ -38,6 +40,7 @@ struct stEtat {
   volatile sig_atomic_t retenue = 0;  // the signal is recorded, not acted on
   volatile sig_atomic_t recu = 0;     // the signal recorded while held
   char messages[2][160] = {};         // for SIGINT, SIGTERM
+  size_t longueurs[2] = {};
   bool installe = false;
 };
 
@@ -57,8 +60,8 @@ inline void Gestionnaire(int signal) {
     errno = erreur;
     return;
   }
-  const char* m = e.messages[signal == SIGINT ? 0 : 1];
-  if (::write(STDERR_FILENO, m, ::strlen(m)) < 0) {
+  const int k = signal == SIGINT ? 0 : 1;
+  if (::write(STDERR_FILENO, e.messages[k], e.longueurs[k]) < 0) {
   }
   ::_exit(128 + signal);
 }
@@ -91,6 +94,7 @@ inline void InstalleInterruption(const char* outil) {
   ::signal(SIGXFSZ, SIG_IGN);
   std::snprintf(e.messages[0], sizeof e.messages[0], "%s: interrupted (SIGINT)\n", outil);
   std::snprintf(e.messages[1], sizeof e.messages[1], "%s: interrupted (SIGTERM)\n", outil);
+  for (int k = 0; k < 2; ++k) e.longueurs[k] = std::strlen(e.messages[k]);
   for (int signal : {SIGINT, SIGTERM}) {
     struct sigaction avant {};
     if (sigaction(signal, nullptr, &avant) == 0 && avant.sa_handler == SIG_IGN) continue;
@@ -124,7 +128,8 @@ inline void RetireTemporaire(const std::string& chemin) {
 }
 
 // While a step cleans up after a child: the signal kills the child and is
-// recorded (Recu), and the step ends the tool with Termine once it has cleaned up.
+// recorded (Recu), and the step ends the tool with TermineInterrompu once it
+// has cleaned up.
 inline void Retiens(bool oui, pid_t fils = 0) {
   interruption::stEtat& e = interruption::Etat();
   e.fils = fils;
@@ -134,7 +139,7 @@ inline void SurveilleFils(pid_t fils) { interruption::Etat().fils = fils; }
 inline int Recu() { return interruption::Etat().recu; }
 
 // Ends the tool for the signal recorded while held, as the handler would have.
-[[noreturn]] inline void Termine() {
+[[noreturn]] inline void TermineInterrompu() {
   interruption::stEtat& e = interruption::Etat();
   const int signal = e.recu;
   e.retenue = 0;

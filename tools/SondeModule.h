@@ -75,7 +75,7 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
   std::string modele = (fs::temp_directory_path(e) / "tolv-sonde-XXXXXX").string();
   if (e || mkdtemp(modele.data()) == nullptr) {
     Retiens(false);
-    if (Recu() != 0) Termine();
+    if (Recu() != 0) TermineInterrompu();
     sonde.erreur = "no temporary folder for the plug-in's first start";
     return false;
   }
@@ -84,7 +84,7 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
   if (pipe(tube) != 0) {
     fs::remove_all(dossier, e);
     Retiens(false);
-    if (Recu() != 0) Termine();
+    if (Recu() != 0) TermineInterrompu();
     sonde.erreur = "no pipe to the plug-in's first start";
     return false;
   }
@@ -135,7 +135,7 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
   SurveilleFils(0);
   fs::remove_all(dossier, e);
   Retiens(false);
-  if (Recu() != 0) Termine();
+  if (Recu() != 0) TermineInterrompu();
   if (!fini || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0) {
     sonde.echec = fils > 0;
     sonde.erreur = fils < 0 ? "the plug-in could not be started in a child process"

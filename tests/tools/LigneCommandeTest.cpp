@@ -242,526 +242,526 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
   const std::string fige = "tolv_hote: the plug-in failed as it started (Aborted)\n";
   const std::string horsBundle =
       "': expected a .vst3 folder or the .so in it (it is outside a bundle "
-      "X.vst3/Contents/x86_64-linux/X.so, "
-      "so the plug-in would not find its resources)";
+      "X.vst3/Contents/x86_64-linux/X.so, so the plug-in would not find its resources)";
   const std::string tailleFausse =
       "': expected the folder of bitmaps tolv_artwork draws, such as build/release/resources (of another "
-      "size: "
-      "bmp09999.png " +
+      "size: bmp09999.png " +
       F.taillePetit + " where " + F.tailleFond + " is drawn)";
   const std::string avantLaFin =
       "': expected at least one note that starts before the end of the 1 s render (all start at or after it)";
 
   const Cas table[] = {
-    // tolv_render
-    {R + " --help", 0, "usage: tolv_render"},
-    {R + " -h", 0, "usage: tolv_render"},
-    {R + " --pas-une-option", 2, "tolv_render: unknown option '--pas-une-option'"},
-    {R + " -d", 2, "tolv_render: option '-d' needs a value"},
-    {R + " -d abc", 2, "tolv_render: bad duration 'abc': expected seconds, above 0 and at most 3600"},
-    {R + " -d -1", 2, "tolv_render: bad duration '-1'"},
-    {R + " -d 0", 2, "tolv_render: bad duration '0'"},
-    {R + " -d 4000", 2, "tolv_render: bad duration '4000'"},
-    {R + " -r abc", 2, "tolv_render: bad rate 'abc': expected a whole number of Hz, 8000 to 192000"},
-    {R + " -r 1000", 2, "tolv_render: bad rate '1000'"},
-    {R + " -r 48k", 2, "tolv_render: bad rate '48k'"},
-    {R + " -r 44100.5", 2, "tolv_render: bad rate '44100.5'"},
-    {R + " -b 0", 2, "tolv_render: bad block '0': expected a whole number of samples, 1 to 65536"},
-    {R + " -b 2.5", 2, "tolv_render: bad block '2.5'"},
-    {R + " -o ''", 2, "tolv_render: bad output file '': expected a file name"},
-    {R + " --release x", 2, "tolv_render: bad release 'x': expected 1 to 10000 (ms)"},
-    {R + " 60:0", 2,
-     "tolv_render: bad note '60:0': expected key:start:length[:velocity], key 0 to 127, start from 0 s, "
-     "length above 0 s, ending by 3600 s, velocity 1 to 127"},
-    {R + " 60:0:1:200", 2, "tolv_render: bad note '60:0:1:200'"},
-    {R + " 60:0:1x", 2, "tolv_render: bad note '60:0:1x'"},
-    {R + " 128:0:1", 2, "tolv_render: bad note '128:0:1'"},
-    {R + " --slot 0:3:10:2", 2,
-     "tolv_render: bad slot '0:3:10:2': expected type:source:destination:amount, type 0 to 12, source 0 to "
-     "479, destination 0 to 51, amount -1 to 1"},
-    {R + " --arp sideways:1:4", 2,
-     "tolv_render: bad arpeggio 'sideways:1:4': expected direction:octaves:rate[:swing[:gate[:chord]]], "
-     "direction up, down, updown or random, octaves 1 to 10, rate above 0 to 100 Hz, swing and gate 0 to "
-     "1, "
-     "chord 1 to 31 of 0-9 and a-c"},
-    {R + " --arp up:2:2:0.5:0.5:xyz", 2, "tolv_render: bad arpeggio 'up:2:2:0.5:0.5:xyz'"},
-    {R + " --arp up:0:2", 2, "tolv_render: bad arpeggio 'up:0:2'"},
-    {R + " --seq 120:0.5:60,x", 2,
-     "tolv_render: bad pattern '120:0.5:60,x': expected tempo:gate:step,step,..., tempo 1 to 350 BPM, gate "
-     "above 0 to 1.5 steps, 1 to 128 steps, each a key 12 to 108, r (rest) or t (tie)"},
-    {R + " --seq 120:0.5:", 2, "tolv_render: bad pattern '120:0.5:'"},
-    {R + " --set 9999:1", 2,
-     "tolv_render: bad setting '9999:1': expected index:value, index 0 to 598, value 0 to 1"},
-    {R + " --set 54:2", 2, "tolv_render: bad setting '54:2'"},
-    {R + " -f missing.txt", 2,
-     "tolv_render: bad notes file 'missing.txt': expected a readable file of notes (No such file or "
-     "directory)"},
-    {R + " -f .", 2, "tolv_render: bad notes file '.': expected a readable file of notes (it is a folder)"},
-    {R + " -f " + commentaires, 2,
-     "tolv_render: bad notes file '" + commentaires +
-         "': expected at least one note, key start length [velocity] a line"},
-    {R + " -f /dev/null", 2, "tolv_render: bad notes file '/dev/null': expected at least one note"},
-    {R + " -f " + mauvaise, 2,
-     "tolv_render: bad note in " + mauvaise +
-         " line 2 '60 0': expected key start length [velocity], key 0 to 127"},
-    {R + " -d 0.1 -o /dev/full", 1, "tolv_render" + plein},
-    {R + " -d 0.1 -o nowhere/x.wav", 1, "tolv_render: cannot write nowhere/x.wav: No such file or directory"},
-    {petit + R + " -d 1 -o big.wav", 1, "tolv_render: cannot write big.wav: " + trop},
-    // tolv_hote
-    {H + " --help", 0, "usage: tolv_hote"},
-    {H + " --pas-une-option", 2, "tolv_hote: unknown option '--pas-une-option'"},
-    {H, 2, "tolv_hote: a command is missing"},
-    {H + " foo", 2, "tolv_hote: bad command 'foo': expected info, params, program or render"},
-    {H + " render", 2, "tolv_hote: BUNDLE is missing"},
-    {H + " program", 2, "tolv_hote: STATE is missing"},
-    {H + " program nowhere.state", 2,
-     "tolv_hote: bad state 'nowhere.state': expected a readable file holding a processor state"},
-    {H + " program nowhere.state extra", 2, "tolv_hote: unexpected argument 'extra'"},
-    {H + " program nowhere.state -d 1", 2, "tolv_hote: option '-d' is for render only"},
-    {H + " render -o x.wav", 2, "tolv_hote: BUNDLE is missing"},
-    {H + " render nowhere.vst3", 2,
-     "tolv_hote: bad bundle 'nowhere.vst3': expected a .vst3 folder or the .so in it (No such file or "
-     "directory)"},
-    {H + " render " + B + " -d 0", 2,
-     "tolv_hote: bad duration '0': expected seconds, above 0 and at most 3600"},
-    {H + " render " + B + " -d -1", 2, "tolv_hote: bad duration '-1'"},
-    {H + " render " + B + " -d abc", 2, "tolv_hote: bad duration 'abc'"},
-    {H + " render " + B + " -d 99999", 2, "tolv_hote: bad duration '99999'"},
-    {H + " render " + B + " -r 0", 2,
-     "tolv_hote: bad rate '0': expected a whole number of Hz, 8000 to 192000"},
-    {H + " render " + B + " -b 0", 2,
-     "tolv_hote: bad block '0': expected a whole number of samples, 1 to 4096"},
-    {H + " render " + B + " --set 9999:0.5", 2,
-     "tolv_hote: bad parameter id '9999': expected one of the plug-in's parameter ids (tolv_hote info "
-     "BUNDLE "
-     "lists them)"},
-    {H + " render " + B + " --set 0:2", 2,
-     "tolv_hote: bad parameter setting '0:2': expected id:value, a parameter id of the plug-in and a value "
-     "0 to 1"},
-    {H + " render " + B + " -f .", 2, "tolv_hote: bad notes file '.': expected a readable file of notes"},
-    {H + " render " + B + " -f " + commentaires, 2, "tolv_hote: bad notes file '" + commentaires + "'"},
-    {H + " render " + B + " 60:0", 2, "tolv_hote: bad note '60:0': expected key:start:length[:velocity]"},
-    {H + " info " + B + " -d 1", 2, "tolv_hote: option '-d' is for render only"},
-    {H + " info " + B + " x", 2, "tolv_hote: unexpected argument 'x'"},
-    {H + " params " + B, 2, "tolv_hote: STATE is missing"},
-    {H + " params " + B + " nowhere", 2,
-     "tolv_hote: bad state 'nowhere': expected a readable file holding a"},
-    {H + " render " + B + " -d 0.1 -o /dev/full", 1, "tolv_hote" + plein},
-    {petit + H + " render " + B + " -d 1 -o big.wav", 1, "tolv_hote: cannot write big.wav: " + trop},
-    // tolv_gallery
-    {G + " --help", 0, "usage: tolv_gallery"},
-    {G + " --pas-une-option", 2, "tolv_gallery: unknown option '--pas-une-option'"},
-    {G, 2, "tolv_gallery: an argument is missing"},
-    {G + " /nonexistent g.png", 2,
-     "tolv_gallery: bad resource folder '/nonexistent': expected the folder of bitmaps tolv_artwork draws, "
-     "such as build/release/resources (no such folder)"},
-    {G + " . g.png", 2, "tolv_gallery: bad resource folder '.': expected the folder of bitmaps"},
-    {G + " " + ressources + " g.png x", 2, "tolv_gallery: unexpected argument 'x'"},
-    {G + " " + ressources + " /dev/full", 1, "tolv_gallery" + plein},
-    {petit + G + " " + ressources + " g.png", 1, "tolv_gallery: cannot write g.png: " + trop},
-    // tolv_menus
-    {M + " --help", 0, "usage: tolv_menus"},
-    {M + " --pas-une-option", 2, "tolv_menus: unknown option '--pas-une-option'"},
-    {M, 2, "tolv_menus: an argument is missing"},
-    {M + " /nonexistent", 2, "tolv_menus: bad resource folder '/nonexistent'"},
-    {M + " " + ressources + " autre", 2,
-     "tolv_menus: bad library 'autre': expected petite, vide, sansgroupe or grande"},
-    {M + " " + ressources + " petite x", 2, "tolv_menus: unexpected argument 'x'"},
-    // tolv_snapshot and tolv_snapshot_browser
-    {S + " --help", 0, "usage: tolv_snapshot"},
-    {S + " --pas-une-option", 2, "tolv_snapshot: unknown option '--pas-une-option'"},
-    {S + " " + ressources, 2, "tolv_snapshot: an argument is missing"},
-    {S + " . out", 2,
-     "tolv_snapshot: bad resource folder '.': expected the folder of bitmaps tolv_artwork draws, such as "
-     "build/release/resources (it holds no background bitmap ./bmp09999.png)"},
-    {S + " missing out", 2, "tolv_snapshot: bad resource folder 'missing'"},
-    {S + " " + ressources + " out 5", 2,
-     "tolv_snapshot: bad size index '5': expected 0 to 4 (100, 84, 75, 65 or 50 %)"},
-    {S + " " + ressources + " out x", 2, "tolv_snapshot: bad size index 'x'"},
-    {S + " " + ressources + " out 1 2", 2, "tolv_snapshot: unexpected argument '2'"},
-    {petit + S + " " + ressources + " . 4 > /dev/null", 1,
-     "tolv_snapshot: cannot write ./editor_50.png: " + trop},
-    {N + " --help", 0, "usage: tolv_snapshot_browser"},
-    {N + " --pas-une-option", 2, "tolv_snapshot_browser: unknown option '--pas-une-option'"},
-    {N + " . out", 2, "tolv_snapshot_browser: bad resource folder '.'"},
-    {N + " " + ressources, 2, "tolv_snapshot_browser: an argument is missing"},
-    {N + " " + ressources + " out x", 2, "tolv_snapshot_browser: unexpected argument 'x'"},
-    // tolv_usine
-    {U + " --help", 0, "usage: tolv_usine"},
-    {U + " --pas-une-option", 2, "tolv_usine: unknown option '--pas-une-option'"},
-    {U, 2, "tolv_usine: an argument is missing"},
-    {U + " nowhere", 2, "tolv_usine: bad folder 'nowhere': expected an existing folder for the factory bank"},
-    {U + " . x", 2, "tolv_usine: unexpected argument 'x'"},
-    {"trap '' XFSZ; ulimit -f 2; " + U + " .", 1, "tolv_usine: cannot write ./preset00"},
-    // liste_parametres
-    {L + " --help", 0, "usage: liste_parametres"},
-    {L + " --pas-une-option", 2, "liste_parametres: unknown option '--pas-une-option'"},
-    {L + " a b", 2, "liste_parametres: unexpected argument 'b'"},
-    {L + " /dev/full", 1, "liste_parametres" + plein},
-    {petit + L + " liste.txt", 1, "liste_parametres: cannot write liste.txt: " + trop},
-    // tolv_artwork
-    {A + " --help", 0, "usage: tolv_artwork"},
-    {A + " --pas-une-option", 2, "tolv_artwork: unknown option '--pas-une-option'"},
-    {A, 2, "tolv_artwork: an argument is missing"},
-    {A + " a b", 2, "tolv_artwork: unexpected argument 'b'"},
-    {A + " a --preview", 2, "tolv_artwork: option '--preview' needs a value"},
-    {A + " /dev/full/a", 1, "tolv_artwork: cannot make the output folder '/dev/full/a': Not a directory", 1},
-    // verifie_rapports, conception_anneau, ajuste_impulsions
-    {V + " --help", 0, "usage: verifie_rapports"},
-    {V + " --pas-une-option", 2, "verifie_rapports: unknown option '--pas-une-option'"},
-    {V + " 0", 2, "verifie_rapports: bad limit '0': expected semitones, above 0 and at most 2048"},
-    {V + " abc", 2, "verifie_rapports: bad limit 'abc'"},
-    {V + " 1 2", 2, "verifie_rapports: unexpected argument '2'"},
-    {C + " --help", 0, "usage: conception_anneau"},
-    {C + " --pas-une-option", 2, "conception_anneau: unknown option '--pas-une-option'"},
-    {C + " abc", 2, "conception_anneau: bad stop-band weight 'abc': expected above 0 and at most 100000"},
-    {C + " 1 2", 2, "conception_anneau: unexpected argument '2'"},
-    {I + " --help", 0, "usage: ajuste_impulsions"},
-    {I + " --pas-une-option", 2, "ajuste_impulsions: unknown option '--pas-une-option'"},
-    {I + " x", 2, "ajuste_impulsions: unexpected argument 'x'"},
-    // ---- Inputs are bounded and judged once, and a refusal touches nothing.
-    // A state file is read up to a bound and judged alike by params and
-    // program (before the module is loaded); a bundle that holds no VST 3
-    // module is a bad bundle; an output that is an input is refused; a bad
-    // notes line is quoted short and printable; bitmaps missing or cut short
-    // are named; a plug-in without notes is refused, a note after the
-    // render's end named as not played; a render refused for a parameter id
-    // leaves the user folder (here the case's own folder) as it was.
-    {H + " program /dev/zero", 2,
-     "tolv_hote: bad state '/dev/zero': expected a readable file holding a processor state, or a VST 3 "
-     "preset file holding one (not a processor state: it goes on past 65536 bytes)"},
-    {H + " params " + B + " /dev/zero", 2,
-     "tolv_hote: bad state '/dev/zero': expected a readable file holding a processor state, or a VST 3 "
-     "preset file holding one (not a processor state: it goes on past 65536 bytes)"},
-    {H + " params " + B + " " + F.vide, 2, "(not a processor state: it is empty)"},
-    {H + " program " + F.vide, 2, "(not a processor state: it is empty)"},
-    {H + " params " + B + " " + F.dechet, 2,
-     "(not a processor state: it starts with no version 1.00 up to 2)"},
-    {H + " program " + F.dechet, 2, "(not a processor state: it starts with no version 1.00 up to 2)"},
-    {H + " params " + B + " " + F.wav, 2, "(not a processor state: it starts with no version 1.00 up to 2)"},
-    {H + " program " + F.wav, 2, "(not a processor state: it starts with no version 1.00 up to 2)"},
-    {H + " program " + F.etatLong, 2,
-     "(not a processor state: 46129 bytes where a state of its version has 46128)"},
-    {H + " params " + B + " " + F.nomBinaire, 2, "(not a processor state: its names and tags are not text)"},
-    {H + " program " + F.nomBinaire, 2, "(not a processor state: its names and tags are not text)"},
-    {H + " program " + F.enveloppeFausse, 2,
-     "(not a processor state: its VST 2 header announces 46129 bytes where 46128 follow)"},
-    {H + " program " + F.presetSansEtat, 2,
-     "(not a processor state: a VST 3 preset file holding no processor state)"},
-    {H + " program .", 2,
-     "tolv_hote: bad state '.': expected a readable file holding a processor state, or a VST 3 preset file "
-     "holding one (Is a directory)"},
-    {H + " program " + F.etat, 0,
-     "name\tWarm Pad\nbank\t\nauthor\tTolv\nproject\t\nstyle\t\ntype\t\nfeeling\t\n"},
-    {H + " program " + F.etatInverse, 0, "name\tWarm Pad\n"},
-    {H + " program " + F.etatPreset, 0, "name\tWarm Pad\n"},
-    {H + " program " + F.etatVst2Ancien, 0, "name\tOld Strings\n"},
-    {H + " info " + F.texte, 2,
-     "tolv_hote: bad bundle '" + F.texte +
-         "': expected a .vst3 folder or the .so in it (it is not a shared "
-         "library)"},
-    {H + " info " + F.dossierVide, 2,
-     "tolv_hote: bad bundle '" + F.dossierVide +
-         "': expected a .vst3 folder or the .so in it (it holds no Contents/x86_64-linux/Vide.so)"},
-    {H + " params " + F.pasElf + " " + F.etat, 2, "(it is not a shared library)"},
-    {H + " info " + P, 2,
-     "tolv_hote: bad bundle '" + P +
-         "': expected a .vst3 folder or the .so in it (it is a shared library but no VST 3 module (it "
-         "lacks "
-         "GetPluginFactory, ModuleEntry or ModuleExit))"},
-    {H + " render " + P + " -d 0.1", 2, "(it is a shared library but no VST 3 module"},
-    {H + " info " + F.coupee, 2,
-     "tolv_hote: bad bundle '" + F.coupee +
-         "': expected a .vst3 folder or the .so in it (it is a shared library cut short)"},
-    {H + " info " + F.renomme, 2,
-     "(it holds no Contents/x86_64-linux/Renomme.so but TolvFixture.so, and a bundle's .so bears the "
-     "bundle's name)"},
-    {"cd " + B + "/Contents/x86_64-linux && " + H + " info TolvFixture.so", 0, "module: ./TolvFixture.so\n"},
-    {H + " render " + E + " 60:0:0.5", 2,
-     "tolv_hote: bad bundle '" + E +
-         "': expected an instrument, a plug-in that takes notes (it has no event input)"},
-    {R + " -f " + F.notes + " -o " + F.notes, 2,
-     "tolv_render: bad output file '" + F.notes +
-         "': expected a file other than the inputs (it is the notes file)"},
-    {H + " render " + B + " -o " + F.notes + " -f " + F.notes, 2,
-     "tolv_hote: bad output file '" + F.notes +
-         "': expected a file other than the inputs (it is the notes "
-         "file)"},
-    {H + " render " + F.copie + " -o " + F.copie + "/Contents/x86_64-linux/Copie.so", 2,
-     "expected a file other than the inputs (it is the plug-in)"},
-    {R + " -f " + F.notesBinaires, 2,
-     "tolv_render: bad note in " + F.notesBinaires + " line 2 '\\x01\\x02\\x1B[31m 0 1': expected"},
-    {R + " -f " + F.notesLongues, 2,
-     "tolv_render: bad note in " + F.notesLongues + " line 2 '" + std::string(40, 'x') + "...': expected"},
-    {R + " -f /dev/zero", 2,
-     "tolv_render: bad note in /dev/zero line 1 '" + Repete("\\x00", 40) +
-         "...': expected key start length [velocity], key 0 to 127, start from 0 s, length above 0 s, "
-         "ending "
-         "by 3600 s, velocity 1 to 127, a line of at most 65536 bytes"},
-    {R + " -d 0.2 -o /dev/null -f " + F.notesBom, 0, "/dev/null: 0.20 s at 48000 Hz, 1 note"},
-    {G + " " + F.fond + " g.png", 2,
-     "tolv_gallery: bad resource folder '" + F.fond +
-         "': expected the folder of bitmaps tolv_artwork draws, such as build/release/resources (it "
-         "lacks " +
-         std::to_string(nBitmaps - 1) + " of the " + std::to_string(nBitmaps) + " bitmaps: "},
-    {S + " " + F.partiel + " out", 2,
-     "tolv_snapshot: bad resource folder '" + F.partiel +
-         "': expected the folder of bitmaps tolv_artwork "
-         "draws, such as build/release/resources (it lacks 1 of the " +
-         std::to_string(nBitmaps) + " bitmaps: " + F.manquant + "; unreadable or cut short: " + F.coupe +
-         ")"},
-    {G + " " + F.partiel + " g.png", 2,
-     "bitmaps: " + F.manquant + "; unreadable or cut short: " + F.coupe + ")"},
-    {R + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>&1", 0,
-     "tolv_render: note 60:5:1:100 starts at or after the end of the 1 s render: not played\n"},
-    {R + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>/dev/null", 0, "/dev/null: 1.00 s at 48000 Hz, 1 note"},
-    {H + " render " + B + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>&1", 0,
-     "tolv_hote: note 60:5:1:100 starts at or after the end of the 1 s render: not played\n"},
-    {H + " render " + B + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>/dev/null", 0,
-     "/dev/null: 1.00 s at 48000 Hz through Tolv Fixture, 1 note"},
-    {"XDG_DATA_HOME=$PWD " + H + " render " + varnolt + " --set 9999:0.5 60:0:0.5", 2,
-     "tolv_hote: bad parameter id '9999': expected one of the plug-in's parameter ids"},
-    {"env -u HOME -u TOLV_VST3_INSTALLATION " + T + "build.sh", 2,
-     "build: HOME is not set, so there is no ~/.vst3 to install Varnolt.vst3 into: name the folder with "
-     "TOLV_VST3_INSTALLATION=FOLDER"},
-    // The scripts refuse before they install, build or write anything.
-    {T + "build.sh --help", 0, "usage: bash tools/build.sh"},
-    {T + "build.sh --pas-une-option", 2, "build: unknown option '--pas-une-option'"},
-    {T + "build.sh x", 2, "build: unexpected argument 'x'"},
-    {T + "setup.sh --help", 0, "usage: bash tools/setup.sh [--test | --daw]"},
-    {T + "setup.sh --test --daw", 2, "setup: unexpected argument '--daw'"},
-    {T + "setup.sh --pas-une-option", 2, "setup: unknown option '--pas-une-option'"},
-    {T + "setup.sh --daw x", 2, "setup: unexpected argument 'x'"},
-    {T + "test.sh --help", 0, "usage: bash tools/test.sh [--sanitize | --tsan]"},
-    {T + "test.sh --pas-une-option", 2, "test: unknown option '--pas-une-option'"},
-    {T + "test.sh --sanitize --tsan", 2, "test: unexpected argument '--tsan'"},
-    {T + "format.sh --help", 0, "usage: bash tools/format.sh [--check]"},
-    {T + "format.sh --pas-une-option", 2, "format: unknown option '--pas-une-option'"},
-    {T + "format.sh --check x", 2, "format: unexpected argument 'x'"},
-    {T + "fuzz.sh --help", 0, "usage: bash tools/fuzz.sh [SECONDS]"},
-    {T + "fuzz.sh --pas-une-option", 2, "fuzz: unknown option '--pas-une-option'"},
-    {T + "fuzz.sh 10 20", 2, "fuzz: unexpected argument '20'"},
-    {T + "fuzz.sh 10m", 2,
-     "fuzz: bad number of seconds '10m': expected a whole number of seconds, 1 to 604800"},
-    {T + "fuzz.sh 0", 2, "fuzz: bad number of seconds '0'"},
-    {T + "daw_check.sh --help", 0, "usage: bash tools/daw_check.sh BUNDLE.vst3"},
-    {T + "daw_check.sh --pas-une-option", 2, "daw_check: unknown option '--pas-une-option'"},
-    {T + "daw_check.sh", 2, "daw_check: BUNDLE.vst3 is missing"},
-    {T + "daw_check.sh nowhere.vst3", 2,
-     "daw_check: bad bundle 'nowhere.vst3': expected a built VST 3 bundle, X.vst3 holding "
-     "Contents/x86_64-linux/X.so"},
-    {T + "daw_check.sh " + faux + " --rate x", 2,
-     "render.sh: bad rate 'x': expected a whole number of Hz, 8000 to 192000"},
-    {T + "daw_check.sh " + faux + " --pas-une-option", 2, "render.sh: unknown option '--pas-une-option'"},
-    {T + "daw_gui_check.sh --help", 0, "usage: bash tools/daw_gui_check.sh [BUNDLE.vst3]"},
-    {T + "daw_gui_check.sh --pas-une-option", 2, "daw_gui_check: unknown option '--pas-une-option'"},
-    {T + "daw_gui_check.sh nowhere.vst3", 2, "daw_gui_check: bad bundle 'nowhere.vst3'"},
-    {T + "daw_gui_check.sh a b", 2, "daw_gui_check: unexpected argument 'b'"},
-    {T + "daw/render.sh --help", 0, "--rate HZ"},
-    {T + "daw/render.sh --pas-une-option", 2, "render.sh: unknown option '--pas-une-option'"},
-    {T + "daw/render.sh", 2,
-     "render.sh: an instrument (--vst3, --lv2, --vst2 or --plugin), --tone or --list is missing"},
-    {T + "daw/render.sh --vst3", 2, "render.sh: option '--vst3' needs a value"},
-    {T + "daw/render.sh --vst3 x y", 2, "render.sh: unexpected argument 'y'"},
-    {T + "daw/render.sh --vst3 x --rate abc", 2,
-     "render.sh: bad rate 'abc': expected a whole number of Hz, 8000 to 192000"},
-    {T + "daw/render.sh --vst3 x --notes 0:1", 2, "render.sh: bad notes '0:1'"},
-    {T + "daw/render.sh --vst3 x --render x", 2,
-     "render.sh: bad render method 'x': expected lua, ardour7-export or inprocess"},
-    {T + "daw/render.sh --tone 99999", 2, "render.sh: bad tone frequency '99999': expected 1 to 24000 (Hz)"},
-    {T + "daw/open-editor.sh --help", 0, "--screen WxH"},
-    {T + "daw/open-editor.sh --pas-une-option", 2, "open-editor.sh: unknown option '--pas-une-option'"},
-    {T + "daw/open-editor.sh", 2, "open-editor.sh: --vst3 BUNDLE is missing"},
-    {T + "daw/open-editor.sh --vst3", 2, "open-editor.sh: option '--vst3' needs a value"},
-    {T + "daw/open-editor.sh --vst3 x --timeout 0", 2,
-     "open-editor.sh: bad timeout '0': expected a whole number of seconds, 1 to 3600"},
-    {T + "daw/open-editor.sh --vst3 x --screen 10x10", 2, "open-editor.sh: bad screen size '10x10'"},
-    {T + "daw/open-editor.sh --vst3 x --drag 1,2", 2, "open-editor.sh: bad drag '1,2': expected X,Y,DY"},
-    {T + "daw/open-editor.sh --vst3 nowhere.vst3", 2, "open-editor.sh: bad bundle 'nowhere.vst3'"},
-    {T + "daw/selftest.sh --help", 0, "usage: tools/daw/selftest.sh [OUTDIR]"},
-    {T + "daw/selftest.sh --pas-une-option", 2, "selftest.sh: unknown option '--pas-une-option'"},
-    {T + "daw/selftest.sh a b", 2, "selftest.sh: unexpected argument 'b'"},
-    {T + "daw/drive.sh --help", 0, "usage: . tools/daw/drive.sh OUT"},
-    {T + "daw/drive.sh", 2, "drive.sh: OUT is missing"},
-    {T + "daw/drive.sh --pas-une-option", 2, "drive.sh: unknown option '--pas-une-option'"},
-    {T + "daw/drive.sh nowhere", 2,
-     "drive.sh: bad live output folder 'nowhere': expected the --out folder of a running open-editor.sh "
-     "--live"},
-    {"bash -c '. " + source + "/tools/daw/drive.sh nowhere || exit $?; exit 0'", 2,
-     "drive.sh: bad live output folder 'nowhere'"},
+      // tolv_render
+      {R + " --help", 0, "usage: tolv_render"},
+      {R + " -h", 0, "usage: tolv_render"},
+      {R + " --pas-une-option", 2, "tolv_render: unknown option '--pas-une-option'"},
+      {R + " -d", 2, "tolv_render: option '-d' needs a value"},
+      {R + " -d abc", 2, "tolv_render: bad duration 'abc': expected seconds, above 0 and at most 3600"},
+      {R + " -d -1", 2, "tolv_render: bad duration '-1'"},
+      {R + " -d 0", 2, "tolv_render: bad duration '0'"},
+      {R + " -d 4000", 2, "tolv_render: bad duration '4000'"},
+      {R + " -r abc", 2, "tolv_render: bad rate 'abc': expected a whole number of Hz, 8000 to 192000"},
+      {R + " -r 1000", 2, "tolv_render: bad rate '1000'"},
+      {R + " -r 48k", 2, "tolv_render: bad rate '48k'"},
+      {R + " -r 44100.5", 2, "tolv_render: bad rate '44100.5'"},
+      {R + " -b 0", 2, "tolv_render: bad block '0': expected a whole number of samples, 1 to 65536"},
+      {R + " -b 2.5", 2, "tolv_render: bad block '2.5'"},
+      {R + " -o ''", 2, "tolv_render: bad output file '': expected a file name"},
+      {R + " --release x", 2, "tolv_render: bad release 'x': expected 1 to 10000 (ms)"},
+      {R + " 60:0", 2,
+       "tolv_render: bad note '60:0': expected key:start:length[:velocity], key 0 to 127, start from 0 s, "
+       "length above 0 s, ending by 3600 s, velocity 1 to 127"},
+      {R + " 60:0:1:200", 2, "tolv_render: bad note '60:0:1:200'"},
+      {R + " 60:0:1x", 2, "tolv_render: bad note '60:0:1x'"},
+      {R + " 128:0:1", 2, "tolv_render: bad note '128:0:1'"},
+      {R + " --slot 0:3:10:2", 2,
+       "tolv_render: bad slot '0:3:10:2': expected type:source:destination:amount, type 0 to 12, source 0 to "
+       "479, destination 0 to 51, amount -1 to 1"},
+      {R + " --arp sideways:1:4", 2,
+       "tolv_render: bad arpeggio 'sideways:1:4': expected direction:octaves:rate[:swing[:gate[:chord]]], "
+       "direction up, down, updown or random, octaves 1 to 10, rate above 0 to 100 Hz, swing and gate 0 to "
+       "1, "
+       "chord 1 to 31 of 0-9 and a-c"},
+      {R + " --arp up:2:2:0.5:0.5:xyz", 2, "tolv_render: bad arpeggio 'up:2:2:0.5:0.5:xyz'"},
+      {R + " --arp up:0:2", 2, "tolv_render: bad arpeggio 'up:0:2'"},
+      {R + " --seq 120:0.5:60,x", 2,
+       "tolv_render: bad pattern '120:0.5:60,x': expected tempo:gate:step,step,..., tempo 1 to 350 BPM, gate "
+       "above 0 to 1.5 steps, 1 to 128 steps, each a key 12 to 108, r (rest) or t (tie)"},
+      {R + " --seq 120:0.5:", 2, "tolv_render: bad pattern '120:0.5:'"},
+      {R + " --set 9999:1", 2,
+       "tolv_render: bad setting '9999:1': expected index:value, index 0 to 598, value 0 to 1"},
+      {R + " --set 54:2", 2, "tolv_render: bad setting '54:2'"},
+      {R + " -f missing.txt", 2,
+       "tolv_render: bad notes file 'missing.txt': expected a readable file of notes (No such file or "
+       "directory)"},
+      {R + " -f .", 2, "tolv_render: bad notes file '.': expected a readable file of notes (it is a folder)"},
+      {R + " -f " + commentaires, 2,
+       "tolv_render: bad notes file '" + commentaires +
+           "': expected at least one note, key start length [velocity] a line"},
+      {R + " -f /dev/null", 2, "tolv_render: bad notes file '/dev/null': expected at least one note"},
+      {R + " -f " + mauvaise, 2,
+       "tolv_render: bad note in " + mauvaise +
+           " line 2 '60 0': expected key start length [velocity], key 0 to 127"},
+      {R + " -d 0.1 -o /dev/full", 1, "tolv_render" + plein},
+      {R + " -d 0.1 -o nowhere/x.wav", 1,
+       "tolv_render: cannot write nowhere/x.wav: No such file or directory"},
+      {petit + R + " -d 1 -o big.wav", 1, "tolv_render: cannot write big.wav: " + trop},
+      // tolv_hote
+      {H + " --help", 0, "usage: tolv_hote"},
+      {H + " --pas-une-option", 2, "tolv_hote: unknown option '--pas-une-option'"},
+      {H, 2, "tolv_hote: a command is missing"},
+      {H + " foo", 2, "tolv_hote: bad command 'foo': expected info, params, program or render"},
+      {H + " render", 2, "tolv_hote: BUNDLE is missing"},
+      {H + " program", 2, "tolv_hote: STATE is missing"},
+      {H + " program nowhere.state", 2,
+       "tolv_hote: bad state 'nowhere.state': expected a readable file holding a processor state"},
+      {H + " program nowhere.state extra", 2, "tolv_hote: unexpected argument 'extra'"},
+      {H + " program nowhere.state -d 1", 2, "tolv_hote: option '-d' is for render only"},
+      {H + " render -o x.wav", 2, "tolv_hote: BUNDLE is missing"},
+      {H + " render nowhere.vst3", 2,
+       "tolv_hote: bad bundle 'nowhere.vst3': expected a .vst3 folder or the .so in it (No such file or "
+       "directory)"},
+      {H + " render " + B + " -d 0", 2,
+       "tolv_hote: bad duration '0': expected seconds, above 0 and at most 3600"},
+      {H + " render " + B + " -d -1", 2, "tolv_hote: bad duration '-1'"},
+      {H + " render " + B + " -d abc", 2, "tolv_hote: bad duration 'abc'"},
+      {H + " render " + B + " -d 99999", 2, "tolv_hote: bad duration '99999'"},
+      {H + " render " + B + " -r 0", 2,
+       "tolv_hote: bad rate '0': expected a whole number of Hz, 8000 to 192000"},
+      {H + " render " + B + " -b 0", 2,
+       "tolv_hote: bad block '0': expected a whole number of samples, 1 to 4096"},
+      {H + " render " + B + " --set 9999:0.5", 2,
+       "tolv_hote: bad parameter id '9999': expected one of the plug-in's parameter ids (tolv_hote info "
+       "BUNDLE "
+       "lists them)"},
+      {H + " render " + B + " --set 0:2", 2,
+       "tolv_hote: bad parameter setting '0:2': expected id:value, a parameter id of the plug-in and a value "
+       "0 to 1"},
+      {H + " render " + B + " -f .", 2, "tolv_hote: bad notes file '.': expected a readable file of notes"},
+      {H + " render " + B + " -f " + commentaires, 2, "tolv_hote: bad notes file '" + commentaires + "'"},
+      {H + " render " + B + " 60:0", 2, "tolv_hote: bad note '60:0': expected key:start:length[:velocity]"},
+      {H + " info " + B + " -d 1", 2, "tolv_hote: option '-d' is for render only"},
+      {H + " info " + B + " x", 2, "tolv_hote: unexpected argument 'x'"},
+      {H + " params " + B, 2, "tolv_hote: STATE is missing"},
+      {H + " params " + B + " nowhere", 2,
+       "tolv_hote: bad state 'nowhere': expected a readable file holding a"},
+      {H + " render " + B + " -d 0.1 -o /dev/full", 1, "tolv_hote" + plein},
+      {petit + H + " render " + B + " -d 1 -o big.wav", 1, "tolv_hote: cannot write big.wav: " + trop},
+      // tolv_gallery
+      {G + " --help", 0, "usage: tolv_gallery"},
+      {G + " --pas-une-option", 2, "tolv_gallery: unknown option '--pas-une-option'"},
+      {G, 2, "tolv_gallery: an argument is missing"},
+      {G + " /nonexistent g.png", 2,
+       "tolv_gallery: bad resource folder '/nonexistent': expected the folder of bitmaps tolv_artwork draws, "
+       "such as build/release/resources (no such folder)"},
+      {G + " . g.png", 2, "tolv_gallery: bad resource folder '.': expected the folder of bitmaps"},
+      {G + " " + ressources + " g.png x", 2, "tolv_gallery: unexpected argument 'x'"},
+      {G + " " + ressources + " /dev/full", 1, "tolv_gallery" + plein},
+      {petit + G + " " + ressources + " g.png", 1, "tolv_gallery: cannot write g.png: " + trop},
+      // tolv_menus
+      {M + " --help", 0, "usage: tolv_menus"},
+      {M + " --pas-une-option", 2, "tolv_menus: unknown option '--pas-une-option'"},
+      {M, 2, "tolv_menus: an argument is missing"},
+      {M + " /nonexistent", 2, "tolv_menus: bad resource folder '/nonexistent'"},
+      {M + " " + ressources + " autre", 2,
+       "tolv_menus: bad library 'autre': expected petite, vide, sansgroupe or grande"},
+      {M + " " + ressources + " petite x", 2, "tolv_menus: unexpected argument 'x'"},
+      // tolv_snapshot and tolv_snapshot_browser
+      {S + " --help", 0, "usage: tolv_snapshot"},
+      {S + " --pas-une-option", 2, "tolv_snapshot: unknown option '--pas-une-option'"},
+      {S + " " + ressources, 2, "tolv_snapshot: an argument is missing"},
+      {S + " . out", 2,
+       "tolv_snapshot: bad resource folder '.': expected the folder of bitmaps tolv_artwork draws, such as "
+       "build/release/resources (it holds no background bitmap ./bmp09999.png)"},
+      {S + " missing out", 2, "tolv_snapshot: bad resource folder 'missing'"},
+      {S + " " + ressources + " out 5", 2,
+       "tolv_snapshot: bad size index '5': expected 0 to 4 (100, 84, 75, 65 or 50 %)"},
+      {S + " " + ressources + " out x", 2, "tolv_snapshot: bad size index 'x'"},
+      {S + " " + ressources + " out 1 2", 2, "tolv_snapshot: unexpected argument '2'"},
+      {petit + S + " " + ressources + " . 4 > /dev/null", 1,
+       "tolv_snapshot: cannot write ./editor_50.png: " + trop},
+      {N + " --help", 0, "usage: tolv_snapshot_browser"},
+      {N + " --pas-une-option", 2, "tolv_snapshot_browser: unknown option '--pas-une-option'"},
+      {N + " . out", 2, "tolv_snapshot_browser: bad resource folder '.'"},
+      {N + " " + ressources, 2, "tolv_snapshot_browser: an argument is missing"},
+      {N + " " + ressources + " out x", 2, "tolv_snapshot_browser: unexpected argument 'x'"},
+      // tolv_usine
+      {U + " --help", 0, "usage: tolv_usine"},
+      {U + " --pas-une-option", 2, "tolv_usine: unknown option '--pas-une-option'"},
+      {U, 2, "tolv_usine: an argument is missing"},
+      {U + " nowhere", 2,
+       "tolv_usine: bad folder 'nowhere': expected an existing folder for the factory bank"},
+      {U + " . x", 2, "tolv_usine: unexpected argument 'x'"},
+      {"trap '' XFSZ; ulimit -f 2; " + U + " .", 1, "tolv_usine: cannot write ./preset00"},
+      // liste_parametres
+      {L + " --help", 0, "usage: liste_parametres"},
+      {L + " --pas-une-option", 2, "liste_parametres: unknown option '--pas-une-option'"},
+      {L + " a b", 2, "liste_parametres: unexpected argument 'b'"},
+      {L + " /dev/full", 1, "liste_parametres" + plein},
+      {petit + L + " liste.txt", 1, "liste_parametres: cannot write liste.txt: " + trop},
+      // tolv_artwork
+      {A + " --help", 0, "usage: tolv_artwork"},
+      {A + " --pas-une-option", 2, "tolv_artwork: unknown option '--pas-une-option'"},
+      {A, 2, "tolv_artwork: an argument is missing"},
+      {A + " a b", 2, "tolv_artwork: unexpected argument 'b'"},
+      {A + " a --preview", 2, "tolv_artwork: option '--preview' needs a value"},
+      {A + " /dev/full/a", 1, "tolv_artwork: cannot make the output folder '/dev/full/a': Not a directory",
+       1},
+      // verifie_rapports, conception_anneau, ajuste_impulsions
+      {V + " --help", 0, "usage: verifie_rapports"},
+      {V + " --pas-une-option", 2, "verifie_rapports: unknown option '--pas-une-option'"},
+      {V + " 0", 2, "verifie_rapports: bad limit '0': expected semitones, above 0 and at most 2048"},
+      {V + " abc", 2, "verifie_rapports: bad limit 'abc'"},
+      {V + " 1 2", 2, "verifie_rapports: unexpected argument '2'"},
+      {C + " --help", 0, "usage: conception_anneau"},
+      {C + " --pas-une-option", 2, "conception_anneau: unknown option '--pas-une-option'"},
+      {C + " abc", 2, "conception_anneau: bad stop-band weight 'abc': expected above 0 and at most 100000"},
+      {C + " 1 2", 2, "conception_anneau: unexpected argument '2'"},
+      {I + " --help", 0, "usage: ajuste_impulsions"},
+      {I + " --pas-une-option", 2, "ajuste_impulsions: unknown option '--pas-une-option'"},
+      {I + " x", 2, "ajuste_impulsions: unexpected argument 'x'"},
+      // ---- Inputs are bounded and judged once, and a refusal touches nothing.
+      // A state file is read up to a bound and judged alike by params and
+      // program (before the module is loaded); a bundle that holds no VST 3
+      // module is a bad bundle; an output that is an input is refused; a bad
+      // notes line is quoted short and printable; bitmaps missing or cut short
+      // are named; a plug-in without notes is refused, a note after the
+      // render's end named as not played; a render refused for a parameter id
+      // leaves the user folder (here the case's own folder) as it was.
+      {H + " program /dev/zero", 2,
+       "tolv_hote: bad state '/dev/zero': expected a readable file holding a processor state, or a VST 3 "
+       "preset file holding one (not a processor state: it goes on past 65536 bytes)"},
+      {H + " params " + B + " /dev/zero", 2,
+       "tolv_hote: bad state '/dev/zero': expected a readable file holding a processor state, or a VST 3 "
+       "preset file holding one (not a processor state: it goes on past 65536 bytes)"},
+      {H + " params " + B + " " + F.vide, 2, "(not a processor state: it is empty)"},
+      {H + " program " + F.vide, 2, "(not a processor state: it is empty)"},
+      {H + " params " + B + " " + F.dechet, 2,
+       "(not a processor state: it starts with no version 1.00 up to 2)"},
+      {H + " program " + F.dechet, 2, "(not a processor state: it starts with no version 1.00 up to 2)"},
+      {H + " params " + B + " " + F.wav, 2,
+       "(not a processor state: it starts with no version 1.00 up to 2)"},
+      {H + " program " + F.wav, 2, "(not a processor state: it starts with no version 1.00 up to 2)"},
+      {H + " program " + F.etatLong, 2,
+       "(not a processor state: 46129 bytes where a state of its version has 46128)"},
+      {H + " params " + B + " " + F.nomBinaire, 2,
+       "(not a processor state: its names and tags are not text)"},
+      {H + " program " + F.nomBinaire, 2, "(not a processor state: its names and tags are not text)"},
+      {H + " program " + F.enveloppeFausse, 2,
+       "(not a processor state: its VST 2 header announces 46129 bytes where 46128 follow)"},
+      {H + " program " + F.presetSansEtat, 2,
+       "(not a processor state: a VST 3 preset file holding no processor state)"},
+      {H + " program .", 2,
+       "tolv_hote: bad state '.': expected a readable file holding a processor state, or a VST 3 preset file "
+       "holding one (Is a directory)"},
+      {H + " program " + F.etat, 0,
+       "name\tWarm Pad\nbank\t\nauthor\tTolv\nproject\t\nstyle\t\ntype\t\nfeeling\t\n"},
+      {H + " program " + F.etatInverse, 0, "name\tWarm Pad\n"},
+      {H + " program " + F.etatPreset, 0, "name\tWarm Pad\n"},
+      {H + " program " + F.etatVst2Ancien, 0, "name\tOld Strings\n"},
+      {H + " info " + F.texte, 2,
+       "tolv_hote: bad bundle '" + F.texte +
+           "': expected a .vst3 folder or the .so in it (it is not a shared "
+           "library)"},
+      {H + " info " + F.dossierVide, 2,
+       "tolv_hote: bad bundle '" + F.dossierVide +
+           "': expected a .vst3 folder or the .so in it (it holds no Contents/x86_64-linux/Vide.so)"},
+      {H + " params " + F.pasElf + " " + F.etat, 2, "(it is not a shared library)"},
+      {H + " info " + P, 2,
+       "tolv_hote: bad bundle '" + P +
+           "': expected a .vst3 folder or the .so in it (it is a shared library but no VST 3 module (it "
+           "lacks "
+           "GetPluginFactory, ModuleEntry or ModuleExit))"},
+      {H + " render " + P + " -d 0.1", 2, "(it is a shared library but no VST 3 module"},
+      {H + " info " + F.coupee, 2,
+       "tolv_hote: bad bundle '" + F.coupee +
+           "': expected a .vst3 folder or the .so in it (it is a shared library cut short)"},
+      {H + " info " + F.renomme, 2,
+       "(it holds no Contents/x86_64-linux/Renomme.so but TolvFixture.so, and a bundle's .so bears the "
+       "bundle's name)"},
+      {"cd " + B + "/Contents/x86_64-linux && " + H + " info TolvFixture.so", 0,
+       "module: ./TolvFixture.so\n"},
+      {H + " render " + E + " 60:0:0.5", 2,
+       "tolv_hote: bad bundle '" + E +
+           "': expected an instrument, a plug-in that takes notes (it has no event input)"},
+      {R + " -f " + F.notes + " -o " + F.notes, 2,
+       "tolv_render: bad output file '" + F.notes +
+           "': expected a file other than the inputs (it is the notes file)"},
+      {H + " render " + B + " -o " + F.notes + " -f " + F.notes, 2,
+       "tolv_hote: bad output file '" + F.notes +
+           "': expected a file other than the inputs (it is the notes "
+           "file)"},
+      {H + " render " + F.copie + " -o " + F.copie + "/Contents/x86_64-linux/Copie.so", 2,
+       "expected a file other than the inputs (it is the plug-in)"},
+      {R + " -f " + F.notesBinaires, 2,
+       "tolv_render: bad note in " + F.notesBinaires + " line 2 '\\x01\\x02\\x1B[31m 0 1': expected"},
+      {R + " -f " + F.notesLongues, 2,
+       "tolv_render: bad note in " + F.notesLongues + " line 2 '" + std::string(40, 'x') + "...': expected"},
+      {R + " -f /dev/zero", 2,
+       "tolv_render: bad note in /dev/zero line 1 '" + Repete("\\x00", 40) +
+           "...': expected key start length [velocity], key 0 to 127, start from 0 s, length above 0 s, "
+           "ending "
+           "by 3600 s, velocity 1 to 127, a line of at most 65536 bytes"},
+      {R + " -d 0.2 -o /dev/null -f " + F.notesBom, 0, "/dev/null: 0.20 s at 48000 Hz, 1 note"},
+      {G + " " + F.fond + " g.png", 2,
+       "tolv_gallery: bad resource folder '" + F.fond +
+           "': expected the folder of bitmaps tolv_artwork draws, such as build/release/resources (it "
+           "lacks " +
+           std::to_string(nBitmaps - 1) + " of the " + std::to_string(nBitmaps) + " bitmaps: "},
+      {S + " " + F.partiel + " out", 2,
+       "tolv_snapshot: bad resource folder '" + F.partiel +
+           "': expected the folder of bitmaps tolv_artwork "
+           "draws, such as build/release/resources (it lacks 1 of the " +
+           std::to_string(nBitmaps) + " bitmaps: " + F.manquant + "; unreadable or cut short: " + F.coupe +
+           ")"},
+      {G + " " + F.partiel + " g.png", 2,
+       "bitmaps: " + F.manquant + "; unreadable or cut short: " + F.coupe + ")"},
+      {R + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>&1", 0,
+       "tolv_render: note 60:5:1:100 starts at or after the end of the 1 s render: not played\n"},
+      {R + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>/dev/null", 0, "/dev/null: 1.00 s at 48000 Hz, 1 note"},
+      {H + " render " + B + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>&1", 0,
+       "tolv_hote: note 60:5:1:100 starts at or after the end of the 1 s render: not played\n"},
+      {H + " render " + B + " -d 1 -o /dev/null 60:0:0.5 60:5:1 2>/dev/null", 0,
+       "/dev/null: 1.00 s at 48000 Hz through Tolv Fixture, 1 note"},
+      {"XDG_DATA_HOME=$PWD " + H + " render " + varnolt + " --set 9999:0.5 60:0:0.5", 2,
+       "tolv_hote: bad parameter id '9999': expected one of the plug-in's parameter ids"},
+      {"env -u HOME -u TOLV_VST3_INSTALLATION " + T + "build.sh", 2,
+       "build: HOME is not set, so there is no ~/.vst3 to install Varnolt.vst3 into: name the folder with "
+       "TOLV_VST3_INSTALLATION=FOLDER"},
+      // The scripts refuse before they install, build or write anything.
+      {T + "build.sh --help", 0, "usage: bash tools/build.sh"},
+      {T + "build.sh --pas-une-option", 2, "build: unknown option '--pas-une-option'"},
+      {T + "build.sh x", 2, "build: unexpected argument 'x'"},
+      {T + "setup.sh --help", 0, "usage: bash tools/setup.sh [--test | --daw]"},
+      {T + "setup.sh --test --daw", 2, "setup: unexpected argument '--daw'"},
+      {T + "setup.sh --pas-une-option", 2, "setup: unknown option '--pas-une-option'"},
+      {T + "setup.sh --daw x", 2, "setup: unexpected argument 'x'"},
+      {T + "test.sh --help", 0, "usage: bash tools/test.sh [--sanitize | --tsan]"},
+      {T + "test.sh --pas-une-option", 2, "test: unknown option '--pas-une-option'"},
+      {T + "test.sh --sanitize --tsan", 2, "test: unexpected argument '--tsan'"},
+      {T + "format.sh --help", 0, "usage: bash tools/format.sh [--check]"},
+      {T + "format.sh --pas-une-option", 2, "format: unknown option '--pas-une-option'"},
+      {T + "format.sh --check x", 2, "format: unexpected argument 'x'"},
+      {T + "fuzz.sh --help", 0, "usage: bash tools/fuzz.sh [SECONDS]"},
+      {T + "fuzz.sh --pas-une-option", 2, "fuzz: unknown option '--pas-une-option'"},
+      {T + "fuzz.sh 10 20", 2, "fuzz: unexpected argument '20'"},
+      {T + "fuzz.sh 10m", 2,
+       "fuzz: bad number of seconds '10m': expected a whole number of seconds, 1 to 604800"},
+      {T + "fuzz.sh 0", 2, "fuzz: bad number of seconds '0'"},
+      {T + "daw_check.sh --help", 0, "usage: bash tools/daw_check.sh BUNDLE.vst3"},
+      {T + "daw_check.sh --pas-une-option", 2, "daw_check: unknown option '--pas-une-option'"},
+      {T + "daw_check.sh", 2, "daw_check: BUNDLE.vst3 is missing"},
+      {T + "daw_check.sh nowhere.vst3", 2,
+       "daw_check: bad bundle 'nowhere.vst3': expected a built VST 3 bundle, X.vst3 holding "
+       "Contents/x86_64-linux/X.so"},
+      {T + "daw_check.sh " + faux + " --rate x", 2,
+       "render.sh: bad rate 'x': expected a whole number of Hz, 8000 to 192000"},
+      {T + "daw_check.sh " + faux + " --pas-une-option", 2, "render.sh: unknown option '--pas-une-option'"},
+      {T + "daw_gui_check.sh --help", 0, "usage: bash tools/daw_gui_check.sh [BUNDLE.vst3]"},
+      {T + "daw_gui_check.sh --pas-une-option", 2, "daw_gui_check: unknown option '--pas-une-option'"},
+      {T + "daw_gui_check.sh nowhere.vst3", 2, "daw_gui_check: bad bundle 'nowhere.vst3'"},
+      {T + "daw_gui_check.sh a b", 2, "daw_gui_check: unexpected argument 'b'"},
+      {T + "daw/render.sh --help", 0, "--rate HZ"},
+      {T + "daw/render.sh --pas-une-option", 2, "render.sh: unknown option '--pas-une-option'"},
+      {T + "daw/render.sh", 2,
+       "render.sh: an instrument (--vst3, --lv2, --vst2 or --plugin), --tone or --list is missing"},
+      {T + "daw/render.sh --vst3", 2, "render.sh: option '--vst3' needs a value"},
+      {T + "daw/render.sh --vst3 x y", 2, "render.sh: unexpected argument 'y'"},
+      {T + "daw/render.sh --vst3 x --rate abc", 2,
+       "render.sh: bad rate 'abc': expected a whole number of Hz, 8000 to 192000"},
+      {T + "daw/render.sh --vst3 x --notes 0:1", 2, "render.sh: bad notes '0:1'"},
+      {T + "daw/render.sh --vst3 x --render x", 2,
+       "render.sh: bad render method 'x': expected lua, ardour7-export or inprocess"},
+      {T + "daw/render.sh --tone 99999", 2,
+       "render.sh: bad tone frequency '99999': expected 1 to 24000 (Hz)"},
+      {T + "daw/open-editor.sh --help", 0, "--screen WxH"},
+      {T + "daw/open-editor.sh --pas-une-option", 2, "open-editor.sh: unknown option '--pas-une-option'"},
+      {T + "daw/open-editor.sh", 2, "open-editor.sh: --vst3 BUNDLE is missing"},
+      {T + "daw/open-editor.sh --vst3", 2, "open-editor.sh: option '--vst3' needs a value"},
+      {T + "daw/open-editor.sh --vst3 x --timeout 0", 2,
+       "open-editor.sh: bad timeout '0': expected a whole number of seconds, 1 to 3600"},
+      {T + "daw/open-editor.sh --vst3 x --screen 10x10", 2, "open-editor.sh: bad screen size '10x10'"},
+      {T + "daw/open-editor.sh --vst3 x --drag 1,2", 2, "open-editor.sh: bad drag '1,2': expected X,Y,DY"},
+      {T + "daw/open-editor.sh --vst3 nowhere.vst3", 2, "open-editor.sh: bad bundle 'nowhere.vst3'"},
+      {T + "daw/selftest.sh --help", 0, "usage: tools/daw/selftest.sh [OUTDIR]"},
+      {T + "daw/selftest.sh --pas-une-option", 2, "selftest.sh: unknown option '--pas-une-option'"},
+      {T + "daw/selftest.sh a b", 2, "selftest.sh: unexpected argument 'b'"},
+      {T + "daw/drive.sh --help", 0, "usage: . tools/daw/drive.sh OUT"},
+      {T + "daw/drive.sh", 2, "drive.sh: OUT is missing"},
+      {T + "daw/drive.sh --pas-une-option", 2, "drive.sh: unknown option '--pas-une-option'"},
+      {T + "daw/drive.sh nowhere", 2,
+       "drive.sh: bad live output folder 'nowhere': expected the --out folder of a running open-editor.sh "
+       "--live"},
+      {"bash -c '. " + source + "/tools/daw/drive.sh nowhere || exit $?; exit 0'", 2,
+       "drive.sh: bad live output folder 'nowhere'"},
 
-    // ---- The output side: a write that fails is never a success, nor is
-    // a file a tool ends without writing whole. Standard output, checked as
-    // each tool ends: to /dev/full, and cut short after 8 KiB.
-    {L + " > /dev/full", 1, "liste_parametres" + ecran, 1},
-    {petit + dans(L, "liste.txt"), 1, "liste_parametres" + limite, 1},
-    {L + " --help > /dev/full", 1, "liste_parametres" + ecran, 1},
-    {R + " --help > /dev/full", 1, "tolv_render" + ecran, 1},
-    {R + " -d 0.2 -o /dev/null --onsets 60:0:0.1 > /dev/full", 1, "tolv_render" + ecran, 1},
-    {H + " --help > /dev/full", 1, "tolv_hote" + ecran, 1},
-    {H + " info " + B + " > /dev/full", 1, "tolv_hote" + ecran, 1},
-    {petit + dans(V3, "info.txt"), 1, "tolv_hote" + limite, 1},
-    {"XDG_DATA_HOME=" + xdg + " " + H + " params " + varnolt + " " + F.etat + " > /dev/full", 1,
-     "tolv_hote" + ecran, 1},
-    {H + " program " + F.etat + " > /dev/full", 1, "tolv_hote" + ecran, 1},
-    {H + " render " + B + " -d 0.1 -o /dev/null > /dev/full", 1, "tolv_hote" + ecran, 1},
-    {G + " --help > /dev/full", 1, "tolv_gallery" + ecran, 1},
-    {M + " " + ressources + " > /dev/full", 1, "tolv_menus" + ecran, 1},
-    {S + " " + ressources + " " + images + "/s 4 > /dev/full", 1, "tolv_snapshot" + ecran, 1},
-    {N + " " + ressources + " " + images + "/n > /dev/full", 1, "tolv_snapshot_browser" + ecran, 1},
-    {U + " --help > /dev/full", 1, "tolv_usine" + ecran, 1},
-    {A + " --help > /dev/full", 1, "tolv_artwork" + ecran, 1},
-    {I + " --mesure > /dev/full", 1, "ajuste_impulsions" + ecran, 1},
-    {C + " --help > /dev/full", 1, "conception_anneau" + ecran, 1},
-    {V + " --help > /dev/full", 1, "verifie_rapports" + ecran, 1},
-    {T + "build.sh --help > /dev/full", 1, "build" + ecran, 1},
-    {T + "format.sh --help > /dev/full", 1, "format" + ecran, 1},
-    // A render whose data a WAV header cannot count, or shorter than one
-    // sample, is refused before it is rendered, at the rate given after it too.
-    {R + " -r 192000 -d 2800 -o big.wav 60:0:2790", 2,
-     "tolv_render: bad duration '2800': expected at most 2796.2 s at 192000 Hz, the longest a WAV file's "
-     "header counts",
-     1},
-    {R + " -r 192000 60:0:3000", 2,
-     "tolv_render: bad duration '3001': expected at most 2796.2 s at 192000 Hz, the longest a WAV file's "
-     "header counts (without -d the render lasts until a second after the last note)"},
-    {R + " -d 1e-9", 2, "tolv_render: bad duration '1e-9': expected at least one sample, 1/48000 s", 1},
-    {R + " -d 1e-5 -r 96000", 2, "tolv_render: bad duration '1e-5': expected at least one sample, 1/96000 s"},
-    {H + " render " + B + " -r 192000 -d 2800", 2,
-     "tolv_hote: bad duration '2800': expected at most 2796.2 s at 192000 Hz"},
-    {H + " render " + B + " -d 1e-9", 2, "tolv_hote: bad duration '1e-9': expected at least one sample"},
-    // Pictures: the file that failed is named with the reason, what the run
-    // wrote goes, and no listing is printed for pictures not written.
-    {petit + N + " " + ressources + " .", 1,
-     "tolv_snapshot_browser: cannot write the preset library it shows into ", 1},
-    {petit + S + " " + ressources + " out", 1, "tolv_snapshot: cannot write out/editor_100.png: " + trop, 1},
-    {petit + A + " .", 1, "tolv_artwork: cannot write ./bmp", 1},
-    {A + " /dev/null", 1,
-     "tolv_artwork: cannot make the output folder '/dev/null' (a file of that name is in the way)", 1},
-    {A + " art --preview apercu > /dev/null && LC_ALL=C ls && rm -r art apercu apercu-50.png", 0,
-     "apercu\napercu-50.png\nart\n"},
-    {A + " --help", 0, "into out.png, and at half size into out-50.png"},
-    {"env -u DISPLAY " + G + " " + ressources + " g.png --window", 2,
-     "tolv_gallery: no X display for --window (DISPLAY is not set)", 1},
-    // Small things: every script runs as a program, the editor driver's
-    // example names the build's bundle, a folder the build cannot install
-    // into is named with the reason before anything is built, one note is
-    // one note.
-    {"for f in " + source + "/tools/*.sh " + source +
-         "/tools/daw/*.sh; do [ -x \"$f\" ] || { echo \"no run bit: $f\" >&2; exit 1; }; done; echo all "
-         "run",
-     0, "all run"},
-    {source + "/tools/format.sh --help", 0, "usage: bash tools/format.sh [--check]"},
-    {T + "daw/open-editor.sh --help", 0, "open-editor.sh --vst3 build/release/vst3/Varnolt.vst3\n"},
-    {"TOLV_VST3_INSTALLATION=/proc/nope " + T + "build.sh", 1,
-     "build: cannot install into /proc/nope: No such file or directory", 1},
-    {R + " -d 0.1 -o /dev/null 60:0:0.05", 0, "/dev/null: 0.10 s at 48000 Hz, 1 note, peak"},
-    {H + " render " + B + " -d 0.1 -o /dev/null 60:0:0.05", 0, "through Tolv Fixture, 1 note, peak"},
+      // ---- The output side: a write that fails is never a success, nor is
+      // a file a tool ends without writing whole. Standard output, checked as
+      // each tool ends: to /dev/full, and cut short after 8 KiB.
+      {L + " > /dev/full", 1, "liste_parametres" + ecran, 1},
+      {petit + dans(L, "liste.txt"), 1, "liste_parametres" + limite, 1},
+      {L + " --help > /dev/full", 1, "liste_parametres" + ecran, 1},
+      {R + " --help > /dev/full", 1, "tolv_render" + ecran, 1},
+      {R + " -d 0.2 -o /dev/null --onsets 60:0:0.1 > /dev/full", 1, "tolv_render" + ecran, 1},
+      {H + " --help > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {H + " info " + B + " > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {petit + dans(V3, "info.txt"), 1, "tolv_hote" + limite, 1},
+      {"XDG_DATA_HOME=" + xdg + " " + H + " params " + varnolt + " " + F.etat + " > /dev/full", 1,
+       "tolv_hote" + ecran, 1},
+      {H + " program " + F.etat + " > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {H + " render " + B + " -d 0.1 -o /dev/null > /dev/full", 1, "tolv_hote" + ecran, 1},
+      {G + " --help > /dev/full", 1, "tolv_gallery" + ecran, 1},
+      {M + " " + ressources + " > /dev/full", 1, "tolv_menus" + ecran, 1},
+      {S + " " + ressources + " " + images + "/s 4 > /dev/full", 1, "tolv_snapshot" + ecran, 1},
+      {N + " " + ressources + " " + images + "/n > /dev/full", 1, "tolv_snapshot_browser" + ecran, 1},
+      {U + " --help > /dev/full", 1, "tolv_usine" + ecran, 1},
+      {A + " --help > /dev/full", 1, "tolv_artwork" + ecran, 1},
+      {I + " --mesure > /dev/full", 1, "ajuste_impulsions" + ecran, 1},
+      {C + " --help > /dev/full", 1, "conception_anneau" + ecran, 1},
+      {V + " --help > /dev/full", 1, "verifie_rapports" + ecran, 1},
+      {T + "build.sh --help > /dev/full", 1, "build" + ecran, 1},
+      {T + "format.sh --help > /dev/full", 1, "format" + ecran, 1},
+      // A render whose data a WAV header cannot count, or shorter than one
+      // sample, is refused before it is rendered, at the rate given after it too.
+      {R + " -r 192000 -d 2800 -o big.wav 60:0:2790", 2,
+       "tolv_render: bad duration '2800': expected at most 2796.2 s at 192000 Hz, the longest a WAV file's "
+       "header counts",
+       1},
+      {R + " -r 192000 60:0:3000", 2,
+       "tolv_render: bad duration '3001': expected at most 2796.2 s at 192000 Hz, the longest a WAV file's "
+       "header counts (without -d the render lasts until a second after the last note)"},
+      {R + " -d 1e-9", 2, "tolv_render: bad duration '1e-9': expected at least one sample, 1/48000 s", 1},
+      {R + " -d 1e-5 -r 96000", 2,
+       "tolv_render: bad duration '1e-5': expected at least one sample, 1/96000 s"},
+      {H + " render " + B + " -r 192000 -d 2800", 2,
+       "tolv_hote: bad duration '2800': expected at most 2796.2 s at 192000 Hz"},
+      {H + " render " + B + " -d 1e-9", 2, "tolv_hote: bad duration '1e-9': expected at least one sample"},
+      // Pictures: the file that failed is named with the reason, what the run
+      // wrote goes, and no listing is printed for pictures not written.
+      {petit + N + " " + ressources + " .", 1,
+       "tolv_snapshot_browser: cannot write the preset library it shows into ", 1},
+      {petit + S + " " + ressources + " out", 1, "tolv_snapshot: cannot write out/editor_100.png: " + trop,
+       1},
+      {petit + A + " .", 1, "tolv_artwork: cannot write ./bmp", 1},
+      {A + " /dev/null", 1,
+       "tolv_artwork: cannot make the output folder '/dev/null' (a file of that name is in the way)", 1},
+      {A + " art --preview apercu > /dev/null && LC_ALL=C ls && rm -r art apercu apercu-50.png", 0,
+       "apercu\napercu-50.png\nart\n"},
+      {A + " --help", 0, "into out.png, and at half size into out-50.png"},
+      {"env -u DISPLAY " + G + " " + ressources + " g.png --window", 2,
+       "tolv_gallery: no X display for --window (DISPLAY is not set)", 1},
+      // Small things: every script runs as a program, the editor driver's
+      // example names the build's bundle, a folder the build cannot install
+      // into is named with the reason before anything is built, one note is
+      // one note.
+      {"for f in " + source + "/tools/*.sh " + source +
+           "/tools/daw/*.sh; do [ -x \"$f\" ] || { echo \"no run bit: $f\" >&2; exit 1; }; done; echo all "
+           "run",
+       0, "all run"},
+      {source + "/tools/format.sh --help", 0, "usage: bash tools/format.sh [--check]"},
+      {T + "daw/open-editor.sh --help", 0, "open-editor.sh --vst3 build/release/vst3/Varnolt.vst3\n"},
+      {"TOLV_VST3_INSTALLATION=/proc/nope " + T + "build.sh", 1,
+       "build: cannot install into /proc/nope: No such file or directory", 1},
+      {R + " -d 0.1 -o /dev/null 60:0:0.05", 0, "/dev/null: 0.10 s at 48000 Hz, 1 note, peak"},
+      {H + " render " + B + " -d 0.1 -o /dev/null 60:0:0.05", 0, "through Tolv Fixture, 1 note, peak"},
 
-    // ---- Outputs are whole or absent. An output is none of the inputs nor
-    // of the files the tool writes itself, by any name (a link, a hard link,
-    // "./"), refused before anything is written.
-    {G + " " + rc + " " + rc + "/bmp09999.png", 2,
-     "tolv_gallery: bad output file '" + rc +
-         "/bmp09999.png': expected a file other than the inputs (it is the bitmap bmp09999.png of the "
-         "resource folder)\n"},
-    {"ln -s " + rc + "/bmp00001.png g.png && " + G + " " + rc + " ./g.png; c=$?; rm g.png; exit $c", 2,
-     "tolv_gallery: bad output file './g.png': expected a file other than the inputs (it is the bitmap "
-     "bmp00001.png of the resource folder)\n",
-     1},
-    {"ln " + rc + "/bmp09999.png editor_50.png && " + S + " " + rc + " . 4; c=$?; rm editor_50.png; exit $c",
-     2,
-     "tolv_snapshot: bad output file './editor_50.png': expected a file other than the inputs (it is the "
-     "bitmap bmp09999.png of the resource folder)\n",
-     1},
-    {"ln -s " + rc + "/bmp00001.png browser_50.png && " + N + " " + rc +
-         " .; c=$?; rm browser_50.png; exit $c",
-     2, "tolv_snapshot_browser: bad output file './browser_50.png': expected a file other than the inputs",
-     1},
-    {A + " art --preview art/bmp09999.png", 2,
-     "tolv_artwork: bad preview file 'art/bmp09999.png': expected a file other than the others it writes (it "
-     "is the bitmap bmp09999.png)\n",
-     1},
-    {A + " art --preview ./art/../art/bmp00001.png", 2, "(it is the bitmap bmp00001.png)\n", 1},
-    {"ln -s " + F.notes + " n.txt && " + R + " -f " + F.notes + " -o n.txt; c=$?; rm n.txt; exit $c", 2,
-     "tolv_render: bad output file 'n.txt': expected a file other than the inputs (it is the notes file)\n",
-     1},
-    {"ln " + F.notes + " n.txt && " + H + " render " + B + " -f n.txt -o " + F.notes +
-         "; c=$?; rm n.txt; exit $c",
-     2, "expected a file other than the inputs (it is the notes file)\n", 1},
-    // A write that fails or is cut leaves the file that was there, and no
-    // temporary: SIGINT or SIGTERM while the output is written, a file-size
-    // limit (SIGXFSZ is no death without a word) on a file or on standard output.
-    {garde("s.wav", interrompt("INT", "\\.s\\.wav\\.", R + " -d 60 -o s.wav 60:0:1")), 130,
-     "s.wav\ntolv_render: interrupted (SIGINT)\ns.wav\nold\n", 4},
-    {garde("s.wav", interrompt("TERM", "\\.s\\.wav\\.", H + " render " + B + " -d 120 -o s.wav 60:0:1")), 143,
-     "s.wav\ntolv_hote: interrupted (SIGTERM)\ns.wav\nold\n", 4},
-    {garde("s.wav", "ulimit -f 8; " + R + " -d 1 -o s.wav"), 1,
-     "s.wav\ntolv_render: cannot write s.wav: " + trop + "\ns.wav\nold\n", 4},
-    {garde("s.wav", "ulimit -f 8; " + H + " render " + B + " -d 1 -o s.wav"), 1,
-     "s.wav\ntolv_hote: cannot write s.wav: " + trop + "\ns.wav\nold\n", 4},
-    {garde("l.txt", "ulimit -f 8; " + L + " l.txt"), 1,
-     "l.txt\nliste_parametres: cannot write l.txt: " + trop + "\nl.txt\nold\n", 4},
-    {"ulimit -f 8; " + dans(L, "liste.txt"), 1, "liste_parametres" + limite + "\n", 1},
-    {garde("g.png", "ulimit -f 8; " + G + " " + ressources + " g.png"), 1,
-     "g.png\ntolv_gallery: cannot write g.png: " + trop + "\ng.png\nold\n", 4},
-    {garde("editor_50.png", "ulimit -f 8; " + S + " " + ressources + " . 4"), 1,
-     "editor_50.png\ntolv_snapshot: cannot write ./editor_50.png: " + trop + "\neditor_50.png\nold\n", 4},
-  // The sanitizer's shadow memory does not fit under a small address-space limit.
-#if !defined(__SANITIZE_ADDRESS__)
-    // A render that does not fit in memory is told, with no file.
-    {"ulimit -v 1000000; " + R + " -d 3600 -o big.wav 60:0:1", 1,
-     "tolv_render: the 3600 s render at 48000 Hz does not fit in memory\n", 1},
-    {"ulimit -v 1000000; " + H + " render " + B + " -d 3600 -o big.wav 60:0:1", 1,
-     "tolv_hote: the 3600 s render at 48000 Hz does not fit in memory\n", 1},
-#endif
-    // A module that aborts as it starts is told by every command that loads
-    // it; one that hangs is interrupted with its checking child and its
-    // temporary folder (here the row's own folder) gone.
-    {"TOLV_PIEGE=avorte " + H + " info " + piege, 2, fige, 1},
-    {"TOLV_PIEGE=avorte " + H + " params " + piege + " " + F.etat, 2, fige, 1},
-    {"TOLV_PIEGE=avorte " + H + " render " + piege + " -d 0.1", 2, fige, 1},
-    {"cp " + piege + " piege.so && " +
-         interrompt("INT", "tolv-sonde-",
-                    "env TMPDIR=$PWD TOLV_PIEGE=bloque " + H + " render $PWD/piege.so") +
-         "; c=$?; pgrep -f \"$PWD/piege.so\" >/dev/null && echo the child survived >&2; rm piege.so; exit $c",
-     130, "tolv_hote: interrupted (SIGINT)\n", 1},
-    // A module copied out of its bundle would play without its resources.
-    {"cp " + B + "/Contents/x86_64-linux/TolvFixture.so . && " + H +
-         " info ./TolvFixture.so; c=$?; rm TolvFixture.so; exit $c",
-     2, "tolv_hote: bad bundle './TolvFixture.so" + horsBundle + "\n", 1},
-    {"cp " + varnolt + "/Contents/x86_64-linux/Varnolt.so . && " + H +
-         " render ./Varnolt.so -d 0.1 -o s.wav; c=$?; rm Varnolt.so; exit $c",
-     2, "tolv_hote: bad bundle './Varnolt.so" + horsBundle + "\n", 1},
-    // A bitmap of another size than the one drawn.
-    {S + " " + F.tailleFausse + " out", 2,
-     "tolv_snapshot: bad resource folder '" + F.tailleFausse + tailleFausse, 1},
-    {N + " " + F.tailleFausse + " out", 2,
-     "tolv_snapshot_browser: bad resource folder '" + F.tailleFausse + tailleFausse, 1},
-    {G + " " + F.tailleFausse + " g.png", 2,
-     "tolv_gallery: bad resource folder '" + F.tailleFausse + tailleFausse, 1},
-    // Notes of which none starts before the end.
-    {R + " -d 1 -o s.wav 60:5:1 61:1:1:90", 2, "tolv_render: bad notes '60:5:1:100 61:1:1:90" + avantLaFin,
-     1},
-    {"echo '60 1 1' > n.txt && " + H + " render " + B + " -d 1 -o s.wav -f n.txt; c=$?; rm n.txt; exit $c", 2,
-     "tolv_hote: bad note '60:1:1:100" + avantLaFin, 1},
-    // An empty output name, a resource folder that is a file, a file name
-    // with a line end in a summary line, a silent render.
-    {L + " ''", 2, "liste_parametres: bad output file '': expected a file name\n", 1},
-    {G + " " + ressources + " ''", 2, "tolv_gallery: bad output file '': expected a file name\n", 1},
-    {S + " " + ressources + " ''", 2, "tolv_snapshot: bad output folder '': expected a folder name\n", 1},
-    {N + " " + ressources + " ''", 2, "tolv_snapshot_browser: bad output folder '': expected a folder name\n",
-     1},
-    {A + " ''", 2, "tolv_artwork: bad output folder '': expected a folder name\n", 1},
-    {N + " /dev/null out", 2,
-     "tolv_snapshot_browser: bad resource folder '/dev/null': expected the folder of bitmaps tolv_artwork "
-     "draws, such as build/release/resources (it is not a folder)\n",
-     1},
-    {R + " -d 0.1 -o \"$(printf 'a\\nb.wav')\" 60:0:0.05 && rm \"$(printf 'a\\nb.wav')\"", 0,
-     "a\\x0Ab.wav: 0.10 s at 48000 Hz, 1 note, peak"},
-    {H + " render " + B + " -d 0.1 -o \"$(printf 'a\\nb.wav')\" 60:0:0.05 && rm \"$(printf 'a\\nb.wav')\"", 0,
-     "a\\x0Ab.wav: 0.10 s at 48000 Hz through Tolv Fixture, 1 note, peak"},
-    {R + " -d 0.0001 -o /dev/null 60:0:1", 0, "/dev/null: 0.00 s at 48000 Hz, 1 note, silent\n"},
+      // ---- Outputs are whole or absent. An output is none of the inputs nor
+      // of the files the tool writes itself, by any name (a link, a hard link,
+      // "./"), refused before anything is written.
+      {G + " " + rc + " " + rc + "/bmp09999.png", 2,
+       "tolv_gallery: bad output file '" + rc +
+           "/bmp09999.png': expected a file other than the inputs (it is the bitmap bmp09999.png of the "
+           "resource folder)\n"},
+      {"ln -s " + rc + "/bmp00001.png g.png && " + G + " " + rc + " ./g.png; c=$?; rm g.png; exit $c", 2,
+       "tolv_gallery: bad output file './g.png': expected a file other than the inputs (it is the bitmap "
+       "bmp00001.png of the resource folder)\n",
+       1},
+      {"ln " + rc + "/bmp09999.png editor_50.png && " + S + " " + rc +
+           " . 4; c=$?; rm editor_50.png; exit $c",
+       2,
+       "tolv_snapshot: bad output file './editor_50.png': expected a file other than the inputs (it is the "
+       "bitmap bmp09999.png of the resource folder)\n",
+       1},
+      {"ln -s " + rc + "/bmp00001.png browser_50.png && " + N + " " + rc +
+           " .; c=$?; rm browser_50.png; exit $c",
+       2, "tolv_snapshot_browser: bad output file './browser_50.png': expected a file other than the inputs",
+       1},
+      {A + " art --preview art/bmp09999.png", 2,
+       "tolv_artwork: bad preview file 'art/bmp09999.png': expected a file other than the others it writes "
+       "(it is the bitmap bmp09999.png)\n",
+       1},
+      {A + " art --preview ./art/../art/bmp00001.png", 2, "(it is the bitmap bmp00001.png)\n", 1},
+      {"ln -s " + F.notes + " n.txt && " + R + " -f " + F.notes + " -o n.txt; c=$?; rm n.txt; exit $c", 2,
+       "tolv_render: bad output file 'n.txt': expected a file other than the inputs (it is the notes file)\n",
+       1},
+      {"ln " + F.notes + " n.txt && " + H + " render " + B + " -f n.txt -o " + F.notes +
+           "; c=$?; rm n.txt; exit $c",
+       2, "expected a file other than the inputs (it is the notes file)\n", 1},
+      // A write that fails or is cut leaves the file that was there, and no
+      // temporary: SIGINT or SIGTERM while the output is written, a file-size
+      // limit (SIGXFSZ is no death without a word) on a file or on standard output.
+      {garde("s.wav", interrompt("INT", "\\.s\\.wav\\.", R + " -d 60 -o s.wav 60:0:1")), 130,
+       "s.wav\ntolv_render: interrupted (SIGINT)\ns.wav\nold\n", 4},
+      {garde("s.wav", interrompt("TERM", "\\.s\\.wav\\.", H + " render " + B + " -d 120 -o s.wav 60:0:1")),
+       143, "s.wav\ntolv_hote: interrupted (SIGTERM)\ns.wav\nold\n", 4},
+      {garde("s.wav", "ulimit -f 8; " + R + " -d 1 -o s.wav"), 1,
+       "s.wav\ntolv_render: cannot write s.wav: " + trop + "\ns.wav\nold\n", 4},
+      {garde("s.wav", "ulimit -f 8; " + H + " render " + B + " -d 1 -o s.wav"), 1,
+       "s.wav\ntolv_hote: cannot write s.wav: " + trop + "\ns.wav\nold\n", 4},
+      {garde("l.txt", "ulimit -f 8; " + L + " l.txt"), 1,
+       "l.txt\nliste_parametres: cannot write l.txt: " + trop + "\nl.txt\nold\n", 4},
+      {"ulimit -f 8; " + dans(L, "liste.txt"), 1, "liste_parametres" + limite + "\n", 1},
+      {garde("g.png", "ulimit -f 8; " + G + " " + ressources + " g.png"), 1,
+       "g.png\ntolv_gallery: cannot write g.png: " + trop + "\ng.png\nold\n", 4},
+      {garde("editor_50.png", "ulimit -f 8; " + S + " " + ressources + " . 4"), 1,
+       "editor_50.png\ntolv_snapshot: cannot write ./editor_50.png: " + trop + "\neditor_50.png\nold\n", 4},
+      // A module that aborts as it starts is told by every command that loads
+      // it; one that hangs is interrupted with its checking child and its
+      // temporary folder (here the row's own folder) gone.
+      {"TOLV_PIEGE=avorte " + H + " info " + piege, 2, fige, 1},
+      {"TOLV_PIEGE=avorte " + H + " params " + piege + " " + F.etat, 2, fige, 1},
+      {"TOLV_PIEGE=avorte " + H + " render " + piege + " -d 0.1", 2, fige, 1},
+      {"cp " + piege + " piege.so && " +
+           interrompt("INT", "tolv-sonde-",
+                      "env TMPDIR=$PWD TOLV_PIEGE=bloque " + H + " render $PWD/piege.so") +
+           "; c=$?; pgrep -f \"$PWD/piege.so\" >/dev/null && echo survived >&2; rm piege.so; exit $c",
+       130, "tolv_hote: interrupted (SIGINT)\n", 1},
+      // A module copied out of its bundle would play without its resources.
+      {"cp " + B + "/Contents/x86_64-linux/TolvFixture.so . && " + H +
+           " info ./TolvFixture.so; c=$?; rm TolvFixture.so; exit $c",
+       2, "tolv_hote: bad bundle './TolvFixture.so" + horsBundle + "\n", 1},
+      {"cp " + varnolt + "/Contents/x86_64-linux/Varnolt.so . && " + H +
+           " render ./Varnolt.so -d 0.1 -o s.wav; c=$?; rm Varnolt.so; exit $c",
+       2, "tolv_hote: bad bundle './Varnolt.so" + horsBundle + "\n", 1},
+      // A bitmap of another size than the one drawn.
+      {S + " " + F.tailleFausse + " out", 2,
+       "tolv_snapshot: bad resource folder '" + F.tailleFausse + tailleFausse, 1},
+      {N + " " + F.tailleFausse + " out", 2,
+       "tolv_snapshot_browser: bad resource folder '" + F.tailleFausse + tailleFausse, 1},
+      {G + " " + F.tailleFausse + " g.png", 2,
+       "tolv_gallery: bad resource folder '" + F.tailleFausse + tailleFausse, 1},
+      // Notes of which none starts before the end.
+      {R + " -d 1 -o s.wav 60:5:1 61:1:1:90", 2, "tolv_render: bad notes '60:5:1:100 61:1:1:90" + avantLaFin,
+       1},
+      {"echo '60 1 1' > n.txt && " + H + " render " + B + " -d 1 -o s.wav -f n.txt; c=$?; rm n.txt; exit $c",
+       2, "tolv_hote: bad note '60:1:1:100" + avantLaFin, 1},
+      // An empty output name, a resource folder that is a file, a file name
+      // with a line end in a summary line, a silent render.
+      {L + " ''", 2, "liste_parametres: bad output file '': expected a file name\n", 1},
+      {G + " " + ressources + " ''", 2, "tolv_gallery: bad output file '': expected a file name\n", 1},
+      {S + " " + ressources + " ''", 2, "tolv_snapshot: bad output folder '': expected a folder name\n", 1},
+      {N + " " + ressources + " ''", 2,
+       "tolv_snapshot_browser: bad output folder '': expected a folder name\n", 1},
+      {A + " ''", 2, "tolv_artwork: bad output folder '': expected a folder name\n", 1},
+      {N + " /dev/null out", 2,
+       "tolv_snapshot_browser: bad resource folder '/dev/null': expected the folder of bitmaps tolv_artwork "
+       "draws, such as build/release/resources (it is not a folder)\n",
+       1},
+      {R + " -d 0.1 -o \"$(printf 'a\\nb.wav')\" 60:0:0.05 && rm \"$(printf 'a\\nb.wav')\"", 0,
+       "a\\x0Ab.wav: 0.10 s at 48000 Hz, 1 note, peak"},
+      {H + " render " + B + " -d 0.1 -o \"$(printf 'a\\nb.wav')\" 60:0:0.05 && rm \"$(printf 'a\\nb.wav')\"",
+       0, "a\\x0Ab.wav: 0.10 s at 48000 Hz through Tolv Fixture, 1 note, peak"},
+      {R + " -d 0.0001 -o /dev/null 60:0:1", 0, "/dev/null: 0.00 s at 48000 Hz, 1 note, silent\n"},
   };
   VerifieTable(table, sizeof table / sizeof table[0], "mauvaises_entrees_");
   EXPECT_EQ(tolv::kit::LireFichier(F.notes), "60 0 0.1\n") << "a render wrote over its notes file";
@@ -833,6 +833,24 @@ TEST(LigneCommande, WritesOnAFullOrReadOnlyFileSystemFailAndLeaveNothing) {
   };
   VerifieTable(table, sizeof table / sizeof table[0], "systeme_plein_");
   std::filesystem::remove_all(xdg);
+}
+
+// A render that does not fit in memory (under a limit of the address space)
+// is told with its length and rate, with code 1 and no file.
+TEST(LigneCommande, ARenderThatDoesNotFitInMemoryIsTold) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+  const std::string outils = TOLV_DOSSIER_OUTILS;
+  const std::string R = outils + "/tolv_render", H = outils + "/tolv_hote", B = TOLV_BUNDLE_FIXTURE;
+  const Cas table[] = {
+      // A render that does not fit in memory is told, with no file.
+      {"ulimit -v 1000000; " + R + " -d 3600 -o big.wav 60:0:1", 1,
+       "tolv_render: the 3600 s render at 48000 Hz does not fit in memory\n", 1},
+      {"ulimit -v 1000000; " + H + " render " + B + " -d 3600 -o big.wav 60:0:1", 1,
+       "tolv_hote: the 3600 s render at 48000 Hz does not fit in memory\n", 1},
+  };
+  VerifieTable(table, sizeof table / sizeof table[0], "memoire_");
 }
 
 // The snapshot tools make a missing output folder, parents included, and
