@@ -700,9 +700,9 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       // A write that fails or is cut leaves the file that was there, and no
       // temporary: SIGINT or SIGTERM while the output is written, a file-size
       // limit (SIGXFSZ is no death without a word) on a file or on standard output.
-      {garde("s.wav", interrompt("INT", "\\.s\\.wav\\.", R + " -d 60 -o s.wav 60:0:1")), 130,
+      {garde("s.wav", interrompt("INT", "\\.s\\.wav\\.", R + " -d 180 -o s.wav 60:0:1")), 130,
        "s.wav\ntolv_render: interrupted (SIGINT)\ns.wav\nold\n", 4},
-      {garde("s.wav", interrompt("TERM", "\\.s\\.wav\\.", H + " render " + B + " -d 120 -o s.wav 60:0:1")),
+      {garde("s.wav", interrompt("TERM", "\\.s\\.wav\\.", H + " render " + B + " -d 240 -o s.wav 60:0:1")),
        143, "s.wav\ntolv_hote: interrupted (SIGTERM)\ns.wav\nold\n", 4},
       {garde("s.wav", "ulimit -f 8; " + R + " -d 1 -o s.wav"), 1,
        "s.wav\ntolv_render: cannot write s.wav: " + trop + "\ns.wav\nold\n", 4},
