@@ -104,19 +104,25 @@ inline int PrepareRessources(const CLigneCommande& ligne, const std::string& res
   return -1;
 }
 
-// Refuses an output that is one of the files of the resource folder, the
-// bitmaps the tool reads (by any name): -1 to go on, otherwise 2.
+// Refuses an output that is one of the bitmaps of the resource folder
+// (bmpNNNNN.png, the files a tool that draws reads), by any name: -1 to go on,
+// otherwise 2. Another file of the folder, such as a gallery written there
+// before, may be written over.
 inline int RefuseSortieRessource(const CLigneCommande& ligne, const std::string& sortie,
-                                 const std::string& ressources, const std::string& quoi = "output file") {
+                                 const std::string& ressources) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(ressources, ec)) return -1;
   Fichiers entrees;
-  for (fs::directory_iterator i(ressources, ec), fin; !ec && i != fin; i.increment(ec))
-    if (i->is_regular_file(ec))
-      entrees.push_back(
-          {"bitmap " + i->path().filename().string() + " of the resource folder", i->path().string()});
-  return RefuseSortieEntree(ligne, sortie, entrees, quoi);
+  for (fs::directory_iterator i(ressources, ec), fin; !ec && i != fin; i.increment(ec)) {
+    const std::string nom = i->path().filename().string();
+    const bool bitmap = nom.size() > 7 && nom.compare(0, 3, "bmp") == 0 &&
+                        nom.compare(nom.size() - 4, 4, ".png") == 0 &&
+                        nom.find_first_not_of("0123456789", 3) == nom.size() - 4;
+    if (bitmap && i->is_regular_file(ec))
+      entrees.push_back({"bitmap " + nom + " of the resource folder", i->path().string()});
+  }
+  return RefuseSortieEntree(ligne, sortie, entrees);
 }
 
 // Sets the resource folder and makes the output folder, which must take

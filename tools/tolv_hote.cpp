@@ -15,8 +15,10 @@
 // loop, as hosts without an editor may do. --set gives a host parameter (by id)
 // a normalised value with the first block, as a DAW's automation would. The
 // render starts after a tenth of a second of blocks that are not kept. A
-// plug-in that takes no notes (no event input) is refused, and a note that
-// starts after the render's end is named as not played.
+// plug-in that takes no notes (no event input) is refused, a note that
+// starts after the render's end is named as not played, and notes of which
+// none starts before it are refused. The WAV file is written under a
+// temporary name beside it and takes its place once whole (tools/Ecritures.h).
 //
 // Every argument is judged before the module is loaded for the command, so
 // that a refused command leaves the plug-in's user folder as it was; what only

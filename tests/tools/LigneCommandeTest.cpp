@@ -686,6 +686,9 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
            " .; c=$?; rm browser_50.png; exit $c",
        2, "tolv_snapshot_browser: bad output file './browser_50.png': expected a file other than the inputs",
        1},
+      {G + " " + rc + " " + rc + "/galerie.png && " + G + " " + rc + " " + rc + "/galerie.png; c=$?; rm " +
+           rc + "/galerie.png; exit $c",
+       0, ""},
       {A + " art --preview art/bmp09999.png", 2,
        "tolv_artwork: bad preview file 'art/bmp09999.png': expected a file other than the others it writes "
        "(it is the bitmap bmp09999.png)\n",
