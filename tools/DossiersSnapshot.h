@@ -3,8 +3,9 @@
 // folder must hold every bitmap the editor loads, whole (the folder
 // tolv_artwork draws, such as build/release/resources), and an output folder
 // is made, parents included, when it is missing. A resource folder without
-// the background or with any bitmap missing or unreadable is a bad argument
-// (code 2, the bitmaps named), an output folder that cannot be made or takes
+// the background or with any bitmap missing, unreadable or of a size other
+// than the one drawn is a bad argument (code 2, the bitmaps named, with both
+// sizes), as is an output that is one of its files; an output folder that cannot be made or takes
 // no file a failure (code 1).
 
 #include <cerrno>
@@ -24,20 +25,27 @@ namespace tolv::outils {
 
 constexpr int kBitmapFond = 9999;  // the editor window's background
 
-// 0 for a PNG file that is whole as far as its ends tell (the signature and
-// the header chunk first, the end chunk last), 1 for a missing file, 2 for
-// one that cannot be read or is not whole.
-inline int ExaminePng(const std::string& chemin) {
+// The state of a bitmap's PNG file: 0 when it is whole as far as its ends
+// tell (the signature and the header chunk first, the end chunk last), 1 when
+// it is missing, 2 when it cannot be read or is not whole; `largeur` and
+// `hauteur` then hold the size its header gives.
+inline int ExaminePng(const std::string& chemin, unsigned& largeur, unsigned& hauteur) {
   std::FILE* f = std::fopen(chemin.c_str(), "rb");
   if (f == nullptr) return errno == ENOENT ? 1 : 2;
   static const unsigned char kDebut[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   static const unsigned char kFin[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-  unsigned char debut[16], fin[12];
+  unsigned char debut[24], fin[12];
   const bool entier = std::fread(debut, 1, sizeof debut, f) == sizeof debut &&
                       std::fseek(f, -12, SEEK_END) == 0 && std::fread(fin, 1, sizeof fin, f) == sizeof fin &&
                       std::memcmp(debut, kDebut, 16) == 0 && std::memcmp(fin, kFin, 12) == 0;
   std::fclose(f);
+  auto grand = [&debut](int o) {
+    return static_cast<unsigned>(debut[o]) << 24 | static_cast<unsigned>(debut[o + 1]) << 16 |
+           static_cast<unsigned>(debut[o + 2]) << 8 | static_cast<unsigned>(debut[o + 3]);
+  };
+  largeur = grand(16);
+  hauteur = grand(20);
   return entier ? 0 : 2;
 }
 
@@ -53,8 +61,12 @@ inline std::string Quelques(const std::vector<std::string>& noms) {
 inline int PrepareRessources(const CLigneCommande& ligne, const std::string& ressources) {
   constexpr const char* kAttendu =
       "the folder of bitmaps tolv_artwork draws, such as build/release/resources";
-  if (!std::filesystem::is_directory(ressources))
-    return ligne.Refuse("resource folder", ressources, std::string(kAttendu) + " (no such folder)");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(ressources, ec))
+    return ligne.Refuse(
+        "resource folder", ressources,
+        std::string(kAttendu) +
+            (std::filesystem::exists(ressources, ec) ? " (it is not a folder)" : " (no such folder)"));
   ui::CBitmap::setResourceFolder(ressources);
   const ui::CBitmap fond{ui::CResourceDescription(kBitmapFond)};
   if (!fond.isLoaded())
@@ -63,23 +75,54 @@ inline int PrepareRessources(const CLigneCommande& ligne, const std::string& res
                             ui::CBitmap::cheminRessource(kBitmapFond) + ")");
   // A bitmap missing or cut short would be drawn as nothing, and a widget
   // sized by it as a rectangle of size 0.
-  std::vector<std::string> manquants, illisibles;
+  // One of another size would be drawn cut or stretched, and the window or the
+  // boxes sized by it misplaced.
+  std::vector<std::string> manquants, illisibles, tailles;
   for (const stBitmapEditeur& b : ListeBitmapsEditeur()) {
     const std::string chemin = ui::CBitmap::cheminRessource(b.numero);
-    const int etat = ExaminePng(chemin);
+    unsigned largeur = 0, hauteur = 0;
+    const int etat = ExaminePng(chemin, largeur, hauteur);
+    const std::string nom = chemin.substr(chemin.find_last_of('/') + 1);
     if (etat != 0)
-      (etat == 1 ? manquants : illisibles).push_back(chemin.substr(chemin.find_last_of('/') + 1));
+      (etat == 1 ? manquants : illisibles).push_back(nom);
+    else if (largeur != static_cast<unsigned>(b.largeur) ||
+             hauteur != static_cast<unsigned>(b.hauteur * b.frames))
+      tailles.push_back(nom + " " + std::to_string(largeur) + "x" + std::to_string(hauteur) + " where " +
+                        std::to_string(b.largeur) + "x" + std::to_string(b.hauteur * b.frames) + " is drawn");
   }
-  if (!manquants.empty() || !illisibles.empty()) {
+  if (!manquants.empty() || !illisibles.empty() || !tailles.empty()) {
     std::string raison;
     if (!manquants.empty())
       raison = "it lacks " + std::to_string(manquants.size()) + " of the " +
                std::to_string(ListeBitmapsEditeur().size()) + " bitmaps: " + Quelques(manquants);
     if (!illisibles.empty())
       raison += std::string(raison.empty() ? "" : "; ") + "unreadable or cut short: " + Quelques(illisibles);
+    if (!tailles.empty())
+      raison += std::string(raison.empty() ? "" : "; ") + "of another size: " + Quelques(tailles);
     return ligne.Refuse("resource folder", ressources, std::string(kAttendu) + " (" + raison + ")");
   }
   return -1;
+}
+
+// Refuses an output that is one of the bitmaps of the resource folder
+// (bmpNNNNN.png, the files a tool that draws reads), by any name: -1 to go on,
+// otherwise 2. Another file of the folder, such as a gallery written there
+// before, may be written over.
+inline int RefuseSortieRessource(const CLigneCommande& ligne, const std::string& sortie,
+                                 const std::string& ressources) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(ressources, ec)) return -1;
+  Fichiers entrees;
+  for (fs::directory_iterator i(ressources, ec), fin; !ec && i != fin; i.increment(ec)) {
+    const std::string nom = i->path().filename().string();
+    const bool bitmap = nom.size() > 7 && nom.compare(0, 3, "bmp") == 0 &&
+                        nom.compare(nom.size() - 4, 4, ".png") == 0 &&
+                        nom.find_first_not_of("0123456789", 3) == nom.size() - 4;
+    if (bitmap && i->is_regular_file(ec))
+      entrees.push_back({"bitmap " + nom + " of the resource folder", i->path().string()});
+  }
+  return RefuseSortieEntree(ligne, sortie, entrees);
 }
 
 // Sets the resource folder and makes the output folder, which must take

@@ -35,4 +35,20 @@ inline int ControleDureeWav(const CLigneCommande& ligne, double duree, double fr
   return -1;
 }
 
+// A render whose samples do not fit in memory (std::bad_alloc): told with its
+// length and rate, before anything is written. Returns 1.
+inline int EchecMemoire(const CLigneCommande& ligne, double duree, double frequence) {
+  std::fprintf(stderr, "%s: the %g s render at %.0f Hz does not fit in memory\n", ligne.Outil(), duree,
+               frequence);
+  return 1;
+}
+
+// The level a render's summary line gives: its peak, or "silent" for a file of zeros.
+inline std::string TexteCrete(double crete) {
+  if (!(crete > 0.0)) return "silent";
+  char texte[48];
+  std::snprintf(texte, sizeof texte, "peak %.1f dBFS", kit::Db(crete));
+  return texte;
+}
+
 }  // namespace tolv::outils

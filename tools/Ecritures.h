@@ -1,10 +1,22 @@
 #pragma once
-// The files a tool writes into an output folder, as one whole: the folder is
-// made (parents included) when missing and must take files before anything is
-// drawn, and the first write that fails ends the run, named with its reason,
-// after removing every file this run wrote and every folder it made. A set of
-// bitmaps or pictures cut short by a full disk is no set.
+// The files a tool writes, as one whole: each is written under a temporary
+// name beside it (".name.XXXXXX"), and the temporaries take their places
+// only once every one is written (Termine), so that a write cut short (a full
+// disk, a file-size limit, SIGINT) leaves the files that were there as they
+// were and no part of a new one. A device or a pipe (/dev/null, /dev/full) is
+// written itself. An output folder is made (parents included) when missing
+// and must take files before anything is drawn; the first write that fails
+// ends the run, named with its reason, after removing every temporary and
+// every folder this run made. A set of bitmaps or pictures cut short by a full
+// disk is no set.
+//
+// An output is never one of the tool's inputs, nor one of the other files it
+// writes (RefuseSortieEntree): the same file by any name is refused with 2
+// before anything is written.
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,20 +25,58 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "tools/Interruption.h"
 #include "tools/LigneCommande.h"
 
 namespace tolv::outils {
 
+// True when both paths name one file: the same device and inode where both
+// exist (links, hard links and "./" included), otherwise the same path once
+// the links and dots of the part that exists are resolved.
+inline bool MemeFichier(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  struct stat sa, sb;
+  const bool ea = ::stat(a.c_str(), &sa) == 0, eb = ::stat(b.c_str(), &sb) == 0;
+  if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (ea || eb) return false;
+  std::error_code e1, e2;
+  const fs::path ra = fs::weakly_canonical(fs::absolute(a, e1), e1);
+  const fs::path rb = fs::weakly_canonical(fs::absolute(b, e2), e2);
+  return !e1 && !e2 && ra == rb;
+}
+
+using Fichiers = std::vector<std::pair<std::string, std::string>>;  // what each is, and its path
+
+// Refuses an output (`quoi` such as "output file") that is one of the inputs
+// (`entrees`), which writing it would destroy, or one of the other files the
+// tool writes (`autres`): -1 to go on, otherwise the code to end with.
+inline int RefuseSortieEntree(const CLigneCommande& ligne, const std::string& sortie, const Fichiers& entrees,
+                              const std::string& quoi = "output file", const Fichiers& autres = {}) {
+  for (const auto& [nom, chemin] : entrees)
+    if (!chemin.empty() && MemeFichier(sortie, chemin))
+      return ligne.Refuse(quoi, sortie, "a file other than the inputs (it is the " + nom + ")");
+  for (const auto& [nom, chemin] : autres)
+    if (!chemin.empty() && MemeFichier(sortie, chemin))
+      return ligne.Refuse(quoi, sortie, "a file other than the others it writes (it is the " + nom + ")");
+  return -1;
+}
+
 class CEcritures {
  public:
   explicit CEcritures(const CLigneCommande& ligne) : ligne_(ligne) {}
+  ~CEcritures() { RetireTout(); }
+  CEcritures(const CEcritures&) = delete;
+  CEcritures& operator=(const CEcritures&) = delete;
 
   // Makes the output folder and checks that it takes files: -1 to go on,
-  // otherwise the code the tool ends with (1), the folder named.
+  // otherwise the code the tool ends with (2 for an empty name, 1 for a
+  // folder that cannot be made or written), the folder named.
   int Dossier(const std::string& dossier) {
     namespace fs = std::filesystem;
+    if (dossier.empty()) return ligne_.Refuse("output folder", dossier, "a folder name");
     std::error_code ec;
     if (fs::exists(fs::symlink_status(dossier, ec)) && !fs::is_directory(dossier, ec))
       return Refus("cannot make the output folder '" + dossier + "' (a file of that name is in the way)");
@@ -52,29 +102,91 @@ class CEcritures {
     return -1;
   }
 
-  // A file written whole.
-  void Ecrit(const std::string& chemin) { fichiers_.push_back(chemin); }
-
-  // A write that failed (`erreur` its errno, 0 when unknown): what this run
-  // wrote goes, and the failure is named. Returns 1.
-  int Echec(const std::string& chemin, int erreur) {
-    const int code = ligne_.EchecEcriture(chemin, erreur);
-    RetireTout(chemin);
-    return code;
+  // The path to write `cible` to: a temporary beside it (beside the file a
+  // link names), or `cible` itself for a device or a pipe. Empty when no
+  // temporary can be made, errno telling why.
+  std::string Chemin(const std::string& cible) {
+    std::string reelle = cible;
+    struct stat s {};
+    if (::lstat(cible.c_str(), &s) == 0 && S_ISLNK(s.st_mode)) {
+      char absolu[PATH_MAX];
+      if (::realpath(cible.c_str(), absolu) != nullptr) reelle = absolu;
+    }
+    const bool existe = ::stat(reelle.c_str(), &s) == 0;
+    if (existe && !S_ISREG(s.st_mode)) return cible;
+    // A file the user may not write stays as it is, as it would for a write in place.
+    if (existe && ::access(reelle.c_str(), W_OK) != 0) return {};
+    // The file keeps its mode; a new one gets the mode a plain write would give it.
+    mode_t mode = 0;
+    if (existe) {
+      mode = static_cast<mode_t>(s.st_mode & 07777);
+    } else {
+      const mode_t masque = ::umask(0);
+      ::umask(masque);
+      mode = static_cast<mode_t>(0666 & ~masque);
+    }
+    const size_t barre = reelle.find_last_of('/');
+    const std::string nom = barre == std::string::npos ? reelle : reelle.substr(barre + 1);
+    std::string temporaire =
+        reelle.substr(0, barre == std::string::npos ? 0 : barre + 1) + "." + nom.substr(0, 200) + ".XXXXXX";
+    const interruption::CBloque bloque;  // counted before any signal can see it made
+    const int fd = ::mkstemp(temporaire.data());
+    if (fd < 0) return {};
+    ::fchmod(fd, mode);
+    ::close(fd);
+    AjouteTemporaire(temporaire);
+    fichiers_.push_back({reelle, temporaire});
+    return temporaire;
   }
 
-  // A run that fails otherwise: what it wrote goes.
+  // A write that failed (`erreur` its errno, 0 when unknown): the failure is
+  // named, every temporary and every folder this run made goes. Returns 1.
+  int Echec(const std::string& cible, int erreur) {
+    RetireTout();
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", ligne_.Outil(), TexteLisible(cible).c_str(),
+                 erreur != 0 ? std::strerror(erreur) : "write error");
+    return 1;
+  }
+
+  // Every file written takes its place: -1 to go on, otherwise 1, named.
+  int Termine() {
+    while (!fichiers_.empty()) {
+      const stFichier f = fichiers_.front();
+      int erreur = 0;
+      {
+        const interruption::CBloque bloque;
+        if (::rename(f.temporaire.c_str(), f.cible.c_str()) != 0) erreur = errno;
+        RetireTemporaire(f.temporaire);
+      }
+      fichiers_.erase(fichiers_.begin());
+      if (erreur != 0) {
+        ::unlink(f.temporaire.c_str());
+        return Echec(f.cible, erreur);
+      }
+    }
+    dossiers_.clear();
+    return -1;
+  }
+
+  // A run that fails otherwise: its temporaries and the folders it made go.
   void Abandonne() { RetireTout(); }
 
  private:
+  struct stFichier {
+    std::string cible, temporaire;
+  };
+
   int Refus(const std::string& message) const {
     std::fprintf(stderr, "%s: %s\n", ligne_.Outil(), message.c_str());
     return 1;
   }
 
-  void RetireTout(const std::string& sauf = "") {
-    for (const std::string& f : fichiers_)
-      if (f != sauf) std::remove(f.c_str());
+  void RetireTout() {
+    for (const stFichier& f : fichiers_) {
+      const interruption::CBloque bloque;
+      ::unlink(f.temporaire.c_str());
+      RetireTemporaire(f.temporaire);
+    }
     fichiers_.clear();
     // Innermost first; a folder that holds something else stays.
     for (auto d = dossiers_.rbegin(); d != dossiers_.rend(); ++d) ::rmdir(d->c_str());
@@ -82,7 +194,8 @@ class CEcritures {
   }
 
   const CLigneCommande& ligne_;
-  std::vector<std::string> fichiers_, dossiers_;
+  std::vector<stFichier> fichiers_;
+  std::vector<std::string> dossiers_;
 };
 
 }  // namespace tolv::outils

@@ -9,7 +9,9 @@
 //   anything is written (a quoted text is made printable, tools/TexteLisible.h);
 // - a file that cannot be written is named with the reason,
 //   "<tool>: cannot write <path>: <reason>", ends with 1 and leaves no part of
-//   the file behind;
+//   the file behind, nor any change to a file that was there
+//   (tools/Ecritures.h); a file-size limit is such a failure, and SIGINT or
+//   SIGTERM ends the tool with a message (tools/Interruption.h);
 // - standard output is checked when the tool ends (tools/SortieStandard.h):
 //   "<tool>: cannot write standard output: <reason>", code 1;
 // - a tool that writes a set of files into a folder (tools/Ecritures.h) stops
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/Interruption.h"
 #include "tools/SortieStandard.h"
 #include "tools/TexteLisible.h"
 
@@ -95,6 +98,7 @@ class CLigneCommande {
   // ends with.
   int Controle(int argc, char** argv, std::initializer_list<Option> options, int min = 0, int max = 0) {
     ControleSortieStandard(outil_);
+    InstalleInterruption(outil_);
     arguments_.clear();
     for (int i = 1; i < argc; ++i) {
       const char* a = argv[i];

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 
 namespace tolv::outils {
@@ -160,43 +161,45 @@ inline int LitOptionRendu(const CLigneCommande& ligne, const std::string& option
   return -1;
 }
 
-// True when both paths name one existing file (by any name: links included).
-inline bool MemeFichier(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-// Refuses an output file that is one of the inputs (`entrees`: what each is
-// and its path), which writing it would destroy: -1 to go on, otherwise the
-// code to end with.
-inline int RefuseSortieEntree(const CLigneCommande& ligne, const std::string& sortie,
-                              const std::vector<std::pair<std::string, std::string>>& entrees) {
-  for (const auto& [quoi, chemin] : entrees)
-    if (!chemin.empty() && MemeFichier(sortie, chemin))
-      return ligne.Refuse("output file", sortie, "a file other than the inputs (it is the " + quoi + ")");
-  return -1;
-}
-
 // The notes that play: those that start before the render's end, when the
 // render is `total` samples long and `echantillon` gives a start's sample.
 // Each note given that starts later is named on standard error as not played;
 // the demo phrase's own notes (`donnees` false) are only left out, since a
 // short render of it cuts it on purpose.
+// When none of the notes given plays, nothing is named here: the caller
+// refuses them all with RefuseNotesHorsRendu.
 template <typename Echantillon>
 size_t NotesJouees(const CLigneCommande& ligne, const std::vector<NoteTexte>& notes, bool donnees, long total,
                    double duree, Echantillon echantillon) {
   size_t jouees = 0;
+  for (const NoteTexte& n : notes)
+    if (echantillon(n.debut) < total) ++jouees;
+  if (jouees == 0) return 0;
   for (const NoteTexte& n : notes) {
-    if (echantillon(n.debut) < total) {
-      ++jouees;
-      continue;
-    }
-    if (!donnees) continue;
+    if (echantillon(n.debut) < total || !donnees) continue;
     std::fprintf(stderr, "%s: note %d:%g:%g:%d starts at or after the end of the %g s render: not played\n",
                  ligne.Outil(), n.cle, n.debut, n.duree, n.velocite, duree);
   }
   return jouees;
+}
+
+// Notes given of which none starts before the render's end, which would give
+// a silent file: refused as a notes file without a note is, naming them
+// (the first few). Returns 2.
+inline int RefuseNotesHorsRendu(const CLigneCommande& ligne, const std::vector<NoteTexte>& notes,
+                                double duree) {
+  std::string texte;
+  char une[96];
+  for (size_t k = 0; k < notes.size() && k < 3; ++k) {
+    const NoteTexte& n = notes[k];
+    std::snprintf(une, sizeof une, "%s%d:%g:%g:%d", k ? " " : "", n.cle, n.debut, n.duree, n.velocite);
+    texte += une;
+  }
+  if (notes.size() > 3) texte += " and " + std::to_string(notes.size() - 3) + " more";
+  std::snprintf(une, sizeof une, "%g", duree);
+  return ligne.Refuse(notes.size() == 1 ? "note" : "notes", texte,
+                      std::string("at least one note that starts before the end of the ") + une +
+                          " s render (all start at or after it)");
 }
 
 }  // namespace tolv::outils

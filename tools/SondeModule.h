@@ -5,11 +5,17 @@
 // instrument rewrites its settings, MIDI map and favourites), and a command
 // refused for a bad argument must leave the musician's files as they were: so
 // the module is asked in a child process whose home and user folders are a
-// temporary folder, removed once it has answered.
+// temporary folder, removed once it has answered. A module that fails as it
+// starts (it aborts, it crashes) fails there, and is told. The folder goes and
+// the child ends whichever way the tool ends: SIGINT or SIGTERM while the
+// child runs kills it, and the tool ends once the folder is removed
+// (tools/Interruption.h); the child dies with the tool otherwise.
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,12 +28,14 @@
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/ObjetsHote.h"
+#include "tools/Interruption.h"
 
 namespace tolv::outils {
 
 struct stSondeModule {
   bool charge = false;       // the module loaded and made an instance
   bool pasUnModule = false;  // the path holds no VST 3 module (CModuleVst3::PasUnModule)
+  bool echec = false;        // the child failed as the module started (`erreur` says how)
   std::string erreur;        // why it did not load or make an instance
   bool notes = false;        // the instance has an event input
   std::vector<Steinberg::Vst::ParamID> ids;
@@ -61,9 +69,13 @@ inline void Reponds(const std::string& bundle, FILE* sortie) {
 // (`sonde.erreur` says why); otherwise `sonde` holds the answer.
 inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
   namespace fs = std::filesystem;
+  // From here a signal kills the child and waits for the folder to go.
+  Retiens(true);
   std::error_code e;
   std::string modele = (fs::temp_directory_path(e) / "tolv-sonde-XXXXXX").string();
   if (e || mkdtemp(modele.data()) == nullptr) {
+    Retiens(false);
+    if (Recu() != 0) TermineInterrompu();
     sonde.erreur = "no temporary folder for the plug-in's first start";
     return false;
   }
@@ -71,12 +83,20 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
   int tube[2];
   if (pipe(tube) != 0) {
     fs::remove_all(dossier, e);
+    Retiens(false);
+    if (Recu() != 0) TermineInterrompu();
     sonde.erreur = "no pipe to the plug-in's first start";
     return false;
   }
   std::fflush(nullptr);
-  const pid_t fils = fork();
+  const pid_t parent = getpid();
+  const pid_t fils = Recu() != 0 ? -1 : fork();
   if (fils == 0) {
+    // The child dies with the tool, and with the terminal's SIGINT as any program does.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
     close(tube[0]);
     for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
       setenv(v, dossier.c_str(), 1);
@@ -95,8 +115,10 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
   close(tube[1]);
   std::string reponse;
   if (fils > 0) {
+    SurveilleFils(fils);
+    if (Recu() != 0) kill(fils, SIGKILL);  // a signal came before the child was known
     char tampon[4096];
-    for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) != 0;) {
+    for (ssize_t n; Recu() == 0 && (n = read(tube[0], tampon, sizeof tampon)) != 0;) {
       if (n > 0)
         reponse.append(tampon, static_cast<size_t>(n));
       else if (errno != EINTR)
@@ -105,9 +127,17 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
   }
   close(tube[0]);
   int statut = 0;
-  const bool fini = fils > 0 && waitpid(fils, &statut, 0) == fils;
+  pid_t attendu = -1;
+  if (fils > 0)
+    while ((attendu = waitpid(fils, &statut, 0)) < 0 && errno == EINTR) {
+    }
+  const bool fini = fils > 0 && attendu == fils;
+  SurveilleFils(0);
   fs::remove_all(dossier, e);
+  Retiens(false);
+  if (Recu() != 0) TermineInterrompu();
   if (!fini || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0) {
+    sonde.echec = fils > 0;
     sonde.erreur = fils < 0 ? "the plug-in could not be started in a child process"
                    : WIFSIGNALED(statut)
                        ? std::string("the plug-in failed as it started (") + strsignal(WTERMSIG(statut)) + ")"

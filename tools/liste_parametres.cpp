@@ -7,6 +7,7 @@
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/ListeParametres.h"
+#include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 
 int main(int argc, char** argv) {
@@ -21,10 +22,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string& chemin = ligne.Arguments()[0];
-  FILE* f = std::fopen(chemin.c_str(), "wb");
-  if (f == nullptr) return ligne.EchecEcriture(chemin, errno);
+  if (chemin.empty()) return ligne.Refuse("output file", chemin, "a file name");
+  tolv::outils::CEcritures ecritures(ligne);
+  const std::string ecriture = ecritures.Chemin(chemin);
+  if (ecriture.empty()) return ecritures.Echec(chemin, errno);
+  FILE* f = std::fopen(ecriture.c_str(), "wb");
+  if (f == nullptr) return ecritures.Echec(chemin, errno);
   const bool ecrit = std::fwrite(liste.data(), 1, liste.size(), f) == liste.size() && std::fflush(f) == 0;
   const int erreur = errno;
-  if (std::fclose(f) != 0 || !ecrit) return ligne.EchecEcriture(chemin, ecrit ? errno : erreur);
-  return 0;
+  if (std::fclose(f) != 0 || !ecrit) return ecritures.Echec(chemin, ecrit ? errno : erreur);
+  return ecritures.Termine() >= 0 ? 1 : 0;
 }

@@ -9,7 +9,9 @@
 // frame and the docked strips it shows), to judge the artwork without an editor,
 // and a copy at half size beside it (out-50.png). A folder that cannot be
 // made or written is named once; a file that cannot be written is named with
-// the reason, and the run removes what it wrote.
+// the reason, and the run removes what it wrote. Every file is written under
+// a temporary name beside it, and they take their places once all are written
+// (tools/Ecritures.h); a preview that would be one of the bitmaps is refused.
 
 #include <cerrno>
 #include <cstdio>
@@ -61,6 +63,13 @@ int BitmapDe(GenreWidget g, int d) {
   return 0;
 }
 
+// The file of bitmap `numero` in the folder.
+std::string NomBitmap(int numero) {
+  char nom[32];
+  std::snprintf(nom, sizeof nom, "bmp%05d.png", numero);
+  return nom;
+}
+
 // The half-size copy of the preview beside it: "x.png" (or "x") gives "x-50.png".
 std::string CheminDemi(const std::string& chemin) {
   const bool png = chemin.size() > 4 && chemin.compare(chemin.size() - 4, 4, ".png") == 0;
@@ -102,11 +111,9 @@ bool Apercu(const std::string& chemin, tolv::outils::CEcritures& ecritures, std:
   }
   cairo_destroy(cr);
   errno = 0;
-  bool ok = cairo_surface_write_to_png(s, chemin.c_str()) == CAIRO_STATUS_SUCCESS;
-  if (ok)
-    ecritures.Ecrit(chemin);
-  else
-    echec = chemin, erreur = errno;
+  const std::string ecriture = ecritures.Chemin(chemin);
+  bool ok = !ecriture.empty() && cairo_surface_write_to_png(s, ecriture.c_str()) == CAIRO_STATUS_SUCCESS;
+  if (!ok) echec = chemin, erreur = errno;
   // And at the half size beside it, as the smallest GUI size shows it.
   int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   cairo_surface_t* d = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w / 2, h / 2);
@@ -118,12 +125,14 @@ bool Apercu(const std::string& chemin, tolv::outils::CEcritures& ecritures, std:
   cairo_destroy(c2);
   const std::string demi = CheminDemi(chemin);
   errno = 0;
-  if (ok && cairo_surface_write_to_png(d, demi.c_str()) != CAIRO_STATUS_SUCCESS) {
-    ok = false;
-    echec = demi;
-    erreur = errno;
+  if (ok) {
+    const std::string ecritureDemi = ecritures.Chemin(demi);
+    if (ecritureDemi.empty() || cairo_surface_write_to_png(d, ecritureDemi.c_str()) != CAIRO_STATUS_SUCCESS) {
+      ok = false;
+      echec = demi;
+      erreur = errno;
+    }
   }
-  if (ok) ecritures.Ecrit(demi);
   cairo_surface_destroy(d);
   cairo_surface_destroy(s);
   return ok;
@@ -145,6 +154,18 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--preview") == 0) avecApercu = true, apercu = argv[++i];
   if (avecApercu && apercu.empty()) return ligne.Refuse("preview file", apercu, "a file name");
   const std::string dossier = ligne.Arguments()[0];
+  // The preview and its half-size copy are none of the bitmaps, by any name.
+  if (avecApercu) {
+    tolv::outils::Fichiers bitmaps;
+    for (const stImage& im : Images())
+      bitmaps.push_back({"bitmap " + NomBitmap(im.numero), dossier + "/" + NomBitmap(im.numero)});
+    for (const std::string& chemin : {apercu, CheminDemi(apercu)}) {
+      tolv::outils::Fichiers autres = bitmaps;
+      if (chemin != apercu) autres.push_back({"preview", apercu});
+      const int refus = tolv::outils::RefuseSortieEntree(ligne, chemin, {}, "preview file", autres);
+      if (refus >= 0) return refus;
+    }
+  }
   // The bitmaps are one set: a folder that takes none is named once, and the
   // first bitmap that cannot be written ends the run without the others.
   tolv::outils::CEcritures ecritures(ligne);
@@ -152,17 +173,17 @@ int main(int argc, char** argv) {
   if (pret >= 0) return pret;
   for (const stImage& im : Images()) {
     cairo_surface_t* s = Dessine(im.numero);
-    char nom[32];
-    std::snprintf(nom, sizeof nom, "/bmp%05d.png", im.numero);
+    const std::string chemin = dossier + "/" + NomBitmap(im.numero);
     errno = 0;
-    const bool ecrit = s && cairo_surface_write_to_png(s, (dossier + nom).c_str()) == CAIRO_STATUS_SUCCESS;
+    const std::string ecriture = s ? ecritures.Chemin(chemin) : "";
+    const bool ecrit =
+        !ecriture.empty() && cairo_surface_write_to_png(s, ecriture.c_str()) == CAIRO_STATUS_SUCCESS;
     const int erreur = errno;
     if (s) cairo_surface_destroy(s);
-    if (!ecrit) return ecritures.Echec(dossier + nom, erreur);
-    ecritures.Ecrit(dossier + nom);
+    if (!ecrit) return ecritures.Echec(chemin, erreur);
   }
   std::string echec;
   int erreur = 0;
   if (avecApercu && !Apercu(apercu, ecritures, echec, erreur)) return ecritures.Echec(echec, erreur);
-  return 0;
+  return ecritures.Termine() >= 0 ? 1 : 0;
 }

@@ -4,7 +4,9 @@
 //     tolv_gallery <resource folder> <out.png> [--window]
 //
 // With --window the gallery also opens in an X window ($DISPLAY) until killed;
-// without a display to open it on, the tool ends with 2 before drawing.
+// without a display to open it on, the tool ends with 2 before drawing. The
+// picture is written under a temporary name beside it and takes its place
+// once whole; it is never one of the bitmaps it is drawn from.
 
 #include <xcb/xcb.h>
 
@@ -31,6 +33,7 @@
 #include "tests/kit/FonctionsVSTFactices.h"
 #include "tests/kit/GalerieExtra.h"
 #include "tools/DossiersSnapshot.h"
+#include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 
 using namespace tolv;
@@ -68,8 +71,11 @@ int main(int argc, char** argv) {
   const std::string sortie = ligne.Arguments()[1];
   const bool fenetre =
       std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--window") == 0; });
+  if (sortie.empty()) return ligne.Refuse("output file", sortie, "a file name");
   const int pret = tolv::outils::PrepareRessources(ligne, ligne.Arguments()[0]);
   if (pret >= 0) return pret;
+  const int memes = tolv::outils::RefuseSortieRessource(ligne, sortie, ligne.Arguments()[0]);
+  if (memes >= 0) return memes;
   if (fenetre) {  // a window asked for where none can open is refused before anything is drawn
     const char* display = std::getenv("DISPLAY");
     xcb_connection_t* c = display && *display ? xcb_connect(display, nullptr) : nullptr;
@@ -202,8 +208,13 @@ int main(int argc, char** argv) {
       frame->onMouseMoved(survol, 0);
     }
     errno = 0;
-    const bool ok = frame->ecritPng(sortie.c_str());
-    if (!ok) ligne.EchecEcriture(sortie, errno);
+    tolv::outils::CEcritures ecritures(ligne);
+    const std::string ecriture = ecritures.Chemin(sortie);
+    bool ok = !ecriture.empty() && frame->ecritPng(ecriture.c_str());
+    if (!ok)
+      ecritures.Echec(sortie, errno);
+    else
+      ok = ecritures.Termine() < 0;
     bool ouverte = true;
     if (ok && fenetre) {
       ouverte = frame->open();

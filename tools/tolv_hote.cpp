@@ -15,14 +15,18 @@
 // loop, as hosts without an editor may do. --set gives a host parameter (by id)
 // a normalised value with the first block, as a DAW's automation would. The
 // render starts after a tenth of a second of blocks that are not kept. A
-// plug-in that takes no notes (no event input) is refused, and a note that
-// starts after the render's end is named as not played.
+// plug-in that takes no notes (no event input) is refused, a note that
+// starts after the render's end is named as not played, and notes of which
+// none starts before it are refused. The WAV file is written under a
+// temporary name beside it and takes its place once whole (tools/Ecritures.h).
 //
 // Every argument is judged before the module is loaded for the command, so
 // that a refused command leaves the plug-in's user folder as it was; what only
 // the plug-in knows (its parameter ids, its event input) is asked of it in a
-// child process with a temporary user folder (tools/SondeModule.h). A path
-// that holds no VST 3 module is a bad BUNDLE, named with the reason.
+// child process with a temporary user folder (tools/SondeModule.h), for every
+// command, so that a module that fails as it starts is told (code 2). A path
+// that holds no VST 3 module is a bad BUNDLE, named with the reason, and so
+// is a module copied out of its bundle (it would not find its resources).
 //
 // params loads a processor state as a DAW loads a project (the component's
 // setState, then the controller's setComponentState) and prints the value the
@@ -34,6 +38,8 @@
 // program prints the name and tags of the program the state plays (A or B by
 // its selector), as a reloaded instance finds its preset by them:
 // "name<TAB>text", then bank, author, project, style, type, feeling.
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -42,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -49,8 +56,10 @@
 #include "host/ModuleVst3.h"
 #include "host/Rendu.h"
 #include "host/signal/SignalKit.h"
+#include "platform/Bundle.h"
 #include "tools/DossierDemo.h"
 #include "tools/DureeWav.h"
+#include "tools/Ecritures.h"
 #include "tools/EtatFichier.h"
 #include "tools/LigneCommande.h"
 #include "tools/NotesTexte.h"
@@ -229,7 +238,6 @@ int main(int argc, char** argv) {
   if (duree <= 0.0) duree = std::min(fin + 1.0, kSecondesMax);
 
   constexpr const char* kAttenduBundle = "a .vst3 folder or the .so in it";
-  size_t jouees = 0;
   if (commande == "render") {
     const int longueur = tolv::outils::ControleDureeWav(ligne, duree, frequence, options.texteDuree);
     if (longueur >= 0) return longueur;
@@ -237,18 +245,31 @@ int main(int argc, char** argv) {
         ligne, options.sortie,
         {{"notes file", options.fichierNotes}, {"plug-in", BinaireDuBundle(bundle)}, {"bundle", bundle}});
     if (memes >= 0) return memes;
-    // What only the plug-in knows, asked where its start writes nothing of the user's.
-    tolv::outils::stSondeModule sonde;
-    if (!tolv::outils::SondeModule(bundle, sonde)) {
-      std::fprintf(stderr, "tolv_hote: %s\n", sonde.erreur.c_str());
-      return 1;
-    }
-    if (sonde.pasUnModule)
-      return ligne.Refuse("bundle", bundle, std::string(kAttenduBundle) + " (" + sonde.erreur + ")");
-    if (!sonde.charge) {
-      std::fprintf(stderr, "tolv_hote: %s\n", tolv::outils::TexteLisible(sonde.erreur).c_str());
-      return 1;
-    }
+  }
+  // What only the plug-in knows, asked where its start writes nothing of the
+  // user's; a module that fails as it starts fails there, whatever the command.
+  tolv::outils::stSondeModule sonde;
+  if (!tolv::outils::SondeModule(bundle, sonde)) {
+    std::fprintf(stderr, "tolv_hote: %s\n", sonde.erreur.c_str());
+    return sonde.echec ? 2 : 1;
+  }
+  if (sonde.pasUnModule)
+    return ligne.Refuse("bundle", bundle, std::string(kAttenduBundle) + " (" + sonde.erreur + ")");
+  if (!sonde.charge) {
+    std::fprintf(stderr, "tolv_hote: %s\n", tolv::outils::TexteLisible(sonde.erreur).c_str());
+    return 1;
+  }
+  // A module out of its bundle loads, but finds none of the resources the
+  // bundle holds beside it (Contents/Resources), and plays otherwise.
+  char reel[PATH_MAX];
+  if (::realpath(BinaireDuBundle(bundle).c_str(), reel) != nullptr &&
+      tolv::plateforme::BundleDuBinaire(reel).empty())
+    return ligne.Refuse("bundle", bundle,
+                        std::string(kAttenduBundle) +
+                            " (it is outside a bundle X.vst3/Contents/x86_64-linux/X.so, so the plug-in "
+                            "would not find its resources)");
+  size_t jouees = 0;
+  if (commande == "render") {
     if (!sonde.notes)
       return ligne.Refuse("bundle", bundle,
                           "an instrument, a plug-in that takes notes (it has no event input)");
@@ -261,6 +282,8 @@ int main(int argc, char** argv) {
     jouees =
         tolv::outils::NotesJouees(ligne, notes, !options.notes.empty(), std::lround(duree * frequence), duree,
                                   [frequence](double debut) { return std::lround(debut * frequence); });
+    if (!options.notes.empty() && jouees == 0)
+      return tolv::outils::RefuseNotesHorsRendu(ligne, options.notes, duree);
   }
 
   CApplicationHote hote(boucle);
@@ -274,6 +297,11 @@ int main(int argc, char** argv) {
   if (commande == "info") return Info(module, hote);
   if (commande == "params") return Params(module, hote, arguments[2], etat);
 
+  // The WAV file is written under a temporary name from here on, and takes
+  // its place once whole.
+  tolv::outils::CEcritures ecritures(ligne);
+  const std::string ecriture = ecritures.Chemin(sortie);
+  if (ecriture.empty()) return ecritures.Echec(sortie, errno);
   CInstanceVst3 instance(module, hote);
   if (!instance.Cree()) {
     std::fprintf(stderr, "tolv_hote: %s\n", instance.Erreur().c_str());
@@ -293,14 +321,21 @@ int main(int argc, char** argv) {
     }
   }
   stRendu rendu;
-  if (!RendNotes(instance, aJouer, duree, bloc, rendu)) {
-    std::fprintf(stderr, "tolv_hote: a block failed\n");
-    return 1;
+  try {
+    if (!RendNotes(instance, aJouer, duree, bloc, rendu)) {
+      std::fprintf(stderr, "tolv_hote: a block failed\n");
+      return 1;
+    }
+  } catch (const std::bad_alloc&) {
+    return tolv::outils::EchecMemoire(ligne, duree, frequence);
   }
-  if (!EcritRendu(sortie, rendu, frequence)) return ligne.EchecEcriture(sortie, errno);
+  errno = 0;
+  if (!EcritRendu(ecriture, rendu, frequence)) return ecritures.Echec(sortie, errno);
+  if (ecritures.Termine() >= 0) return 1;
   const double crete = std::max(tolv::kit::Crete(rendu.gauche), tolv::kit::Crete(rendu.droite));
-  std::printf("%s: %.2f s at %.0f Hz through %s, %zu note%s, peak %.1f dBFS\n", sortie.c_str(), duree,
-              frequence, module.Classes().empty() ? "?" : module.Classes().front().nom.c_str(), jouees,
-              jouees == 1 ? "" : "s", tolv::kit::Db(crete));
+  std::printf("%s: %.2f s at %.0f Hz through %s, %zu note%s, %s\n",
+              tolv::outils::TexteLisible(sortie).c_str(), duree, frequence,
+              module.Classes().empty() ? "?" : module.Classes().front().nom.c_str(), jouees,
+              jouees == 1 ? "" : "s", tolv::outils::TexteCrete(crete).c_str());
   return 0;
 }

@@ -37,7 +37,10 @@
 // render's end is named as not played). A bad value is named on standard error
 // with what was expected, and the tool ends with 2 before it writes anything;
 // so does a render shorter than one sample or longer than a WAV file holds,
-// and an output file that is the notes file.
+// notes given of which none starts before the render's end, and an output
+// file that is the notes file. The WAV file is written under a temporary name
+// beside it and takes its place once whole (tools/Ecritures.h); a render that
+// does not fit in memory is told, with code 1.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -46,6 +49,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +58,7 @@
 #include "engine/AlgoSyntheVorn.h"
 #include "host/signal/SignalKit.h"
 #include "tools/DureeWav.h"
+#include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 #include "tools/NotesTexte.h"
 #include "tools/ProgrammationDemo.h"
@@ -288,9 +293,23 @@ int main(int argc, char** argv) {
   const long total = static_cast<long>(duree * rate);
   size_t joues = tolv::outils::NotesJouees(ligne, notes, notesDonnees, total, duree,
                                            [rate](double debut) { return static_cast<long>(debut * rate); });
+  if (notesDonnees && joues == 0) return tolv::outils::RefuseNotesHorsRendu(ligne, notes, duree);
   if (motif.on)
     for (size_t k = 0; static_cast<double>(k) * 60.0 / motif.tempo < duree; ++k)
       if (motif.trigger[k % motif.trigger.size()] == 1.0f) ++joues;
+
+  // The file is written under a temporary name from here on; it takes its
+  // place once whole.
+  tolv::outils::CEcritures ecritures(ligne);
+  const std::string ecriture = ecritures.Chemin(sortie);
+  if (ecriture.empty()) return ecritures.Echec(sortie, errno);
+  std::vector<float> gauche, droite;
+  try {
+    gauche.resize(static_cast<size_t>(total));
+    droite.resize(static_cast<size_t>(total));
+  } catch (const std::bad_alloc&) {
+    return tolv::outils::EchecMemoire(ligne, duree, rate);
+  }
 
   auto moteur = std::make_unique<tolv::CAlgoSyntheVorn>();
   moteur->Init(44100.0f);  // the engine starts at 44.1 kHz and follows the host's rate
@@ -370,7 +389,6 @@ int main(int argc, char** argv) {
     return a.echantillon != b.echantillon ? a.echantillon < b.echantillon : a.on < b.on;
   });
 
-  std::vector<float> gauche(static_cast<size_t>(total)), droite(static_cast<size_t>(total));
   size_t prochain = 0;
   for (long pos = 0; pos < total;) {
     // Like a host block: events due by its start are handed over first; the
@@ -390,16 +408,22 @@ int main(int argc, char** argv) {
   }
   // An empty vector's data() may be null, which the writer takes for a mono file.
   float rien = 0.0f;
-  if (!tolv::kit::EcrireWav(sortie, total > 0 ? gauche.data() : &rien, total > 0 ? droite.data() : &rien,
+  errno = 0;
+  if (!tolv::kit::EcrireWav(ecriture, total > 0 ? gauche.data() : &rien, total > 0 ? droite.data() : &rien,
                             static_cast<size_t>(total), static_cast<int>(rate))) {
     const int erreur = errno;
     if (coeur) coeur->SetMoteur(nullptr);
     moteur->Fin();
-    return ligne.EchecEcriture(sortie, erreur);
+    return ecritures.Echec(sortie, erreur);
   }
-  std::printf("%s: %.2f s at %.0f Hz, %zu note%s, peak %.1f dBFS\n", sortie.c_str(), duree, rate, joues,
-              joues == 1 ? "" : "s",
-              tolv::kit::Db(std::max(tolv::kit::Crete(gauche), tolv::kit::Crete(droite))));
+  if (ecritures.Termine() >= 0) {
+    if (coeur) coeur->SetMoteur(nullptr);
+    moteur->Fin();
+    return 1;
+  }
+  std::printf("%s: %.2f s at %.0f Hz, %zu note%s, %s\n", tolv::outils::TexteLisible(sortie).c_str(), duree,
+              rate, joues, joues == 1 ? "" : "s",
+              tolv::outils::TexteCrete(std::max(tolv::kit::Crete(gauche), tolv::kit::Crete(droite))).c_str());
   if (attaques) {
     // Onsets in 1 ms blocks; the pitch from the zero crossings of the 150 ms
     // that follow (20 ms after the onset).

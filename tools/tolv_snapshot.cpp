@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
       return ligne.Refuse("size index", ligne.Arguments()[2], "0 to 4 (100, 84, 75, 65 or 50 %)");
     premiere = derniere = static_cast<int>(index);
   }
+  for (int t = premiere; t <= derniere; ++t) {
+    const int refus = tolv::outils::RefuseSortieRessource(ligne, sortie + "/editor_" + noms[t] + ".png",
+                                                          ligne.Arguments()[0]);
+    if (refus >= 0) return refus;
+  }
   tolv::outils::CEcritures ecritures(ligne);
   const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, ligne.Arguments()[0], sortie, ecritures);
   if (pret >= 0) return pret;
@@ -55,7 +60,8 @@ int main(int argc, char** argv) {
     edit->MontrePanneau(SyntheVornEdit::kClavier);
     std::string chemin = sortie + "/editor_" + noms[t] + ".png";
     errno = 0;
-    const bool ecrit = frame->ecritPng(chemin.c_str());
+    const std::string ecriture = ecritures.Chemin(chemin);
+    const bool ecrit = !ecriture.empty() && frame->ecritPng(ecriture.c_str());
     const int erreur = errno;
     CRect r = edit->getTailleImage();
     char titre[64];
@@ -66,8 +72,8 @@ int main(int argc, char** argv) {
     frame->forget();
     delete edit;
     if (!ecrit) return ecritures.Echec(chemin, erreur);
-    ecritures.Ecrit(chemin);
   }
+  if (ecritures.Termine() >= 0) return 1;
   std::fputs(liste.c_str(), stdout);
   return 0;
 }

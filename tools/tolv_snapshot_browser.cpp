@@ -97,12 +97,12 @@ stRendu Rendu(const std::string& sortie, int taille, const char* nom, tolv::outi
   auto photo = [&](const char* suffixe) {
     const std::string chemin = sortie + "/browser_" + nom + suffixe + ".png";
     errno = 0;
-    if (!b.frame->ecritPng(chemin.c_str())) {
+    const std::string ecriture = ecritures.Chemin(chemin);
+    if (ecriture.empty() || !b.frame->ecritPng(ecriture.c_str())) {
       r.echec = chemin;
       r.erreur = errno;
       return false;
     }
-    ecritures.Ecrit(chemin);
     return true;
   };
   if (!photo("")) return r;
@@ -131,6 +131,11 @@ int main(int argc, char** argv) {
   const int code = ligne.Controle(argc, argv, {}, 2, 2);
   if (code >= 0) return code;
   const std::string sortie = ligne.Arguments()[1];
+  for (const char* nom : {"100", "100_confirm", "50", "50_confirm"}) {
+    const int refus =
+        tolv::outils::RefuseSortieRessource(ligne, sortie + "/browser_" + nom + ".png", ligne.Arguments()[0]);
+    if (refus >= 0) return refus;
+  }
   tolv::outils::CEcritures ecritures(ligne);
   const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, ligne.Arguments()[0], sortie, ecritures);
   if (pret >= 0) return pret;
@@ -151,6 +156,7 @@ int main(int argc, char** argv) {
     }
     lignes += r.ligne;
   }
+  if (ecritures.Termine() >= 0) return 1;
   std::fputs(lignes.c_str(), stdout);
   return 0;
 }

@@ -88,16 +88,16 @@ int main(int argc, char** argv) {
     std::snprintf(nom, sizeof nom, "preset%.4d", n);
     const std::string parametres = dossier + nom + ".prt", tags = dossier + nom + ".inf";
     errno = 0;
-    FILE* f = std::fopen(parametres.c_str(), "wb");
+    const std::string ecriture = ecritures.Chemin(parametres);
+    FILE* f = ecriture.empty() ? nullptr : std::fopen(ecriture.c_str(), "wb");
     if (f == nullptr) return ecritures.Echec(parametres, errno);
-    ecritures.Ecrit(parametres);
     coeur.EcritureParametresGen(f, 0);
     const bool ecrit = std::fflush(f) == 0 && std::ferror(f) == 0;
     const int erreur = errno;
     if (std::fclose(f) != 0 || !ecrit) return ecritures.Echec(parametres, ecrit ? errno : erreur);
     errno = 0;
-    ecritures.Ecrit(tags);
-    if (!EcritTags(tags, i)) return ecritures.Echec(tags, errno);
+    const std::string ecritureTags = ecritures.Chemin(tags);
+    if (ecritureTags.empty() || !EcritTags(ecritureTags, i)) return ecritures.Echec(tags, errno);
   }
-  return 0;
+  return ecritures.Termine() >= 0 ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 // The inputs the tools' bad-input table gives them, made in a temporary folder
 // of their own (removed with it): processor states and files that are not
 // one, notes files, bundles that hold no VST 3 module and resource folders
-// with bitmaps missing or cut short.
+// with bitmaps missing, cut short or of another size.
 
 #include <unistd.h>
 
@@ -36,6 +36,10 @@ class CFichiersEntrees {
   std::string notes, notesBinaires, notesLongues, notesBom;
   std::string texte, dossierVide, pasElf, coupee, renomme, copie;
   std::string fond, partiel, manquant, coupe;
+  // A copy of the resource folder (its own files, which an output refused or
+  // not may overwrite), and the resources with the background replaced by a
+  // smaller bitmap (`petit`, of `taillePetit`, where `tailleFond` is drawn).
+  std::string copieRessources, tailleFausse, taillePetit, tailleFond;
 
   // `ressources`: the folder of bitmaps tolv_artwork draws; `bundle`: a built bundle X.vst3.
   CFichiersEntrees(const std::string& ressources, const std::string& bundle) : temp_("tolv-entrees-") {
@@ -127,6 +131,17 @@ class CFichiersEntrees {
     const uintmax_t taille = fs::file_size(ressources + "/" + coupe);
     fs::copy_file(ressources + "/" + coupe, partiel + "/" + coupe);
     fs::resize_file(partiel + "/" + coupe, taille / 2);
+    copieRessources = d + "/copie_ressources";
+    fs::copy(ressources, copieRessources, fs::copy_options::recursive);
+    tailleFausse = d + "/taille_fausse";
+    fs::create_directories(tailleFausse);
+    for (const std::string& n : noms) fs::create_symlink(ressources + "/" + n, tailleFausse + "/" + n);
+    const stBitmapEditeur& petit = ListeBitmapsEditeur().at(0);
+    const stBitmapEditeur* arriere = BitmapEditeur(9999);
+    fs::remove(tailleFausse + "/bmp09999.png");
+    fs::copy_file(ressources + "/" + NomBitmap(petit.numero), tailleFausse + "/bmp09999.png");
+    taillePetit = std::to_string(petit.largeur) + "x" + std::to_string(petit.hauteur * petit.frames);
+    tailleFond = std::to_string(arriere->largeur) + "x" + std::to_string(arriere->hauteur * arriere->frames);
   }
 
  private:

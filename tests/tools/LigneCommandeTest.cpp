@@ -223,6 +223,32 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
   auto dans = [](const std::string& commande, const std::string& fichier) {
     return commande + " > " + fichier + "; c=$?; rm " + fichier + "; exit $c";
   };
+  // A command run over a folder that holds `fichier` ("old"): standard error
+  // lists the folder's files before, then the command's message, then the
+  // folder's files after and what `fichier` holds; the file goes at the end.
+  auto garde = [](const std::string& fichier, const std::string& commande) {
+    return "echo old > " + fichier + " && ls -A >&2 && { " + commande + "\n}; c=$?; ls -A >&2; cat " +
+           fichier + " >&2; rm -f " + fichier + "; exit $c";
+  };
+  // A tool (run by a shell of its own, which it replaces) sent `signal` as
+  // soon as an entry whose name matches `debut` appears in the folder: the
+  // temporary of its output, or the folder of its plug-in's first start.
+  auto interrompt = [](const std::string& signal, const std::string& debut, const std::string& commande) {
+    return "sh -c '( i=0; until ls -A | grep -q \"^" + debut +
+           "\"; do i=$((i+1)); [ $i -gt 2000 ] && exit; sleep 0.005; done; kill -" + signal +
+           " $$ ) >/dev/null 2>&1 & exec " + commande + "'";
+  };
+  const std::string piege = TOLV_MODULE_PIEGE, rc = F.copieRessources;
+  const std::string fige = "tolv_hote: the plug-in failed as it started (Aborted)\n";
+  const std::string horsBundle =
+      "': expected a .vst3 folder or the .so in it (it is outside a bundle "
+      "X.vst3/Contents/x86_64-linux/X.so, so the plug-in would not find its resources)";
+  const std::string tailleFausse =
+      "': expected the folder of bitmaps tolv_artwork draws, such as build/release/resources (of another "
+      "size: bmp09999.png " +
+      F.taillePetit + " where " + F.tailleFond + " is drawn)";
+  const std::string avantLaFin =
+      "': expected at least one note that starts before the end of the 1 s render (all start at or after it)";
 
   const Cas table[] = {
       // tolv_render
@@ -638,6 +664,107 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
        "build: cannot install into /proc/nope: No such file or directory", 1},
       {R + " -d 0.1 -o /dev/null 60:0:0.05", 0, "/dev/null: 0.10 s at 48000 Hz, 1 note, peak"},
       {H + " render " + B + " -d 0.1 -o /dev/null 60:0:0.05", 0, "through Tolv Fixture, 1 note, peak"},
+
+      // ---- Outputs are whole or absent. An output is none of the inputs nor
+      // of the files the tool writes itself, by any name (a link, a hard link,
+      // "./"), refused before anything is written.
+      {G + " " + rc + " " + rc + "/bmp09999.png", 2,
+       "tolv_gallery: bad output file '" + rc +
+           "/bmp09999.png': expected a file other than the inputs (it is the bitmap bmp09999.png of the "
+           "resource folder)\n"},
+      {"ln -s " + rc + "/bmp00001.png g.png && " + G + " " + rc + " ./g.png; c=$?; rm g.png; exit $c", 2,
+       "tolv_gallery: bad output file './g.png': expected a file other than the inputs (it is the bitmap "
+       "bmp00001.png of the resource folder)\n",
+       1},
+      {"ln " + rc + "/bmp09999.png editor_50.png && " + S + " " + rc +
+           " . 4; c=$?; rm editor_50.png; exit $c",
+       2,
+       "tolv_snapshot: bad output file './editor_50.png': expected a file other than the inputs (it is the "
+       "bitmap bmp09999.png of the resource folder)\n",
+       1},
+      {"ln -s " + rc + "/bmp00001.png browser_50.png && " + N + " " + rc +
+           " .; c=$?; rm browser_50.png; exit $c",
+       2, "tolv_snapshot_browser: bad output file './browser_50.png': expected a file other than the inputs",
+       1},
+      {G + " " + rc + " " + rc + "/galerie.png && " + G + " " + rc + " " + rc + "/galerie.png; c=$?; rm " +
+           rc + "/galerie.png; exit $c",
+       0, ""},
+      {A + " art --preview art/bmp09999.png", 2,
+       "tolv_artwork: bad preview file 'art/bmp09999.png': expected a file other than the others it writes "
+       "(it is the bitmap bmp09999.png)\n",
+       1},
+      {A + " art --preview ./art/../art/bmp00001.png", 2, "(it is the bitmap bmp00001.png)\n", 1},
+      {"ln -s " + F.notes + " n.txt && " + R + " -f " + F.notes + " -o n.txt; c=$?; rm n.txt; exit $c", 2,
+       "tolv_render: bad output file 'n.txt': expected a file other than the inputs (it is the notes file)\n",
+       1},
+      {"ln " + F.notes + " n.txt && " + H + " render " + B + " -f n.txt -o " + F.notes +
+           "; c=$?; rm n.txt; exit $c",
+       2, "expected a file other than the inputs (it is the notes file)\n", 1},
+      // A write that fails or is cut leaves the file that was there, and no
+      // temporary: SIGINT or SIGTERM while the output is written, a file-size
+      // limit (SIGXFSZ is no death without a word) on a file or on standard output.
+      {garde("s.wav", interrompt("INT", "\\.s\\.wav\\.", R + " -d 180 -o s.wav 60:0:1")), 130,
+       "s.wav\ntolv_render: interrupted (SIGINT)\ns.wav\nold\n", 4},
+      {garde("s.wav", interrompt("TERM", "\\.s\\.wav\\.", H + " render " + B + " -d 240 -o s.wav 60:0:1")),
+       143, "s.wav\ntolv_hote: interrupted (SIGTERM)\ns.wav\nold\n", 4},
+      {garde("s.wav", "ulimit -f 8; " + R + " -d 1 -o s.wav"), 1,
+       "s.wav\ntolv_render: cannot write s.wav: " + trop + "\ns.wav\nold\n", 4},
+      {garde("s.wav", "ulimit -f 8; " + H + " render " + B + " -d 1 -o s.wav"), 1,
+       "s.wav\ntolv_hote: cannot write s.wav: " + trop + "\ns.wav\nold\n", 4},
+      {garde("l.txt", "ulimit -f 8; " + L + " l.txt"), 1,
+       "l.txt\nliste_parametres: cannot write l.txt: " + trop + "\nl.txt\nold\n", 4},
+      {"ulimit -f 8; " + dans(L, "liste.txt"), 1, "liste_parametres" + limite + "\n", 1},
+      {garde("g.png", "ulimit -f 8; " + G + " " + ressources + " g.png"), 1,
+       "g.png\ntolv_gallery: cannot write g.png: " + trop + "\ng.png\nold\n", 4},
+      {garde("editor_50.png", "ulimit -f 8; " + S + " " + ressources + " . 4"), 1,
+       "editor_50.png\ntolv_snapshot: cannot write ./editor_50.png: " + trop + "\neditor_50.png\nold\n", 4},
+      // A module that aborts as it starts is told by every command that loads
+      // it; one that hangs is interrupted with its checking child and its
+      // temporary folder (here the row's own folder) gone.
+      {"TOLV_PIEGE=avorte " + H + " info " + piege, 2, fige, 1},
+      {"TOLV_PIEGE=avorte " + H + " params " + piege + " " + F.etat, 2, fige, 1},
+      {"TOLV_PIEGE=avorte " + H + " render " + piege + " -d 0.1", 2, fige, 1},
+      {"cp " + piege + " piege.so && " +
+           interrompt("INT", "tolv-sonde-",
+                      "env TMPDIR=$PWD TOLV_PIEGE=bloque " + H + " render $PWD/piege.so") +
+           "; c=$?; pgrep -f \"$PWD/piege.so\" >/dev/null && echo survived >&2; rm piege.so; exit $c",
+       130, "tolv_hote: interrupted (SIGINT)\n", 1},
+      // A module copied out of its bundle would play without its resources.
+      {"cp " + B + "/Contents/x86_64-linux/TolvFixture.so . && " + H +
+           " info ./TolvFixture.so; c=$?; rm TolvFixture.so; exit $c",
+       2, "tolv_hote: bad bundle './TolvFixture.so" + horsBundle + "\n", 1},
+      {"cp " + varnolt + "/Contents/x86_64-linux/Varnolt.so . && " + H +
+           " render ./Varnolt.so -d 0.1 -o s.wav; c=$?; rm Varnolt.so; exit $c",
+       2, "tolv_hote: bad bundle './Varnolt.so" + horsBundle + "\n", 1},
+      // A bitmap of another size than the one drawn.
+      {S + " " + F.tailleFausse + " out", 2,
+       "tolv_snapshot: bad resource folder '" + F.tailleFausse + tailleFausse, 1},
+      {N + " " + F.tailleFausse + " out", 2,
+       "tolv_snapshot_browser: bad resource folder '" + F.tailleFausse + tailleFausse, 1},
+      {G + " " + F.tailleFausse + " g.png", 2,
+       "tolv_gallery: bad resource folder '" + F.tailleFausse + tailleFausse, 1},
+      // Notes of which none starts before the end.
+      {R + " -d 1 -o s.wav 60:5:1 61:1:1:90", 2, "tolv_render: bad notes '60:5:1:100 61:1:1:90" + avantLaFin,
+       1},
+      {"echo '60 1 1' > n.txt && " + H + " render " + B + " -d 1 -o s.wav -f n.txt; c=$?; rm n.txt; exit $c",
+       2, "tolv_hote: bad note '60:1:1:100" + avantLaFin, 1},
+      // An empty output name, a resource folder that is a file, a file name
+      // with a line end in a summary line, a silent render.
+      {L + " ''", 2, "liste_parametres: bad output file '': expected a file name\n", 1},
+      {G + " " + ressources + " ''", 2, "tolv_gallery: bad output file '': expected a file name\n", 1},
+      {S + " " + ressources + " ''", 2, "tolv_snapshot: bad output folder '': expected a folder name\n", 1},
+      {N + " " + ressources + " ''", 2,
+       "tolv_snapshot_browser: bad output folder '': expected a folder name\n", 1},
+      {A + " ''", 2, "tolv_artwork: bad output folder '': expected a folder name\n", 1},
+      {N + " /dev/null out", 2,
+       "tolv_snapshot_browser: bad resource folder '/dev/null': expected the folder of bitmaps tolv_artwork "
+       "draws, such as build/release/resources (it is not a folder)\n",
+       1},
+      {R + " -d 0.1 -o \"$(printf 'a\\nb.wav')\" 60:0:0.05 && rm \"$(printf 'a\\nb.wav')\"", 0,
+       "a\\x0Ab.wav: 0.10 s at 48000 Hz, 1 note, peak"},
+      {H + " render " + B + " -d 0.1 -o \"$(printf 'a\\nb.wav')\" 60:0:0.05 && rm \"$(printf 'a\\nb.wav')\"",
+       0, "a\\x0Ab.wav: 0.10 s at 48000 Hz through Tolv Fixture, 1 note, peak"},
+      {R + " -d 0.0001 -o /dev/null 60:0:1", 0, "/dev/null: 0.00 s at 48000 Hz, 1 note, silent\n"},
   };
   VerifieTable(table, sizeof table / sizeof table[0], "mauvaises_entrees_");
   EXPECT_EQ(tolv::kit::LireFichier(F.notes), "60 0 0.1\n") << "a render wrote over its notes file";
@@ -685,6 +812,10 @@ TEST(LigneCommande, WritesOnAFullOrReadOnlyFileSystemFailAndLeaveNothing) {
       {monte(L + " ro/liste.txt"), 1, "liste_parametres: cannot write ro/liste.txt" + ro, 1},
       {monte(R + " -d 1 -o plein/x.wav"), 1, "tolv_render: cannot write plein/x.wav" + plein, 1},
       {monte(R + " -d 1 -o ro/x.wav"), 1, "tolv_render: cannot write ro/x.wav" + ro, 1},
+      // A file already there survives a write that fails.
+      {monte("echo old > plein/x.wav && { " + R +
+             " -d 1 -o plein/x.wav; c=$?; ls -A plein >&2; cat plein/x.wav >&2; rm plein/x.wav; exit $c; }"),
+       1, "tolv_render: cannot write plein/x.wav" + plein + "\nx.wav\nold\n", 3},
       {monte(H + " render " + B + " -d 1 -o plein/x.wav"), 1, "tolv_hote: cannot write plein/x.wav" + plein,
        1},
       {monte(G + " " + ressources + " plein/g.png"), 1, "tolv_gallery: cannot write plein/g.png" + plein, 1},
@@ -705,6 +836,24 @@ TEST(LigneCommande, WritesOnAFullOrReadOnlyFileSystemFailAndLeaveNothing) {
   };
   VerifieTable(table, sizeof table / sizeof table[0], "systeme_plein_");
   std::filesystem::remove_all(xdg);
+}
+
+// A render that does not fit in memory (under a limit of the address space)
+// is told with its length and rate, with code 1 and no file.
+TEST(LigneCommande, ARenderThatDoesNotFitInMemoryIsTold) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+  const std::string outils = TOLV_DOSSIER_OUTILS;
+  const std::string R = outils + "/tolv_render", H = outils + "/tolv_hote", B = TOLV_BUNDLE_FIXTURE;
+  const Cas table[] = {
+      // A render that does not fit in memory is told, with no file.
+      {"ulimit -v 1000000; " + R + " -d 3600 -o big.wav 60:0:1", 1,
+       "tolv_render: the 3600 s render at 48000 Hz does not fit in memory\n", 1},
+      {"ulimit -v 1000000; " + H + " render " + B + " -d 3600 -o big.wav 60:0:1", 1,
+       "tolv_hote: the 3600 s render at 48000 Hz does not fit in memory\n", 1},
+  };
+  VerifieTable(table, sizeof table / sizeof table[0], "memoire_");
 }
 
 // The snapshot tools make a missing output folder, parents included, and
