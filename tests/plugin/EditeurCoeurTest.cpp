@@ -438,11 +438,14 @@ TEST_F(EditeurCoeur, PresetStepButtonsEndWhereTheProcessorIs) {
   struct stPas {
     ParamID id;
     int position;  // the program it loads
+    bool unBloc;   // pressed and released before the next block, as a host may deliver a click
   };
-  for (const stPas& p : {stPas{127, 1}, stPas{126, 0}, stPas{126, b.RetourneNombrePresetCourant() - 1}}) {
-    SCOPED_TRACE(p.id);
+  const int dernier = b.RetourneNombrePresetCourant() - 1;
+  for (const stPas& p : {stPas{127, 1, false}, stPas{126, 0, false}, stPas{126, dernier, false},
+                         stPas{127, 0, true}, stPas{126, dernier, true}}) {
+    SCOPED_TRACE(testing::Message() << p.id << (p.unBloc ? " in one block" : ""));
     v->setParameterAutomated(static_cast<int>(p.id), 0.75f);
-    Rend(512);
+    if (!p.unBloc) Rend(512);
     v->setParameterAutomated(static_cast<int>(p.id), 0.25f);
     Attend();
     EXPECT_EQ(b.RetournePresetCourant(), p.position);
@@ -457,6 +460,18 @@ TEST_F(EditeurCoeur, PresetStepButtonsEndWhereTheProcessorIs) {
           << 126 + k;
   }
   v->release();
+
+  // The project reopened: the state read back gives the host the values it saved.
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  hote::CInstanceVst3 j(module, hote);
+  ASSERT_TRUE(j.Cree()) << j.Erreur();
+  ASSERT_EQ(j.Prepare(44100.0), kResultOk);
+  ASSERT_EQ(j.ChargeEtatProcesseur(etat), kResultOk);
+  ASSERT_EQ(j.EtatVersControleur(etat), kResultOk);
+  for (ParamID id : {126, 127}) {
+    EXPECT_DOUBLE_EQ(j.Controleur()->getParamNormalized(id), controleur->getParamNormalized(id)) << id;
+    EXPECT_DOUBLE_EQ(j.Controleur()->getParamNormalized(id), 0.25) << id;
+  }
 }
 
 // A group deleted in the editor: the library moves to its first program, which
