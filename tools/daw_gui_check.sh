@@ -12,6 +12,8 @@
 # saves the learning message's value and moves the resonance again once the
 # session is reopened, that Save on a factory program picked after A/B
 # switches writes nothing and shows its panel, and that Ardour quits cleanly.
+# A start that fails on the machine's side (the session rig's crash, an Ardour
+# that never shows its main window) is made once more, with its cause named.
 # Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
@@ -50,14 +52,35 @@ ouvre_editeur() {
     --drag "$x,$y,-40" --param "Filter Freq." | tee "$sortie/run.txt"
   statut=${PIPESTATUS[0]}
 }
+# Two failures of a start are the machine's, not the instrument's, and a run
+# is made once more after them: Ardour 7.3's export now and then corrupts its
+# own heap (the rig's README, pitfall 9), which kills the session rig before
+# the editor is opened; and now and then Ardour never gets past "Connect to
+# engine" (its JACK server breaks the connection as it starts), so that its
+# main window does not appear. Prints the report's failure line when it is
+# one of those, nothing otherwise.
+echec_de_demarrage() {  # REPORT
+  sed -n -E 's/^FAIL - ((the rig could not build a session|Ardour.s main window did not appear within) .*)$/\1/p' \
+    "$1" | head -1
+}
+# After such a failure: the report goes aside as run-1.txt beside it, the work
+# folder the failed run kept ($TMPDIR/open-editor.XXXXXX) is removed (not a
+# folder given to --reuse, which the next run opens again), and the output
+# says what failed.
+reprend_demarrage() {  # REPORT, failure line, the folder given to --reuse if any
+  local premier=${1%.txt}-1.txt garde
+  mv "$1" "$premier"
+  garde=$(sed -n 's/^# work directory kept: //p' "$premier" | tail -1)
+  if [ -n "$garde" ] && [ "$garde" != "${3:-}" ] && [ -d "$garde" ] && [[ $(basename "$garde") == open-editor.* ]]; then
+    rm -rf "$garde"
+  fi
+  echo "daw_gui_check: the start failed: $2 (report in $premier); once more"
+}
 set +e
 ouvre_editeur
-# Ardour 7.3's export now and then corrupts its own heap (the rig's README,
-# pitfall 9), which kills the session rig before the editor is opened: that
-# one case is run once more, and the first attempt's report is kept beside.
-if grep -q "the rig could not build a session" "$sortie/run.txt"; then
-  mv "$sortie/run.txt" "$sortie/run-1.txt"
-  echo "daw_gui_check: the session rig crashed (report in $sortie/run-1.txt); once more"
+cause=$(echec_de_demarrage "$sortie/run.txt")
+if [ -n "$cause" ]; then
+  reprend_demarrage "$sortie/run.txt" "$cause"
   ouvre_editeur
 fi
 set -e
@@ -94,11 +117,12 @@ else
 fi
 # Starts Ardour in live mode (tools/daw/drive.sh drives it) with its report in
 # DIR/run.txt, and waits until the editor is open (DIR/state.env): 0 then, with
-# Ardour's run in $pid, to be ended by touching DIR/QUIT and waited for. The
-# session rig's crash (see above) is run once more, the first report kept as
+# Ardour's run in $pid, to be ended by touching DIR/QUIT and waited for. A
+# start that failed as above is run once more, the first report kept as
 # DIR/run-1.txt. Further arguments go to open-editor.sh (--keep, --reuse WORK).
 ouvre_live() {  # DIR, screen size WxH, open-editor.sh's own options
-  local dir=$1 essai
+  local dir=$1 essai cause reutilise=
+  [ "${3:-}" = --reuse ] && reutilise=${4:-}
   for essai in 1 2; do
     rm -f "$dir/state.env"
     "$outil" --vst3 "$bundle" --out "$dir" --live --screen "$2" "${@:3}" >"$dir/run.txt" 2>&1 &
@@ -106,9 +130,9 @@ ouvre_live() {  # DIR, screen size WxH, open-editor.sh's own options
     while [ ! -f "$dir/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
     [ -f "$dir/state.env" ] && return 0
     wait "$pid" || true
-    [ "$essai" = 1 ] && grep -q "the rig could not build a session" "$dir/run.txt" || return 1
-    mv "$dir/run.txt" "$dir/run-1.txt"
-    echo "daw_gui_check: the session rig crashed (report in $dir/run-1.txt); once more"
+    cause=$(echec_de_demarrage "$dir/run.txt")
+    [ "$essai" = 1 ] && [ -n "$cause" ] || return 1
+    reprend_demarrage "$dir/run.txt" "$cause" "$reutilise"
   done
 }
 
