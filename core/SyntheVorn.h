@@ -762,6 +762,9 @@ class CSyntheVorn : public CClassePresetCallback {
   int EffacePreset(int genre, int sousGroupe, int groupe, int position);
   int DuplicatePreset(int genre, int numero);
   int EffaceBanque(int niveau, int index);
+  // The user items a delete of program group `index` (kNiveauGroupe) or of
+  // sub-group `index` of the current group would remove.
+  int NombreEffacables(int niveau, int index) const;
   void InitImageDisquePresets();
   void InitImageDisqueRecherchePreset();
   void MajAPartirNom();
@@ -983,6 +986,7 @@ class CSyntheVorn : public CClassePresetCallback {
   // ---- Preset-library helpers (library/CommandesChargement.cpp, library/CrochetsBibliotheque.cpp) ----
   // Refresh k: the editor's display after a change to the library of kind k.
   void RafraichitBibliotheque(int genre);
+  void SuitEffacement(const CGestionPreset& b, int genre);
   // The pattern and layer menus after the libraries looked for their current
   // items again (`trouve`: what each library answered, by kind 1, 24, 41).
   void MenusApresRecherche(const int trouve[3]);

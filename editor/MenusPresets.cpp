@@ -185,9 +185,12 @@ void SyntheVornEdit::ConstructionMenuGroupe2() {
   } fixes[] = {{"-", kEntreeAucune}, {"Rename ...", kEntreeRenomme},  {efface, kEntreeEfface},
                {"-", kEntreeAucune}, {"Export Bank", kEntreeExporte}, {"Import Bank", kEntreeImporte},
                {"-", kEntreeAucune}};
+  // Offered only for a group that holds a user item (factory items are never
+  // deleted), as "Delete Preset" on a factory program.
+  const int effacable =
+      nombreGroupes_ > 0 && ie->RetourneNombreEffacables(8, ie->RetourneGroupeCourant(1, 8)) > 0;
   for (const auto& f : fixes) {
-    // Nothing to delete in a library without groups.
-    menuGroupe_->AjoutMenu(f.texte, f.action == kEntreeEfface ? nombreGroupes_ > 0 : 1);
+    menuGroupe_->AjoutMenu(f.texte, f.action == kEntreeEfface ? effacable : 1);
     carteGroupe_.ajoute(f.action);
   }
   if ((menuTriGroupe_ = NouveauSousMenu(238))) {
@@ -240,7 +243,8 @@ void SyntheVornEdit::ConstructionMenuGroupe1() {
   carteSousGroupe_.ajoute(kEntreeAucune);
   menuSousGroupe_->AjoutMenu("Rename ...", 1);
   carteSousGroupe_.ajoute(kEntreeRenomme);
-  menuSousGroupe_->AjoutMenu(efface, nombreSousGroupes_ > 0);
+  menuSousGroupe_->AjoutMenu(
+      efface, nombreSousGroupes_ > 0 && ie->RetourneNombreEffacables(7, ie->RetourneGroupeCourant(1, 7)) > 0);
   carteSousGroupe_.ajoute(kEntreeEfface);
   menuSousGroupe_->AjoutMenu("-", 1);
   carteSousGroupe_.ajoute(kEntreeAucune);

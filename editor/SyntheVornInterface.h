@@ -24,6 +24,9 @@ class CSyntheVornInterface : public CInterfaceEffetVst {
   int ImportLayer(char* chemin) { return fonctions_->ImportLayer(chemin); }
   const char* GetPtInstall() { return fonctions_->GetPtInstall(); }
   const char* RetourneNomPresetEdite(int genre) { return fonctions_->RetourneNomPresetEdite(genre); }
+  int RetourneNombreEffacables(int niveau, int index) {
+    return fonctions_->RetourneNombreEffacables(niveau, index);
+  }
   void ImportMidiCC(char* chemin) { fonctions_->ImportMidiCC(chemin); }
   void ExportMidiCC(char* chemin) { fonctions_->ExportMidiCC(chemin); }
   int RetournememoInterdite() { return fonctions_->RetournememoInterdite(); }

@@ -107,6 +107,10 @@ class CFonctionsVST {
   virtual const char* GetPtInstall() { return ""; }
   // The name the next save of the current item of a library writes ("" when unknown).
   virtual const char* RetourneNomPresetEdite(int) { return ""; }
+  // The user items a delete of program group `index` (level 8) or of sub-group
+  // `index` of the current group (level 7) would remove: a delete is offered
+  // only where there is one.
+  virtual int RetourneNombreEffacables(int, int) { return 0; }
   virtual void ImportMidiCC(char*) {}
   virtual void ExportMidiCC(char*) {}
   virtual int RetournememoInterdite() { return 0; }

@@ -587,6 +587,10 @@ const char* TolvEditorView::RetourneNomPresetEdite(int genre) {
   COEUR_OU("");
   return c->RetourneNomPresetEdite(genre);
 }
+int TolvEditorView::RetourneNombreEffacables(int niveau, int index) {
+  COEUR_OU(0);
+  return c->NombreEffacables(niveau, index);
+}
 
 int TolvEditorView::GetTypeRaccourcis() {
   COEUR_OU(0);

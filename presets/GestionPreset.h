@@ -196,12 +196,19 @@ class CGestionPreset {
 
   // ---- deleting user items (a tombstone "!removed#" and no parameter file);
   // factory items are never deleted. 0 when something was deleted, 1 when
-  // nothing was to delete, kEcritureEchec when a tombstone could not be
-  // written (then nothing is deleted).
+  // nothing was to delete (nothing is rescanned or loaded then),
+  // kEcritureEchec when a tombstone could not be written (then nothing is
+  // deleted).
   int EffacePreset(int sousGroupe, int groupe, int position);
   int EffaceChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
                   const int* feeling, const int* projet, const char* texte, int numero);
   int EffaceBanque(int niveau, int index);
+  // The user items EffaceBanque would delete in group `index` (kNiveauGroupe)
+  // or in sub-group `index` of the current group.
+  int NombreEffacables(int niveau, int index) const;
+  // The item the last delete loaded into the current record, -1 when it
+  // loaded none: the owner's other copies of that item follow it.
+  int ChargeParEffacement() const { return chargeParEffacement_; }
 
   // ---- editing tags of user items: 0 done, 1 a tag file could not be read,
   // kEcritureEchec a tag file (or the favourites file) could not be written;
@@ -283,6 +290,8 @@ class CGestionPreset {
   bool Tombe(const std::vector<int>& numeros);
   // Favourites written, folders rescanned, the item at (0, 0, 0) made current and loaded.
   void ApresEffacement(bool chargePremier);
+  void ChargeApresEffacement(int numero);
+  std::vector<int> NumerosEffacables(int niveau, int index) const;
   // Writes the tag files of a batch of records whole or not at all.
   bool EcritInfos(std::vector<InfoPreset>& infos);
   float Tirage();
@@ -324,6 +333,7 @@ class CGestionPreset {
   int usineVisible_ = 1;
   int nbrGroupe_ = -1;
   PlacePreset place_ = {-1, -1, -1};
+  int chargeParEffacement_ = -1;
   std::map<int, InfoPreset> index_;
   std::vector<InfoPreset> tries_;
   std::vector<InfoPreset> selection_;

@@ -1,8 +1,10 @@
 // Deleting user items: one at a place, every item carrying a tag value, or a
 // whole group or sub-group. A deleted item's tag file becomes the tombstone
 // "!removed#" (its number is free again) and its parameter file is removed;
-// factory items are never touched. Each command rescans the folders once, at
-// the end, and loads the item that is then first in the tree.
+// factory items are never touched. Each command that deleted something
+// rescans the folders once, at the end, and loads the item that is then first
+// in the tree; one that deleted nothing leaves the library and the program as
+// they were.
 
 #include <algorithm>
 #include <cstring>
@@ -34,12 +36,16 @@ void CGestionPreset::ApresEffacement(bool chargePremier) {
     return;
   }
   place_ = {0, 0, 0};
-  const int numero = SelectionPreset(0, 0, 0);
+  ChargeApresEffacement(SelectionPreset(0, 0, 0));
+}
+
+void CGestionPreset::ChargeApresEffacement(int numero) {
   if (courant_ != nullptr) courant_->numero = numero;
-  LecturePreset(numero, 0);
+  if (LecturePreset(numero, 0) == 0) chargeParEffacement_ = numero;
 }
 
 int CGestionPreset::EffacePreset(int sousGroupe, int groupe, int position) {
+  chargeParEffacement_ = -1;
   const InfoPreset* info = EntreeA(sousGroupe, groupe, position);
   if (info == nullptr || info->usine != 0 || info->numero < 1000) return 1;
   if (!Tombe({info->numero})) return kEcritureEchec;
@@ -54,15 +60,14 @@ int CGestionPreset::EffacePreset(int sousGroupe, int groupe, int position) {
   if (place_.groupe < 0 || place_.groupe >= nbrGroupe_) place_.groupe = 0;
   const int sousGroupes = RetourneNombreGroupe(kNiveauSousGroupe, place_.groupe);
   if (place_.sousGroupe < 0 || place_.sousGroupe >= sousGroupes) place_.sousGroupe = 0;
-  const int numero = SelectionPreset(place_.sousGroupe, place_.groupe, 0);
-  if (courant_ != nullptr) courant_->numero = numero;
-  LecturePreset(numero, 0);
+  ChargeApresEffacement(SelectionPreset(place_.sousGroupe, place_.groupe, 0));
   return 0;
 }
 
 int CGestionPreset::EffaceChamp(int code, const int* banque, const int* auteur, const int* type,
                                 const int* genre, const int* feeling, const int* projet, const char* texte,
                                 int numero) {
+  chargeParEffacement_ = -1;
   std::vector<int> numeros;
   if (code == kChampNom) {
     InfoPreset info;
@@ -76,13 +81,14 @@ int CGestionPreset::EffaceChamp(int code, const int* banque, const int* auteur, 
         numeros.push_back(info.numero);
     }
   }
+  if (numeros.empty()) return 1;
   // Nothing is deleted when one tombstone cannot be written.
-  if (!numeros.empty() && !Tombe(numeros)) return kEcritureEchec;
+  if (!Tombe(numeros)) return kEcritureEchec;
   ApresEffacement(code != kChampNom);
-  return numeros.empty() ? 1 : 0;
+  return 0;
 }
 
-int CGestionPreset::EffaceBanque(int niveau, int index) {
+std::vector<int> CGestionPreset::NumerosEffacables(int niveau, int index) const {
   int premier = -1;
   int nombre = 0;
   if (niveau == kNiveauGroupe) {
@@ -102,9 +108,20 @@ int CGestionPreset::EffaceBanque(int niveau, int index) {
     for (int i = premier; i < fin; ++i)
       if (tries_[i].usine == 0 && tries_[i].numero >= 1000) numeros.push_back(tries_[i].numero);
   }
-  if (!numeros.empty() && !Tombe(numeros)) return kEcritureEchec;
+  return numeros;
+}
+
+int CGestionPreset::NombreEffacables(int niveau, int index) const {
+  return static_cast<int>(NumerosEffacables(niveau, index).size());
+}
+
+int CGestionPreset::EffaceBanque(int niveau, int index) {
+  chargeParEffacement_ = -1;
+  const std::vector<int> numeros = NumerosEffacables(niveau, index);
+  if (numeros.empty()) return 1;
+  if (!Tombe(numeros)) return kEcritureEchec;
   ApresEffacement(true);
-  return numeros.empty() ? 1 : 0;
+  return 0;
 }
 
 }  // namespace tolv

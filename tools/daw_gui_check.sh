@@ -11,7 +11,11 @@
 # drag brings back no value bubble, that a controller learnt on the resonance
 # saves the learning message's value and moves the resonance again once the
 # session is reopened, that Save on a factory program picked after A/B
-# switches writes nothing and shows its panel, and that Ardour quits cleanly.
+# switches writes nothing and shows its panel, that after the preset arrows and
+# after a delete tried on a factory group (not offered) the values Ardour saves
+# are the processor's, and that Ardour quits cleanly. A start that fails on the
+# machine's side (the session rig's crash, an Ardour that never shows its main
+# window) is made once more, with its cause named.
 # Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
@@ -50,14 +54,35 @@ ouvre_editeur() {
     --drag "$x,$y,-40" --param "Filter Freq." | tee "$sortie/run.txt"
   statut=${PIPESTATUS[0]}
 }
+# Two failures of a start are the machine's, not the instrument's, and a run
+# is made once more after them: Ardour 7.3's export now and then corrupts its
+# own heap (the rig's README, pitfall 9), which kills the session rig before
+# the editor is opened; and now and then Ardour never gets past "Connect to
+# engine" (its JACK server breaks the connection as it starts), so that its
+# main window does not appear. Prints the report's failure line when it is
+# one of those, nothing otherwise.
+echec_de_demarrage() {  # REPORT
+  sed -n -E 's/^FAIL - ((the rig could not build a session|Ardour.s main window did not appear within) .*)$/\1/p' \
+    "$1" | head -1
+}
+# After such a failure: the report goes aside as run-1.txt beside it, the work
+# folder the failed run kept ($TMPDIR/open-editor.XXXXXX) is removed (not a
+# folder given to --reuse, which the next run opens again), and the output
+# says what failed.
+reprend_demarrage() {  # REPORT, failure line, the folder given to --reuse if any
+  local premier=${1%.txt}-1.txt garde
+  mv "$1" "$premier"
+  garde=$(sed -n 's/^# work directory kept: //p' "$premier" | tail -1)
+  if [ -n "$garde" ] && [ "$garde" != "${3:-}" ] && [ -d "$garde" ] && [[ $(basename "$garde") == open-editor.* ]]; then
+    rm -rf "$garde"
+  fi
+  echo "daw_gui_check: the start failed: $2 (report in $premier); once more"
+}
 set +e
 ouvre_editeur
-# Ardour 7.3's export now and then corrupts its own heap (the rig's README,
-# pitfall 9), which kills the session rig before the editor is opened: that
-# one case is run once more, and the first attempt's report is kept beside.
-if grep -q "the rig could not build a session" "$sortie/run.txt"; then
-  mv "$sortie/run.txt" "$sortie/run-1.txt"
-  echo "daw_gui_check: the session rig crashed (report in $sortie/run-1.txt); once more"
+cause=$(echec_de_demarrage "$sortie/run.txt")
+if [ -n "$cause" ]; then
+  reprend_demarrage "$sortie/run.txt" "$cause"
   ouvre_editeur
 fi
 set -e
@@ -94,11 +119,12 @@ else
 fi
 # Starts Ardour in live mode (tools/daw/drive.sh drives it) with its report in
 # DIR/run.txt, and waits until the editor is open (DIR/state.env): 0 then, with
-# Ardour's run in $pid, to be ended by touching DIR/QUIT and waited for. The
-# session rig's crash (see above) is run once more, the first report kept as
+# Ardour's run in $pid, to be ended by touching DIR/QUIT and waited for. A
+# start that failed as above is run once more, the first report kept as
 # DIR/run-1.txt. Further arguments go to open-editor.sh (--keep, --reuse WORK).
 ouvre_live() {  # DIR, screen size WxH, open-editor.sh's own options
-  local dir=$1 essai
+  local dir=$1 essai cause reutilise=
+  [ "${3:-}" = --reuse ] && reutilise=${4:-}
   for essai in 1 2; do
     rm -f "$dir/state.env"
     "$outil" --vst3 "$bundle" --out "$dir" --live --screen "$2" "${@:3}" >"$dir/run.txt" 2>&1 &
@@ -106,10 +132,56 @@ ouvre_live() {  # DIR, screen size WxH, open-editor.sh's own options
     while [ ! -f "$dir/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
     [ -f "$dir/state.env" ] && return 0
     wait "$pid" || true
-    [ "$essai" = 1 ] && grep -q "the rig could not build a session" "$dir/run.txt" || return 1
-    mv "$dir/run.txt" "$dir/run-1.txt"
-    echo "daw_gui_check: the session rig crashed (report in $dir/run-1.txt); once more"
+    cause=$(echec_de_demarrage "$dir/run.txt")
+    [ "$essai" = 1 ] && [ -n "$cause" ] || return 1
+    reprend_demarrage "$dir/run.txt" "$cause" "$reutilise"
   done
+}
+
+# A live run of a check's own in DIR (emptied first), at the default size
+# with room around it; fails, saying so, when the editor does not open for
+# WHAT. Further arguments go to open-editor.sh.
+ouvre_pour() {  # DIR, WHAT, open-editor.sh's own options
+  rm -rf "$1"
+  mkdir -p "$1"
+  ouvre_live "$1" "$((largeur + 200))x$((hauteur + 200))" "${@:3}" && return 0
+  echo "FAIL - the editor did not open for $2 (see $1/run.txt)"
+  return 1
+}
+# In the subshell that drives a live run in DIR: tools/daw/drive.sh loaded for
+# it, its screenshots in DIR/shots, a failed step never ending the subshell.
+pilote() {  # DIR
+  set +eu
+  SHOTS=$1/shots
+  . "$(dirname "$outil")/drive.sh" "$1" >/dev/null
+}
+# ok when the pictures A and B are the same; FAIL with the count of pixels
+# that differ and the picture to look at otherwise.
+memes_images() {  # A, B, what is the same, what differs, the picture to look at
+  local ecart
+  ecart=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  if [ "$ecart" = 0 ]; then
+    echo "ok - $3"
+    return 0
+  fi
+  echo "FAIL - $4 (${ecart:-no comparison} pixels; $5)"
+  return 1
+}
+# ok when the state STATE plays the program NAME; FAIL otherwise, naming the
+# program it plays.
+joue() {  # STATE, NAME, what ok says, what FAIL says before the name played, what FAIL adds
+  local nom
+  nom=$("$hote" program "$1" 2>/dev/null | awk -F'\t' '$1=="name" {print $2}')
+  if [ "$nom" = "$2" ]; then
+    echo "ok - $3"
+    return 0
+  fi
+  echo "FAIL - $4 '${nom:-nothing}', not '$2'${5:-}"
+  return 1
+}
+# The centre of the widget of tag TAG on the editor's panel PANEL, from the layout.
+place() {  # TAG, PANEL
+  awk -v t="$1" -v p="$2" '$1==t && $4==p {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt"
 }
 
 # ---- A factory program is never written over or copied, whatever A/B
@@ -125,8 +197,6 @@ usine_ab_etapes() {  # run in a live session, drive.sh loaded; the report on sta
   local su=$sortie/factory-save ax ay bx by gx gy px py sx sy kx ky kw kh zone utilisateur hote_usine
   mkdir -p "$su/shots"
   SHOTS=$su/shots
-  place() { awk -v t="$1" -v p="$2" '$1==t && $4==p {print int($5+$7/2), int($6+$8/2); exit}' \
-    "$sortie/layout/widgets.txt"; }
   read -r ax ay < <(place 480 main)
   read -r bx by < <(place 481 main)
   read -r gx gy < <(place 383 main)
@@ -204,15 +274,9 @@ verifie_clavier() {
   # in the middle is on a white key, away from the black ones.
   px=$((kx + kw / 2)) py=$((ky + kh - 8))
   echo "daw_gui_check: keyboard ${kw}x${kh} at $kx,$ky, key pressed at $px,$py"
-  rm -rf "$sc"; mkdir -p "$sc"
-  if ! ouvre_live "$sc" "$((largeur + 200))x$((hauteur + 200))"; then
-    echo "FAIL - the editor did not open for the keyboard check (see $sc/run.txt)"
-    return 1
-  fi
+  ouvre_pour "$sc" "the keyboard check" || return 1
   (
-    set +eu
-    SHOTS=$sc/shots
-    . "$(dirname "$outil")/drive.sh" "$sc" >/dev/null
+    pilote "$sc"
     shot avant
     drg "$px" "$py" 0 tenue
     shot apres
@@ -264,9 +328,7 @@ verifie_taille() {
     return 1
   fi
   (
-    set +eu
-    SHOTS=$st/shots
-    . "$(dirname "$outil")/drive.sh" "$st" >/dev/null
+    pilote "$st"
     v() { if [ "$1" = 1 ]; then echo "ok - $2"; else echo "FAIL - $2"; fi; }
     fenetre() { awk 'NR==1 {print $4, $6}' "$st/layout/$1.txt"; }
     coupure() { awk '$1==6 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$st/layout/$1.txt"; }
@@ -322,6 +384,22 @@ verifie_taille || echecs=$((echecs + 1))
 # (tolv_hote params); output in build/daw-gui-check/annonce-NAME/.
 hote=build/release/tools/tolv_hote
 [ -x "$hote" ] || cmake --build build/release --target tolv_hote >/dev/null
+# Ardour's saved values of the instrument (processor PID) in SESSION by
+# parameter id (DIR/ardour-values.txt), and the values the host reads once the
+# state saved beside them is loaded again (DIR/controller-values.txt): prints
+# "compared differing" and at most five "id:saved/state"; fails when the
+# session holds no state of the instrument.
+valeurs_sauvees() {  # PID, SESSION, DIR
+  awk -v pid="$1" 'index($0, "<Processor id=\"" pid "\"") {p = 1; next} p && /<\/Processor>/ {exit}
+    p && /<Controllable / && match($0, / parameter="[0-9]+"/) {
+      id = substr($0, RSTART + 12, RLENGTH - 13); match($0, / value="[^"]*"/)
+      print id "\t" substr($0, RSTART + 8, RLENGTH - 9) }' "$2" >"$3/ardour-values.txt"
+  etat_sauve "$1" "$2" "$3/state.vstpreset" || true
+  "$hote" params "$bundle" "$3/state.vstpreset" >"$3/controller-values.txt" || return 1
+  awk -F'\t' 'NR == FNR {c[$1] = $2; next}
+    {n++; d = $2 - c[$1]; if (d < 0) d = -d; if (!($1 in c) || d > 1e-6) {k++; if (k <= 5) l = l " " $1 ":" $2 "/" c[$1]}}
+    END {printf "%d %d%s", n, k, l}' "$3/controller-values.txt" "$3/ardour-values.txt"
+}
 annonce() {  # short name, what the musician does, menu tag, keys typed in the opened menu
   local nom=$2 tag=$3 touches=$4 out="$sortie/annonce-$1" mx my pid rc
   read -r mx my < <(awk -v t="$tag" '$1==t && $2=="menu" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' \
@@ -342,21 +420,12 @@ annonce() {  # short name, what the musician does, menu tag, keys typed in the o
     echecs=$((echecs + 1))
     return
   fi
-  # Ardour's saved values by parameter id, and the state it saved beside them.
-  awk -v pid="$pid" 'index($0, "<Processor id=\"" pid "\"") {p = 1; next} p && /<\/Processor>/ {exit}
-    p && /<Controllable / && match($0, / parameter="[0-9]+"/) {
-      id = substr($0, RSTART + 12, RLENGTH - 13); match($0, / value="[^"]*"/)
-      print id "\t" substr($0, RSTART + 8, RLENGTH - 9) }' "$out/session-final.ardour" >"$out/ardour-values.txt"
-  etat_sauve "$pid" "$out/session-final.ardour" "$out/state.vstpreset" || true
-  if ! "$hote" params "$bundle" "$out/state.vstpreset" >"$out/controller-values.txt"; then
+  local bilan
+  if ! bilan=$(valeurs_sauvees "$pid" "$out/session-final.ardour" "$out"); then
     echo "FAIL - $nom: no state of the instrument in the saved session ($out)"
     echecs=$((echecs + 1))
     return
   fi
-  local bilan
-  bilan=$(awk -F'\t' 'NR == FNR {c[$1] = $2; next}
-    {n++; d = $2 - c[$1]; if (d < 0) d = -d; if (!($1 in c) || d > 1e-6) {k++; if (k <= 5) l = l " " $1 ":" $2 "/" c[$1]}}
-    END {printf "%d %d%s", n, k, l}' "$out/controller-values.txt" "$out/ardour-values.txt")
   if ! grep -q "^ok - the input changed" "$out.txt"; then
     echo "FAIL - $nom: Ardour's saved values did not move (report in $out.txt; compared, differing: $bilan)"
     echecs=$((echecs + 1))
@@ -388,15 +457,9 @@ verifie_nom_programme() {
   read -r kx ky < <(awk '$1==7 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${ky:-}" ] ||
     { echo "FAIL - no save button, browser field or button, or resonance knob in the layout"; return 1; }
-  rm -rf "$sn"; mkdir -p "$sn"
-  if ! ouvre_live "$sn" "$((largeur + 200))x$((hauteur + 200))"; then
-    echo "FAIL - the editor did not open for the program name check (see $sn/run.txt)"
-    return 1
-  fi
+  ouvre_pour "$sn" "the program name check" || return 1
   (
-    set +eu
-    SHOTS=$sn/shots
-    . "$(dirname "$outil")/drive.sh" "$sn" >/dev/null
+    pilote "$sn"
     clk "$bx" "$by"
     sleep 1
     clk "$fx" "$fy"
@@ -425,22 +488,13 @@ verifie_nom_programme() {
     return 1
   fi
   etat_sauve "$pid" "$sn/session-nom.ardour" "$sn/state.vstpreset" || true
-  local nom
-  nom=$("$hote" program "$sn/state.vstpreset" 2>/dev/null | awk -F'\t' '$1=="name" {print $2}')
-  if [ "$nom" = "Ro Test" ]; then
-    echo "ok - the state Ardour saved names the program saved as 'Ro Test': a reopened session shows it"
-  else
-    echo "FAIL - the state Ardour saved names the program '${nom:-nothing}', not 'Ro Test' (see $sn)"
-    r=1
-  fi
+  joue "$sn/state.vstpreset" "Ro Test" \
+    "the state Ardour saved names the program saved as 'Ro Test': a reopened session shows it" \
+    "the state Ardour saved names the program" " (see $sn)" || r=1
+  memes_images "$sn/shots/apres-save.png" "$sn/shots/sans-pointeur.png" \
+    "no value bubble after the drag's release and Ctrl+S (apres-save.png)" \
+    "the editor after Ctrl+S differs from the editor without the pointer" apres-save.png || r=1
   local ecart
-  ecart=$(compare -metric AE "$sn/shots/apres-save.png" "$sn/shots/sans-pointeur.png" null: 2>&1 || true)
-  if [ "$ecart" = 0 ]; then
-    echo "ok - no value bubble after the drag's release and Ctrl+S (apres-save.png)"
-  else
-    echo "FAIL - the editor after Ctrl+S differs from the editor without the pointer (${ecart:-no comparison} pixels; apres-save.png)"
-    r=1
-  fi
   ecart=$(compare -metric AE "$sn/shots/tenue.png" "$sn/shots/sans-pointeur.png" null: 2>&1 || true)
   if [ "${ecart%%.*}" -gt 0 ] 2>/dev/null; then
     echo "ok - the drag itself showed its bubble ($ecart pixels; tenue.png)"
@@ -453,9 +507,84 @@ verifie_nom_programme() {
   return "$r"
 }
 
+# ---- The host holds what the processor holds after the preset arrows and
+# after a group delete offered on a factory group. Its own Ardour run in live
+# mode: the preset up and down arrows (126, 127) clicked, the session saved;
+# then Warm Pad (factory) picked in the group menu (Pad, All, Warm Pad), the
+# group menu opened again and its "Delete : Pad" entry clicked: it takes no
+# click (the group holds no user program), and Escape closes the menu, which
+# leaves the editor as it was; the session saved again. At each save the 128
+# values Ardour saves must be those the state saved beside them gives back
+# (tolv_hote params), and after the delete the state still plays Warm Pad.
+# Output in build/daw-gui-check/arrows-delete/.
+verifie_fleches_effacement() {
+  local sf=$sortie/arrows-delete hx hy bx by gx gy dx dy groupes pid r=0 sauve quand bilan
+  read -r hx hy < <(place 126 main)
+  read -r bx by < <(place 127 main)
+  read -r gx gy dx dy < <(awk '$1==383 && $4=="main" {print int($5+$7/2), int($6+$8/2), $5+40, $6+$8; exit}' \
+    "$sortie/layout/widgets.txt")
+  [ -n "${hy:-}" ] && [ -n "${by:-}" ] && [ -n "${dy:-}" ] ||
+    { echo "FAIL - no preset arrows (126, 127) or group menu (383) in the layout"; return 1; }
+  # The group menu lists the factory programs' types (its grouping as the
+  # instrument starts), then "-", "Rename ..." and "Delete : GROUP"; each entry
+  # is 18 pixels high below a 2-pixel edge, under the menu's face.
+  groupes=$(sed -n 's/^!NOM_TYPE#\(.*\)#$/\1/p' "$bundle/Contents/Resources/Factory/"*.inf | sort -u | wc -l)
+  dy=$((dy + 2 + 18 * (groupes + 2) + 9))
+  ouvre_pour "$sf" "the arrows and delete check" || return 1
+  (
+    pilote "$sf"
+    clk "$hx" "$hy"
+    sleep 2
+    clk "$bx" "$by"
+    sleep 2
+    save fleches
+    clk "$gx" "$gy"
+    ky Down Down Down Down Down Down Down Down Right Down Right Down Down Down Down Down Return
+    sleep 2
+    park
+    shot avant-effacement
+    clk "$gx" "$gy"
+    clk "$dx" "$dy"
+    sleep 1
+    ky Escape
+    sleep 1
+    park
+    shot apres-effacement
+    save effacement
+    echo "PID_=$PID_"
+  ) >"$sf/drive.txt" 2>&1
+  touch "$sf/QUIT"
+  wait "$pid"
+  pid=$(sed -n 's/^PID_=//p' "$sf/drive.txt")
+  memes_images "$sf/shots/avant-effacement.png" "$sf/shots/apres-effacement.png" \
+    "the group menu's Delete on a factory group took no click: the editor is as before (apres-effacement.png)" \
+    "the group menu's Delete on a factory group changed the editor" apres-effacement.png || r=1
+  for sauve in fleches effacement; do
+    quand="after the preset arrows"
+    [ "$sauve" = effacement ] && quand="after the delete on a factory group"
+    mkdir -p "$sf/$sauve"
+    if [ -z "$pid" ] || [ ! -f "$sf/session-$sauve.ardour" ] ||
+      ! bilan=$(valeurs_sauvees "$pid" "$sf/session-$sauve.ardour" "$sf/$sauve"); then
+      echo "FAIL - $quand: no session or no state of the instrument saved (see $sf/drive.txt)"
+      r=1
+    elif [ "${bilan%% *}" -ge 128 ] && [ "$(echo "$bilan" | cut -d' ' -f2)" = 0 ]; then
+      echo "ok - $quand: all ${bilan%% *} values Ardour saved are the processor's ($sf/$sauve)"
+    else
+      echo "FAIL - $quand: Ardour's saved values are not the processor's (compared, differing, id:saved/processor): $bilan"
+      r=1
+    fi
+  done
+  joue "$sf/effacement/state.vstpreset" "Warm Pad" "after the delete on its factory group the state still plays Warm Pad" \
+    "after the delete on its factory group the state plays" || r=1
+  verifie "Ardour quit cleanly after the arrows and delete check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$sf/run.txt" "Ardour did not quit cleanly after the arrows and delete check (see $sf/run.txt)" || r=1
+  return "$r"
+}
+
 annonce find "a layer picked through FIND" 390 "Down Down Right Down Right Down Down Down Down Right Down Return"
 annonce preset "a preset picked in the toolbar's group menu" 383 "Down Down Right Down Right Down Down Down Down Return"
 verifie_nom_programme || echecs=$((echecs + 1))
+verifie_fleches_effacement || echecs=$((echecs + 1))
 
 # After a live run in DIR saved its session as SAVE (drive.sh's save): the value
 # of parameter NAME (id ID) Ardour saved must be the processor's, in the state
@@ -513,9 +642,7 @@ verifie_controleur_appris() {
     return 1
   fi
   (
-    set +eu
-    SHOTS=$sa/shots
-    . "$(dirname "$outil")/drive.sh" "$sa" >/dev/null
+    pilote "$sa"
     apprend "$x" "$y" "$lx" "$ly"
     save avant
     JACK_DEFAULT_SERVER=$JNAME "$envoi" "ardour:Instrument/midi_in 1" b0,01,40 w300 b0,01,20 w300 b0,01,10 w800 ||
@@ -559,9 +686,7 @@ verifie_apprentissage_reouvert() {
   travail=$(. "$so/state.env"; echo "$W")
   carte=$travail/rig/data/VORN-lab/Varnolt/User/ControlMIDI2
   (
-    set +eu
-    SHOTS=$so/shots
-    . "$(dirname "$outil")/drive.sh" "$so" >/dev/null
+    pilote "$so"
     apprend "$rx" "$ry" "$lx" "$ly"
     JACK_DEFAULT_SERVER=$JNAME "$envoi" "ardour:Instrument/midi_in 1" b0,4a,5a w800 ||
       echo "FAIL - controller 74 could not be played into the track"
@@ -589,9 +714,7 @@ verifie_apprentissage_reouvert() {
     return 1
   fi
   (
-    set +eu
-    SHOTS=$so/again/shots
-    . "$(dirname "$outil")/drive.sh" "$so/again" >/dev/null
+    pilote "$so/again"
     save rouvert
     JACK_DEFAULT_SERVER=$JNAME "$envoi" "ardour:Instrument/midi_in 1" b0,4a,1e w800 ||
       echo "FAIL - controller 74 could not be played into the reopened session's track"

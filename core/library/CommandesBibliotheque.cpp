@@ -105,12 +105,22 @@ int CSyntheVorn::NouveauPreset(int genre, int garderIdent) {
   return resultat;
 }
 
+// The library reads the item it moves to after a delete into the edited
+// program only. A program goes on as every program load does: into both
+// programs, to the processor (which would otherwise hear the host's values of
+// it one by one, each as the processor stores it) and to the host.
+void CSyntheVorn::SuitEffacement(const CGestionPreset& b, int genre) {
+  const int numero = b.ChargeParEffacement();
+  if (genre == kTypeProgrammes && numero >= 0) LecturePreset(numero);
+}
+
 int CSyntheVorn::EffacePreset(int genre, int sousGroupe, int groupe, int position) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return 1;
   genreCourant_ = genre;
   const int resultat = b->EffacePreset(sousGroupe, groupe, position);
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
+  SuitEffacement(*b, genre);
   RafraichitBibliotheque(genre);
   return resultat;
 }
@@ -130,8 +140,14 @@ int CSyntheVorn::EffaceBanque(int niveau, int index) {
   genreCourant_ = kTypeProgrammes;
   const int resultat = b->EffaceBanque(niveau, index);
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
+  SuitEffacement(*b, kTypeProgrammes);
   RafraichitBibliotheque(kTypeProgrammes);
   return resultat;
+}
+
+int CSyntheVorn::NombreEffacables(int niveau, int index) const {
+  const CGestionPreset* b = Bibliotheque(kTypeProgrammes);
+  return b ? b->NombreEffacables(niveau, index) : 0;
 }
 
 void CSyntheVorn::InitImageDisquePresets() {
@@ -233,6 +249,7 @@ int CSyntheVorn::EffaceChamp(int genre, int code, const int* banque, const int* 
   genreCourant_ = genre;
   const int resultat = b->EffaceChamp(code, banque, auteur, type, style, feeling, projet, texte, numero);
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
+  SuitEffacement(*b, genre);
   if (genre == kTypeProgrammes)
     MiseAJourAffichePreset(0, 1);
   else

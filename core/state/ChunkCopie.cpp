@@ -286,6 +286,12 @@ int CSyntheVorn::Copie1N_1N(ZoneChunk_2_0* dst, const unsigned char* src) {
   for (int i = 2; i < 6; ++i) z.triGroupes[i] = CopieVerifFloat(lit(tri + 4 * i), &compteur, 0, 100, 1);
   z.surEchantillonnageFiltre =
       CopieVerifFloat(lit(offsetof(ZoneChunk_2_0, surEchantillonnageFiltre)), &compteur, 0, 100, 1);
+  // The pedals, aftertouch and preset steps as the host last set them: the
+  // host saves its own values of them beside the state, and reads them back
+  // from the instance that loads it.
+  const size_t performance = offsetof(ZoneChunk_2_0, valeursPerformance);
+  for (int i = 0; i < 5; ++i)
+    z.valeursPerformance[i] = CopieVerifFloat(lit(performance + 4 * i), &compteur, 0, 1, 0);
   CopieMem1N_1N(dst, src, 0, &compteur);
   CopieMem1N_1N(dst, src, 1, &compteur);
   memmove(z.texte, src + offsetof(ZoneChunk_2_0, texte), sizeof z.texte);

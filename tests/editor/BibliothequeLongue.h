@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/SyntheVorn.h"
+#include "presets/GestionPreset.h"
 #include "presets/InfoPreset.h"
 #include "tests/core/FluxMemoire.h"
 
@@ -76,6 +77,16 @@ inline bool EcritBibliothequeLongue(const std::string& racine, int usine, int ut
                        premierIdentifiant + usine + n) &&
          ok;
   return ok;
+}
+
+// The group of `b` named `nom` (its bank when grouped by bank), -1 when there is none.
+inline int GroupeNomme(const CGestionPreset& b, const std::string& nom) {
+  for (int g = 0; g < b.RetourneNombreGroupe(kNiveauGroupe, 0); ++g) {
+    char sousGroupe[64] = {}, groupe[64] = {};
+    b.RetourneNomGroupe(sousGroupe, groupe, 0, g);
+    if (nom == groupe) return g;
+  }
+  return -1;
 }
 
 }  // namespace tolv

@@ -128,6 +128,16 @@ void CFonctionsBibliotheque::ChangementUsine(int genre, int option) {
 void CFonctionsBibliotheque::EffacePreset(int genre, int s, int g, int p) {
   note("EffacePreset(%d,%d,%d,%d)", genre, s, g, p);
 }
+int CFonctionsBibliotheque::RetourneNombreEffacables(int niveau, int index) {
+  const int g = niveau == 8 ? index : groupe;
+  if (g < 0 || g >= static_cast<int>(programmes.size())) return 0;
+  int n = 0;
+  for (size_t s = 0; s < programmes[g].sousGroupes.size(); ++s)
+    if (niveau == 8 || static_cast<int>(s) == index)
+      n += static_cast<int>(programmes[g].sousGroupes[s].presets.size());
+  return n;
+}
+
 void CFonctionsBibliotheque::EffaceBanque(int niveau, int index) {
   note("EffaceBanque(%d,%d)", niveau, index);
 }

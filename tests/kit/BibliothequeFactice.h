@@ -72,6 +72,8 @@ class CFonctionsBibliotheque : public CFonctionsVSTFactices {
   int* getListChampEnable(int, int, int*, int*, int*, int*, int*, int*) override { return nullptr; }
   void EffacePreset(int genre, int s, int g, int p) override;
   void EffaceBanque(int niveau, int index) override;
+  // Every preset here is the user's: a group or sub-group holding any can be deleted.
+  int RetourneNombreEffacables(int niveau, int index) override;
   int ChangePreset(int p) override;
   int ChangeGroupePreset(int s, int g, int p) override;
   void ImportBanque(char* chemin) override;

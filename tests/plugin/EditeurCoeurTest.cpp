@@ -102,6 +102,57 @@ class EditeurCoeur : public ::testing::Test {
     m->release();
     return r;
   }
+  // A program from the controller taken by the processor: the fade out, the
+  // timer's reprogramming and the fade in.
+  void Attend() {
+    for (int k = 0; k < 60; ++k) {
+      Rend(512);
+      i->Hote().Boucle().Avance(3);
+    }
+  }
+  // The controller's core's program library over a folder of its own (5
+  // factory and 20 user programs), grouped by bank; each program file holds
+  // the split point as the factory's do, 0.5, between the processor's steps
+  // of it (n / 49).
+  CGestionPreset& Bibliotheque(const essai::DossierTemp& dossier) {
+    EXPECT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 5, 20));
+    for (const auto& f : std::filesystem::recursive_directory_iterator(dossier.Racine())) {
+      if (f.path().extension() != ".prt") continue;
+      std::ifstream lu(f.path());
+      std::stringstream texte;
+      texte << lu.rdbuf();
+      lu.close();
+      std::string t = texte.str();
+      const size_t debut = t.find("!MODE_SPLIT_POINT#");
+      EXPECT_NE(debut, std::string::npos) << f.path();
+      if (debut == std::string::npos) continue;
+      t.replace(debut, t.find('\n', debut) - debut, "!MODE_SPLIT_POINT#2#5.000000e-01#");
+      std::ofstream(f.path()) << t;
+    }
+    CGestionPreset& b = *coeur->Bibliotheque(1);
+    b.SetPtInstall(dossier.Usine().c_str(), dossier.Utilisateur().c_str());
+    b.ChangementTriGroupe(kNiveauGroupe, 0);  // the sort menu's "Bank Name"
+    b.InitImageDisquePresets();
+    return b;
+  }
+  // The host parameters that the host's value (the controller's) and the
+  // processor's state, read back as a reopened project reads it, give
+  // differently, "id:host/state" each.
+  std::string Ecarts() {
+    const std::vector<uint8_t> etat = i->EtatProcesseur();
+    hote::CInstanceVst3 j(module, hote);
+    if (!j.Cree() || j.Prepare(44100.0) != kResultOk || j.ChargeEtatProcesseur(etat) != kResultOk ||
+        j.EtatVersControleur(etat) != kResultOk)
+      return "no state";
+    std::string ecarts;
+    for (ParamID id = 0; id < 128; ++id) {
+      const double a = controleur->getParamNormalized(id), b = j.Controleur()->getParamNormalized(id);
+      if (std::fabs(a - b) > 1e-6)
+        ecarts += std::to_string(id) + ":" + std::to_string(a) + "/" + std::to_string(b) + " ";
+    }
+    return ecarts;
+  }
+
   // The level of the first difference against the level: how bright a note is.
   static double Brillance(const std::vector<float>& x) {
     std::vector<float> d(x.size() - 1);
@@ -461,29 +512,23 @@ TEST_F(EditeurCoeur, ALearnStaysInTheMapFileThroughAPanelChangeAndSecondsOfBlock
 TEST_F(EditeurCoeur, PresetStepButtonsEndWhereTheProcessorIs) {
   auto* v = static_cast<TolvEditorView*>(controleur->createView(ViewType::kEditor));
   essai::DossierTemp dossier;
-  ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 5, 20));
-  CGestionPreset& b = *coeur->Bibliotheque(1);
-  b.SetPtInstall(dossier.Usine().c_str(), dossier.Utilisateur().c_str());
-  b.InitImageDisquePresets();
+  CGestionPreset& b = Bibliotheque(dossier);
   v->ChangeGroupePreset(0, 0, 0);
-  auto attend = [&] {  // the fade out, the timer's reprogramming and the fade in
-    for (int k = 0; k < 60; ++k) {
-      Rend(512);
-      i->Hote().Boucle().Avance(3);
-    }
-  };
-  attend();
+  Attend();
   ASSERT_GE(b.RetourneNombrePresetCourant(), 3);
   struct stPas {
     ParamID id;
     int position;  // the program it loads
+    bool unBloc;   // pressed and released before the next block, as a host may deliver a click
   };
-  for (const stPas& p : {stPas{127, 1}, stPas{126, 0}, stPas{126, b.RetourneNombrePresetCourant() - 1}}) {
-    SCOPED_TRACE(p.id);
+  const int dernier = b.RetourneNombrePresetCourant() - 1;
+  for (const stPas& p : {stPas{127, 1, false}, stPas{126, 0, false}, stPas{126, dernier, false},
+                         stPas{127, 0, true}, stPas{126, dernier, true}}) {
+    SCOPED_TRACE(testing::Message() << p.id << (p.unBloc ? " in one block" : ""));
     v->setParameterAutomated(static_cast<int>(p.id), 0.75f);
-    Rend(512);
+    if (!p.unBloc) Rend(512);
     v->setParameterAutomated(static_cast<int>(p.id), 0.25f);
-    attend();
+    Attend();
     EXPECT_EQ(b.RetournePresetCourant(), p.position);
     const std::vector<uint8_t> etat = i->EtatProcesseur();
     ASSERT_GE(etat.size(), sizeof(ZoneChunk_2_0));
@@ -494,6 +539,59 @@ TEST_F(EditeurCoeur, PresetStepButtonsEndWhereTheProcessorIs) {
       EXPECT_DOUBLE_EQ(zone.valeursPerformance[3 + k],
                        controleur->getParamNormalized(static_cast<ParamID>(126 + k)))
           << 126 + k;
+  }
+  v->release();
+
+  // The project reopened: the state read back gives the host the values it saved.
+  const std::vector<uint8_t> etat = i->EtatProcesseur();
+  hote::CInstanceVst3 j(module, hote);
+  ASSERT_TRUE(j.Cree()) << j.Erreur();
+  ASSERT_EQ(j.Prepare(44100.0), kResultOk);
+  ASSERT_EQ(j.ChargeEtatProcesseur(etat), kResultOk);
+  ASSERT_EQ(j.EtatVersControleur(etat), kResultOk);
+  for (ParamID id : {126, 127}) {
+    EXPECT_DOUBLE_EQ(j.Controleur()->getParamNormalized(id), controleur->getParamNormalized(id)) << id;
+    EXPECT_DOUBLE_EQ(j.Controleur()->getParamNormalized(id), 0.25) << id;
+  }
+}
+
+// A group deleted in the editor: the library moves to its first program, which
+// reaches the processor as every program load does, so that every value the
+// host holds is the processor's, the split point included: the processor holds
+// its own step of the file's 0.5 (25/49) and tells the host. A factory group
+// deletes and loads nothing.
+TEST_F(EditeurCoeur, AfterAGroupDeleteTheHostHoldsTheProcessorsValues) {
+  auto* v = static_cast<TolvEditorView*>(controleur->createView(ViewType::kEditor));
+  essai::DossierTemp dossier;
+  CGestionPreset& b = Bibliotheque(dossier);
+  const struct {
+    const char* banque;
+    bool efface;
+  } cas[] = {{"Factory", false}, {"Pads", true}, {"Leads", true}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.banque);
+    const int g = GroupeNomme(b, k.banque);
+    ASSERT_GE(g, 0);
+    v->ChangeGroupePreset(0, g, 0);
+    Attend();
+    // An edit of the program in place, heard by both sides.
+    v->setParameterAutomated(kCoupure, 0.9f);
+    Attend();
+    const int avant = coeur->ProgrammeCourant().infoProgramme.numero;
+    const int total = b.RetourneNombrePresetTotal();
+    v->EffaceBanque(8, g);
+    Attend();
+    EXPECT_EQ(b.RetourneNombrePresetTotal() < total, k.efface);
+    if (k.efface) {
+      EXPECT_EQ(coeur->ProgrammeCourant().infoProgramme.numero, b.SelectionPreset(0, 0, 0));
+      EXPECT_NE(controleur->getParamNormalized(kCoupure), 0.9f);
+    } else {
+      EXPECT_EQ(coeur->ProgrammeCourant().infoProgramme.numero, avant);
+      EXPECT_DOUBLE_EQ(controleur->getParamNormalized(kCoupure), 0.9f);
+    }
+    // The processor's step of the file's split point, as after any load.
+    EXPECT_NEAR(controleur->getParamNormalized(120), 25.0 / 49, 1e-7);
+    EXPECT_EQ(Ecarts(), "");
   }
   v->release();
 }

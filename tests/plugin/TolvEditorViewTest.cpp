@@ -1132,6 +1132,67 @@ TEST_F(VueEditeur, AFactoryProgramPickedAfterABSwitchesIsNeverSaved) {
   Ferme(v);
 }
 
+// The group and sub-group menus offer to delete the current group or
+// sub-group only where it holds a user program, as the preset menu offers to
+// delete only a user program; a delete that would remove nothing loads nothing.
+TEST_F(VueEditeur, AGroupDeleteIsOfferedOnlyWhereItRemovesAUserProgram) {
+  EXIGE_X();
+  constexpr int kCoupure = 6;
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  SyntheVornEdit* e = v->Editeur();
+  essai::DossierTemp dossier;
+  ASSERT_TRUE(BibliothequeSur(dossier));
+  CSyntheVorn* coeur = c->controleur->Coeur();
+  CGestionPreset& b = *coeur->Bibliotheque(1);
+  b.ChangementTriGroupe(kNiveauGroupe, 0);      // the sort menu's "Bank Name"
+  b.ChangementTriGroupe(kNiveauSousGroupe, 3);  // and "Type Name"
+  b.InitImageDisquePresets();
+  // The delete entry of a menu, as it is built now.
+  auto efface = [&](CChoix* menu, const std::string& nom) -> const ui::CMenuItem* {
+    const int k = IndexEntree(menu, "Delete : " + nom);
+    return k >= 0 ? menu->getEntry(k) : nullptr;
+  };
+  const struct {
+    const char* banque;
+    int sousGroupe;
+    const char* type;
+    bool offert;
+  } cas[] = {{"Factory", 0, "Bass", false}, {"Pads", 0, "Bass", true}, {"Factory", 2, "Lead", false}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.banque);
+    const int g = GroupeNomme(b, k.banque);
+    ASSERT_GE(g, 0) << k.banque;
+    coeur->ChangeGroupePreset(k.sousGroupe, g, 0);
+    char sg[64] = {}, nom[64] = {};
+    b.RetourneNomGroupe(sg, nom, k.sousGroupe, g);
+    ASSERT_STREQ(sg, k.type);
+    e->MiseAjourMenuPreset(1);
+    Passes(3);
+    const ui::CMenuItem* entreeGroupe = efface(e->menuGroupe(), k.banque);
+    const ui::CMenuItem* entreeSousGroupe = efface(e->menuSousGroupe(), k.type);
+    ASSERT_NE(entreeGroupe, nullptr) << e->DumpMenus(383);
+    ASSERT_NE(entreeSousGroupe, nullptr) << e->DumpMenus(384);
+    EXPECT_EQ(entreeGroupe->isEnabled(), k.offert) << e->DumpMenus(383);
+    EXPECT_EQ(entreeSousGroupe->isEnabled(), k.offert) << e->DumpMenus(384);
+  }
+  // Asked all the same (a script, a stale menu): the factory group stays and
+  // the program in place, with an edit of its own, is not replaced.
+  const InfoPreset avant = coeur->ProgrammeCourant().infoProgramme;
+  coeur->setParameter(kCoupure, 0.9f);
+  const auto disque = essai::Contenu(dossier.Racine());
+  c->journal.Vide();
+  v->EffaceBanque(8, GroupeNomme(b, "Factory"));
+  v->EffaceBanque(7, b.RetourneGroupeCourant(kNiveauSousGroupe));
+  Passes(3);
+  EXPECT_EQ(essai::Contenu(dossier.Racine()), disque);
+  EXPECT_STREQ(coeur->ProgrammeCourant().infoProgramme.nom, avant.nom);
+  EXPECT_EQ(coeur->ProgrammeCourant().infoProgramme.numero, avant.numero);
+  EXPECT_FLOAT_EQ(coeur->getParameter(kCoupure), 0.9f);
+  for (const hote::stMessageVu& m : c->journal.Copie()) EXPECT_STRNE(m.id.c_str(), kChunkPreset);
+  Ferme(v);
+}
+
 // Through the controller: programs A and B hold different patterns, a factory
 // one and a user one; B starts with one the pattern library does not hold yet
 // (as a session made on another computer brings), which the first switch to

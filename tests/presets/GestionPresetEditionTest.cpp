@@ -97,25 +97,42 @@ TEST(Deleting, ByNumberAndByTagValue) {
   EXPECT_NE(e.g().RetourneIdentificateurParNum(3), -1);
   EXPECT_NE(e.g().RetourneIdentificateurParNum(4), -1);
 
-  // No grouping code: nothing deleted, but the library is rescanned and reloaded.
+  // No grouping code: nothing deleted, and nothing loaded either.
   const auto disque = e.Disque();
   e.courant().numero = 1002;
+  e.b.proprietaire.lu.clear();
   EXPECT_EQ(e.g().EffaceChamp(kChampTous, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
                               t[5].data(), "Bass", -1),
             1);
   EXPECT_EQ(e.Disque(), disque);
-  EXPECT_EQ(e.courant().numero, 15);
+  EXPECT_EQ(e.courant().numero, 1002);
+  EXPECT_EQ(e.b.proprietaire.lu, "");
+  EXPECT_EQ(e.g().ChargeParEffacement(), -1);
 }
 
 TEST(Deleting, AGroupOrASubGroup) {
   Exemple e;
+  // What a delete of each group would remove: its user items only.
+  const struct { int groupe, effacables; } groupes[] = {{1, 0} /* Factory */, {2, 7} /* Live Set */};
+  for (const auto& c : groupes)
+    EXPECT_EQ(e.g().NombreEffacables(kNiveauGroupe, c.groupe), c.effacables) << c.groupe;
   EXPECT_EQ(e.g().EffaceBanque(kNiveauGroupe, 2), 0);  // Live Set
   for (int n : {1006, 1007, 1008, 1017, 1019, 1020, 1021}) EXPECT_TRUE(e.Tombe(n)) << n;
   EXPECT_EQ(e.g().RetourneNombreGroupe(kNiveauGroupe, 0), 4);
-  EXPECT_EQ(e.g().EffaceBanque(kNiveauGroupe, 1), 1);  // Factory: nothing to delete
+  // Factory: nothing to delete, so the current item and its place stay.
+  ASSERT_EQ(e.g().ChangeGroupePreset(0, 1, 1), 0);
+  const int numero = e.courant().numero;
+  e.b.proprietaire.lu.clear();
+  EXPECT_EQ(e.g().NombreEffacables(kNiveauGroupe, 1), 0);
+  EXPECT_EQ(e.g().EffaceBanque(kNiveauGroupe, 1), 1);
   EXPECT_EQ(e.g().RetourneNombrePresetTotal(), 21);
+  EXPECT_EQ(e.courant().numero, numero);
+  EXPECT_EQ(e.g().RetournePresetCourant(), 1);
+  EXPECT_EQ(e.b.proprietaire.lu, "");
+  EXPECT_EQ(e.g().ChargeParEffacement(), -1);
 
   ASSERT_EQ(e.g().ChangeGroupePreset(1, 2, 0), 0);  // My Bank / Keys
+  EXPECT_EQ(e.g().NombreEffacables(kNiveauSousGroupe, 1), 4);
   EXPECT_EQ(e.g().EffaceBanque(kNiveauSousGroupe, 1), 0);
   for (int n : {1000, 1014, 1015, 1016}) EXPECT_TRUE(e.Tombe(n)) << n;
   EXPECT_FALSE(e.Tombe(1001));
