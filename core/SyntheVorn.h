@@ -993,6 +993,8 @@ class CSyntheVorn : public CClassePresetCallback {
   // The pattern or layer at a position of a sub-group of that library.
   void ChargeSequence(CGestionPreset* bibliotheque, int sousGroupe, int position);
   void ChargeLayer(CGestionPreset* bibliotheque, int sousGroupe, int position);
+  void ApresLectureSequence();
+  void ApresLectureLayer();
   // Editor-side links of the library commands: each forwards to the GUI
   // target when there is one (only the controller's core has one).
   void MiseAjourMenuPreset(int a);

@@ -105,20 +105,31 @@ int CSyntheVorn::NouveauPreset(int genre, int garderIdent) {
   return resultat;
 }
 
-// The library reads the item it moves to after a delete into the edited
-// program only. A program goes on as every program load does: into both
-// programs, to the processor (which would otherwise hear the host's values of
-// it one by one, each as the processor stores it) and to the host.
+// The library reads the item it moves to after a delete as a pick reads it:
+// a program or a pattern into the edited program, a layer into the transfer
+// buffer (SetExtractionLayer around the delete). Each then goes on as every
+// load of its kind does: a program into both programs, to the processor
+// (which would otherwise hear the host's values of it one by one, each as the
+// processor stores it) and to the host; a pattern to the processor; a layer
+// pasted into the selected layers of both sides.
 void CSyntheVorn::SuitEffacement(const CGestionPreset& b, int genre) {
   const int numero = b.ChargeParEffacement();
-  if (genre == kTypeProgrammes && numero >= 0) LecturePreset(numero);
+  if (numero < 0) return;
+  if (genre == kTypeProgrammes)
+    LecturePreset(numero);
+  else if (genre == kTypeSequences)
+    ApresLectureSequence();
+  else if (genre == kTypeLayers)
+    ApresLectureLayer();
 }
 
 int CSyntheVorn::EffacePreset(int genre, int sousGroupe, int groupe, int position) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return 1;
   genreCourant_ = genre;
+  SetExtractionLayer(genre == kTypeLayers ? 1 : 0, -1);
   const int resultat = b->EffacePreset(sousGroupe, groupe, position);
+  SetExtractionLayer(0, -1);
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
   SuitEffacement(*b, genre);
   RafraichitBibliotheque(genre);
@@ -247,7 +258,9 @@ int CSyntheVorn::EffaceChamp(int genre, int code, const int* banque, const int* 
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return 1;
   genreCourant_ = genre;
+  SetExtractionLayer(genre == kTypeLayers ? 1 : 0, -1);
   const int resultat = b->EffaceChamp(code, banque, auteur, type, style, feeling, projet, texte, numero);
+  SetExtractionLayer(0, -1);
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
   SuitEffacement(*b, genre);
   if (genre == kTypeProgrammes)

@@ -96,6 +96,11 @@ void CSyntheVorn::ChargeSequence(CGestionPreset* b, int sousGroupe, int position
   if (!PlaceValide(b, sousGroupe, position)) return;
   genreCourant_ = kTypeSequences;
   b->ChangeGroupePreset(sousGroupe, 0, position);
+  ApresLectureSequence();
+}
+
+// A pattern read into the edited program goes to the processor and the menu.
+void CSyntheVorn::ApresLectureSequence() {
   ProgramSequencer();
   MiseAjourMenuPresetSequencer(0);
 }
@@ -105,14 +110,18 @@ void CSyntheVorn::ChargeLayer(CGestionPreset* b, int sousGroupe, int position) {
   if (PlaceValide(b, sousGroupe, position)) {
     genreCourant_ = kTypeLayers;
     // A layer that could not be read is not handed on: the buffer would be stale.
-    if (b->ChangeGroupePreset(sousGroupe, 0, position) == 0) {
-      layerPret_ = 1;
-      MessageEnvoieChunkLayer();
-      setParameterGui(kIndexCopieLayer, 1.0f);
-      MiseAjourMenuPresetLayer(0);
-    }
+    if (b->ChangeGroupePreset(sousGroupe, 0, position) == 0) ApresLectureLayer();
   }
   SetExtractionLayer(0, -1);
+}
+
+// A layer read into the transfer buffer goes to the processor and is pasted
+// into the selected layers.
+void CSyntheVorn::ApresLectureLayer() {
+  layerPret_ = 1;
+  MessageEnvoieChunkLayer();
+  setParameterGui(kIndexCopieLayer, 1.0f);
+  MiseAjourMenuPresetLayer(0);
 }
 
 void CSyntheVorn::ChangeGroupePresetSequencer(int sousGroupe, int, int position) {

@@ -596,5 +596,54 @@ TEST_F(EditeurCoeur, AfterAGroupDeleteTheHostHoldsTheProcessorsValues) {
   v->release();
 }
 
+// A layer or a pattern deleted in the editor: its library moves to its first
+// item, which reaches the processor as a pick does (a layer pasted into the
+// selected layers, a pattern into the sequencer), so the processor plays what
+// the editor shows; the edited layer is never written over behind the
+// processor's back.
+TEST_F(EditeurCoeur, AfterALayerOrPatternDeleteTheProcessorPlaysWhatTheEditorShows) {
+  auto* v = static_cast<TolvEditorView*>(controleur->createView(ViewType::kEditor));
+  essai::DossierTemp dossier;
+  for (const char* d : {"Factory/Sequencer", "Factory/Layer", "User/Sequencer", "User/Layer"})
+    std::filesystem::create_directories(dossier.Racine() + d);
+  const struct {
+    int genre;
+    const char* sous;
+    int index;         // what tells the items apart: the cutoff, or the pattern's step count
+    float valeurs[3];  // the first item's, the second's, the edit's
+  } cas[] = {{41, "Layer/", kCoupure, {0.2f, 0.8f, 0.5f}}, {24, "Sequencer/", 415, {16.0f, 32.0f, 24.0f}}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.genre);
+    CGestionPreset& b = *coeur->Bibliotheque(k.genre);
+    b.SetPtInstall((dossier.Usine() + k.sous).c_str(), (dossier.Utilisateur() + k.sous).c_str());
+    b.InitImageDisquePresets();
+    const char* const noms[2] = {"Alpha", "Beta"};
+    for (int n = 0; n < 2; ++n) {
+      v->setParameterAutomated(k.index, k.valeurs[n]);
+      Attend();
+      coeur->ChangeNomPreset(k.genre, noms[n]);
+      ASSERT_EQ(coeur->NouveauPreset(k.genre, 0), CGestionPreset::kSauveOk);
+    }
+    v->setParameterAutomated(k.index, k.valeurs[2]);
+    Attend();
+    const auto Valeurs = [&](const ParamProgramme_2_0& p) {
+      return LitFlottant(p, k.genre == 41 ? 1 + 28 : kPosSeqNbrClock);  // layer 0's cutoff, the step count
+    };
+    ASSERT_EQ(Valeurs(coeur->ProgrammeCourant()), k.valeurs[2]);
+    // Beta goes; the library moves to Alpha.
+    ASSERT_EQ(b.RetourneNombrePreset(kNiveauSousGroupe, 0, 0), 2);
+    ASSERT_EQ(coeur->EffacePreset(k.genre, 0, 0, 1), 0);
+    Attend();
+    ASSERT_EQ(b.RetourneNombrePreset(kNiveauSousGroupe, 0, 0), 1);
+    ZoneChunk_2_0 zone;
+    std::memcpy(&zone, i->EtatProcesseur().data(), sizeof zone);
+    const ParamProgramme_2_0& q = zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1];
+    EXPECT_EQ(Valeurs(coeur->ProgrammeCourant()), k.valeurs[0]);
+    EXPECT_EQ(Valeurs(q), Valeurs(coeur->ProgrammeCourant()));
+    EXPECT_EQ(Ecarts(), "");
+  }
+  v->release();
+}
+
 }  // namespace
 }  // namespace tolv::vst::test
