@@ -409,17 +409,15 @@ int main(int argc, char** argv) {
   // An empty vector's data() may be null, which the writer takes for a mono file.
   float rien = 0.0f;
   errno = 0;
-  if (!tolv::kit::EcrireWav(ecriture, total > 0 ? gauche.data() : &rien, total > 0 ? droite.data() : &rien,
-                            static_cast<size_t>(total), static_cast<int>(rate))) {
-    const int erreur = errno;
+  const int ecrit =
+      tolv::kit::EcrireWav(ecriture, total > 0 ? gauche.data() : &rien, total > 0 ? droite.data() : &rien,
+                           static_cast<size_t>(total), static_cast<int>(rate))
+          ? ecritures.Termine()
+          : ecritures.Echec(sortie, errno);
+  if (ecrit >= 0) {
     if (coeur) coeur->SetMoteur(nullptr);
     moteur->Fin();
-    return ecritures.Echec(sortie, erreur);
-  }
-  if (ecritures.Termine() >= 0) {
-    if (coeur) coeur->SetMoteur(nullptr);
-    moteur->Fin();
-    return 1;
+    return ecrit;
   }
   std::printf("%s: %.2f s at %.0f Hz, %zu note%s, %s\n", tolv::outils::TexteLisible(sortie).c_str(), duree,
               rate, joues, joues == 1 ? "" : "s",

@@ -459,13 +459,9 @@ TEST_F(EditeurCoeur, ALearnInOneInstanceSurvivesEveryCloseOrderAndReachesTheOthe
     ASSERT_TRUE(a->ControleurMidi(0, kCc, 100));
     ASSERT_EQ(a->Traite(512), kResultOk);
     EXPECT_EQ(a->ParametresControleurs(), std::vector<ParamID>{kRes});
-    if (bDAbord) {
-      b.reset();
-      a.reset();
-    } else {
-      a.reset();
-      b.reset();
-    }
+    (bDAbord ? b : a).reset();  // the other one closes last
+    a.reset();
+    b.reset();
     auto suivante = Nouvelle();
     EXPECT_EQ(CoeurDe(*suivante)->GetControlMidi(kRes, -1), kCc);
     CoeurDe(*suivante)->LiberationControlMidi(kCc, -1);  // the next round starts from an empty map

@@ -342,13 +342,9 @@ TEST(ControleMidiFichierGui, EveryInstanceKeepsTheOthersChangesWhateverOrderThey
     EXPECT_EQ(guiB.table[71], 30);
     EXPECT_EQ(b->GetChannellMidi(0), 4);
     const std::string avant = kit::LireFichier(fichier);
-    if (bDAbord) {
-      b.reset();
-      a.reset();
-    } else {
-      a.reset();
-      b.reset();
-    }
+    (bDAbord ? b : a).reset();  // the other one closes last
+    a.reset();
+    b.reset();
     EXPECT_EQ(kit::LireFichier(fichier), avant);  // nothing to save, nothing written
     CoteGui g;
     auto suivant = CoeurAvecGui(d, g);
