@@ -71,10 +71,16 @@ void SyntheVornEdit::OpenCloseFenetreMIDI(int ouvre, int index) {
   if (!frame_) return;
   indexMidiEdite_ = index;
   if (ouvre) {
-    // Opened to learn a control's parameter: the face names that parameter.
+    // Opened to learn a control's parameter: the face names that parameter,
+    // and every field shows its controllers and the maps' channels, not those
+    // of the parameter shown before.
     MontreParametreMidi(index);
     panneaux_[kMidi].drapeau = 1;
     MontreModal(kMidi);
+    if (interfaceEffet_) {
+      RafraichitMidi(false);
+      for (int t : {507, 511}) MiseAjourComposantGraphique(t, interfaceEffet_->getParameter(t));
+    }
   } else if (panneaux_[kMidi].montre) {
     panneaux_[kMidi].drapeau = 0;
     CacheModal(kMidi);
