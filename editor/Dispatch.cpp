@@ -457,6 +457,9 @@ void SyntheVornEdit::PickMenuPrincipal(int tag, int entree) {
       }
       return;
     case 386:
+      // Whatever the entry does, the face goes on naming the current pattern,
+      // not the command picked (a dialog it opens may be left without a word).
+      CheckMenuSequencer();
       switch (carteSequencer_.action(entree)) {
         case kEntreeSauve:
           ie->setParameterAutomated(404, 0.f);

@@ -14,6 +14,7 @@
 #include "gui/Choix.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/DrawContext.h"
+#include "presets/GestionPreset.h"
 #include "tests/editor/BancEditeur.h"
 #include "tests/editor/BancNavigateur.h"
 #include "tests/editor/BibliothequeLongue.h"
@@ -104,6 +105,44 @@ TEST_F(BancFaces, TheMidiParameterFaceNamesThePickedParameter) {
   EXPECT_EQ(SansBlancs(TexteFace(b->frame, menu)), SansBlancs(assigne->texteCompose()));
 }
 
+// Opened from a control (Control+Super click), the MIDI settings panel shows
+// that control's parameter whole: its controller in each of the three maps and
+// each map's channel, from the first opening on, and never what the parameter
+// shown before left in a field.
+TEST_F(BancFaces, TheMidiPanelOpenedFromAControlShowsThatControlsFields) {
+  CSyntheVorn& c = b->coeur;
+  constexpr int kCartes[3] = {-1, 0, 7};
+  const struct {
+    int tag;
+    int controleurs[3];  // first, second and third map
+    const char* textes[3];
+  } boutons[] = {{7, {21, 71, 90}, {"21", "71", "90"}},  // Filter Res.
+                 {6, {22, -1, -1}, {"22", "None", "None"}},
+                 {7, {21, 71, 90}, {"21", "71", "90"}}};
+  for (const auto& k : boutons)
+    for (int m = 0; m < 3; ++m) c.SetControlMidi(c.getIndexMidi(k.tag), k.controleurs[m], kCartes[m]);
+  c.SetControlChannelMidi(3, 0);
+  c.SetControlChannelMidi(9, 7);
+  auto champ = [&](int tag) -> std::string {
+    auto* t = BancNavigateur::Trouve<CEditTexte>(b->Panneau(SyntheVornEdit::kMidi), tag);
+    return t ? t->getText() : "no field";
+  };
+  for (const auto& k : boutons) {
+    SCOPED_TRACE(k.tag);
+    b->coeur.IndiqueBoutons(kControl | kApple, k.tag);
+    b->coeur.IndiqueBoutons(0, k.tag);
+    b->edit->idle();
+    ASSERT_EQ(b->edit->panneau(SyntheVornEdit::kMidi).montre, 1);
+    EXPECT_EQ(champ(504), k.textes[0]);
+    EXPECT_EQ(champ(508), k.textes[1]);
+    EXPECT_EQ(champ(512), k.textes[2]);
+    EXPECT_EQ(champ(507), "3");
+    EXPECT_EQ(champ(511), "9");
+    b->edit->OpenCloseFenetreMIDI(0, 0);
+  }
+  c.DeAllocationControlMIDI();
+}
+
 // FIND lists the program library by group; a pick loads a preset's layers into
 // a keyboard, and the face then names the group picked from, through the
 // rebuilds that every program change (the A/B switch among them) sets off.
@@ -134,6 +173,51 @@ TEST_F(BancFaces, TheFindFaceNamesTheGroupPickedFromThroughProgramChanges) {
   b->edit->MiseAJourMenuLookForPatch();
   b->edit->idle();
   EXPECT_EQ(TexteFace(b->frame, find), " Bass");
+}
+
+// A command picked in the pattern menu (a delete given up with BACK, Save as
+// or View with the browser closed unsaved) leaves the face naming the current
+// pattern, as a delete given up leaves the group menu's face on its group.
+TEST_F(BancFaces, ACommandLeavesThePatternAndGroupFacesOnTheCurrentItem) {
+  // The user pattern in place: its Save and Delete are offered.
+  CChoix* motifs = b->edit->menuSequencer();
+  b->coeur.ChangeNomPreset(24, "Pat Three");
+  ASSERT_EQ(b->coeur.NouveauPreset(24, 0), CGestionPreset::kSauveOk);
+  for (int i = 0; i < 3; ++i) b->edit->idle();
+  ASSERT_EQ(SansBlancs(TexteFace(b->frame, motifs)), "Pat Three") << b->edit->DumpMenus(386);
+  // Picks the entry of `m` whose title starts with `debut`, then closes what it opened.
+  auto commande = [&](CChoix* m, const std::string& debut) {
+    int k = -1;
+    for (int i = 0; i < m->getNbEntries() && k < 0; ++i)
+      if (std::string(m->getEntry(i)->getTitle()).rfind(debut, 0) == 0) k = i;
+    ASSERT_GE(k, 0) << debut << "\n" << b->edit->DumpMenus(m->getTag());
+    ASSERT_TRUE(m->getEntry(k)->isEnabled()) << debut << "\n" << b->edit->DumpMenus(m->getTag());
+    m->choisit(m, k);
+    b->edit->idle();
+    for (SyntheVornEdit::Panneau p :
+         {SyntheVornEdit::kConfirmationDeletePreset, SyntheVornEdit::kConfirmationDeleteBank})
+      if (b->edit->panneau(p).montre)
+        b->Pousse(BancNavigateur::Trouve<CControl>(b->Panneau(p), 471));  // BACK
+    if (b->edit->IsFenetrePresetOuverte())
+      b->Pousse(BancNavigateur::Trouve<CControl>(b->Panneau(SyntheVornEdit::kViewPreset), 409));  // Close
+    for (int i = 0; i < 3; ++i) b->edit->idle();
+  };
+  const struct {
+    CChoix* menu;
+    const char* commande;
+  } cas[] = {{motifs, "Delete : "},
+             {motifs, "Save as ..."},
+             {motifs, " View Preset"},
+             {b->edit->menuGroupe(), "Delete : "}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(std::to_string(k.menu->getTag()) + " " + k.commande);
+    const std::string avant = TexteFace(b->frame, k.menu);
+    ASSERT_FALSE(SansBlancs(avant).empty());
+    commande(k.menu, k.commande);
+    EXPECT_EQ(b->edit->IsFenetrePresetOuverte(), 0);
+    EXPECT_EQ(TexteFace(b->frame, k.menu), avant);
+  }
+  EXPECT_EQ(SansBlancs(TexteFace(b->frame, motifs)), "Pat Three");
 }
 
 // A sort picked from a preset menu's sort sub-menu is a command: the menu's
