@@ -131,6 +131,14 @@ float ValeurModeleHote(int index, double normalise) {
   return static_cast<float>(Rang(*d, normalise));
 }
 
+double ValeurEditionHote(int index, float valeur) {
+  const stParametreHote* d = DescriptionHote(index);
+  if (d == nullptr || d->genre != G::Partage) return valeur;
+  const float v = valeur > 0.0f ? (valeur < 1.0f ? valeur : 1.0f) : 0.0f;
+  const int pas = static_cast<int>(kPasPartage * v + 0.5f);
+  return static_cast<double>(static_cast<float>(pas) / kPasPartage);
+}
+
 void TexteHote(CSyntheVorn& coeur, int index, double normalise, char* texte, size_t taille) {
   if (taille == 0) return;
   texte[0] = '\0';

@@ -58,6 +58,13 @@ void UnitesHote(CSyntheVorn& coeur, int index, char* texte, size_t taille);
 double NormaliseHote(int index, float valeur);
 float ValeurModeleHote(int index, double normalise);
 
+// The host value of an edit the editor makes: the value the model keeps of
+// it. The split point is kept as its step (n / 49, computed as the model
+// computes it), so a drag tells the host the step the processor plays; any
+// other value goes to the host as the editor sends it (a switch's position
+// value among them).
+double ValeurEditionHote(int index, float valeur);
+
 // The text of a host value; never empty.
 void TexteHote(CSyntheVorn& coeur, int index, double normalise, char* texte, size_t taille);
 // A typed text back to a host value: false when the text says nothing this

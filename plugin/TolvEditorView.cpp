@@ -7,6 +7,7 @@
 #include "editor/SyntheVornEdit.h"
 #include "platform/RelaisCompte.h"
 #include "plugin/MessagesTolv.h"
+#include "plugin/ParametresHote.h"
 #include "plugin/TolvController.h"
 
 namespace tolv::vst {
@@ -216,12 +217,14 @@ void TolvEditorView::setParameterAutomated(int index, float valeur) {
   coeur->SetOrigineGUI(1);
   const auto id = static_cast<ParamID>(index);
   if (index <= 127) {
-    controleur_->setParamNormalized(id, valeur);
+    // The host holds what the processor keeps of the edit (the split point's step).
+    const double hote = ValeurEditionHote(index, valeur);
+    controleur_->setParamNormalized(id, hote);
     // A host records an edit only inside a gesture: one that came without
     // its own (a click, a key, a menu pick) gets a whole one.
     const bool seul = geste_ != index;
     if (seul) controleur_->beginEdit(id);
-    controleur_->performEdit(id, valeur);
+    controleur_->performEdit(id, hote);
     if (seul) controleur_->endEdit(id);
   } else {
     controleur_->performEdit(id, valeur);  // to the processor as "UpdateParameter"

@@ -551,6 +551,45 @@ TEST_F(EditeurCoeur, PresetStepButtonsEndWhereTheProcessorIs) {
   }
 }
 
+// A drag of the split fader, as the fader reports it to the editor view: each
+// value the host hears is the step the processor keeps of it (n / 49, rounded
+// as the processor rounds it, halfway values included), and once the drag
+// ends every value the host holds is the processor's.
+TEST_F(EditeurCoeur, ASplitDragTellsTheHostTheStepTheProcessorKeeps) {
+  constexpr ParamID kPartage = 120;
+  auto* v = static_cast<TolvEditorView*>(controleur->createView(ViewType::kEditor));
+  // The processor's split point, in the state it hands the host.
+  auto partageProcesseur = [&] {
+    ZoneChunk_2_0 zone;
+    std::memcpy(&zone, i->EtatProcesseur().data(), sizeof zone);
+    return LitFlottant(zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1], kPosModeSplitPoint);
+  };
+  const struct {
+    float fader;
+    int pas;
+  } cas[] = {{0.69419670f, 34}, {0.28941f, 14},   {0.0f, 0},         {1.0f, 49}, {0.004f, 0},
+             {0.996f, 49},      {34.5f / 49, 35}, {14.49f / 49, 14}, {0.51f, 25}};
+  i->Gestionnaire().Vide();
+  v->controlBeginEditVST(static_cast<int>(kPartage));
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.fader);
+    v->setParameterAutomated(static_cast<int>(kPartage), k.fader);
+    Rend(512);
+    const float tenu = partageProcesseur();
+    EXPECT_EQ(tenu, static_cast<float>(k.pas) / 49.0f);
+    double entendu = -1.0;
+    for (const hote::stEdition& e : i->Gestionnaire().Editions())
+      if (e.id == kPartage && e.genre == hote::stEdition::kValeur) entendu = e.valeur;
+    EXPECT_EQ(entendu, static_cast<double>(tenu));
+    EXPECT_EQ(controleur->getParamNormalized(kPartage), static_cast<double>(tenu));
+  }
+  v->controlEndEditVST(static_cast<int>(kPartage));
+  Attend();
+  EXPECT_EQ(controleur->getParamNormalized(kPartage), static_cast<double>(partageProcesseur()));
+  EXPECT_EQ(Ecarts(), "");
+  v->release();
+}
+
 // A group deleted in the editor: the library moves to its first program, which
 // reaches the processor as every program load does, so that every value the
 // host holds is the processor's, the split point included: the processor holds
