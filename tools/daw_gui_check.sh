@@ -734,6 +734,164 @@ verifie_apprentissage_reouvert() {
 }
 verifie_apprentissage_reouvert || echecs=$((echecs + 1))
 
+# ---- What the editor shows is what is there: the MIDI panel, the split
+# fader and the pattern menu. Its own Ardour run in live mode; output in
+# build/daw-gui-check/panel-split-pattern/.
+# 1. The MIDI panel opened from the resonance knob (7) by a Control+Super
+#    click: its second controller field (508) reads None, and 71 typed in it
+#    reads 71. Opened then from the cutoff knob (6), the field reads None, and
+#    from the resonance again 71: each knob's own rows, not the last ones shown.
+# 2. SPLIT (118) switched on and the split fader (120) dragged across: the
+#    split point Ardour saves moves, and all 128 values it saves are the
+#    processor's (the state saved beside them, read by tolv_hote params).
+# 3. The pattern saved as "Pat Three" with the pattern menu's "Save as ..."
+#    (the browser's name field, then its Save as), then the menu's
+#    "Delete : Pat Three" given up with BACK, and "Save as ..." given up by
+#    closing the browser: after each the menu's face is as before, naming the
+#    pattern.
+verifie_panneau_partage_motif() {
+  local sp=$sortie/panel-split-pattern pid r=0 bilan rx ry cx cy fx fy fw fh mx my kx ky sx sy
+  local px py pw ph gx gy mw mh nx ny ex ey bx by ox oy
+  read -r rx ry < <(awk '$1==7 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r cx cy < <(awk '$1==6 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r fx fy fw fh < <(awk '$1==508 && $4=="midi" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+  read -r kx ky < <(place 468 midi)
+  read -r sx sy < <(place 118 prog)
+  read -r px py pw ph < <(awk '$1==120 && $4=="split-fader" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+  read -r gx gy mw mh < <(awk '$1==386 && $4=="main" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+  read -r nx ny < <(place 430 browser)
+  read -r ex ey < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
+  read -r bx by < <(place 409 browser)
+  read -r ox oy < <(place 471 delete-preset)
+  if [ -z "${ry:-}" ] || [ -z "${cy:-}" ] || [ -z "${fh:-}" ] || [ -z "${ky:-}" ] || [ -z "${sy:-}" ] ||
+    [ -z "${ph:-}" ] || [ -z "${mh:-}" ] || [ -z "${ny:-}" ] || [ -z "${ey:-}" ] || [ -z "${by:-}" ] ||
+    [ -z "${oy:-}" ]; then
+    echo "FAIL - no knobs 6 and 7, MIDI panel field or close, SPLIT switch, split fader, pattern menu, browser or BACK in the layout"
+    return 1
+  fi
+  mx=$((gx + mw / 2)) my=$((gy + mh / 2))
+  ouvre_pour "$sp" "the MIDI panel, split and pattern check" || return 1
+  (
+    pilote "$sp"
+    v() { if [ "$1" = 1 ]; then echo "ok - $2"; else echo "FAIL - $2"; fi; }
+    meme() { [ "$(compare -metric AE "$SHOTS/$1.png" "$SHOTS/$2.png" null: 2>&1)" = 0 ] && echo 1; }
+    autre() { [ -z "$(meme "$1" "$2")" ] && echo 1; }
+    # The shot NAME, and the area WxH+X+Y of it as NAME-PART.
+    zone() {  # NAME, PART, W, H, X, Y
+      convert "$SHOTS/$1.png" -crop "${3}x${4}+${5}+${6}" +repage "png:$SHOTS/$1-$2.png"
+    }
+    midi() {  # X, Y, NAME: the MIDI panel opened from the knob at X,Y; its second controller field as NAME-cc2
+      refresh
+      xdo mousemove $((EX + $1)) $((EY + $2)); sleep 0.3
+      xdo keydown ctrl super; sleep 0.2; xdo click 1; sleep 0.2; xdo keyup ctrl super; sleep 1
+      park
+      shot "$3" >/dev/null
+      zone "$3" cc2 "$fw" "$fh" "$fx" "$fy"
+    }
+    face() {  # NAME: the pattern menu's face as NAME-face
+      park
+      shot "$1" >/dev/null
+      zone "$1" face "$mw" "$mh" "$gx" "$gy"
+    }
+    midi "$rx" "$ry" res-1
+    clk $((fx + fw / 2)) $((fy + fh / 2))
+    ky End $(printf 'BackSpace %.0s' $(seq 1 8))
+    typ 71
+    ky Return
+    sleep 0.5
+    park
+    shot res-typed >/dev/null
+    zone res-typed cc2 "$fw" "$fh" "$fx" "$fy"
+    v "$(autre res-1-cc2 res-typed-cc2)" "the resonance's second controller field took 71 (res-typed.png)"
+    clk "$kx" "$ky"
+    midi "$cx" "$cy" cutoff
+    v "$(meme res-1-cc2 cutoff-cc2)" \
+      "opened from the cutoff knob, the MIDI panel's second controller reads the cutoff's None, not 71 (cutoff.png)"
+    clk "$kx" "$ky"
+    midi "$rx" "$ry" res-2
+    v "$(meme res-typed-cc2 res-2-cc2)" \
+      "opened from the resonance knob again, the second controller reads its 71 (res-2.png)"
+    clk "$kx" "$ky"
+
+    clk "$sx" "$sy"
+    sleep 1
+    save avant-partage
+    refresh
+    xdo mousemove $((EX + px + pw / 4)) $((EY + py + ph / 2)); sleep 0.3
+    xdo mousedown 1; sleep 0.2
+    for d in $(seq 8 8 $((pw / 2))); do xdo mousemove $((EX + px + pw / 4 + d)) $((EY + py + ph / 2)); sleep 0.03; done
+    sleep 0.3
+    xdo mouseup 1; sleep 1
+    park
+    shot partage >/dev/null
+    save partage
+    a=$(awk -F'\t' '$1=="SplitPoint" {print $2}' "$LOUT/params-avant-partage.txt")
+    b=$(awk -F'\t' '$1=="SplitPoint" {print $2}' "$LOUT/params-partage.txt")
+    v "$([ -n "$b" ] && [ "$a" != "$b" ] && echo 1)" "the split drag moved the split point Ardour saved ($a -> $b; partage.png)"
+
+    # The menu ends with "Save : NAME", "Save as ...", "Delete : NAME", "Import
+    # Sequence", " View Preset" and "Sort by :", separators passed over; the
+    # pattern the instrument starts with, "- Init -", is a user one, so Save
+    # and Delete are offered: Up five times from the end is Save as, four
+    # times Delete.
+    clk "$mx" "$my"
+    shot menu-motifs >/dev/null
+    ky Up Up Up Up Up Return
+    sleep 1
+    clk "$nx" "$ny"
+    ky End $(printf 'BackSpace %.0s' $(seq 1 64))
+    typ "Pat Three"
+    ky Return
+    clk "$ex" "$ey"
+    sleep 1
+    clk "$bx" "$by"
+    sleep 1
+    face sauve
+    clk "$mx" "$my"
+    ky Up Up Up Up Return
+    sleep 1
+    park
+    shot effacement >/dev/null
+    clk "$ox" "$oy"
+    sleep 0.5
+    face retour
+    v "$(meme sauve-face retour-face)" \
+      "after Delete : Pat Three given up with BACK, the pattern menu's face is as before (sauve.png, retour.png)"
+    clk "$mx" "$my"
+    ky Up Up Up Up Up Return
+    sleep 1
+    park
+    shot sauver-sous >/dev/null
+    clk "$bx" "$by"
+    sleep 1
+    face ferme
+    v "$(meme sauve-face ferme-face)" \
+      "after Save as ... given up by closing the browser, the pattern menu's face is as before (ferme.png)"
+    echo "PID_=$PID_"
+  ) >"$sp/drive.txt" 2>&1
+  touch "$sp/QUIT"
+  wait "$pid"
+  grep -E '^(ok|FAIL) - ' "$sp/drive.txt"
+  grep -q '^FAIL - ' "$sp/drive.txt" && r=1
+  [ "$(grep -c '^ok - ' "$sp/drive.txt")" -eq 6 ] || { echo "FAIL - a step of the MIDI panel, split and pattern check did not run (see $sp/drive.txt)"; r=1; }
+  pid=$(sed -n 's/^PID_=//p' "$sp/drive.txt")
+  mkdir -p "$sp/partage"
+  if [ -z "$pid" ] || [ ! -f "$sp/session-partage.ardour" ] ||
+    ! bilan=$(valeurs_sauvees "$pid" "$sp/session-partage.ardour" "$sp/partage"); then
+    echo "FAIL - after the split drag: no session or no state of the instrument saved (see $sp/drive.txt)"
+    r=1
+  elif [ "${bilan%% *}" -ge 128 ] && [ "$(echo "$bilan" | cut -d' ' -f2)" = 0 ]; then
+    echo "ok - after the split drag: all ${bilan%% *} values Ardour saved are the processor's ($sp/partage)"
+  else
+    echo "FAIL - after the split drag: Ardour's saved values are not the processor's (compared, differing, id:saved/processor): $bilan"
+    r=1
+  fi
+  verifie "Ardour quit cleanly after the MIDI panel, split and pattern check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$sp/run.txt" "Ardour did not quit cleanly after the MIDI panel, split and pattern check (see $sp/run.txt)" || r=1
+  return "$r"
+}
+verifie_panneau_partage_motif || echecs=$((echecs + 1))
+
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"
   exit 1
