@@ -873,7 +873,8 @@ verifie_panneau_partage_motif() {
   wait "$pid"
   grep -E '^(ok|FAIL) - ' "$sp/drive.txt"
   grep -q '^FAIL - ' "$sp/drive.txt" && r=1
-  [ "$(grep -c '^ok - ' "$sp/drive.txt")" -eq 6 ] || { echo "FAIL - a step of the MIDI panel, split and pattern check did not run (see $sp/drive.txt)"; r=1; }
+  [ "$(grep -cE '^(ok|FAIL) - ' "$sp/drive.txt")" -eq 6 ] ||
+    { echo "FAIL - a step of the MIDI panel, split and pattern check did not run (see $sp/drive.txt)"; r=1; }
   pid=$(sed -n 's/^PID_=//p' "$sp/drive.txt")
   mkdir -p "$sp/partage"
   if [ -z "$pid" ] || [ ! -f "$sp/session-partage.ardour" ] ||
