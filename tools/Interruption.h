@@ -72,12 +72,13 @@ inline void RetireArbre(int parent, const char* nom, int profondeur) {
   if (profondeur > 32) return;
   const int fd = ::openat(parent, nom, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
+    // An entry as the system call writes it (linux_dirent64): the name
+    // follows the type, 19 bytes in, ended by a NUL.
     struct stEntree {
       unsigned long long inode;
       long long suivante;
       unsigned short longueur;
       unsigned char type;
-      char nom[1];
     };
     alignas(8) char tampon[4096];
     // Read again from the start while a pass removes something: a folder
@@ -88,11 +89,15 @@ inline void RetireArbre(int parent, const char* nom, int profondeur) {
       for (long n; (n = ::syscall(SYS_getdents64, fd, tampon, sizeof tampon)) > 0;)
         for (long k = 0; k < n;) {
           const stEntree* d = reinterpret_cast<const stEntree*>(tampon + k);
+          const char* entree = tampon + k + 19;
           k += d->longueur;
-          if (d->nom[0] == '.' && (d->nom[1] == '\0' || (d->nom[1] == '.' && d->nom[2] == '\0'))) continue;
-          if (::unlinkat(fd, d->nom, 0) != 0 && (errno == EISDIR || errno == EPERM))
-            RetireArbre(fd, d->nom, profondeur + 1);
-          retire = true;
+          if (entree[0] == '.' && (entree[1] == '\0' || (entree[1] == '.' && entree[2] == '\0'))) continue;
+          if (::unlinkat(fd, entree, 0) == 0) {
+            retire = true;
+          } else if (errno == EISDIR || errno == EPERM) {
+            RetireArbre(fd, entree, profondeur + 1);
+            if (::faccessat(fd, entree, F_OK, AT_SYMLINK_NOFOLLOW) != 0) retire = true;
+          }
         }
     }
     ::close(fd);

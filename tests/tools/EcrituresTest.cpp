@@ -101,7 +101,8 @@ TEST(Ecritures, ANameThatCannotTakeItsFileIsRefusedFirst) {
     tolv::outils::CEcritures ecritures(ligne);
     testing::internal::CaptureStderr();
     EXPECT_EQ(ecritures.Controle({d + "a.png", d + long_, d + c.nom}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "outil: cannot write " + d + c.nom + ": " + c.message + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "outil: cannot write " + d + c.nom + ": " + c.message + "\n");
     errno = 0;
     EXPECT_EQ(ecritures.Chemin(d + c.nom), "");
     EXPECT_NE(errno, 0);
@@ -128,8 +129,15 @@ TEST(Ecritures, AnInterruptionSaysWhetherTheFilesWereWritten) {
     std::string message;
     std::vector<std::string> contenu;
   } cas[] = {
-      {SIGINT, true, 130, "outil: interrupted (SIGINT) after its output was written whole\n", {"a.txt", "erreurs"}},
-      {SIGTERM, true, 143, "outil: interrupted (SIGTERM) after its output was written whole\n",
+      {SIGINT,
+       true,
+       130,
+       "outil: interrupted (SIGINT) after its output was written whole\n",
+       {"a.txt", "erreurs"}},
+      {SIGTERM,
+       true,
+       143,
+       "outil: interrupted (SIGTERM) after its output was written whole\n",
        {"a.txt", "erreurs"}},
       {SIGINT, false, 130, "outil: interrupted (SIGINT)\n", {"erreurs"}},
   };
