@@ -3,7 +3,13 @@
 // name beside it (".name.XXXXXX"), and the temporaries take their places
 // only once every one is written (Termine), so that a write cut short (a full
 // disk, a file-size limit, SIGINT) leaves the files that were there as they
-// were and no part of a new one. A device or a pipe (/dev/null, /dev/full) is
+// were and no part of a new one. Every final name is checked before anything
+// is written (Controle, and Chemin for each): its length within the folder's
+// limit, the folder writable, no folder in the way. The set then takes its
+// place all or nothing: each file it replaces is first kept aside under a
+// side name (a hard link), and a rename that still fails puts every file
+// already replaced back (and removes the new ones), so that the folder holds
+// the old set or the new one. A device or a pipe (/dev/null, /dev/full) is
 // written itself. An output folder is made (parents included) when missing
 // and must take files before anything is drawn; the first write that fails
 // ends the run, named with its reason, after removing every temporary and
@@ -19,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,8 +94,10 @@ class CEcritures {
       if (p == p.parent_path()) break;
     }
     for (const std::string& d : manquants) {
+      const interruption::CBloque bloque;  // counted before any signal can see it made
       if (fs::create_directory(d, ec)) {
         dossiers_.push_back(d);
+        AjouteDossier(d, false);
       } else if (ec) {
         RetireTout();
         return Refus("cannot make the output folder '" + dossier + "': " + ec.message());
@@ -106,16 +115,15 @@ class CEcritures {
   // link names), or `cible` itself for a device or a pipe. Empty when no
   // temporary can be made, errno telling why.
   std::string Chemin(const std::string& cible) {
-    std::string reelle = cible;
+    const std::string reelle = Reelle(cible);
     struct stat s {};
-    if (::lstat(cible.c_str(), &s) == 0 && S_ISLNK(s.st_mode)) {
-      char absolu[PATH_MAX];
-      if (::realpath(cible.c_str(), absolu) != nullptr) reelle = absolu;
-    }
     const bool existe = ::stat(reelle.c_str(), &s) == 0;
-    if (existe && !S_ISREG(s.st_mode)) return cible;
-    // A file the user may not write stays as it is, as it would for a write in place.
-    if (existe && ::access(reelle.c_str(), W_OK) != 0) return {};
+    if (existe && !S_ISREG(s.st_mode) && !S_ISDIR(s.st_mode)) return cible;
+    const int refus = ControleCible(cible);
+    if (refus != 0) {
+      errno = refus;
+      return {};
+    }
     // The file keeps its mode; a new one gets the mode a plain write would give it.
     mode_t mode = 0;
     if (existe) {
@@ -127,8 +135,8 @@ class CEcritures {
     }
     const size_t barre = reelle.find_last_of('/');
     const std::string nom = barre == std::string::npos ? reelle : reelle.substr(barre + 1);
-    std::string temporaire =
-        reelle.substr(0, barre == std::string::npos ? 0 : barre + 1) + "." + nom.substr(0, 200) + ".XXXXXX";
+    std::string temporaire = reelle.substr(0, barre == std::string::npos ? 0 : barre + 1) + "." +
+                             nom.substr(0, Coupe(reelle)) + ".XXXXXX";
     const interruption::CBloque bloque;  // counted before any signal can see it made
     const int fd = ::mkstemp(temporaire.data());
     if (fd < 0) return {};
@@ -137,6 +145,17 @@ class CEcritures {
     AjouteTemporaire(temporaire);
     fichiers_.push_back({reelle, temporaire});
     return temporaire;
+  }
+
+  // Checks the final names of the set before anything is written: -1 to go
+  // on, otherwise 1, the first name that cannot take its file named with the
+  // reason (and the folders this run made removed).
+  int Controle(const std::vector<std::string>& cibles) {
+    for (const std::string& cible : cibles) {
+      const int refus = ControleCible(cible);
+      if (refus != 0) return Echec(cible, refus);
+    }
+    return -1;
   }
 
   // A write that failed (`erreur` its errno, 0 when unknown): the failure is
@@ -148,23 +167,54 @@ class CEcritures {
     return 1;
   }
 
-  // Every file written takes its place: -1 to go on, otherwise 1, named.
+  // Every file written takes its place, all or nothing: -1 to go on,
+  // otherwise 1, named, with the files that were there as they were. From
+  // here on an interruption says that the files are written.
   int Termine() {
-    while (!fichiers_.empty()) {
-      const stFichier f = fichiers_.front();
-      int erreur = 0;
-      {
-        const interruption::CBloque bloque;
-        if (::rename(f.temporaire.c_str(), f.cible.c_str()) != 0) erreur = errno;
-        RetireTemporaire(f.temporaire);
+    const interruption::CBloque bloque;  // the set is put in place whole, or not at all
+    // First every file to be replaced is kept aside, under a side name.
+    std::vector<stCote> cotes(fichiers_.size());
+    // Puts back the files kept aside from `debut` on, before any was replaced.
+    auto rends = [&](size_t debut) {
+      for (size_t j = debut; j < cotes.size(); ++j) {
+        if (cotes[j].deplace)
+          ::rename(cotes[j].chemin.c_str(), fichiers_[j].cible.c_str());
+        else if (!cotes[j].chemin.empty())
+          ::unlink(cotes[j].chemin.c_str());
       }
-      fichiers_.erase(fichiers_.begin());
+    };
+    for (size_t k = 0; k < fichiers_.size(); ++k) {
+      const int erreur = MetDeCote(fichiers_[k].cible, cotes[k]);
       if (erreur != 0) {
-        ::unlink(f.temporaire.c_str());
-        return Echec(f.cible, erreur);
+        cotes.resize(k);
+        rends(0);
+        return Echec(fichiers_[k].cible, erreur);
       }
     }
+    // Then the new files take their places; one that cannot puts the old set back.
+    for (size_t k = 0; k < fichiers_.size(); ++k) {
+      const stFichier f = fichiers_[k];
+      if (::rename(f.temporaire.c_str(), f.cible.c_str()) == 0) continue;
+      const int erreur = errno;
+      for (size_t j = k; j-- > 0;) {
+        if (!cotes[j].chemin.empty())
+          ::rename(cotes[j].chemin.c_str(), fichiers_[j].cible.c_str());
+        else
+          ::unlink(fichiers_[j].cible.c_str());
+        RetireTemporaire(fichiers_[j].temporaire);
+      }
+      rends(k);
+      fichiers_.erase(fichiers_.begin(), fichiers_.begin() + static_cast<long>(k));
+      return Echec(f.cible, erreur);
+    }
+    for (size_t k = 0; k < fichiers_.size(); ++k) {
+      if (!cotes[k].chemin.empty()) ::unlink(cotes[k].chemin.c_str());
+      RetireTemporaire(fichiers_[k].temporaire);
+    }
+    fichiers_.clear();
+    for (const std::string& d : dossiers_) RetireDossier(d);
     dossiers_.clear();
+    Ecrits(ligne_.Outil());
     return -1;
   }
 
@@ -175,6 +225,81 @@ class CEcritures {
   struct stFichier {
     std::string cible, temporaire;
   };
+  // Where a file to be replaced is kept: a hard link, or the file itself
+  // (`deplace`) where the file system has no links; empty for no file.
+  struct stCote {
+    std::string chemin;
+    bool deplace = false;
+  };
+
+  // The file a path names: the one a link points to.
+  static std::string Reelle(const std::string& cible) {
+    struct stat s {};
+    if (::lstat(cible.c_str(), &s) == 0 && S_ISLNK(s.st_mode)) {
+      char absolu[PATH_MAX];
+      if (::realpath(cible.c_str(), absolu) != nullptr) return absolu;
+    }
+    return cible;
+  }
+
+  static std::string DossierDe(const std::string& chemin) {
+    const size_t barre = chemin.find_last_of('/');
+    return barre == std::string::npos ? "." : (barre == 0 ? "/" : chemin.substr(0, barre));
+  }
+
+  // How much of the name a temporary or a side name beside `reelle` keeps:
+  // room for "." and ".XXXXXX" within the folder's limit.
+  static size_t Coupe(const std::string& reelle) {
+    const long limite = ::pathconf(DossierDe(reelle).c_str(), _PC_NAME_MAX);
+    return limite > 16 ? std::min<size_t>(200, static_cast<size_t>(limite) - 8) : 8;
+  }
+
+  // Whether `cible` can take its file: 0, or the errno of the reason. A
+  // device or a pipe is written itself; a file is replaced by a rename,
+  // which needs a name within the folder's limit, a folder that takes files
+  // and no folder in the way; a file the user may not write stays as it is,
+  // as it would for a write in place.
+  static int ControleCible(const std::string& cible) {
+    const std::string reelle = Reelle(cible);
+    struct stat s {};
+    const bool existe = ::stat(reelle.c_str(), &s) == 0;
+    if (existe && S_ISDIR(s.st_mode)) return EISDIR;
+    if (existe && !S_ISREG(s.st_mode)) return 0;
+    if (existe && ::access(reelle.c_str(), W_OK) != 0) return errno;
+    const std::string dossier = DossierDe(reelle);
+    const std::string nom = reelle.substr(reelle.find_last_of('/') + 1);
+    errno = 0;
+    const long limite = ::pathconf(dossier.c_str(), _PC_NAME_MAX);
+    if (limite < 0 && errno != 0) return errno;
+    if (limite > 0 && nom.size() > static_cast<size_t>(limite)) return ENAMETOOLONG;
+    if (::access(dossier.c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
+  }
+
+  // Keeps the file at `cible`, if there is one, aside under a side name
+  // beside it: 0, or the errno of the failure.
+  static int MetDeCote(const std::string& cible, stCote& cote) {
+    cote = {};
+    struct stat s {};
+    if (::lstat(cible.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return 0;
+    const size_t barre = cible.find_last_of('/');
+    const std::string nom = barre == std::string::npos ? cible : cible.substr(barre + 1);
+    std::string chemin = cible.substr(0, barre == std::string::npos ? 0 : barre + 1) + "." +
+                         nom.substr(0, Coupe(cible)) + ".XXXXXX";
+    const int fd = ::mkstemp(chemin.data());
+    if (fd < 0) return errno;
+    ::close(fd);
+    ::unlink(chemin.c_str());
+    if (::link(cible.c_str(), chemin.c_str()) == 0) {
+      cote.chemin = chemin;
+      return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+    if (::rename(cible.c_str(), chemin.c_str()) != 0) return errno;
+    cote.chemin = chemin;
+    cote.deplace = true;
+    return 0;
+  }
 
   int Refus(const std::string& message) const {
     std::fprintf(stderr, "%s: %s\n", ligne_.Outil(), message.c_str());
@@ -189,7 +314,11 @@ class CEcritures {
     }
     fichiers_.clear();
     // Innermost first; a folder that holds something else stays.
-    for (auto d = dossiers_.rbegin(); d != dossiers_.rend(); ++d) ::rmdir(d->c_str());
+    for (auto d = dossiers_.rbegin(); d != dossiers_.rend(); ++d) {
+      const interruption::CBloque bloque;
+      ::rmdir(d->c_str());
+      RetireDossier(*d);
+    }
     dossiers_.clear();
   }
 

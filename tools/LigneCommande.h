@@ -15,7 +15,10 @@
 // - standard output is checked when the tool ends (tools/SortieStandard.h):
 //   "<tool>: cannot write standard output: <reason>", code 1;
 // - a tool that writes a set of files into a folder (tools/Ecritures.h) stops
-//   at the first that fails and removes what it wrote.
+//   at the first that fails and removes what it wrote;
+// - a run that does not fit in memory (an allocation that fails anywhere,
+//   the engine's or the editor's included) is told, "<tool>: ... does not fit
+//   in memory", ends with 1 and leaves nothing (GardeMemoire).
 // An argument reads as an option when a dash is followed by a letter or a dash
 // ("-5" and "-0.5" are numbers, "-" alone is a file name).
 
@@ -27,8 +30,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <initializer_list>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tools/Interruption.h"
@@ -159,5 +165,28 @@ class CLigneCommande {
   timespec debut_{};
   std::vector<std::string> arguments_;
 };
+
+// Whether an exception says that memory ran out: an allocation that failed,
+// or a thread that could not start (its stack could not be mapped).
+inline bool ManqueDeMemoire(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return true;
+  const auto* systeme = dynamic_cast<const std::system_error*>(&e);
+  return systeme != nullptr && (systeme->code() == std::errc::resource_unavailable_try_again ||
+                                systeme->code() == std::errc::not_enough_memory);
+}
+
+// Runs a tool's work (its main, `travail`): memory that runs out anywhere in
+// it unwinds the work, which removes its temporaries and the folders it made
+// (tools/Ecritures.h), and is told; returns the work's code, or 1.
+template <typename F>
+int GardeMemoire(const char* outil, F&& travail) {
+  try {
+    return travail();
+  } catch (const std::exception& e) {
+    if (!ManqueDeMemoire(e)) throw;
+    std::fprintf(stderr, "%s: the run does not fit in memory\n", outil);
+    return 1;
+  }
+}
 
 }  // namespace tolv::outils

@@ -6,7 +6,8 @@
 // refused for a bad argument must leave the musician's files as they were: so
 // the module is asked in a child process whose home and user folders are a
 // temporary folder, removed once it has answered. A module that fails as it
-// starts (it aborts, it crashes) fails there, and is told. The folder goes and
+// starts (it aborts, it crashes) fails there, and is told; so is a start
+// that does not fit in memory (code 1). The folder goes and
 // the child ends whichever way the tool ends: SIGINT or SIGTERM while the
 // child runs kills it, and the tool ends once the folder is removed
 // (tools/Interruption.h); the child dies with the tool otherwise.
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -29,6 +31,7 @@
 #include "host/ModuleVst3.h"
 #include "host/ObjetsHote.h"
 #include "tools/Interruption.h"
+#include "tools/LigneCommande.h"
 
 namespace tolv::outils {
 
@@ -36,12 +39,25 @@ struct stSondeModule {
   bool charge = false;       // the module loaded and made an instance
   bool pasUnModule = false;  // the path holds no VST 3 module (CModuleVst3::PasUnModule)
   bool echec = false;        // the child failed as the module started (`erreur` says how)
+  bool memoire = false;      // the module's start did not fit in memory (`erreur` says so)
   std::string erreur;        // why it did not load or make an instance
   bool notes = false;        // the instance has an event input
   std::vector<Steinberg::Vst::ParamID> ids;
 };
 
 namespace sonde_module {
+
+// The child's pipe to its parent, for a start that does not fit in memory:
+// the child says so and ends, where the module's runtime might abort.
+inline int& TubeMemoire() {
+  static int tube = -1;
+  return tube;
+}
+inline void ManqueMemoire() {
+  if (::write(TubeMemoire(), "memory\n", 7) < 0) {
+  }
+  ::_exit(1);
+}
 
 // The child's side: loads the module, makes an instance and writes what it
 // found to `sortie`, one line each: "ok" or "module 0|1 <error>" or
@@ -105,9 +121,16 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
       dup2(fileno(rien), 1);
       dup2(fileno(rien), 2);
     }
+    sonde_module::TubeMemoire() = tube[1];
+    std::set_new_handler(sonde_module::ManqueMemoire);
     FILE* sortie = fdopen(tube[1], "w");
     if (sortie != nullptr) {
-      sonde_module::Reponds(bundle, sortie);
+      try {
+        sonde_module::Reponds(bundle, sortie);
+      } catch (const std::exception& e) {
+        if (!ManqueDeMemoire(e)) throw;
+        sonde_module::ManqueMemoire();
+      }
       std::fclose(sortie);
     }
     _exit(0);  // neither the parent's exit handlers nor the module's
@@ -136,6 +159,11 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
   fs::remove_all(dossier, e);
   Retiens(false);
   if (Recu() != 0) TermineInterrompu();
+  if (reponse.compare(0, 7, "memory\n") == 0) {
+    sonde.memoire = true;
+    sonde.erreur = "the plug-in's first start does not fit in memory";
+    return false;
+  }
   if (!fini || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0) {
     sonde.echec = fils > 0;
     sonde.erreur = fils < 0 ? "the plug-in could not be started in a child process"

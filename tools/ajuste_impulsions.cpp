@@ -109,7 +109,7 @@ const Objectif kObjectifs[kJeuxImpulsion] = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne("ajuste_impulsions", "usage: ajuste_impulsions [--mesure]\n");
   const int code = ligne.Controle(argc, argv, {{"--mesure", false}}, 0, 0);
   if (code >= 0) return code;
@@ -154,4 +154,8 @@ int main(int argc, char** argv) {
     Affiche(o.nom, Mesure(f));
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("ajuste_impulsions", [&] { return Principal(argc, argv); });
 }

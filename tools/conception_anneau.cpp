@@ -65,7 +65,7 @@ std::vector<double> Resout(std::vector<std::vector<double>> m, std::vector<doubl
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne("conception_anneau",
                                      "usage: conception_anneau [stop-band weight, 80 by default]\n");
   const int code = ligne.Controle(argc, argv, {}, 0, 1);
@@ -145,4 +145,8 @@ int main(int argc, char** argv) {
     std::printf("%s%.17g,%s", k % 3 == 0 ? "    " : " ",
                 h[static_cast<size_t>(k < kMoitie ? k : kTaps - 1 - k)], k % 3 == 2 ? "\n" : "");
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("conception_anneau", [&] { return Principal(argc, argv); });
 }

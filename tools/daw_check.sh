@@ -16,11 +16,14 @@ case "${1:-}" in
   -[a-zA-Z-]*) arguments_inconnue "$1";;
 esac
 (($# >= 1)) || arguments_manque "BUNDLE.vst3"
-bundle=$(realpath -m -- "$1")  # the rig matches Ardour's plug-in list by absolute path
+bundle=$(realpath -m -- "$1")
 [ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] ||
   arguments_refuse "bundle" "$1" "a built VST 3 bundle, X.vst3 holding Contents/x86_64-linux/X.so"
 shift
 cd "$(dirname "$0")/.."
+# The rig is handed the bundle relative to the clone, as its user would type
+# it: it makes the path absolute itself (so CI's run tries a relative path).
+bundle=$(realpath -m --relative-to=. -- "$bundle")
 rig=${TOLV_ARDOUR_RIG:-$PWD/tools/daw/render.sh}
 # The rig's options are checked before anything is installed.
 RIG_ARGS_ONLY=1 "$PWD/tools/daw/render.sh" --vst3 "$bundle" "$@"

@@ -10,7 +10,7 @@
 #include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne("liste_parametres", "usage: liste_parametres [out.txt]\n");
   const int code = ligne.Controle(argc, argv, {}, 0, 1);
   if (code >= 0) return code;
@@ -32,4 +32,8 @@ int main(int argc, char** argv) {
   const int erreur = errno;
   if (std::fclose(f) != 0 || !ecrit) return ecritures.Echec(chemin, ecrit ? errno : erreur);
   return ecritures.Termine() >= 0 ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("liste_parametres", [&] { return Principal(argc, argv); });
 }

@@ -10,13 +10,16 @@
 // and a copy at half size beside it (out-50.png). A folder that cannot be
 // made or written is named once; a file that cannot be written is named with
 // the reason, and the run removes what it wrote. Every file is written under
-// a temporary name beside it, and they take their places once all are written
-// (tools/Ecritures.h); a preview that would be one of the bitmaps is refused.
+// a temporary name beside it, and they take their places once all are written,
+// all or nothing (tools/Ecritures.h): a name that cannot take its file (too
+// long, a folder in the way) is named before anything is drawn. A preview
+// that would be one of the bitmaps is refused.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/PlacementPrincipal.h"
 #include "editor/TablesDescripteurs.h"
@@ -140,7 +143,7 @@ bool Apercu(const std::string& chemin, tolv::outils::CEcritures& ecritures, std:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne(
       "tolv_artwork",
       "usage: tolv_artwork <folder> [--preview out.png]\n"
@@ -171,6 +174,12 @@ int main(int argc, char** argv) {
   tolv::outils::CEcritures ecritures(ligne);
   const int pret = ecritures.Dossier(dossier);
   if (pret >= 0) return pret;
+  // Every name of the set can take its file before any is drawn.
+  std::vector<std::string> cibles;
+  for (const stImage& im : Images()) cibles.push_back(dossier + "/" + NomBitmap(im.numero));
+  if (avecApercu) cibles.insert(cibles.end(), {apercu, CheminDemi(apercu)});
+  const int place = ecritures.Controle(cibles);
+  if (place >= 0) return place;
   for (const stImage& im : Images()) {
     cairo_surface_t* s = Dessine(im.numero);
     const std::string chemin = dossier + "/" + NomBitmap(im.numero);
@@ -186,4 +195,8 @@ int main(int argc, char** argv) {
   int erreur = 0;
   if (avecApercu && !Apercu(apercu, ecritures, echec, erreur)) return ecritures.Echec(echec, erreur);
   return ecritures.Termine() >= 0 ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("tolv_artwork", [&] { return Principal(argc, argv); });
 }

@@ -63,7 +63,7 @@ class CEcouteurVide : public IControlListener {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne("tolv_gallery",
                                      "usage: tolv_gallery <resource folder> <out.png> [--window]\n");
   const int code = ligne.Controle(argc, argv, {{"--window", false}}, 2, 2);
@@ -227,4 +227,8 @@ int main(int argc, char** argv) {
     CGestionBitMap::LiberationInstance();
     return ok && ouverte ? 0 : 1;
   }
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("tolv_gallery", [&] { return Principal(argc, argv); });
 }

@@ -141,7 +141,7 @@ int Programme(const tolv::outils::stEtatFichier& etat) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   using tolv::outils::LitEntier;
   using tolv::outils::LitReel;
   tolv::outils::CLigneCommande ligne("tolv_hote", kUsage);
@@ -338,4 +338,8 @@ int main(int argc, char** argv) {
               module.Classes().empty() ? "?" : module.Classes().front().nom.c_str(), jouees,
               jouees == 1 ? "" : "s", tolv::outils::TexteCrete(crete).c_str());
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("tolv_hote", [&] { return Principal(argc, argv); });
 }

@@ -16,7 +16,7 @@
 using namespace tolv;
 using namespace tolv::ui;
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne("tolv_menus",
                                      "usage: tolv_menus <resource folder> [petite|vide|sansgroupe|grande]\n");
   const int code = ligne.Controle(argc, argv, {}, 1, 2);
@@ -37,4 +37,8 @@ int main(int argc, char** argv) {
   frame->forget();
   delete edit;
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("tolv_menus", [&] { return Principal(argc, argv); });
 }

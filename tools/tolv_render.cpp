@@ -196,9 +196,36 @@ bool LitSlot(const std::string& texte, Slot& s) {
   return true;
 }
 
+// The onsets of a render, one line each: in 1 ms blocks, the pitch from the
+// zero crossings of the 150 ms that follow (20 ms after the onset).
+std::string TexteAttaques(const std::vector<float>& gauche, float rate) {
+  std::string texte;
+  char ligne[96];
+  const size_t bloc = static_cast<size_t>(rate / 1000.0f);
+  for (size_t k : tolv::kit::Attaques(gauche, bloc)) {
+    const size_t debut = k * bloc + static_cast<size_t>(0.02 * rate);
+    const size_t n =
+        std::min(static_cast<size_t>(0.15 * rate), gauche.size() - std::min(debut, gauche.size()));
+    const double f = tolv::kit::FrequenceParPassagesParZero(gauche.data() + debut, n, rate);
+    const double ms = 1000.0 * static_cast<double>(k * bloc) / rate;
+    // One note carries most of its level at the pitch its zero crossings give (a
+    // part of 0.8 and more); a chord's crossings give a pitch none of its notes
+    // has (a part near 0), which names no key.
+    const double part = tolv::kit::MagnitudeA(gauche.data() + debut, n, f, rate) /
+                        (std::sqrt(2.0) * tolv::kit::Rms(gauche.data() + debut, n));
+    if (part >= 0.5)
+      std::snprintf(ligne, sizeof ligne, "onset %8.1f ms  key %3d  (%.1f Hz)\n", ms,
+                    tolv::kit::CleDeFrequence(f), f);
+    else
+      std::snprintf(ligne, sizeof ligne, "onset %8.1f ms  chord (no single pitch)\n", ms);
+    texte += ligne;
+  }
+  return texte;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne("tolv_render", kUsage);
   const int code = ligne.Controle(argc, argv,
                                   {{"-r", true},
@@ -303,147 +330,139 @@ int main(int argc, char** argv) {
   tolv::outils::CEcritures ecritures(ligne);
   const std::string ecriture = ecritures.Chemin(sortie);
   if (ecriture.empty()) return ecritures.Echec(sortie, errno);
+  // Every allocation of the render, the engine's included, and the onsets'
+  // are made here, before the file takes its place: one that fails is told
+  // (with code 1) and leaves nothing.
   std::vector<float> gauche, droite;
+  std::unique_ptr<tolv::CAlgoSyntheVorn> moteur;
+  // The plug-in's core, when the factory program plays; it must not outlive the engine.
+  std::unique_ptr<tolv::CSyntheVorn> coeur;
+  std::string texteResume, texteAttaques;  // printed once the file is in place
+  int ecrit = -1;
   try {
     gauche.resize(static_cast<size_t>(total));
     droite.resize(static_cast<size_t>(total));
+    moteur = std::make_unique<tolv::CAlgoSyntheVorn>();
+    moteur->Init(44100.0f);  // the engine starts at 44.1 kHz and follows the host's rate
+    moteur->ChgtFreq(rate);
+    tolv::stProgrammeDemo programme;
+    programme.gain = 0.25f;  // room for a few notes at once
+    programme.release = release;
+    if (usine) {
+      coeur = std::make_unique<tolv::CSyntheVorn>();
+      coeur->InitTotalePresetDefault(1);
+      coeur->SetMoteur(moteur.get());
+      coeur->SetChangementProgramme(1);
+      coeur->ReprogrammationSynchrone();
+      for (const Reglage& r : reglages) {
+        coeur->SetOrigineGUI(1);
+        coeur->setParameter(r.index, r.valeur);
+        coeur->SetOrigineGUI(0);
+      }
+    } else {
+      tolv::ProgrammationDemo(*moteur, programme);
+      // LFO 1 of every voice runs a sine, which reaches nothing until a --slot takes it.
+      for (int v = 0; v < tolv::CAlgoSyntheVorn::kVoix; ++v) {
+        moteur->SetLfoFreq(v, 0, kRateLfo1, 1, 120.0f, 0);
+        moteur->SetLfoWave(v, 0, 0, 0, 0, 0, 0, 1, 0.5f, 1.0f);
+      }
+    }
+    for (const Slot& sl : slots) {
+      // As the plug-in core programs a slot: on with the amount as 0..1, then the bipolar amount.
+      moteur->SetModulationMenu(-1, sl.type, sl.source, sl.destination, (sl.amount + 1.0f) * 0.5f, 1);
+      moteur->SetModulationAmount(-1, sl.type, sl.source, sl.destination, sl.amount);
+    }
+    if (arpege.on) {
+      moteur->SetArpeggiator(0, 1, arpege.accord.empty() ? 0 : 1, arpege.direction, arpege.octaves, 0,
+                             tolv::kArpLibre);
+      moteur->SetArpeggiatorRate(0, arpege.rate, 0.0, 120.0f, 0, arpege.swing, arpege.gate);
+      if (!arpege.accord.empty()) moteur->SetArpeggiatorChordSequence(0, arpege.accord.c_str());
+    }
+    if (motif.on) {
+      using S = tolv::CSeqPolyphoniqueTV;
+      moteur->SetAffectSEM(0, 0, 0);
+      moteur->SetAffectSEMSeq(0, 0, 1, 0);
+      std::vector<float> pitch(S::kPas, 0.5f), velocite(S::kPas, 0.75f), trigger(S::kPas, 0.0f);
+      std::copy(motif.pitch.begin(), motif.pitch.end(), pitch.begin());
+      std::copy(motif.trigger.begin(), motif.trigger.end(), trigger.begin());
+      moteur->SetSeqData(S::kDonneePitch, 0, pitch.data());
+      moteur->SetSeqData(S::kDonneeVelocite, 0, velocite.data());
+      moteur->SetSeqData(S::kDonneeTrigger, 0, trigger.data());
+      moteur->SetSeqNbrClock(static_cast<int>(motif.pitch.size()));
+      moteur->SetSeqSustainTime(motif.gate, motif.gate, motif.gate, motif.gate);
+      moteur->SetSeqClock(0.0f, 0, 1, 1.0, motif.tempo);  // a step a beat
+      moteur->SetSeqVoiceSelect(1, 0, 0, 0);
+      moteur->SetSeqPlay(1);
+    }
+    tolv::LaisseReposer(*moteur);  // the arpeggiator is running before the first note
+    if (motif.on) {                // the pattern starts over on its first step with the render
+      moteur->SetSeqCompteur(0);
+      moteur->SetSeqClockOn(0);
+      moteur->SetSeqClockOn(1);
+    }
+
+    struct Evenement {
+      long echantillon;
+      int cle, on, velocite;
+    };
+    std::vector<Evenement> evenements;
+    for (const Note& n : notes) {
+      const long debut = static_cast<long>(n.debut * rate);
+      evenements.push_back({debut, n.cle, 1, n.velocite});
+      // A note lasts at least one sample, so that its own note-off never comes first.
+      evenements.push_back({std::max(debut + 1, static_cast<long>((n.debut + n.duree) * rate)), n.cle, 0, 0});
+    }
+    // Note-offs before note-ons of the same sample, whatever the order the notes were
+    // given in: a key that ends as it starts again is played again, not dropped.
+    std::stable_sort(evenements.begin(), evenements.end(), [](const Evenement& a, const Evenement& b) {
+      return a.echantillon != b.echantillon ? a.echantillon < b.echantillon : a.on < b.on;
+    });
+
+    size_t prochain = 0;
+    for (long pos = 0; pos < total;) {
+      // Like a host block: events due by its start are handed over first; the
+      // engine then serves the block in sub-blocks of at most one frame.
+      const long finBloc = std::min(total, pos + bloc);
+      while (pos < finBloc) {
+        // The note ring takes at most 63 events before a frame drains it; the
+        // rest wait for the next frame, so a burst of notes loses none.
+        while (prochain < evenements.size() && evenements[prochain].echantillon <= pos &&
+               moteur->NotesEnAttente() < tolv::CAnneauNotes::kTaille - 1) {
+          const Evenement& e = evenements[prochain++];
+          moteur->TraitementNoteMidi(e.cle, e.on, e.velocite, 0);
+        }
+        const int n = static_cast<int>(std::min<long>(finBloc - pos, moteur->RetourneLongueurTrame()));
+        pos += moteur->Replace(nullptr, nullptr, gauche.data() + pos, droite.data() + pos, n, 0, 2);
+      }
+    }
+    if (attaques) texteAttaques = TexteAttaques(gauche, rate);
+    char resume[64];
+    std::snprintf(resume, sizeof resume, ": %.2f s at %.0f Hz, %zu note%s, ", duree, rate, joues,
+                  joues == 1 ? "" : "s");
+    texteResume = tolv::outils::TexteLisible(sortie) + resume +
+                  tolv::outils::TexteCrete(std::max(tolv::kit::Crete(gauche), tolv::kit::Crete(droite))) +
+                  "\n";
+    // An empty vector's data() may be null, which the writer takes for a mono file.
+    float rien = 0.0f;
+    errno = 0;
+    if (!tolv::kit::EcrireWav(ecriture, total > 0 ? gauche.data() : &rien, total > 0 ? droite.data() : &rien,
+                              static_cast<size_t>(total), static_cast<int>(rate)))
+      ecrit = ecritures.Echec(sortie, errno);
   } catch (const std::bad_alloc&) {
+    if (coeur) coeur->SetMoteur(nullptr);
+    if (moteur) moteur->Fin();
+    ecritures.Abandonne();
     return tolv::outils::EchecMemoire(ligne, duree, rate);
   }
-
-  auto moteur = std::make_unique<tolv::CAlgoSyntheVorn>();
-  moteur->Init(44100.0f);  // the engine starts at 44.1 kHz and follows the host's rate
-  moteur->ChgtFreq(rate);
-  tolv::stProgrammeDemo programme;
-  programme.gain = 0.25f;  // room for a few notes at once
-  programme.release = release;
-  // The plug-in's core, when the factory program plays; it must not outlive the engine.
-  std::unique_ptr<tolv::CSyntheVorn> coeur;
-  if (usine) {
-    coeur = std::make_unique<tolv::CSyntheVorn>();
-    coeur->InitTotalePresetDefault(1);
-    coeur->SetMoteur(moteur.get());
-    coeur->SetChangementProgramme(1);
-    coeur->ReprogrammationSynchrone();
-    for (const Reglage& r : reglages) {
-      coeur->SetOrigineGUI(1);
-      coeur->setParameter(r.index, r.valeur);
-      coeur->SetOrigineGUI(0);
-    }
-  } else {
-    tolv::ProgrammationDemo(*moteur, programme);
-    // LFO 1 of every voice runs a sine, which reaches nothing until a --slot takes it.
-    for (int v = 0; v < tolv::CAlgoSyntheVorn::kVoix; ++v) {
-      moteur->SetLfoFreq(v, 0, kRateLfo1, 1, 120.0f, 0);
-      moteur->SetLfoWave(v, 0, 0, 0, 0, 0, 0, 1, 0.5f, 1.0f);
-    }
-  }
-  for (const Slot& sl : slots) {
-    // As the plug-in core programs a slot: on with the amount as 0..1, then the bipolar amount.
-    moteur->SetModulationMenu(-1, sl.type, sl.source, sl.destination, (sl.amount + 1.0f) * 0.5f, 1);
-    moteur->SetModulationAmount(-1, sl.type, sl.source, sl.destination, sl.amount);
-  }
-  if (arpege.on) {
-    moteur->SetArpeggiator(0, 1, arpege.accord.empty() ? 0 : 1, arpege.direction, arpege.octaves, 0,
-                           tolv::kArpLibre);
-    moteur->SetArpeggiatorRate(0, arpege.rate, 0.0, 120.0f, 0, arpege.swing, arpege.gate);
-    if (!arpege.accord.empty()) moteur->SetArpeggiatorChordSequence(0, arpege.accord.c_str());
-  }
-  if (motif.on) {
-    using S = tolv::CSeqPolyphoniqueTV;
-    moteur->SetAffectSEM(0, 0, 0);
-    moteur->SetAffectSEMSeq(0, 0, 1, 0);
-    std::vector<float> pitch(S::kPas, 0.5f), velocite(S::kPas, 0.75f), trigger(S::kPas, 0.0f);
-    std::copy(motif.pitch.begin(), motif.pitch.end(), pitch.begin());
-    std::copy(motif.trigger.begin(), motif.trigger.end(), trigger.begin());
-    moteur->SetSeqData(S::kDonneePitch, 0, pitch.data());
-    moteur->SetSeqData(S::kDonneeVelocite, 0, velocite.data());
-    moteur->SetSeqData(S::kDonneeTrigger, 0, trigger.data());
-    moteur->SetSeqNbrClock(static_cast<int>(motif.pitch.size()));
-    moteur->SetSeqSustainTime(motif.gate, motif.gate, motif.gate, motif.gate);
-    moteur->SetSeqClock(0.0f, 0, 1, 1.0, motif.tempo);  // a step a beat
-    moteur->SetSeqVoiceSelect(1, 0, 0, 0);
-    moteur->SetSeqPlay(1);
-  }
-  tolv::LaisseReposer(*moteur);  // the arpeggiator is running before the first note
-  if (motif.on) {                // the pattern starts over on its first step with the render
-    moteur->SetSeqCompteur(0);
-    moteur->SetSeqClockOn(0);
-    moteur->SetSeqClockOn(1);
-  }
-
-  struct Evenement {
-    long echantillon;
-    int cle, on, velocite;
-  };
-  std::vector<Evenement> evenements;
-  for (const Note& n : notes) {
-    const long debut = static_cast<long>(n.debut * rate);
-    evenements.push_back({debut, n.cle, 1, n.velocite});
-    // A note lasts at least one sample, so that its own note-off never comes first.
-    evenements.push_back({std::max(debut + 1, static_cast<long>((n.debut + n.duree) * rate)), n.cle, 0, 0});
-  }
-  // Note-offs before note-ons of the same sample, whatever the order the notes were
-  // given in: a key that ends as it starts again is played again, not dropped.
-  std::stable_sort(evenements.begin(), evenements.end(), [](const Evenement& a, const Evenement& b) {
-    return a.echantillon != b.echantillon ? a.echantillon < b.echantillon : a.on < b.on;
-  });
-
-  size_t prochain = 0;
-  for (long pos = 0; pos < total;) {
-    // Like a host block: events due by its start are handed over first; the
-    // engine then serves the block in sub-blocks of at most one frame.
-    const long finBloc = std::min(total, pos + bloc);
-    while (pos < finBloc) {
-      // The note ring takes at most 63 events before a frame drains it; the
-      // rest wait for the next frame, so a burst of notes loses none.
-      while (prochain < evenements.size() && evenements[prochain].echantillon <= pos &&
-             moteur->NotesEnAttente() < tolv::CAnneauNotes::kTaille - 1) {
-        const Evenement& e = evenements[prochain++];
-        moteur->TraitementNoteMidi(e.cle, e.on, e.velocite, 0);
-      }
-      const int n = static_cast<int>(std::min<long>(finBloc - pos, moteur->RetourneLongueurTrame()));
-      pos += moteur->Replace(nullptr, nullptr, gauche.data() + pos, droite.data() + pos, n, 0, 2);
-    }
-  }
-  // An empty vector's data() may be null, which the writer takes for a mono file.
-  float rien = 0.0f;
-  errno = 0;
-  const int ecrit =
-      tolv::kit::EcrireWav(ecriture, total > 0 ? gauche.data() : &rien, total > 0 ? droite.data() : &rien,
-                           static_cast<size_t>(total), static_cast<int>(rate))
-          ? ecritures.Termine()
-          : ecritures.Echec(sortie, errno);
-  if (ecrit >= 0) {
-    if (coeur) coeur->SetMoteur(nullptr);
-    moteur->Fin();
-    return ecrit;
-  }
-  std::printf("%s: %.2f s at %.0f Hz, %zu note%s, %s\n", tolv::outils::TexteLisible(sortie).c_str(), duree,
-              rate, joues, joues == 1 ? "" : "s",
-              tolv::outils::TexteCrete(std::max(tolv::kit::Crete(gauche), tolv::kit::Crete(droite))).c_str());
-  if (attaques) {
-    // Onsets in 1 ms blocks; the pitch from the zero crossings of the 150 ms
-    // that follow (20 ms after the onset).
-    const size_t bloc = static_cast<size_t>(rate / 1000.0f);
-    for (size_t k : tolv::kit::Attaques(gauche, bloc)) {
-      const size_t debut = k * bloc + static_cast<size_t>(0.02 * rate);
-      const size_t n =
-          std::min(static_cast<size_t>(0.15 * rate), gauche.size() - std::min(debut, gauche.size()));
-      const double f = tolv::kit::FrequenceParPassagesParZero(gauche.data() + debut, n, rate);
-      const double ms = 1000.0 * static_cast<double>(k * bloc) / rate;
-      // One note carries most of its level at the pitch its zero crossings give (a
-      // part of 0.8 and more); a chord's crossings give a pitch none of its notes
-      // has (a part near 0), which names no key.
-      const double part = tolv::kit::MagnitudeA(gauche.data() + debut, n, f, rate) /
-                          (std::sqrt(2.0) * tolv::kit::Rms(gauche.data() + debut, n));
-      if (part >= 0.5)
-        std::printf("onset %8.1f ms  key %3d  (%.1f Hz)\n", ms, tolv::kit::CleDeFrequence(f), f);
-      else
-        std::printf("onset %8.1f ms  chord (no single pitch)\n", ms);
-    }
-  }
+  if (ecrit < 0) ecrit = ecritures.Termine();
   if (coeur) coeur->SetMoteur(nullptr);
   moteur->Fin();
+  if (ecrit >= 0) return ecrit;
+  std::fputs(texteResume.c_str(), stdout);
+  std::fputs(texteAttaques.c_str(), stdout);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("tolv_render", [&] { return Principal(argc, argv); });
 }

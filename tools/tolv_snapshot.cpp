@@ -4,7 +4,8 @@
 // editor_50.png, and once they are written prints the widget listing of each
 // size: tag, kind, descriptor, place (main panel or panel name) and rectangle
 // in pixels. A picture that cannot be written is named with the reason, and
-// the run removes what it wrote.
+// the run removes what it wrote; the pictures take their places all or
+// nothing (tools/Ecritures.h).
 //
 //     tolv_snapshot <resource folder> <output folder> [size index]
 //
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "editor/SyntheVornEdit.h"
 #include "gui/toolkit/Bitmap.h"
@@ -27,7 +29,7 @@
 using namespace tolv;
 using namespace tolv::ui;
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne(
       "tolv_snapshot", "usage: tolv_snapshot <resource folder> <output folder> [size index 0..4]\n");
   const int code = ligne.Controle(argc, argv, {}, 2, 3);
@@ -49,6 +51,10 @@ int main(int argc, char** argv) {
   tolv::outils::CEcritures ecritures(ligne);
   const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, ligne.Arguments()[0], sortie, ecritures);
   if (pret >= 0) return pret;
+  std::vector<std::string> cibles;
+  for (int t = premiere; t <= derniere; ++t) cibles.push_back(sortie + "/editor_" + noms[t] + ".png");
+  const int place = ecritures.Controle(cibles);
+  if (place >= 0) return place;
   // The listing is printed once every picture it describes is written.
   std::string liste;
   for (int t = premiere; t <= derniere; ++t) {
@@ -76,4 +82,8 @@ int main(int argc, char** argv) {
   if (ecritures.Termine() >= 0) return 1;
   std::fputs(liste.c_str(), stdout);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("tolv_snapshot", [&] { return Principal(argc, argv); });
 }

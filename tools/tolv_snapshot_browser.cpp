@@ -10,7 +10,8 @@
 //
 //     tolv_snapshot_browser <resource folder> <output folder>
 //
-// The library lives in a temporary folder under $TMPDIR, removed at the end; the browser
+// The library lives in a temporary folder under $TMPDIR, removed at the end
+// and when the tool is interrupted (tools/Interruption.h); the browser
 // is in browse mode with two presets selected, its list scrolled to where
 // the user presets meet the factory ones. A picture that cannot be written
 // is named with the reason, and the run removes what it wrote.
@@ -21,12 +22,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/SyntheVornEdit.h"
 #include "gui/toolkit/Bitmap.h"
 #include "tests/editor/BancNavigateur.h"
 #include "tests/editor/BibliothequeLongue.h"
-#include "tests/kit/DossierTemp.h"
 #include "tools/DossiersSnapshot.h"
 #include "tools/Ecritures.h"
 #include "tools/LigneCommande.h"
@@ -61,7 +62,7 @@ struct stRendu {
 
 stRendu Rendu(const std::string& sortie, int taille, const char* nom, tolv::outils::CEcritures& ecritures) {
   stRendu r;
-  const tolv::test::CDossierTemp temporaire("tolv-snapshot-browser-");
+  const tolv::outils::CDossierTemporaire temporaire("tolv-snapshot-browser-");
   if (temporaire.Chemin().empty()) return r;
   const std::string racine = temporaire.Chemin() + "/";
   errno = 0;
@@ -125,7 +126,7 @@ stRendu Rendu(const std::string& sortie, int taille, const char* nom, tolv::outi
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne("tolv_snapshot_browser",
                                      "usage: tolv_snapshot_browser <resource folder> <output folder>\n");
   const int code = ligne.Controle(argc, argv, {}, 2, 2);
@@ -139,6 +140,11 @@ int main(int argc, char** argv) {
   tolv::outils::CEcritures ecritures(ligne);
   const int pret = tolv::outils::PrepareDossiersSnapshot(ligne, ligne.Arguments()[0], sortie, ecritures);
   if (pret >= 0) return pret;
+  std::vector<std::string> cibles;
+  for (const char* nom : {"100", "100_confirm", "50", "50_confirm"})
+    cibles.push_back(sortie + "/browser_" + nom + ".png");
+  const int place = ecritures.Controle(cibles);
+  if (place >= 0) return place;
   // The lines are printed once every picture they describe is written.
   std::string lignes;
   for (const auto& [taille, nom] : {std::pair<int, const char*>{0, "100"}, {4, "50"}}) {
@@ -159,4 +165,8 @@ int main(int argc, char** argv) {
   if (ecritures.Termine() >= 0) return 1;
   std::fputs(lignes.c_str(), stdout);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("tolv_snapshot_browser", [&] { return Principal(argc, argv); });
 }

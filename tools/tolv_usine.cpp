@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ bool EcritTags(const std::string& chemin, const tolv::InfoPreset& i) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne("tolv_usine", "usage: tolv_usine FOLDER\n");
   const int code = ligne.Controle(argc, argv, {}, 1, 1);
   if (code >= 0) return code;
@@ -58,9 +59,20 @@ int main(int argc, char** argv) {
   const std::string dossier = std::string(argv[1]) + "/";
   // A bank cut short is no bank: what this run wrote goes when a file fails.
   tolv::outils::CEcritures ecritures(ligne);
+  // Every name of the bank can take its file before any is written.
+  std::vector<std::string> cibles;
+  for (int n = 0; n < tolv::usine::kNbrProgrammes; ++n) {
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "preset%.4d", n);
+    cibles.insert(cibles.end(), {dossier + nom + ".prt", dossier + nom + ".inf"});
+  }
+  const int place = ecritures.Controle(cibles);
+  if (place >= 0) return place;
   for (int n = 0; n < tolv::usine::kNbrProgrammes; ++n) {
     const tolv::usine::ProgrammeUsine& programme = tolv::usine::kBanque[n];
-    tolv::CSyntheVorn coeur;
+    // On the heap: a core is too large for the stack to grow by under a tight memory limit.
+    const auto nouveau = std::make_unique<tolv::CSyntheVorn>();
+    tolv::CSyntheVorn& coeur = *nouveau;
     coeur.InitTotalePresetDefault(1);
     coeur.SetPtrZoneChunk(0.0f);
     // Every layer is selected in a new core.
@@ -100,4 +112,8 @@ int main(int argc, char** argv) {
     if (ecritureTags.empty() || !EcritTags(ecritureTags, i)) return ecritures.Echec(tags, errno);
   }
   return ecritures.Termine() >= 0 ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("tolv_usine", [&] { return Principal(argc, argv); });
 }

@@ -59,7 +59,7 @@ long Verifie(const tolv::stNoyauxCem3320& noyaux, float limite) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Principal(int argc, char** argv) {
   tolv::outils::CLigneCommande ligne("verifie_rapports",
                                      "usage: verifie_rapports [limit in semitones, 2048 by default]\n");
   const int code = ligne.Controle(argc, argv, {}, 0, 1);
@@ -87,4 +87,8 @@ int main(int argc, char** argv) {
     faux += Verifie(*j.noyaux, limite);
   }
   return faux == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  return tolv::outils::GardeMemoire("verifie_rapports", [&] { return Principal(argc, argv); });
 }

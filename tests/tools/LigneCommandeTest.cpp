@@ -6,7 +6,9 @@
 // named "--help", another left half a WAV file).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -718,6 +720,34 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
        "g.png\ntolv_gallery: cannot write g.png: " + trop + "\ng.png\nold\n", 4},
       {garde("editor_50.png", "ulimit -f 8; " + S + " " + ressources + " . 4"), 1,
        "editor_50.png\ntolv_snapshot: cannot write ./editor_50.png: " + trop + "\neditor_50.png\nold\n", 4},
+      // The preset library the browser snapshots show is removed when it is
+      // interrupted, and so are the output folders it made: as the library
+      // is written, and as the first picture is.
+      {interrompt("INT", "tolv-snapshot-browser-", "env TMPDIR=$PWD " + N + " " + ressources + " out/a"), 130,
+       "tolv_snapshot_browser: interrupted (SIGINT)\n", 1},
+      {interrompt("TERM", "\\.browser_100\\.png\\.", "env TMPDIR=$PWD " + N + " " + ressources + " ."), 143,
+       "tolv_snapshot_browser: interrupted (SIGTERM)\n", 1},
+      // A set of pictures takes its place all or nothing: a name that cannot
+      // take its file (the half-size copy of a 255-character preview, a
+      // folder in the way) is named before anything is drawn, and the files
+      // that were there stay as they were.
+      {"mkdir art && (cd " + ressources +
+           " && for f in bmp*.png; do echo old > \"$OLDPWD/art/$f\"; done) && " + A + " art --preview " +
+           std::string(251, 'p') + ".png; c=$?; cat art/* | sort -u >&2; [ $(ls art | wc -l) = " + "$(ls " +
+           ressources + " | grep -c '^bmp.*png$') ] && echo all >&2; ls -A >&2; rm -rf art; exit $c",
+       1,
+       "tolv_artwork: cannot write " + std::string(251, 'p') + "-50.png: File name too long\nold\nall\nart\n",
+       4},
+      {"mkdir -p snap/editor_65.png && touch snap/editor_65.png/x && for t in 100 84 75 50; do echo old $t > "
+       "snap/editor_$t.png; done && " +
+           S + " " + ressources +
+           " snap; c=$?; cat snap/editor_100.png snap/editor_84.png snap/editor_75.png snap/editor_50.png "
+           ">&2; "
+           "ls -A snap >&2; rm -rf snap; exit $c",
+       1,
+       "tolv_snapshot: cannot write snap/editor_65.png: Is a directory\nold 100\nold 84\nold 75\nold 50\n"
+       "editor_100.png\neditor_50.png\neditor_65.png\neditor_75.png\neditor_84.png\n",
+       10},
       // A module that aborts as it starts is told by every command that loads
       // it; one that hangs is interrupted with its checking child and its
       // temporary folder (here the row's own folder) gone.
@@ -838,8 +868,67 @@ TEST(LigneCommande, WritesOnAFullOrReadOnlyFileSystemFailAndLeaveNothing) {
   std::filesystem::remove_all(xdg);
 }
 
-// A render that does not fit in memory (under a limit of the address space)
-// is told with its length and rate, with code 1 and no file.
+// A tool run with its address space limited to `ko` KiB, in the folder
+// `dossier` (made empty, removed afterwards): its code (128 + the signal when
+// one ended it), its standard error and the names it left there.
+struct SousLimite {
+  int code = -1;
+  std::string erreurs;
+  std::vector<std::string> restes;
+};
+
+SousLimite LanceSousLimite(const std::vector<std::string>& arguments, long ko, const std::string& dossier) {
+  std::filesystem::remove_all(dossier);
+  std::filesystem::create_directories(dossier);
+  const std::string erreurs = dossier + ".stderr";
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const rlimit limite{static_cast<rlim_t>(ko) * 1024, static_cast<rlim_t>(ko) * 1024};
+  const pid_t fils = fork();
+  if (fils == 0) {
+    const int e = open(erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int rien = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (e < 0 || rien < 0 || chdir(dossier.c_str()) != 0 || dup2(rien, 1) < 0 || dup2(e, 2) < 0 ||
+        setrlimit(RLIMIT_AS, &limite) != 0)
+      _exit(120);
+    execv(argv[0], argv.data());
+    _exit(121);
+  }
+  SousLimite r;
+  int statut = 0;
+  if (fils > 0 && waitpid(fils, &statut, 0) == fils)
+    r.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+  r.erreurs = tolv::kit::LireFichier(erreurs);
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dossier, ec))
+    r.restes.push_back(e.path().filename());
+  std::sort(r.restes.begin(), r.restes.end());
+  std::filesystem::remove(erreurs, ec);
+  std::filesystem::remove_all(dossier, ec);
+  return r;
+}
+
+// The lowest limit (KiB, to 32) from `bas` up under which `reussit` holds.
+template <typename F>
+long PlusBasseLimite(long bas, long haut, F&& reussit) {
+  while (haut - bas > 32) {
+    const long milieu = bas + (haut - bas) / 2;
+    (reussit(milieu) ? haut : bas) = milieu;
+  }
+  return haut;
+}
+
+// A run that does not fit in memory (under a limit of the address space) is
+// told with code 1 and leaves nothing, wherever the memory runs out: the
+// limits are swept from just above the lowest the tool starts under (below,
+// the loader or the C++ runtime fails before the tool runs: its buffer for
+// exceptions, its first stack pages) to the lowest it
+// succeeds under, which the render's samples, the engine as it starts (its
+// delay and reverb lines), the plug-in core, the plug-in's first start in a
+// child and the written file each cross. Every run ends with success, its
+// outputs and no temporary, or with 1 and "does not fit in memory"; never
+// with an uncaught exception (134).
 TEST(LigneCommande, ARenderThatDoesNotFitInMemoryIsTold) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a small address-space limit";
@@ -854,6 +943,57 @@ TEST(LigneCommande, ARenderThatDoesNotFitInMemoryIsTold) {
        "tolv_hote: the 3600 s render at 48000 Hz does not fit in memory\n", 1},
   };
   VerifieTable(table, sizeof table / sizeof table[0], "memoire_");
+
+  const std::vector<std::vector<std::string>> commandes = {
+      {R, "-d", "20", "-o", "m.wav", "60:0:1"},
+      {R, "-d", "20", "--factory", "--set", "54:1", "--onsets", "-o", "m.wav", "60:0:1"},
+      {H, "render", B, "-d", "20", "-o", "m.wav", "60:0:1"},
+      {outils + "/liste_parametres", "l.txt"},
+      {outils + "/tolv_usine", "."},
+  };
+  for (size_t c = 0; c < commandes.size(); ++c) {
+    const std::vector<std::string>& commande = commandes[c];
+    SCOPED_TRACE(commande[0] + " " + commande[1]);
+    const std::string dossier = tolv::kit::CheminSortie("memoire_balayage_" + std::to_string(c));
+    const long depart = PlusBasseLimite(1024, 1l << 22, [&](long ko) {
+      return LanceSousLimite({commande[0], "--help"}, ko, dossier).code == 0;
+    });
+    const long fin = PlusBasseLimite(
+        depart, 1l << 22, [&](long ko) { return LanceSousLimite(commande, ko, dossier).code == 0; });
+    ASSERT_LT(fin, 1l << 22) << "the run fails under any limit";
+    // About 100 limits, 4 at a time, from 256 KiB above the start.
+    const long premiere = depart + 256, pas = std::max(32l, (fin - premiere) / 100);
+    std::vector<long> limites;
+    for (long ko = premiere; ko <= fin; ko += pas) limites.push_back(ko);
+    std::vector<SousLimite> issues(limites.size());
+    std::atomic<size_t> suivant{0};
+    std::vector<std::thread> fils;
+    for (int k = 0; k < 4; ++k)
+      fils.emplace_back([&, k] {
+        for (size_t i; (i = suivant++) < limites.size();)
+          issues[i] = LanceSousLimite(commande, limites[i], dossier + "_" + std::to_string(k));
+      });
+    for (std::thread& f : fils) f.join();
+    int echecs = 0;
+    for (size_t i = 0; i < limites.size(); ++i) {
+      const SousLimite& r = issues[i];
+      SCOPED_TRACE("under " + std::to_string(limites[i]) + " KiB");
+      if (r.code == 0) {
+        for (const std::string& reste : r.restes) EXPECT_NE(reste[0], '.') << "a temporary was left";
+        continue;
+      }
+      ++echecs;
+      // Under the lowest limits the loader cannot map the plug-in's module,
+      // and the test host names the bundle with the loader's reason.
+      if (r.code == 2 && r.erreurs.find("failed to map segment from shared object)\n") != std::string::npos)
+        continue;
+      EXPECT_EQ(r.code, 1) << r.erreurs;
+      EXPECT_NE(r.erreurs.find("does not fit in memory\n"), std::string::npos) << r.erreurs;
+      EXPECT_EQ(std::count(r.erreurs.begin(), r.erreurs.end(), '\n'), 1) << r.erreurs;
+      EXPECT_TRUE(r.restes.empty()) << r.restes.front();
+    }
+    EXPECT_GT(echecs, 0) << "the sweep never ran out of memory";
+  }
 }
 
 // The snapshot tools make a missing output folder, parents included, and

@@ -73,7 +73,7 @@ while [ $# -gt 0 ]; do
 		--keep) KEEP=1 ;;
 		--live) LIVE=1 ;;
 		--reuse) [ -d "$2" ] || arguments_refuse "session folder" "$2" "the work folder of an earlier --keep run"
-			REUSE=$2; shift ;;
+			REUSE=$(cd "$2" && pwd); shift ;;
 		-[a-zA-Z-]*) arguments_inconnue "$1" ;;
 		*) arguments_en_trop "$1" ;;
 	esac
