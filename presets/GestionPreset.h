@@ -19,8 +19,9 @@
 // "Favorite" file; every tag-file write leaves a change notice ("Modif") that
 // tells other running instances to rescan.
 //
-// Everything runs on the host's main thread; the library takes no lock and
-// keeps no file open between calls. The operations are split over files by
+// Everything runs on the host's main thread; the library keeps no file open
+// between calls, and takes one lock, its user folder's, only to file an item
+// that instances may file at once (RechercheNumeroEnCours). The operations are split over files by
 // role: GestionPreset.cpp (lifecycle), GestionPresetFichiers.cpp (tag,
 // favourites and notice files), GestionPresetScan.cpp (scan and numbering),
 // GestionPresetTri.cpp (sorting and grouping), GestionPresetSelection.cpp
