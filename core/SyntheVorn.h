@@ -111,6 +111,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "core/midi/CartesMidi.h"
 #include "core/parameters/ParametresIndex.h"
@@ -376,6 +377,17 @@ class CSyntheVorn : public CClassePresetCallback {
   // last read or wrote the file, laid over the file as it is now, so no
   // instance ever writes back an older map over another's change.
   bool PossedeCarteMidi() const { return moteur_ == nullptr; }
+  // Both cores of an instance load each state. Only the core without an
+  // engine (the controller's, a tool's), which makes every other write of the
+  // libraries (saves, deletes, imports), files the items of a state that the
+  // user folder lacks; the processor's core only looks them up, and takes
+  // their new numbers from the controller ("ChunkInfoPreset") and from its
+  // rescan after the change notice.
+  bool ClasseItemsEtat() const { return moteur_ == nullptr; }
+  // 1 once after a state load that filed an item (or found on disk one
+  // another writer filed): this core's tag records then differ from what a
+  // core that only looked its items up holds.
+  int PrendItemsClasses() { return std::exchange(itemsClasses_, 0); }
   // Owner, main thread: under the user folder's lock, reads the map file and
   // lays over it every slot and channel this core changed since it last read
   // or wrote it; with changes still to save it writes the result (then tells
@@ -730,9 +742,10 @@ class CSyntheVorn : public CClassePresetCallback {
 
   // The current items of the three libraries follow the current program: tag
   // texts, re-finding (by identifier, then name) and places from the numbers
-  // the program's tag records hold.
+  // the program's tag records hold. With `creation` an item the library lacks
+  // is filed as a new user item (CGestionPreset::RechercheNumeroEnCours).
   void MajNomChunk();
-  void RechercheNumeroEnCours();
+  void RechercheNumeroEnCours(int creation);
   void MiseAJourIndexCourant();
   // The layer library follows layer k of the current program.
   void ChangeChunkLayer(int k);
@@ -1372,6 +1385,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int inverseOctets_ = 0;  // the block being read is in the other byte order
   int layoutCourant_ = 0;  // the block being read has the current layout
   int chargementEnCours_ = 0;
+  int itemsClasses_ = 0;     // the last state load filed an item (PrendItemsClasses)
   int demarrage_ = 0;        // set while the runtime layer starts the core
   int numeroProgramme_ = 0;  // the program number last given to setProgram
 

@@ -98,10 +98,10 @@ void TolvController::EnregistreParametres() {
   addUnit(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId));
 }
 
-void TolvController::SuitInfos(bool envoie) {
+void TolvController::SuitInfos(bool envoie, bool toujours) {
   if (!coeur_) return;
   const InfoPreset* infos = InfosProgramme(coeur_->ProgrammeCourant());
-  if (std::memcmp(infos, infosProcesseur_, sizeof infosProcesseur_) == 0) return;
+  if (!toujours && std::memcmp(infos, infosProcesseur_, sizeof infosProcesseur_) == 0) return;
   if (envoie) EnvoieBloc(*this, kChunkInfoPreset, infos, kTailleInfos);
   std::memcpy(infosProcesseur_, infos, sizeof infosProcesseur_);
 }
@@ -143,7 +143,13 @@ tresult PLUGIN_API TolvController::setComponentState(IBStream* state) {
   if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
     return kResultFalse;
   if (coeur_->setChunk(etat.data(), static_cast<int>(etat.size()), true) != 0) return kResultFalse;
-  SuitInfos(false);  // the processor holds this state
+  // The processor holds this state, its items looked up as here. An item the
+  // user folder lacked is filed by this core alone: its new number and
+  // identifier go to the processor.
+  if (coeur_->PrendItemsClasses())
+    SuitInfos(true, true);
+  else
+    SuitInfos(false);
   // The host's view follows the processor's state, the read-only values
   // included: every value is compared as the batch ends.
   toutRelire_ = true;

@@ -223,8 +223,8 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // were last announced, and one restart when any did.
   void AnnonceChangements();
   // The current program's tag records to the processor when they differ from
-  // those it last had from this side (`envoie` false: only noted).
-  void SuitInfos(bool envoie);
+  // those it last had from this side, or `toujours` (`envoie` false: only noted).
+  void SuitInfos(bool envoie, bool toujours = false);
   void Redemarre(Steinberg::int32 drapeaux);
   // Marks an automatable parameter as moved by a live controller (any thread).
   void MarquePilote(int index);

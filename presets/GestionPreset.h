@@ -19,8 +19,9 @@
 // "Favorite" file; every tag-file write leaves a change notice ("Modif") that
 // tells other running instances to rescan.
 //
-// Everything runs on the host's main thread; the library takes no lock and
-// keeps no file open between calls. The operations are split over files by
+// Everything runs on the host's main thread; the library keeps no file open
+// between calls, and takes one lock, its user folder's, only to file an item
+// that instances may file at once (RechercheNumeroEnCours). The operations are split over files by
 // role: GestionPreset.cpp (lifecycle), GestionPresetFichiers.cpp (tag,
 // favourites and notice files), GestionPresetScan.cpp (scan and numbering),
 // GestionPresetTri.cpp (sorting and grouping), GestionPresetSelection.cpp
@@ -267,7 +268,12 @@ class CGestionPreset {
     projetChoisi_ = 1;
   }
 
-  // ---- re-finding the current item
+  // ---- re-finding the current item. With `creation`, a current record that
+  // names no item of the library is filed as a new user item, once: under the
+  // user folder's lock, after the user items another writer filed meanwhile
+  // for that record (another instance, the other core of this one) were looked
+  // for on disk. The answer is then 0 (the library changed): filed, or found
+  // on disk and taken into the index.
   int RechercheNumeroEnCours(int creation);
   int MajAPartirNom(int creation);
   void InitImageDisqueRecherchePreset();
@@ -282,6 +288,16 @@ class CGestionPreset {
   // Reads the tag file of `numero` in `dossier` into a fresh record; false when
   // there is none to read (missing, tombstone, damaged).
   bool LitInfo(int numero, InfoPreset* info, const std::string& dossier);
+  // LectureInformationPreset with the lines read by `lecteur` (the owner), or
+  // by the library's own parser when it is null.
+  int LitInformation(int numero, InfoPreset* info, const char* dossier, CClassePresetCallback* lecteur);
+  // Steps 3 and 4 of the re-finding: the current record's item by identifier,
+  // then by name, in the index; true when found.
+  bool RetrouveCourant();
+  // The user items on disk the current record may stand for (its identifier,
+  // or its name) come into the index, read by the library's own parser (the
+  // owner's would touch its program); true when one came.
+  bool RelitItemsDuCourant();
   // False when the owner finds the item's parameter file cut short; a missing
   // file is not cut.
   bool ParametresEntiers(int numero, const std::string& dossier) const;

@@ -110,6 +110,11 @@ int CGestionPreset::ExisteInformationPreset(int inf, int numero, const char* dos
 }
 
 int CGestionPreset::LectureInformationPreset(int numero, InfoPreset* info, const char* dossier) {
+  return LitInformation(numero, info, dossier, proprietaire_);
+}
+
+int CGestionPreset::LitInformation(int numero, InfoPreset* info, const char* dossier,
+                                   CClassePresetCallback* lecteur) {
   numeroDifferent_ = false;
   if (info == nullptr) return 1;
   const std::string chemin = CheminItem(dossier ? dossier : "", numero, ".inf");
@@ -123,11 +128,10 @@ int CGestionPreset::LectureInformationPreset(int numero, InfoPreset* info, const
   rewind(f);
   Defauts(info, numero);
   EtatLectureInfo etat;
-  if (proprietaire_ != nullptr) proprietaire_->InitLectureInfo();
+  if (lecteur != nullptr) lecteur->InitLectureInfo();
   while (!feof(f)) {
     long avant = ftell(f);
-    int r = proprietaire_ ? proprietaire_->LectureParametresInformation(f, info)
-                          : LectureLigneInfo(f, info, &etat);
+    int r = lecteur ? lecteur->LectureParametresInformation(f, info) : LectureLigneInfo(f, info, &etat);
     if (r == 1) numeroDifferent_ = true;
     // A parser that neither ends nor reads on would never get out of here.
     if (r == -1 || ftell(f) == avant) break;
@@ -135,7 +139,7 @@ int CGestionPreset::LectureInformationPreset(int numero, InfoPreset* info, const
   fclose(f);
   info->numero = numero;
   NettoieTextes(info);
-  return proprietaire_ ? proprietaire_->FinLectureInfo(info) : 0;
+  return lecteur ? lecteur->FinLectureInfo(info) : 0;
 }
 
 bool CGestionPreset::ParametresEntiers(int numero, const std::string& dossier) const {

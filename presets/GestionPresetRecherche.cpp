@@ -3,24 +3,27 @@
 // instance changed the disk, a name typed in the editor): by identifier first,
 // then by name; with the create flag an unknown program is saved as a new
 // user item.
+//
+// Several instances, and both cores of one, may load one project at once, and
+// each library only knows the disk as its last scan found it. An item is
+// therefore filed under the user folder's lock, and only once the folder's
+// tag files, as they are now, hold no item the record stands for: one
+// project opened by any number of instances files each missing item once.
 
 #include <cstring>
 
 #include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
-int CGestionPreset::RechercheNumeroEnCours(int creation) {
-  if (courant_ == nullptr) return 0;
-  if (!TexteNomValide(courant_->nom) || !TexteNomValide(courant_->banque)) return 0;
-  if (strcmp(courant_->nom, "NaP") == 0) return 0;
-
+bool CGestionPreset::RetrouveCourant() {
   if (courant_->identificateur > 0) {
     const int numero = ExistePresetIdentificateur(courant_->identificateur, 1);
     if (numero >= 0) {
       courant_->numero = numero;
       MajNomChunk();
-      return 1;
+      return true;
     }
   }
   // By name: the matching item with the highest number wins.
@@ -33,13 +36,53 @@ int CGestionPreset::RechercheNumeroEnCours(int creation) {
       trouve = true;
     }
   }
-  if (!creation || trouve) return trouve ? 1 : 0;
+  return trouve;
+}
+
+bool CGestionPreset::RelitItemsDuCourant() {
+  bool ajoute = false;
+  int trous = 0;
+  for (int n = 1000; trous <= kToleranceTrous; ++n) {
+    const int etat = ExisteInformationPreset(1, n, dossierUtilisateur_.c_str());
+    if (etat == 1) {
+      ++trous;
+      continue;
+    }
+    trous = 0;
+    if (etat != 0) continue;
+    InfoPreset info{};
+    info.numero = -1;
+    if (LitInformation(n, &info, dossierUtilisateur_.c_str(), nullptr) != 0 || info.numero != n ||
+        info.identificateur < 1 || !ParametresEntiers(n, dossierUtilisateur_))
+      continue;
+    const bool meme = (courant_->identificateur > 0 && info.identificateur == courant_->identificateur) ||
+                      strcmp(info.nom, courant_->nom) == 0;
+    if (!meme) continue;
+    info.usine = 0;
+    index_[n] = info;
+    ajoute = true;
+  }
+  if (ajoute) {
+    nbrPresetTotal_ = static_cast<int>(index_.size());
+    InitVecteurPresetTries();
+  }
+  return ajoute;
+}
+
+int CGestionPreset::RechercheNumeroEnCours(int creation) {
+  if (courant_ == nullptr) return 0;
+  if (!TexteNomValide(courant_->nom) || !TexteNomValide(courant_->banque)) return 0;
+  if (strcmp(courant_->nom, "NaP") == 0) return 0;
+  if (RetrouveCourant()) return 1;
+  if (!creation) return 0;
 
   if (strcmp(courant_->nom, "default") == 0) {
     courant_->numero = 0;
     courant_->identificateur = 319735350;
     return 1;
   }
+  const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+  if (RelitItemsDuCourant() && RetrouveCourant()) return 0;
   EcriturePreset(courant_->identificateur > 0 ? 1 : 0, 1, 0);
   return 0;
 }

@@ -13,9 +13,13 @@
 # session is reopened, that Save on a factory program picked after A/B
 # switches writes nothing and shows its panel, that after the preset arrows and
 # after a delete tried on a factory group (not offered) the values Ardour saves
-# are the processor's, and that Ardour quits cleanly. A start that fails on the
+# are the processor's, that the MIDI panel opened from two knobs in turn shows
+# each one's own controllers, that after a split drag the values Ardour saves
+# are the processor's, that the pattern menu's face names the pattern after a
+# delete or a Save as given up, and that Ardour quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
-# window) is made once more, with its cause named.
+# window) is made once more, with its cause named. A reopened session whose
+# user program the user folder lacks files it once.
 # Screenshots, saved values and logs go to build/daw-gui-check/.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
@@ -892,6 +896,127 @@ verifie_panneau_partage_motif() {
   return "$r"
 }
 verifie_panneau_partage_motif || echecs=$((echecs + 1))
+
+# The number of the current program in the state file STATE, the processor's
+# state or a VST 3 preset file holding it in its "Comp" chunk (the chunk list's
+# offset at byte 40; "List", a count, then 20 bytes per chunk: id, offset,
+# size). In the state: programs A and B from byte 4, 22,940 bytes each, the
+# selector at 45,884, the program's tag record at its slot 3427 and the
+# record's number at byte 740 of it.
+numero_etat() {  # STATE
+  local debut=0 liste n k sel programme
+  if [ "$(head -c 4 "$1" 2>/dev/null)" = VST3 ]; then
+    liste=$(od -An -td8 -j40 -N8 "$1" | tr -d ' ')
+    n=$(od -An -td4 -j$((liste + 4)) -N4 "$1" | tr -d ' ')
+    debut=
+    for ((k = 0; k < n; k++)); do
+      if [ "$(tail -c +$((liste + 8 + 20 * k + 1)) "$1" | head -c 4)" = Comp ]; then
+        debut=$(od -An -td8 -j$((liste + 12 + 20 * k)) -N8 "$1" | tr -d ' ')
+      fi
+    done
+    [ -n "$debut" ] || return 1
+  fi
+  sel=$(od -An -tf4 -j$((debut + 45884)) -N4 "$1" 2>/dev/null | tr -d ' ')
+  [ -n "$sel" ] || return 1
+  programme=$(awk -v s="$sel" 'BEGIN{print (s < 0.5) ? 0 : 1}')
+  od -An -td4 -j$((debut + 4 + programme * 22940 + 3427 * 4 + 740)) -N4 "$1" | tr -d ' '
+}
+
+# ---- A reopened project whose user program the user folder lacks files it
+# once: a program saved as "Dup Test" in the browser (as in the program name
+# check) and the session saved; Ardour quits, and the user folder's program
+# items are removed (a project brought to another computer, a folder
+# cleared). The session reopened (open-editor.sh --reuse of the kept work
+# folder) and saved: the user folder holds one program named "Dup Test" (one
+# tag file and its parameter file), and the state Ardour saves plays it under
+# that item's number. Two Ardour runs in live mode; output in
+# build/daw-gui-check/missing-program/ and build/daw-gui-check/missing-program/again/.
+verifie_programme_absent() {
+  local sm=$sortie/missing-program pid r=0 travail utilisateur bx by fx fy sx sy cx cy infs numero etat
+  read -r bx by < <(awk '$1==398 && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r fx fy < <(awk '$1==430 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
+  read -r cx cy < <(awk '$1==409 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] ||
+    { echo "FAIL - no save button, browser field or buttons in the layout"; return 1; }
+  rm -rf "$sm"; mkdir -p "$sm/again"
+  if ! ouvre_live "$sm" "$((largeur + 200))x$((hauteur + 200))" --keep; then
+    echo "FAIL - the editor did not open for the missing program check (see $sm/run.txt)"
+    return 1
+  fi
+  travail=$(. "$sm/state.env"; echo "$W")
+  utilisateur=$travail/rig/data/VORN-lab/Varnolt/User
+  (
+    pilote "$sm"
+    clk "$bx" "$by"
+    sleep 1
+    clk "$fx" "$fy"
+    ky End $(printf 'BackSpace %.0s' $(seq 1 64))
+    typ "Dup Test"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    clk "$cx" "$cy"
+    sleep 1
+    save sauve
+  ) >"$sm/drive.txt" 2>&1
+  touch "$sm/QUIT"
+  wait "$pid"
+  # The program items "Dup Test" in the user folder ("file" per line).
+  items_dup() { grep -lx '!NOM_PRESET#Dup Test#' "$utilisateur"/preset*.inf 2>/dev/null; }
+  if [ ! -d "$travail/rig/session" ] || [ "$(items_dup | wc -l)" != 1 ]; then
+    echo "FAIL - the missing program check saved no program 'Dup Test' or kept no session (see $sm/drive.txt, $travail)"
+    [ -d "$travail" ] && rm -rf "$travail"
+    return 1
+  fi
+  rm -f "$utilisateur"/preset*.inf "$utilisateur"/preset*.prt
+  if ! ouvre_live "$sm/again" "$((largeur + 200))x$((hauteur + 200))" --reuse "$travail"; then
+    echo "FAIL - the editor did not open in the reopened session (see $sm/again/run.txt)"
+    rm -rf "$travail"
+    return 1
+  fi
+  (
+    pilote "$sm/again"
+    sleep 2
+    shot rouvert
+    save rouvert
+    echo "PID_=$PID_"
+    # The work folder goes with this run: the user folder is looked at now.
+    ls -l "$utilisateur" >"$sm/again/user-folder.txt" 2>&1
+    for inf in $(items_dup); do
+      [ -f "${inf%.inf}.prt" ] && basename "$inf"
+    done >"$sm/again/dup-items.txt"
+  ) >"$sm/again/drive.txt" 2>&1
+  touch "$sm/again/QUIT"
+  wait "$pid"
+  pid=$(sed -n 's/^PID_=//p' "$sm/again/drive.txt")
+  infs=$(cat "$sm/again/dup-items.txt" 2>/dev/null)
+  if [ "$(echo "$infs" | sed '/^$/d' | wc -l)" = 1 ]; then
+    echo "ok - the reopened session filed its missing program once: $infs and its parameter file (user-folder.txt)"
+  else
+    echo "FAIL - the reopened session filed its missing program $(echo "$infs" | sed '/^$/d' | wc -l) times, not once (see $sm/again/user-folder.txt)"
+    r=1
+  fi
+  etat=$sm/again/state.vstpreset
+  if [ -z "$pid" ] || [ ! -f "$sm/again/session-rouvert.ardour" ] || ! etat_sauve "$pid" "$sm/again/session-rouvert.ardour" "$etat"; then
+    echo "FAIL - the reopened session saved no state of the instrument (see $sm/again/drive.txt)"
+    r=1
+  else
+    joue "$etat" "Dup Test" "the reopened session's state plays 'Dup Test'" "the reopened session's state plays" || r=1
+    numero=$(echo "$infs" | sed -n '1s/^preset0*\([0-9]*\)\.inf$/\1/p')
+    if [ -n "$numero" ] && [ "$(numero_etat "$etat")" = "$numero" ]; then
+      echo "ok - the reopened session's state names the program by its new item's number, $numero"
+    else
+      echo "FAIL - the reopened session's state names program number $(numero_etat "$etat"), not the item's (${numero:-none})"
+      r=1
+    fi
+  fi
+  verifie "Ardour quit cleanly after the reopened session" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$sm/again/run.txt" "Ardour did not quit cleanly after the reopened session (see $sm/again/run.txt)" || r=1
+  [ -d "$travail" ] && rm -rf "$travail"
+  return "$r"
+}
+verifie_programme_absent || echecs=$((echecs + 1))
 
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"

@@ -140,11 +140,16 @@ void CSyntheVorn::MajNomChunk() {
     if (b) b->MajNomChunk();
 }
 
-void CSyntheVorn::RechercheNumeroEnCours() {
+void CSyntheVorn::RechercheNumeroEnCours(int creation) {
   int trouve[3] = {0, 0, 0};
   for (int k = 0; k < 3; ++k) {
     genreCourant_ = kGenres[k];
-    if (bibliotheques_[k]) trouve[k] = bibliotheques_[k]->RechercheNumeroEnCours(1);
+    if (!bibliotheques_[k]) continue;
+    const InfoPreset* r = infoBibliotheques_[k];
+    const int numero = r->numero, identificateur = r->identificateur;
+    trouve[k] = bibliotheques_[k]->RechercheNumeroEnCours(creation);
+    if (creation && !trouve[k] && (r->numero != numero || r->identificateur != identificateur))
+      itemsClasses_ = 1;
   }
   MenusApresRecherche(trouve);
 }

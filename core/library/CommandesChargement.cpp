@@ -44,7 +44,7 @@ int CSyntheVorn::LecturePresetAB(int numero) {
     EcritFlottant(p, kPosMolette, 0.0f);
 
   MajNomChunk();
-  RechercheNumeroEnCours();
+  RechercheNumeroEnCours(1);
   MiseAJourIndexCourant();
   p.modifie = 0;
   p.modifieAffiche = 0;

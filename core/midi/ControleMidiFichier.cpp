@@ -30,6 +30,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
@@ -51,26 +52,6 @@ int EntierChamp(const char* champ, bool* ok) {
   *ok = fin != champ;
   return v;
 }
-
-// The user folder's lock, held by a writer of the map file from its read to
-// its rename (flock on the folder itself: it excludes other processes and
-// other threads alike, and leaves no file behind).
-class CVerrouDossier {
- public:
-  explicit CVerrouDossier(const char* dossier) : fd_(open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0)
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~CVerrouDossier() {
-    if (fd_ >= 0) close(fd_);  // closing lets the lock go
-  }
-  CVerrouDossier(const CVerrouDossier&) = delete;
-  CVerrouDossier& operator=(const CVerrouDossier&) = delete;
-
- private:
-  int fd_;
-};
 
 stIdentiteFichier IdentiteDe(const struct stat& s) {
   stIdentiteFichier i;

@@ -469,6 +469,17 @@ void CSyntheVorn::InfosRecues(const InfoPreset* infos) {
   // The last program received keeps them too: a state copied while it still
   // waits for its fade, and a later fade that swaps it in again, hold them.
   memcpy(InfosProgramme(programmeEnAttente_), verifiees, sizeof verifiees);
+  // A state still waiting in its slot is the one they name (the controller
+  // filed an item of it): they go into a copy of that slot, which replaces it.
+  if (moteur_ != nullptr && Demarre() && gui_ == nullptr && genreDernier_ == kEchangeZone &&
+      EchangeEnAttente()) {
+    const int avant = emplacementDernier_;
+    const int s = PrendEmplacement();
+    ZoneChunk_2_0& z = *emplacements_[s];
+    memcpy(&z, emplacements_[avant].get(), sizeof z);
+    memcpy(InfosProgramme(z.programmes[z.selecteurAB < 0.5f ? 0 : 1]), verifiees, sizeof verifiees);
+    EnvoieEchange(kEchangeZone, s);
+  }
   stCommande c;
   c.genre = stCommande::kInfos;
   Envoie(c, verifiees, sizeof verifiees);
@@ -506,7 +517,7 @@ int CSyntheVorn::ChargeEtat(const void* donnees, int taille) {
   zoneTravail_ = z;
   SetPtrZoneChunk(z->selecteurAB);
   MajNomChunk();
-  RechercheNumeroEnCours();
+  RechercheNumeroEnCours(0);  // the processor's core files nothing (ClasseItemsEtat)
   MiseAJourIndexCourant();
   // The program's description lines are left out: they serve the editor,
   // which only the controller's core has (it builds its own from the state).

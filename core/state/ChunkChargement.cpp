@@ -57,7 +57,8 @@ int CSyntheVorn::setChunk(const void* donnees, int taille, bool) {
 
   SetPtrZoneChunk(zone_->selecteurAB);
   MajNomChunk();
-  RechercheNumeroEnCours();
+  itemsClasses_ = 0;
+  RechercheNumeroEnCours(ClasseItemsEtat() ? 1 : 0);
   MiseAJourIndexCourant();
   attenteReprogrammation_.store(1, std::memory_order_release);
   ReprogrammationSynchrone();

@@ -25,7 +25,6 @@
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/signal/SignalKit.h"
-#include "platform/PluginFactory.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvController.h"
 #include "plugin/TolvEditorView.h"
@@ -37,34 +36,13 @@
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/editor/BibliothequeLongue.h"
 #include "tests/plugin/InstanceVarnolt.h"
+#include "tests/plugin/ModuleLie.h"
 
 namespace tolv::vst::test {
 namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
-
-void Enregistre(CPluginFactory& f) {
-  const struct {
-    const FUID& id;
-    const char* categorie;
-    CPluginFactory::CreateFunc creation;
-  } classes[] = {{TolvProcessorUID, kVstAudioEffectClass, TolvVST3::Cree},
-                 {TolvControllerUID, kVstComponentControllerClass, TolvController::Cree}};
-  for (const auto& c : classes) {
-    TUID id;
-    c.id.toTUID(id);
-    const PClassInfo2 info(id, PClassInfo::kManyInstances, c.categorie, "Varnolt", 0, "Instrument", nullptr,
-                           kVersionClasses, kVstVersionString);
-    f.registerClass(&info, c.creation);
-  }
-}
-bool Entree(void*) { return true; }
-bool Sortie() { return true; }
-IPluginFactory* Fabrique() {
-  static const PFactoryInfo info(kVendeur, kUrlVendeur, kCourrielVendeur, PFactoryInfo::kUnicode);
-  return tolv::plateforme::FabriqueDuModule(info, Enregistre);
-}
 
 constexpr ParamID kSawOsc1 = 54;
 constexpr int kCoupure = 6;
@@ -73,7 +51,7 @@ class EditeurCoeur : public ::testing::Test {
  protected:
   void SetUp() override {
     (void)DossierDonnees();  // the temporary user folder of the test program
-    ASSERT_TRUE(module.ChargeLie(Entree, Sortie, Fabrique)) << module.Erreur();
+    ASSERT_TRUE(ChargeModuleLie(module)) << module.Erreur();
     i = std::make_unique<hote::CInstanceVst3>(module, hote);
     ASSERT_TRUE(i->Cree()) << i->Erreur();
     ASSERT_EQ(i->Prepare(44100.0), kResultOk);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BancPresets.h"
 #include "presets/GestionPreset.h"
@@ -113,6 +118,76 @@ TEST(RefindCurrent, UnknownProgramIsSavedOnlyWithTheCreateFlag) {
   // Next time it is found.
   EXPECT_EQ(e.b.gestion.MajAPartirNom(1), 1);
   EXPECT_EQ(e.courant().numero, 1004);
+}
+
+// Libraries that scanned an empty user folder before any of them filed (the
+// instances, and the two cores of each, that open one project at once): the
+// first files the unknown program; each other one finds that item on disk,
+// by the record's identifier or, without one, by its name, and files nothing.
+// It takes the item into its index without the owner's tag parser (which
+// would touch the owner's program), and finds it in memory from then on.
+TEST(RefindCurrent, AnUnknownProgramIsFiledOnceByLibrariesThatScannedBeforeIt) {
+  for (const int identificateur : {4242, 0}) {
+    SCOPED_TRACE(identificateur);
+    banc::DossierTemporaire dossiers;
+    banc::Bibliotheque a(dossiers), b(dossiers, kTypeProgrammes, 2);
+    for (banc::Bibliotheque* x : {&a, &b}) {
+      x->gestion.InitImageDisquePresets();
+      CopieChamp(x->proprietaire.courant.nom, 64, "Dup Test");
+      CopieChamp(x->proprietaire.courant.banque, 64, "Travels");
+      x->proprietaire.courant.identificateur = identificateur;
+      x->proprietaire.courant.numero = 1007;
+      x->proprietaire.prochainIdent = x == &a ? 5000 : 6000;
+      x->gestion.MajNomChunk();
+    }
+    EXPECT_EQ(a.gestion.MajAPartirNom(1), 0);
+    ASSERT_EQ(a.proprietaire.courant.numero, 1001);
+    const int filed = a.proprietaire.courant.identificateur;
+    EXPECT_EQ(filed, identificateur > 0 ? identificateur : 5000);
+
+    const int lectures = b.proprietaire.debutsLecture;
+    EXPECT_EQ(b.gestion.MajAPartirNom(1), 0);  // found on disk: the library changed
+    EXPECT_EQ(b.proprietaire.debutsLecture, lectures);
+    EXPECT_EQ(b.proprietaire.courant.numero, 1001);
+    EXPECT_EQ(b.proprietaire.courant.identificateur, filed);
+    EXPECT_EQ(b.gestion.RetourneNombrePresetTotal(), 1);
+    char nom[64];
+    b.gestion.RetourneNomPresetCourant(nom);
+    EXPECT_STREQ(nom, "Dup Test");
+    EXPECT_EQ(b.gestion.MajAPartirNom(1), 1);
+    EXPECT_FALSE(Existe(Chemin(dossiers.Utilisateur(), 1002, ".inf")));
+  }
+}
+
+// Eight libraries, on eight threads, file the same unknown program at once:
+// one item pair is written.
+TEST(RefindCurrent, LibrariesFilingAtOnceWriteOneItem) {
+  banc::DossierTemporaire dossiers;
+  std::vector<std::unique_ptr<banc::Bibliotheque>> bibliotheques;
+  for (int k = 0; k < 8; ++k) {
+    bibliotheques.push_back(std::make_unique<banc::Bibliotheque>(dossiers, kTypeProgrammes, k + 1));
+    banc::Bibliotheque& x = *bibliotheques.back();
+    x.gestion.InitImageDisquePresets();
+    CopieChamp(x.proprietaire.courant.nom, 64, "Dup Test");
+    CopieChamp(x.proprietaire.courant.banque, 64, "Travels");
+    x.proprietaire.courant.identificateur = 4242;
+    x.gestion.MajNomChunk();
+  }
+  std::atomic<bool> depart{false};
+  std::vector<std::thread> fils;
+  for (auto& x : bibliotheques)
+    fils.emplace_back([&depart, b = x.get()] {
+      while (!depart.load()) std::this_thread::yield();
+      b->gestion.MajAPartirNom(1);
+    });
+  depart = true;
+  for (std::thread& f : fils) f.join();
+  std::vector<std::string> items;
+  for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
+    if (e.path().filename().string().rfind("preset", 0) == 0) items.push_back(e.path().filename().string());
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, (std::vector<std::string>{"preset1001.inf", "preset1001.prt"}));
+  for (auto& x : bibliotheques) EXPECT_EQ(x->proprietaire.courant.numero, 1001);
 }
 
 TEST(RefindCurrent, DefaultProgramTakesItsFixedNumberAndIdentifierWithoutAFile) {
