@@ -96,7 +96,11 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
   void ParametresSortants(Steinberg::Vst::IParameterChanges* sortants);
   void Evenements(Steinberg::Vst::IEventList* evenements);
   void Transport(const Steinberg::Vst::ProcessContext* contexte, Steinberg::int32 n);
+  Steinberg::tresult Silence(Steinberg::Vst::AudioBusBuffers& sortie, Steinberg::int32 n);
+  Steinberg::tresult Arrangements(Steinberg::Vst::SpeakerArrangement* entrees, Steinberg::int32 nbrEntrees,
+                                  Steinberg::Vst::SpeakerArrangement* sorties, Steinberg::int32 nbrSorties);
   // ---- Main thread, with the timer's lock ----
+  Steinberg::tresult Message(Steinberg::Vst::IMessage* message);  // notify's body
   void EnvoieRapports();  // what the core reported since the last time
   void EnvoieStatut();    // keyboard and status reports for an editor
   void EnvoieTexte(const char* id, const char* texte);
@@ -104,6 +108,9 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
   std::unique_ptr<CSyntheVorn> coeur_;
   plateforme::CMinuterieEntretien minuterie_;
   std::vector<uint8_t> etat_;  // the state record for getState, made once
+  // The engine can render: false from a set-up or an activation that ran out
+  // of memory until a set-up succeeds (blocks are silent meanwhile).
+  std::atomic<bool> pret_{true};
 
   // Editor state, main thread with the timer's lock.
   int editeurVu_ = 0;
