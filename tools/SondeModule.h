@@ -107,7 +107,13 @@ inline bool SondeModule(const std::string& bundle, stSondeModule& sonde) {
     }
     FILE* sortie = fdopen(tube[1], "w");
     if (sortie != nullptr) {
-      sonde_module::Reponds(bundle, sortie);
+      // Without the memory for an instance (or the host's audio thread) the
+      // answer says so, as any other instance that cannot be made.
+      try {
+        sonde_module::Reponds(bundle, sortie);
+      } catch (const std::exception& x) {
+        std::fprintf(sortie, "instance no memory to make an instance (%s)\n", x.what());
+      }
       std::fclose(sortie);
     }
     _exit(0);  // neither the parent's exit handlers nor the module's

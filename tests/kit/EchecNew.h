@@ -8,8 +8,8 @@ namespace tolv::test {
 
 struct stEchecNew {
   bool arme = false;
-  long avantEchec = 0;  // > 0: the allocation of this rank, counted from 1, fails
-  long comptees = 0;    // the allocations counted while armed
+  long avantEchec = 0;   // > 0: the allocation of this rank, counted from 1, fails
+  long comptees = 0;     // the allocations counted while armed
   bool refusee = false;  // one has failed since the count was set
 };
 inline thread_local stEchecNew echecNew;

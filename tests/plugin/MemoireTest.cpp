@@ -7,6 +7,7 @@
 // ran out answers an error (or, for a housekeeping pass, drops the pass), and
 // the instance ends cleanly. The operators come from AllocationsTest.cpp.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "host/CadreVue.h"
 #include "host/DonneesTraitement.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvIds.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "tests/kit/EchecNew.h"
+#include "tests/kit/XvfbPrive.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
 namespace tolv::vst::test {
@@ -70,15 +73,18 @@ class Memoire : public Varnolt {
   // earlier one failed, as a careless host would.
   void Processeur() {
     IComponent* composant = nullptr;
-    if (!Appel("createInstance (processor)", [&] { return (composant = module.Cree<IComponent>(TolvProcessorUID)) != nullptr; }))
+    if (!Appel("createInstance (processor)",
+               [&] { return (composant = module.Cree<IComponent>(TolvProcessorUID)) != nullptr; }))
       return;
     Appel("initialize (processor)", [&] { return composant->initialize(&hote) == kResultOk; });
     IAudioProcessor* processeur = nullptr;
     IConnectionPoint* point = nullptr;
-    ASSERT_EQ(composant->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processeur)), kResultOk);
+    ASSERT_EQ(composant->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processeur)),
+              kResultOk);
     ASSERT_EQ(composant->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&point)), kResultOk);
     SpeakerArrangement stereo = SpeakerArr::kStereo;
-    Appel("setBusArrangements", [&] { return processeur->setBusArrangements(nullptr, 0, &stereo, 1) == kResultOk; });
+    Appel("setBusArrangements",
+          [&] { return processeur->setBusArrangements(nullptr, 0, &stereo, 1) == kResultOk; });
     ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
     Appel("setupProcessing", [&] { return processeur->setupProcessing(setup) == kResultOk; });
     Appel("setActive (true)", [&] { return composant->setActive(true) == kResultOk; });
@@ -141,7 +147,8 @@ class Memoire : public Varnolt {
     MemoryStream flux(etatProcesseur_.data(), static_cast<TSize>(etatProcesseur_.size()));
     Appel("setComponentState", [&] { return controleur->setComponentState(&flux) == kResultOk; });
     String128 texte{};
-    Appel("getParamStringByValue", [&] { return controleur->getParamStringByValue(6, 0.5, texte) == kResultOk; });
+    Appel("getParamStringByValue",
+          [&] { return controleur->getParamStringByValue(6, 0.5, texte) == kResultOk; });
     Appel("setParamNormalized", [&] { return controleur->setParamNormalized(6, 0.25) == kResultOk; });
     IPlugView* vue = nullptr;
     Appel("createView", [&] { return (vue = controleur->createView(ViewType::kEditor)) != nullptr; });
@@ -155,15 +162,54 @@ class Memoire : public Varnolt {
     });
   }
 
+  // An editor opened in `parent` and closed as a host does, with a few idle
+  // passes; true when it opened and closed.
+  bool Editeur(IEditController* controleur, uint32_t parent) {
+    IPlugView* vue = nullptr;
+    if (!Appel("createView", [&] { return (vue = controleur->createView(ViewType::kEditor)) != nullptr; }))
+      return false;
+    bool ouvert = false;
+    hote::CCadreVue cadre(&hote.Boucle());
+    vue->setFrame(&cadre);
+    void* fenetre = reinterpret_cast<void*>(static_cast<uintptr_t>(parent));
+    if (Appel("attached",
+              [&] { return vue->attached(fenetre, kPlatformTypeX11EmbedWindowID) == kResultTrue; })) {
+      Appel("idle", [&] {
+        hote.Boucle().Avance(200.0);
+        return true;
+      });
+      ouvert = Appel("removed", [&] { return vue->removed() == kResultOk; });
+    }
+    vue->setFrame(nullptr);
+    Appel("release (view)", [&] { return vue->release() == 0; });
+    return ouvert;
+  }
+
   // The sequence with the allocation of rank `rang` refused (0: none).
   void Sequence(long rang) {
+    Arme(rang);
+    Processeur();
+    Controleur();
+  }
+  void Arme(long rang) {
     rang_ = rang;
     appelRefuse_.clear();
     echecsApres_ = 0;
     echecNew = {};
     echecNew.avantEchec = rang;
-    Processeur();
-    Controleur();
+  }
+  // The ranks to refuse: in each call that allocates, its first allocations,
+  // then a few spread over the rest.
+  std::vector<long> Rangs() const {
+    std::vector<long> rangs;
+    for (const stPlage& p : plages_) {
+      for (long r = p.debut + 1; r <= p.fin && r <= p.debut + 4; ++r) rangs.push_back(r);
+      for (int k = 1; k <= 4 && p.fin - p.debut > 4; ++k)
+        rangs.push_back(p.debut + 4 + (p.fin - p.debut - 4) * k / 4);
+    }
+    std::sort(rangs.begin(), rangs.end());
+    rangs.erase(std::unique(rangs.begin(), rangs.end()), rangs.end());
+    return rangs;
   }
 
   // The allocations each call makes, ranks (debut, fin], from a run without refusal.
@@ -189,14 +235,7 @@ TEST_F(Memoire, NoExceptionLeavesTheModuleWhateverAllocationFails) {
   }
   Sequence(0);
   ASSERT_FALSE(plages_.empty());
-  // In each call that allocates: its first allocations, then a few spread over the rest.
-  std::vector<long> rangs;
-  for (const stPlage& p : plages_) {
-    for (long r = p.debut + 1; r <= p.fin && r <= p.debut + 4; ++r) rangs.push_back(r);
-    for (int k = 1; k <= 4 && p.fin - p.debut > 4; ++k) rangs.push_back(p.debut + 4 + (p.fin - p.debut - 4) * k / 4);
-  }
-  std::sort(rangs.begin(), rangs.end());
-  rangs.erase(std::unique(rangs.begin(), rangs.end()), rangs.end());
+  const std::vector<long> rangs = Rangs();
   std::map<std::string, int> refus, erreurs;
   size_t sautes = 0;
   for (long rang : rangs) {
@@ -222,6 +261,55 @@ TEST_F(Memoire, NoExceptionLeavesTheModuleWhateverAllocationFails) {
   // The module still works afterwards.
   Sequence(0);
   EXPECT_FALSE(echecNew.refusee);
+}
+
+}  // namespace
+}  // namespace tolv::vst::test
+
+namespace tolv::vst::test {
+namespace {
+
+// The editor view the same way: its creation, attach, idle passes and close.
+TEST_F(Memoire, AnEditorThatRunsOutOfMemoryAnswersAndCloses) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator is not the test's replaced operator new";
+#endif
+  if (tolv::test::XvfbPrive().empty()) GTEST_SKIP() << "no Xvfb";
+  setenv("DISPLAY", tolv::test::XvfbPrive().c_str(), 1);
+  xcb_connection_t* x = xcb_connect(tolv::test::XvfbPrive().c_str(), nullptr);
+  xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+  const uint32_t parent = xcb_generate_id(x);
+  xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, ecran->root, 0, 0, 1600, 1000, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, ecran->root_visual, 0, nullptr);
+  xcb_map_window(x, parent);
+  std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+
+  IEditController* controleur = module.Cree<IEditController>(TolvControllerUID);
+  ASSERT_NE(controleur, nullptr);
+  ASSERT_EQ(controleur->initialize(&hote), kResultOk);
+  Arme(0);
+  ASSERT_TRUE(Editeur(controleur, parent));
+  const std::vector<long> rangs = Rangs();
+  std::map<std::string, int> erreurs;
+  for (long rang : rangs) {
+    Arme(rang);
+    Editeur(controleur, parent);
+    if (!echecNew.refusee) continue;
+    if (!reponseRefus_)
+      ++erreurs[appelRefuse_];
+    else
+      EXPECT_EQ(echecsApres_, 0) << appelRefuse_ << " answered kResultOk with allocation " << rang
+                                 << " refused, and a later call failed";
+  }
+  EXPECT_GT(erreurs["createView"], 0);
+  EXPECT_GT(erreurs["attached"], 0);
+  // An editor still opens and closes afterwards.
+  Arme(0);
+  EXPECT_TRUE(Editeur(controleur, parent));
+  EXPECT_EQ(hote.Boucle().NombreMinuteries(), 0);
+  controleur->terminate();
+  controleur->release();
+  xcb_disconnect(x);
 }
 
 }  // namespace
