@@ -44,7 +44,7 @@ TolvVST3::~TolvVST3() {
   coeur_.reset();
 }
 
-// Without memory for the instance (the factory's guard answers the host).
+// Throws without the memory for an instance; the factory answers the host.
 FUnknown* TolvVST3::Cree(void*) { return static_cast<IAudioProcessor*>(new TolvVST3); }
 
 tresult PLUGIN_API TolvVST3::initialize(FUnknown* context) {

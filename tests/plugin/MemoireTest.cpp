@@ -7,10 +7,13 @@
 // ran out answers an error (or, for a housekeeping pass, drops the pass), and
 // the instance ends cleanly. The operators come from AllocationsTest.cpp.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -310,6 +313,64 @@ TEST_F(Memoire, AnEditorThatRunsOutOfMemoryAnswersAndCloses) {
   controleur->terminate();
   controleur->release();
   xcb_disconnect(x);
+}
+
+}  // namespace
+}  // namespace tolv::vst::test
+
+namespace tolv::vst::test {
+namespace {
+
+// The engine's delay lines come from mapped memory, which the refused
+// allocations above do not reach: here the address space is held just above
+// what the program uses while the rate goes from 48 kHz to 96 kHz, whose
+// longer lines do not fit. The set-up answers kOutOfMemory; the processor then
+// refuses to start, renders silence if the host runs blocks anyway, and plays
+// again once a set-up succeeds.
+TEST_F(Varnolt, ASetUpThatRunsOutOfMemoryLeavesBlocksSilentUntilTheNextOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+  auto i = Instance(48000.0);
+  i->Arrete();
+  IAudioProcessor* processeur = i->Processeur();
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0);
+  rlimit avant{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &avant), 0);
+  rlimit limite = avant;
+  limite.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1u << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limite), 0);
+  ProcessSetup setup{kRealtime, kSample32, 512, 96000.0};
+  const tresult r = processeur->setupProcessing(setup);
+  setrlimit(RLIMIT_AS, &avant);
+  ASSERT_EQ(r, kOutOfMemory);
+
+  EXPECT_EQ(i->Composant()->setActive(true), kResultFalse);
+  std::vector<float> gauche(512, 1.0f), droite(512, 1.0f);
+  float* canaux[2] = {gauche.data(), droite.data()};
+  AudioBusBuffers bus{};
+  bus.numChannels = 2;
+  bus.channelBuffers32 = canaux;
+  ProcessData donnees;
+  donnees.numSamples = 512;
+  donnees.numOutputs = 1;
+  donnees.outputs = &bus;
+  EXPECT_EQ(processeur->process(donnees), kResultFalse);
+  EXPECT_EQ(bus.silenceFlags, 3u);
+  for (float v : gauche) ASSERT_EQ(v, 0.0f);
+  for (float v : droite) ASSERT_EQ(v, 0.0f);
+  EXPECT_EQ(i->EtatProcesseur().size(), static_cast<size_t>(46128));
+
+  ASSERT_EQ(i->Prepare(96000.0, 512), kResultOk);
+  i->Note(0, 60, 0.9f);
+  float crete = 0.0f;
+  for (int bloc = 0; bloc < 40; ++bloc) {
+    ASSERT_EQ(i->Traite(512), kResultOk);
+    for (int k = 0; k < 512; ++k) crete = std::max(crete, std::fabs(i->Sortie(0)[k]));
+  }
+  EXPECT_GT(crete, 0.01f);
 }
 
 }  // namespace
