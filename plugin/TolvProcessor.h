@@ -17,9 +17,10 @@
 //   block; the next block ends that.
 // - Main thread: creation, setup, state, notify (the controller's messages,
 //   turned into the core's commands) and the 3 ms housekeeping tick. The tick
-//   runs from initialize on: on the host's run loop when the host offers one,
-//   otherwise on a thread of the module; either way it holds the timer's lock,
-//   which notify, setState and getState take too, so those never overlap. A
+//   runs from initialize to terminate: on the host's run loop when the host
+//   offers one, otherwise on a thread of the module; either way it holds the
+//   timer's lock, which notify, setState and getState take too, so those never
+//   overlap. A
 //   tick on the module's own thread sends nothing (messages belong to the
 //   host's main thread): the reports it would send go out from the next
 //   notify instead.
