@@ -20,6 +20,7 @@
 
 #include "host/CadreVue.h"
 #include "host/DonneesTraitement.h"
+#include "platform/PluginCompatibility.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvIds.h"
 #include "public.sdk/source/common/memorystream.h"
@@ -165,6 +166,17 @@ class Memoire : public Varnolt {
     });
   }
 
+  void Compatibilite() {
+    IPluginCompatibility* compatibilite = nullptr;
+    if (!Appel("createInstance (compatibility)", [&] {
+          return (compatibilite = module.Cree<IPluginCompatibility>(TolvCompatibilityUID)) != nullptr;
+        }))
+      return;
+    MemoryStream texte;
+    Appel("getCompatibilityJSON", [&] { return compatibilite->getCompatibilityJSON(&texte) == kResultOk; });
+    compatibilite->release();
+  }
+
   // An editor opened in `parent` and closed as a host does, with a few idle
   // passes; true when it opened and closed.
   bool Editeur(IEditController* controleur, uint32_t parent) {
@@ -193,6 +205,7 @@ class Memoire : public Varnolt {
     Arme(rang);
     Processeur();
     Controleur();
+    Compatibilite();
   }
   void Arme(long rang) {
     rang_ = rang;
