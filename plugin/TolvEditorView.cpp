@@ -96,14 +96,19 @@ tresult TolvEditorView::Attache(void* parent, FIDString type) {
   // on the way (the view is then as before the call, and can be attached again).
   boucle_ = boucle;
   try {
-    auto* frame = new ui::CFrame(editeur_->getTailleImage());
+    struct stCadre {  // the frame until it is the view's: forgotten when its opening fails or throws
+      ui::CFrame* f;
+      ~stCadre() {
+        if (f) f->forget();
+      }
+    } cadre{new ui::CFrame(editeur_->getTailleImage())};
     const auto fenetreParent = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parent));
-    if (!frame->open(fenetreParent)) {  // no display, or the parent is gone
-      frame->forget();
+    if (!cadre.f->open(fenetreParent)) {  // no display, or the parent is gone
       Ferme();
       return kResultFalse;
     }
-    frame_ = frame;
+    frame_ = cadre.f;
+    cadre.f = nullptr;
     relais_ = new CRelais(this);
     if (boucle->registerTimer(relais_, kPeriodeIdleMs) != kResultOk) {
       Ferme();
