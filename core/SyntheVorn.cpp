@@ -40,7 +40,10 @@ CSyntheVorn::~CSyntheVorn() {
   // now; a core with nothing to save leaves the file to the other instances.
   if (gui_ != nullptr && Demarre() && carteModifiee_.load(std::memory_order_acquire) && PossedeCarteMidi()) {
     gui_ = nullptr;  // the editor is going: a failure is no longer told
-    SynchroniseCarteMidi();
+    try {
+      SynchroniseCarteMidi();
+    } catch (...) {  // no memory for the write: the file stays as it was
+    }
   }
   if (moteurPossede_) moteurPossede_->Fin();
   for (auto& b : bibliotheques_) b.reset();

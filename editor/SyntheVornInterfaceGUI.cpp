@@ -52,7 +52,8 @@ CSyntheVornInterfaceGUI::CSyntheVornInterfaceGUI(CFrame* frame) : CInterfaceComp
 }
 
 CSyntheVornInterfaceGUI::~CSyntheVornInterfaceGUI() {
-  for (CFontDesc* f : polices_) f->forget();
+  for (CFontDesc* f : polices_)
+    if (f) f->forget();  // a set left half-made when memory ran out
 }
 
 // Text follows the type scale at the GUI size; over fixed-size bitmaps (the

@@ -78,6 +78,11 @@ CInstanceVst3::CInstanceVst3(CModuleVst3& m, CApplicationHote& h, bool filAudioS
 
 CInstanceVst3::~CInstanceVst3() { Termine(); }
 
+namespace {
+// What a failed call's answer adds to its message.
+std::string Pourquoi(tresult r) { return r == kOutOfMemory ? " (out of memory)" : ""; }
+}  // namespace
+
 bool CInstanceVst3::Echec(const std::string& message) {
   erreur_ = message;
   Termine();
@@ -92,7 +97,8 @@ bool CInstanceVst3::Cree(const stClasse* classe, eConnexion mode) {
   composant_ = module_.Cree<IComponent>(classe->id);
   if (!composant_) return Echec("cannot create " + classe->nom);
   if (attenteInitialize_.count() > 0) std::this_thread::sleep_for(attenteInitialize_);
-  if (composant_->initialize(&hote_) != kResultOk) return Echec("the processor's initialize failed");
+  if (const tresult r = composant_->initialize(&hote_); r != kResultOk)
+    return Echec("the processor's initialize failed" + Pourquoi(r));
   if (composant_->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processeur_)) != kResultOk) {
     processeur_ = nullptr;
     return Echec("the component has no IAudioProcessor");
@@ -103,7 +109,8 @@ bool CInstanceVst3::Cree(const stClasse* classe, eConnexion mode) {
     controleur_ = module_.Cree<IEditController>(FUID::fromTUID(cid));
     if (!controleur_) return Echec("cannot create the controller class the processor names");
     controleurSepare_ = true;
-    if (controleur_->initialize(&hote_) != kResultOk) return Echec("the controller's initialize failed");
+    if (const tresult r = controleur_->initialize(&hote_); r != kResultOk)
+      return Echec("the controller's initialize failed" + Pourquoi(r));
   } else if (composant_->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controleur_)) !=
              kResultOk) {
     controleur_ = nullptr;  // a processor without controller: it still plays

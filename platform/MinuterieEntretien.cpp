@@ -1,8 +1,10 @@
 #include "platform/MinuterieEntretien.h"
 
 #include <chrono>
+#include <new>
 
 #include "platform/RelaisCompte.h"
+#include "platform/SansException.h"
 
 namespace tolv::plateforme {
 
@@ -40,7 +42,12 @@ void CMinuterieEntretien::Demarre(uint32 periode, Rappel r, void* d, FUnknown* c
   rappel_ = r;
   donnees_ = d;
   periodeMs_ = periode < 1 ? 1 : periode;
-  UtiliseContexte(contexte);  // the loop, or the thread without one
+  try {
+    UtiliseContexte(contexte);  // the loop, or the thread without one
+  } catch (...) {
+    Arrete();  // no thread to start (or no memory): stopped, as before Demarre
+    throw;
+  }
 }
 
 bool CMinuterieEntretien::UtiliseContexte(FUnknown* contexte) {
@@ -56,14 +63,14 @@ bool CMinuterieEntretien::UtiliseContexte(FUnknown* contexte) {
   QuitteBoucle();
   if (nouvelle) {
     ArreteFil();
-    auto* r = new CRelais(this);
-    if (nouvelle->registerTimer(r, periodeMs_) == kResultOk) {
+    auto* r = new (std::nothrow) CRelais(this);
+    if (r && nouvelle->registerTimer(r, periodeMs_) == kResultOk) {
       boucle_ = nouvelle;
       relais_ = r;
       Tic();  // the first tick comes at once, as on the thread
       return true;
     }
-    r->release();
+    if (r) r->release();
     nouvelle->release();
   }
   if (!fil_.joinable()) DemarreFil();
@@ -77,9 +84,10 @@ void CMinuterieEntretien::Arrete() {
   donnees_ = nullptr;
 }
 
+// A tick that throws (no memory) is dropped: the next one tries again.
 void CMinuterieEntretien::Tic() {
   std::lock_guard<std::recursive_mutex> garde(verrou_);
-  if (rappel_) rappel_(donnees_);
+  if (rappel_) ProtegeSansReponse([this] { rappel_(donnees_); });
 }
 
 void CMinuterieEntretien::DemarreFil() {

@@ -4,8 +4,8 @@
 // Linux has no process-wide main-thread event loop that a plug-in could reach.
 // A host may offer one, Linux::IRunLoop, in the context it gives initialize:
 // the ticks then run there, on the host's main thread, like every other
-// main-thread call. Without it (before initialize, after terminate, or in a host
-// that offers none) the ticks run on a thread of the module.
+// main-thread call. Without it (no context given, or a host that offers
+// none) the ticks run on a thread of the module.
 //
 // Hand-over: every tick runs with Verrou() held, in both modes, and the owner
 // takes the same lock in its main-thread entry points (messages, state) so that
@@ -37,13 +37,15 @@ class CMinuterieEntretien {
 
   // Starts ticking every periodeMs (at least 1), first tick at once: on the run
   // loop `contexte` offers (as UtiliseContexte), else on the module's thread
-  // until UtiliseContexte finds one. Restarts when running.
+  // until UtiliseContexte finds one. Restarts when running. A thread that
+  // cannot start throws (std::system_error) and leaves the timer stopped.
   void Demarre(Steinberg::uint32 periodeMs, Rappel rappel, void* donnees,
                Steinberg::FUnknown* contexte = nullptr);
 
   // Main thread. Moves the ticks onto the run loop that `contexte` offers and
-  // returns true; without one (or with a null context, as at terminate) the ticks
-  // go back to, or stay on, the module's thread and the result is false.
+  // returns true; without one (or with a null context) the ticks
+  // go back to, or stay on, the module's thread and the result is false (a
+  // thread that cannot start throws std::system_error, with no tick running).
   bool UtiliseContexte(Steinberg::FUnknown* contexte);
 
   // No tick runs and none will once it returns. Not from inside a tick.

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/SansException.h"
+
 namespace {
 std::mutex verrouFabrique;
 Steinberg::CPluginFactory* fabriqueDuModule = nullptr;  // the live factory, cleared by its destructor
@@ -89,7 +91,10 @@ tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, 
   if (!cid || !iid) return kInvalidArgument;
   const Classe* c = Trouve(FUID::fromTUID(cid));
   if (!c) return kNoInterface;
-  FUnknown* instance = c->creation(c->contexte);
+  // A class that cannot be made (no memory for it, a thread it cannot start)
+  // answers kOutOfMemory and no object, whatever its creation threw.
+  FUnknown* instance =
+      tolv::plateforme::Protege<FUnknown*>(nullptr, [c] { return c->creation(c->contexte); });
   if (!instance) return kOutOfMemory;
   // The creation function hands over one reference; the caller gets its own from
   // queryInterface, so the first one is given back.
@@ -113,7 +118,8 @@ IPluginFactory* FabriqueDuModule(const PFactoryInfo& info, void (*enregistre)(CP
       return fabriqueDuModule;
     }
   }
-  auto* f = new CPluginFactory(info);
+  auto* f = new (std::nothrow) CPluginFactory(info);
+  if (!f) return nullptr;  // no memory: no factory, which the host tells
   if (enregistre) enregistre(*f);
   IPluginFactory* autre = nullptr;
   {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/parameters/FormatC.h"
+#include "platform/SansException.h"
 #include "pluginterfaces/vst/ivstattributes.h"
 
 namespace tolv::vst {
@@ -84,18 +85,23 @@ const char* FinChamp(const char* p) {
 // ---- Sending ----
 
 namespace {
+// A message the host cannot make or carry (no memory) is skipped, as one it
+// does not allocate.
 bool Envoie(const ComponentBase& c, const char* id, const void* donnees, uint32_t taille,
             const int64_t* entier) {
-  IMessage* m = c.allocateMessage();
-  if (m == nullptr) return false;
-  m->setMessageID(id);
-  bool ok = false;
-  if (IAttributeList* a = m->getAttributes()) {
+  return plateforme::Protege(false, [&] {
+    IMessage* m = c.allocateMessage();
+    if (m == nullptr) return false;
+    struct stRend {
+      IMessage* m;
+      ~stRend() { m->release(); }
+    } rend{m};
+    m->setMessageID(id);
+    IAttributeList* a = m->getAttributes();
+    if (a == nullptr) return false;
     const tresult r = entier ? a->setInt(id, *entier) : a->setBinary(id, donnees, taille);
-    ok = r == kResultOk && c.sendMessage(m) == kResultOk;
-  }
-  m->release();
-  return ok;
+    return r == kResultOk && c.sendMessage(m) == kResultOk;
+  });
 }
 }  // namespace
 

@@ -47,29 +47,44 @@ void TolvController::TableParDefaut() {
 }
 
 tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
-  const tresult r = EditControllerEx1::initialize(context);
-  if (r != kResultOk) return r;
-  filPrincipal_ = std::this_thread::get_id();
-  cibleApprentissage_.store(-1);
-  apprentissage_.store(0);
-  apprisEnAttente_.store(-1);
-  TableParDefaut();
-  coeur_ = std::make_unique<CSyntheVorn>(0);
-  coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
-                          DossierUsinePresets(plateforme::CheminBundle()).c_str());
-  coeur_->SyntheVornInitConst(this, nullptr);
-  // The defaults declared next are the processor's programmed starting program.
-  coeur_->ProgrammationDepart();
-  EnregistreParametres();
-  SuitInfos(false);  // both cores start from the same first program
-  return kResultOk;
+  return plateforme::Protege([&]() -> tresult {
+    const tresult r = EditControllerEx1::initialize(context);
+    if (r != kResultOk) return r;
+    filPrincipal_ = std::this_thread::get_id();
+    cibleApprentissage_.store(-1);
+    apprentissage_.store(0);
+    apprisEnAttente_.store(-1);
+    TableParDefaut();
+    try {
+      coeur_ = std::make_unique<CSyntheVorn>(0);
+      coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
+                              DossierUsinePresets(plateforme::CheminBundle()).c_str());
+      coeur_->SyntheVornInitConst(this, nullptr);
+      // The defaults declared next are the processor's programmed starting program.
+      coeur_->ProgrammationDepart();
+      EnregistreParametres();
+      SuitInfos(false);  // both cores start from the same first program
+    } catch (...) {
+      // Not initialized (no memory): no core and no parameters, as before the call.
+      coeur_.reset();
+      EditControllerEx1::terminate();
+      throw;
+    }
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API TolvController::terminate() {
-  ServiceApprentissage();  // a learn still waiting reaches the map first
+  // A learn still waiting reaches the map first; without the memory for it,
+  // the controller still ends (and answers the failure).
+  const tresult appris = plateforme::Protege([&]() -> tresult {
+    ServiceApprentissage();
+    return kResultOk;
+  });
   vue_ = nullptr;
   coeur_.reset();  // the core saves the MIDI controller map as it goes
-  return EditControllerEx1::terminate();
+  const tresult r = EditControllerEx1::terminate();
+  return appris != kResultOk ? appris : r;
 }
 
 // Titles, units and value texts come from the core's model, completed by the
@@ -137,85 +152,98 @@ void TolvController::AnnonceChangements() {
 // ---- States ----
 
 tresult PLUGIN_API TolvController::setComponentState(IBStream* state) {
-  if (state == nullptr || !coeur_) return kResultFalse;
-  CLot lot(this);
-  std::vector<uint8_t> etat;
-  if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
-    return kResultFalse;
-  if (coeur_->setChunk(etat.data(), static_cast<int>(etat.size()), true) != 0) return kResultFalse;
-  // The processor holds this state, its items looked up as here. An item the
-  // user folder lacked is filed by this core alone: its new number and
-  // identifier go to the processor.
-  if (coeur_->PrendItemsClasses())
-    SuitInfos(true, true);
-  else
-    SuitInfos(false);
-  // The host's view follows the processor's state, the read-only values
-  // included: every value is compared as the batch ends.
-  toutRelire_ = true;
-  return kResultOk;
+  return plateforme::Protege([&]() -> tresult {
+    if (state == nullptr || !coeur_) return kResultFalse;
+    CLot lot(this);
+    std::vector<uint8_t> etat;
+    if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
+      return kResultFalse;
+    if (coeur_->setChunk(etat.data(), static_cast<int>(etat.size()), true) != 0) return kResultFalse;
+    // The processor holds this state, its items looked up as here. An item the
+    // user folder lacked is filed by this core alone: its new number and
+    // identifier go to the processor.
+    if (coeur_->PrendItemsClasses())
+      SuitInfos(true, true);
+    else
+      SuitInfos(false);
+    // The host's view follows the processor's state, the read-only values
+    // included: every value is compared as the batch ends.
+    toutRelire_ = true;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API TolvController::setState(IBStream* state) {
-  char16_t texte[kUnitesTexteControleur];
-  if (!LitEtatControleur(state, texte)) return kResultFalse;
-  std::memcpy(texteEtat_, texte, sizeof texteEtat_);
-  return kResultOk;
+  return plateforme::Protege([&]() -> tresult {
+    char16_t texte[kUnitesTexteControleur];
+    if (!LitEtatControleur(state, texte)) return kResultFalse;
+    std::memcpy(texteEtat_, texte, sizeof texteEtat_);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API TolvController::getState(IBStream* state) {
-  ServiceApprentissage();  // the host saves the project: a learn still waiting reaches the map file first
-  return EcritEtatControleur(state, texteEtat_) ? kResultOk : kResultFalse;
+  return plateforme::Protege([&]() -> tresult {
+    ServiceApprentissage();  // the host saves the project: a learn still waiting reaches the map file first
+    return EcritEtatControleur(state, texteEtat_) ? kResultOk : kResultFalse;
+  });
 }
 
 // ---- Values and texts ----
 
 tresult PLUGIN_API TolvController::getParamStringByValue(ParamID id, ParamValue valeur, String128 texte) {
-  if (!coeur_ || id >= static_cast<ParamID>(kNbrParametresVst)) return kResultFalse;
-  char t[kTailleTexteCoeur];
-  TexteHote(*coeur_, static_cast<int>(id), valeur, t, sizeof t);
-  VersHote(t, texte);
-  return kResultOk;
+  return plateforme::Protege([&]() -> tresult {
+    if (!coeur_ || id >= static_cast<ParamID>(kNbrParametresVst)) return kResultFalse;
+    char t[kTailleTexteCoeur];
+    TexteHote(*coeur_, static_cast<int>(id), valeur, t, sizeof t);
+    VersHote(t, texte);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API TolvController::getParamValueByString(ParamID id, TChar* texte, ParamValue& valeur) {
-  if (!coeur_ || texte == nullptr || id >= static_cast<ParamID>(kNbrParametresVst)) return kResultFalse;
-  // The typed text as 8-bit ASCII; anything else is no number of ours.
-  char ascii[129];
-  int n = 0;
-  for (; n < 128 && texte[n] != 0; ++n) {
-    if (texte[n] > 0x7E || texte[n] < 0x20) return kResultFalse;
-    ascii[n] = static_cast<char>(texte[n]);
-  }
-  if (n == 128) return kResultFalse;
-  ascii[n] = '\0';
-  double v = 0.0;
-  if (!LitTexteHote(*coeur_, static_cast<int>(id), ascii, &v)) return kResultFalse;
-  valeur = v;
-  return kResultOk;
+  return plateforme::Protege([&]() -> tresult {
+    if (!coeur_ || texte == nullptr || id >= static_cast<ParamID>(kNbrParametresVst)) return kResultFalse;
+    // The typed text as 8-bit ASCII; anything else is no number of ours.
+    char ascii[129];
+    int n = 0;
+    for (; n < 128 && texte[n] != 0; ++n) {
+      if (texte[n] > 0x7E || texte[n] < 0x20) return kResultFalse;
+      ascii[n] = static_cast<char>(texte[n]);
+    }
+    if (n == 128) return kResultFalse;
+    ascii[n] = '\0';
+    double v = 0.0;
+    if (!LitTexteHote(*coeur_, static_cast<int>(id), ascii, &v)) return kResultFalse;
+    valeur = v;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API TolvController::setParamNormalized(ParamID id, ParamValue valeur) {
-  if (id > 127) return kResultOk;  // read-only for the host: its values come from the core
-  if (std::isnan(valeur)) return kInvalidArgument;
-  // A value a live controller brought may follow a learn made on the host's audio thread.
-  ServiceApprentissage();
-  valeur = valeur < 0.0 ? 0.0 : (valeur > 1.0 ? 1.0 : valeur);  // a normalised value, whatever the host sends
-  const tresult r = EditControllerEx1::setParamNormalized(id, valeur);
-  if (coeur_) {
-    coeur_->setParameter(static_cast<int>(id), static_cast<float>(valeur));
-    // The host's own value: whatever the core made of it is not told back.
-    annonces_[id] = coeur_->getParameter(static_cast<int>(id));
-  }
-  // Unless a live controller brought it: the host hears it as an edit, so that
-  // the value it saves is the one heard.
-  const uint32_t bit = 1u << (id & 31);
-  if (pilotes_[id >> 5].fetch_and(~bit, std::memory_order_relaxed) & bit) {
-    beginEdit(id);
-    performEdit(id, valeur);
-    endEdit(id);
-  }
-  return r;
+  return plateforme::Protege([&]() -> tresult {
+    if (id > 127) return kResultOk;  // read-only for the host: its values come from the core
+    if (std::isnan(valeur)) return kInvalidArgument;
+    // A value a live controller brought may follow a learn made on the host's audio thread.
+    ServiceApprentissage();
+    valeur =
+        valeur < 0.0 ? 0.0 : (valeur > 1.0 ? 1.0 : valeur);  // a normalised value, whatever the host sends
+    const tresult r = EditControllerEx1::setParamNormalized(id, valeur);
+    if (coeur_) {
+      coeur_->setParameter(static_cast<int>(id), static_cast<float>(valeur));
+      // The host's own value: whatever the core made of it is not told back.
+      annonces_[id] = coeur_->getParameter(static_cast<int>(id));
+    }
+    // Unless a live controller brought it: the host hears it as an edit, so that
+    // the value it saves is the one heard.
+    const uint32_t bit = 1u << (id & 31);
+    if (pilotes_[id >> 5].fetch_and(~bit, std::memory_order_relaxed) & bit) {
+      beginEdit(id);
+      performEdit(id, valeur);
+      endEdit(id);
+    }
+    return r;
+  });
 }
 
 tresult TolvController::performEdit(ParamID id, ParamValue valeur) {

@@ -54,6 +54,7 @@
 #include "core/parameters/ParametresIndex.h"
 #include "core/runtime/MiseAJourGraphisme.h"
 #include "core/state/ZoneChunk.h"
+#include "platform/SansException.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstmidilearn.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -83,11 +84,14 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
     explicit CLot(TolvController* c) : c_(c) {
       if (c_) ++c_->lot_;
     }
+    // What runs as the batch ends cannot throw out of here: without the
+    // memory for it, it is left for the next batch.
     ~CLot() {
-      if (c_ && --c_->lot_ == 0) {
-        c_->ServiceApprentissage();
-        c_->AnnonceChangements();
-      }
+      if (c_ && --c_->lot_ == 0)
+        plateforme::ProtegeSansReponse([this] {
+          c_->ServiceApprentissage();
+          c_->AnnonceChangements();
+        });
     }
     CLot(const CLot&) = delete;
     CLot& operator=(const CLot&) = delete;

@@ -14,11 +14,13 @@ namespace tolv::vst {
 using namespace Steinberg;
 
 IPlugView* PLUGIN_API TolvController::createView(FIDString nom) {
-  if (!nom || std::strcmp(nom, Vst::ViewType::kEditor) != 0 || !coeur_) return nullptr;
-  // Inside a bundle the bitmaps come with it; a test or tool sets its own folder.
-  const std::string ressources = plateforme::CheminRessources();
-  if (!ressources.empty()) ui::CBitmap::setResourceFolder(ressources + "/bitmaps");
-  return new TolvEditorView(this);
+  return plateforme::Protege(static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
+    if (!nom || std::strcmp(nom, Vst::ViewType::kEditor) != 0 || !coeur_) return nullptr;
+    // Inside a bundle the bitmaps come with it; a test or tool sets its own folder.
+    const std::string ressources = plateforme::CheminRessources();
+    if (!ressources.empty()) ui::CBitmap::setResourceFolder(ressources + "/bitmaps");
+    return new TolvEditorView(this);
+  });
 }
 
 void TolvController::editorDestroyed(Vst::EditorView* vue) {

@@ -6,6 +6,7 @@
 #include "core/SyntheVorn.h"
 #include "editor/SyntheVornEdit.h"
 #include "platform/RelaisCompte.h"
+#include "platform/SansException.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/ParametresHote.h"
 #include "plugin/TolvController.h"
@@ -23,13 +24,17 @@ class TolvEditorView::CRelais : public plateforme::CRelaisCompte<Linux::ITimerHa
   explicit CRelais(TolvEditorView* vue) : vue_(vue) {}
   void Oublie() { vue_ = nullptr; }
 
+  // Nothing thrown (no memory) goes back into the host's run loop: the tick
+  // or the event is dropped, the next one tries again.
   void PLUGIN_API onTimer() override {
-    if (vue_) vue_->Tic();
+    if (vue_) plateforme::ProtegeSansReponse([this] { vue_->Tic(); });
   }
   void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override {
     if (!vue_ || !vue_->frame_) return;
-    TolvController::CLot lot(vue_->controleur_);  // a click or a key: one batch
-    vue_->frame_->onFileDescriptorReady();
+    plateforme::ProtegeSansReponse([this] {
+      TolvController::CLot lot(vue_->controleur_);  // a click or a key: one batch
+      vue_->frame_->onFileDescriptorReady();
+    });
   }
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
     QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
@@ -75,6 +80,10 @@ tresult PLUGIN_API TolvEditorView::isPlatformTypeSupported(FIDString type) {
 }
 
 tresult PLUGIN_API TolvEditorView::attached(void* parent, FIDString type) {
+  return plateforme::Protege([&]() -> tresult { return Attache(parent, type); });
+}
+
+tresult TolvEditorView::Attache(void* parent, FIDString type) {
   if (frame_ || !editeur_ || parent == nullptr || isPlatformTypeSupported(type) != kResultTrue)
     return kResultFalse;
   // Events and the idle come from the host's run loop; without one nothing
@@ -84,26 +93,35 @@ tresult PLUGIN_API TolvEditorView::attached(void* parent, FIDString type) {
       plugFrame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&boucle)) != kResultOk ||
       !boucle)
     return kResultFalse;
-  auto* frame = new ui::CFrame(editeur_->getTailleImage());
-  const auto fenetreParent = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parent));
-  if (!frame->open(fenetreParent)) {  // no display, or the parent is gone
-    frame->forget();
-    boucle->release();
-    return kResultFalse;
-  }
-  auto* relais = new CRelais(this);
-  if (boucle->registerTimer(relais, kPeriodeIdleMs) != kResultOk) {
-    relais->release();
-    frame->forget();
-    boucle->release();
-    return kResultFalse;
-  }
-  boucle->registerEventHandler(relais, frame->getFileDescriptor());
+  // From here Ferme gives back whatever is set up, also when memory runs out
+  // on the way (the view is then as before the call, and can be attached again).
   boucle_ = boucle;
-  relais_ = relais;
-  frame_ = frame;
-  frame_->setKeyboardHook(this);
-  editeur_->open(parent, frame_);
+  try {
+    struct stCadre {  // the frame until it is the view's: forgotten when its opening fails or throws
+      ui::CFrame* f;
+      ~stCadre() {
+        if (f) f->forget();
+      }
+    } cadre{new ui::CFrame(editeur_->getTailleImage())};
+    const auto fenetreParent = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parent));
+    if (!cadre.f->open(fenetreParent)) {  // no display, or the parent is gone
+      Ferme();
+      return kResultFalse;
+    }
+    frame_ = cadre.f;
+    cadre.f = nullptr;
+    relais_ = new CRelais(this);
+    if (boucle->registerTimer(relais_, kPeriodeIdleMs) != kResultOk) {
+      Ferme();
+      return kResultFalse;
+    }
+    boucle->registerEventHandler(relais_, frame_->getFileDescriptor());
+    frame_->setKeyboardHook(this);
+    editeur_->open(parent, frame_);
+  } catch (...) {
+    Ferme();
+    throw;
+  }
   ouvert_ = 1;
   EditorView::attached(parent, type);  // tells the controller (editorAttached)
   return kResultTrue;
@@ -111,8 +129,10 @@ tresult PLUGIN_API TolvEditorView::attached(void* parent, FIDString type) {
 
 tresult PLUGIN_API TolvEditorView::removed() {
   if (!frame_) return kResultFalse;
-  Ferme();
-  return EditorView::removed();  // tells the controller (editorRemoved)
+  return plateforme::Protege([&]() -> tresult {
+    Ferme();
+    return EditorView::removed();  // tells the controller (editorRemoved)
+  });
 }
 
 void TolvEditorView::Ferme() {
@@ -181,17 +201,21 @@ ui::VstKeyCode VersToucheVst(char16 touche, int16 code, int16 modificateurs) {
 }  // namespace
 
 tresult PLUGIN_API TolvEditorView::onKeyDown(char16 touche, int16 code, int16 modificateurs) {
-  if (!frame_) return kResultFalse;
-  TolvController::CLot lot(controleur_);
-  ui::VstKeyCode k = VersToucheVst(touche, code, modificateurs);
-  return frame_->onKeyDown(k) == 1 ? kResultTrue : kResultFalse;
+  return plateforme::Protege([&]() -> tresult {
+    if (!frame_) return kResultFalse;
+    TolvController::CLot lot(controleur_);
+    ui::VstKeyCode k = VersToucheVst(touche, code, modificateurs);
+    return frame_->onKeyDown(k) == 1 ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API TolvEditorView::onKeyUp(char16 touche, int16 code, int16 modificateurs) {
-  if (!frame_) return kResultFalse;
-  TolvController::CLot lot(controleur_);
-  ui::VstKeyCode k = VersToucheVst(touche, code, modificateurs);
-  return frame_->onKeyUp(k) == 1 ? kResultTrue : kResultFalse;
+  return plateforme::Protege([&]() -> tresult {
+    if (!frame_) return kResultFalse;
+    TolvController::CLot lot(controleur_);
+    ui::VstKeyCode k = VersToucheVst(touche, code, modificateurs);
+    return frame_->onKeyUp(k) == 1 ? kResultTrue : kResultFalse;
+  });
 }
 
 ui::int32 TolvEditorView::onKeyboardEvent(ui::VstKeyCode& touche, bool enfoncee, ui::CFrame*) {

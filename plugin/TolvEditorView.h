@@ -195,7 +195,8 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
 
   CSyntheVorn* Coeur() const;
   void Ferme();
-  void SuitEditeur();  // the view's size := the editor's
+  Steinberg::tresult Attache(void* parent, Steinberg::FIDString type);  // attached's body
+  void SuitEditeur();                                                   // the view's size := the editor's
 
   TolvController* controleur_;  // counted by the SDK base
   std::unique_ptr<SyntheVornEdit> editeur_;

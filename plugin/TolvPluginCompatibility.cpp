@@ -1,5 +1,6 @@
 #include "plugin/TolvPluginCompatibility.h"
 
+#include "platform/SansException.h"
 #include "plugin/TolvIds.h"
 
 namespace tolv::vst {
@@ -12,9 +13,11 @@ FUnknown* TolvPluginCompatibility::Cree(void*) {
 
 tresult PLUGIN_API TolvPluginCompatibility::getCompatibilityJSON(IBStream* stream) {
   if (stream == nullptr) return kInvalidArgument;
-  return plateforme::EcritTexte(
-      stream,
-      plateforme::TexteCompatibilite(TolvProcessorUID, plateforme::IdentifiantVst2(kCodeVst2, kNomVst2)));
+  return plateforme::Protege([&] {
+    return plateforme::EcritTexte(
+        stream,
+        plateforme::TexteCompatibilite(TolvProcessorUID, plateforme::IdentifiantVst2(kCodeVst2, kNomVst2)));
+  });
 }
 
 }  // namespace tolv::vst

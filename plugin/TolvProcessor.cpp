@@ -4,10 +4,12 @@
 #include "plugin/TolvProcessor.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/ParametresIndex.h"
 #include "platform/Bundle.h"
+#include "platform/SansException.h"
 #include "plugin/EtatHote.h"
 #include "plugin/ParametresHote.h"
 #include "plugin/TolvIds.h"
@@ -42,38 +44,64 @@ TolvVST3::~TolvVST3() {
   coeur_.reset();
 }
 
+// Throws without the memory for an instance; the factory answers the host.
 FUnknown* TolvVST3::Cree(void*) { return static_cast<IAudioProcessor*>(new TolvVST3); }
 
 tresult PLUGIN_API TolvVST3::initialize(FUnknown* context) {
-  const tresult r = AudioEffect::initialize(context);
-  if (r != kResultOk) return r;
-  addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
-  addEventInput(STR16("Event In"), 1);
-  // The housekeeping starts here, on the host's run loop when it offers one.
-  // Ticks on a thread of the module before initialize would run in real time:
-  // on a loaded machine the first 10-tick pass (the engine's full
-  // reprogramming, which draws the voices' spread from the process-wide random
-  // sources) would come before the controller's start-up instead of after it,
-  // and the instance would sound otherwise.
-  minuterie_.Demarre(kPeriodeEntretienMs, TimerProc, this, context);
-  return kResultOk;
+  return plateforme::Protege([&]() -> tresult {
+    const tresult r = AudioEffect::initialize(context);
+    if (r != kResultOk) return r;
+    try {
+      addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+      addEventInput(STR16("Event In"), 1);
+      // The housekeeping starts here, on the host's run loop when it offers one.
+      // Ticks on a thread of the module before initialize would run in real time:
+      // on a loaded machine the first 10-tick pass (the engine's full
+      // reprogramming, which draws the voices' spread from the process-wide random
+      // sources) would come before the controller's start-up instead of after it,
+      // and the instance would sound otherwise.
+      minuterie_.Demarre(kPeriodeEntretienMs, TimerProc, this, context);
+    } catch (...) {
+      // Not initialized: no busses, no housekeeping, as before the call.
+      minuterie_.Arrete();
+      AudioEffect::terminate();  // the busses go too
+      throw;
+    }
+    return kResultOk;
+  });
 }
 
+// The housekeeping stops with the host's context (and its run loop); a later
+// initialize starts it again. Nothing is started here.
 tresult PLUGIN_API TolvVST3::terminate() {
-  minuterie_.UtiliseContexte(nullptr);  // the host's run loop goes with its context
-  return AudioEffect::terminate();
+  return plateforme::Protege([&]() -> tresult {
+    minuterie_.Arrete();
+    return AudioEffect::terminate();
+  });
 }
 
 tresult PLUGIN_API TolvVST3::setActive(TBool state) {
-  sendTextMessage(state ? "TolvVST3::setActive (true)" : "TolvVST3::setActive (false)");
-  if (state) {
-    std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
-    coeur_->Activation();
-    coeur_->ResynchroniseAnnonces();
-  } else {
-    coeur_->BlocsArretes();
-  }
-  return AudioEffect::setActive(state);
+  return plateforme::Protege([&]() -> tresult {
+    // A text the host has no memory for is skipped; the activation goes on.
+    plateforme::Protege([&]() -> tresult {
+      return sendTextMessage(state ? "TolvVST3::setActive (true)" : "TolvVST3::setActive (false)");
+    });
+    if (state) {
+      // After a set-up that failed (no memory), the engine waits for one that succeeds.
+      if (!pret_.load(std::memory_order_relaxed)) return kResultFalse;
+      std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
+      try {
+        coeur_->Activation();
+      } catch (...) {
+        pret_.store(false, std::memory_order_release);  // the engine's lines may be missing
+        throw;
+      }
+      coeur_->ResynchroniseAnnonces();
+    } else {
+      coeur_->BlocsArretes();
+    }
+    return AudioEffect::setActive(state);
+  });
 }
 
 // May come on the audio thread: it only notes that the blocks stopped.
@@ -86,6 +114,12 @@ tresult PLUGIN_API TolvVST3::setProcessing(TBool state) {
 
 tresult PLUGIN_API TolvVST3::setBusArrangements(SpeakerArrangement* entrees, int32 nbrEntrees,
                                                 SpeakerArrangement* sorties, int32 nbrSorties) {
+  return plateforme::Protege(
+      [&]() -> tresult { return Arrangements(entrees, nbrEntrees, sorties, nbrSorties); });
+}
+
+tresult TolvVST3::Arrangements(SpeakerArrangement* entrees, int32 nbrEntrees, SpeakerArrangement* sorties,
+                               int32 nbrSorties) {
   if (nbrEntrees != 0 || nbrSorties != 1 || sorties == nullptr) return kResultFalse;
   AudioBus* bus = getAudioOutput(0);
   if (bus == nullptr) return kResultFalse;
@@ -110,11 +144,18 @@ tresult PLUGIN_API TolvVST3::setBusArrangements(SpeakerArrangement* entrees, int
   return kResultFalse;
 }
 
+// The engine's lines are allocated for the rate here: without the memory for
+// them the set-up fails (kOutOfMemory) and blocks are silent until a set-up
+// succeeds.
 tresult PLUGIN_API TolvVST3::setupProcessing(ProcessSetup& setup) {
-  std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
-  coeur_->setSampleRate(static_cast<float>(setup.sampleRate));
-  coeur_->setBlockSize(setup.maxSamplesPerBlock);
-  return AudioEffect::setupProcessing(setup);
+  return plateforme::Protege([&]() -> tresult {
+    std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
+    pret_.store(false, std::memory_order_release);
+    coeur_->setSampleRate(static_cast<float>(setup.sampleRate));
+    coeur_->setBlockSize(setup.maxSamplesPerBlock);
+    pret_.store(true, std::memory_order_release);
+    return AudioEffect::setupProcessing(setup);
+  });
 }
 
 uint32 PLUGIN_API TolvVST3::getLatencySamples() { return static_cast<uint32>(coeur_->Latence()); }
@@ -131,8 +172,9 @@ tresult PLUGIN_API TolvVST3::process(ProcessData& data) {
   if (data.inputEvents != nullptr) Evenements(data.inputEvents);
   if (data.numOutputs < 1 || data.outputs == nullptr || data.numSamples <= 0) return kResultOk;
 
-  Transport(data.processContext, data.numSamples);
   AudioBusBuffers& sortie = data.outputs[0];
+  if (!pret_.load(std::memory_order_acquire)) return Silence(sortie, data.numSamples);
+  Transport(data.processContext, data.numSamples);
   sortie.silenceFlags = 0;
   if (sortie.numChannels < 1 || sortie.channelBuffers32 == nullptr) return kResultOk;
   float* canaux[2] = {sortie.channelBuffers32[0],
@@ -145,6 +187,16 @@ tresult PLUGIN_API TolvVST3::process(ProcessData& data) {
     transfertsServis_ = demandes;
   if (data.outputParameterChanges != nullptr) ParametresSortants(data.outputParameterChanges);
   return kResultOk;
+}
+
+// A block the engine cannot render (its set-up failed): silence, and the host is told.
+tresult TolvVST3::Silence(AudioBusBuffers& sortie, int32 n) {
+  if (sortie.channelBuffers32 != nullptr)
+    for (int32 c = 0; c < sortie.numChannels; ++c)
+      if (sortie.channelBuffers32[c] != nullptr)
+        std::memset(sortie.channelBuffers32[c], 0, sizeof(float) * static_cast<size_t>(n));
+  sortie.silenceFlags = sortie.numChannels >= 64 ? ~uint64{0} : (uint64{1} << sortie.numChannels) - 1;
+  return kResultFalse;
 }
 
 // What the core moved itself goes back to the host in the block's output
@@ -245,19 +297,23 @@ void TolvVST3::Transport(const ProcessContext* c, int32 n) {
 // ---- State ----
 
 tresult PLUGIN_API TolvVST3::setState(IBStream* state) {
-  std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
-  std::vector<uint8_t> etat;
-  if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
-    return kResultFalse;
-  // The controller gets the same state from the host itself.
-  return coeur_->ChargeEtat(etat.data(), static_cast<int>(etat.size())) == 0 ? kResultOk : kResultFalse;
+  return plateforme::Protege([&]() -> tresult {
+    std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
+    std::vector<uint8_t> etat;
+    if (!LitEtatProcesseur(state, static_cast<uint32_t>(CSyntheVorn::GetSizeChunk()), etat))
+      return kResultFalse;
+    // The controller gets the same state from the host itself.
+    return coeur_->ChargeEtat(etat.data(), static_cast<int>(etat.size())) == 0 ? kResultOk : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API TolvVST3::getState(IBStream* state) {
   if (state == nullptr) return kInvalidArgument;
-  std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
-  const int n = coeur_->CopieEtat(etat_.data(), static_cast<int>(etat_.size()));
-  return n > 0 && EcritOctets(state, etat_.data(), n) ? kResultOk : kResultFalse;
+  return plateforme::Protege([&]() -> tresult {
+    std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
+    const int n = coeur_->CopieEtat(etat_.data(), static_cast<int>(etat_.size()));
+    return n > 0 && EcritOctets(state, etat_.data(), n) ? kResultOk : kResultFalse;
+  });
 }
 
 }  // namespace tolv::vst

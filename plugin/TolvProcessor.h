@@ -17,9 +17,10 @@
 //   block; the next block ends that.
 // - Main thread: creation, setup, state, notify (the controller's messages,
 //   turned into the core's commands) and the 3 ms housekeeping tick. The tick
-//   runs from initialize on: on the host's run loop when the host offers one,
-//   otherwise on a thread of the module; either way it holds the timer's lock,
-//   which notify, setState and getState take too, so those never overlap. A
+//   runs from initialize to terminate: on the host's run loop when the host
+//   offers one, otherwise on a thread of the module; either way it holds the
+//   timer's lock, which notify, setState and getState take too, so those never
+//   overlap. A
 //   tick on the module's own thread sends nothing (messages belong to the
 //   host's main thread): the reports it would send go out from the next
 //   notify instead.
@@ -96,7 +97,11 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
   void ParametresSortants(Steinberg::Vst::IParameterChanges* sortants);
   void Evenements(Steinberg::Vst::IEventList* evenements);
   void Transport(const Steinberg::Vst::ProcessContext* contexte, Steinberg::int32 n);
+  Steinberg::tresult Silence(Steinberg::Vst::AudioBusBuffers& sortie, Steinberg::int32 n);
+  Steinberg::tresult Arrangements(Steinberg::Vst::SpeakerArrangement* entrees, Steinberg::int32 nbrEntrees,
+                                  Steinberg::Vst::SpeakerArrangement* sorties, Steinberg::int32 nbrSorties);
   // ---- Main thread, with the timer's lock ----
+  Steinberg::tresult Message(Steinberg::Vst::IMessage* message);  // notify's body
   void EnvoieRapports();  // what the core reported since the last time
   void EnvoieStatut();    // keyboard and status reports for an editor
   void EnvoieTexte(const char* id, const char* texte);
@@ -104,6 +109,9 @@ class TolvVST3 : public Steinberg::Vst::AudioEffect, public CMiseAJourController
   std::unique_ptr<CSyntheVorn> coeur_;
   plateforme::CMinuterieEntretien minuterie_;
   std::vector<uint8_t> etat_;  // the state record for getState, made once
+  // The engine can render: false from a set-up or an activation that ran out
+  // of memory until a set-up succeeds (blocks are silent meanwhile).
+  std::atomic<bool> pret_{true};
 
   // Editor state, main thread with the timer's lock.
   int editeurVu_ = 0;

@@ -5,6 +5,7 @@
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
+#include "platform/SansException.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/TolvProcessor.h"
 
@@ -20,9 +21,13 @@ bool Est(const char* id, const char* attendu) { return std::strcmp(id, attendu) 
 // ---- Messages from the controller ----
 
 // Every message is answered kResultOk; one whose payload fails its checks
-// (MessagesTolv.h) changes nothing.
+// (MessagesTolv.h) changes nothing. Without the memory it needs, kOutOfMemory.
 tresult PLUGIN_API TolvVST3::notify(IMessage* message) {
   if (message == nullptr) return kInvalidArgument;
+  return plateforme::Protege([&]() -> tresult { return Message(message); });
+}
+
+tresult TolvVST3::Message(IMessage* message) {
   std::lock_guard<std::recursive_mutex> garde(minuterie_.Verrou());
   const char* id = IdMessage(message);
   if (id == nullptr) return kResultOk;
@@ -92,10 +97,12 @@ tresult PLUGIN_API TolvVST3::notify(IMessage* message) {
   // editor's idle message comes every 50 ms).
   // (Not from a message of our own handed back to us while sending.)
   if (!minuterie_.SurBoucleHote() && !envoiEnCours_) {
-    envoiEnCours_ = 1;
+    struct stEnvoi {
+      int& enCours;
+      ~stEnvoi() { enCours = 0; }  // also when a send runs out of memory
+    } envoi{envoiEnCours_ = 1};
     EnvoieRapports();
     if (idle) EnvoieStatut();
-    envoiEnCours_ = 0;
   }
   return kResultOk;
 }

@@ -44,7 +44,12 @@ CGestionPreset::CGestionPreset(CClassePresetCallback* proprietaire, int type)
 CGestionPreset::~CGestionPreset() {
   // A library whose index is empty (never scanned, or its folders could not be
   // read) knows no favourite: writing then would wipe the ones on disk.
-  if (!index_.empty()) EcriturePresetFavori();
+  // Without the memory for the write, the file stays as it was (nothing is
+  // thrown out of a destructor).
+  try {
+    if (!index_.empty()) EcriturePresetFavori();
+  } catch (...) {
+  }
 }
 
 void CGestionPreset::SetPtInstall(const char* dossierUsine, const char* dossierUtilisateur) {

@@ -307,8 +307,9 @@ static int Principal(int argc, char** argv) {
     std::fprintf(stderr, "tolv_hote: %s\n", instance.Erreur().c_str());
     return 1;
   }
-  if (instance.Prepare(frequence, bloc) != kResultOk) {
-    std::fprintf(stderr, "tolv_hote: the plug-in refused %.0f Hz with blocks of %d\n", frequence, bloc);
+  if (const tresult r = instance.Prepare(frequence, bloc); r != kResultOk) {
+    std::fprintf(stderr, "tolv_hote: the plug-in %s %.0f Hz with blocks of %d\n",
+                 r == kOutOfMemory ? "ran out of memory for" : "refused", frequence, bloc);
     return 1;
   }
   // As in a DAW, playing starts a moment after the instance was made: an

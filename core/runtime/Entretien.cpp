@@ -51,9 +51,9 @@ void CSyntheVorn::IdleFunctionNonGUI() {
   }
   // Only where no block can be heard for it: each use of the libraries catches up first anyway.
   if (bibliothequesEnRetard_.load(std::memory_order_acquire) && PrendVerrouSilencieux(kVerrouBibliotheques)) {
+    CRendVerrou rend(verrou_);
     bibliothequesEnRetard_.store(0, std::memory_order_relaxed);
     SuitBibliotheques();
-    verrou_.Rend();
   }
   if (attenteReprogrammation_.load(std::memory_order_acquire) > 0) EchangeProgramme();
 

@@ -202,9 +202,9 @@ void CSyntheVorn::Envoie(const stCommande& commande, const void* charge, size_t 
       }))
     return;
   PrendVerrou(kVerrouCommandes);
+  CRendVerrou rend(verrou_);
   VideCommandes(false);
   Execute(commande, charge, false);
-  verrou_.Rend();
 }
 
 // On the audio thread a block runs a bounded amount of command work (an

@@ -479,13 +479,13 @@ int CSyntheVorn::IsGUIClavierChanged() {
 void CSyntheVorn::setSampleRate(float frequence) {
   if (!(frequence >= 1.0f)) frequence = 1.0f;  // NaN too
   PrendVerrou(kVerrouReglage);
+  CRendVerrou rend(verrou_);  // an allocation that fails throws from here
   frequence_ = frequence;
   periode_ = 1.0f / frequence;
   if (moteur_ != nullptr) {
     moteur_->ChgtFreq(frequence);
     moteur_->AllocationFifo();
   }
-  verrou_.Rend();
 }
 
 void CSyntheVorn::AttacheTrace(stTraceBloc* trace) {
@@ -498,6 +498,7 @@ int CSyntheVorn::Latence() const { return moteur_ != nullptr ? moteur_->Retourne
 void CSyntheVorn::Activation() {
   if (moteur_ == nullptr || !Demarre()) return;
   PrendVerrou(kVerrouReglage);
+  CRendVerrou rend(verrou_);
   moteur_->AllocationFifo();
   // The start-up's reprogramming (awaited with no fade and no swap) is made by
   // the first block, at its first sample.
@@ -505,7 +506,6 @@ void CSyntheVorn::Activation() {
                  echange_ == Echange::Rien;
   moteur_->RecaleTrames();
   evenements_.Vide();
-  verrou_.Rend();
 }
 
 void CSyntheVorn::initProcess() {

@@ -23,4 +23,20 @@ class CVerrouMoteur {
   std::atomic<bool> pris_{false};
 };
 
+// Gives a taken lock back as it goes out of scope, also when what runs under
+// it throws (an allocation that fails), so that no later caller waits for good.
+class CRendVerrou {
+ public:
+  explicit CRendVerrou(CVerrouMoteur& verrou, bool pris = true) : verrou_(verrou), pris_(pris) {}
+  ~CRendVerrou() {
+    if (pris_) verrou_.Rend();
+  }
+  CRendVerrou(const CRendVerrou&) = delete;
+  CRendVerrou& operator=(const CRendVerrou&) = delete;
+
+ private:
+  CVerrouMoteur& verrou_;
+  bool pris_;
+};
+
 }  // namespace tolv

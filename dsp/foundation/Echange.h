@@ -220,13 +220,17 @@ struct stActivation {
   }
 };
 
-// Buffers owned by a module: allocated zeroed in Init, freed in Fin.
+// Buffers owned by a module: allocated zeroed in Init, freed in Fin. When
+// memory runs out the allocation throws and the buffer is left null (never a
+// freed pointer that Fin would free again).
 inline void AlloueBuffer(float*& p, int n) {
   delete[] p;
+  p = nullptr;
   p = new float[static_cast<size_t>(n > 0 ? n : 1)]();
 }
 inline void AlloueBuffer(int32_t*& p, int n, int32_t valeur) {
   delete[] p;
+  p = nullptr;
   p = new int32_t[static_cast<size_t>(n > 0 ? n : 1)];
   for (int i = 0; i < (n > 0 ? n : 1); ++i) p[i] = valeur;
 }

@@ -48,8 +48,8 @@ void CGestionFifo::ChgtFreq(float sampleRate) {
     const bool alloue = ring_ != nullptr;
     LiberationFifo();
     cap_ = Besoin(sampleRate);
+    Place();  // first: a ring that cannot be allocated leaves the positions of the new size
     if (alloue) AllocationFifo();
-    Place();
   }
   sampleRate_ = sampleRate;
   echParMs_ = sampleRate * 0.001f;
@@ -70,9 +70,10 @@ void CGestionFifo::AvecReserve(size_t aPartirDe) {
 
 void CGestionFifo::AllocationFifo() {
   if (!ring_ && cap_ > 0) {
-    alloues_ = Positions();
-    ring_ = AlloueLigne(alloues_);
-    if (ReserveVoulue()) reserve_.Alloue(alloues_);
+    const size_t n = Positions();
+    ring_ = AlloueLigne(n);
+    alloues_ = n;
+    if (ReserveVoulue()) reserve_.Alloue(alloues_);  // may throw: the ring stays, cleared in place
   }
 }
 

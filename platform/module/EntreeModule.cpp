@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/AssertionsSdk.h"
+#include "platform/SansException.h"
 #include "pluginterfaces/base/fplatform.h"
 
 bool InitModule();
@@ -23,23 +24,28 @@ int entrees = 0;
 extern "C" {
 
 // The handle is not kept: the module finds its own path with dladdr (Bundle.h).
+// Whatever the module's own initialisation throws is a failed entry (false).
 SMTG_EXPORT_SYMBOL bool ModuleEntry(void* /*sharedLibraryHandle*/) {
-  std::lock_guard<std::mutex> garde(verrouEntree);
-  if (entrees > 0) {
-    ++entrees;
+  return tolv::plateforme::Protege(false, [] {
+    std::lock_guard<std::mutex> garde(verrouEntree);
+    if (entrees > 0) {
+      ++entrees;
+      return true;
+    }
+    tolv::plateforme::InstalleGestionAssertionsSdk();
+    if (!InitModule()) return false;  // not entered: a later ModuleEntry tries again
+    entrees = 1;
     return true;
-  }
-  tolv::plateforme::InstalleGestionAssertionsSdk();
-  if (!InitModule()) return false;  // not entered: a later ModuleEntry tries again
-  entrees = 1;
-  return true;
+  });
 }
 
 SMTG_EXPORT_SYMBOL bool ModuleExit() {
-  std::lock_guard<std::mutex> garde(verrouEntree);
-  if (entrees == 0) return false;  // an exit without its entry
-  if (--entrees > 0) return true;
-  return DeinitModule();
+  return tolv::plateforme::Protege(false, [] {
+    std::lock_guard<std::mutex> garde(verrouEntree);
+    if (entrees == 0) return false;  // an exit without its entry
+    if (--entrees > 0) return true;
+    return DeinitModule();
+  });
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // module's initialisation and release (called by the counted ModuleEntry and
 // ModuleExit of platform/module/EntreeModule.cpp).
 #include "platform/PluginFactory.h"
+#include "platform/SansException.h"
 #include "plugin/TolvController.h"
 #include "plugin/TolvIds.h"
 #include "plugin/TolvPluginCompatibility.h"
@@ -47,9 +48,11 @@ bool DeinitModule() { return true; }
 
 extern "C" {
 
+// Null when the factory cannot be made (no memory).
 SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory() {
   static const PFactoryInfo info(kVendeur, kUrlVendeur, kCourrielVendeur, PFactoryInfo::kUnicode);
-  return tolv::plateforme::FabriqueDuModule(info, EnregistreClasses);
+  return tolv::plateforme::Protege<IPluginFactory*>(
+      nullptr, [] { return tolv::plateforme::FabriqueDuModule(info, EnregistreClasses); });
 }
 
 }  // extern "C"

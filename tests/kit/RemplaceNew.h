@@ -4,9 +4,12 @@
 // defines tolv::test::NoteNew(), which every operator new calls before it
 // allocates. The plain, array and nothrow forms are replaced (nothing here uses
 // the aligned ones). None is inlined, so no call site pairs a new with a delete
-// and sees the malloc and free behind them.
+// and sees the malloc and free behind them. An allocation can be made to fail
+// (tests/kit/EchecNew.h).
 #include <cstdlib>
 #include <new>
+
+#include "tests/kit/EchecNew.h"
 
 namespace tolv::test {
 void NoteNew();
@@ -14,12 +17,14 @@ void NoteNew();
 
 [[gnu::noinline]] void* operator new(std::size_t n) {
   tolv::test::NoteNew();
+  if (tolv::test::RefuseNew()) throw std::bad_alloc();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
 [[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   tolv::test::NoteNew();
+  if (tolv::test::RefuseNew()) return nullptr;
   return std::malloc(n ? n : 1);
 }
 [[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {

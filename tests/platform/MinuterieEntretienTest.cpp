@@ -80,7 +80,7 @@ TEST(MinuterieEntretien, MovesToTheHostRunLoopAndBack) {
   EXPECT_TRUE(m.UtiliseContexte(&hote));  // the same loop again: nothing changes
   EXPECT_EQ(hote.Boucle().NombreMinuteries(), 1);
 
-  EXPECT_FALSE(m.UtiliseContexte(nullptr));  // the context goes (terminate): back to the thread
+  EXPECT_FALSE(m.UtiliseContexte(nullptr));  // the context goes: back to the thread
   EXPECT_FALSE(m.SurBoucleHote());
   EXPECT_EQ(hote.Boucle().NombreMinuteries(), 0);
   const int retour = c.tics.load();
