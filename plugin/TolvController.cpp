@@ -10,10 +10,12 @@
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
 #include "platform/Bundle.h"
+#include "platform/RelaisCompte.h"
 #include "plugin/EtatHote.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/ParametresHote.h"
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "presets/DossiersPreset.h"
 
 namespace tolv::vst {
@@ -29,6 +31,35 @@ void VersHote(const char* texte, String128 hote) {
 }
 
 }  // namespace
+
+// The map timer's handler the host's run loop holds: reference counted on
+// its own, it forgets the controller when the controller takes it off the loop.
+class TolvController::CRelaisCarte : public plateforme::CRelaisCompte<Linux::ITimerHandler> {
+ public:
+  explicit CRelaisCarte(TolvController* c) : controleur_(c) {}
+  void Oublie() { controleur_ = nullptr; }
+
+  void PLUGIN_API onTimer() override {
+    // Once the change landed the tick does nothing until a batch end takes it off the loop.
+    if (controleur_ == nullptr || !controleur_->coeur_ || controleur_->coeur_->CarteMidiModifiee() == 0)
+      return;
+    controleur_->dansTicCarte_ = true;
+    {
+      CLot lot(controleur_);  // its end tries the map again
+    }
+    if (controleur_ != nullptr) controleur_->dansTicCarte_ = false;
+  }
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
+    QUERY_INTERFACE(iid, obj, Linux::ITimerHandler::iid, Linux::ITimerHandler)
+    *obj = nullptr;
+    return kNoInterface;
+  }
+
+ private:
+  ~CRelaisCarte() override = default;
+  TolvController* controleur_;
+};
 
 TolvController::TolvController() { TableParDefaut(); }
 
@@ -54,6 +85,10 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
   apprentissage_.store(0);
   apprisEnAttente_.store(-1);
   TableParDefaut();
+  Linux::IRunLoop* boucle = nullptr;
+  if (context != nullptr &&
+      context->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&boucle)) == kResultOk)
+    boucle_ = boucle;
   coeur_ = std::make_unique<CSyntheVorn>(0);
   coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
                           DossierUsinePresets(plateforme::CheminBundle()).c_str());
@@ -67,6 +102,11 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
 
 tresult PLUGIN_API TolvController::terminate() {
   ServiceApprentissage();  // a learn still waiting reaches the map first
+  ArreteMinuterieCarte();
+  if (boucle_ != nullptr) {
+    boucle_->release();
+    boucle_ = nullptr;
+  }
   vue_ = nullptr;
   coeur_.reset();  // the core saves the MIDI controller map as it goes
   return EditControllerEx1::terminate();
@@ -104,6 +144,31 @@ void TolvController::SuitInfos(bool envoie) {
   if (std::memcmp(infos, infosProcesseur_, sizeof infosProcesseur_) == 0) return;
   if (envoie) EnvoieBloc(*this, kChunkInfoPreset, infos, kTailleInfos);
   std::memcpy(infosProcesseur_, infos, sizeof infosProcesseur_);
+}
+
+void TolvController::SuitEcritureCarte() {
+  if (!coeur_) return;
+  coeur_->RetenteCarteMidi();
+  if (coeur_->CarteMidiModifiee() == 0) {
+    if (!dansTicCarte_) ArreteMinuterieCarte();
+    return;
+  }
+  if (relaisCarte_ != nullptr || boucle_ == nullptr) return;
+  auto* r = new CRelaisCarte(this);
+  if (boucle_->registerTimer(r, static_cast<Linux::TimerInterval>(CSyntheVorn::kDelaiEssaiCarteMs / 2)) ==
+      kResultOk) {
+    relaisCarte_ = r;
+  } else {
+    r->release();
+  }
+}
+
+void TolvController::ArreteMinuterieCarte() {
+  if (relaisCarte_ == nullptr) return;
+  if (boucle_ != nullptr) boucle_->unregisterTimer(relaisCarte_);
+  relaisCarte_->Oublie();
+  relaisCarte_->release();
+  relaisCarte_ = nullptr;
 }
 
 void TolvController::AnnonceChangements() {
