@@ -1,7 +1,6 @@
 #pragma once
-// Work that could block for good (a FIFO opened, a device read without end),
-// run in a child process given a few seconds: a hang fails the test that
-// asked for it instead of holding up the whole run.
+// Work that could block for good (a FIFO opened, a device read without end)
+// given a few seconds: a hang fails the test instead of holding up the run.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,5 +34,16 @@ inline int DansUnEnfant(double secondes, const std::function<int()>& travail) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
+
+// Ends the whole test program (SIGALRM) should its scope last longer than
+// `secondes`: work done in the test's own process that blocks for good fails
+// it rather than holding up the run.
+class CDelaiMax {
+ public:
+  explicit CDelaiMax(unsigned secondes) { alarm(secondes); }
+  ~CDelaiMax() { alarm(0); }
+  CDelaiMax(const CDelaiMax&) = delete;
+  CDelaiMax& operator=(const CDelaiMax&) = delete;
+};
 
 }  // namespace tolv::test
