@@ -63,7 +63,11 @@ class TolvController::CRelaisCarte : public plateforme::CRelaisCompte<Linux::ITi
 
 TolvController::TolvController() { TableParDefaut(); }
 
-TolvController::~TolvController() = default;
+TolvController::~TolvController() {
+  // A host that releases the controller without terminate leaves no timer behind.
+  ArreteMinuterieCarte();
+  if (boucle_ != nullptr) boucle_->release();
+}
 
 FUnknown* TolvController::Cree(void*) { return static_cast<IEditController*>(new TolvController()); }
 
@@ -85,6 +89,9 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
   apprentissage_.store(0);
   apprisEnAttente_.store(-1);
   TableParDefaut();
+  ArreteMinuterieCarte();
+  if (boucle_ != nullptr) boucle_->release();
+  boucle_ = nullptr;
   Linux::IRunLoop* boucle = nullptr;
   if (context != nullptr &&
       context->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&boucle)) == kResultOk)
