@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -37,7 +38,7 @@ bool EcrivainDuTemporaire(std::string_view nom, std::string_view fichier, long* 
     if (i != tiret && (milieu[i] < '0' || milieu[i] > '9')) return false;
   *pid = std::strtol(milieu.c_str(), nullptr, 10);
   *tid = std::strtol(milieu.c_str() + tiret + 1, nullptr, 10);
-  return *pid > 0 && *tid > 0;
+  return *pid > 0 && *tid > 0 && *pid <= INT_MAX && *tid <= INT_MAX;
 }
 
 }  // namespace
@@ -52,8 +53,10 @@ void RetireTemporairesOrphelins(const std::string& chemin) {
   while (const dirent* e = readdir(d)) {
     long pid = 0, tid = 0;
     if (!EcrivainDuTemporaire(e->d_name, fichier, &pid, &tid)) continue;
-    // The writer's thread is gone when no such thread runs in no such process:
-    // a process or thread that ended, or was killed in the middle of a write.
+    // Its writer is gone when its thread runs no more: a process or a thread
+    // that ended, or was killed in the middle of a write. Without the lock of
+    // the map's writers (the change notice has none, an export takes none)
+    // this is what tells a temporary file left for good from one being written.
     if (syscall(SYS_tgkill, static_cast<pid_t>(pid), static_cast<pid_t>(tid), 0) == 0 || errno != ESRCH)
       continue;
     const std::string temp = dossier + e->d_name;

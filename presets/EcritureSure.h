@@ -67,10 +67,10 @@ bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& e
 void RetireTemporairesOrphelins(const std::string& chemin);
 
 // How a batch opens its temporary files for writing: OuvreEcriture(chemin)
-// (OuvertureFichier.h) unless a test sets another opener (null restores it). The tests stand
-// for a folder made read-only (an opener that refuses) or a full disk (a
-// stream whose writes fail) with it, which file permissions cannot do for the
-// superuser. Main thread only, like every write here.
+// (OuvertureFichier.h) unless a test sets another opener (null restores it).
+// The tests stand for a folder made read-only (an opener that refuses) or a
+// full disk (a stream whose writes fail) with it, which file permissions
+// cannot do for the superuser. Main thread only, like every write here.
 using OuvreurEcriture = FILE* (*)(const char* chemin);
 void FixeOuvreurEcriture(OuvreurEcriture ouvreur);
 
