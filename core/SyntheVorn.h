@@ -396,6 +396,12 @@ class CSyntheVorn : public CClassePresetCallback {
   // changes marked to be saved and is told once. False when the file could
   // not be read, or the changes could not be written.
   bool SynchroniseCarteMidi();
+  // Owner, main thread: a change of the maps that could not be written yet is
+  // tried again, once at least kDelaiEssaiCarteMs passed since the last try
+  // (nothing when no change waits). The controller calls it at the end of its
+  // batches and on a timer of the host's run loop while a change waits.
+  static constexpr int64_t kDelaiEssaiCarteMs = 1000;
+  void RetenteCarteMidi();
   // Processor's housekeeping: 1 once after it read a map file that changed
   // on disk (its controller then brings its own maps along).
   int PrendCarteDisqueLue() { return carteDisqueLue_.exchange(0, std::memory_order_acq_rel); }
@@ -1244,6 +1250,11 @@ class CSyntheVorn : public CClassePresetCallback {
   int erreurDossier_ = 0;
   int echecEcriture_ = 0;      // a failed write not yet shown to an editor
   int echecCarteSignale_ = 0;  // the map's failed write was told; its retries are not
+  int64_t essaiCarteMs_ = 0;   // steady clock of the owner's last read-and-write of the map file
+  // Whether the identity of the map file taken last could still be the
+  // file's after a change (IdentiteIncertaine): the file is then read again.
+  bool carteIncertaine_ = false;
+  void NoteIdentiteCarte(const stIdentiteFichier& identite, int64_t avantSecondes, int64_t avantNanosecondes);
   int tailleGui_ = 2;
   int outputLevelFollowPreset_ = 1;
 

@@ -10,10 +10,12 @@
 #include "core/SyntheVorn.h"
 #include "core/parameters/FormatC.h"
 #include "platform/Bundle.h"
+#include "platform/RelaisCompte.h"
 #include "plugin/EtatHote.h"
 #include "plugin/MessagesTolv.h"
 #include "plugin/ParametresHote.h"
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "presets/DossiersPreset.h"
 
 namespace tolv::vst {
@@ -30,9 +32,42 @@ void VersHote(const char* texte, String128 hote) {
 
 }  // namespace
 
+// The map timer's handler the host's run loop holds: reference counted on
+// its own, it forgets the controller when the controller takes it off the loop.
+class TolvController::CRelaisCarte : public plateforme::CRelaisCompte<Linux::ITimerHandler> {
+ public:
+  explicit CRelaisCarte(TolvController* c) : controleur_(c) {}
+  void Oublie() { controleur_ = nullptr; }
+
+  void PLUGIN_API onTimer() override {
+    // Once the change landed the tick does nothing until a batch end takes it off the loop.
+    if (controleur_ == nullptr || !controleur_->coeur_ || controleur_->coeur_->CarteMidiModifiee() == 0)
+      return;
+    controleur_->dansTicCarte_ = true;
+    {
+      CLot lot(controleur_);  // its end tries the map again
+    }
+    if (controleur_ != nullptr) controleur_->dansTicCarte_ = false;
+  }
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
+    QUERY_INTERFACE(iid, obj, Linux::ITimerHandler::iid, Linux::ITimerHandler)
+    *obj = nullptr;
+    return kNoInterface;
+  }
+
+ private:
+  ~CRelaisCarte() override = default;
+  TolvController* controleur_;
+};
+
 TolvController::TolvController() { TableParDefaut(); }
 
-TolvController::~TolvController() = default;
+TolvController::~TolvController() {
+  // A host that releases the controller without terminate leaves no timer behind.
+  ArreteMinuterieCarte();
+  if (boucle_ != nullptr) boucle_->release();
+}
 
 FUnknown* TolvController::Cree(void*) { return static_cast<IEditController*>(new TolvController()); }
 
@@ -55,6 +90,13 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
     apprentissage_.store(0);
     apprisEnAttente_.store(-1);
     TableParDefaut();
+    ArreteMinuterieCarte();
+    if (boucle_ != nullptr) boucle_->release();
+    boucle_ = nullptr;
+    Linux::IRunLoop* boucle = nullptr;
+    if (context != nullptr &&
+        context->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&boucle)) == kResultOk)
+      boucle_ = boucle;
     try {
       coeur_ = std::make_unique<CSyntheVorn>(0);
       coeur_->ChoisitDossiers(DossierUtilisateurPresets().c_str(),
@@ -65,8 +107,12 @@ tresult PLUGIN_API TolvController::initialize(FUnknown* context) {
       EnregistreParametres();
       SuitInfos(false);  // both cores start from the same first program
     } catch (...) {
-      // Not initialized (no memory): no core and no parameters, as before the call.
+      // Not initialized (no memory): no core, no parameters and no run loop
+      // held, as before the call.
       coeur_.reset();
+      ArreteMinuterieCarte();
+      if (boucle_ != nullptr) boucle_->release();
+      boucle_ = nullptr;
       EditControllerEx1::terminate();
       throw;
     }
@@ -81,6 +127,11 @@ tresult PLUGIN_API TolvController::terminate() {
     ServiceApprentissage();
     return kResultOk;
   });
+  ArreteMinuterieCarte();
+  if (boucle_ != nullptr) {
+    boucle_->release();
+    boucle_ = nullptr;
+  }
   vue_ = nullptr;
   coeur_.reset();  // the core saves the MIDI controller map as it goes
   const tresult r = EditControllerEx1::terminate();
@@ -119,6 +170,31 @@ void TolvController::SuitInfos(bool envoie, bool toujours) {
   if (!toujours && std::memcmp(infos, infosProcesseur_, sizeof infosProcesseur_) == 0) return;
   if (envoie) EnvoieBloc(*this, kChunkInfoPreset, infos, kTailleInfos);
   std::memcpy(infosProcesseur_, infos, sizeof infosProcesseur_);
+}
+
+void TolvController::SuitEcritureCarte() {
+  if (!coeur_) return;
+  coeur_->RetenteCarteMidi();
+  if (coeur_->CarteMidiModifiee() == 0) {
+    if (!dansTicCarte_) ArreteMinuterieCarte();
+    return;
+  }
+  if (relaisCarte_ != nullptr || boucle_ == nullptr) return;
+  auto* r = new CRelaisCarte(this);
+  if (boucle_->registerTimer(r, static_cast<Linux::TimerInterval>(CSyntheVorn::kDelaiEssaiCarteMs / 2)) ==
+      kResultOk) {
+    relaisCarte_ = r;
+  } else {
+    r->release();
+  }
+}
+
+void TolvController::ArreteMinuterieCarte() {
+  if (relaisCarte_ == nullptr) return;
+  if (boucle_ != nullptr) boucle_->unregisterTimer(relaisCarte_);
+  relaisCarte_->Oublie();
+  relaisCarte_->release();
+  relaisCarte_ = nullptr;
 }
 
 void TolvController::AnnonceChangements() {

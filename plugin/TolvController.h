@@ -46,6 +46,12 @@
 // when the call came on it, else at the end of the next batch (the open
 // editor's idle every 50 ms, a message, a state) or at the next host value,
 // state save, learn switch or terminate, whichever comes first.
+//
+// The core writes each change of its MIDI map to the user folder's map file
+// at once. A change that could not be written (a read-only folder) is tried
+// again about every second until it lands: at the end of each batch, and on a
+// timer of the host's run loop (when initialize's context offers one), which
+// is registered only while a change waits.
 
 #include <atomic>
 #include <memory>
@@ -63,6 +69,10 @@ namespace tolv {
 class CSyntheVorn;
 class SyntheVornEdit;
 }  // namespace tolv
+
+namespace Steinberg::Linux {
+class IRunLoop;
+}  // namespace Steinberg::Linux
 
 namespace tolv::vst {
 
@@ -90,6 +100,7 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
       if (c_ && --c_->lot_ == 0)
         plateforme::ProtegeSansReponse([this] {
           c_->ServiceApprentissage();
+          c_->SuitEcritureCarte();
           c_->AnnonceChangements();
         });
     }
@@ -235,6 +246,11 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   // Main thread: what a learn made on another thread leaves to do (the core's
   // map, the editor, the host's restart); nothing when no learn waits.
   void ServiceApprentissage();
+  // Main thread, at a batch end: a map change still to be written is tried
+  // again (the core keeps to its pace); the run loop's timer runs while one
+  // waits, and stops at the first batch end after it landed.
+  void SuitEcritureCarte();
+  void ArreteMinuterieCarte();
   bool EnvoieProgramme(const char* id);
 
   SyntheVornEdit* EditeurOuvert() const;
@@ -266,6 +282,13 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   std::atomic<uint32_t> pilotes_[4] = {};
   // The current program's tag records as the processor last had them from here.
   InfoPreset infosProcesseur_[kNbrInfosProgramme] = {};
+  // The host's run loop (initialize's context) and the map timer's handler on
+  // it, while registered; whether its tick runs now (it leaves the loop
+  // only from outside its own tick).
+  class CRelaisCarte;
+  Steinberg::Linux::IRunLoop* boucle_ = nullptr;
+  CRelaisCarte* relaisCarte_ = nullptr;
+  bool dansTicCarte_ = false;
 };
 
 }  // namespace tolv::vst

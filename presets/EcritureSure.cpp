@@ -1,15 +1,71 @@
 #include "presets/EcritureSure.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include "presets/OuvertureFichier.h"
 
 namespace tolv {
 
 namespace {
-FILE* OuvreFichier(const char* chemin) { return fopen(chemin, "wb"); }
+FILE* OuvreFichier(const char* chemin) { return OuvreEcriture(chemin); }
 
 OuvreurEcriture ouvreur_ = OuvreFichier;
+
+// A temporary file of a writer that is gone is removed once it is this old
+// (seconds): a writer is done with its temporary file within a moment.
+constexpr time_t kAgeTemporaireOrphelin = 10;
+
+// The process and thread numbers of a writer's temporary name
+// "<fichier>.<process>-<thread>.tmp"; false for any other name.
+bool EcrivainDuTemporaire(std::string_view nom, std::string_view fichier, long* pid, long* tid) {
+  constexpr std::string_view kFin = ".tmp";
+  if (nom.size() <= fichier.size() + 1 + kFin.size() || nom.compare(0, fichier.size(), fichier) != 0 ||
+      nom[fichier.size()] != '.' || nom.compare(nom.size() - kFin.size(), kFin.size(), kFin) != 0)
+    return false;
+  const std::string milieu(nom.substr(fichier.size() + 1, nom.size() - fichier.size() - 1 - kFin.size()));
+  const size_t tiret = milieu.find('-');
+  if (tiret == std::string::npos || tiret == 0 || tiret + 1 == milieu.size()) return false;
+  for (size_t i = 0; i < milieu.size(); ++i)
+    if (i != tiret && (milieu[i] < '0' || milieu[i] > '9')) return false;
+  *pid = std::strtol(milieu.c_str(), nullptr, 10);
+  *tid = std::strtol(milieu.c_str() + tiret + 1, nullptr, 10);
+  return *pid > 0 && *tid > 0 && *pid <= INT_MAX && *tid <= INT_MAX;
+}
+
 }  // namespace
+
+void RetireTemporairesOrphelins(const std::string& chemin) {
+  const size_t barre = chemin.rfind('/');
+  const std::string dossier = barre == std::string::npos ? "." : chemin.substr(0, barre + 1);
+  const std::string fichier = barre == std::string::npos ? chemin : chemin.substr(barre + 1);
+  DIR* d = opendir(dossier.c_str());
+  if (d == nullptr) return;
+  const time_t maintenant = time(nullptr);
+  while (const dirent* e = readdir(d)) {
+    long pid = 0, tid = 0;
+    if (!EcrivainDuTemporaire(e->d_name, fichier, &pid, &tid)) continue;
+    // Its writer is gone when its thread runs no more: a process or a thread
+    // that ended, or was killed in the middle of a write. Without the lock of
+    // the map's writers (the change notice has none, an export takes none)
+    // this is what tells a temporary file left for good from one being written.
+    if (syscall(SYS_tgkill, static_cast<pid_t>(pid), static_cast<pid_t>(tid), 0) == 0 || errno != ESRCH)
+      continue;
+    const std::string temp = dossier + e->d_name;
+    struct stat s {};
+    if (lstat(temp.c_str(), &s) == 0 && maintenant - s.st_mtime >= kAgeTemporaireOrphelin)
+      remove(temp.c_str());
+  }
+  closedir(d);
+}
 
 void FixeOuvreurEcriture(OuvreurEcriture ouvreur) { ouvreur_ = ouvreur ? ouvreur : OuvreFichier; }
 
@@ -23,6 +79,8 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain) 
     echec_ = true;
     return false;
   }
+  // A file every writer shares: what writers that are gone left of it goes first.
+  if (nom_ == NomTemporaire::kParEcrivain) RetireTemporairesOrphelins(chemin);
   const std::string temp = Temporaire(chemin);
   FILE* f = ouvreur_(temp.c_str());
   if (f == nullptr) {

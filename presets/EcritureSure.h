@@ -14,6 +14,8 @@
 // process may write at once (the MIDI map, the change notice) takes a
 // temporary name of each writer's own, the final name plus ".<process>-<thread>.tmp":
 // two writers never write into one temporary file, and the last rename wins whole.
+// A writer killed in the middle of its write leaves its temporary file behind:
+// the next writer of that file removes it (RetireTemporairesOrphelins).
 
 #include <cstdio>
 #include <functional>
@@ -58,11 +60,17 @@ class CEcritureSure {
 bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& ecrivain,
                      NomTemporaire nom = NomTemporaire::kCommun);
 
-// How a batch opens its temporary files for writing: fopen(chemin, "wb")
-// unless a test sets another opener (null restores fopen). The tests stand
-// for a folder made read-only (an opener that refuses) or a full disk (a
-// stream whose writes fail) with it, which file permissions cannot do for the
-// superuser. Main thread only, like every write here.
+// Removes the temporary files "<chemin>.<process>-<thread>.tmp" that no living
+// writer owns: their thread runs in no process (the writer ended or was
+// killed mid-write) and they are more than a few seconds old. The writers of
+// such a file call it before they write theirs.
+void RetireTemporairesOrphelins(const std::string& chemin);
+
+// How a batch opens its temporary files for writing: OuvreEcriture(chemin)
+// (OuvertureFichier.h) unless a test sets another opener (null restores it).
+// The tests stand for a folder made read-only (an opener that refuses) or a
+// full disk (a stream whose writes fail) with it, which file permissions
+// cannot do for the superuser. Main thread only, like every write here.
 using OuvreurEcriture = FILE* (*)(const char* chemin);
 void FixeOuvreurEcriture(OuvreurEcriture ouvreur);
 

@@ -8,6 +8,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
+#include "presets/OuvertureFichier.h"
 
 namespace tolv {
 
@@ -125,7 +126,7 @@ int CGestionPreset::DuplicatePreset(int numero) {
   InfoPreset r;
   if (!LitInfo(numero, &r, dossier)) return -1;
   const std::string source = CheminItem(dossier, numero, ".prt");
-  FILE* parametres = source.empty() ? nullptr : fopen(source.c_str(), "rb");
+  FILE* parametres = source.empty() ? nullptr : OuvreLecture(source.c_str(), kBorneProgramme);
   if (parametres == nullptr) return -1;
 
   const int nouveau = RechercheNumeroLibre();

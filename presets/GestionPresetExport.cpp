@@ -11,6 +11,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
+#include "presets/OuvertureFichier.h"
 
 namespace tolv {
 
@@ -48,9 +49,10 @@ int CGestionPreset::ExportContenuPreset(int numero, FILE* fichier, const char* b
   if (EcritureInformationPresetDummy(&r) != 0) return 1;
 
   const std::string cheminParametres = CheminItem(dossier, numero, ".prt");
-  FILE* parametres = cheminParametres.empty() ? nullptr : fopen(cheminParametres.c_str(), "rb");
+  FILE* parametres =
+      cheminParametres.empty() ? nullptr : OuvreLecture(cheminParametres.c_str(), kBorneProgramme);
   if (parametres == nullptr) return 1;
-  FILE* tags = fopen(CheminUtilisateur("presetDummy.inf").c_str(), "rb");
+  FILE* tags = OuvreLecture(CheminUtilisateur("presetDummy.inf").c_str(), kBorneTexte);
   if (tags == nullptr) {
     fclose(parametres);
     return 1;

@@ -6,7 +6,6 @@
 // deleted here. Tag files and the favourites file are written whole or not at
 // all (EcritureSure.h); factory items are never written.
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
+#include "presets/OuvertureFichier.h"
 
 namespace tolv {
 
@@ -88,7 +88,7 @@ int CGestionPreset::ExisteInformationPreset(int inf, int numero, const char* dos
   if (chemin.empty()) return 1;
   // The scan and the free-number search ask this for every number: the first
   // bytes are read without a stdio buffer.
-  const int fd = open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OuvreDescripteurLecture(chemin.c_str(), kBorneTexte);
   if (fd < 0) return 1;
   char debut[512];
   const ssize_t lus = read(fd, debut, sizeof debut);
@@ -99,7 +99,7 @@ int CGestionPreset::ExisteInformationPreset(int inf, int numero, const char* dos
   const int fin = LectureJetonTexte(debut, n, &position, jeton, sizeof jeton);
   if (fin && n == sizeof debut) {
     // The first token runs past what was read: read it from the file.
-    FILE* f = fopen(chemin.c_str(), "rb");
+    FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
     if (f == nullptr) return 1;
     const int etat = EtatPremierJeton(f);
     fclose(f);
@@ -119,7 +119,7 @@ int CGestionPreset::LitInformation(int numero, InfoPreset* info, const char* dos
   if (info == nullptr) return 1;
   const std::string chemin = CheminItem(dossier ? dossier : "", numero, ".inf");
   if (chemin.empty()) return 1;
-  FILE* f = fopen(chemin.c_str(), "rb");
+  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
   if (f == nullptr) return 1;
   if (EtatPremierJeton(f) != 0) {
     fclose(f);
@@ -145,7 +145,7 @@ int CGestionPreset::LitInformation(int numero, InfoPreset* info, const char* dos
 bool CGestionPreset::ParametresEntiers(int numero, const std::string& dossier) const {
   if (proprietaire_ == nullptr) return true;
   const std::string chemin = CheminItem(dossier, numero, ".prt");
-  FILE* f = chemin.empty() ? nullptr : fopen(chemin.c_str(), "rb");
+  FILE* f = chemin.empty() ? nullptr : OuvreLecture(chemin.c_str(), kBorneProgramme);
   if (f == nullptr) return true;  // a missing file is listed as before: its load fails
   const bool entiers = proprietaire_->ParametresEntiers(f);
   fclose(f);
@@ -222,7 +222,7 @@ bool CGestionPreset::EcriturePresetFavori() {
 void CGestionPreset::InitFavoriPreset() {
   const std::string chemin = CheminUtilisateur("Favorite");
   if (chemin.empty()) return;
-  FILE* f = fopen(chemin.c_str(), "rb");
+  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
   if (f == nullptr) return;
   char cle[64];
   char valeur[3][100];
@@ -264,7 +264,7 @@ void CGestionPreset::IndiqueModificationDisque() {
 int CGestionPreset::LectureModificationDisque() {
   const std::string chemin = CheminUtilisateur("Modif");
   if (chemin.empty()) return 0;
-  FILE* f = fopen(chemin.c_str(), "rb");
+  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
   if (f == nullptr) return 0;
   char jeton[64];
   int fin = LectureJeton(f, jeton, sizeof jeton);
@@ -299,7 +299,7 @@ int CGestionPreset::LectureModificationDisque() {
     remove(chemin.c_str());
     return 0;
   }
-  FILE* a = fopen(chemin.c_str(), "ab");
+  FILE* a = OuvreEcriture(chemin.c_str(), true);
   if (a != nullptr) {
     fprintf(a, "!NUM_INSTANCE#%.6d#\n", numInstance_);
     fclose(a);

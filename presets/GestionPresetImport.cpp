@@ -15,6 +15,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
+#include "presets/OuvertureFichier.h"
 
 namespace tolv {
 
@@ -69,7 +70,7 @@ bool Parmi(const char* texte, const char* a, const char* b, const char* c, const
 int CGestionPreset::ImportBanque(const char* chemin, const char* typeTexte, int nonLu, const char* produit,
                                  const char* autre1, const char* autre2, const char* autre3) {
   if (chemin == nullptr || chemin[0] == '\0') return kImportIllisible;
-  FILE* f = fopen(chemin, "rb");
+  FILE* f = OuvreLecture(chemin, kBorneEchange);
   if (f == nullptr) return kImportIllisible;
   const int resultat = ReadImportFile(typeTexte, nonLu, produit, autre1, autre2, autre3, f);
   fclose(f);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "presets/GestionPreset.h"
+#include "presets/OuvertureFichier.h"
 
 namespace tolv {
 
@@ -50,7 +51,7 @@ int CGestionPreset::LecturePreset(int numero, int garder) {
   if (LectureInformationPreset(numero, courant_, dossier.c_str()) != 0) return 1;
   if (!garder) MajNomChunk();
   const std::string chemin = CheminItem(dossier, numero, ".prt");
-  FILE* f = chemin.empty() ? nullptr : fopen(chemin.c_str(), "rb");
+  FILE* f = chemin.empty() ? nullptr : OuvreLecture(chemin.c_str(), kBorneProgramme);
   if (f == nullptr) return 1;
   // Cut short since the last scan: read as it is, it would load as a whole
   // program with the missing values at their defaults.

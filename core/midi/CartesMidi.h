@@ -83,6 +83,17 @@ struct stIdentiteFichier {
   bool operator!=(const stIdentiteFichier& a) const { return !(*this == a); }
 };
 
+// Whether the file could change and still show this identity, taken at the
+// moment given (on the system clock, as the file's time; the moment is taken
+// before the identity). Many file systems keep a file's time in whole
+// seconds (FAT in two, some network mounts coarser still): two writes of one
+// size within one of those steps give one time, and an inode freed by a
+// rename is soon given again. A time at least kMargeHorodatageNs before the
+// moment can no longer be a later write's; a nearer one, or one ahead of the
+// clock, can. A missing file's identity is certain.
+constexpr int64_t kMargeHorodatageNs = 3'000'000'000;
+bool IdentiteIncertaine(const stIdentiteFichier& i, int64_t secondes, int64_t nanosecondes);
+
 // A copy of the maps that the audio thread publishes after each change and the
 // main thread reads when it saves them (a sequence count: odd while writing).
 class CPlanMidiPublie {

@@ -13,7 +13,12 @@
 // (the controllers' cores) read, merge and write it under an exclusive lock of
 // the user folder, each through a temporary file of its own renamed over the
 // file, so a reader always meets one whole map and no writer puts back an
-// older map over another's change.
+// older map over another's change. A change that could not be written waits
+// in its owner, which tries it again every second or so until it lands.
+//
+// The processors' cores follow the file: they read it again when its identity
+// (device, inode, size and time) changed, or while that identity, taken too
+// soon after the file's last write, could still hide a change.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,6 +26,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "core/SyntheVorn.h"
@@ -30,6 +36,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
+#include "presets/OuvertureFichier.h"
 #include "presets/VerrouDossier.h"
 
 namespace tolv {
@@ -69,6 +76,18 @@ stIdentiteFichier IdentiteFichier(const std::string& chemin) {
   return stat(chemin.c_str(), &s) == 0 ? IdentiteDe(s) : stIdentiteFichier{};
 }
 
+// The system clock (as file times are) and the steady clock, in milliseconds.
+timespec Horloge() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return t;
+}
+int64_t MillisecondesStables() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 // Whether two plans hold the same saved maps (maps 0, 1 and 8, their channels).
 bool MemesCartesSauvees(const stPlanMidi& a, const stPlanMidi& b) {
   for (int m : kCartesSauvees) {
@@ -92,17 +111,30 @@ bool CheminPlan(const char* chemin, const char* dossierUtilisateur, std::string*
 
 }  // namespace
 
+bool IdentiteIncertaine(const stIdentiteFichier& i, int64_t secondes, int64_t nanosecondes) {
+  if (i.taille < 0) return false;
+  constexpr int64_t kSeconde = 1'000'000'000;
+  // Differences of whole seconds first: no product of a time in seconds overflows.
+  const int64_t ecartSecondes = secondes - i.secondes;
+  if (ecartSecondes > kMargeHorodatageNs / kSeconde + 1) return false;
+  if (ecartSecondes < 0) return true;
+  return ecartSecondes * kSeconde + (nanosecondes - i.nanosecondes) < kMargeHorodatageNs;
+}
+
+void CSyntheVorn::NoteIdentiteCarte(const stIdentiteFichier& identite, int64_t avantSecondes,
+                                    int64_t avantNanosecondes) {
+  identiteCarte_ = identite;
+  carteIncertaine_ = IdentiteIncertaine(identite, avantSecondes, avantNanosecondes);
+}
+
 LecturePlanMidi CSyntheVorn::LitPlanMidi(const char* chemin, stPlanMidi* plan, stIdentiteFichier* identite) {
   PlanVide(plan);
   if (identite != nullptr) *identite = stIdentiteFichier{};
   if (chemin == nullptr || chemin[0] == '\0') return LecturePlanMidi::kIllisible;
-  FILE* f = fopen(chemin, "rb");
-  if (f == nullptr) return errno == ENOENT ? LecturePlanMidi::kAbsent : LecturePlanMidi::kIllisible;
   struct stat etat {};
-  if (fstat(fileno(f), &etat) != 0 || !S_ISREG(etat.st_mode)) {
-    fclose(f);  // a folder, a device: nothing to read a map from
-    return LecturePlanMidi::kIllisible;
-  }
+  // A folder, a FIFO, a device or a file far too large holds no map to read.
+  FILE* f = OuvreLecture(chemin, kBorneTexte, &etat);
+  if (f == nullptr) return errno == ENOENT ? LecturePlanMidi::kAbsent : LecturePlanMidi::kIllisible;
   if (identite != nullptr) *identite = IdentiteDe(etat);
   bool version = false;
   int enregistrements = 0;
@@ -247,12 +279,13 @@ int CSyntheVorn::LectureFichierMIDI(const char* chemin) {
   if (!CheminPlan(chemin, dossierUtilisateur_, &fichier)) return 0;
   stPlanMidi plan;
   stIdentiteFichier identite;
+  const timespec avant = Horloge();
   const LecturePlanMidi lu = LitPlanMidi(fichier.c_str(), &plan, &identite);
   InstallePlanLu(plan);
   if (chemin == nullptr) {
     // The user's own file: what this core now holds is what the file held.
     planDisque_ = plan;
-    identiteCarte_ = identite;
+    NoteIdentiteCarte(identite, avant.tv_sec, avant.tv_nsec);
   }
   return lu == LecturePlanMidi::kCarte || lu == LecturePlanMidi::kPasUneCarte ? 1 : 0;
 }
@@ -275,13 +308,15 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
   std::string fichier;
   if (!PossedeCarteMidi() || !CheminPlan(nullptr, dossierUtilisateur_, &fichier)) return false;
   const bool aEcrire = carteModifiee_.exchange(0, std::memory_order_acq_rel) != 0;
+  essaiCarteMs_ = MillisecondesStables();
   bool ok = false, ecrit = false;
   {
     CVerrouDossier verrou(dossierUtilisateur_);
     stPlanMidi disque;
     stIdentiteFichier identite;
+    const timespec avant = Horloge();
     // An absent file holds no assignment; one that is there but cannot be
-    // read is neither merged nor overwritten.
+    // read (a folder, a FIFO, a device) is neither merged nor overwritten.
     if (LitPlanMidi(fichier.c_str(), &disque, &identite) != LecturePlanMidi::kIllisible) {
       stPlanMidi courant;
       PlanMidiCourant(&courant);
@@ -295,13 +330,14 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
         fusion.canal[m] = courant.canal[m] != planDisque_.canal[m] ? courant.canal[m] : disque.canal[m];
       }
       planDisque_ = disque;
-      identiteCarte_ = identite;
+      NoteIdentiteCarte(identite, avant.tv_sec, avant.tv_nsec);
       ok = true;
       if (aEcrire) {
         ok = ecrit = EcritPlanMidi(fichier.c_str(), fusion);
         if (ecrit) {
           planDisque_ = fusion;
-          identiteCarte_ = IdentiteFichier(fichier);
+          const timespec apres = Horloge();
+          NoteIdentiteCarte(IdentiteFichier(fichier), apres.tv_sec, apres.tv_nsec);
         }
       }
       // What another writer changed comes into the maps in use.
@@ -312,7 +348,8 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
     echecCarteSignale_ = 0;
     if (bibliotheques_[0]) bibliotheques_[0]->IndiqueModificationDisque();
   } else if (aEcrire) {
-    carteModifiee_.store(1, std::memory_order_release);  // tried again at the next change or pass
+    // Tried again at the next change, or by RetenteCarteMidi.
+    carteModifiee_.store(1, std::memory_order_release);
     if (!echecCarteSignale_) {
       echecCarteSignale_ = 1;
       SignaleEchecEcriture(kEchecCarteMidi);
@@ -321,17 +358,38 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
   return ok;
 }
 
+void CSyntheVorn::RetenteCarteMidi() {
+  if (!PossedeCarteMidi() || !Demarre() || !carteModifiee_.load(std::memory_order_acquire)) return;
+  if (MillisecondesStables() - essaiCarteMs_ < kDelaiEssaiCarteMs) return;
+  SynchroniseCarteMidi();
+}
+
 // Processor's housekeeping: whether the user's map file changed since this
-// core last read or wrote it, and then its maps follow it.
+// core last read or wrote it, and then its maps follow it. A file that could
+// have changed unseen (its identity was taken too soon after its last write)
+// is read again, and followed only when it holds other maps.
 void CSyntheVorn::SuitCarteDisque() {
   if (dossierUtilisateur_[0] == '\0') return;
-  if (IdentiteFichier(std::string(dossierUtilisateur_) + kNomFichierMidi) == identiteCarte_) return;
+  const std::string fichier = std::string(dossierUtilisateur_) + kNomFichierMidi;
+  const bool change = IdentiteFichier(fichier) != identiteCarte_;
+  if (!change && !carteIncertaine_) return;
   if (PossedeCarteMidi()) {
     SynchroniseCarteMidi();
-  } else {
-    LectureFichierMIDI(nullptr);  // reading is not a change: it wakes nobody
-    carteDisqueLue_.store(1, std::memory_order_release);
+    return;
   }
+  stPlanMidi plan;
+  stIdentiteFichier identite;
+  const timespec avant = Horloge();
+  if (LitPlanMidi(fichier.c_str(), &plan, &identite) == LecturePlanMidi::kIllisible) {
+    // Nothing to follow (a folder, a FIFO, a device): the maps stay as they are.
+    NoteIdentiteCarte(IdentiteFichier(fichier), avant.tv_sec, avant.tv_nsec);
+    return;
+  }
+  NoteIdentiteCarte(identite, avant.tv_sec, avant.tv_nsec);
+  if (!change && MemesCartesSauvees(plan, planDisque_)) return;
+  InstallePlanLu(plan);
+  planDisque_ = plan;
+  carteDisqueLue_.store(1, std::memory_order_release);  // reading is not a change: it wakes nobody
 }
 
 int CSyntheVorn::ExportMidiCC(const char* chemin) {

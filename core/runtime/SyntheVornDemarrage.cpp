@@ -14,6 +14,7 @@
 #include "core/parameters/FormatC.h"
 #include "engine/AlgoSyntheVorn.h"
 #include "presets/GestionPreset.h"
+#include "presets/OuvertureFichier.h"
 
 namespace tolv {
 
@@ -80,9 +81,11 @@ int CSyntheVorn::GetNumInstance() {
     const std::string notice = std::string(dossierUtilisateur_) + "Modif";
     struct stat s {};
     // Only a notice left by an earlier run is voided: a running instance's
-    // notice must still reach the others.
-    if (stat(notice.c_str(), &s) == 0 && time(nullptr) - s.st_mtime > kAgeNoticeAbandonnee) {
-      if (FILE* f = fopen(notice.c_str(), "wb")) {
+    // notice must still reach the others. Anything but a regular file is no
+    // notice, and stays.
+    if (stat(notice.c_str(), &s) == 0 && S_ISREG(s.st_mode) &&
+        time(nullptr) - s.st_mtime > kAgeNoticeAbandonnee) {
+      if (FILE* f = OuvreEcriture(notice.c_str())) {
         fwrite("!removed#", 1, 9, f);
         fclose(f);
       }

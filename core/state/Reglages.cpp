@@ -20,6 +20,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
+#include "presets/OuvertureFichier.h"
 
 namespace tolv {
 
@@ -88,7 +89,7 @@ void CSyntheVorn::TestRepertoirePreset() {
     return;
   }
   const std::string chemin = std::string(dossierUtilisateur_) + "testFolder";
-  FILE* f = fopen(chemin.c_str(), "wb");
+  FILE* f = OuvreEcriture(chemin.c_str());
   if (f == nullptr) {
     erreurDossier_ = 1;
     return;
@@ -148,7 +149,7 @@ int CSyntheVorn::EcritureOptions() {
 void CSyntheVorn::LectureOptions() {
   if (dossierUtilisateur_[0] == '\0') return;
   const std::string chemin = std::string(dossierUtilisateur_) + "options";
-  FILE* f = fopen(chemin.c_str(), "rb");
+  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
   if (f == nullptr) return;
   ZoneChunk_2_0& z = *zone_;
   char cle[kTailleJetonInfo], valeur[kTailleJetonInfo];
@@ -231,7 +232,7 @@ int CSyntheVorn::LectureFichierDefaut() {
   if (n == 0 || n > kLongueurDossierMax) return 0;
   InitValeurDefaut();
   const std::string chemin = std::string(dossierUtilisateur_) + "InitSettings";
-  FILE* f = fopen(chemin.c_str(), "rb");
+  FILE* f = OuvreLecture(chemin.c_str(), kBorneProgramme);
   if (f == nullptr) return 0;
   LectureParametreDefaut(f);
   fclose(f);

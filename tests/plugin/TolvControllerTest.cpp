@@ -2,6 +2,7 @@
 // states, the processor's messages, and the MIDI mapping with learn.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -375,6 +376,42 @@ TEST_F(Controleur, ALearnOnTheHostsAudioThreadIsServedOnTheMainThread) {
   ASSERT_EQ(c->getState(&flux), kResultOk);  // the host saves: what waits is served first
   EXPECT_EQ(c->Coeur()->GetControlMidi(9, -1), 77);
   for (int cc : {74, 76, 77}) c->Coeur()->LiberationControlMidi(cc, -1);
+}
+
+// A learn whose map file could not be written (its place taken, as a
+// read-only folder would) is written by the controller once it can: a timer
+// on the host's run loop tries it again every second or so while it waits,
+// the failure is told once, and the timer leaves the loop at the first batch
+// end after the write landed.
+TEST_F(Controleur, ALearnThatCouldNotBeWrittenLandsOnTheRunLoopsTimer) {
+  const std::filesystem::path carte = DossierDonnees() + "/VORN-lab/Varnolt/User/ControlMIDI2";
+  const auto Ecrit = [&] { return kit::LireFichier(carte.string()).find("PARAM7#71#") != std::string::npos; };
+  std::filesystem::remove_all(carte);
+  std::filesystem::create_directory(carte);
+  ASSERT_EQ(hote.Boucle().NombreMinuteries(), 0);
+  c->MidiLearnOnOff(1, 7);
+  ASSERT_EQ(c->onLiveMIDIControllerInput(0, 0, 71), kResultOk);  // served at once on the main thread
+  EXPECT_EQ(c->Coeur()->GetControlMidi(7, -1), 71);
+  EXPECT_EQ(c->Coeur()->CarteMidiModifiee(), 1);
+  EXPECT_EQ(c->Coeur()->PrendEchecEcriture(), kEchecCarteMidi);
+  EXPECT_EQ(hote.Boucle().NombreMinuteries(), 1);
+  const auto Seconde = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(CSyntheVorn::kDelaiEssaiCarteMs + 50));
+    hote.Boucle().Avance(CSyntheVorn::kDelaiEssaiCarteMs);
+  };
+  Seconde();  // tried again: still no file to write
+  EXPECT_EQ(c->Coeur()->CarteMidiModifiee(), 1);
+  EXPECT_EQ(c->Coeur()->PrendEchecEcriture(), kEchecAucun);  // told once
+
+  std::filesystem::remove(carte);  // the folder takes the file again
+  Seconde();
+  EXPECT_TRUE(Ecrit());
+  EXPECT_EQ(c->Coeur()->CarteMidiModifiee(), 0);
+  EXPECT_EQ(c->Coeur()->PrendEchecEcriture(), kEchecAucun);
+  EXPECT_EQ(hote.Boucle().NombreMinuteries(), 1);                    // its tick does not take it off the loop
+  ASSERT_EQ(NotifieTexte(kCarteMidiLue, kCarteMidiLue), kResultOk);  // a message: a batch end
+  EXPECT_EQ(hote.Boucle().NombreMinuteries(), 0);
+  c->Coeur()->LiberationControlMidi(71, -1);
 }
 
 // A state's values reach the host exactly as the controller's core holds

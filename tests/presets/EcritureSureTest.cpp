@@ -1,4 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "BancPresets.h"
 #include "presets/EcritureSure.h"
@@ -44,6 +56,67 @@ TEST(SafeWrites, BatchLandsWholeOrNotAtAll) {
 
   EXPECT_TRUE(EcritFichierSur(b, [](FILE* f) { return fputs("new b", f) >= 0; }));
   EXPECT_EQ(kit::LireFichier(b), "new b");
+}
+
+// A process that has ended: its number names no living writer.
+pid_t ProcessusFini() {
+  const pid_t p = fork();
+  if (p == 0) _exit(0);
+  waitpid(p, nullptr, 0);
+  return p;
+}
+
+// Temporary files that every writer of a file names after its process and
+// thread: the next writer removes those whose writer is gone and that are
+// old enough not to be in the middle of their write, and nothing else.
+TEST(SafeWrites, AWriterOfASharedFileRemovesTheTemporariesNoLivingWriterOwns) {
+  banc::DossierTemporaire dossiers;
+  const std::string dossier = dossiers.Utilisateur();
+  const std::string fichier = dossier + "ControlMIDI2";
+  const pid_t fini = ProcessusFini(), autreFini = ProcessusFini();
+  std::atomic<pid_t> tidVivant{0};
+  std::atomic<bool> fin{false};
+  std::thread vivant([&] {
+    tidVivant = gettid();
+    while (!fin.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (tidVivant.load() == 0) std::this_thread::yield();
+  const auto Nom = [](long pid, long tid) {
+    return "ControlMIDI2." + std::to_string(pid) + "-" + std::to_string(tid) + ".tmp";
+  };
+  struct Cas {
+    std::string nom;
+    bool vieux;  // a minute old, or just written
+    bool reste;
+  } const cas[] = {
+      {Nom(fini, fini), true, false},  // its writer was killed mid-write
+      {Nom(autreFini, autreFini + 1), true, false},
+      {Nom(autreFini, autreFini), false, true},       // just left: it goes at a later write
+      {Nom(getpid(), tidVivant.load()), true, true},  // a thread of this process, running
+      {Nom(1, 1), true, true},                        // a process that runs
+      {"ControlMIDI2.tmp", true, true},               // no writer's name
+      {"ControlMIDI2." + std::to_string(fini) + "-.tmp", true, true},
+      {"ControlMIDI2.x" + std::to_string(fini) + "-1.tmp", true, true},
+      {"ControlMIDI2." + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp.old", true, true},
+      {"options." + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp", true,
+       true},  // another file's
+  };
+  const time_t ilYaUneMinute = time(nullptr) - 60;
+  for (const Cas& c : cas) {
+    banc::Ecrit(dossier + c.nom, "half a ma");
+    if (!c.vieux) continue;
+    const timespec t[2] = {{ilYaUneMinute, 0}, {ilYaUneMinute, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dossier + c.nom).c_str(), t, 0), 0) << c.nom;
+  }
+  EXPECT_TRUE(EcritFichierSur(
+      fichier, [](FILE* f) { return fputs("whole", f) >= 0; }, NomTemporaire::kParEcrivain));
+  fin = true;
+  vivant.join();
+  EXPECT_EQ(kit::LireFichier(fichier), "whole");
+  for (const Cas& c : cas) EXPECT_EQ(Existe(dossier + c.nom), c.reste) << c.nom;
+  // A file whose writers share one temporary name leaves the others alone.
+  EXPECT_TRUE(EcritFichierSur(dossier + "options", [](FILE* f) { return fputs("o", f) >= 0; }));
+  EXPECT_TRUE(Existe(dossier + "options." + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp"));
 }
 
 }  // namespace

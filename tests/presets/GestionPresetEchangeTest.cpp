@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "BancPresets.h"
 #include "presets/GestionPreset.h"
+#include "tests/kit/EnfantBorne.h"
 
 namespace tolv {
 namespace {
@@ -183,6 +185,16 @@ TEST(Import, HeadersThatAreRefused) {
     EXPECT_EQ(Importe(b.gestion, chemin, c.type), c.resultat) << c.entete;
   }
   EXPECT_EQ(Importe(b.gestion, dossiers.Racine() + "missing.ekvo"), CGestionPreset::kImportIllisible);
+  // A FIFO or a device picked in the dialog is a file that cannot be read:
+  // nothing waits for a writer or reads without end, and nothing is imported.
+  test::CDelaiMax delai(30);
+  const std::string fifo = dossiers.Racine() + "fifo.ekvo", zero = dossiers.Racine() + "zero.ekvo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const int avant = b.gestion.RetourneNombrePresetTotal();
+  for (const std::string& f : {fifo, zero})
+    EXPECT_EQ(Importe(b.gestion, f), CGestionPreset::kImportIllisible) << f;
+  EXPECT_EQ(b.gestion.RetourneNombrePresetTotal(), avant);
 }
 
 TEST(Import, FileCutAnywhereBringsTheWholeItemsBeforeTheCutAndNothingElse) {

@@ -2,11 +2,17 @@
 // names, and hostile files that must load safely; a map read tells the GUI
 // side every controller of every map, and a core with a GUI side and no engine
 // (the controller's) saves the file whole at each change of its maps.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +317,114 @@ TEST(ControleMidiFichierGui, TheControllersCoreSavesEachChangeAtOnce) {
     EXPECT_EQ(c->CarteMidiModifiee(), 1) << moteur;
     EXPECT_FALSE(std::filesystem::exists(autre.Utilisateur() + "ControlMIDI2")) << moteur;
   }
+}
+
+// A change that could not be written (the folder read-only) is written by its
+// owner as soon as it can: tried again about every second, never more often,
+// and told once however many tries fail.
+TEST(ControleMidiFichierGui, AChangeThatCouldNotBeWrittenIsWrittenOnceItCanAndToldOnce) {
+  DossierTemp d;
+  CoteGui gui;
+  auto coeur = CoeurAvecGui(d, gui);
+  const std::string fichier = d.Utilisateur() + "ControlMIDI2";
+  const auto Ecrit = [&] { return kit::LireFichier(fichier).find("PARAM7#71#") != std::string::npos; };
+  const auto Attends = [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(CSyntheVorn::kDelaiEssaiCarteMs + 50));
+  };
+  FixeOuvreurEcriture([](const char*) -> FILE* { return nullptr; });
+  coeur->UpDateControlMidiFromVST3(7, 71, 0);  // the host's learn of CC71
+  EXPECT_EQ(coeur->CarteMidiModifiee(), 1);
+  EXPECT_EQ(coeur->PrendEchecEcriture(), kEchecCarteMidi);
+  coeur->RetenteCarteMidi();  // too soon: not tried
+  Attends();
+  coeur->RetenteCarteMidi();  // tried, and fails again
+  EXPECT_EQ(coeur->CarteMidiModifiee(), 1);
+  EXPECT_EQ(coeur->PrendEchecEcriture(), kEchecAucun);  // told once
+  FixeOuvreurEcriture(nullptr);                         // the folder takes files again
+  coeur->RetenteCarteMidi();                            // within a second of the last try
+  EXPECT_FALSE(Ecrit());
+  Attends();
+  coeur->RetenteCarteMidi();
+  EXPECT_TRUE(Ecrit());
+  EXPECT_EQ(coeur->CarteMidiModifiee(), 0);
+  EXPECT_EQ(coeur->PrendEchecEcriture(), kEchecAucun);
+  EXPECT_TRUE(std::filesystem::exists(d.Utilisateur() + "Modif"));  // the other instances hear of it
+}
+
+// Whether the file's identity, taken at a given moment, could still be the
+// file's after a change: while the file's time is less than the margin
+// before the moment, or ahead of it.
+TEST(ControleMidiFichierIdentite, IsCertainOnceTheFilesTimeIsSafelyPast) {
+  const auto Identite = [](int64_t secondes, int64_t nanosecondes, int64_t taille = 418) {
+    stIdentiteFichier i;
+    i.peripherique = 2049;
+    i.inode = 12;
+    i.taille = taille;
+    i.secondes = secondes;
+    i.nanosecondes = nanosecondes;
+    return i;
+  };
+  constexpr int64_t kT = 1'700'000'000;
+  struct Cas {
+    const char* nom;
+    stIdentiteFichier fichier;
+    int64_t secondes, nanosecondes;  // the moment
+    bool incertaine;
+  } const cas[] = {
+      {"written at this very moment", Identite(kT, 0), kT, 0, true},
+      {"in whole seconds, read within the same second", Identite(kT, 0), kT, 999'999'999, true},
+      {"a nanosecond short of the margin", Identite(kT, 500), kT + 3, 499, true},
+      {"exactly the margin before", Identite(kT, 500), kT + 3, 500, false},
+      {"an hour before", Identite(kT, 0), kT + 3600, 0, false},
+      {"ahead of the clock", Identite(kT + 5, 0), kT, 0, true},
+      {"at the start of time", Identite(0, 0), LLONG_MAX, 0, false},
+      {"far ahead of the clock", Identite(LLONG_MAX, 999'999'999), 0, 0, true},
+      {"a missing file", Identite(0, 0, -1), 0, 0, false},
+  };
+  for (const Cas& c : cas)
+    EXPECT_EQ(IdentiteIncertaine(c.fichier, c.secondes, c.nanosecondes), c.incertaine) << c.nom;
+  EXPECT_EQ(kMargeHorodatageNs, 3'000'000'000);
+}
+
+// A writer killed in the middle of its write leaves its temporary file
+// beside the map (and beside the change notice): the next writer removes it,
+// so the folder holds only the instrument's own files.
+TEST(ControleMidiFichierGui, AWriterKilledInTheMiddleOfAWriteLeavesNoTemporaryForGood) {
+  DossierTemp d;
+  CoteGui gui;
+  auto coeur = CoeurAvecGui(d, gui);
+  for (const char* nom : {"ControlMIDI2", "Modif"}) {
+    const std::string fichier = d.Utilisateur() + nom;
+    const pid_t ecrivain = fork();
+    ASSERT_GE(ecrivain, 0);
+    if (ecrivain == 0) {
+      EcritFichierSur(
+          fichier,
+          [](FILE* f) {
+            fputs("!VERSION_PRESET#2.0", f);
+            fflush(f);
+            raise(SIGKILL);
+            return true;
+          },
+          NomTemporaire::kParEcrivain);
+      _exit(0);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(ecrivain, &statut, 0), ecrivain);
+    ASSERT_TRUE(WIFSIGNALED(statut));
+    const std::string temporaire =
+        fichier + "." + std::to_string(ecrivain) + "-" + std::to_string(ecrivain) + ".tmp";
+    ASSERT_TRUE(std::filesystem::exists(temporaire));
+    const time_t avant = time(nullptr) - 60;
+    const timespec t[2] = {{avant, 0}, {avant, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, temporaire.c_str(), t, 0), 0);
+  }
+  coeur->SetControlMidi(7, 74, -1);  // writes the map, then the notice
+  std::vector<std::string> noms;
+  for (const auto& e : std::filesystem::directory_iterator(d.Utilisateur()))
+    noms.push_back(e.path().filename().string());
+  std::sort(noms.begin(), noms.end());
+  EXPECT_EQ(noms, (std::vector<std::string>{"ControlMIDI2", "Layer", "Modif", "Sequencer", "testFolder"}));
 }
 
 // Two controllers' cores on one user folder, as two instances of one project:

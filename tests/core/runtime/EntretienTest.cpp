@@ -2,7 +2,11 @@
 // announced by the core that owns it, the other instance reloads it once, and
 // nobody wakes anybody again; a processor's core never writes the map; a map
 // that cannot be saved stays to be saved, and says so once.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +72,53 @@ TEST(Entretien, ChangeNoticeWakesTheOtherInstanceOnceAndNeverPingPongs) {
   for (int p = 0; p < 3; ++p) Passe(*b);
   EXPECT_EQ(std::filesystem::last_write_time(d.Utilisateur() + "ControlMIDI2"), ecrite);
   EXPECT_EQ(kit::LireFichier(d.Utilisateur() + "ControlMIDI2").find("PARAM12#90#"), std::string::npos);
+}
+
+// On a file system that keeps whole seconds, two writes of one size within a
+// second leave the map file's identity as it was (a freed inode is given
+// again). The processor's core reads the file again while its time is too
+// near the moment the identity was taken, follows the change, and wakes its
+// controller only when the maps differ.
+TEST(Entretien, AChangeThatLeavesTheMapFilesIdentityAsItWasIsFollowed) {
+  DossierTemp d;
+  auto b = CoeurDemarre(d.Utilisateur(), "", true);
+  const auto Suit = [&] {
+    Passe(*b);
+    for (int t = 0; t < 30; ++t) b->IdleFunctionNonGUI();  // the maps read reach the maps in use
+  };
+  const std::string fichier = d.Utilisateur() + "ControlMIDI2";
+  stPlanMidi plan;
+  b->PlanMidiCourant(&plan);
+  plan.slotControleur[0][7] = 11;
+  ASSERT_TRUE(CSyntheVorn::EcritPlanMidi(fichier.c_str(), plan));
+  struct stat avant {};
+  ASSERT_EQ(stat(fichier.c_str(), &avant), 0);
+  Suit();
+  ASSERT_EQ(b->GetControlMidi(7, -1), 11);
+  ASSERT_EQ(b->PrendCarteDisqueLue(), 1);
+
+  // Written again in place, one size, and given the time it had.
+  std::string texte = kit::LireFichier(fichier);
+  const size_t p = texte.find("PARAM7#11#");
+  ASSERT_NE(p, std::string::npos);
+  texte.replace(p, 10, "PARAM7#14#");
+  std::ofstream(fichier, std::ios::binary | std::ios::trunc) << texte;
+  const timespec temps[2] = {avant.st_atim, avant.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, fichier.c_str(), temps, 0), 0);
+  struct stat apres {};
+  ASSERT_EQ(stat(fichier.c_str(), &apres), 0);
+  ASSERT_EQ(apres.st_dev, avant.st_dev);
+  ASSERT_EQ(apres.st_ino, avant.st_ino);
+  ASSERT_EQ(apres.st_size, avant.st_size);
+  ASSERT_EQ(apres.st_mtim.tv_sec, avant.st_mtim.tv_sec);
+  ASSERT_EQ(apres.st_mtim.tv_nsec, avant.st_mtim.tv_nsec);
+  Suit();
+  EXPECT_EQ(b->GetControlMidi(7, -1), 14);
+  EXPECT_EQ(b->PrendCarteDisqueLue(), 1);
+  // Read again, the same maps: nothing changes and nobody is woken.
+  Suit();
+  EXPECT_EQ(b->GetControlMidi(7, -1), 14);
+  EXPECT_EQ(b->PrendCarteDisqueLue(), 0);
 }
 
 TEST(Entretien, MapThatCannotBeSavedStaysMarkedAndAnnouncesNothing) {

@@ -1,0 +1,121 @@
+#include "presets/OuvertureFichier.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+namespace tolv {
+
+namespace {
+
+// Why a file that is there is not opened: 0 when it is a regular file within `borne`.
+int Refus(const struct stat& s, int64_t borne) {
+  if (S_ISDIR(s.st_mode)) return EISDIR;
+  if (!S_ISREG(s.st_mode)) return EINVAL;
+  if (borne >= 0 && static_cast<int64_t>(s.st_size) > borne) return EFBIG;
+  return 0;
+}
+
+// Opens without blocking and keeps the descriptor only for a regular file
+// within `borne` (-1: any size); the descriptor then blocks as usual. A path
+// that names no regular file is not opened at all, unless it changes between
+// the look and the opening, which the descriptor's own look then catches.
+int Ouvre(const char* chemin, int drapeaux, int64_t borne, struct stat* etat = nullptr) {
+  if (chemin == nullptr || chemin[0] == '\0') {
+    errno = ENOENT;
+    return -1;
+  }
+  struct stat s {};
+  if (stat(chemin, &s) == 0) {
+    if (const int refus = Refus(s, borne)) {
+      errno = refus;
+      return -1;
+    }
+  } else if (errno != ENOENT || (drapeaux & O_CREAT) == 0) {
+    return -1;
+  }
+  int fd;
+  do {
+    fd = open(chemin, drapeaux | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int refus = fstat(fd, &s) != 0 ? errno : Refus(s, borne);
+  const int modes = refus ? 0 : fcntl(fd, F_GETFL);
+  if (!refus && (modes < 0 || fcntl(fd, F_SETFL, modes & ~O_NONBLOCK) != 0)) refus = errno;
+  if (refus) {
+    close(fd);
+    errno = refus;
+    return -1;
+  }
+  if (etat != nullptr) *etat = s;
+  return fd;
+}
+
+// A stream over a descriptor that reads nothing past its bound.
+struct stLectureBornee {
+  int fd;
+  int64_t borne, position;
+};
+
+ssize_t LitBorne(void* c, char* tampon, size_t taille) {
+  auto* l = static_cast<stLectureBornee*>(c);
+  if (l->position >= l->borne) return 0;
+  const int64_t reste = l->borne - l->position;
+  if (static_cast<int64_t>(taille) > reste) taille = static_cast<size_t>(reste);
+  ssize_t n;
+  do {
+    n = read(l->fd, tampon, taille);
+  } while (n < 0 && errno == EINTR);
+  if (n > 0) l->position += n;
+  return n;
+}
+
+int CherchePosition(void* c, off64_t* position, int origine) {
+  auto* l = static_cast<stLectureBornee*>(c);
+  const off64_t p = lseek64(l->fd, *position, origine);
+  if (p < 0) return -1;
+  l->position = p;
+  *position = p;
+  return 0;
+}
+
+int FermeBorne(void* c) {
+  auto* l = static_cast<stLectureBornee*>(c);
+  const int r = close(l->fd);
+  delete l;
+  return r;
+}
+
+}  // namespace
+
+int OuvreDescripteurLecture(const char* chemin, int64_t borne) { return Ouvre(chemin, O_RDONLY, borne); }
+
+FILE* OuvreLecture(const char* chemin, int64_t borne, struct stat* etat) {
+  const int fd = Ouvre(chemin, O_RDONLY, borne, etat);
+  if (fd < 0) return nullptr;
+  auto* l = new (std::nothrow) stLectureBornee{fd, borne, 0};
+  FILE* f = l ? fopencookie(l, "rb", cookie_io_functions_t{LitBorne, nullptr, CherchePosition, FermeBorne})
+              : nullptr;
+  if (f == nullptr) {
+    delete l;
+    close(fd);
+    errno = ENOMEM;
+  }
+  return f;
+}
+
+FILE* OuvreEcriture(const char* chemin, bool ajout) {
+  const int fd = Ouvre(chemin, O_WRONLY | O_CREAT | (ajout ? O_APPEND : O_TRUNC), -1);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, ajout ? "ab" : "wb");
+  if (f == nullptr) {
+    const int e = errno;
+    close(fd);
+    errno = e;
+  }
+  return f;
+}
+
+}  // namespace tolv

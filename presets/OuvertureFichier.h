@@ -1,0 +1,42 @@
+#pragma once
+// The one way the instrument opens a file, to read it or to write it: the
+// user folder's files, the factory items, and any file a musician picks in a
+// dialog.
+//
+// A path may name anything: a FIFO, a device, a folder, a link to one of
+// them. Opening never blocks (a FIFO waits for no writer or reader), and only
+// a regular file is read or written; a link is followed, so one to a regular
+// file is that file and one to /dev/zero is no regular file. A file is read
+// within a bound that fits its kind: one larger than the bound when it is
+// opened is not read, and a file that grows while it is read ends at the
+// bound. Anything else is a file that cannot be opened, like one that is
+// missing or forbidden: null (or -1) with errno set, ENOENT only when nothing
+// is there (EISDIR for a folder, EINVAL for another kind, EFBIG for a file
+// over its bound).
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace tolv {
+
+// Bounds by kind of file: small texts (the options, tag files, the
+// favourites, the change notice, the MIDI map and the files imported into
+// it), a program, layer or pattern file (and the default settings, a
+// program file), and an exchange file of a whole library.
+constexpr int64_t kBorneTexte = int64_t{1} << 20;
+constexpr int64_t kBorneProgramme = int64_t{16} << 20;
+constexpr int64_t kBorneEchange = int64_t{1} << 30;
+
+// A regular file opened for reading ("rb"), read up to `borne` bytes; `etat`,
+// when given, receives what the opened file's fstat told.
+FILE* OuvreLecture(const char* chemin, int64_t borne, struct stat* etat = nullptr);
+// The same as a descriptor (for a few bytes read without a stream): no read
+// of it may go past `borne`, which the caller keeps to.
+int OuvreDescripteurLecture(const char* chemin, int64_t borne);
+// A regular file opened for writing: created or emptied ("wb"), or with
+// `ajout` created or added to at its end ("ab").
+FILE* OuvreEcriture(const char* chemin, bool ajout = false);
+
+}  // namespace tolv

@@ -1,0 +1,49 @@
+#pragma once
+// Work that could block for good (a FIFO opened, a device read without end)
+// given a few seconds: a hang fails the test instead of holding up the run.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace tolv::test {
+
+// Runs `travail` in a child process and answers its exit status (0..255),
+// or -1 when it had not ended within `secondes` (it is killed then) or could
+// not be started. The child ends with _exit: it leaves the parent's objects,
+// temporary folders included, to the parent.
+inline int DansUnEnfant(double secondes, const std::function<int()>& travail) {
+  const pid_t enfant = fork();
+  if (enfant < 0) return -1;
+  if (enfant == 0) _exit(travail());
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+  int statut = 0;
+  for (;;) {
+    const pid_t r = waitpid(enfant, &statut, WNOHANG);
+    if (r == enfant) return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    if (r < 0) return -1;
+    if (std::chrono::steady_clock::now() >= fin) {
+      kill(enfant, SIGKILL);
+      waitpid(enfant, &statut, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Ends the whole test program (SIGALRM) should its scope last longer than
+// `secondes`: work done in the test's own process that blocks for good fails
+// it rather than holding up the run.
+class CDelaiMax {
+ public:
+  explicit CDelaiMax(unsigned secondes) { alarm(secondes); }
+  ~CDelaiMax() { alarm(0); }
+  CDelaiMax(const CDelaiMax&) = delete;
+  CDelaiMax& operator=(const CDelaiMax&) = delete;
+};
+
+}  // namespace tolv::test
