@@ -79,8 +79,9 @@ CInstanceVst3::CInstanceVst3(CModuleVst3& m, CApplicationHote& h, bool filAudioS
 CInstanceVst3::~CInstanceVst3() { Termine(); }
 
 namespace {
-// What a failed call's answer adds to its message.
-std::string Pourquoi(tresult r) { return r == kOutOfMemory ? " (out of memory)" : ""; }
+// What a failed call's answer adds to its message: a plug-in without the
+// memory it needs is told in the tools' own words.
+std::string Pourquoi(tresult r) { return r == kOutOfMemory ? ": the plug-in does not fit in memory" : ""; }
 }  // namespace
 
 bool CInstanceVst3::Echec(const std::string& message) {
@@ -94,8 +95,9 @@ bool CInstanceVst3::Cree(const stClasse* classe, eConnexion mode) {
   erreur_.clear();
   if (!classe) classe = module_.PremiereClasse(kVstAudioEffectClass);
   if (!classe) return Echec("the module has no \"" + std::string(kVstAudioEffectClass) + "\"");
-  composant_ = module_.Cree<IComponent>(classe->id);
-  if (!composant_) return Echec("cannot create " + classe->nom);
+  tresult creation = kResultOk;
+  composant_ = module_.Cree<IComponent>(classe->id, &creation);
+  if (!composant_) return Echec("cannot create " + classe->nom + Pourquoi(creation));
   if (attenteInitialize_.count() > 0) std::this_thread::sleep_for(attenteInitialize_);
   if (const tresult r = composant_->initialize(&hote_); r != kResultOk)
     return Echec("the processor's initialize failed" + Pourquoi(r));
@@ -106,8 +108,9 @@ bool CInstanceVst3::Cree(const stClasse* classe, eConnexion mode) {
 
   TUID cid{};
   if (composant_->getControllerClassId(cid) == kResultOk && FUID::fromTUID(cid).isValid()) {
-    controleur_ = module_.Cree<IEditController>(FUID::fromTUID(cid));
-    if (!controleur_) return Echec("cannot create the controller class the processor names");
+    controleur_ = module_.Cree<IEditController>(FUID::fromTUID(cid), &creation);
+    if (!controleur_)
+      return Echec("cannot create the controller class the processor names" + Pourquoi(creation));
     controleurSepare_ = true;
     if (const tresult r = controleur_->initialize(&hote_); r != kResultOk)
       return Echec("the controller's initialize failed" + Pourquoi(r));

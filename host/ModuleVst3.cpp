@@ -210,14 +210,16 @@ const stClasse* CModuleVst3::PremiereClasse(const std::string& categorie) const 
   return nullptr;
 }
 
-void* CModuleVst3::Cree(const FUID& id, const FUID& iid) const {
+void* CModuleVst3::Cree(const FUID& id, const FUID& iid, tresult* reponse) const {
+  if (reponse != nullptr) *reponse = kResultFalse;
   if (!fabrique_) return nullptr;
   void* objet = nullptr;
   TUID cid, tiid;
   id.toTUID(cid);
   iid.toTUID(tiid);
-  if (fabrique_->createInstance(cid, tiid, &objet) != kResultOk) return nullptr;
-  return objet;
+  const tresult r = fabrique_->createInstance(cid, tiid, &objet);
+  if (reponse != nullptr) *reponse = r;
+  return r == kResultOk ? objet : nullptr;
 }
 
 }  // namespace tolv::hote

@@ -52,11 +52,13 @@ class CModuleVst3 {
   const stClasse* PremiereClasse(const std::string& categorie) const;
 
   // Creates an instance of class `id` and returns its interface `iid` (one
-  // reference, for the caller to release); null on failure.
-  void* Cree(const Steinberg::FUID& id, const Steinberg::FUID& iid) const;
+  // reference, for the caller to release); null on failure, with the
+  // factory's answer in `reponse` when given.
+  void* Cree(const Steinberg::FUID& id, const Steinberg::FUID& iid,
+             Steinberg::tresult* reponse = nullptr) const;
   template <typename I>
-  I* Cree(const Steinberg::FUID& id) const {
-    return static_cast<I*>(Cree(id, I::iid));
+  I* Cree(const Steinberg::FUID& id, Steinberg::tresult* reponse = nullptr) const {
+    return static_cast<I*>(Cree(id, I::iid, reponse));
   }
 
  private:

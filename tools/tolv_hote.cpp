@@ -308,8 +308,11 @@ static int Principal(int argc, char** argv) {
     return 1;
   }
   if (const tresult r = instance.Prepare(frequence, bloc); r != kResultOk) {
-    std::fprintf(stderr, "tolv_hote: the plug-in %s %.0f Hz with blocks of %d\n",
-                 r == kOutOfMemory ? "ran out of memory for" : "refused", frequence, bloc);
+    if (r == kOutOfMemory)
+      std::fprintf(stderr, "tolv_hote: the plug-in at %.0f Hz with blocks of %d does not fit in memory\n",
+                   frequence, bloc);
+    else
+      std::fprintf(stderr, "tolv_hote: the plug-in refused %.0f Hz with blocks of %d\n", frequence, bloc);
     return 1;
   }
   // As in a DAW, playing starts a moment after the instance was made: an
