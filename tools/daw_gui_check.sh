@@ -404,6 +404,22 @@ valeurs_sauvees() {  # PID, SESSION, DIR
     {n++; d = $2 - c[$1]; if (d < 0) d = -d; if (!($1 in c) || d > 1e-6) {k++; if (k <= 5) l = l " " $1 ":" $2 "/" c[$1]}}
     END {printf "%d %d%s", n, k, l}' "$3/controller-values.txt" "$3/ardour-values.txt"
 }
+# Tells whether all the values Ardour saved of the instrument (processor PID)
+# in SESSION are the processor's, WHEN they were saved (DIR takes the files,
+# LOG is where a missing save is explained).
+valeurs_du_processeur() {  # WHEN, PID, SESSION, DIR, LOG
+  local bilan
+  mkdir -p "$4"
+  if [ -z "$2" ] || [ ! -f "$3" ] || ! bilan=$(valeurs_sauvees "$2" "$3" "$4"); then
+    echo "FAIL - $1: no session or no state of the instrument saved (see $5)"
+    return 1
+  elif [ "${bilan%% *}" -ge 128 ] && [ "$(echo "$bilan" | cut -d' ' -f2)" = 0 ]; then
+    echo "ok - $1: all ${bilan%% *} values Ardour saved are the processor's ($4)"
+  else
+    echo "FAIL - $1: Ardour's saved values are not the processor's (compared, differing, id:saved/processor): $bilan"
+    return 1
+  fi
+}
 annonce() {  # short name, what the musician does, menu tag, keys typed in the opened menu
   local nom=$2 tag=$3 touches=$4 out="$sortie/annonce-$1" mx my pid rc
   read -r mx my < <(awk -v t="$tag" '$1==t && $2=="menu" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' \
@@ -566,17 +582,7 @@ verifie_fleches_effacement() {
   for sauve in fleches effacement; do
     quand="after the preset arrows"
     [ "$sauve" = effacement ] && quand="after the delete on a factory group"
-    mkdir -p "$sf/$sauve"
-    if [ -z "$pid" ] || [ ! -f "$sf/session-$sauve.ardour" ] ||
-      ! bilan=$(valeurs_sauvees "$pid" "$sf/session-$sauve.ardour" "$sf/$sauve"); then
-      echo "FAIL - $quand: no session or no state of the instrument saved (see $sf/drive.txt)"
-      r=1
-    elif [ "${bilan%% *}" -ge 128 ] && [ "$(echo "$bilan" | cut -d' ' -f2)" = 0 ]; then
-      echo "ok - $quand: all ${bilan%% *} values Ardour saved are the processor's ($sf/$sauve)"
-    else
-      echo "FAIL - $quand: Ardour's saved values are not the processor's (compared, differing, id:saved/processor): $bilan"
-      r=1
-    fi
+    valeurs_du_processeur "$quand" "$pid" "$sf/session-$sauve.ardour" "$sf/$sauve" "$sf/drive.txt" || r=1
   done
   joue "$sf/effacement/state.vstpreset" "Warm Pad" "after the delete on its factory group the state still plays Warm Pad" \
     "after the delete on its factory group the state plays" || r=1
@@ -880,17 +886,7 @@ verifie_panneau_partage_motif() {
   [ "$(grep -cE '^(ok|FAIL) - ' "$sp/drive.txt")" -eq 6 ] ||
     { echo "FAIL - a step of the MIDI panel, split and pattern check did not run (see $sp/drive.txt)"; r=1; }
   pid=$(sed -n 's/^PID_=//p' "$sp/drive.txt")
-  mkdir -p "$sp/partage"
-  if [ -z "$pid" ] || [ ! -f "$sp/session-partage.ardour" ] ||
-    ! bilan=$(valeurs_sauvees "$pid" "$sp/session-partage.ardour" "$sp/partage"); then
-    echo "FAIL - after the split drag: no session or no state of the instrument saved (see $sp/drive.txt)"
-    r=1
-  elif [ "${bilan%% *}" -ge 128 ] && [ "$(echo "$bilan" | cut -d' ' -f2)" = 0 ]; then
-    echo "ok - after the split drag: all ${bilan%% *} values Ardour saved are the processor's ($sp/partage)"
-  else
-    echo "FAIL - after the split drag: Ardour's saved values are not the processor's (compared, differing, id:saved/processor): $bilan"
-    r=1
-  fi
+  valeurs_du_processeur "after the split drag" "$pid" "$sp/session-partage.ardour" "$sp/partage" "$sp/drive.txt" || r=1
   verifie "Ardour quit cleanly after the MIDI panel, split and pattern check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
     "$sp/run.txt" "Ardour did not quit cleanly after the MIDI panel, split and pattern check (see $sp/run.txt)" || r=1
   return "$r"
