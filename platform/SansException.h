@@ -12,10 +12,9 @@
 // Nothing here costs anything while nothing is thrown; the audio thread's
 // process does not allocate and is not guarded.
 
-#include <cerrno>
-#include <new>
-#include <system_error>
+#include <exception>
 
+#include "platform/ManqueMemoire.h"
 #include "pluginterfaces/base/funknown.h"
 
 namespace tolv::plateforme {
@@ -25,13 +24,8 @@ namespace tolv::plateforme {
 inline Steinberg::tresult ReponseException() noexcept {
   try {
     throw;
-  } catch (const std::bad_alloc&) {
-    return Steinberg::kOutOfMemory;
-  } catch (const std::system_error& e) {
-    const int code = e.code().value();
-    return e.code().category() == std::generic_category() || e.code().category() == std::system_category()
-               ? (code == EAGAIN || code == ENOMEM ? Steinberg::kOutOfMemory : Steinberg::kInternalError)
-               : Steinberg::kInternalError;
+  } catch (const std::exception& e) {
+    return ManqueDeMemoire(e) ? Steinberg::kOutOfMemory : Steinberg::kInternalError;
   } catch (...) {
     return Steinberg::kInternalError;
   }

@@ -234,6 +234,7 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
  private:
   void TableParDefaut();
   void EnregistreParametres();
+  Steinberg::tresult Message(Steinberg::Vst::IMessage* message);  // notify's body
   // The host's values of the parameters that moved in the core since they
   // were last announced, and one restart when any did.
   void AnnonceChangements();

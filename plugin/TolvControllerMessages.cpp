@@ -35,118 +35,120 @@ bool Drapeaux(const int* v, int n) {
 // editor view: without one they are checked and dropped (kResultOk). The
 // routing reports reach the core with or without a view.
 tresult PLUGIN_API TolvController::notify(IMessage* message) {
-  return plateforme::Protege([&]() -> tresult {
-    if (message == nullptr) return kInvalidArgument;
-    CLot lot(this);
-    const char* id = IdMessage(message);
-    if (id == nullptr) return kResultFalse;
-    CSyntheVorn* miroir = vue_ != nullptr ? coeur_.get() : nullptr;
+  return plateforme::Protege([&]() -> tresult { return Message(message); });
+}
 
-    if (Est(id, kGuiClavierChanged)) {
-      const void* bloc = LitBloc(message, id, kTailleClavier);
-      if (!bloc) return kResultFalse;
-      int32 drapeaux[kTailleClavier / 4];
-      std::memcpy(drapeaux, bloc, kTailleClavier);
-      if (TolvEditorView* v = VueEditeur()) v->MiseAJourClavierTotal(drapeaux, kTailleClavier / 4);
-      return kResultOk;
+tresult TolvController::Message(IMessage* message) {
+  if (message == nullptr) return kInvalidArgument;
+  CLot lot(this);
+  const char* id = IdMessage(message);
+  if (id == nullptr) return kResultFalse;
+  CSyntheVorn* miroir = vue_ != nullptr ? coeur_.get() : nullptr;
+
+  if (Est(id, kGuiClavierChanged)) {
+    const void* bloc = LitBloc(message, id, kTailleClavier);
+    if (!bloc) return kResultFalse;
+    int32 drapeaux[kTailleClavier / 4];
+    std::memcpy(drapeaux, bloc, kTailleClavier);
+    if (TolvEditorView* v = VueEditeur()) v->MiseAJourClavierTotal(drapeaux, kTailleClavier / 4);
+    return kResultOk;
+  }
+  if (Est(id, kEchecEcriture)) {
+    // Told with or without a view: the core keeps it for the next editor.
+    int quoi = 0;
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, &quoi, 1, false) || !EstEchecEcriture(quoi)) return kResultFalse;
+    coeur_->SignaleEchecEcriture(quoi);
+    return kResultOk;
+  }
+  if (Est(id, kSeqRunning)) {
+    int v = 0;
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, &v, 1, false) || !Drapeaux(&v, 1)) return kResultFalse;
+    if (miroir) miroir->SetSeqRunningFromVST3(v);
+    return kResultOk;
+  }
+  if (Est(id, kMajSeqNbrClock)) {
+    int pas = 0;
+    if (!LitNbrPas(LitTexte(message, id), pas)) return kResultFalse;
+    if (miroir) miroir->SetSeqNbrClockFromVST3(pas);
+    return kResultOk;
+  }
+  if (Est(id, kMiseAjourGUISequenceurPitch) || Est(id, kMiseAjourGUISequenceurVelo) ||
+      Est(id, kMiseAjourGUISequenceurTrig)) {
+    const void* bloc = LitBloc(message, id, kTaillePistes);
+    if (!bloc) return kResultFalse;
+    const int genre =
+        Est(id, kMiseAjourGUISequenceurPitch) ? 0 : (Est(id, kMiseAjourGUISequenceurVelo) ? 1 : 2);
+    if (miroir) miroir->SetTrackToController(genre, static_cast<const float*>(bloc));
+    return kResultOk;
+  }
+  if (Est(id, kIsSeqTrackRecorded)) {
+    int v[kNbrPistesSequenceur];
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, v, kNbrPistesSequenceur, true) || !Drapeaux(v, kNbrPistesSequenceur))
+      return kResultFalse;
+    if (miroir)
+      for (int piste = 0; piste < kNbrPistesSequenceur; ++piste)
+        miroir->SetSeqRecordedFromVST3(piste, v[piste]);
+    return kResultOk;
+  }
+  if (Est(id, kIsVoiceTrig)) {
+    int v[18];
+    const char* t = LitTexte(message, id);
+    const bool ok = t && LitEntiers(t, v, 18, true) && Drapeaux(v, 1) && v[1] >= 0 &&
+                    v[1] < kNbrPasSequenceur && Drapeaux(v + 2, 16);
+    if (!ok) return kResultFalse;
+    if (miroir) {
+      for (int voix = 0; voix < 16; ++voix) miroir->SetSEMTriggFromVST3(voix, v[2 + voix]);
+      miroir->SetPasSuivantFromVST3(v[0], v[1]);
     }
-    if (Est(id, kEchecEcriture)) {
-      // Told with or without a view: the core keeps it for the next editor.
-      int quoi = 0;
-      const char* t = LitTexte(message, id);
-      if (!t || !LitEntiers(t, &quoi, 1, false) || !EstEchecEcriture(quoi)) return kResultFalse;
-      coeur_->SignaleEchecEcriture(quoi);
-      return kResultOk;
-    }
-    if (Est(id, kSeqRunning)) {
-      int v = 0;
-      const char* t = LitTexte(message, id);
-      if (!t || !LitEntiers(t, &v, 1, false) || !Drapeaux(&v, 1)) return kResultFalse;
-      if (miroir) miroir->SetSeqRunningFromVST3(v);
-      return kResultOk;
-    }
-    if (Est(id, kMajSeqNbrClock)) {
-      int pas = 0;
-      if (!LitNbrPas(LitTexte(message, id), pas)) return kResultFalse;
-      if (miroir) miroir->SetSeqNbrClockFromVST3(pas);
-      return kResultOk;
-    }
-    if (Est(id, kMiseAjourGUISequenceurPitch) || Est(id, kMiseAjourGUISequenceurVelo) ||
-        Est(id, kMiseAjourGUISequenceurTrig)) {
-      const void* bloc = LitBloc(message, id, kTaillePistes);
-      if (!bloc) return kResultFalse;
-      const int genre =
-          Est(id, kMiseAjourGUISequenceurPitch) ? 0 : (Est(id, kMiseAjourGUISequenceurVelo) ? 1 : 2);
-      if (miroir) miroir->SetTrackToController(genre, static_cast<const float*>(bloc));
-      return kResultOk;
-    }
-    if (Est(id, kIsSeqTrackRecorded)) {
-      int v[kNbrPistesSequenceur];
-      const char* t = LitTexte(message, id);
-      if (!t || !LitEntiers(t, v, kNbrPistesSequenceur, true) || !Drapeaux(v, kNbrPistesSequenceur))
-        return kResultFalse;
-      if (miroir)
-        for (int piste = 0; piste < kNbrPistesSequenceur; ++piste)
-          miroir->SetSeqRecordedFromVST3(piste, v[piste]);
-      return kResultOk;
-    }
-    if (Est(id, kIsVoiceTrig)) {
-      int v[18];
-      const char* t = LitTexte(message, id);
-      const bool ok = t && LitEntiers(t, v, 18, true) && Drapeaux(v, 1) && v[1] >= 0 &&
-                      v[1] < kNbrPasSequenceur && Drapeaux(v + 2, 16);
-      if (!ok) return kResultFalse;
-      if (miroir) {
-        for (int voix = 0; voix < 16; ++voix) miroir->SetSEMTriggFromVST3(voix, v[2 + voix]);
-        miroir->SetPasSuivantFromVST3(v[0], v[1]);
-      }
-      return kResultOk;
-    }
-    if (Est(id, kMajRoutage)) {
-      int v[5];
-      const char* t = LitTexte(message, id);
-      if (!t || !LitEntiers(t, v, 5, true)) return kResultFalse;
-      for (int r : v)
-        if (r < 0 || r > 8) return kResultFalse;
-      if (coeur_) coeur_->GetRoutageFromProcessor(v[0], v[1], v[2], v[3], v[4]);
-      return kResultOk;
-    }
-    if (Est(id, kMajMenuRoutage)) {
-      int v[25];
-      const char* t = LitTexte(message, id);
-      if (!t || !LitEntiers(t, v, 25, true)) return kResultFalse;
-      if (coeur_) coeur_->GetMenuRoutageFromProcessor(v);
-      return kResultOk;
-    }
-    if (Est(id, kMiseAJourMurmel)) {
-      float a = 0.0f, b = 0.0f;
-      const char* t = LitTexte(message, id);
-      if (!t || !LitDeuxReels(t, a, b)) return kResultFalse;
-      if (miroir) miroir->SetMurmelFromVST3(a, b);
-      return kResultOk;
-    }
-    if (Est(id, kCarteMidiLue)) {
-      if (!LitBloc(message, id, static_cast<uint32>(std::strlen(kCarteMidiLue) + 1))) return kResultFalse;
-      if (coeur_) coeur_->SynchroniseCarteMidi();
-      return kResultOk;
-    }
-    if (Est(id, kInvalidClavier)) {
-      if (!LitBloc(message, id, 15)) return kResultFalse;
-      if (TolvEditorView* v = VueEditeur()) v->InvalidClavier();
-      return kResultOk;
-    }
-    if (Est(id, kMajClavier)) {
-      int v[2];
-      const char* t = LitTexte(message, id);
-      if (!t || !LitEntiers(t, v, 2, false) || v[0] < -1 || v[0] > 127 || !Drapeaux(v + 1, 1))
-        return kResultFalse;
-      if (TolvEditorView* vue = VueEditeur()) vue->MiseAJourClavier(kTagClavier, v[0], v[1]);
-      return kResultOk;
-    }
-    // Anything else, the SDK's text message and the controller's own messages
-    // that some hosts hand back to their sender included.
-    return kResultFalse;
-  });
+    return kResultOk;
+  }
+  if (Est(id, kMajRoutage)) {
+    int v[5];
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, v, 5, true)) return kResultFalse;
+    for (int r : v)
+      if (r < 0 || r > 8) return kResultFalse;
+    if (coeur_) coeur_->GetRoutageFromProcessor(v[0], v[1], v[2], v[3], v[4]);
+    return kResultOk;
+  }
+  if (Est(id, kMajMenuRoutage)) {
+    int v[25];
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, v, 25, true)) return kResultFalse;
+    if (coeur_) coeur_->GetMenuRoutageFromProcessor(v);
+    return kResultOk;
+  }
+  if (Est(id, kMiseAJourMurmel)) {
+    float a = 0.0f, b = 0.0f;
+    const char* t = LitTexte(message, id);
+    if (!t || !LitDeuxReels(t, a, b)) return kResultFalse;
+    if (miroir) miroir->SetMurmelFromVST3(a, b);
+    return kResultOk;
+  }
+  if (Est(id, kCarteMidiLue)) {
+    if (!LitBloc(message, id, static_cast<uint32>(std::strlen(kCarteMidiLue) + 1))) return kResultFalse;
+    if (coeur_) coeur_->SynchroniseCarteMidi();
+    return kResultOk;
+  }
+  if (Est(id, kInvalidClavier)) {
+    if (!LitBloc(message, id, 15)) return kResultFalse;
+    if (TolvEditorView* v = VueEditeur()) v->InvalidClavier();
+    return kResultOk;
+  }
+  if (Est(id, kMajClavier)) {
+    int v[2];
+    const char* t = LitTexte(message, id);
+    if (!t || !LitEntiers(t, v, 2, false) || v[0] < -1 || v[0] > 127 || !Drapeaux(v + 1, 1))
+      return kResultFalse;
+    if (TolvEditorView* vue = VueEditeur()) vue->MiseAJourClavier(kTagClavier, v[0], v[1]);
+    return kResultOk;
+  }
+  // Anything else, the SDK's text message and the controller's own messages
+  // that some hosts hand back to their sender included.
+  return kResultFalse;
 }
 
 // ---- The editor view ----

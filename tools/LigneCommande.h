@@ -32,11 +32,10 @@
 #include <ctime>
 #include <exception>
 #include <initializer_list>
-#include <new>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "platform/ManqueMemoire.h"
 #include "tools/Interruption.h"
 #include "tools/SortieStandard.h"
 #include "tools/TexteLisible.h"
@@ -166,14 +165,7 @@ class CLigneCommande {
   std::vector<std::string> arguments_;
 };
 
-// Whether an exception says that memory ran out: an allocation that failed,
-// or a thread that could not start (its stack could not be mapped).
-inline bool ManqueDeMemoire(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return true;
-  const auto* systeme = dynamic_cast<const std::system_error*>(&e);
-  return systeme != nullptr && (systeme->code() == std::errc::resource_unavailable_try_again ||
-                                systeme->code() == std::errc::not_enough_memory);
-}
+using plateforme::ManqueDeMemoire;
 
 // Runs a tool's work (its main, `travail`): memory that runs out anywhere in
 // it unwinds the work, which removes its temporaries and the folders it made

@@ -538,7 +538,7 @@ verifie_nom_programme() {
 # (tolv_hote params), and after the delete the state still plays Warm Pad.
 # Output in build/daw-gui-check/arrows-delete/.
 verifie_fleches_effacement() {
-  local sf=$sortie/arrows-delete hx hy bx by gx gy dx dy groupes pid r=0 sauve quand bilan
+  local sf=$sortie/arrows-delete hx hy bx by gx gy dx dy groupes pid r=0 sauve quand
   read -r hx hy < <(place 126 main)
   read -r bx by < <(place 127 main)
   read -r gx gy dx dy < <(awk '$1==383 && $4=="main" {print int($5+$7/2), int($6+$8/2), $5+40, $6+$8; exit}' \
@@ -760,10 +760,10 @@ verifie_apprentissage_reouvert || echecs=$((echecs + 1))
 #    closing the browser: after each the menu's face is as before, naming the
 #    pattern.
 verifie_panneau_partage_motif() {
-  local sp=$sortie/panel-split-pattern pid r=0 bilan rx ry cx cy fx fy fw fh mx my kx ky sx sy
+  local sp=$sortie/panel-split-pattern pid r=0 rx ry cx cy fx fy fw fh mx my kx ky sx sy
   local px py pw ph gx gy mw mh nx ny ex ey bx by ox oy
-  read -r rx ry < <(awk '$1==7 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
-  read -r cx cy < <(awk '$1==6 && $2=="knob" && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r rx ry < <(place 7 main)
+  read -r cx cy < <(place 6 main)
   read -r fx fy fw fh < <(awk '$1==508 && $4=="midi" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
   read -r kx ky < <(place 468 midi)
   read -r sx sy < <(place 118 prog)
@@ -929,10 +929,10 @@ numero_etat() {  # STATE
 # build/daw-gui-check/missing-program/ and build/daw-gui-check/missing-program/again/.
 verifie_programme_absent() {
   local sm=$sortie/missing-program pid r=0 travail utilisateur bx by fx fy sx sy cx cy infs numero etat
-  read -r bx by < <(awk '$1==398 && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
-  read -r fx fy < <(awk '$1==430 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r bx by < <(place 398 main)
+  read -r fx fy < <(place 430 browser)
   read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
-  read -r cx cy < <(awk '$1==409 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
+  read -r cx cy < <(place 409 browser)
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] ||
     { echo "FAIL - no save button, browser field or buttons in the layout"; return 1; }
   rm -rf "$sm"; mkdir -p "$sm/again"

@@ -24,6 +24,7 @@
 #include "host/CadreVue.h"
 #include "host/signal/SignalKit.h"
 #include "plugin/MessagesTolv.h"
+#include "tests/kit/FenetreParent.h"
 #include "tests/kit/FonctionsVSTFactices.h"
 #include "tests/kit/XvfbPrive.h"
 #include "tests/plugin/InstanceVarnolt.h"
@@ -100,14 +101,9 @@ class ClavierEditeur : public Varnolt {
     setenv("DISPLAY", XvfbPrive().c_str(), 1);
     x = xcb_connect(XvfbPrive().c_str(), nullptr);
     racine = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-    const uint32_t parent = xcb_generate_id(x);
     // The window reaches above the screen's top, so that the keyboard at the
     // editor's bottom lies on the private server's screen (1600 x 1000).
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, racine, 0, kHaut, 1600, 1200, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, ecran->root_visual, 0, nullptr);
-    xcb_map_window(x, parent);
-    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    const uint32_t parent = tolv::test::FenetreParent(x, kHaut, 1200);
 
     instance = Instance();
     vue = instance->Controleur()->createView(ViewType::kEditor);

@@ -25,6 +25,7 @@
 #include "plugin/TolvIds.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "tests/kit/EchecNew.h"
+#include "tests/kit/FenetreParent.h"
 #include "tests/kit/XvfbPrive.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
@@ -293,12 +294,7 @@ TEST_F(Memoire, AnEditorThatRunsOutOfMemoryAnswersAndCloses) {
   if (tolv::test::XvfbPrive().empty()) GTEST_SKIP() << "no Xvfb";
   setenv("DISPLAY", tolv::test::XvfbPrive().c_str(), 1);
   xcb_connection_t* x = xcb_connect(tolv::test::XvfbPrive().c_str(), nullptr);
-  xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-  const uint32_t parent = xcb_generate_id(x);
-  xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, ecran->root, 0, 0, 1600, 1000, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, ecran->root_visual, 0, nullptr);
-  xcb_map_window(x, parent);
-  std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+  const uint32_t parent = tolv::test::FenetreParent(x);
 
   IEditController* controleur = module.Cree<IEditController>(TolvControllerUID);
   ASSERT_NE(controleur, nullptr);

@@ -41,6 +41,7 @@
 #include "public.sdk/source/common/memorystream.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/editor/BibliothequeLongue.h"
+#include "tests/kit/FenetreParent.h"
 #include "tests/kit/XvfbPrive.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
@@ -133,14 +134,7 @@ class VueEditeur : public ::testing::Test {
     if (XvfbPrive().empty()) return 0;
     setenv("DISPLAY", XvfbPrive().c_str(), 1);
     if (!x) x = xcb_connect(XvfbPrive().c_str(), nullptr);
-    xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-    const uint32_t w = xcb_generate_id(x);
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, w, ecran->root, 0, 0, 1600, 1000, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, ecran->root_visual, 0, nullptr);
-    xcb_map_window(x, w);
-    // A round trip: the server has made the window before the editor's own connection asks for it.
-    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
-    return w;
+    return tolv::test::FenetreParent(x);
   }
   static void* Fenetre(uint32_t w) { return reinterpret_cast<void*>(static_cast<uintptr_t>(w)); }
   std::vector<int64_t> Idles(stControleur& k) {

@@ -26,9 +26,18 @@
 #include "presets/EchecsEcriture.h"
 #include "presets/EcritureSure.h"
 #include "tests/core/CoeurDemarreFixture.h"
+#include "tests/kit/EnfantBorne.h"
+#include "tests/kit/EntreesNonRegulieres.h"
 
 namespace tolv::essai {
 namespace {
+
+using test::Differences;
+using test::EstDuGenre;
+using test::GenreEntree;
+using test::kGenresEntree;
+using test::NomGenre;
+using test::RemplaceEntree;
 
 std::vector<std::string> Lignes(const std::string& texte) {
   std::vector<std::string> v;
@@ -540,6 +549,66 @@ TEST(ControleMidiFichierPartage, WritersInProcessesAndThreadsLeaveAWholeMapForEv
   EXPECT_TRUE(UnDesPlans(fin));
   for (const auto& e : std::filesystem::directory_iterator(d.Utilisateur()))
     EXPECT_EQ(e.path().filename(), "ControlMIDI2");
+}
+
+// The maps of a controller's core and of a processor's over one user folder,
+// as one instance. While the map file's place holds a FIFO, a link to
+// /dev/zero or a folder: the processor's housekeeping passes by it and keeps
+// its maps; an import of it says the map file could not be read and changes
+// nothing; a change in the controller is neither merged with it nor written
+// over it, and waits, told once. Nothing else in the folder changes, and
+// once a map file is back both follow it again.
+TEST(ControleMidiFichierGui, AMapFileThatIsNoRegularFileChangesNothingAtMidSession) {
+  test::CDelaiMax delai(60);
+  DossierTemp d;
+  CMiseAJourGraphisme gui;
+  auto controleur = std::make_unique<CSyntheVorn>(0);
+  controleur->ChoisitDossiers(d.Utilisateur().c_str(), "");
+  controleur->SyntheVornInitConst(&gui, nullptr);
+  auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
+  const auto Passe = [&] {
+    for (int t = 0; t < 1030; ++t) processeur->IdleFunctionNonGUI();
+  };
+  const std::string carte = d.Utilisateur() + "ControlMIDI2";
+  controleur->SetControlMidi(7, 74, -1);  // written at once
+  Passe();
+  ASSERT_EQ(processeur->GetControlMidi(7, -1), 74);
+  processeur->PrendCarteDisqueLue();
+  int slot = 20;
+  for (GenreEntree g : kGenresEntree) {
+    SCOPED_TRACE(NomGenre(g));
+    const std::string texte = kit::LireFichier(carte);
+    RemplaceEntree(carte, g);
+    // The change notice is the instances' own traffic, which the passes read and end.
+    const auto SansNotice = [&] {
+      std::map<std::string, std::string> m = Contenu(d.Utilisateur());
+      m.erase("Modif");
+      return m;
+    };
+    const std::map<std::string, std::string> avant = SansNotice();
+    Passe();
+    EXPECT_EQ(processeur->GetControlMidi(7, -1), 74);
+    EXPECT_EQ(processeur->PrendCarteDisqueLue(), 0);
+    EXPECT_EQ(controleur->ImportMidiCC(carte.c_str()), 0);
+    EXPECT_EQ(controleur->PrendEchecEcriture(), kEchecImportCarteIllisible);
+    EXPECT_EQ(controleur->GetControlMidi(7, -1), 74);
+    controleur->SetControlMidi(++slot, 75, -1);
+    EXPECT_EQ(controleur->CarteMidiModifiee(), 1);
+    EXPECT_EQ(controleur->PrendEchecEcriture(), kEchecCarteMidi);
+    controleur->SetControlMidi(slot, 76, -1);
+    EXPECT_EQ(controleur->PrendEchecEcriture(), kEchecAucun);  // told once
+    EXPECT_TRUE(EstDuGenre(carte, g));
+    EXPECT_EQ(Differences(SansNotice(), avant), std::vector<std::string>{});
+
+    std::filesystem::remove_all(carte);  // the map file is back
+    std::ofstream(carte, std::ios::binary) << texte;
+    ASSERT_TRUE(controleur->SynchroniseCarteMidi());
+    EXPECT_EQ(controleur->CarteMidiModifiee(), 0);
+    EXPECT_NE(kit::LireFichier(carte).find("PARAM" + std::to_string(slot) + "#76#"), std::string::npos);
+    Passe();
+    EXPECT_EQ(processeur->GetControlMidi(slot, -1), 76);
+    EXPECT_EQ(processeur->PrendCarteDisqueLue(), 1);
+  }
 }
 
 }  // namespace

@@ -4,13 +4,27 @@
 #include <utime.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
+#include "tests/kit/EnfantBorne.h"
+#include "tests/kit/EntreesNonRegulieres.h"
 
 namespace tolv::essai {
 namespace {
+
+namespace fs = std::filesystem;
+using test::Differences;
+using test::EstDuGenre;
+using test::GenreEntree;
+using test::kGenresEntree;
+using test::NomGenre;
+using test::RemplaceEntree;
 
 int TirageNul() { return 0; }
 int TirageMax() { return 0x7FFFFFFF; }
@@ -194,6 +208,90 @@ TEST(Demarrage, HostStyleAnswers) {
   for (const Nom& n : {Nom{"Abcd 1", true}, Nom{"", false}, Nom{"Abcdefgh", false}, Nom{"Ab.c", false},
                        Nom{"(A&B)+-/_", false}, Nom{"A&B+-/_", true}})
     EXPECT_EQ(CSyntheVorn::checkName(n.texte, 8), n.valide) << n.texte;
+}
+
+// A user folder as an earlier run leaves it: options, default settings, a
+// MIDI map, a program, a pattern and a layer of the user's with their
+// favourites and change notices.
+class DemarrageDossierUtilisateur : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    modele_ = new DossierTemp();
+    auto c = CoeurDemarre(modele_->Utilisateur(), "", false);
+    c->EcritureOptions();
+    c->MiseAJourTableValeurDefaut(1);
+    c->SetControlMidi(7, 74, -1);
+    ASSERT_EQ(c->EcritureFichierMIDI(nullptr), 1);
+    for (int genre : {1, 24, 41}) {
+      c->ChangeNomPreset(genre, "Mine");
+      ASSERT_EQ(c->NouveauPreset(genre, 0), CGestionPreset::kSauveOk);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete modele_;
+    modele_ = nullptr;
+  }
+  static DossierTemp* modele_;
+};
+
+DossierTemp* DemarrageDossierUtilisateur::modele_ = nullptr;
+
+TEST_F(DemarrageDossierUtilisateur, AStartEndsWithinSecondsAndLeavesTheRestOfTheFolderAsItWas) {
+  const char* const fichiers[] = {
+      "options",
+      "InitSettings",
+      "Favorite",
+      "Sequencer/Favorite",
+      "testFolder",
+      "ControlMIDI2",
+      "preset1001.inf",
+      "preset1001.prt",
+      "Modif",
+      "Layer/preset1001.inf",
+      "Layer/preset1001.prt",
+      "Layer/Modif",
+  };
+  const std::map<std::string, std::string> modele = Contenu(modele_->Utilisateur());
+  for (const char* nom : fichiers)
+    ASSERT_EQ(modele.count(nom), 1u) << nom << " is not in the earlier run's folder";
+  for (const char* nom : fichiers) {
+    for (GenreEntree g : kGenresEntree) {
+      SCOPED_TRACE(std::string(nom) + " as a " + NomGenre(g));
+      DossierTemp d;
+      fs::copy(modele_->Utilisateur(), d.Utilisateur(), fs::copy_options::recursive);
+      const std::string chemin = d.Utilisateur() + nom;
+      RemplaceEntree(chemin, g);
+      const std::map<std::string, std::string> avant = Contenu(d.Utilisateur());
+      for (bool moteur : {false, true}) {
+        SCOPED_TRACE(moteur ? "the processor's core" : "the controller's core");
+        // A start alone: the entry stays what it is, and so does every file.
+        EXPECT_EQ(test::DansUnEnfant(10,
+                                     [&] {
+                                       auto c = CoeurDemarre(d.Utilisateur(), "", moteur);
+                                       return c.release()->Demarre() ? 0 : 1;  // no close
+                                     }),
+                  0);
+        EXPECT_TRUE(EstDuGenre(chemin, g));
+        EXPECT_EQ(Differences(Contenu(d.Utilisateur()), avant), std::vector<std::string>{});
+        // A start and a close. A library that closes writes its favourites
+        // over a favourites file it could not read, as over a damaged one.
+        EXPECT_EQ(test::DansUnEnfant(10,
+                                     [&] {
+                                       auto c = CoeurDemarre(d.Utilisateur(), "", moteur);
+                                       return c->Demarre() ? 0 : 1;
+                                     }),
+                  0);
+        std::map<std::string, std::string> apres = Contenu(d.Utilisateur());
+        if (EstDuGenre(chemin, g) || std::string(nom).find("Favorite") == std::string::npos) {
+          EXPECT_TRUE(EstDuGenre(chemin, g));
+        } else {
+          apres.erase(nom);
+          RemplaceEntree(chemin, g);
+        }
+        EXPECT_EQ(Differences(apres, avant), std::vector<std::string>{});
+      }
+    }
+  }
 }
 
 }  // namespace
