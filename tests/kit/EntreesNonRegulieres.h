@@ -12,41 +12,45 @@
 #include <string>
 #include <vector>
 
-namespace tolv::test {
+// Used as `using namespace tolv::test::entrees;`.
+namespace tolv::test::entrees {
 
-enum class GenreEntree { kFifo, kLienZero, kDossier };
+enum class GenreNonRegulier { kFifo, kLienZero, kDossier };
 
-constexpr GenreEntree kGenresEntree[] = {GenreEntree::kFifo, GenreEntree::kLienZero, GenreEntree::kDossier};
+constexpr GenreNonRegulier kGenresNonReguliers[] = {GenreNonRegulier::kFifo, GenreNonRegulier::kLienZero,
+                                                    GenreNonRegulier::kDossier};
 
-inline const char* NomGenre(GenreEntree g) {
-  return g == GenreEntree::kFifo ? "FIFO" : g == GenreEntree::kLienZero ? "link to /dev/zero" : "folder";
+inline const char* NomGenre(GenreNonRegulier g) {
+  return g == GenreNonRegulier::kFifo       ? "FIFO"
+         : g == GenreNonRegulier::kLienZero ? "link to /dev/zero"
+                                            : "folder";
 }
 
 // Puts an entry of kind `g` at `chemin`, in place of what was there.
-inline void RemplaceEntree(const std::string& chemin, GenreEntree g) {
+inline void RemplaceEntree(const std::string& chemin, GenreNonRegulier g) {
   namespace fs = std::filesystem;
   fs::remove_all(chemin);
   switch (g) {
-    case GenreEntree::kFifo:
+    case GenreNonRegulier::kFifo:
       ASSERT_EQ(mkfifo(chemin.c_str(), 0644), 0) << chemin;
       break;
-    case GenreEntree::kLienZero:
+    case GenreNonRegulier::kLienZero:
       fs::create_symlink("/dev/zero", chemin);
       break;
-    case GenreEntree::kDossier:
+    case GenreNonRegulier::kDossier:
       fs::create_directory(chemin);
       break;
   }
 }
 
-inline bool EstDuGenre(const std::string& chemin, GenreEntree g) {
+inline bool EstDuGenre(const std::string& chemin, GenreNonRegulier g) {
   namespace fs = std::filesystem;
   switch (g) {
-    case GenreEntree::kFifo:
+    case GenreNonRegulier::kFifo:
       return fs::is_fifo(fs::symlink_status(chemin));
-    case GenreEntree::kLienZero:
+    case GenreNonRegulier::kLienZero:
       return fs::is_symlink(fs::symlink_status(chemin)) && fs::read_symlink(chemin) == "/dev/zero";
-    case GenreEntree::kDossier:
+    case GenreNonRegulier::kDossier:
       return fs::is_directory(fs::symlink_status(chemin));
   }
   return false;
@@ -65,4 +69,4 @@ inline std::vector<std::string> Differences(const std::map<std::string, std::str
   return noms;
 }
 
-}  // namespace tolv::test
+}  // namespace tolv::test::entrees

@@ -32,12 +32,7 @@
 namespace tolv::essai {
 namespace {
 
-using test::Differences;
-using test::EstDuGenre;
-using test::GenreEntree;
-using test::kGenresEntree;
-using test::NomGenre;
-using test::RemplaceEntree;
+using namespace test::entrees;
 
 std::vector<std::string> Lignes(const std::string& texte) {
   std::vector<std::string> v;
@@ -575,7 +570,7 @@ TEST(ControleMidiFichierGui, AMapFileThatIsNoRegularFileChangesNothingAtMidSessi
   ASSERT_EQ(processeur->GetControlMidi(7, -1), 74);
   processeur->PrendCarteDisqueLue();
   int slot = 20;
-  for (GenreEntree g : kGenresEntree) {
+  for (GenreNonRegulier g : kGenresNonReguliers) {
     SCOPED_TRACE(NomGenre(g));
     const std::string texte = kit::LireFichier(carte);
     RemplaceEntree(carte, g);

@@ -19,12 +19,7 @@ namespace tolv::essai {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Differences;
-using test::EstDuGenre;
-using test::GenreEntree;
-using test::kGenresEntree;
-using test::NomGenre;
-using test::RemplaceEntree;
+using namespace test::entrees;
 
 int TirageNul() { return 0; }
 int TirageMax() { return 0x7FFFFFFF; }
@@ -255,7 +250,7 @@ TEST_F(DemarrageDossierUtilisateur, AStartEndsWithinSecondsAndLeavesTheRestOfThe
   for (const char* nom : fichiers)
     ASSERT_EQ(modele.count(nom), 1u) << nom << " is not in the earlier run's folder";
   for (const char* nom : fichiers) {
-    for (GenreEntree g : kGenresEntree) {
+    for (GenreNonRegulier g : kGenresNonReguliers) {
       SCOPED_TRACE(std::string(nom) + " as a " + NomGenre(g));
       DossierTemp d;
       fs::copy(modele_->Utilisateur(), d.Utilisateur(), fs::copy_options::recursive);
