@@ -93,11 +93,13 @@ class CEcritures {
       manquants.insert(manquants.begin(), p.string());
       if (p == p.parent_path()) break;
     }
-    for (const std::string& d : manquants) {
+    // Room made first: a folder made is listed without an allocation that could fail.
+    dossiers_.reserve(dossiers_.size() + manquants.size());
+    for (std::string& d : manquants) {
       const interruption::CBloque bloque;  // counted before any signal can see it made
       if (fs::create_directory(d, ec)) {
-        dossiers_.push_back(d);
-        AjouteDossier(d, false);
+        dossiers_.push_back(std::move(d));
+        AjouteDossier(dossiers_.back(), false);
       } else if (ec) {
         RetireTout();
         return Refus("cannot make the output folder '" + dossier + "': " + ec.message());
@@ -135,15 +137,22 @@ class CEcritures {
     }
     const size_t barre = reelle.find_last_of('/');
     const std::string nom = barre == std::string::npos ? reelle : reelle.substr(barre + 1);
-    std::string temporaire = reelle.substr(0, barre == std::string::npos ? 0 : barre + 1) + "." +
-                             nom.substr(0, Coupe(reelle)) + ".XXXXXX";
+    // Listed before it is made, so that no allocation can fail between its
+    // making and its listing: every temporary made is removed again.
+    fichiers_.push_back({reelle, reelle.substr(0, barre == std::string::npos ? 0 : barre + 1) + "." +
+                                     nom.substr(0, Coupe(reelle)) + ".XXXXXX"});
+    std::string& temporaire = fichiers_.back().temporaire;
     const interruption::CBloque bloque;  // counted before any signal can see it made
     const int fd = ::mkstemp(temporaire.data());
-    if (fd < 0) return {};
+    if (fd < 0) {
+      const int erreur = errno;
+      fichiers_.pop_back();
+      errno = erreur;
+      return {};
+    }
     ::fchmod(fd, mode);
     ::close(fd);
     AjouteTemporaire(temporaire);
-    fichiers_.push_back({reelle, temporaire});
     return temporaire;
   }
 
@@ -161,8 +170,10 @@ class CEcritures {
   // A write that failed (`erreur` its errno, 0 when unknown): the failure is
   // named, every temporary and every folder this run made goes. Returns 1.
   int Echec(const std::string& cible, int erreur) {
+    // Named before the list goes: `cible` may be one of its names.
+    const std::string nom = TexteLisible(cible);
     RetireTout();
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", ligne_.Outil(), TexteLisible(cible).c_str(),
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", ligne_.Outil(), nom.c_str(),
                  erreur != 0 ? std::strerror(erreur) : "write error");
     return 1;
   }

@@ -3,6 +3,7 @@
 // still fails (the folder changed under the tool) puts back every file
 // already replaced; an interruption once the set is in place says so.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +76,46 @@ TEST(Ecritures, ARenameThatFailsPutsTheFilesItReplacedBack) {
   for (const std::string& cible : cibles)
     EXPECT_EQ(tolv::kit::LireFichier(cible), "new " + fs::path(cible).filename().string());
   EXPECT_EQ(Contenu(temp.Chemin()), (std::vector<std::string>{"a.png", "b.png", "c.png", "new.png"}));
+}
+
+// A file that cannot be kept aside before it is replaced (here: no file
+// descriptor left for its side name, which fails as root too) stops the set
+// before anything is replaced, and the failure names that file, as its path
+// was, after the list of the set's files was let go.
+TEST(Ecritures, AFileThatCannotBeKeptAsideIsNamedAndTheSetStays) {
+  const tolv::test::CDossierTemp temp("ecritures-");
+  const std::string d = temp.Chemin() + "/";
+  struct Cas {
+    std::vector<std::string> anciens;  // the files there before
+    std::string echec;                 // the first of them, which cannot be kept aside
+  } const cas[] = {
+      {{"a.png", "b.png"}, "a.png"}, {{"b.png"}, "b.png"},  // a.png is new: it needs no side name
+  };
+  tolv::outils::CLigneCommande ligne("outil", "usage: outil\n");
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.echec);
+    for (const std::string& nom : c.anciens) std::ofstream(d + nom) << "old " << nom;
+    tolv::outils::CEcritures ecritures(ligne);
+    ASSERT_TRUE(EcritTemporaires(ecritures, {d + "a.png", d + "b.png"}));
+    testing::internal::CaptureStderr();
+    // Only the descriptors open now: the next one cannot be opened.
+    rlimit avant{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &avant), 0);
+    const int libre = ::dup(2);
+    ASSERT_GE(libre, 0);
+    ::close(libre);
+    rlimit serree = avant;
+    serree.rlim_cur = static_cast<rlim_t>(libre);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &serree), 0);
+    const int code = ecritures.Termine();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &avant), 0);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "outil: cannot write " + d + c.echec + ": Too many open files\n");
+    for (const std::string& nom : c.anciens) EXPECT_EQ(tolv::kit::LireFichier(d + nom), "old " + nom);
+    EXPECT_EQ(Contenu(temp.Chemin()), c.anciens) << "a new file, a temporary or a side copy was left";
+    for (const std::string& nom : c.anciens) fs::remove(d + nom);
+  }
 }
 
 // Every final name is checked before anything is written: a name longer than
