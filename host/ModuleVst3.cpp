@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -40,6 +42,13 @@ std::string NomBinaire(const std::string& chemin, const std::string& binaire) {
 
 }  // namespace
 
+const char* GenreFichier(unsigned mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "no regular file";
+}
+
 std::string ExamineBundle(const std::string& chemin) {
   const std::string binaire = BinaireDuBundle(chemin);
   const std::string nom = NomBinaire(chemin, binaire);
@@ -60,8 +69,25 @@ std::string ExamineBundle(const std::string& chemin) {
     return raison;
   }
   if (EstDossier(binaire)) return nom + " is a folder";
-  std::FILE* f = std::fopen(binaire.c_str(), "rb");
-  if (f == nullptr) return nom + " cannot be read: " + std::strerror(errno);
+  // Opened without waiting, then judged by what it is: a FIFO would hold the
+  // open until a writer came, and neither it nor a device is a library.
+  const int fd = open(binaire.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nom + " cannot be read: " + std::strerror(errno);
+  if (fstat(fd, &s) != 0) {
+    const int erreur = errno;
+    close(fd);
+    return nom + " cannot be read: " + std::strerror(erreur);
+  }
+  if (!S_ISREG(s.st_mode)) {
+    close(fd);
+    return nom + " is " + GenreFichier(s.st_mode) + ", not a shared library";
+  }
+  std::FILE* f = fdopen(fd, "rb");
+  if (f == nullptr) {
+    const int erreur = errno;
+    close(fd);
+    return nom + " cannot be read: " + std::strerror(erreur);
+  }
   // The ELF identification, then the object's type (little-endian, 3: shared object).
   unsigned char entete[64] = {};
   const size_t lus = std::fread(entete, 1, sizeof entete, f);

@@ -81,7 +81,12 @@ std::string BinaireDuBundle(const std::string& chemin);
 
 // Why the path cannot hold a VST 3 module, as far as the files tell without
 // loading anything ("" when they may): a bundle folder without its .so (the
-// .so bears the bundle's name), a file that is not an ELF shared library.
+// .so bears the bundle's name), a file that is not an ELF shared library, a
+// FIFO or a device (never waited on: it is opened without blocking).
 std::string ExamineBundle(const std::string& chemin);
+
+// What a file that is neither a folder nor a regular file is ("a FIFO", "a
+// device"...), by its st_mode, for a message.
+const char* GenreFichier(unsigned mode);
 
 }  // namespace tolv::hote

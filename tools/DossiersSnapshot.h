@@ -3,10 +3,15 @@
 // folder must hold every bitmap the editor loads, whole (the folder
 // tolv_artwork draws, such as build/release/resources), and an output folder
 // is made, parents included, when it is missing. A resource folder without
-// the background or with any bitmap missing, unreadable or of a size other
-// than the one drawn is a bad argument (code 2, the bitmaps named, with both
+// the background or with any bitmap missing, unreadable (a FIFO or a device
+// in its place, which is never waited on, included) or of a size other than
+// the one drawn is a bad argument (code 2, the bitmaps named, with both
 // sizes), as is an output that is one of its files; an output folder that cannot be made or takes
 // no file a failure (code 1).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,8 +35,16 @@ constexpr int kBitmapFond = 9999;  // the editor window's background
 // it is missing, 2 when it cannot be read or is not whole; `largeur` and
 // `hauteur` then hold the size its header gives.
 inline int ExaminePng(const std::string& chemin, unsigned& largeur, unsigned& hauteur) {
-  std::FILE* f = std::fopen(chemin.c_str(), "rb");
-  if (f == nullptr) return errno == ENOENT ? 1 : 2;
+  // Opened without waiting: a FIFO in a bitmap's place would hold the tool up
+  // until a writer came; it and a device are no bitmap.
+  const int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 1 : 2;
+  struct stat s {};
+  std::FILE* f = ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+  if (f == nullptr) {
+    ::close(fd);
+    return 2;
+  }
   static const unsigned char kDebut[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   static const unsigned char kFin[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
@@ -68,6 +81,12 @@ inline int PrepareRessources(const CLigneCommande& ligne, const std::string& res
         std::string(kAttendu) +
             (std::filesystem::exists(ressources, ec) ? " (it is not a folder)" : " (no such folder)"));
   ui::CBitmap::setResourceFolder(ressources);
+  unsigned l = 0, h = 0;
+  if (ExaminePng(ui::CBitmap::cheminRessource(kBitmapFond), l, h) == 2 &&
+      !std::filesystem::is_regular_file(ui::CBitmap::cheminRessource(kBitmapFond), ec))
+    return ligne.Refuse("resource folder", ressources,
+                        std::string(kAttendu) + " (its background bitmap " +
+                            ui::CBitmap::cheminRessource(kBitmapFond) + " is not a regular file)");
   const ui::CBitmap fond{ui::CResourceDescription(kBitmapFond)};
   if (!fond.isLoaded())
     return ligne.Refuse("resource folder", ressources,

@@ -177,6 +177,11 @@ static int Principal(int argc, char** argv) {
   if (::stat(bundle.c_str(), &s) != 0)
     return ligne.Refuse("bundle", bundle,
                         std::string("a .vst3 folder or the .so in it (") + std::strerror(errno) + ")");
+  // A FIFO or a device is refused here, unopened: opening a FIFO waits for a writer.
+  if (!S_ISDIR(s.st_mode) && !S_ISREG(s.st_mode))
+    return ligne.Refuse("bundle", bundle,
+                        std::string("a .vst3 folder or the .so in it (it is ") + GenreFichier(s.st_mode) +
+                            ", not a shared library)");
   if (commande == "params" && arguments.size() < 3) return ligne.Syntaxe("STATE is missing");
   const size_t maximum = commande == "info" ? 2 : (commande == "params" ? 3 : arguments.size());
   if (arguments.size() > maximum) return ligne.Syntaxe("unexpected argument '" + arguments[maximum] + "'");

@@ -759,6 +759,34 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
                       "env TMPDIR=$PWD TOLV_PIEGE=bloque " + H + " render $PWD/piege.so") +
            "; c=$?; pgrep -f \"$PWD/piege.so\" >/dev/null && echo survived >&2; rm piege.so; exit $c",
        130, "tolv_hote: interrupted (SIGINT)\n", 1},
+      // A FIFO or a device as the bundle, or as the .so in it, or in a
+      // bitmap's place of a resource folder, is refused at once: opened, a
+      // FIFO would wait for a writer (timeout ends a run that waits).
+      {"mkfifo b.vst3 && timeout 20 " + H + " info b.vst3; c=$?; rm b.vst3; exit $c", 2,
+       "tolv_hote: bad bundle 'b.vst3': expected a .vst3 folder or the .so in it (it is a FIFO, not a shared "
+       "library)\n",
+       1},
+      {"mkfifo b.so && timeout 20 " + H + " render b.so -d 0.1 -o s.wav; c=$?; rm b.so; exit $c", 2,
+       "tolv_hote: bad bundle 'b.so': expected a .vst3 folder or the .so in it (it is a FIFO", 1},
+      {"mkdir -p F.vst3/Contents/x86_64-linux && mkfifo F.vst3/Contents/x86_64-linux/F.so && timeout 20 " +
+           H + " info F.vst3; c=$?; rm -r F.vst3; exit $c",
+       2,
+       "tolv_hote: bad bundle 'F.vst3': expected a .vst3 folder or the .so in it (its "
+       "Contents/x86_64-linux/F.so is a FIFO, not a shared library)\n",
+       1},
+      {H + " info /dev/zero", 2,
+       "tolv_hote: bad bundle '/dev/zero': expected a .vst3 folder or the .so in it (it is a device, not a "
+       "shared library)\n",
+       1},
+      {"cp -rs " + ressources + " r && rm r/bmp09999.png && mkfifo r/bmp09999.png && timeout 20 " + G +
+           " r g.png; c=$?; rm -r r; exit $c",
+       2,
+       "tolv_gallery: bad resource folder 'r': expected the folder of bitmaps tolv_artwork draws, such as "
+       "build/release/resources (its background bitmap r/bmp09999.png is not a regular file)\n",
+       1},
+      {"cp -rs " + ressources + " r && rm r/bmp00001.png && mkfifo r/bmp00001.png && timeout 20 " + S +
+           " r out; c=$?; rm -r r; exit $c",
+       2, "(unreadable or cut short: bmp00001.png)\n", 1},
       // A module copied out of its bundle would play without its resources.
       {"cp " + B + "/Contents/x86_64-linux/TolvFixture.so . && " + H +
            " info ./TolvFixture.so; c=$?; rm TolvFixture.so; exit $c",
