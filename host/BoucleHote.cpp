@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+
+#include "platform/SansException.h"
 
 namespace tolv::hote {
 
@@ -21,57 +24,58 @@ tresult PLUGIN_API CBoucleHote::queryInterface(const TUID iid, void** obj) {
   return kNoInterface;
 }
 
+// A registration that finds no memory answers kOutOfMemory and holds no
+// reference; the loop takes its reference once the entry is in place.
 tresult PLUGIN_API CBoucleHote::registerEventHandler(Linux::IEventHandler* handler,
                                                      Linux::FileDescriptor fd) {
   if (!handler || fd < 0) return kInvalidArgument;
-  handler->addRef();
-  std::lock_guard<std::mutex> garde(verrou_);
-  gestionnaires_.push_back({handler, fd});
-  return kResultOk;
+  return plateforme::Protege([&] {
+    std::lock_guard<std::mutex> garde(verrou_);
+    gestionnaires_.push_back({handler, fd});
+    handler->addRef();
+    return kResultOk;
+  });
 }
 
+// Unregistering allocates nothing (a plug-in unregisters as it is destroyed,
+// where nothing may fail): the entries are removed in place, then the
+// handler gets back one reference for each.
 tresult PLUGIN_API CBoucleHote::unregisterEventHandler(Linux::IEventHandler* handler) {
-  std::vector<Linux::IEventHandler*> retires;
+  size_t retires = 0;
   {
     std::lock_guard<std::mutex> garde(verrou_);
-    for (auto it = gestionnaires_.begin(); it != gestionnaires_.end();) {
-      if (it->gestionnaire == handler) {
-        retires.push_back(it->gestionnaire);
-        it = gestionnaires_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    const auto fin = std::remove_if(gestionnaires_.begin(), gestionnaires_.end(),
+                                    [handler](const stGestionnaire& g) { return g.gestionnaire == handler; });
+    retires = static_cast<size_t>(gestionnaires_.end() - fin);
+    gestionnaires_.erase(fin, gestionnaires_.end());
   }
-  for (auto* g : retires) g->release();
-  return retires.empty() ? kInvalidArgument : kResultOk;
+  for (size_t k = 0; k < retires; ++k) handler->release();
+  return retires == 0 ? kInvalidArgument : kResultOk;
 }
 
 tresult PLUGIN_API CBoucleHote::registerTimer(Linux::ITimerHandler* handler,
                                               Linux::TimerInterval milliseconds) {
   if (!handler || milliseconds == 0) return kInvalidArgument;
-  handler->addRef();
-  std::lock_guard<std::mutex> garde(verrou_);
-  const double intervalle = static_cast<double>(milliseconds);
-  minuteries_.push_back({handler, intervalle, maintenant_ + intervalle});
-  return kResultOk;
+  return plateforme::Protege([&] {
+    std::lock_guard<std::mutex> garde(verrou_);
+    const double intervalle = static_cast<double>(milliseconds);
+    minuteries_.push_back({handler, intervalle, maintenant_ + intervalle});
+    handler->addRef();
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CBoucleHote::unregisterTimer(Linux::ITimerHandler* handler) {
-  std::vector<Linux::ITimerHandler*> retires;
+  size_t retires = 0;
   {
     std::lock_guard<std::mutex> garde(verrou_);
-    for (auto it = minuteries_.begin(); it != minuteries_.end();) {
-      if (it->gestionnaire == handler) {
-        retires.push_back(it->gestionnaire);
-        it = minuteries_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    const auto fin = std::remove_if(minuteries_.begin(), minuteries_.end(),
+                                    [handler](const stMinuterie& m) { return m.gestionnaire == handler; });
+    retires = static_cast<size_t>(minuteries_.end() - fin);
+    minuteries_.erase(fin, minuteries_.end());
   }
-  for (auto* m : retires) m->release();
-  return retires.empty() ? kInvalidArgument : kResultOk;
+  for (size_t k = 0; k < retires; ++k) handler->release();
+  return retires == 0 ? kInvalidArgument : kResultOk;
 }
 
 double CBoucleHote::Maintenant() const {
@@ -96,13 +100,17 @@ int CBoucleHote::NombreGestionnaires() const {
 
 void CBoucleHote::ServeDescripteurs(int attenteMs) {
   std::vector<stGestionnaire> copie;
-  {
+  std::vector<pollfd> fds;
+  try {
     std::lock_guard<std::mutex> garde(verrou_);
+    fds.reserve(gestionnaires_.size());
     copie = gestionnaires_;
     for (auto& g : copie) g.gestionnaire->addRef();  // kept alive through its callback
+  } catch (const std::exception&) {
+    // No memory for this pass's copy: the descriptors are served at the next.
+    copie.clear();
   }
-  std::vector<pollfd> fds;
-  for (const auto& g : copie) fds.push_back({g.fd, POLLIN, 0});
+  for (const auto& g : copie) fds.push_back({g.fd, POLLIN, 0});  // reserved: allocates nothing
   if (fds.empty()) {
     if (attenteMs > 0) poll(nullptr, 0, attenteMs);
   } else if (poll(fds.data(), fds.size(), attenteMs) > 0) {

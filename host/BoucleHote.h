@@ -8,6 +8,8 @@
 //
 // Registration may come from any thread; callbacks run on the pumping thread,
 // outside the loop's lock, so a callback may register or unregister.
+// No method lets an exception out: a registration that finds no memory
+// answers kOutOfMemory, and unregistering allocates nothing.
 
 #include <cstdint>
 #include <mutex>

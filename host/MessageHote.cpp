@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/SansException.h"
+
 namespace tolv::hote {
 
 using namespace Steinberg;
@@ -9,39 +11,47 @@ using namespace Steinberg::Vst;
 
 tresult PLUGIN_API CListeAttributs::setInt(AttrID id, int64 value) {
   if (!id) return kInvalidArgument;
-  stAttribut a;
-  a.genre = stAttribut::kEntier;
-  a.entier = value;
-  attributs_[id] = std::move(a);
-  return kResultOk;
+  return plateforme::Protege([&] {
+    stAttribut a;
+    a.genre = stAttribut::kEntier;
+    a.entier = value;
+    attributs_[id] = std::move(a);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CListeAttributs::setFloat(AttrID id, double value) {
   if (!id) return kInvalidArgument;
-  stAttribut a;
-  a.genre = stAttribut::kReel;
-  a.reel = value;
-  attributs_[id] = std::move(a);
-  return kResultOk;
+  return plateforme::Protege([&] {
+    stAttribut a;
+    a.genre = stAttribut::kReel;
+    a.reel = value;
+    attributs_[id] = std::move(a);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CListeAttributs::setString(AttrID id, const TChar* string) {
   if (!id || !string) return kInvalidArgument;
-  stAttribut a;
-  a.genre = stAttribut::kTexte;
-  a.texte = reinterpret_cast<const char16_t*>(string);
-  attributs_[id] = std::move(a);
-  return kResultOk;
+  return plateforme::Protege([&] {
+    stAttribut a;
+    a.genre = stAttribut::kTexte;
+    a.texte = reinterpret_cast<const char16_t*>(string);
+    attributs_[id] = std::move(a);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CListeAttributs::setBinary(AttrID id, const void* data, uint32 sizeInBytes) {
   if (!id || (!data && sizeInBytes > 0)) return kInvalidArgument;
-  stAttribut a;
-  a.genre = stAttribut::kBinaire;
-  const auto* octets = static_cast<const unsigned char*>(data);
-  if (sizeInBytes > 0) a.binaire.assign(octets, octets + sizeInBytes);
-  attributs_[id] = std::move(a);
-  return kResultOk;
+  return plateforme::Protege([&] {
+    stAttribut a;
+    a.genre = stAttribut::kBinaire;
+    const auto* octets = static_cast<const unsigned char*>(data);
+    if (sizeInBytes > 0) a.binaire.assign(octets, octets + sizeInBytes);
+    attributs_[id] = std::move(a);
+    return kResultOk;
+  });
 }
 
 const CListeAttributs::stAttribut* CListeAttributs::Trouve(AttrID id, stAttribut::Genre genre) const {
@@ -101,9 +111,14 @@ CMessageHote::~CMessageHote() { attributs_->release(); }
 
 FIDString PLUGIN_API CMessageHote::getMessageID() { return aId_ ? id_.c_str() : nullptr; }
 
+// An id there is no memory to keep leaves the message without one, which
+// its receiver refuses.
 void PLUGIN_API CMessageHote::setMessageID(FIDString nouvel) {
-  aId_ = nouvel != nullptr;
-  id_ = nouvel ? nouvel : "";
+  aId_ = false;
+  plateforme::ProtegeSansReponse([&] {
+    id_ = nouvel ? nouvel : "";
+    aId_ = nouvel != nullptr;
+  });
 }
 
 tresult PLUGIN_API CMessageHote::queryInterface(const TUID iid, void** obj) {

@@ -4,9 +4,11 @@
 // binary block is stored answers kResultFalse, as a careful host does. (The
 // SDK's example classes answer any type with whatever the attribute holds, and
 // lose the memory of a zero-length block; a receiver must check its payloads
-// against either.)
+// against either.) No method lets an exception out: a setter that finds no
+// memory answers kOutOfMemory and leaves the list as it was.
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +49,7 @@ class CListeAttributs : public Steinberg::Vst::IAttributeList {
   };
   const stAttribut* Trouve(AttrID id, stAttribut::Genre genre) const;
 
-  std::map<std::string, stAttribut> attributs_;
+  std::map<std::string, stAttribut, std::less<>> attributs_;  // found by the id itself, without a copy
   std::atomic<Steinberg::uint32> references_{1};
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/source/fstring.h"
 #include "host/MessageHote.h"
+#include "platform/SansException.h"
 
 namespace tolv::hote {
 
@@ -16,23 +17,28 @@ std::string Utf8(const TChar* texte) {
 }
 
 tresult PLUGIN_API CApplicationHote::getName(String128 name) {
-  String("Tolv test host").copyTo16(name, 0, 127);
+  if (!name) return kInvalidArgument;
+  // Copied by hand: the name costs no allocation.
+  static constexpr char kNom[] = "Tolv test host";
+  for (size_t k = 0; k < sizeof kNom; ++k) name[k] = static_cast<TChar>(kNom[k]);
   return kResultOk;
 }
 
 tresult PLUGIN_API CApplicationHote::createInstance(TUID cid, TUID iid, void** obj) {
   if (!obj) return kInvalidArgument;
-  const FUID classe = FUID::fromTUID(cid), interface = FUID::fromTUID(iid);
-  if (classe == IMessage::iid && interface == IMessage::iid) {
-    *obj = static_cast<IMessage*>(new CMessageHote);
-    return kResultOk;
-  }
-  if (classe == IAttributeList::iid && interface == IAttributeList::iid) {
-    *obj = static_cast<IAttributeList*>(new CListeAttributs);
-    return kResultOk;
-  }
   *obj = nullptr;
-  return kResultFalse;
+  return plateforme::Protege([&] {
+    const FUID classe = FUID::fromTUID(cid), interface = FUID::fromTUID(iid);
+    if (classe == IMessage::iid && interface == IMessage::iid) {
+      *obj = static_cast<IMessage*>(new CMessageHote);
+      return kResultOk;
+    }
+    if (classe == IAttributeList::iid && interface == IAttributeList::iid) {
+      *obj = static_cast<IAttributeList*>(new CListeAttributs);
+      return kResultOk;
+    }
+    return kResultFalse;
+  });
 }
 
 tresult PLUGIN_API CApplicationHote::queryInterface(const TUID iid, void** obj) {
@@ -61,26 +67,36 @@ void CGestionnaireComposant::Vide() {
   editions_.clear();
 }
 
+// An edit the journal has no memory to note is refused whole (kOutOfMemory),
+// as a host out of memory would refuse it.
 tresult PLUGIN_API CGestionnaireComposant::beginEdit(ParamID id) {
-  Note({stEdition::kDebut, id, 0.0, 0});
-  return kResultOk;
+  return plateforme::Protege([&] {
+    Note({stEdition::kDebut, id, 0.0, 0});
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CGestionnaireComposant::performEdit(ParamID id, ParamValue valeur) {
-  Note({stEdition::kValeur, id, valeur, 0});
-  if (relais_) relais_(donneesRelais_, id, valeur);
-  return kResultOk;
+  return plateforme::Protege([&] {
+    Note({stEdition::kValeur, id, valeur, 0});
+    if (relais_) relais_(donneesRelais_, id, valeur);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CGestionnaireComposant::endEdit(ParamID id) {
-  Note({stEdition::kFin, id, 0.0, 0});
-  return kResultOk;
+  return plateforme::Protege([&] {
+    Note({stEdition::kFin, id, 0.0, 0});
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CGestionnaireComposant::restartComponent(int32 flags) {
-  Note({stEdition::kRedemarrage, 0, 0.0, flags});
-  if (flags & kMidiCCAssignmentChanged) correspondances_.fetch_add(1, std::memory_order_acq_rel);
-  return kResultOk;
+  return plateforme::Protege([&] {
+    Note({stEdition::kRedemarrage, 0, 0.0, flags});
+    if (flags & kMidiCCAssignmentChanged) correspondances_.fetch_add(1, std::memory_order_acq_rel);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CGestionnaireComposant::queryInterface(const TUID iid, void** obj) {
@@ -124,8 +140,14 @@ tresult PLUGIN_API CConnexionRelais::connect(IConnectionPoint* other) {
 
 tresult PLUGIN_API CConnexionRelais::disconnect(IConnectionPoint* /*other*/) { return kResultOk; }
 
+// A message the journal has no memory to note is not passed on: the sender
+// hears kOutOfMemory.
 tresult PLUGIN_API CConnexionRelais::notify(IMessage* message) {
   if (!message) return kInvalidArgument;
+  return plateforme::Protege([&] { return Relaie(message); });
+}
+
+tresult CConnexionRelais::Relaie(IMessage* message) {
   stMessageVu vu;
   vu.versControleur = versControleur_;
   vu.diffuse = secondeDestination_ != nullptr;

@@ -7,7 +7,8 @@
 // They record what passes through them, for tests to read.
 //
 // All are owned by the host and outlive the plug-in objects that hold them, so
-// their reference counts do nothing.
+// their reference counts do nothing. No method a plug-in calls lets an
+// exception out: one that finds no memory answers kOutOfMemory.
 
 #include <atomic>
 #include <cstdint>
@@ -137,6 +138,7 @@ class CConnexionRelais : public Steinberg::Vst::IConnectionPoint {
   Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
  private:
+  Steinberg::tresult Relaie(Steinberg::Vst::IMessage* message);  // notes, then passes on
   CJournalMessages& journal_;
   bool versControleur_;
   Steinberg::Vst::IConnectionPoint* destination_ = nullptr;

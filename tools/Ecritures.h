@@ -169,7 +169,13 @@ class CEcritures {
 
   // A write that failed (`erreur` its errno, 0 when unknown): the failure is
   // named, every temporary and every folder this run made goes. Returns 1.
+  // One that found no memory (ENOMEM) is told as every lack of memory is.
   int Echec(const std::string& cible, int erreur) {
+    if (erreur == ENOMEM) {
+      RetireTout();
+      std::fprintf(stderr, "%s: the run does not fit in memory\n", ligne_.Outil());
+      return 1;
+    }
     // Named before the list goes: `cible` may be one of its names.
     const std::string nom = TexteLisible(cible);
     RetireTout();

@@ -293,7 +293,14 @@ static int Principal(int argc, char** argv) {
 
   CApplicationHote hote(boucle);
   CModuleVst3 module;
-  if (!module.Charge(bundle)) {
+  bool charge = false;
+  {
+    const std::string message = std::string("tolv_hote: ") + tolv::outils::kEchecChargement + "\n";
+    std::fflush(nullptr);
+    const tolv::outils::CChargementSurveille surveille(STDERR_FILENO, message.c_str());
+    charge = module.Charge(bundle);
+  }
+  if (!charge) {
     if (module.PasUnModule())
       return ligne.Refuse("bundle", bundle, std::string(kAttenduBundle) + " (" + module.Erreur() + ")");
     std::fprintf(stderr, "tolv_hote: %s\n", tolv::outils::TexteLisible(module.Erreur()).c_str());
