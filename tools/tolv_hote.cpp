@@ -26,7 +26,10 @@
 // child process with a temporary user folder (tools/SondeModule.h), for every
 // command, so that a module that fails as it starts is told (code 2). A path
 // that holds no VST 3 module is a bad BUNDLE, named with the reason, and so
-// is a module copied out of its bundle (it would not find its resources).
+// is a module copied out of its bundle (it would not find its resources); a
+// FIFO or a device as BUNDLE is refused unopened (a FIFO would wait for a
+// writer), while a FIFO as notes file, STATE or output is read or written as
+// a FIFO is, and waits for its other end.
 //
 // params loads a processor state as a DAW loads a project (the component's
 // setState, then the controller's setComponentState) and prints the value the
