@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/BoucleHote.h"
+#include "tests/kit/EchecNew.h"
 
 namespace tolv::hote {
 namespace {
@@ -102,6 +103,56 @@ TEST(BoucleHote, HandlersAreCalledWhenTheirDescriptorIsReadable) {
   EXPECT_EQ(g.references, 1u);
   close(tube[0]);
   close(tube[1]);
+}
+
+// A plug-in unregisters as it is destroyed, where nothing may fail: that
+// allocates nothing. A registration that finds no memory answers
+// kOutOfMemory, and the loop then holds no reference to the handler.
+TEST(BoucleHote, UnregisteringAllocatesNothingAndARegistrationWithoutMemoryAnswers) {
+  using tolv::test::echecNew;
+  std::vector<std::string> journal;
+  journal.reserve(16);
+  Gestionnaire a("a", journal), b("b", journal);
+  CBoucleHote boucle;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(boucle.registerTimer(&a, 10 + k), kResultOk);
+    ASSERT_EQ(boucle.registerEventHandler(&b, 0), kResultOk);
+  }
+  ASSERT_EQ(boucle.registerTimer(&b, 5), kResultOk);
+  echecNew = {};
+  echecNew.arme = true;  // counted, none refused
+  EXPECT_EQ(boucle.unregisterTimer(&a), kResultOk);
+  EXPECT_EQ(boucle.unregisterEventHandler(&b), kResultOk);
+  echecNew.arme = false;
+  EXPECT_EQ(echecNew.comptees, 0);
+  EXPECT_EQ(a.references, 1u);
+  EXPECT_EQ(b.references, 2u);  // its timer stays
+  EXPECT_EQ(boucle.NombreMinuteries(), 1);
+  EXPECT_EQ(boucle.NombreGestionnaires(), 0);
+
+  // Registrations with their first allocation refused (the loops' lists are
+  // empty of them, so that each one allocates).
+  ASSERT_EQ(boucle.unregisterTimer(&b), kResultOk);
+  CBoucleHote vide;
+  for (const auto& enregistre : std::vector<std::function<tresult()>>{
+           [&] { return vide.registerTimer(&a, 10); }, [&] { return vide.registerEventHandler(&a, 0); }}) {
+    echecNew = {};
+    echecNew.avantEchec = 1;
+    echecNew.arme = true;
+    tresult r = kResultOk;
+    try {
+      r = enregistre();
+    } catch (...) {
+      ADD_FAILURE() << "an exception left the registration";
+    }
+    echecNew.arme = false;
+    EXPECT_TRUE(echecNew.refusee);
+    EXPECT_EQ(r, kOutOfMemory);
+    EXPECT_EQ(a.references, 1u);
+  }
+  EXPECT_EQ(vide.NombreMinuteries(), 0);
+  EXPECT_EQ(vide.NombreGestionnaires(), 0);
+  echecNew = {};
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "host/MessageHote.h"
 #include "host/ObjetsHote.h"
+#include "tests/kit/RemplaceNew.h"
+
+void tolv::test::NoteNew() {}
 
 namespace tolv::hote {
 namespace {
@@ -139,6 +146,111 @@ TEST(ObjetsHote, TheComponentHandlerNotesEditsAndPassesValuesOn) {
   EXPECT_EQ(e[2].genre, stEdition::kFin);
   EXPECT_EQ(e[3].drapeaux, kLatencyChanged);
   EXPECT_EQ(relaye, 0.75);
+}
+
+// A connection point that takes every message.
+struct Recepteur : public IConnectionPoint {
+  tresult PLUGIN_API connect(IConnectionPoint*) override { return kResultOk; }
+  tresult PLUGIN_API disconnect(IConnectionPoint*) override { return kResultOk; }
+  tresult PLUGIN_API notify(IMessage*) override { return kResultOk; }
+  tresult PLUGIN_API queryInterface(const TUID, void**) override { return kNoInterface; }
+  uint32 PLUGIN_API addRef() override { return 1; }
+  uint32 PLUGIN_API release() override { return 1; }
+};
+
+// Every call a plug-in makes on the host's objects, each of its allocations
+// refused in turn: none lets an exception out (it would cross into the
+// plug-in, or end a host whose plug-in calls it from a destructor); a refused
+// one answers kOutOfMemory and leaves nothing of itself.
+TEST(ObjetsHote, ACallWithoutMemoryAnswersOutOfMemoryAndLetsNoExceptionOut) {
+  using tolv::test::echecNew;
+  CApplicationHote hote;
+  CJournalMessages journal;
+  CConnexionRelais relais(journal, true);
+  Recepteur recepteur;
+  relais.Relie(&recepteur);
+  // A fresh handler before each edit, whose journal then grows.
+  std::unique_ptr<CGestionnaireComposant> gestionnaire;
+  auto nouveau = [&] { gestionnaire = std::make_unique<CGestionnaireComposant>(); };
+  IMessage* m = allocateMessage(&hote);
+  ASSERT_NE(m, nullptr);
+  // Ids past the short-string buffer, so that keeping one allocates.
+  const std::string id = "an attribute id that does not fit in a short string";
+  const std::string idMessage = "a message id that does not fit in a short string";
+  const unsigned char octets[3] = {1, 2, 3};
+  TUID message, attributs;
+  IMessage::iid.toTUID(message);
+  IAttributeList::iid.toTUID(attributs);
+  // Each returns the call's answer; a refused setter must leave no attribute
+  // in its list, made empty before each call.
+  auto cree = [&](TUID classe) {
+    void* objet = nullptr;
+    const tresult r = hote.createInstance(classe, classe, &objet);
+    if (objet) static_cast<FUnknown*>(objet)->release();
+    return r == kOutOfMemory && objet ? kInternalError : r;
+  };
+  IAttributeList* liste = nullptr;
+  auto nouvelle = [&] {
+    if (liste) liste->release();
+    liste = new CListeAttributs;
+  };
+  auto pose = [&](tresult r) {
+    const void* d = nullptr;
+    uint32 taille = 0;
+    return r == kOutOfMemory && liste->getBinary(id.c_str(), d, taille) == kResultOk ? kInternalError : r;
+  };
+  struct Cas {
+    const char* nom;
+    std::function<tresult()> appel;
+    std::function<void()> avant = [] {};
+  } const cas[] = {
+      {"createInstance of a message", [&] { return cree(message); }},
+      {"createInstance of an attribute list", [&] { return cree(attributs); }},
+      {"setMessageID",
+       [&] {
+         m->setMessageID(idMessage.c_str());
+         return m->getMessageID() == nullptr ? kOutOfMemory : kResultOk;
+       }},
+      {"setInt", [&] { return pose(liste->setInt(id.c_str(), 7)); }, nouvelle},
+      {"setFloat", [&] { return pose(liste->setFloat(id.c_str(), 0.5)); }, nouvelle},
+      {"setString", [&] { return pose(liste->setString(id.c_str(), STR16("abcdefghijklmnopq"))); }, nouvelle},
+      {"setBinary", [&] { return pose(liste->setBinary(id.c_str(), octets, 3)); }, nouvelle},
+      {"notify", [&] { return relais.notify(m); }},
+      {"beginEdit", [&] { return gestionnaire->beginEdit(1); }, nouveau},
+      {"performEdit", [&] { return gestionnaire->performEdit(1, 0.5); }, nouveau},
+      {"endEdit", [&] { return gestionnaire->endEdit(1); }, nouveau},
+      {"restartComponent", [&] { return gestionnaire->restartComponent(kLatencyChanged); }, nouveau},
+  };
+  m->setMessageID("M");
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    int refusees = 0;
+    for (long rang = 1; rang < 100; ++rang) {
+      c.avant();
+      echecNew = {};
+      echecNew.avantEchec = rang;
+      echecNew.arme = true;
+      tresult r = kResultOk;
+      bool exception = false;
+      try {
+        r = c.appel();
+      } catch (...) {
+        exception = true;
+      }
+      echecNew.arme = false;
+      EXPECT_FALSE(exception) << "an exception left the call at allocation " << rang;
+      if (!echecNew.refusee) {
+        EXPECT_EQ(r, kResultOk);
+        break;
+      }
+      ++refusees;
+      EXPECT_EQ(r, kOutOfMemory) << "allocation " << rang;
+    }
+    EXPECT_GT(refusees, 0) << "the call allocated nothing";
+  }
+  echecNew = {};
+  m->release();
+  if (liste) liste->release();
 }
 
 }  // namespace
