@@ -312,11 +312,12 @@ static int Principal(int argc, char** argv) {
   if (commande == "info") return Info(module, hote);
   if (commande == "params") return Params(module, hote, arguments[2], etat);
 
-  // The WAV file is written under a temporary name from here on, and takes
-  // its place once whole.
+  // The WAV file is written under a temporary name, and takes its place once
+  // whole. Its name is checked now; its temporary is made once the render is
+  // done, so that a plug-in that ends the process as it is made or plays
+  // leaves none.
   tolv::outils::CEcritures ecritures(ligne);
-  const std::string ecriture = ecritures.Chemin(sortie);
-  if (ecriture.empty()) return ecritures.Echec(sortie, errno);
+  if (const int refus = ecritures.Controle({sortie}); refus >= 0) return refus;
   CInstanceVst3 instance(module, hote);
   if (!instance.Cree()) {
     std::fprintf(stderr, "tolv_hote: %s\n", instance.Erreur().c_str());
@@ -348,6 +349,8 @@ static int Principal(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     return tolv::outils::EchecMemoire(ligne, duree, frequence);
   }
+  const std::string ecriture = ecritures.Chemin(sortie);
+  if (ecriture.empty()) return ecritures.Echec(sortie, errno);
   errno = 0;
   if (!EcritRendu(ecriture, rendu, frequence)) return ecritures.Echec(sortie, errno);
   if (ecritures.Termine() >= 0) return 1;
