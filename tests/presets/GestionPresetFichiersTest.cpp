@@ -201,11 +201,14 @@ TEST(Favourites, FileListsTheNonZeroValuesWithTheKindName) {
     {
       banc::Bibliotheque b(dossiers, c.type);
       b.gestion.InitImageDisquePresets();
-      Ecrit(dossiers.Utilisateur() + "Favorite", "");
-    }  // written again when the library goes
+      // A favourite set writes the whole list.
+      EXPECT_EQ(b.gestion.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4, 1002),
+                0);
+    }
     EXPECT_EQ(kit::LireFichier(dossiers.Utilisateur() + "Favorite"),
               std::string("!TYPE_PRESET#") + c.nom +
-                  "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1001#11#3#\n!NUM#1003#13#-2#\n");
+                  "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1001#11#3#\n!NUM#1002#12#4#\n!NUM#1003#13#-2#"
+                  "\n");
   }
 }
 
