@@ -14,6 +14,7 @@ namespace {
 
 using banc::Aujourdhui;
 using banc::Chemin;
+using banc::Entree;
 using banc::Existe;
 
 std::map<std::string, std::string> Contenus(const std::string& dossier) {
@@ -140,17 +141,6 @@ TEST(FolderScan, HiddenFactoryItemsStayInTheIndexButLeaveTheSortedList) {
   EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1), 101);
 }
 
-
-// What is at one name, as lstat sees it, with a regular file's content.
-std::string Entree(const std::string& chemin) {
-  namespace fs = std::filesystem;
-  const fs::file_status s = fs::symlink_status(chemin);
-  if (fs::is_symlink(s)) return "link " + fs::read_symlink(chemin).string();
-  if (fs::is_fifo(s)) return "fifo";
-  if (fs::is_directory(s)) return "folder";
-  if (fs::is_regular_file(s)) return "file " + kit::LireFichier(chemin);
-  return "nothing";
-}
 
 // A user number is taken by anything at its tag file's name that cannot be
 // read, and by anything at its parameter file's name: every way a number is
