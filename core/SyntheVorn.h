@@ -1256,7 +1256,7 @@ class CSyntheVorn : public CClassePresetCallback {
   bool echecOptionsDit_ = false;
   bool reglagesDefautIllisibles_ = false;
   bool echecReglagesDefautDit_ = false;
-  int64_t essaiCarteMs_ = 0;   // steady clock of the owner's last read-and-write of the map file
+  int64_t essaiCarteMs_ = 0;  // steady clock of the owner's last read-and-write of the map file
   // Whether the identity of the map file taken last could still be the
   // file's after a change (IdentiteIncertaine): the file is then read again.
   bool carteIncertaine_ = false;

@@ -1,12 +1,13 @@
 // The folder scan: the index of a library is rebuilt from the tag files of its
 // two folders, number by number. Numbers 0..999 are read from the factory
 // folder, then numbers from 1000 from the user folder; a run of more than
-// kToleranceTrous numbers without a tag file ends each phase (tombstones and
-// damaged files do not count as gaps, nor do tag files that cannot be read). The scan repairs what it can in the
-// user folder (a waiting ".init" tag file is adopted, a wrong number or a
-// missing or duplicate identifier is rewritten) and never deletes a file. An
-// item whose parameter file was cut short is passed over as a damaged one; its
-// number stays taken, so that no save lands on what is left of it.
+// kToleranceTrous numbers without a tag file ends each phase (tombstones,
+// damaged files and tag files that cannot be read do not count as gaps). The
+// scan repairs what it can in the user folder (a waiting ".init" tag file is
+// adopted, a wrong number or a missing or duplicate identifier is rewritten)
+// and never deletes a file. An item whose parameter file was cut short is
+// passed over as a damaged one; its number stays taken, so that no save lands
+// on what is left of it.
 
 #include <cstring>
 #include <set>

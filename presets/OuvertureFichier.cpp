@@ -120,7 +120,8 @@ FILE* OuvreEcriture(const char* chemin, bool ajout) {
 
 bool EntreePresente(const char* chemin) {
   struct stat s {};
-  return chemin != nullptr && chemin[0] != '\0' && (lstat(chemin, &s) == 0 || (errno != ENOENT && errno != ENOTDIR));
+  return chemin != nullptr && chemin[0] != '\0' &&
+         (lstat(chemin, &s) == 0 || (errno != ENOENT && errno != ENOTDIR));
 }
 
 bool PresentIllisible(const char* chemin, int64_t borne) {

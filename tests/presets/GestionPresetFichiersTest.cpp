@@ -204,13 +204,15 @@ TEST(Favourites, FileListsTheNonZeroValuesWithTheKindName) {
       banc::Bibliotheque b(dossiers, c.type);
       b.gestion.InitImageDisquePresets();
       // A favourite set writes the whole list.
-      EXPECT_EQ(b.gestion.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4, 1002),
-                0);
+      EXPECT_EQ(
+          b.gestion.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4, 1002),
+          0);
     }
-    EXPECT_EQ(kit::LireFichier(dossiers.Utilisateur() + "Favorite"),
-              std::string("!TYPE_PRESET#") + c.nom +
-                  "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1001#11#3#\n!NUM#1002#12#4#\n!NUM#1003#13#-2#"
-                  "\n");
+    EXPECT_EQ(
+        kit::LireFichier(dossiers.Utilisateur() + "Favorite"),
+        std::string("!TYPE_PRESET#") + c.nom +
+            "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1001#11#3#\n!NUM#1002#12#4#\n!NUM#1003#13#-2#"
+            "\n");
   }
 }
 
@@ -268,7 +270,8 @@ void PoseIllisible(const std::string& chemin, Illisible genre) {
 TEST(Favourites, WrittenOnlyWhenChangedNeverOverOneThatCannotBeReadAndThroughALink) {
   namespace fs = std::filesystem;
   auto favori = [](banc::Bibliotheque& b, int valeur) {
-    return b.gestion.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, valeur, 1001);
+    return b.gestion.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, valeur,
+                                    1001);
   };
   for (int type : {kTypeProgrammes, kTypeSequences, kTypeLayers}) {
     SCOPED_TRACE(type);
@@ -286,8 +289,8 @@ TEST(Favourites, WrittenOnlyWhenChangedNeverOverOneThatCannotBeReadAndThroughALi
       }
       EXPECT_EQ(kit::LireFichier(fichier), "!NUM#1001#11#3#\n!NUM#1500#9#1#\n");
     }
-    for (Illisible genre : {Illisible::kFifo, Illisible::kLienZero, Illisible::kDossier, Illisible::kLienPendant,
-                            Illisible::kBoucle, Illisible::kTropGrand}) {
+    for (Illisible genre : {Illisible::kFifo, Illisible::kLienZero, Illisible::kDossier,
+                            Illisible::kLienPendant, Illisible::kBoucle, Illisible::kTropGrand}) {
       SCOPED_TRACE(static_cast<int>(genre));
       banc::DossierTemporaire dossiers;
       banc::EcritItem(dossiers.Utilisateur(), {1001, "A", "B", "C", "D", "E", "F", "G", 11, 0});

@@ -141,7 +141,6 @@ TEST(FolderScan, HiddenFactoryItemsStayInTheIndexButLeaveTheSortedList) {
   EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1), 101);
 }
 
-
 // A user number is taken by anything at its tag file's name that cannot be
 // read, and by anything at its parameter file's name: every way a number is
 // taken, in each library, passes it by and leaves its entries as they were.
@@ -159,17 +158,17 @@ TEST(FolderScan, ANumberWhoseFilesCannotBeReadStaysTakenForEveryWayANumberIsTake
       {"tombstone", [](const std::string& inf, const std::string&) { banc::Ecrit(inf, "!removed#"); }, true},
       {"damaged", [](const std::string& inf, const std::string&) { banc::Ecrit(inf, "?#"); }, true},
       {"FIFO", [](const std::string& inf, const std::string&) { mkfifo(inf.c_str(), 0644); }, false},
-      {"link to /dev/zero", [](const std::string& inf, const std::string&) { fs::create_symlink("/dev/zero", inf); },
-       false},
+      {"link to /dev/zero",
+       [](const std::string& inf, const std::string&) { fs::create_symlink("/dev/zero", inf); }, false},
       {"folder", [](const std::string& inf, const std::string&) { fs::create_directory(inf); }, false},
       {"over its bound",
        [](const std::string& inf, const std::string&) { banc::Ecrit(inf, tag + std::string(1 << 20, '\n')); },
        false},
-      {"dangling link", [](const std::string& inf, const std::string&) { fs::create_symlink("gone.inf", inf); },
-       false},
+      {"dangling link",
+       [](const std::string& inf, const std::string&) { fs::create_symlink("gone.inf", inf); }, false},
       {"link loop", [](const std::string& inf, const std::string&) { fs::create_symlink(inf, inf); }, false},
-      {"parameter file alone", [](const std::string&, const std::string& prt) { banc::Ecrit(prt, "!CORPS#p#"); },
-       false},
+      {"parameter file alone",
+       [](const std::string&, const std::string& prt) { banc::Ecrit(prt, "!CORPS#p#"); }, false},
       {"tombstone with a parameter file",
        [](const std::string& inf, const std::string& prt) {
          banc::Ecrit(inf, "!removed#");
@@ -194,7 +193,7 @@ TEST(FolderScan, ANumberWhoseFilesCannotBeReadStaysTakenForEveryWayANumberIsTake
     ASSERT_EQ(a.gestion.ExportUser(echange.c_str(), "Sent", "GLOBAL"), 0);
   }
 
-  using Voie = int (*)(banc::Bibliotheque& b, const std::string& echange);
+  using Voie = int (*)(banc::Bibliotheque & b, const std::string& echange);
   const std::pair<const char*, Voie> voies[] = {
       {"save as",
        [](banc::Bibliotheque& b, const std::string&) {
@@ -213,8 +212,9 @@ TEST(FolderScan, ANumberWhoseFilesCannotBeReadStaysTakenForEveryWayANumberIsTake
       {"duplicate", [](banc::Bibliotheque& b, const std::string&) { return b.gestion.DuplicatePreset(0); }},
       {"import",
        [](banc::Bibliotheque& b, const std::string& chemin) {
-         EXPECT_EQ(b.gestion.ImportBanque(chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt"),
-                   CGestionPreset::kImportOk);
+         EXPECT_EQ(
+             b.gestion.ImportBanque(chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt"),
+             CGestionPreset::kImportOk);
          return b.gestion.RechercheNumeroFichierWithIdentificateur(900);
        }},
       {"filed as a state loads",

@@ -1,5 +1,3 @@
-#include "presets/VerrouDossier.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "BancPresets.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 namespace {

@@ -230,7 +230,8 @@ TEST(Reglages, ASettingsFileThatCannotBeReadIsNeverWrittenOverAndALinkStaysALink
          c.EcritureOptions();
        },
        [](CSyntheVorn& c) { return c.Zone().freqAsBpm == 1.0f; }},
-      {"InitSettings", uintmax_t{16} << 20, kEchecReglagesDefaut, [](CSyntheVorn& c) { c.SetValeurDefaut(0, 0.5f); },
+      {"InitSettings", uintmax_t{16} << 20, kEchecReglagesDefaut,
+       [](CSyntheVorn& c) { c.SetValeurDefaut(0, 0.5f); },
        [](CSyntheVorn& c) { return c.GetValeurDefaut(0) == 0.5f; }},
   };
   using Pose = void (*)(const std::string& chemin, uintmax_t borne);
