@@ -279,10 +279,11 @@ class CGestionPreset {
 
   // ---- re-finding the current item. With `creation`, a current record that
   // names no item of the library is filed as a new user item, once: under the
-  // user folder's lock, after the user items another writer filed meanwhile
-  // for that record (another instance, the other core of this one) were looked
-  // for on disk. The answer is then 0 (the library changed): filed, or found
-  // on disk and taken into the index.
+  // user folder's lock (waited for a bounded time, then done without it),
+  // after the user items another writer filed meanwhile for that record
+  // (another instance, the other core of this one) were looked for on disk.
+  // The answer is then 0 (the library changed): filed, or found on disk and
+  // taken into the index.
   int RechercheNumeroEnCours(int creation);
   int MajAPartirNom(int creation);
   void InitImageDisqueRecherchePreset();

@@ -9,6 +9,9 @@
 // therefore filed under the user folder's lock, and only once the folder's
 // tag files, as they are now, hold no item the record stands for: one
 // project opened by any number of instances files each missing item once.
+// The lock is waited for a bounded time (VerrouDossier.h): a holder that is
+// stuck does not freeze a project's load, and past the wait the item is
+// filed without it, after the same look at the disk.
 
 #include <cstring>
 
