@@ -1250,7 +1250,13 @@ class CSyntheVorn : public CClassePresetCallback {
   int erreurDossier_ = 0;
   int echecEcriture_ = 0;      // a failed write not yet shown to an editor
   int echecCarteSignale_ = 0;  // the map's failed write was told; its retries are not
-  int64_t essaiCarteMs_ = 0;   // steady clock of the owner's last read-and-write of the map file
+  // "options" and "InitSettings" were there but could not be read: they are
+  // never written over, and the refusal is told once each.
+  bool optionsIllisibles_ = false;
+  bool echecOptionsDit_ = false;
+  bool reglagesDefautIllisibles_ = false;
+  bool echecReglagesDefautDit_ = false;
+  int64_t essaiCarteMs_ = 0;  // steady clock of the owner's last read-and-write of the map file
   // Whether the identity of the map file taken last could still be the
   // file's after a change (IdentiteIncertaine): the file is then read again.
   bool carteIncertaine_ = false;

@@ -41,6 +41,18 @@ bool EcrivainDuTemporaire(std::string_view nom, std::string_view fichier, long* 
   return *pid > 0 && *tid > 0 && *pid <= INT_MAX && *tid <= INT_MAX;
 }
 
+// Where a write of `chemin` lands: the regular file a link leads to (through
+// any chain of links), so that a musician's link, into a synced folder say,
+// stays a link and its file takes the new content; else `chemin` itself.
+std::string Destination(const std::string& chemin) {
+  struct stat s {};
+  if (lstat(chemin.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) return chemin;
+  char cible[PATH_MAX];
+  if (stat(chemin.c_str(), &s) != 0 || !S_ISREG(s.st_mode) || realpath(chemin.c_str(), cible) == nullptr)
+    return chemin;
+  return cible;
+}
+
 }  // namespace
 
 void RetireTemporairesOrphelins(const std::string& chemin) {
@@ -79,15 +91,16 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain) 
     echec_ = true;
     return false;
   }
+  const std::string place = Destination(chemin);
   // A file every writer shares: what writers that are gone left of it goes first.
-  if (nom_ == NomTemporaire::kParEcrivain) RetireTemporairesOrphelins(chemin);
-  const std::string temp = Temporaire(chemin);
+  if (nom_ == NomTemporaire::kParEcrivain) RetireTemporairesOrphelins(place);
+  const std::string temp = Temporaire(place);
   FILE* f = ouvreur_(temp.c_str());
   if (f == nullptr) {
     echec_ = true;
     return false;
   }
-  chemins_.push_back(chemin);
+  chemins_.push_back(place);
   bool ok = ecrivain ? ecrivain(f) : true;
   ok = (ferror(f) == 0) && ok;
   ok = (fclose(f) == 0) && ok;

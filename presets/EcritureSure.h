@@ -16,6 +16,10 @@
 // two writers never write into one temporary file, and the last rename wins whole.
 // A writer killed in the middle of its write leaves its temporary file behind:
 // the next writer of that file removes it (RetireTemporairesOrphelins).
+//
+// A path that is a link to a regular file is written through the link: the
+// temporary file is made beside the file the link leads to and renamed over
+// that file, so the link stays a link. Any other link is replaced like a file.
 
 #include <cstdio>
 #include <functional>

@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presets/GroupesPreset.h"
@@ -52,7 +53,7 @@ class CGestionPreset {
   static constexpr int kToleranceTrous = 100;
 
   CGestionPreset(CClassePresetCallback* proprietaire, int type);
-  // Writes the favourites file once more (when the index holds items).
+  // Writes the favourites changed and not written yet (when the index holds items).
   ~CGestionPreset();
   CGestionPreset(const CGestionPreset&) = delete;
   CGestionPreset& operator=(const CGestionPreset&) = delete;
@@ -72,8 +73,8 @@ class CGestionPreset {
   const std::string& DossierUtilisateur() const { return dossierUtilisateur_; }
 
   // ---- tag, favourites and change-notice files
-  // 0 a valid tag file, 1 none, 2 a tombstone or a damaged file (whose number
-  // is free); `inf` non-zero looks at ".inf", zero at a waiting ".init".
+  // 0 a valid tag file, 1 none (or one that cannot be read), 2 a tombstone or
+  // a damaged file; `inf` non-zero looks at ".inf", zero at a waiting ".init".
   int ExisteInformationPreset(int inf, int numero, const char* dossier) const;
   // Reads the ".inf" of `numero` into `info`: 1 missing, 2 removed or damaged,
   // else the owner's FinLectureInfo answer (0 in normal use).
@@ -84,8 +85,9 @@ class CGestionPreset {
   int EcritureInformationPreset(InfoPreset* info, int indiceNumero, int garderDate);
   // Writes the record as the user folder's "presetDummy.inf" for an export.
   int EcritureInformationPresetDummy(InfoPreset* info);
-  // Writes the favourites file: false when it could not be written (the
-  // file on disk is then as it was).
+  // Writes the favourites file when a favourite changed since it was read:
+  // false when it could not be written, or is there but could not be read
+  // (the file on disk is then as it was).
   bool EcriturePresetFavori();
   void InitFavoriPreset();
   // Tells other instances that this library changed the disk.
@@ -97,10 +99,17 @@ class CGestionPreset {
   int LectureModificationDisque();
   static int LectureChaine(FILE* fichier, char* sortie, int taille);
 
-  // ---- folder scan and numbering
+  // ---- folder scan and numbering. A user number is free only when nothing
+  // is at its tag file's name, or a tag file read there is a tombstone or
+  // damaged, and nothing is at its parameter file's name: a file that cannot
+  // be read (forbidden, over its bound, no regular file, a dangling link) is
+  // the musician's, and no save, copy, import or filing lands on it.
+  static constexpr int kNumeroMax = 20000;
   void InitImageDisquePresets();
   void InitVecteurPresetTries();
-  int RechercheNumeroLibre() const;
+  // The first free user number from `depuis` (NumeroLibre), at most
+  // kNumeroMax + 1 (no number left).
+  int RechercheNumeroLibre(int depuis = 1001) const;
   int RechercheNumeroFactoryLibre() const;
   // Number of the first item carrying the identifier, else -1; with `copie`
   // its name and six tags go into the current record.
@@ -270,16 +279,31 @@ class CGestionPreset {
 
   // ---- re-finding the current item. With `creation`, a current record that
   // names no item of the library is filed as a new user item, once: under the
-  // user folder's lock, after the user items another writer filed meanwhile
-  // for that record (another instance, the other core of this one) were looked
-  // for on disk. The answer is then 0 (the library changed): filed, or found
-  // on disk and taken into the index.
+  // user folder's lock (waited for a bounded time, then done without it),
+  // after the user items another writer filed meanwhile for that record
+  // (another instance, the other core of this one) were looked for on disk.
+  // The answer is then 0 (the library changed): filed, or found on disk and
+  // taken into the index.
   int RechercheNumeroEnCours(int creation);
   int MajAPartirNom(int creation);
   void InitImageDisqueRecherchePreset();
 
  private:
   using Selections = const int* [6];
+
+  // What is at a tag file's name (EtatTag).
+  static constexpr int kTagValide = 0;
+  static constexpr int kTagAbsent = 1;     // nothing at all
+  static constexpr int kTagLibre = 2;      // a tombstone or a damaged file, read
+  static constexpr int kTagIllisible = 3;  // something that cannot be read
+  static int EtatTag(const std::string& chemin);
+  bool NumeroLibre(int numero) const;
+  // Sets an item's favourite value and writes the favourites file. False when
+  // the change did not land: a failed write (the value is put back), or the
+  // first refusal to write over a file that could not be read (the value
+  // holds in memory, and later refusals are not told again).
+  bool ChangeFavori(InfoPreset& info, int valeur);
+  void LitFavoris(FILE* f);
 
   // Adds the record's tag file to a batch (identifier given when it has none,
   // modification date for the file in `dateApres`); false when it cannot.
@@ -360,6 +384,10 @@ class CGestionPreset {
   int projetChoisi_ = 0;
   int doublonsVerifies_ = 0;
   bool numeroDifferent_ = false;  // the last tag file read stated another number
+  // Favourites changed and not written yet: number to (identifier, value).
+  std::map<int, std::pair<int, int>> favorisChanges_;
+  bool favorisIllisibles_ = false;  // the favourites file is there but could not be read
+  bool echecFavorisDit_ = false;    // the refusal to write over it was told
   std::string dossierUsine_;
   std::string dossierUtilisateur_;
   char champCourant_[10][64] = {};  // current tag values by field code (9: the name)

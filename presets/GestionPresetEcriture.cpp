@@ -32,8 +32,6 @@ bool ProjetUsine(const char* projet) {
   return strcmp(projet, " Factory") == 0 || strcmp(projet, "Factory") == 0;
 }
 
-constexpr int kNumeroMax = 20000;
-
 }  // namespace
 
 void CGestionPreset::ChangeValeurCourante(int code, const char* texte) {
@@ -130,6 +128,10 @@ int CGestionPreset::DuplicatePreset(int numero) {
   if (parametres == nullptr) return -1;
 
   const int nouveau = RechercheNumeroLibre();
+  if (nouveau > kNumeroMax) {
+    fclose(parametres);
+    return -1;
+  }
   r.numero = nouveau;
   r.usine = 0;
   r.favori = 0;

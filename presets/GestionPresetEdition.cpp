@@ -55,13 +55,7 @@ int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const
   auto entree = index_.find(numero);
   if (banque == nullptr) {
     if (entree == index_.end()) return 1;
-    const int ancien = entree->second.favori;
-    entree->second.favori = favori;
-    if (!EcriturePresetFavori()) {
-      entree->second.favori = ancien;  // the library says what the disk says
-      return kEcritureEchec;
-    }
-    return 0;
+    return ChangeFavori(entree->second, favori) ? 0 : kEcritureEchec;
   }
   std::vector<InfoPreset> infos(1);
   InfoPreset& r = infos[0];
@@ -76,15 +70,16 @@ int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const
   }
   if (!EcritInfos(infos)) return kEcritureEchec;
 
+  bool favoris = true;
   if (entree != index_.end()) {
     const int ancienFavori = entree->second.favori;
     entree->second = r;
-    entree->second.favori = favori == -2 ? -2 : ancienFavori;
+    entree->second.favori = ancienFavori;
+    if (favori == -2) favoris = ChangeFavori(entree->second, -2);
   }
   for (const auto& c : champs) {
     if (c.texte != nullptr && c.texte[0] != '\0') CopieChamp(champCourant_[c.code], 64, ChampInfo(r, c.code));
   }
-  const bool favoris = favori != -2 || EcriturePresetFavori();
   InitVecteurPresetTries();
   MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
   return favoris ? 0 : kEcritureEchec;

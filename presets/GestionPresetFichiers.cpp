@@ -4,7 +4,9 @@
 // tells a sound file from a tombstone ("removed") or a damaged file (anything
 // else that is not a tag key): both free their number, and neither is ever
 // deleted here. Tag files and the favourites file are written whole or not at
-// all (EcritureSure.h); factory items are never written.
+// all (EcritureSure.h); factory items are never written. The favourites file
+// is written only when a favourite changed, and never over one that is there
+// but could not be read.
 
 #include <unistd.h>
 
@@ -84,29 +86,42 @@ int CGestionPreset::LectureChaine(FILE* fichier, char* sortie, int taille) {
 }
 
 int CGestionPreset::ExisteInformationPreset(int inf, int numero, const char* dossier) const {
-  const std::string chemin = CheminItem(dossier ? dossier : "", numero, inf ? ".inf" : ".init");
-  if (chemin.empty()) return 1;
+  const int etat = EtatTag(CheminItem(dossier ? dossier : "", numero, inf ? ".inf" : ".init"));
+  return etat == kTagIllisible ? kTagAbsent : etat;
+}
+
+int CGestionPreset::EtatTag(const std::string& chemin) {
+  if (chemin.empty()) return kTagAbsent;
   // The scan and the free-number search ask this for every number: the first
   // bytes are read without a stdio buffer.
   const int fd = OuvreDescripteurLecture(chemin.c_str(), kBorneTexte);
-  if (fd < 0) return 1;
+  if (fd < 0) return EntreePresente(chemin.c_str()) ? kTagIllisible : kTagAbsent;
   char debut[512];
   const ssize_t lus = read(fd, debut, sizeof debut);
   close(fd);
-  const size_t n = lus > 0 ? static_cast<size_t>(lus) : 0;
+  if (lus < 0) return kTagIllisible;
+  const size_t n = static_cast<size_t>(lus);
   size_t position = 0;
   char jeton[128];
   const int fin = LectureJetonTexte(debut, n, &position, jeton, sizeof jeton);
   if (fin && n == sizeof debut) {
     // The first token runs past what was read: read it from the file.
     FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
-    if (f == nullptr) return 1;
+    if (f == nullptr) return kTagIllisible;
     const int etat = EtatPremierJeton(f);
     fclose(f);
     return etat;
   }
-  if (strcmp(jeton, "removed") == 0) return 2;
-  return CleInfoConnue(jeton) ? 0 : 2;
+  if (strcmp(jeton, "removed") == 0) return kTagLibre;
+  return CleInfoConnue(jeton) ? kTagValide : kTagLibre;
+}
+
+bool CGestionPreset::NumeroLibre(int numero) const {
+  const std::string inf = CheminItem(dossierUtilisateur_, numero, ".inf");
+  if (inf.empty()) return true;  // no folder: no file is there to keep
+  const int etat = EtatTag(inf);
+  return (etat == kTagAbsent || etat == kTagLibre) &&
+         !EntreePresente(CheminItem(dossierUtilisateur_, numero, ".prt").c_str());
 }
 
 int CGestionPreset::LectureInformationPreset(int numero, InfoPreset* info, const char* dossier) {
@@ -204,9 +219,18 @@ int CGestionPreset::EcritureInformationPresetDummy(InfoPreset* info) {
 }
 
 bool CGestionPreset::EcriturePresetFavori() {
+  // Written only over what this library read: a file with no change of its
+  // own is left as it is (another instance may have written it meanwhile).
+  if (favorisChanges_.empty()) return true;
   const std::string chemin = CheminUtilisateur("Favorite");
   if (chemin.empty()) return false;
-  return EcritFichierSur(chemin, [&](FILE* f) {
+  // A file that is there but cannot be read is the musician's and was never
+  // read: it is not written over, and the changes hold in memory.
+  if (favorisIllisibles_ || PresentIllisible(chemin.c_str(), kBorneTexte)) {
+    favorisIllisibles_ = true;
+    return false;
+  }
+  const bool ecrit = EcritFichierSur(chemin, [&](FILE* f) {
     char version[16];
     TexteFlottant(version, sizeof version, 2.61, false, 2);
     fprintf(f, "!TYPE_PRESET#%s#\n", NomType(type_));
@@ -217,13 +241,46 @@ bool CGestionPreset::EcriturePresetFavori() {
     }
     return true;
   });
+  if (ecrit) favorisChanges_.clear();
+  return ecrit;
+}
+
+bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur) {
+  if (info.favori == valeur) return true;
+  const int ancien = info.favori;
+  const auto changesAvant = favorisChanges_;
+  info.favori = valeur;
+  favorisChanges_[info.numero] = {info.identificateur, valeur};
+  if (EcriturePresetFavori()) return true;
+  if (favorisIllisibles_) {
+    // Kept while the instance runs; the musician hears of it once.
+    if (echecFavorisDit_) return true;
+    echecFavorisDit_ = true;
+    return false;
+  }
+  // The write failed: the library says what the disk says.
+  info.favori = ancien;
+  favorisChanges_ = changesAvant;
+  return false;
 }
 
 void CGestionPreset::InitFavoriPreset() {
   const std::string chemin = CheminUtilisateur("Favorite");
   if (chemin.empty()) return;
   FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
-  if (f == nullptr) return;
+  favorisIllisibles_ = f == nullptr && EntreePresente(chemin.c_str());
+  if (f != nullptr) {
+    LitFavoris(f);
+    fclose(f);
+  }
+  // Changes not written yet stay over what the file says.
+  for (const auto& [numero, change] : favorisChanges_) {
+    auto it = index_.find(numero);
+    if (it != index_.end() && it->second.identificateur == change.first) it->second.favori = change.second;
+  }
+}
+
+void CGestionPreset::LitFavoris(FILE* f) {
   char cle[64];
   char valeur[3][100];
   for (;;) {
@@ -246,7 +303,6 @@ void CGestionPreset::InitFavoriPreset() {
     }
     if (fin) break;
   }
-  fclose(f);
 }
 
 void CGestionPreset::IndiqueModificationDisque() {

@@ -166,8 +166,8 @@ int CGestionPreset::ImporteItems(FILE* f) {
     CopieChamp(r.banque, sizeof r.banque, banqueImport.c_str());
     r.usine = 0;
     r.favori = 0;
-    int numero = premierLibre;
-    while (ExisteInformationPreset(1, numero, dossierUtilisateur_.c_str()) == 0) ++numero;
+    const int numero = RechercheNumeroLibre(premierLibre);
+    const bool plein = numero > kNumeroMax;
     r.numero = numero;
 
     bool passe = false;
@@ -193,7 +193,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
     bool cherche = false;
     bool trouve = false;
     bool ecrit = true;
-    if (!passe) {
+    if (!passe && !plein) {
       lot.Ajoute(CheminItem(dossierUtilisateur_, numero, ".prt"), [&](FILE* cible) {
         cherche = true;
         trouve = CopieJusquaFin(f, cible, &ecrit);
@@ -206,6 +206,10 @@ int CGestionPreset::ImporteItems(FILE* f) {
       break;
     }
     if (passe) continue;
+    if (plein) {
+      if (resultat == kImportOk) resultat = kImportEcriture;
+      continue;
+    }
     // A number whose files cannot be written is not tried again.
     premierLibre = numero + 1;
     char date[16];

@@ -9,6 +9,9 @@
 // therefore filed under the user folder's lock, and only once the folder's
 // tag files, as they are now, hold no item the record stands for: one
 // project opened by any number of instances files each missing item once.
+// The lock is waited for a bounded time (VerrouDossier.h): a holder that is
+// stuck does not freeze a project's load, and past the wait the item is
+// filed without it, after the same look at the disk.
 
 #include <cstring>
 
@@ -43,13 +46,13 @@ bool CGestionPreset::RelitItemsDuCourant() {
   bool ajoute = false;
   int trous = 0;
   for (int n = 1000; trous <= kToleranceTrous; ++n) {
-    const int etat = ExisteInformationPreset(1, n, dossierUtilisateur_.c_str());
-    if (etat == 1) {
+    const int etat = EtatTag(CheminItem(dossierUtilisateur_, n, ".inf"));
+    if (etat == kTagAbsent) {
       ++trous;
       continue;
     }
     trous = 0;
-    if (etat != 0) continue;
+    if (etat != kTagValide) continue;
     InfoPreset info{};
     info.numero = -1;
     if (LitInformation(n, &info, dossierUtilisateur_.c_str(), nullptr) != 0 || info.numero != n ||
@@ -81,6 +84,8 @@ int CGestionPreset::RechercheNumeroEnCours(int creation) {
     courant_->identificateur = 319735350;
     return 1;
   }
+  // Without the lock (another holder kept it past the wait) the item is still
+  // looked for on disk first: only a writer filing at this very moment is missed.
   const CVerrouDossier verrou(dossierUtilisateur_.c_str());
   if (RelitItemsDuCourant() && RetrouveCourant()) return 0;
   EcriturePreset(courant_->identificateur > 0 ? 1 : 0, 1, 0);

@@ -1,12 +1,13 @@
 // The folder scan: the index of a library is rebuilt from the tag files of its
 // two folders, number by number. Numbers 0..999 are read from the factory
 // folder, then numbers from 1000 from the user folder; a run of more than
-// kToleranceTrous numbers without a tag file ends each phase (tombstones and
-// damaged files do not count as gaps). The scan repairs what it can in the
-// user folder (a waiting ".init" tag file is adopted, a wrong number or a
-// missing or duplicate identifier is rewritten) and never deletes a file. An
-// item whose parameter file was cut short is passed over as a damaged one; its
-// number stays taken, so that no save lands on what is left of it.
+// kToleranceTrous numbers without a tag file ends each phase (tombstones,
+// damaged files and tag files that cannot be read do not count as gaps). The
+// scan repairs what it can in the user folder (a waiting ".init" tag file is
+// adopted, a wrong number or a missing or duplicate identifier is rewritten)
+// and never deletes a file. An item whose parameter file was cut short is
+// passed over as a damaged one; its number stays taken, so that no save lands
+// on what is left of it.
 
 #include <cstring>
 #include <set>
@@ -25,15 +26,15 @@ void CGestionPreset::InitImageDisquePresets() {
       trous = 0;
     }
     const std::string& dossier = DossierDe(n);
-    int etat = ExisteInformationPreset(1, n, dossier.c_str());
+    int etat = EtatTag(CheminItem(dossier, n, ".inf"));
     // A tag file waiting as ".init" is adopted (user folder only: the factory
-    // folder is never written).
-    if (etat == 1 && !phaseUsine && ExisteInformationPreset(0, n, dossier.c_str()) == 0) {
+    // folder is never written) where nothing is at the ".inf" name.
+    if (etat == kTagAbsent && !phaseUsine && ExisteInformationPreset(0, n, dossier.c_str()) == 0) {
       const std::string attente = CheminItem(dossier, n, ".init");
       const std::string inf = CheminItem(dossier, n, ".inf");
-      if (rename(attente.c_str(), inf.c_str()) == 0) etat = 0;
+      if (rename(attente.c_str(), inf.c_str()) == 0) etat = kTagValide;
     }
-    if (etat == 1) {
+    if (etat == kTagAbsent) {
       if (++trous > kToleranceTrous) {
         if (!phaseUsine) break;
         phaseUsine = false;
@@ -43,7 +44,8 @@ void CGestionPreset::InitImageDisquePresets() {
       continue;
     }
     trous = 0;
-    if (etat == 2) continue;
+    // A tombstone, a damaged file, or one that cannot be read (its number stays taken).
+    if (etat != kTagValide) continue;
 
     InfoPreset info{};
     info.numero = -1;
@@ -97,10 +99,10 @@ void CGestionPreset::InitVecteurPresetTries() {
   TriListePresets();
 }
 
-int CGestionPreset::RechercheNumeroLibre() const {
-  int n = 1001;
-  while (ExisteInformationPreset(1, n, dossierUtilisateur_.c_str()) == 0) ++n;
-  return n;
+int CGestionPreset::RechercheNumeroLibre(int depuis) const {
+  int n = depuis;
+  while (n <= kNumeroMax && !NumeroLibre(n)) ++n;
+  return n <= kNumeroMax ? n : kNumeroMax + 1;
 }
 
 int CGestionPreset::RechercheNumeroFactoryLibre() const {

@@ -118,4 +118,18 @@ FILE* OuvreEcriture(const char* chemin, bool ajout) {
   return f;
 }
 
+bool EntreePresente(const char* chemin) {
+  struct stat s {};
+  return chemin != nullptr && chemin[0] != '\0' &&
+         (lstat(chemin, &s) == 0 || (errno != ENOENT && errno != ENOTDIR));
+}
+
+bool PresentIllisible(const char* chemin, int64_t borne) {
+  if (!EntreePresente(chemin)) return false;
+  const int fd = Ouvre(chemin, O_RDONLY, borne);
+  if (fd < 0) return true;
+  close(fd);
+  return false;
+}
+
 }  // namespace tolv

@@ -39,4 +39,14 @@ int OuvreDescripteurLecture(const char* chemin, int64_t borne);
 // `ajout` created or added to at its end ("ab").
 FILE* OuvreEcriture(const char* chemin, bool ajout = false);
 
+// Whether anything is at `chemin`, a dangling link or a link loop included
+// (lstat's view: only ENOENT, or ENOTDIR for a folder that is a file, says
+// nothing is there).
+bool EntreePresente(const char* chemin);
+// Whether something is at `chemin` that cannot be read as a regular file
+// within `borne`: forbidden, over its bound, a folder, a FIFO, a device, a
+// dangling link or a link loop. Such a file is the musician's and is never
+// written over; a missing one is not "there".
+bool PresentIllisible(const char* chemin, int64_t borne);
+
 }  // namespace tolv

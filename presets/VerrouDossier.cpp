@@ -5,14 +5,39 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace tolv {
 
-CVerrouDossier::CVerrouDossier(const char* dossier)
+namespace {
+
+long long MillisecondesMonotones() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs)
     : fd_(dossier != nullptr && dossier[0] != '\0' ? open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1) {
-  if (fd_ >= 0)
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  if (fd_ < 0) return;
+  // flock has no time limit of its own: it is tried without waiting, with
+  // short pauses (a writer holds it for the time of a few small files).
+  const long long fin = MillisecondesMonotones() + (attenteMs > 0 ? attenteMs : 0);
+  long pauseUs = 200;
+  for (;;) {
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    const long long reste = fin - MillisecondesMonotones();
+    if (reste <= 0) {
+      occupe_ = true;
+      return;
     }
+    if (pauseUs > reste * 1000) pauseUs = static_cast<long>(reste * 1000);
+    usleep(static_cast<useconds_t>(pauseUs));
+    if (pauseUs < 20000) pauseUs *= 2;
+  }
 }
 
 CVerrouDossier::~CVerrouDossier() {

@@ -9,20 +9,34 @@
 // threads of this one alike (each lock opens the folder anew), and it leaves
 // no file behind. A folder that cannot be opened gives no lock; the writes
 // that follow then find out for themselves.
+//
+// The lock is waited for a bounded time only: a holder that is stuck (a
+// stopped host, a musician's own flock) must not freeze a host's main thread
+// while a project loads. Past the bound the writer goes on without it, and
+// knows it (Occupe): the map's writer tries again later, the filing of an item
+// looks for it on disk once more first. Main thread only: the audio thread
+// never takes it.
 
 namespace tolv {
 
 class CVerrouDossier {
  public:
-  // Waits for the lock of `dossier`.
-  explicit CVerrouDossier(const char* dossier);
+  // The longest wait for the lock (milliseconds).
+  static constexpr int kAttenteMaxMs = 2000;
+
+  // Waits for the lock of `dossier`, at most `attenteMs`.
+  explicit CVerrouDossier(const char* dossier, int attenteMs = kAttenteMaxMs);
   // Lets the lock go.
   ~CVerrouDossier();
   CVerrouDossier(const CVerrouDossier&) = delete;
   CVerrouDossier& operator=(const CVerrouDossier&) = delete;
 
+  // Whether another holder kept the lock past the wait (not held then).
+  bool Occupe() const { return occupe_; }
+
  private:
   int fd_;
+  bool occupe_ = false;
 };
 
 }  // namespace tolv

@@ -316,8 +316,10 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
     stIdentiteFichier identite;
     const timespec avant = Horloge();
     // An absent file holds no assignment; one that is there but cannot be
-    // read (a folder, a FIFO, a device) is neither merged nor overwritten.
-    if (LitPlanMidi(fichier.c_str(), &disque, &identite) != LecturePlanMidi::kIllisible) {
+    // read (a folder, a FIFO, a device) is neither merged nor overwritten. A
+    // folder another holder keeps locked is left to the next try, as a failed
+    // write is.
+    if (!verrou.Occupe() && LitPlanMidi(fichier.c_str(), &disque, &identite) != LecturePlanMidi::kIllisible) {
       stPlanMidi courant;
       PlanMidiCourant(&courant);
       stPlanMidi fusion = courant;  // the maps the file does not hold stay as they are

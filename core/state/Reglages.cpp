@@ -5,6 +5,9 @@
 // takes them by key, in any order, and passes over anything else.
 // "InitSettings" is a version record followed by a program file of the
 // default-value table (which begins with the same version record again).
+// Either file, when it is there but cannot be read (forbidden, over its bound,
+// no regular file), is kept as it is: never written over, and the refusal is
+// told once.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -31,6 +34,14 @@ constexpr size_t kLongueurDossierMax = 200;
 
 int LigneVersion(char* ligne, size_t taille) {
   return FormatC(ligne, taille, "!%s#%e#\n", "VERSION_PRESET", static_cast<double>(1.02f));
+}
+
+// Whether a settings file must not be written: it was there but could not be
+// read when the instance read it (`illisible`), or it is so now. Such a file
+// is the musician's, and what the instance would write never came from it.
+bool Intouchable(const std::string& chemin, int64_t borne, bool* illisible) {
+  if (!*illisible) *illisible = PresentIllisible(chemin.c_str(), borne);
+  return *illisible;
 }
 
 // Creates a folder and the folders above it that are missing.
@@ -115,6 +126,12 @@ int CSyntheVorn::EcritureOptions() {
   }
   const ZoneChunk_2_0& z = *zone_;
   const std::string chemin = std::string(dossierUtilisateur_) + "options";
+  if (Intouchable(chemin, kBorneTexte, &optionsIllisibles_)) {
+    // The options changed hold in memory while the instance runs.
+    if (!echecOptionsDit_) SignaleEchecEcriture(kEchecOptions);
+    echecOptionsDit_ = true;
+    return 0;
+  }
   const bool ok = EcritFichierSur(chemin, [&](FILE* f) {
     char ligne[128];
     bool bon = true;
@@ -150,6 +167,7 @@ void CSyntheVorn::LectureOptions() {
   if (dossierUtilisateur_[0] == '\0') return;
   const std::string chemin = std::string(dossierUtilisateur_) + "options";
   FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
+  optionsIllisibles_ = f == nullptr && EntreePresente(chemin.c_str());
   if (f == nullptr) return;
   ZoneChunk_2_0& z = *zone_;
   char cle[kTailleJetonInfo], valeur[kTailleJetonInfo];
@@ -216,6 +234,12 @@ int CSyntheVorn::EcritureFichierDefaut() {
   // A folder too long for the settings files is passed over silently, as at start.
   if (n > kLongueurDossierMax) return 0;
   const std::string chemin = std::string(dossierUtilisateur_) + "InitSettings";
+  if (n > 0 && Intouchable(chemin, kBorneProgramme, &reglagesDefautIllisibles_)) {
+    // The defaults changed hold in memory while the instance runs.
+    if (!echecReglagesDefautDit_) SignaleEchecEcriture(kEchecReglagesDefaut);
+    echecReglagesDefautDit_ = true;
+    return 0;
+  }
   const bool ok = n > 0 && EcritFichierSur(chemin, [&](FILE* f) {
                     char ligne[64];
                     const size_t l = static_cast<size_t>(LigneVersion(ligne, sizeof ligne));
@@ -233,6 +257,7 @@ int CSyntheVorn::LectureFichierDefaut() {
   InitValeurDefaut();
   const std::string chemin = std::string(dossierUtilisateur_) + "InitSettings";
   FILE* f = OuvreLecture(chemin.c_str(), kBorneProgramme);
+  reglagesDefautIllisibles_ = f == nullptr && EntreePresente(chemin.c_str());
   if (f == nullptr) return 0;
   LectureParametreDefaut(f);
   fclose(f);

@@ -177,6 +177,16 @@ std::string Chemin(const std::string& dossier, int numero, const char* extension
 
 bool Existe(const std::string& chemin) { return std::filesystem::exists(chemin); }
 
+std::string Entree(const std::string& chemin) {
+  namespace fs = std::filesystem;
+  const fs::file_status s = fs::symlink_status(chemin);
+  if (fs::is_symlink(s)) return "link " + fs::read_symlink(chemin).string();
+  if (fs::is_fifo(s)) return "fifo";
+  if (fs::is_directory(s)) return "folder";
+  if (fs::is_regular_file(s)) return "file " + kit::LireFichier(chemin);
+  return "nothing";
+}
+
 std::string Aujourdhui() {
   char date[16];
   DateDuJour(date, sizeof date);

@@ -96,6 +96,9 @@ void EcritBibliothequeExemple(const DossierTemporaire& dossiers);
 // File helpers.
 std::string Chemin(const std::string& dossier, int numero, const char* extension);
 bool Existe(const std::string& chemin);
+// What is at one name as lstat sees it ("nothing", "fifo", "folder", "link
+// <target>", or "file <content>"), to check that an entry stayed as it was.
+std::string Entree(const std::string& chemin);
 void Ecrit(const std::string& chemin, const std::string& contenu);
 // Today's date as the library writes it into tags.
 std::string Aujourdhui();

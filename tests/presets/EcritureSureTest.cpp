@@ -119,5 +119,43 @@ TEST(SafeWrites, AWriterOfASharedFileRemovesTheTemporariesNoLivingWriterOwns) {
   EXPECT_TRUE(Existe(dossier + "options." + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp"));
 }
 
+// A user file that is a link to a regular file (through a chain of links, in
+// another folder) stays a link: the file it leads to takes the content, its
+// temporary file made beside it. A link to nothing regular is replaced.
+TEST(SafeWrites, ALinkToARegularFileStaysALink) {
+  namespace fs = std::filesystem;
+  banc::DossierTemporaire dossiers;
+  const std::string ailleurs = dossiers.Racine() + "synced/";
+  fs::create_directory(ailleurs);
+  const std::string cible = ailleurs + "options";
+  const std::string relais = dossiers.Racine() + "relay";
+  const std::string lien = dossiers.Utilisateur() + "options";
+  banc::Ecrit(cible, "old");
+  fs::create_symlink(cible, relais);
+  fs::create_symlink(relais, lien);
+  for (NomTemporaire nom : {NomTemporaire::kCommun, NomTemporaire::kParEcrivain}) {
+    std::string vu;
+    EXPECT_TRUE(EcritFichierSur(
+        lien,
+        [&](FILE* f) {
+          for (const auto& e : fs::directory_iterator(ailleurs)) vu += e.path().filename().string() + " ";
+          return fputs("new", f) >= 0;
+        },
+        nom));
+    EXPECT_EQ(banc::Entree(lien), "link " + relais);
+    EXPECT_EQ(banc::Entree(relais), "link " + cible);
+    EXPECT_EQ(banc::Entree(cible), "file new");
+    EXPECT_EQ(vu.rfind("options", 0), 0u) << vu;  // the temporary file sits beside the target
+    EXPECT_NE(vu.find(".tmp"), std::string::npos) << vu;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dossiers.Utilisateur()), fs::directory_iterator()), 1);
+    banc::Ecrit(cible, "old");
+  }
+  // A dangling link is no file to write through: it is replaced.
+  const std::string pendant = dossiers.Utilisateur() + "Favorite";
+  fs::create_symlink("gone", pendant);
+  EXPECT_TRUE(EcritFichierSur(pendant, [](FILE* f) { return fputs("x", f) >= 0; }));
+  EXPECT_EQ(banc::Entree(pendant), "file x");
+}
+
 }  // namespace
 }  // namespace tolv

@@ -193,19 +193,21 @@ TEST(Saving, FailedWriteReportsFailureAndLeavesNoNewFile) {
   g.InitImageDisquePresets();
   const std::string arbre = banc::Arbre(g);
 
-  // The tag file's place is taken by a folder: the parameter file that was
+  // The tag file's temporary place is taken by a folder (a folder at the tag
+  // file's own name keeps its number taken): the parameter file that was
   // already written must go again.
-  std::filesystem::create_directory(Chemin(d, 1001, ".inf"));
+  std::filesystem::create_directory(Chemin(d, 1001, ".inf.tmp"));
   Tape(g, "New", "B", "T");
   const InfoPreset avant = b.proprietaire.courant;
   EXPECT_EQ(g.NouveauPreset(0), CGestionPreset::kSauveEchec);
   EXPECT_FALSE(Existe(Chemin(d, 1001, ".prt")));
   EXPECT_FALSE(Existe(Chemin(d, 1001, ".prt.tmp")));
-  EXPECT_FALSE(Existe(Chemin(d, 1001, ".inf.tmp")));
+  EXPECT_FALSE(Existe(Chemin(d, 1001, ".inf")));
+  EXPECT_TRUE(std::filesystem::is_directory(Chemin(d, 1001, ".inf.tmp")));
   EXPECT_EQ(memcmp(&avant, &b.proprietaire.courant, sizeof avant), 0);
   EXPECT_EQ(banc::Arbre(g), arbre);
   EXPECT_EQ(g.RetourneNombrePresetTotal(), 1);
-  std::filesystem::remove(Chemin(d, 1001, ".inf"));
+  std::filesystem::remove(Chemin(d, 1001, ".inf.tmp"));
 
   // A read-only user folder.
   const int fichiers = NombreFichiers(d);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "BancPresets.h"
 #include "presets/GestionPreset.h"
+#include "tests/kit/EntreesNonRegulieres.h"
 
 namespace tolv {
 namespace {
@@ -201,11 +203,16 @@ TEST(Favourites, FileListsTheNonZeroValuesWithTheKindName) {
     {
       banc::Bibliotheque b(dossiers, c.type);
       b.gestion.InitImageDisquePresets();
-      Ecrit(dossiers.Utilisateur() + "Favorite", "");
-    }  // written again when the library goes
-    EXPECT_EQ(kit::LireFichier(dossiers.Utilisateur() + "Favorite"),
-              std::string("!TYPE_PRESET#") + c.nom +
-                  "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1001#11#3#\n!NUM#1003#13#-2#\n");
+      // A favourite set writes the whole list.
+      EXPECT_EQ(
+          b.gestion.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4, 1002),
+          0);
+    }
+    EXPECT_EQ(
+        kit::LireFichier(dossiers.Utilisateur() + "Favorite"),
+        std::string("!TYPE_PRESET#") + c.nom +
+            "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1001#11#3#\n!NUM#1002#12#4#\n!NUM#1003#13#-2#"
+            "\n");
   }
 }
 
@@ -226,6 +233,103 @@ TEST(Favourites, UnwritableFolderWritesNothingAndStillFreesEverything) {
     GTEST_SKIP() << "cannot make a folder unwritable here";
   b.reset();
   EXPECT_FALSE(Existe(dossiers.Utilisateur() + "Favorite"));
+}
+
+// Anything at "Favorite" that cannot be read, besides the kinds of the kit.
+enum class Illisible { kFifo, kLienZero, kDossier, kLienPendant, kBoucle, kTropGrand };
+
+void PoseIllisible(const std::string& chemin, Illisible genre) {
+  namespace fs = std::filesystem;
+  using namespace test::entrees;
+  switch (genre) {
+    case Illisible::kFifo:
+      RemplaceEntree(chemin, GenreNonRegulier::kFifo);
+      break;
+    case Illisible::kLienZero:
+      RemplaceEntree(chemin, GenreNonRegulier::kLienZero);
+      break;
+    case Illisible::kDossier:
+      RemplaceEntree(chemin, GenreNonRegulier::kDossier);
+      break;
+    case Illisible::kLienPendant:
+      fs::create_symlink("gone", chemin);
+      break;
+    case Illisible::kBoucle:
+      fs::create_symlink(chemin, chemin);
+      break;
+    case Illisible::kTropGrand:
+      Ecrit(chemin, "!NUM#1001#11#3#\n" + std::string(1 << 20, '\n'));
+      break;
+  }
+}
+
+// The favourites file is the musician's: a library writes it only when one of
+// its favourites changed, never over one that is there but cannot be read
+// (the change then holds while the library lives, and is told once), and
+// through a link to a regular file, which stays a link.
+TEST(Favourites, WrittenOnlyWhenChangedNeverOverOneThatCannotBeReadAndThroughALink) {
+  namespace fs = std::filesystem;
+  auto favori = [](banc::Bibliotheque& b, int valeur) {
+    return b.gestion.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, valeur,
+                                    1001);
+  };
+  for (int type : {kTypeProgrammes, kTypeSequences, kTypeLayers}) {
+    SCOPED_TRACE(type);
+    {
+      // No change: the file stays as it was, whatever its lines.
+      banc::DossierTemporaire dossiers;
+      banc::EcritItem(dossiers.Utilisateur(), {1001, "A", "B", "C", "D", "E", "F", "G", 11, 0});
+      const std::string fichier = dossiers.Utilisateur() + "Favorite";
+      Ecrit(fichier, "!NUM#1001#11#3#\n!NUM#1500#9#1#\n");
+      {
+        banc::Bibliotheque b(dossiers, type);
+        b.gestion.InitImageDisquePresets();
+        EXPECT_EQ(b.gestion.RetourneIndexChampCourant(kChampFavori, 1001), 3);
+        EXPECT_EQ(favori(b, 3), 0);  // the value it has
+      }
+      EXPECT_EQ(kit::LireFichier(fichier), "!NUM#1001#11#3#\n!NUM#1500#9#1#\n");
+    }
+    for (Illisible genre : {Illisible::kFifo, Illisible::kLienZero, Illisible::kDossier,
+                            Illisible::kLienPendant, Illisible::kBoucle, Illisible::kTropGrand}) {
+      SCOPED_TRACE(static_cast<int>(genre));
+      banc::DossierTemporaire dossiers;
+      banc::EcritItem(dossiers.Utilisateur(), {1001, "A", "B", "C", "D", "E", "F", "G", 11, 0});
+      const std::string fichier = dossiers.Utilisateur() + "Favorite";
+      PoseIllisible(fichier, genre);
+      const std::string avant = banc::Entree(fichier);
+      {
+        banc::Bibliotheque b(dossiers, type);
+        b.gestion.InitImageDisquePresets();
+        EXPECT_EQ(banc::Entree(fichier), avant);
+        EXPECT_EQ(favori(b, 4), CGestionPreset::kEcritureEchec);  // told
+        EXPECT_EQ(favori(b, 5), 0);                               // not told again
+        EXPECT_EQ(banc::Entree(fichier), avant);
+        b.gestion.InitImageDisquePresets();
+        EXPECT_EQ(b.gestion.RetourneIndexChampCourant(kChampFavori, 1001), 5);  // held in memory
+      }
+      EXPECT_EQ(banc::Entree(fichier), avant);
+      EXPECT_FALSE(Existe(fichier + ".tmp"));
+    }
+    {
+      // A link to a regular file elsewhere: the file takes the change, the link stays.
+      banc::DossierTemporaire dossiers;
+      banc::EcritItem(dossiers.Utilisateur(), {1001, "A", "B", "C", "D", "E", "F", "G", 11, 0});
+      const std::string fichier = dossiers.Utilisateur() + "Favorite";
+      const std::string cible = dossiers.Racine() + "synced/Favorite";
+      fs::create_directory(dossiers.Racine() + "synced");
+      Ecrit(cible, "!NUM#1001#11#3#\n");
+      fs::create_symlink(cible, fichier);
+      {
+        banc::Bibliotheque b(dossiers, type);
+        b.gestion.InitImageDisquePresets();
+        EXPECT_EQ(favori(b, 2), 0);
+      }
+      EXPECT_EQ(banc::Entree(fichier), "link " + cible);
+      EXPECT_NE(kit::LireFichier(cible).find("!NUM#1001#11#2#\n"), std::string::npos);
+      EXPECT_FALSE(Existe(cible + ".tmp"));
+      EXPECT_FALSE(Existe(fichier + ".tmp"));
+    }
+  }
 }
 
 TEST(ChangeNotice, TwoLibrariesSeeEachOthersChangesOnceAndReadingNeverWritesANotice) {

@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -11,6 +15,8 @@
 
 #include "BancPresets.h"
 #include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
+#include "tests/kit/EnfantBorne.h"
 
 namespace tolv {
 namespace {
@@ -188,6 +194,41 @@ TEST(RefindCurrent, LibrariesFilingAtOnceWriteOneItem) {
   std::sort(items.begin(), items.end());
   EXPECT_EQ(items, (std::vector<std::string>{"preset1001.inf", "preset1001.prt"}));
   for (auto& x : bibliotheques) EXPECT_EQ(x->proprietaire.courant.numero, 1001);
+}
+
+// A user folder whose lock another holder keeps (a stopped host, a musician's
+// own flock) holds a filing up for a bounded time only; the item is then
+// looked for on disk once more: one another writer filed meanwhile is taken,
+// an unknown one is filed.
+TEST(RefindCurrent, AFolderLockedByAnotherHoldsAFilingUpForABoundedTimeOnly) {
+  banc::DossierTemporaire dossiers;
+  const std::string d = dossiers.Utilisateur();
+  banc::Bibliotheque b(dossiers);
+  b.gestion.InitImageDisquePresets();
+  const int autre = open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(autre, 0);
+  ASSERT_EQ(flock(autre, LOCK_EX), 0);
+  banc::EcritItem(d, {1001, "Held", "Travels", "A", "P", "G", "T", "F", 4242, 0});  // filed meanwhile
+  // In a child: a wait without end fails the test instead of holding up the run.
+  const int r = test::DansUnEnfant(15.0, [&] {
+    const auto Depose = [&](const char* nom, int identificateur) {
+      CopieChamp(b.proprietaire.courant.nom, 64, nom);
+      CopieChamp(b.proprietaire.courant.banque, 64, "Travels");
+      b.proprietaire.courant.identificateur = identificateur;
+      b.gestion.MajNomChunk();
+      const auto debut = std::chrono::steady_clock::now();
+      b.gestion.MajAPartirNom(1);
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count() <
+             CVerrouDossier::kAttenteMaxMs / 1000.0 + 1.0;
+    };
+    if (!Depose("Held", 4242) || b.proprietaire.courant.numero != 1001 || Existe(Chemin(d, 1002, ".inf")))
+      return 1;
+    if (!Depose("Unknown", 4343) || b.proprietaire.courant.numero != 1002 || !Existe(Chemin(d, 1002, ".prt")))
+      return 2;
+    return 0;
+  });
+  close(autre);
+  EXPECT_EQ(r, 0);
 }
 
 TEST(RefindCurrent, DefaultProgramTakesItsFixedNumberAndIdentifierWithoutAFile) {

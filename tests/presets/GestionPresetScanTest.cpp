@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "BancPresets.h"
 #include "presets/GestionPreset.h"
@@ -12,6 +14,7 @@ namespace {
 
 using banc::Aujourdhui;
 using banc::Chemin;
+using banc::Entree;
 using banc::Existe;
 
 std::map<std::string, std::string> Contenus(const std::string& dossier) {
@@ -136,6 +139,117 @@ TEST(FolderScan, HiddenFactoryItemsStayInTheIndexButLeaveTheSortedList) {
   EXPECT_EQ(b.gestion.RetourneNombrePreset(kNiveauGroupe, 0, 0), 16);
   EXPECT_EQ(b.gestion.RetourneUseFactory(kOptionUsine), 0);
   EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1), 101);
+}
+
+// A user number is taken by anything at its tag file's name that cannot be
+// read, and by anything at its parameter file's name: every way a number is
+// taken, in each library, passes it by and leaves its entries as they were.
+TEST(FolderScan, ANumberWhoseFilesCannotBeReadStaysTakenForEveryWayANumberIsTaken) {
+  namespace fs = std::filesystem;
+  using Pose = void (*)(const std::string& inf, const std::string& prt);
+  struct Cas {
+    const char* nom;
+    Pose pose;
+    bool libre;
+  };
+  static const std::string tag = banc::LignesTag({1001, "Mine", "B", "A", "P", "G", "T", "F", 77, 0});
+  const Cas cas[] = {
+      {"nothing", [](const std::string&, const std::string&) {}, true},
+      {"tombstone", [](const std::string& inf, const std::string&) { banc::Ecrit(inf, "!removed#"); }, true},
+      {"damaged", [](const std::string& inf, const std::string&) { banc::Ecrit(inf, "?#"); }, true},
+      {"FIFO", [](const std::string& inf, const std::string&) { mkfifo(inf.c_str(), 0644); }, false},
+      {"link to /dev/zero",
+       [](const std::string& inf, const std::string&) { fs::create_symlink("/dev/zero", inf); }, false},
+      {"folder", [](const std::string& inf, const std::string&) { fs::create_directory(inf); }, false},
+      {"over its bound",
+       [](const std::string& inf, const std::string&) { banc::Ecrit(inf, tag + std::string(1 << 20, '\n')); },
+       false},
+      {"dangling link",
+       [](const std::string& inf, const std::string&) { fs::create_symlink("gone.inf", inf); }, false},
+      {"link loop", [](const std::string& inf, const std::string&) { fs::create_symlink(inf, inf); }, false},
+      {"parameter file alone",
+       [](const std::string&, const std::string& prt) { banc::Ecrit(prt, "!CORPS#p#"); }, false},
+      {"tombstone with a parameter file",
+       [](const std::string& inf, const std::string& prt) {
+         banc::Ecrit(inf, "!removed#");
+         banc::Ecrit(prt, "!CORPS#p#");
+       },
+       false},
+      {"damaged with a FIFO for parameters",
+       [](const std::string& inf, const std::string& prt) {
+         banc::Ecrit(inf, "?#");
+         mkfifo(prt.c_str(), 0644);
+       },
+       false},
+  };
+
+  // The exchange file the imports read: one item, identifier 900.
+  banc::DossierTemporaire source;
+  banc::EcritItem(source.Utilisateur(), {1001, "Sent", "Other", "A", "P", "G", "T", "F", 900, 0});
+  const std::string echange = source.Racine() + "one.ekvo";
+  {
+    banc::Bibliotheque a(source);
+    a.gestion.InitImageDisquePresets();
+    ASSERT_EQ(a.gestion.ExportUser(echange.c_str(), "Sent", "GLOBAL"), 0);
+  }
+
+  using Voie = int (*)(banc::Bibliotheque & b, const std::string& echange);
+  const std::pair<const char*, Voie> voies[] = {
+      {"save as",
+       [](banc::Bibliotheque& b, const std::string&) {
+         b.gestion.ChangeNomPreset("New");
+         b.gestion.ChangeNomBanque("Bank");
+         EXPECT_EQ(b.gestion.NouveauPreset(0), CGestionPreset::kSauveOk);
+         return b.proprietaire.courant.numero;
+       }},
+      {"save",
+       [](banc::Bibliotheque& b, const std::string&) {
+         b.gestion.ChangeNomPreset("New");
+         b.gestion.ChangeNomBanque("Bank");
+         EXPECT_EQ(b.gestion.EcriturePreset(0, 0, 0), CGestionPreset::kSauveOk);
+         return b.proprietaire.courant.numero;
+       }},
+      {"duplicate", [](banc::Bibliotheque& b, const std::string&) { return b.gestion.DuplicatePreset(0); }},
+      {"import",
+       [](banc::Bibliotheque& b, const std::string& chemin) {
+         EXPECT_EQ(
+             b.gestion.ImportBanque(chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt"),
+             CGestionPreset::kImportOk);
+         return b.gestion.RechercheNumeroFichierWithIdentificateur(900);
+       }},
+      {"filed as a state loads",
+       [](banc::Bibliotheque& b, const std::string&) {
+         CopieChamp(b.proprietaire.courant.nom, 64, "Loaded");
+         CopieChamp(b.proprietaire.courant.banque, 64, "Bank");
+         b.proprietaire.courant.identificateur = 4242;
+         b.gestion.MajNomChunk();
+         b.gestion.MajAPartirNom(1);
+         return b.proprietaire.courant.numero;
+       }},
+  };
+
+  for (int type : {kTypeProgrammes, kTypeSequences, kTypeLayers}) {
+    for (const Cas& c : cas) {
+      for (const auto& [voie, prend] : voies) {
+        SCOPED_TRACE(std::string(c.nom) + ", " + voie + ", library " + std::to_string(type));
+        banc::DossierTemporaire dossiers;
+        const std::string d = dossiers.Utilisateur();
+        banc::EcritItem(dossiers.Usine(), {0, "Source", "Factory", "A", "P", "G", "T", "F", 10, 1});
+        c.pose(Chemin(d, 1001, ".inf"), Chemin(d, 1001, ".prt"));
+        const std::string inf = Entree(Chemin(d, 1001, ".inf"));
+        const std::string prt = Entree(Chemin(d, 1001, ".prt"));
+        banc::Bibliotheque b(dossiers, type);
+        b.gestion.InitImageDisquePresets();
+        EXPECT_EQ(b.gestion.RechercheNumeroLibre(), c.libre ? 1001 : 1002);
+        EXPECT_EQ(prend(b, echange), c.libre ? 1001 : 1002);
+        if (c.libre) continue;
+        EXPECT_EQ(Entree(Chemin(d, 1001, ".inf")), inf);
+        EXPECT_EQ(Entree(Chemin(d, 1001, ".prt")), prt);
+        EXPECT_TRUE(fs::is_regular_file(Chemin(d, 1002, ".inf")));
+        EXPECT_TRUE(fs::is_regular_file(Chemin(d, 1002, ".prt")));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // (the controller's) saves the file whole at each change of its maps.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "host/signal/SignalKit.h"
 #include "presets/EchecsEcriture.h"
 #include "presets/EcritureSure.h"
+#include "presets/VerrouDossier.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/kit/EnfantBorne.h"
 #include "tests/kit/EntreesNonRegulieres.h"
@@ -353,6 +355,35 @@ TEST(ControleMidiFichierGui, AChangeThatCouldNotBeWrittenIsWrittenOnceItCanAndTo
   EXPECT_EQ(coeur->CarteMidiModifiee(), 0);
   EXPECT_EQ(coeur->PrendEchecEcriture(), kEchecAucun);
   EXPECT_TRUE(std::filesystem::exists(d.Utilisateur() + "Modif"));  // the other instances hear of it
+}
+
+// A change while another holder keeps the user folder's lock (a stopped host,
+// a musician's own flock) waits a bounded time only, then is left to the next
+// try as a failed write is, and is written once the lock is free.
+TEST(ControleMidiFichierGui, AChangeWhileAnotherHoldsTheFoldersLockIsWrittenOnceItIsFree) {
+  DossierTemp d;
+  CoteGui gui;
+  auto coeur = CoeurAvecGui(d, gui);
+  const std::string fichier = d.Utilisateur() + "ControlMIDI2";
+  const int autre = open(d.Utilisateur().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(autre, 0);
+  ASSERT_EQ(flock(autre, LOCK_EX), 0);
+  // In a child: a wait without end fails the test instead of holding up the run.
+  const int r = test::DansUnEnfant(10.0, [&] {
+    const auto debut = std::chrono::steady_clock::now();
+    coeur->UpDateControlMidiFromVST3(7, 71, 0);  // the host's learn of CC71
+    const double attente = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    if (attente > CVerrouDossier::kAttenteMaxMs / 1000.0 + 1.0) return 1;
+    if (coeur->CarteMidiModifiee() != 1 || coeur->PrendEchecEcriture() != kEchecCarteMidi) return 2;
+    if (kit::LireFichier(fichier).find("PARAM7#71#") != std::string::npos) return 3;
+    flock(autre, LOCK_UN);  // the holder lets it go
+    std::this_thread::sleep_for(std::chrono::milliseconds(CSyntheVorn::kDelaiEssaiCarteMs + 50));
+    coeur->RetenteCarteMidi();
+    if (kit::LireFichier(fichier).find("PARAM7#71#") == std::string::npos) return 4;
+    return coeur->CarteMidiModifiee() == 0 ? 0 : 5;
+  });
+  close(autre);
+  EXPECT_EQ(r, 0);
 }
 
 // Whether the file's identity, taken at a given moment, could still be the

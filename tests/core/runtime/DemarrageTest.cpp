@@ -220,6 +220,14 @@ class DemarrageDossierUtilisateur : public ::testing::Test {
     for (int genre : {1, 24, 41}) {
       c->ChangeNomPreset(genre, "Mine");
       ASSERT_EQ(c->NouveauPreset(genre, 0), CGestionPreset::kSauveOk);
+      // A favourite set writes the library's favourites file.
+      const ParamProgramme_2_0& p = c->ProgrammeCourant();
+      const int numero = genre == 1    ? p.infoProgramme.numero
+                         : genre == 24 ? p.infoSequenceur.numero
+                                       : p.infoLayers[c->LayerCourant()].numero;
+      ASSERT_EQ(
+          c->ChangeNomChamp(genre, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, numero),
+          0);
     }
   }
   static void TearDownTestSuite() {
@@ -237,6 +245,7 @@ TEST_F(DemarrageDossierUtilisateur, AStartEndsWithinSecondsAndLeavesTheRestOfThe
       "InitSettings",
       "Favorite",
       "Sequencer/Favorite",
+      "Layer/Favorite",
       "testFolder",
       "ControlMIDI2",
       "preset1001.inf",
@@ -268,22 +277,16 @@ TEST_F(DemarrageDossierUtilisateur, AStartEndsWithinSecondsAndLeavesTheRestOfThe
                   0);
         EXPECT_TRUE(EstDuGenre(chemin, g));
         EXPECT_EQ(Differences(Contenu(d.Utilisateur()), avant), std::vector<std::string>{});
-        // A start and a close. A library that closes writes its favourites
-        // over a favourites file it could not read, as over a damaged one.
+        // A start and a close: nothing changed, nothing is written, and a
+        // file that could not be read is never written over.
         EXPECT_EQ(test::DansUnEnfant(10,
                                      [&] {
                                        auto c = CoeurDemarre(d.Utilisateur(), "", moteur);
                                        return c->Demarre() ? 0 : 1;
                                      }),
                   0);
-        std::map<std::string, std::string> apres = Contenu(d.Utilisateur());
-        if (EstDuGenre(chemin, g) || std::string(nom).find("Favorite") == std::string::npos) {
-          EXPECT_TRUE(EstDuGenre(chemin, g));
-        } else {
-          apres.erase(nom);
-          RemplaceEntree(chemin, g);
-        }
-        EXPECT_EQ(Differences(apres, avant), std::vector<std::string>{});
+        EXPECT_TRUE(EstDuGenre(chemin, g));
+        EXPECT_EQ(Differences(Contenu(d.Utilisateur()), avant), std::vector<std::string>{});
       }
     }
   }

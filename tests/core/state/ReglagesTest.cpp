@@ -3,10 +3,14 @@
 // test, and folders that cannot be used.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "host/signal/SignalKit.h"
+#include "presets/EchecsEcriture.h"
 #include "tests/core/CoeurDemarreFixture.h"
 
 namespace tolv::essai {
@@ -195,6 +199,88 @@ TEST(Reglages, DefaultsTheHostReadsComeInTheirRange) {
   }
   EXPECT_EQ(hors, "") << "index:default out of the host's range";
   EXPECT_EQ(relu->TableDefaut().layers[3].valeurs[65], 5.0f);  // no host parameter reads it
+}
+
+// What is at one name, as lstat sees it, with a regular file's size.
+std::string Entree(const std::string& chemin) {
+  namespace fs = std::filesystem;
+  const fs::file_status s = fs::symlink_status(chemin);
+  if (fs::is_symlink(s)) return "link " + fs::read_symlink(chemin).string();
+  if (fs::is_regular_file(s)) return "file " + std::to_string(fs::file_size(chemin));
+  return std::to_string(static_cast<int>(s.type()));
+}
+
+// "options" and "InitSettings" that are there but cannot be read are the
+// musician's: a setting changed then is not written over them, holds in
+// memory, and is told once as not saved. One that is a link to a regular file
+// stays a link when written.
+TEST(Reglages, ASettingsFileThatCannotBeReadIsNeverWrittenOverAndALinkStaysALink) {
+  namespace fs = std::filesystem;
+  struct Fichier {
+    const char* nom;
+    uintmax_t borne;
+    int echec;
+    void (*change)(CSyntheVorn&);
+    bool (*tient)(CSyntheVorn&);  // the change holds in memory
+  };
+  const Fichier fichiers[] = {
+      {"options", uintmax_t{1} << 20, kEchecOptions,
+       [](CSyntheVorn& c) {
+         c.Zone().freqAsBpm = 1.0f;
+         c.EcritureOptions();
+       },
+       [](CSyntheVorn& c) { return c.Zone().freqAsBpm == 1.0f; }},
+      {"InitSettings", uintmax_t{16} << 20, kEchecReglagesDefaut,
+       [](CSyntheVorn& c) { c.SetValeurDefaut(0, 0.5f); },
+       [](CSyntheVorn& c) { return c.GetValeurDefaut(0) == 0.5f; }},
+  };
+  using Pose = void (*)(const std::string& chemin, uintmax_t borne);
+  const std::pair<const char*, Pose> genres[] = {
+      {"FIFO", [](const std::string& c, uintmax_t) { mkfifo(c.c_str(), 0644); }},
+      {"link to /dev/zero", [](const std::string& c, uintmax_t) { fs::create_symlink("/dev/zero", c); }},
+      {"folder", [](const std::string& c, uintmax_t) { fs::create_directory(c); }},
+      {"dangling link", [](const std::string& c, uintmax_t) { fs::create_symlink("gone", c); }},
+      {"link loop", [](const std::string& c, uintmax_t) { fs::create_symlink(c, c); }},
+      {"over its bound",
+       [](const std::string& c, uintmax_t borne) {
+         std::ofstream(c) << "!VERSION_PRESET#1.02#\n";
+         fs::resize_file(c, borne + 1);
+       }},
+  };
+  for (const Fichier& f : fichiers) {
+    for (const auto& [genre, pose] : genres) {
+      SCOPED_TRACE(std::string(f.nom) + ", " + genre);
+      DossierTemp d;
+      fs::create_directories(d.Utilisateur());
+      const std::string chemin = d.Utilisateur() + f.nom;
+      pose(chemin, f.borne);
+      const std::string avant = Entree(chemin);
+      auto c = CoeurDemarre(d.Utilisateur(), "", false);
+      EXPECT_EQ(c->PrendEchecEcriture(), kEchecAucun);
+      f.change(*c);
+      EXPECT_EQ(c->PrendEchecEcriture(), f.echec);  // told
+      f.change(*c);
+      EXPECT_EQ(c->PrendEchecEcriture(), kEchecAucun);  // once
+      EXPECT_TRUE(f.tient(*c));
+      c.reset();
+      EXPECT_EQ(Entree(chemin), avant);
+      EXPECT_FALSE(Existe(chemin + ".tmp"));
+    }
+    // A link to a regular file in another folder: written through.
+    SCOPED_TRACE(f.nom);
+    DossierTemp d;
+    fs::create_directories(d.Utilisateur());
+    fs::create_directories(d.Racine() + "synced");
+    const std::string cible = d.Racine() + "synced/" + f.nom;
+    const std::string chemin = d.Utilisateur() + f.nom;
+    std::ofstream(cible) << "";
+    fs::create_symlink(cible, chemin);
+    auto c = CoeurDemarre(d.Utilisateur(), "", false);
+    f.change(*c);
+    EXPECT_EQ(c->PrendEchecEcriture(), kEchecAucun);
+    EXPECT_EQ(Entree(chemin), "link " + cible);
+    EXPECT_GT(fs::file_size(cible), 0u);
+  }
 }
 
 TEST(Reglages, UnusableFoldersSetTheErrorFlagAndSkipTheFiles) {
