@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
+#include <utility>
 
 #include "presets/OuvertureFichier.h"
 
@@ -91,17 +92,30 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain) 
     echec_ = true;
     return false;
   }
-  const std::string place = Destination(chemin);
+  // The names are made and listed before the temporary file exists: a batch
+  // that runs out of memory has nothing on disk to forget, and taking the
+  // batch back (Abandonne, also from the destructor while an exception
+  // unwinds) allocates nothing.
+  Fichier fichier;
+  fichier.place = Destination(chemin);
+  fichier.temporaire = Temporaire(fichier.place);
   // A file every writer shares: what writers that are gone left of it goes first.
-  if (nom_ == NomTemporaire::kParEcrivain) RetireTemporairesOrphelins(place);
-  const std::string temp = Temporaire(place);
-  FILE* f = ouvreur_(temp.c_str());
+  if (nom_ == NomTemporaire::kParEcrivain) RetireTemporairesOrphelins(fichier.place);
+  fichiers_.push_back(std::move(fichier));
+  FILE* f = ouvreur_(fichiers_.back().temporaire.c_str());
   if (f == nullptr) {
+    fichiers_.pop_back();
     echec_ = true;
     return false;
   }
-  chemins_.push_back(place);
-  bool ok = ecrivain ? ecrivain(f) : true;
+  bool ok = false;
+  try {
+    ok = ecrivain ? ecrivain(f) : true;
+  } catch (...) {
+    fclose(f);
+    echec_ = true;
+    throw;
+  }
   ok = (ferror(f) == 0) && ok;
   ok = (fclose(f) == 0) && ok;
   if (!ok) echec_ = true;
@@ -115,28 +129,29 @@ bool CEcritureSure::Valide() {
   }
   // Files the batch brings into being are taken back when a later rename
   // fails, so a failed batch adds no file.
-  std::vector<std::string> nouveaux;
   bool ok = true;
-  for (const std::string& chemin : chemins_) {
+  for (Fichier& fichier : fichiers_) {
     struct stat s;
-    const bool existait = stat(chemin.c_str(), &s) == 0;
-    if (rename(Temporaire(chemin).c_str(), chemin.c_str()) != 0) {
+    fichier.nouveau = stat(fichier.place.c_str(), &s) != 0;
+    if (rename(fichier.temporaire.c_str(), fichier.place.c_str()) != 0) {
       ok = false;
       break;
     }
-    if (!existait) nouveaux.push_back(chemin);
+    fichier.enPlace = true;
   }
   if (!ok) {
-    for (const std::string& chemin : nouveaux) remove(chemin.c_str());
+    for (const Fichier& fichier : fichiers_)
+      if (fichier.enPlace && fichier.nouveau) remove(fichier.place.c_str());
     Abandonne();
   }
-  chemins_.clear();
+  fichiers_.clear();
   return ok;
 }
 
-void CEcritureSure::Abandonne() {
-  for (const std::string& chemin : chemins_) remove(Temporaire(chemin).c_str());
-  chemins_.clear();
+void CEcritureSure::Abandonne() noexcept {
+  for (const Fichier& fichier : fichiers_)
+    if (!fichier.enPlace) remove(fichier.temporaire.c_str());
+  fichiers_.clear();
 }
 
 bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& ecrivain, NomTemporaire nom) {

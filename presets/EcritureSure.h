@@ -47,15 +47,22 @@ class CEcritureSure {
   // an Ajoute failed; false also when a rename failed, after which the files
   // the batch had newly brought in and the temporary files left are removed.
   bool Valide();
-  // Removes the temporary files of the batch.
-  void Abandonne();
+  // Removes the temporary files of the batch; allocates nothing.
+  void Abandonne() noexcept;
 
   bool Echec() const { return echec_; }
 
  private:
   std::string Temporaire(const std::string& chemin) const;
 
-  std::vector<std::string> chemins_;
+  struct Fichier {
+    std::string place;       // where the file lands (a link's regular file)
+    std::string temporaire;  // where it is written first
+    bool nouveau = false;    // nothing was at `place` before the rename
+    bool enPlace = false;    // renamed into place
+  };
+
+  std::vector<Fichier> fichiers_;
   bool echec_ = false;
   NomTemporaire nom_;
 };

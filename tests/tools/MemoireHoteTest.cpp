@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,19 +82,16 @@ struct stIssue {
   bool rendu = false;  // out.wav is there
 };
 
-// Renders a second of one note through the small instrument of the VST 3
-// tests (its housekeeping timer on the host's run loop, its messages between
-// processor and controller, as the instrument has them) in `dossier` (made
-// empty, removed afterwards), `variable`=`n` telling the allocator when to
-// fail (empty: never).
-stIssue RenduEchec(const std::string& variable, long n, const std::string& dossier) {
+// Renders a second of one note through `bundle` in `dossier` (made empty,
+// removed afterwards), `variable`=`n` telling the allocator when to fail
+// (empty: never).
+stIssue RenduEchec(const char* bundle, const std::string& variable, long n, const std::string& dossier) {
   namespace fs = std::filesystem;
   fs::remove_all(dossier);
   fs::create_directories(dossier);
   const std::string erreurs = dossier + ".stderr";
   const std::string hote = std::string(TOLV_DOSSIER_OUTILS) + "/tolv_hote";
-  std::vector<std::string> arguments = {hote, "render", TOLV_BUNDLE_FIXTURE, "-d",
-                                        "1",  "-o",     "out.wav",           "60:0:0.5"};
+  std::vector<std::string> arguments = {hote, "render", bundle, "-d", "1", "-o", "out.wav", "60:0:0.5"};
   std::vector<std::string> environnement = {std::string("LD_PRELOAD=") + TOLV_ECHEC_ALLOCATIONS,
                                             "TMPDIR=" + dossier, "XDG_DATA_HOME=" + dossier + "/share"};
   if (!variable.empty()) environnement.push_back(variable + "=" + std::to_string(n));
@@ -141,14 +139,30 @@ stIssue RenduEchec(const std::string& variable, long n, const std::string& dossi
 // where the loader crashed in a library's start), never with an uncaught
 // exception, and leaves neither a temporary nor the child's folder. N = 0
 // fails the C++ runtime's own start, before the tool runs, and is left out.
-TEST(MemoireHote, AnAllocationThatFailsAnywhereIsToldAndLeavesNothing) {
+// The small instrument of the VST 3 tests (its housekeeping timer on the
+// host's run loop, its messages between processor and controller, as the
+// instrument has them) is swept at every N; the instrument itself, whose run
+// makes some ten thousand allocations (its libraries, their files and
+// favourites written as it is made and ended), every `pas`-th N.
+struct stBalayage {
+  const char* nom;
+  const char* bundle;
+  long pas;
+};
+
+void PrintTo(const stBalayage& balayage, std::ostream* os) { *os << balayage.nom; }
+
+class MemoireHoteBalayage : public testing::TestWithParam<stBalayage> {};
+
+TEST_P(MemoireHoteBalayage, AnAllocationThatFailsAnywhereIsToldAndLeavesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator cannot be replaced by a preloaded one";
 #endif
+  const stBalayage& balayage = GetParam();
   tolv::test::CDossierTemp temp("tolv-echec-allocations-");
   const std::string base = temp.Chemin() + "/";
   // The host's allocations, counted by the allocator in a run that succeeds.
-  const stIssue compte = RenduEchec("TOLV_COMPTE_ALLOCATIONS", 1, base + "compte");
+  const stIssue compte = RenduEchec(balayage.bundle, "TOLV_COMPTE_ALLOCATIONS", 1, base + "compte");
   ASSERT_EQ(compte.code, 0) << compte.erreurs;
   const size_t place = compte.erreurs.rfind("allocations: ");
   ASSERT_NE(place, std::string::npos) << compte.erreurs;
@@ -157,33 +171,35 @@ TEST(MemoireHote, AnAllocationThatFailsAnywhereIsToldAndLeavesNothing) {
   long bas = 0, haut = 1l << 20;
   while (haut - bas > 1) {
     const long milieu = bas + (haut - bas) / 2;
-    (RenduEchec("TOLV_ECHEC_ENFANT", milieu, base + "enfant").code == 0 ? haut : bas) = milieu;
+    (RenduEchec(balayage.bundle, "TOLV_ECHEC_ENFANT", milieu, base + "enfant").code == 0 ? haut : bas) =
+        milieu;
   }
   const long enfant = haut;
   ASSERT_LT(enfant, 1l << 20) << "the child's start never succeeds";
 
-  // Every N of both (a few hundred runs of the small instrument).
   struct stCas {
     const char* variable;
     long n;
   };
   std::vector<stCas> cas;
-  for (long n = 1; n <= hote + 2; ++n) cas.push_back({"TOLV_ECHEC_HOTE", n});
-  for (long n = 0; n <= enfant + 2; ++n) cas.push_back({"TOLV_ECHEC_ENFANT", n});
+  // The first allocations one by one (the tool's own start), then every pas-th.
+  for (long n = 1; n <= hote + 2; n += n < 64 ? 1 : balayage.pas) cas.push_back({"TOLV_ECHEC_HOTE", n});
+  for (long n = 0; n <= enfant + 2; n += n < 64 ? 1 : balayage.pas) cas.push_back({"TOLV_ECHEC_ENFANT", n});
   std::vector<stIssue> issues(cas.size());
   std::atomic<size_t> suivant{0};
   std::vector<std::thread> fils;
   for (int k = 0; k < 4; ++k)
     fils.emplace_back([&, k] {
       for (size_t i; (i = suivant++) < cas.size();)
-        issues[i] = RenduEchec(cas[i].variable, cas[i].n, base + "run" + std::to_string(k));
+        issues[i] = RenduEchec(balayage.bundle, cas[i].variable, cas[i].n, base + "run" + std::to_string(k));
     });
   for (std::thread& f : fils) f.join();
-  int echecs[2] = {0, 0};
+  long echecs[2] = {0, 0}, essais[2] = {0, 0};
   for (size_t i = 0; i < cas.size(); ++i) {
     const stIssue& r = issues[i];
     const bool dansEnfant = std::string(cas[i].variable) == "TOLV_ECHEC_ENFANT";
     SCOPED_TRACE(std::string(cas[i].variable) + "=" + std::to_string(cas[i].n));
+    ++essais[dansEnfant];
     EXPECT_TRUE(r.restes.empty()) << "left " << r.restes.front() << "\n" << r.erreurs;
     if (r.code == 0) {
       EXPECT_TRUE(r.rendu) << r.erreurs;
@@ -203,9 +219,16 @@ TEST(MemoireHote, AnAllocationThatFailsAnywhereIsToldAndLeavesNothing) {
       EXPECT_EQ(r.erreurs, "tolv_hote: the plug-in's first start does not fit in memory\n");
     }
   }
-  EXPECT_GT(echecs[0], hote / 2) << "the sweep of the host's allocations hardly ran out";
-  EXPECT_GT(echecs[1], enfant / 2) << "the sweep of the child's allocations hardly ran out";
-  std::printf("%ld allocations in the host, %ld in its child\n", hote, enfant);
+  EXPECT_GT(echecs[0], essais[0] / 2) << "the sweep of the host's allocations hardly ran out";
+  EXPECT_GT(echecs[1], essais[1] / 2) << "the sweep of the child's allocations hardly ran out";
+  std::printf("%s: %ld allocations in the host, %ld in its child\n", balayage.nom, hote, enfant);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bundles, MemoireHoteBalayage,
+                         testing::Values(stBalayage{"Fixture", TOLV_BUNDLE_FIXTURE, 1},
+                                         stBalayage{"Varnolt", TOLV_BUNDLE_VARNOLT, 29}),
+                         [](const testing::TestParamInfo<stBalayage>& info) {
+                           return std::string(info.param.nom);
+                         });
 
 }  // namespace
