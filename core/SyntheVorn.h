@@ -409,6 +409,15 @@ class CSyntheVorn : public CClassePresetCallback {
   // ---- Processor-side housekeeping (runtime/Entretien.cpp). Main thread. ----
   void IdleFunctionNonGUI();
   int GetFichierModif();
+  // Processor's housekeeping: 1 once after another instance's change notice
+  // made its libraries read the folders again and what they hold changed
+  // (its controller's core, which serves the editor, then follows).
+  int PrendBibliothequesLues() { return bibliothequesLues_.exchange(0, std::memory_order_acq_rel); }
+  // Controller's core, main thread: the libraries read the folders again and
+  // find their current items again, as the processor's core did after the
+  // notice; the editor's menus and browser are rebuilt for each library whose
+  // items changed. True when one did.
+  bool SuitBibliothequesDisque();
   int GroupeBanque() const { return groupeBanque_.load(std::memory_order_relaxed); }
   int SousGroupeBanque() const { return sousGroupeBanque_.load(std::memory_order_relaxed); }
 
@@ -1135,6 +1144,7 @@ class CSyntheVorn : public CClassePresetCallback {
   bool PlacePas(int pas, int place[3]) const;
   void DemandeEchange(Echange genre, int sousGroupe, int groupe, int position);
   void Rescan();
+  void Empreintes(uint64_t empreintes[3]) const;
 
   std::atomic<int> demarre_{0};
   int lignesDifferees_ = 0;  // main thread, before start-up
@@ -1209,6 +1219,7 @@ class CSyntheVorn : public CClassePresetCallback {
   stPlanMidi planDisque_{};
   stIdentiteFichier identiteCarte_{};
   std::atomic<int> carteDisqueLue_{0};
+  std::atomic<int> bibliothequesLues_{0};
 
   // Library requests of stores in a core with an engine, guarded by the engine
   // lock; the flag tells the housekeeping there are some (thread model above).

@@ -41,6 +41,8 @@ constexpr const char* kMajClavier = "MajClavier";            // text "%d#%d": no
 constexpr const char* kInvalidClavier = "InvalidClavier";    // text "InvalidClavier"
 constexpr const char* kEchecEcriture = "EchecEcriture";  // text "%d": a write that failed (EchecsEcriture.h)
 constexpr const char* kCarteMidiLue = "CarteMidiLue";    // text "CarteMidiLue": the map file changed on disk
+// text "BibliothequesLues": another instance changed the preset folders
+constexpr const char* kBibliothequesLues = "BibliothequesLues";
 
 // ---- Controller to processor ----
 constexpr const char* kIdleIntMessage = "IdleIntMessage";    // integer 0 or 1

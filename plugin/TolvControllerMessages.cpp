@@ -133,6 +133,12 @@ tresult TolvController::Message(IMessage* message) {
     if (coeur_) coeur_->SynchroniseCarteMidi();
     return kResultOk;
   }
+  if (Est(id, kBibliothequesLues)) {
+    if (!LitBloc(message, id, static_cast<uint32>(std::strlen(kBibliothequesLues) + 1))) return kResultFalse;
+    // With or without a view: an editor opened later shows the libraries as they are now.
+    if (coeur_) coeur_->SuitBibliothequesDisque();
+    return kResultOk;
+  }
   if (Est(id, kInvalidClavier)) {
     if (!LitBloc(message, id, 15)) return kResultFalse;
     if (TolvEditorView* v = VueEditeur()) v->InvalidClavier();

@@ -13,6 +13,7 @@
 // engine lock, and the blocks swap it in at the silence (thread model,
 // SyntheVorn.h); only while no block renders does the swap itself (program
 // copy or preset load, then the full reprogramming) run here under the lock.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -61,8 +62,37 @@ void CSyntheVorn::IdleFunctionNonGUI() {
   centaines_ = 0;
   // Only the map's owner saves it; every core follows the file when another writer changed it.
   if (carteModifiee_.load(std::memory_order_acquire) && PossedeCarteMidi()) SynchroniseCarteMidi();
-  if (GetFichierModif()) Rescan();
+  if (GetFichierModif()) {
+    // The controller's core serves the editor from libraries of its own: it
+    // follows when the folders held something new to these.
+    uint64_t avant[3], apres[3];
+    Empreintes(avant);
+    Rescan();
+    Empreintes(apres);
+    if (std::memcmp(avant, apres, sizeof avant) != 0) bibliothequesLues_.store(1, std::memory_order_release);
+  }
   SuitCarteDisque();
+}
+
+void CSyntheVorn::Empreintes(uint64_t empreintes[3]) const {
+  for (int k = 0; k < 3; ++k) empreintes[k] = bibliotheques_[k] ? bibliotheques_[k]->Empreinte() : 0;
+}
+
+bool CSyntheVorn::SuitBibliothequesDisque() {
+  if (!Demarre()) return false;
+  static constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
+  uint64_t avant[3], apres[3];
+  Empreintes(avant);
+  Rescan();
+  Empreintes(apres);
+  bool change = false;
+  for (int k = 0; k < 3; ++k) {
+    if (avant[k] == apres[k]) continue;  // what the editor shows of it is what it showed
+    change = true;
+    RafraichitBibliotheque(kGenres[k]);
+    MiseAjourTableViewPreset(kGenres[k]);
+  }
+  return change;
 }
 
 // Each library reads the notice of its own user folder (the pattern and layer
