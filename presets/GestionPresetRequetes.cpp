@@ -282,7 +282,8 @@ uint64_t CGestionPreset::Empreinte() const {
   for (const auto& [numero, info] : index_) {
     const int32_t nombres[4] = {numero, info.identificateur, info.favori, info.usine};
     octets(nombres, sizeof nombres);
-    for (const char* t : {info.nom, info.banque, info.auteur, info.projet, info.genre, info.type, info.feeling})
+    for (const char* t :
+         {info.nom, info.banque, info.auteur, info.projet, info.genre, info.type, info.feeling})
       texte(t, 64);
     texte(info.dateCreation, sizeof info.dateCreation);
     texte(info.dateModification, sizeof info.dateModification);

@@ -687,8 +687,9 @@ TEST_F(EditeurCoeur, ItemsSavedInOneInstanceReachTheOtherInstancesEditors) {
     auto* v = static_cast<TolvEditorView*>(n.Controleur()->createView(ViewType::kEditor));
     v->setFrame(&cadre);
     const uint32_t parent = tolv::test::FenetreParent(x);
-    EXPECT_EQ(v->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), kPlatformTypeX11EmbedWindowID),
-              kResultTrue);
+    EXPECT_EQ(
+        v->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), kPlatformTypeX11EmbedWindowID),
+        kResultTrue);
     for (int t = 0; t < 4; ++t) hote.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
     return v;
   };
@@ -752,7 +753,8 @@ TEST_F(EditeurCoeur, ItemsSavedInOneInstanceReachTheOtherInstancesEditors) {
   EXPECT_NE(e->DumpMenus(383).find(" Lost One\""), std::string::npos) << e->DumpMenus(383);
   EXPECT_NE(e->DumpMenus(386).find(" Lost Pattern\""), std::string::npos) << e->DumpMenus(386);
   // Listed before it in its sub-group's menu, the check mark stays on it.
-  EXPECT_LT(e->DumpMenus(385).find(" Lost One\""), e->DumpMenus(385).find(" Mine Now\"")) << e->DumpMenus(385);
+  EXPECT_LT(e->DumpMenus(385).find(" Lost One\""), e->DumpMenus(385).find(" Mine Now\""))
+      << e->DumpMenus(385);
   EXPECT_NE(Coche(e).find(" Mine Now\""), std::string::npos) << e->DumpMenus(385);
   Ferme(v);
 

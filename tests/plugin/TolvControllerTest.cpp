@@ -477,6 +477,8 @@ TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
       {kInvalidClavier, "Invalid", kResultFalse},
       {kCarteMidiLue, "CarteMidiLue", kResultOk},  // the map file read again: nothing changed on disk here
       {kCarteMidiLue, "Carte", kResultFalse},
+      {kBibliothequesLues, "BibliothequesLues", kResultOk},  // the folders read again: nothing new here
+      {kBibliothequesLues, "Bibliotheques", kResultFalse},
       {kEchecEcriture, "0", kResultFalse},   // no failure
       {kEchecEcriture, "99", kResultFalse},  // no such failure
       {kEchecEcriture, "10#", kResultFalse},

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -298,6 +299,101 @@ TEST(Entretien, RescanFindsTheCurrentProgramAmongItemsAnotherInstanceSaved) {
   EXPECT_STREQ(info.nom, "Item 3");
   EXPECT_EQ(info.numero, numero);
   EXPECT_EQ(info.identificateur, identificateur);
+}
+
+// One instance's processor and controller beside another instance that
+// saves, renames and deletes items of the three libraries. The processor's
+// core reads the notices at its 1,000th tick and tells its controller only
+// when the folders held something new to it (not after a map's notice);
+// the controller's core then reads them too, lists what the other saved and
+// keeps its own current items, though the new ones sort before them.
+TEST(Entretien, TheControllersLibrariesFollowWhatAnotherInstanceChanged) {
+  DossierTemp d;
+  auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
+  auto controleur = CoeurDemarre(d.Utilisateur(), "", false);
+  auto autre = CoeurDemarre(d.Utilisateur(), "", false);  // the other instance's controller
+  for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
+  constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
+  const auto Liste = [](CSyntheVorn& c, int genre) {
+    CGestionPreset& b = *c.Bibliotheque(genre);
+    std::vector<std::string> noms;
+    const int n = b.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (int k = 0; k < n; ++k) noms.emplace_back(b.RetourneNomPresetListSelect(k)->nom);
+    return noms;
+  };
+  const auto Courant = [](CSyntheVorn& c, int genre) {
+    char nom[64] = {};
+    c.Bibliotheque(genre)->RetourneNomPresetCourant(nom);
+    return std::string(nom);
+  };
+  const auto Tout = [&](CSyntheVorn& c, const std::string& nom) {
+    for (int genre : kGenres) {
+      c.ChangeNomPreset(genre, nom.c_str());
+      c.ChangeNomBanque(genre, "Shared");
+      c.ChangeNomAuteur(genre, "Both");
+      c.ChangeNomType(genre, "Lead");
+      c.ChangeNomGenre(genre, "Pop");
+      c.ChangeNomFeeling(genre, "Warm");
+      c.ChangeNomProjet(genre, "Live");
+      ASSERT_EQ(c.NouveauPreset(genre, 0), CGestionPreset::kSauveOk) << genre;
+    }
+  };
+
+  // This instance's own saves are new to its processor, not to its controller.
+  Tout(*controleur, "Mine");
+  Passe(*processeur);
+  EXPECT_EQ(processeur->PrendBibliothequesLues(), 1);
+  EXPECT_EQ(processeur->PrendBibliothequesLues(), 0);
+  EXPECT_FALSE(controleur->SuitBibliothequesDisque());
+  Passe(*processeur);  // meets its own mark: the notices end
+
+  size_t avant[3];
+  for (int k = 0; k < 3; ++k) avant[k] = Liste(*controleur, kGenres[k]).size();
+  Tout(*autre, "Lost One");
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(Liste(*controleur, kGenres[k]).size(), avant[k]);
+  Passe(*processeur);
+  ASSERT_EQ(processeur->PrendBibliothequesLues(), 1);
+  EXPECT_TRUE(controleur->SuitBibliothequesDisque());
+  for (int genre : kGenres) {
+    SCOPED_TRACE(genre);
+    const std::vector<std::string> noms = Liste(*controleur, genre);
+    EXPECT_NE(std::find(noms.begin(), noms.end(), "Lost One"), noms.end());
+    EXPECT_EQ(noms.size(), avant[genre == 1 ? 0 : (genre == 24 ? 1 : 2)] + 1);
+    EXPECT_EQ(Courant(*controleur, genre), "Mine");
+  }
+  EXPECT_STREQ(controleur->ProgrammeCourant().infoProgramme.nom, "Mine");
+  EXPECT_FALSE(controleur->SuitBibliothequesDisque());  // told twice: nothing new the second time
+
+  // A renamed program and a deleted pattern, seen alike.
+  const int numero = autre->ProgrammeCourant().infoProgramme.numero;
+  ASSERT_EQ(autre->RenameChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Lost One",
+                               "Found One", numero),
+            0);
+  ASSERT_EQ(Liste(*autre, 1), std::vector<std::string>{"Found One"});
+  const CGestionPreset& motifs = *autre->Bibliotheque(24);
+  ASSERT_EQ(autre->EffacePreset(24, motifs.RetourneGroupeCourant(kNiveauSousGroupe),
+                                motifs.RetourneGroupeCourant(kNiveauGroupe), motifs.RetournePresetCourant()),
+            0);
+  Passe(*processeur);
+  ASSERT_EQ(processeur->PrendBibliothequesLues(), 1);
+  EXPECT_TRUE(controleur->SuitBibliothequesDisque());
+  const auto Tient = [&](int genre, const char* nom) {
+    const std::vector<std::string> noms = Liste(*controleur, genre);
+    return std::find(noms.begin(), noms.end(), nom) != noms.end();
+  };
+  EXPECT_TRUE(Tient(1, "Found One"));
+  EXPECT_FALSE(Tient(1, "Lost One"));
+  EXPECT_FALSE(Tient(24, "Lost One"));
+  EXPECT_TRUE(Tient(41, "Lost One"));
+  EXPECT_EQ(Courant(*controleur, 1), "Mine");
+  EXPECT_EQ(Courant(*controleur, 24), "Mine");
+
+  // A map's notice makes the processor read the folders again: nothing new.
+  autre->SetControlMidi(10, 74, -1);
+  Passe(*autre);
+  ASSERT_TRUE(std::filesystem::exists(d.Utilisateur() + "Modif"));
+  Passe(*processeur);
+  EXPECT_EQ(processeur->PrendBibliothequesLues(), 0);
 }
 
 }  // namespace
