@@ -134,9 +134,12 @@ tresult TolvController::Message(IMessage* message) {
     return kResultOk;
   }
   if (Est(id, kBibliothequesLues)) {
-    if (!LitBloc(message, id, static_cast<uint32>(std::strlen(kBibliothequesLues) + 1))) return kResultFalse;
+    const void* bloc = LitBloc(message, id, kTailleEmpreintes);
+    if (!bloc) return kResultFalse;
+    uint64_t empreintes[3];
+    std::memcpy(empreintes, bloc, kTailleEmpreintes);
     // With or without a view: an editor opened later shows the libraries as they are now.
-    if (coeur_) coeur_->SuitBibliothequesDisque();
+    if (coeur_) coeur_->SuitBibliothequesDisque(empreintes);
     return kResultOk;
   }
   if (Est(id, kInvalidClavier)) {

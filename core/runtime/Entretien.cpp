@@ -63,26 +63,31 @@ void CSyntheVorn::IdleFunctionNonGUI() {
   // Only the map's owner saves it; every core follows the file when another writer changed it.
   if (carteModifiee_.load(std::memory_order_acquire) && PossedeCarteMidi()) SynchroniseCarteMidi();
   if (GetFichierModif()) {
-    // The controller's core serves the editor from libraries of its own: it
-    // follows when the folders held something new to these.
-    uint64_t avant[3], apres[3];
-    Empreintes(avant);
     Rescan();
-    Empreintes(apres);
-    if (std::memcmp(avant, apres, sizeof avant) != 0) bibliothequesLues_.store(1, std::memory_order_release);
+    // The controller's core serves the editor from libraries of its own: told
+    // what these hold now, it reads the folders only when it holds something else.
+    Empreintes(empreintesLues_);
+    bibliothequesLues_.store(1, std::memory_order_release);
   }
   SuitCarteDisque();
+}
+
+bool CSyntheVorn::PrendBibliothequesLues(uint64_t empreintes[3]) {
+  if (!bibliothequesLues_.exchange(0, std::memory_order_acq_rel)) return false;
+  std::memcpy(empreintes, empreintesLues_, sizeof empreintesLues_);
+  return true;
 }
 
 void CSyntheVorn::Empreintes(uint64_t empreintes[3]) const {
   for (int k = 0; k < 3; ++k) empreintes[k] = bibliotheques_[k] ? bibliotheques_[k]->Empreinte() : 0;
 }
 
-bool CSyntheVorn::SuitBibliothequesDisque() {
+bool CSyntheVorn::SuitBibliothequesDisque(const uint64_t disque[3]) {
   if (!Demarre()) return false;
   static constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
   uint64_t avant[3], apres[3];
   Empreintes(avant);
+  if (std::memcmp(avant, disque, sizeof avant) == 0) return false;  // its own saves, a map's notice
   Rescan();
   Empreintes(apres);
   bool change = false;

@@ -302,11 +302,12 @@ TEST(Entretien, RescanFindsTheCurrentProgramAmongItemsAnotherInstanceSaved) {
 }
 
 // One instance's processor and controller beside another instance that
-// saves, renames and deletes items of the three libraries. The processor's
-// core reads the notices at its 1,000th tick and tells its controller only
-// when the folders held something new to it (not after a map's notice);
-// the controller's core then reads them too, lists what the other saved and
-// keeps its own current items, though the new ones sort before them.
+// saves, renames and deletes items of the three libraries. After every
+// notice the processor's core reads the folders again (its 1,000th tick) and
+// tells its controller what its libraries hold; the controller's core reads
+// them too only when it holds something else (not after its own saves, nor
+// after a map's notice), lists what the other saved and keeps its own
+// current items, though the new ones sort before them.
 TEST(Entretien, TheControllersLibrariesFollowWhatAnotherInstanceChanged) {
   DossierTemp d;
   auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
@@ -339,21 +340,23 @@ TEST(Entretien, TheControllersLibrariesFollowWhatAnotherInstanceChanged) {
     }
   };
 
+  uint64_t disque[3] = {};
   // This instance's own saves are new to its processor, not to its controller.
   Tout(*controleur, "Mine");
   Passe(*processeur);
-  EXPECT_EQ(processeur->PrendBibliothequesLues(), 1);
-  EXPECT_EQ(processeur->PrendBibliothequesLues(), 0);
-  EXPECT_FALSE(controleur->SuitBibliothequesDisque());
+  ASSERT_TRUE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_FALSE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_FALSE(controleur->SuitBibliothequesDisque(disque));
   Passe(*processeur);  // meets its own mark: the notices end
+  EXPECT_FALSE(processeur->PrendBibliothequesLues(disque));
 
   size_t avant[3];
   for (int k = 0; k < 3; ++k) avant[k] = Liste(*controleur, kGenres[k]).size();
   Tout(*autre, "Lost One");
   for (int k = 0; k < 3; ++k) ASSERT_EQ(Liste(*controleur, kGenres[k]).size(), avant[k]);
   Passe(*processeur);
-  ASSERT_EQ(processeur->PrendBibliothequesLues(), 1);
-  EXPECT_TRUE(controleur->SuitBibliothequesDisque());
+  ASSERT_TRUE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_TRUE(controleur->SuitBibliothequesDisque(disque));
   for (int genre : kGenres) {
     SCOPED_TRACE(genre);
     const std::vector<std::string> noms = Liste(*controleur, genre);
@@ -362,7 +365,7 @@ TEST(Entretien, TheControllersLibrariesFollowWhatAnotherInstanceChanged) {
     EXPECT_EQ(Courant(*controleur, genre), "Mine");
   }
   EXPECT_STREQ(controleur->ProgrammeCourant().infoProgramme.nom, "Mine");
-  EXPECT_FALSE(controleur->SuitBibliothequesDisque());  // told twice: nothing new the second time
+  EXPECT_FALSE(controleur->SuitBibliothequesDisque(disque));  // told twice: nothing new the second time
 
   // A renamed program and a deleted pattern, seen alike.
   const int numero = autre->ProgrammeCourant().infoProgramme.numero;
@@ -375,8 +378,8 @@ TEST(Entretien, TheControllersLibrariesFollowWhatAnotherInstanceChanged) {
                                 motifs.RetourneGroupeCourant(kNiveauGroupe), motifs.RetournePresetCourant()),
             0);
   Passe(*processeur);
-  ASSERT_EQ(processeur->PrendBibliothequesLues(), 1);
-  EXPECT_TRUE(controleur->SuitBibliothequesDisque());
+  ASSERT_TRUE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_TRUE(controleur->SuitBibliothequesDisque(disque));
   const auto Tient = [&](int genre, const char* nom) {
     const std::vector<std::string> noms = Liste(*controleur, genre);
     return std::find(noms.begin(), noms.end(), nom) != noms.end();
@@ -393,7 +396,8 @@ TEST(Entretien, TheControllersLibrariesFollowWhatAnotherInstanceChanged) {
   Passe(*autre);
   ASSERT_TRUE(std::filesystem::exists(d.Utilisateur() + "Modif"));
   Passe(*processeur);
-  EXPECT_EQ(processeur->PrendBibliothequesLues(), 0);
+  ASSERT_TRUE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_FALSE(controleur->SuitBibliothequesDisque(disque));
 }
 
 }  // namespace
