@@ -1,10 +1,12 @@
 // The processor's housekeeping, on every tick of its 3 ms main-thread timer:
 // preset steps on every tick; MIDI program changes and the reprogramming that
-// ends a program swap every 10th tick; the change notice and the map file
-// (read when another writer changed it, saved by a core that owns it) every
-// 1,000th tick; the libraries catch up with the stores (thread model,
-// SyntheVorn.h) at a 10th tick when stores asked something of them, once the
-// engine can be taken without a block being heard for it.
+// ends a program swap every 10th tick; the change notice (after which the
+// libraries read the folders again and the controller's core is told what
+// they hold) and the map file (read when another writer changed it, saved by
+// a core that owns it) every 1,000th tick; the libraries catch up with the
+// stores (thread model, SyntheVorn.h) at a 10th tick when stores asked
+// something of them, once the engine can be taken without a block being heard
+// for it.
 //
 // In a core with an engine a program is never replaced under a sounding
 // engine: a program received from the controller, a preset chosen by MIDI
