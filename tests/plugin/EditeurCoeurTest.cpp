@@ -22,6 +22,7 @@
 #include "core/SyntheVorn.h"
 #include "core/parameters/ParametresIndex.h"
 #include "editor/SyntheVornEdit.h"
+#include "editor/ViewPreset.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/Geometrie.h"
 #include "host/CadreVue.h"
@@ -733,6 +734,17 @@ TEST_F(EditeurCoeur, ItemsSavedInOneInstanceReachTheOtherInstancesEditors) {
   ASSERT_EQ(Courant(CoeurDe(*ouverte)), "Mine Now");
   ASSERT_NE(Coche(e).find(" Mine Now\""), std::string::npos) << e->DumpMenus(385);
   ASSERT_EQ(e->DumpMenus().find(" Lost One\""), std::string::npos);
+  // The browser open on the layer library (the layer menu's " View Preset" of layer 1).
+  e->OpenViewPreset(41);
+  ASSERT_NE(e->viewPreset(), nullptr);
+  const auto Navigateur = [&](const char* nom) {
+    const CListesPreset& l = e->viewPreset()->Listes();
+    for (int k = 0; k < l.NbrPreset(); ++k)
+      if (std::strcmp(l.Preset(k)->nom, nom) == 0) return true;
+    return false;
+  };
+  ASSERT_EQ(e->viewPreset()->typePreset(), 41);
+  ASSERT_FALSE(Navigateur("Lost Layer"));
 
   // Saved in the first instance's editor, in the same bank as the others' programs.
   const struct {
@@ -752,6 +764,7 @@ TEST_F(EditeurCoeur, ItemsSavedInOneInstanceReachTheOtherInstancesEditors) {
   }
   EXPECT_NE(e->DumpMenus(383).find(" Lost One\""), std::string::npos) << e->DumpMenus(383);
   EXPECT_NE(e->DumpMenus(386).find(" Lost Pattern\""), std::string::npos) << e->DumpMenus(386);
+  EXPECT_TRUE(Navigateur("Lost Layer"));
   // Listed before it in its sub-group's menu, the check mark stays on it.
   EXPECT_LT(e->DumpMenus(385).find(" Lost One\""), e->DumpMenus(385).find(" Mine Now\""))
       << e->DumpMenus(385);
