@@ -4,7 +4,8 @@
 // heard, a program saved under a new name in the editor is saved so by
 // the host and comes back so in a new instance, a controller learnt
 // through the host's MIDI learn moves its parameter in a new instance too,
-// and the preset step buttons leave the host and the processor at one value.
+// the preset step buttons leave the host and the processor at one value, and
+// items saved in one instance reach the menus and browser of the others.
 //
 // The module here is made of the classes linked into this test (the same code
 // as the bundle), so the test can reach the controller's core directly.
