@@ -1,7 +1,8 @@
 // The housekeeping between instances: a changed controller map is saved and
 // announced by the core that owns it, the other instance reloads it once, and
 // nobody wakes anybody again; a processor's core never writes the map; a map
-// that cannot be saved stays to be saved, and says so once.
+// that cannot be saved stays to be saved, and says so once; the libraries of
+// a controller's core follow what another instance changed on disk.
 #include <fcntl.h>
 #include <sys/stat.h>
 
