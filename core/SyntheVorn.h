@@ -409,6 +409,18 @@ class CSyntheVorn : public CClassePresetCallback {
   // ---- Processor-side housekeeping (runtime/Entretien.cpp). Main thread. ----
   void IdleFunctionNonGUI();
   int GetFichierModif();
+  // Processor's housekeeping: true once after another instance's change
+  // notice made its libraries read the folders again, with the digests of
+  // what the three libraries (programs, patterns, layers) hold since
+  // (CGestionPreset::Empreinte). Its controller's core, which serves the
+  // editor, then follows.
+  bool PrendBibliothequesLues(uint64_t empreintes[3]);
+  // Controller's core, main thread, given the digests of the processor's
+  // libraries after its rescan: when its own libraries hold something else,
+  // they read the folders again and find their current items again, and the
+  // editor's menus and browser are rebuilt for each library whose items
+  // changed. True when one did.
+  bool SuitBibliothequesDisque(const uint64_t disque[3]);
   int GroupeBanque() const { return groupeBanque_.load(std::memory_order_relaxed); }
   int SousGroupeBanque() const { return sousGroupeBanque_.load(std::memory_order_relaxed); }
 
@@ -1135,6 +1147,7 @@ class CSyntheVorn : public CClassePresetCallback {
   bool PlacePas(int pas, int place[3]) const;
   void DemandeEchange(Echange genre, int sousGroupe, int groupe, int position);
   void Rescan();
+  void Empreintes(uint64_t empreintes[3]) const;
 
   std::atomic<int> demarre_{0};
   int lignesDifferees_ = 0;  // main thread, before start-up
@@ -1209,6 +1222,9 @@ class CSyntheVorn : public CClassePresetCallback {
   stPlanMidi planDisque_{};
   stIdentiteFichier identiteCarte_{};
   std::atomic<int> carteDisqueLue_{0};
+  // The digests of the libraries after the last rescan, published by the flag (release).
+  std::atomic<int> bibliothequesLues_{0};
+  uint64_t empreintesLues_[3] = {0, 0, 0};
 
   // Library requests of stores in a core with an engine, guarded by the engine
   // lock; the flag tells the housekeeping there are some (thread model above).

@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* octets, size_t taille) {
       {kTextMessage, 0},
       {kChunkPreset, kTailleProgramme},
       {kUpdateParameter, 0},
+      {kBibliothequesLues, kTailleEmpreintes},
   };
   static tolv::fuzz::CInstance instance;
   instance->Messages().Vide();  // the test host records every message and edit

@@ -41,6 +41,9 @@ constexpr const char* kMajClavier = "MajClavier";            // text "%d#%d": no
 constexpr const char* kInvalidClavier = "InvalidClavier";    // text "InvalidClavier"
 constexpr const char* kEchecEcriture = "EchecEcriture";  // text "%d": a write that failed (EchecsEcriture.h)
 constexpr const char* kCarteMidiLue = "CarteMidiLue";    // text "CarteMidiLue": the map file changed on disk
+// record: 3 uint64, the digests of the program, pattern and layer libraries
+// once another instance's change notice made the processor read the folders again
+constexpr const char* kBibliothequesLues = "BibliothequesLues";
 
 // ---- Controller to processor ----
 constexpr const char* kIdleIntMessage = "IdleIntMessage";    // integer 0 or 1
@@ -68,6 +71,7 @@ constexpr uint32_t kTailleProgramme = sizeof(ParamProgramme_2_0);
 constexpr uint32_t kTailleLayer = sizeof(Layer_1_0);
 constexpr uint32_t kTailleInfos = kNbrInfosProgramme * sizeof(InfoPreset);
 constexpr uint32_t kTaillePistes = kNbrPasSequenceur * kNbrPistesSequenceur * 4;
+constexpr uint32_t kTailleEmpreintes = 3 * 8;
 constexpr uint32_t kTailleTexteMax = 512;  // the longest text (25 fields) is well under this
 constexpr int kIndexMinUpdate = 128, kIndexMaxUpdate = 593;
 

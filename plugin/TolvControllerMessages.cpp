@@ -133,6 +133,15 @@ tresult TolvController::Message(IMessage* message) {
     if (coeur_) coeur_->SynchroniseCarteMidi();
     return kResultOk;
   }
+  if (Est(id, kBibliothequesLues)) {
+    const void* bloc = LitBloc(message, id, kTailleEmpreintes);
+    if (!bloc) return kResultFalse;
+    uint64_t empreintes[3];
+    std::memcpy(empreintes, bloc, kTailleEmpreintes);
+    // With or without a view: an editor opened later shows the libraries as they are now.
+    if (coeur_) coeur_->SuitBibliothequesDisque(empreintes);
+    return kResultOk;
+  }
   if (Est(id, kInvalidClavier)) {
     if (!LitBloc(message, id, 15)) return kResultFalse;
     if (TolvEditorView* v = VueEditeur()) v->InvalidClavier();

@@ -131,6 +131,10 @@ void TolvVST3::EnvoieRapports() {
   if (const int echec = coeur_->PrendEchecEcriture()) EnvoieEntiers(*this, kEchecEcriture, &echec, 1, false);
   // Another instance changed the MIDI map file: the controller, which owns the maps, takes it in.
   if (coeur_->PrendCarteDisqueLue()) EnvoieTexte(kCarteMidiLue, kCarteMidiLue);
+  // Another instance's change notice: the controller's libraries, which the editor shows, follow.
+  uint64_t empreintes[3];
+  if (coeur_->PrendBibliothequesLues(empreintes))
+    EnvoieBloc(*this, kBibliothequesLues, empreintes, kTailleEmpreintes);
   if (demandeRoutage_.exchange(0)) {
     int v[5];
     for (int i = 0; i < 5; ++i) v[i] = routes_[i].load(std::memory_order_relaxed);

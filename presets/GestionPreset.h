@@ -32,6 +32,7 @@
 // checks), GestionPresetHasard.cpp (random picks), GestionPresetExport.cpp and
 // GestionPresetImport.cpp (exchange files).
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -187,6 +188,10 @@ class CGestionPreset {
                                    const int* feeling, const int* projet);
   int RetourneNumPresetListSelect(int i) const;
   const InfoPreset* RetourneNomPresetListSelect(int i) const;
+  // A digest of the index as the browser and the menus show it (numbers,
+  // identifiers, names, tags, dates, favourite and factory marks): two
+  // scans of unchanged folders give the same value.
+  uint64_t Empreinte() const;
 
   // ---- saving. EcriturePreset answers 0 saved, 1 the user folder cannot hold
   // the files (path empty or longer than 200 characters), -1 no number left,

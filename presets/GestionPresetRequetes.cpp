@@ -268,4 +268,27 @@ const InfoPreset* CGestionPreset::RetourneNomPresetListSelect(int i) const {
   return (i >= 0 && i < static_cast<int>(selection_.size())) ? &selection_[i] : nullptr;
 }
 
+uint64_t CGestionPreset::Empreinte() const {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a, 64 bits
+  const auto octets = [&h](const void* p, size_t n) {
+    for (size_t k = 0; k < n; ++k) h = (h ^ static_cast<const unsigned char*>(p)[k]) * 1099511628211ull;
+  };
+  // A text up to its end within its field, then a separator: the bytes after it are no part of it.
+  const auto texte = [&octets](const char* t, size_t taille) {
+    static constexpr char kFin = '\0';
+    octets(t, strnlen(t, taille));
+    octets(&kFin, 1);
+  };
+  for (const auto& [numero, info] : index_) {
+    const int32_t nombres[4] = {numero, info.identificateur, info.favori, info.usine};
+    octets(nombres, sizeof nombres);
+    for (const char* t :
+         {info.nom, info.banque, info.auteur, info.projet, info.genre, info.type, info.feeling})
+      texte(t, 64);
+    texte(info.dateCreation, sizeof info.dateCreation);
+    texte(info.dateModification, sizeof info.dateModification);
+  }
+  return h;
+}
+
 }  // namespace tolv

@@ -16,7 +16,9 @@
 # are the processor's, that the MIDI panel opened from two knobs in turn shows
 # each one's own controllers, that after a split drag the values Ardour saves
 # are the processor's, that the pattern menu's face names the pattern after a
-# delete or a Save as given up, and that Ardour quits cleanly. A start that fails on the
+# delete or a Save as given up, that a program saved in one instance is listed
+# seconds later in the preset menu of an instance in another Ardour on the same
+# user folder, and that Ardour quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
@@ -1013,6 +1015,93 @@ verifie_programme_absent() {
   return "$r"
 }
 verifie_programme_absent || echecs=$((echecs + 1))
+
+# ---- A library change reaches the other running instances: two Ardour runs
+# (two processes, an instance and its editor in each) whose instances share
+# one user folder, as two sessions of one user do (the second's user folder is
+# made a link to the first's once both are up). The program is saved as "Lost
+# One" in the first editor's browser (name field, Save as), from Init Saw,
+# whose group (Init) it joins; a few seconds later the second editor's preset
+# menu lists it after Init Saw, the item its check mark stays on: picked there
+# by keys (the second entry), it is what the state the second Ardour saves
+# plays. Two Ardour runs in live mode at once; output in
+# build/daw-gui-check/two-instances/a/ and b/.
+verifie_deux_instances() {
+  local sd=$sortie/two-instances r=0 pid pid_a pid_b travail_a travail_b utilisateur_b
+  local bx by fx fy sx sy cx cy px py taille="$((largeur + 200))x$((hauteur + 200))"
+  read -r bx by < <(place 398 main)
+  read -r fx fy < <(place 430 browser)
+  read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
+  read -r cx cy < <(place 409 browser)
+  read -r px py < <(place 385 main)
+  [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${py:-}" ] ||
+    { echo "FAIL - no save button, browser field or buttons, or preset menu in the layout"; return 1; }
+  rm -rf "$sd"; mkdir -p "$sd/a" "$sd/b"
+  if ! ouvre_live "$sd/a" "$taille"; then
+    echo "FAIL - the first editor did not open for the two-instance check (see $sd/a/run.txt)"
+    return 1
+  fi
+  pid_a=$pid
+  if ! ouvre_live "$sd/b" "$taille"; then
+    echo "FAIL - the second editor did not open for the two-instance check (see $sd/b/run.txt)"
+    touch "$sd/a/QUIT"; wait "$pid_a" || true
+    return 1
+  fi
+  pid_b=$pid
+  travail_a=$(. "$sd/a/state.env"; echo "$W")
+  travail_b=$(. "$sd/b/state.env"; echo "$W")
+  utilisateur_b=$travail_b/rig/data/VORN-lab/Varnolt/User
+  rm -rf "$utilisateur_b"
+  ln -s "$travail_a/rig/data/VORN-lab/Varnolt/User" "$utilisateur_b"
+  (
+    pilote "$sd/a"
+    clk "$bx" "$by"
+    sleep 1
+    clk "$fx" "$fy"
+    ky End $(printf 'BackSpace %.0s' $(seq 1 64))
+    typ "Lost One"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    shot saved-as
+    clk "$cx" "$cy"
+  ) >"$sd/a/drive.txt" 2>&1
+  (
+    pilote "$sd/b"
+    sleep 8  # the second instance's housekeeping reads the change notice every 3 s
+    park
+    shot avant
+    clk "$px" "$py"
+    sleep 1
+    shot menu
+    ky Down Down Return
+    sleep 2
+    park
+    shot choisi
+    save choisi
+    echo "PID_=$PID_"
+  ) >"$sd/b/drive.txt" 2>&1
+  touch "$sd/b/QUIT"
+  wait "$pid_b" || true
+  touch "$sd/a/QUIT"
+  wait "$pid_a" || true
+  pid=$(sed -n 's/^PID_=//p' "$sd/b/drive.txt")
+  if [ -z "$pid" ] || [ ! -f "$sd/b/session-choisi.ardour" ] ||
+    ! etat_sauve "$pid" "$sd/b/session-choisi.ardour" "$sd/b/state.vstpreset"; then
+    echo "FAIL - the second Ardour saved no state of the instrument (see $sd/b/drive.txt)"
+    r=1
+  else
+    joue "$sd/b/state.vstpreset" "Lost One" \
+      "the program saved as 'Lost One' in one instance was listed in the other's preset menu seconds later (b/shots/menu.png)" \
+      "the other instance's preset menu did not list 'Lost One': its second entry plays" " (b/shots/menu.png)" || r=1
+  fi
+  verifie "the first Ardour quit cleanly after the two-instance check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$sd/a/run.txt" "the first Ardour did not quit cleanly after the two-instance check (see $sd/a/run.txt)" || r=1
+  verifie "the second Ardour quit cleanly after the two-instance check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$sd/b/run.txt" "the second Ardour did not quit cleanly after the two-instance check (see $sd/b/run.txt)" || r=1
+  return "$r"
+}
+verifie_deux_instances || echecs=$((echecs + 1))
 
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"

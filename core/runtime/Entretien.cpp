@@ -1,10 +1,12 @@
 // The processor's housekeeping, on every tick of its 3 ms main-thread timer:
 // preset steps on every tick; MIDI program changes and the reprogramming that
-// ends a program swap every 10th tick; the change notice and the map file
-// (read when another writer changed it, saved by a core that owns it) every
-// 1,000th tick; the libraries catch up with the stores (thread model,
-// SyntheVorn.h) at a 10th tick when stores asked something of them, once the
-// engine can be taken without a block being heard for it.
+// ends a program swap every 10th tick; the change notice (after which the
+// libraries read the folders again and the controller's core is told what
+// they hold) and the map file (read when another writer changed it, saved by
+// a core that owns it) every 1,000th tick; the libraries catch up with the
+// stores (thread model, SyntheVorn.h) at a 10th tick when stores asked
+// something of them, once the engine can be taken without a block being heard
+// for it.
 //
 // In a core with an engine a program is never replaced under a sounding
 // engine: a program received from the controller, a preset chosen by MIDI
@@ -13,6 +15,7 @@
 // engine lock, and the blocks swap it in at the silence (thread model,
 // SyntheVorn.h); only while no block renders does the swap itself (program
 // copy or preset load, then the full reprogramming) run here under the lock.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -61,8 +64,42 @@ void CSyntheVorn::IdleFunctionNonGUI() {
   centaines_ = 0;
   // Only the map's owner saves it; every core follows the file when another writer changed it.
   if (carteModifiee_.load(std::memory_order_acquire) && PossedeCarteMidi()) SynchroniseCarteMidi();
-  if (GetFichierModif()) Rescan();
+  if (GetFichierModif()) {
+    Rescan();
+    // The controller's core serves the editor from libraries of its own: told
+    // what these hold now, it reads the folders only when it holds something else.
+    Empreintes(empreintesLues_);
+    bibliothequesLues_.store(1, std::memory_order_release);
+  }
   SuitCarteDisque();
+}
+
+bool CSyntheVorn::PrendBibliothequesLues(uint64_t empreintes[3]) {
+  if (!bibliothequesLues_.exchange(0, std::memory_order_acq_rel)) return false;
+  std::memcpy(empreintes, empreintesLues_, sizeof empreintesLues_);
+  return true;
+}
+
+void CSyntheVorn::Empreintes(uint64_t empreintes[3]) const {
+  for (int k = 0; k < 3; ++k) empreintes[k] = bibliotheques_[k] ? bibliotheques_[k]->Empreinte() : 0;
+}
+
+bool CSyntheVorn::SuitBibliothequesDisque(const uint64_t disque[3]) {
+  if (!Demarre()) return false;
+  static constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
+  uint64_t avant[3], apres[3];
+  Empreintes(avant);
+  if (std::memcmp(avant, disque, sizeof avant) == 0) return false;  // its own saves, a map's notice
+  Rescan();
+  Empreintes(apres);
+  bool change = false;
+  for (int k = 0; k < 3; ++k) {
+    if (avant[k] == apres[k]) continue;  // what the editor shows of it is what it showed
+    change = true;
+    RafraichitBibliotheque(kGenres[k]);
+    MiseAjourTableViewPreset(kGenres[k]);
+  }
+  return change;
 }
 
 // Each library reads the notice of its own user folder (the pattern and layer

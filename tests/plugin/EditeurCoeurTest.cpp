@@ -4,11 +4,13 @@
 // heard, a program saved under a new name in the editor is saved so by
 // the host and comes back so in a new instance, a controller learnt
 // through the host's MIDI learn moves its parameter in a new instance too,
-// and the preset step buttons leave the host and the processor at one value.
+// the preset step buttons leave the host and the processor at one value, and
+// items saved in one instance reach the menus and browser of the others.
 //
 // The module here is made of the classes linked into this test (the same code
 // as the bundle), so the test can reach the controller's core directly.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <cmath>
 #include <cstring>
@@ -20,8 +22,11 @@
 
 #include "core/SyntheVorn.h"
 #include "core/parameters/ParametresIndex.h"
+#include "editor/SyntheVornEdit.h"
+#include "editor/ViewPreset.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/Geometrie.h"
+#include "host/CadreVue.h"
 #include "host/InstanceVst3.h"
 #include "host/ModuleVst3.h"
 #include "host/signal/SignalKit.h"
@@ -35,6 +40,8 @@
 #include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/editor/BibliothequeLongue.h"
+#include "tests/kit/FenetreParent.h"
+#include "tests/kit/XvfbPrive.h"
 #include "tests/plugin/InstanceVarnolt.h"
 #include "tests/plugin/ModuleLie.h"
 
@@ -656,6 +663,125 @@ TEST_F(EditeurCoeur, AfterALayerOrPatternDeleteTheProcessorPlaysWhatTheEditorSho
     EXPECT_EQ(Ecarts(), "");
   }
   v->release();
+}
+
+// A program, a pattern and a layer saved in one instance's editor reach the
+// other instances within a housekeeping pass (3 s): their controllers' cores,
+// which their editors show, list them, an editor open meanwhile rebuilds its
+// menus, one opened later has them at once, and each keeps its own program
+// checked, though the new one sorts before it.
+TEST_F(EditeurCoeur, ItemsSavedInOneInstanceReachTheOtherInstancesEditors) {
+  if (tolv::test::XvfbPrive().empty()) GTEST_SKIP() << "Xvfb is not installed (tools/setup.sh installs it)";
+  setenv("DISPLAY", tolv::test::XvfbPrive().c_str(), 1);
+  xcb_connection_t* x = xcb_connect(tolv::test::XvfbPrive().c_str(), nullptr);
+  ui::CBitmap::setResourceFolder(TOLV_BITMAPS_VARNOLT);
+  hote::CCadreVue cadre{&hote.Boucle()};
+  const auto Nouvelle = [&] {
+    auto n = std::make_unique<hote::CInstanceVst3>(module, hote);
+    EXPECT_TRUE(n->Cree()) << n->Erreur();
+    EXPECT_EQ(n->Prepare(44100.0), kResultOk);
+    return n;
+  };
+  const auto CoeurDe = [](hote::CInstanceVst3& n) {
+    return static_cast<TolvController*>(n.Controleur())->Coeur();
+  };
+  const auto Ouvre = [&](hote::CInstanceVst3& n) {
+    auto* v = static_cast<TolvEditorView*>(n.Controleur()->createView(ViewType::kEditor));
+    v->setFrame(&cadre);
+    const uint32_t parent = tolv::test::FenetreParent(x);
+    EXPECT_EQ(
+        v->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), kPlatformTypeX11EmbedWindowID),
+        kResultTrue);
+    for (int t = 0; t < 4; ++t) hote.Boucle().Avance(TolvEditorView::kPeriodeIdleMs);
+    return v;
+  };
+  const auto Ferme = [](TolvEditorView* v) {
+    v->removed();
+    v->setFrame(nullptr);
+    v->release();
+  };
+  const auto Liste = [](CSyntheVorn* c, int genre, const char* nom) {
+    CGestionPreset& b = *c->Bibliotheque(genre);
+    const int n = b.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (int k = 0; k < n; ++k)
+      if (std::strcmp(b.RetourneNomPresetListSelect(k)->nom, nom) == 0) return true;
+    return false;
+  };
+  const auto Courant = [](CSyntheVorn* c) {
+    char sousGroupe[64] = {}, groupe[64] = {}, nom[64] = {};
+    c->RetourneNomPreset(1, sousGroupe, groupe, nom, c->RetourneGroupeCourant(1, 7),
+                         c->RetourneGroupeCourant(1, 8), c->RetournePresetCourant(1));
+    return std::string(nom);
+  };
+  // The entry of the program menu (385) that carries the check mark.
+  const auto Coche = [](SyntheVornEdit* e) {
+    std::istringstream menu(e->DumpMenus(385));
+    for (std::string ligne; std::getline(menu, ligne);)
+      if (ligne.find("[x]") != std::string::npos) return ligne;
+    return std::string();
+  };
+
+  auto ouverte = Nouvelle();  // its editor stays open
+  auto fermee = Nouvelle();   // its editor opens afterwards
+  for (auto* n : {ouverte.get(), fermee.get()}) {
+    CSyntheVorn* c = CoeurDe(*n);
+    c->ChangeNomPreset(1, "Mine Now");
+    ASSERT_EQ(c->NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+  }
+  TolvEditorView* v = Ouvre(*ouverte);
+  SyntheVornEdit* e = v->Editeur();
+  ASSERT_NE(e, nullptr);
+  for (int t = 0; t < 1100; ++t) hote.Boucle().Avance(3);  // the notices of those saves come and go
+  ASSERT_EQ(Courant(CoeurDe(*ouverte)), "Mine Now");
+  ASSERT_NE(Coche(e).find(" Mine Now\""), std::string::npos) << e->DumpMenus(385);
+  ASSERT_EQ(e->DumpMenus().find(" Lost One\""), std::string::npos);
+  // The browser open on the layer library (the layer menu's " View Preset" of layer 1).
+  e->OpenViewPreset(41);
+  ASSERT_NE(e->viewPreset(), nullptr);
+  const auto Navigateur = [&](const char* nom) {
+    const CListesPreset& l = e->viewPreset()->Listes();
+    for (int k = 0; k < l.NbrPreset(); ++k)
+      if (std::strcmp(l.Preset(k)->nom, nom) == 0) return true;
+    return false;
+  };
+  ASSERT_EQ(e->viewPreset()->typePreset(), 41);
+  ASSERT_FALSE(Navigateur("Lost Layer"));
+
+  // Saved in the first instance's editor, in the same bank as the others' programs.
+  const struct {
+    int genre;
+    const char* nom;
+  } sauves[] = {{1, "Lost One"}, {24, "Lost Pattern"}, {41, "Lost Layer"}};
+  for (const auto& s : sauves) {
+    coeur->ChangeNomPreset(s.genre, s.nom);
+    ASSERT_EQ(coeur->NouveauPreset(s.genre, 0), CGestionPreset::kSauveOk) << s.nom;
+  }
+  for (int t = 0; t < 1100; ++t) hote.Boucle().Avance(3);
+  for (auto* n : {ouverte.get(), fermee.get()}) {
+    SCOPED_TRACE(n == ouverte.get() ? "editor open" : "editor closed");
+    for (const auto& s : sauves) EXPECT_TRUE(Liste(CoeurDe(*n), s.genre, s.nom)) << s.nom;
+    EXPECT_EQ(Courant(CoeurDe(*n)), "Mine Now");
+    EXPECT_STREQ(CoeurDe(*n)->ProgrammeCourant().infoProgramme.nom, "Mine Now");
+  }
+  EXPECT_NE(e->DumpMenus(383).find(" Lost One\""), std::string::npos) << e->DumpMenus(383);
+  EXPECT_NE(e->DumpMenus(386).find(" Lost Pattern\""), std::string::npos) << e->DumpMenus(386);
+  EXPECT_TRUE(Navigateur("Lost Layer"));
+  // Listed before it in its sub-group's menu, the check mark stays on it.
+  EXPECT_LT(e->DumpMenus(385).find(" Lost One\""), e->DumpMenus(385).find(" Mine Now\""))
+      << e->DumpMenus(385);
+  EXPECT_NE(Coche(e).find(" Mine Now\""), std::string::npos) << e->DumpMenus(385);
+  Ferme(v);
+
+  v = Ouvre(*fermee);
+  e = v->Editeur();
+  ASSERT_NE(e, nullptr);
+  EXPECT_NE(e->DumpMenus(383).find(" Lost One\""), std::string::npos) << e->DumpMenus(383);
+  EXPECT_NE(e->DumpMenus(386).find(" Lost Pattern\""), std::string::npos) << e->DumpMenus(386);
+  EXPECT_NE(Coche(e).find(" Mine Now\""), std::string::npos) << e->DumpMenus(385);
+  Ferme(v);
+  ouverte.reset();
+  fermee.reset();
+  xcb_disconnect(x);
 }
 
 }  // namespace

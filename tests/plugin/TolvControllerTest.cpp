@@ -477,8 +477,9 @@ TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
       {kInvalidClavier, "Invalid", kResultFalse},
       {kCarteMidiLue, "CarteMidiLue", kResultOk},  // the map file read again: nothing changed on disk here
       {kCarteMidiLue, "Carte", kResultFalse},
-      {kEchecEcriture, "0", kResultFalse},   // no failure
-      {kEchecEcriture, "99", kResultFalse},  // no such failure
+      {kBibliothequesLues, "BibliothequesLues", kResultFalse},  // a record, not a text
+      {kEchecEcriture, "0", kResultFalse},                      // no failure
+      {kEchecEcriture, "99", kResultFalse},                     // no such failure
       {kEchecEcriture, "10#", kResultFalse},
       {kEchecEcriture, "10", kResultOk},  // the MIDI map: kept for the next editor
       {kTextMessage, "TolvVST3::setActive (true)", kResultFalse},
@@ -498,6 +499,8 @@ TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
   EXPECT_EQ(Notifie(kMiseAjourGUISequenceurPitch, bloc.data(), kTaillePistes + 4), kResultFalse);
   EXPECT_EQ(Notifie(kGuiClavierChanged, bloc.data(), kTailleClavier), kResultOk);
   EXPECT_EQ(Notifie(kGuiClavierChanged, bloc.data(), 508), kResultFalse);  // 127 keys: too short
+  EXPECT_EQ(Notifie(kBibliothequesLues, bloc.data(), kTailleEmpreintes), kResultOk);
+  EXPECT_EQ(Notifie(kBibliothequesLues, bloc.data(), kTailleEmpreintes - 8), kResultFalse);
 
   // The routes the processor reports (reverb, phaser, chorus, delay,
   // equaliser) land in the controller's program, shown by indices 326..330.

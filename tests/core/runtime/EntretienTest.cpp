@@ -1,10 +1,12 @@
 // The housekeeping between instances: a changed controller map is saved and
 // announced by the core that owns it, the other instance reloads it once, and
 // nobody wakes anybody again; a processor's core never writes the map; a map
-// that cannot be saved stays to be saved, and says so once.
+// that cannot be saved stays to be saved, and says so once; the libraries of
+// a controller's core follow what another instance changed on disk.
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -298,6 +300,105 @@ TEST(Entretien, RescanFindsTheCurrentProgramAmongItemsAnotherInstanceSaved) {
   EXPECT_STREQ(info.nom, "Item 3");
   EXPECT_EQ(info.numero, numero);
   EXPECT_EQ(info.identificateur, identificateur);
+}
+
+// One instance's processor and controller beside another instance that
+// saves, renames and deletes items of the three libraries. After every
+// notice the processor's core reads the folders again (its 1,000th tick) and
+// tells its controller what its libraries hold; the controller's core reads
+// them too only when it holds something else (not after its own saves, nor
+// after a map's notice), lists what the other saved and keeps its own
+// current items, though the new ones sort before them.
+TEST(Entretien, TheControllersLibrariesFollowWhatAnotherInstanceChanged) {
+  DossierTemp d;
+  auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
+  auto controleur = CoeurDemarre(d.Utilisateur(), "", false);
+  auto autre = CoeurDemarre(d.Utilisateur(), "", false);  // the other instance's controller
+  for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
+  constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
+  const auto Liste = [](CSyntheVorn& c, int genre) {
+    CGestionPreset& b = *c.Bibliotheque(genre);
+    std::vector<std::string> noms;
+    const int n = b.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (int k = 0; k < n; ++k) noms.emplace_back(b.RetourneNomPresetListSelect(k)->nom);
+    return noms;
+  };
+  const auto Courant = [](CSyntheVorn& c, int genre) {
+    char nom[64] = {};
+    c.Bibliotheque(genre)->RetourneNomPresetCourant(nom);
+    return std::string(nom);
+  };
+  const auto Tout = [&](CSyntheVorn& c, const std::string& nom) {
+    for (int genre : kGenres) {
+      c.ChangeNomPreset(genre, nom.c_str());
+      c.ChangeNomBanque(genre, "Shared");
+      c.ChangeNomAuteur(genre, "Both");
+      c.ChangeNomType(genre, "Lead");
+      c.ChangeNomGenre(genre, "Pop");
+      c.ChangeNomFeeling(genre, "Warm");
+      c.ChangeNomProjet(genre, "Live");
+      ASSERT_EQ(c.NouveauPreset(genre, 0), CGestionPreset::kSauveOk) << genre;
+    }
+  };
+
+  uint64_t disque[3] = {};
+  // This instance's own saves are new to its processor, not to its controller.
+  Tout(*controleur, "Mine");
+  Passe(*processeur);
+  ASSERT_TRUE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_FALSE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_FALSE(controleur->SuitBibliothequesDisque(disque));
+  Passe(*processeur);  // meets its own mark: the notices end
+  EXPECT_FALSE(processeur->PrendBibliothequesLues(disque));
+
+  size_t avant[3];
+  for (int k = 0; k < 3; ++k) avant[k] = Liste(*controleur, kGenres[k]).size();
+  Tout(*autre, "Lost One");
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(Liste(*controleur, kGenres[k]).size(), avant[k]);
+  Passe(*processeur);
+  ASSERT_TRUE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_TRUE(controleur->SuitBibliothequesDisque(disque));
+  for (int genre : kGenres) {
+    SCOPED_TRACE(genre);
+    const std::vector<std::string> noms = Liste(*controleur, genre);
+    EXPECT_NE(std::find(noms.begin(), noms.end(), "Lost One"), noms.end());
+    EXPECT_EQ(noms.size(), avant[genre == 1 ? 0 : (genre == 24 ? 1 : 2)] + 1);
+    EXPECT_EQ(Courant(*controleur, genre), "Mine");
+  }
+  EXPECT_STREQ(controleur->ProgrammeCourant().infoProgramme.nom, "Mine");
+  EXPECT_FALSE(controleur->SuitBibliothequesDisque(disque));  // told twice: nothing new the second time
+
+  // A renamed program and a deleted pattern, seen alike.
+  const int numero = autre->ProgrammeCourant().infoProgramme.numero;
+  ASSERT_EQ(autre->RenameChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Lost One",
+                               "Found One", numero),
+            0);
+  ASSERT_EQ(Liste(*autre, 1), std::vector<std::string>{"Found One"});
+  const CGestionPreset& motifs = *autre->Bibliotheque(24);
+  ASSERT_EQ(autre->EffacePreset(24, motifs.RetourneGroupeCourant(kNiveauSousGroupe),
+                                motifs.RetourneGroupeCourant(kNiveauGroupe), motifs.RetournePresetCourant()),
+            0);
+  Passe(*processeur);
+  ASSERT_TRUE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_TRUE(controleur->SuitBibliothequesDisque(disque));
+  const auto Tient = [&](int genre, const char* nom) {
+    const std::vector<std::string> noms = Liste(*controleur, genre);
+    return std::find(noms.begin(), noms.end(), nom) != noms.end();
+  };
+  EXPECT_TRUE(Tient(1, "Found One"));
+  EXPECT_FALSE(Tient(1, "Lost One"));
+  EXPECT_FALSE(Tient(24, "Lost One"));
+  EXPECT_TRUE(Tient(41, "Lost One"));
+  EXPECT_EQ(Courant(*controleur, 1), "Mine");
+  EXPECT_EQ(Courant(*controleur, 24), "Mine");
+
+  // A map's notice makes the processor read the folders again: nothing new.
+  autre->SetControlMidi(10, 74, -1);
+  Passe(*autre);
+  ASSERT_TRUE(std::filesystem::exists(d.Utilisateur() + "Modif"));
+  Passe(*processeur);
+  ASSERT_TRUE(processeur->PrendBibliothequesLues(disque));
+  EXPECT_FALSE(controleur->SuitBibliothequesDisque(disque));
 }
 
 }  // namespace
