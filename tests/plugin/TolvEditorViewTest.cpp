@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/SyntheVorn.h"
@@ -1244,6 +1245,34 @@ TEST_F(VueEditeur, ThePatternMenuFollowsEveryABSwitch) {
     for (int tag : cas.tags) Clic(e, tag, 1.f);
     ASSERT_EQ(coeur->getParameter(481) > 0.5f, cas.b);
     montre(cas.b ? "Lead 001" : "Factory Tone 001", !cas.b);
+  }
+  Ferme(v);
+}
+
+// The copy button's look names the copy it makes (9008 "A>B", 9009 "B>A")
+// in every editor: after a switch, a size change, and a close and new opening.
+TEST_F(VueEditeur, TheCopyButtonNamesItsCopyAfterASizeChangeOrAReopen) {
+  EXIGE_X();
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  SyntheVornEdit* e = v->Editeur();
+  Passes(1);
+  auto aspect = [&] {
+    ui::CControl* k = Controle(e->getFrame(), 395);
+    return k && k->getBackground() ? k->getBackground()->getResourceDescription().u : -1;
+  };
+  for (const auto& [tag, taille, attendu] : {std::tuple{481, 4, 9009}, std::tuple{480, 0, 9008}}) {
+    SCOPED_TRACE(tag);
+    Clic(e, tag, 1.f);
+    EXPECT_EQ(aspect(), attendu);
+    e->menuOption()->choisit(e->menuOption()->getSubMenu(0)->getSubMenu(9), taille);
+    Passes(2);
+    ASSERT_EQ(e->tailleGUI(), taille);
+    EXPECT_EQ(aspect(), attendu) << "after the size change";
+    ASSERT_EQ(v->removed(), kResultTrue);
+    ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    Passes(2);
+    EXPECT_EQ(aspect(), attendu) << "after a new opening";
   }
   Ferme(v);
 }
