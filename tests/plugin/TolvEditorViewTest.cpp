@@ -867,6 +867,46 @@ TEST_F(VueEditeur, HostMidiLearnTurnsTheEditorsLearnSwitchOff) {
   Ferme(v);
 }
 
+// A VST 3 host passes controllers of channel 1 only, to the first row: the
+// second and third rows' LEARN arms nothing, falls back off and the panel says
+// why, and a controller moved then leaves every row's assignment as it was.
+TEST_F(VueEditeur, ASecondOrThirdRowLearnLeavesTheFirstRowAsItWas) {
+  EXIGE_X();
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  Passes(1);
+  SyntheVornEdit* e = v->Editeur();
+  CSyntheVorn* coeur = c->controleur->Coeur();
+  const int slot = coeur->getIndexMidi(40);
+  coeur->SetControlMidi(slot, 21, -1);
+  ASSERT_EQ(c->controleur->Assignation(21), 40);
+  coeur->IndiqueBoutons(ui::kControl | ui::kApple, 40);  // the panel, opened from the knob
+  coeur->IndiqueBoutons(0, 40);
+  Passes(1);
+  ASSERT_EQ(e->panneau(SyntheVornEdit::kMidi).montre, 1);
+  for (const int rangee : {509, 513}) {
+    SCOPED_TRACE(rangee);
+    const float eteint = Controle(e->getFrame(), rangee)->getValue();
+    Clic(e, rangee, 1.f);
+    EXPECT_EQ(Controle(e->getFrame(), rangee)->getValue(), eteint);
+    EXPECT_STREQ(e->TexteMessagePanneau(SyntheVornEdit::kMidi), SyntheVornEdit::TexteRangeeMidi(rangee));
+    EXPECT_EQ(c->controleur->onLiveMIDIControllerInput(0, 0, 7), kResultFalse);
+    Passes(1);
+    EXPECT_EQ(c->controleur->Assignation(21), 40);
+    EXPECT_EQ(c->controleur->Assignation(7), -1);
+    EXPECT_EQ(coeur->GetControlMidi(slot, -1), 21);
+    EXPECT_EQ(coeur->getParameter(504), 21.0f);
+  }
+  Clic(e, 505, 1.f);  // the first row learns, and the panel's line goes
+  EXPECT_STREQ(e->TexteMessagePanneau(SyntheVornEdit::kMidi), "");
+  EXPECT_EQ(c->controleur->onLiveMIDIControllerInput(0, 0, 7), kResultOk);
+  Passes(1);
+  EXPECT_EQ(c->controleur->Assignation(7), 40);
+  EXPECT_EQ(coeur->GetControlMidi(slot, -1), 7);
+  coeur->DeAllocationControlMIDI();
+  Ferme(v);
+}
+
 TEST_F(VueEditeur, WheelStepFollowsTheOption) {
   auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
   const std::pair<float, float> cas[] = {{0.5f, 0.1f}, {0.f, 0.01f}, {1.f, 0.05f}};

@@ -212,6 +212,25 @@ TEST_F(Dispatch, TheSelectedTracksCurvesAndTheLearnDisplayFollowTheirCommands) {
   EXPECT_FLOAT_EQ(gui.montre.at(505), 0.0f);
 }
 
+// The host's learn fills its own table, the first row's map: the second and
+// third rows' learn switches never arm or disarm it, and stay off.
+TEST_F(Dispatch, OnlyTheFirstRowsLearnDrivesTheHostsLearn) {
+  coeur->IndiqueBoutons(32 | 128, 40);
+  Edite(505, 1.0f);
+  for (const int rangee : {509, 513})
+    for (const float valeur : {1.0f, 0.0f}) {
+      SCOPED_TRACE(std::to_string(rangee) + " at " + std::to_string(valeur));
+      gui.Vide();
+      Edite(rangee, valeur);
+      EXPECT_TRUE(gui.Lignes("MidiLearnOnOff").empty());
+      EXPECT_EQ(coeur->getParameter(rangee), 0.0f);
+      EXPECT_EQ(coeur->getParameter(505), 1.0f) << "the first row still waits";
+    }
+  gui.Vide();
+  Edite(505, 0.0f);
+  EXPECT_TRUE(gui.Contient("MidiLearnOnOff(0,40)"));
+}
+
 // ---- The idle ----
 
 TEST_F(Dispatch, IdleShowsHostChangesOnceThroughTheDirtyMarks) {
