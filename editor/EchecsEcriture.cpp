@@ -91,8 +91,10 @@ const char* SyntheVornEdit::TexteEchecEcriture(int quoi) {
 const char* SyntheVornEdit::TexteSauveUsine() { return "Factory presets are not overwritten."; }
 
 const char* SyntheVornEdit::TexteRangeeMidi(int tag) {
-  if (tag >= 507 && tag <= 509) return "Second controller: a VST 3 host passes on MIDI channel 1 only, to the first row.";
-  if (tag >= 511 && tag <= 513) return "Third controller: a VST 3 host passes on MIDI channel 1 only, to the first row.";
+  if (tag >= 507 && tag <= 509)
+    return "Second controller: a VST 3 host passes on MIDI channel 1 only, to the first row.";
+  if (tag >= 511 && tag <= 513)
+    return "Third controller: a VST 3 host passes on MIDI channel 1 only, to the first row.";
   return "";
 }
 

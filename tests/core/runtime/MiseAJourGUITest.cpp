@@ -171,7 +171,8 @@ TEST_F(Dispatch, ReprogrammationShowsTheCopyButtonOfTheCurrentProgram) {
     gui.Vide();
     coeur->ReprogrammationGUI();
     EXPECT_EQ(gui.Lignes("ChangementTypeComposant(395,"),
-              std::vector<std::string>{ab > 0.5f ? "ChangementTypeComposant(395,1)" : "ChangementTypeComposant(395,0)"});
+              std::vector<std::string>{ab > 0.5f ? "ChangementTypeComposant(395,1)"
+                                                 : "ChangementTypeComposant(395,0)"});
     EXPECT_FLOAT_EQ(gui.montre.at(480), ab > 0.5f ? 0.0f : 1.0f);
     EXPECT_FLOAT_EQ(gui.montre.at(481), ab > 0.5f ? 1.0f : 0.0f);
   }
