@@ -884,12 +884,17 @@ TEST_F(VueEditeur, ASecondOrThirdRowLearnLeavesTheFirstRowAsItWas) {
   coeur->IndiqueBoutons(0, 40);
   Passes(1);
   ASSERT_EQ(e->panneau(SyntheVornEdit::kMidi).montre, 1);
-  for (const int rangee : {509, 513}) {
+  const struct {
+    int rangee;
+    const char* ligne;
+  } rangees[] = {{509, "Second controller: a VST 3 host passes on MIDI channel 1 only, to the first row."},
+                 {513, "Third controller: a VST 3 host passes on MIDI channel 1 only, to the first row."}};
+  for (const auto& [rangee, ligne] : rangees) {
     SCOPED_TRACE(rangee);
     const float eteint = Controle(e->getFrame(), rangee)->getValue();
     Clic(e, rangee, 1.f);
     EXPECT_EQ(Controle(e->getFrame(), rangee)->getValue(), eteint);
-    EXPECT_STREQ(e->TexteMessagePanneau(SyntheVornEdit::kMidi), SyntheVornEdit::TexteRangeeMidi(rangee));
+    EXPECT_STREQ(e->TexteMessagePanneau(SyntheVornEdit::kMidi), ligne);
     EXPECT_EQ(c->controleur->onLiveMIDIControllerInput(0, 0, 7), kResultFalse);
     Passes(1);
     EXPECT_EQ(c->controleur->Assignation(21), 40);
