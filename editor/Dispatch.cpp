@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/LigneMessage.h"
 #include "editor/SyntheVornEdit.h"
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/Choix.h"
@@ -56,6 +57,7 @@ void SyntheVornEdit::MontreModal(Panneau p) {
 
 void SyntheVornEdit::CacheModal(Panneau p) {
   if (!frame_) return;
+  if (p == kMidi && messageMidi_) messageMidi_->setTexte("");
   if (panneaux_[p].montre) {
     CachePanneau(p);
     frame_->setDirty();
@@ -153,12 +155,31 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
     case 158:
     case 159:
     case 221:
+      TexteSaisi(control, tag);
+      return;
+    // The MIDI settings panel's rows. A VST 3 host hands the instrument the
+    // controllers of MIDI channel 1 only, as the first row's parameters; the
+    // second and third rows listen to channels of their own, which never
+    // arrive. Their numbers are kept in the map, their LEARN stays off (a
+    // learn there would take the first row's controller) and the panel says why.
     case 504:
     case 507:
     case 508:
     case 511:
     case 512:
       TexteSaisi(control, tag);
+      if (messageMidi_) messageMidi_->setTexte(TexteRangeeMidi(tag));
+      return;
+    case 505:
+    case 509:
+    case 513:
+      if (messageMidi_) messageMidi_->setTexte(TexteRangeeMidi(tag));
+      if (tag != 505 && v > 0.5f) {
+        control->setValue(0.f);
+        control->invalid();
+        return;
+      }
+      ie->setParameterAutomated(tag, v);
       return;
     // The browser's and the information panel's buttons, menus and fields.
     case 416:

@@ -90,10 +90,19 @@ const char* SyntheVornEdit::TexteEchecEcriture(int quoi) {
 
 const char* SyntheVornEdit::TexteSauveUsine() { return "Factory presets are not overwritten."; }
 
+const char* SyntheVornEdit::TexteRangeeMidi(int tag) {
+  if (tag >= 507 && tag <= 509)
+    return "Second controller: a VST 3 host passes on MIDI channel 1 only, to the first row.";
+  if (tag >= 511 && tag <= 513)
+    return "Third controller: a VST 3 host passes on MIDI channel 1 only, to the first row.";
+  return "";
+}
+
 const char* SyntheVornEdit::TexteMessagePanneau(Panneau p) const {
   const CLigneMessage* l = p == kErreurFolder ? messageDossier_
                            : p == kPbImport   ? messageImport_
                            : p == kSauveUsine ? messageUsine_
+                           : p == kMidi       ? messageMidi_
                                               : nullptr;
   return l ? l->texte() : "";
 }

@@ -284,6 +284,7 @@ void SyntheVornEdit::ConstructionMIDI2() {
   f->InitEditTexte(TX(313), TY(134), 512, 5, this, c);
   f->InitSwitch(TX(453), TY(134), 513, 4, gx, gy, this, c);
   f->InitKick(TX(50), TY(20), 0, 468, 22, gx, gy, this, c);
+  messageMidi_ = NouvelleLigneMessage(p, 312, palette::kNiveauLabel);
 }
 
 void SyntheVornEdit::ConstructionSolo(Panneau q, int X) {

@@ -196,6 +196,7 @@ void SyntheVornEdit::close() {
   }
   LiberePanneaux();
   viewPreset_ = nullptr;
+  messageMidi_ = nullptr;
   champNomVue_ = champSaisieNom_ = champSaisieRenomme_ = nullptr;
   dateVue_[0] = dateVue_[1] = nullptr;
   for (int c = 0; c < kNbrChamps; ++c) menuChamp_[c] = menuChampVue_[c] = nullptr;

@@ -111,6 +111,10 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   static const char* TexteEchecEcriture(int quoi);
   // What the notice of a Save refused for a factory program says.
   static const char* TexteSauveUsine();
+  // What the MIDI settings panel says when the second (tags 507-509) or third
+  // (511-513) controller row is used: a VST 3 host never delivers what that
+  // row listens to. "" for any other tag.
+  static const char* TexteRangeeMidi(int tag);
 
   // The context help text of a tag, copied into dst (at most taille bytes,
   // always terminated when taille > 0); returns 1.
@@ -530,6 +534,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   CLigneMessage* messageDossier_ = nullptr;
   CLigneMessage* messageImport_ = nullptr;
   CLigneMessage* messageUsine_ = nullptr;
+  CLigneMessage* messageMidi_ = nullptr;  // under the MIDI settings panel's rows
   // The user closed the folder-error panel of the write test: it stays closed.
   int erreurDossierFermee_ = 0;
   // The failure the folder-error panel names (an EchecEcriture code).

@@ -196,7 +196,16 @@ void CGestionPreset::ChangementUsine(int option) {
     case kOptionUsine: {
       usineVisible_ = usineVisible_ ? 0 : 1;
       courant_->optionUsineCachee = usineVisible_ ? 0 : 1;
+      // A list left empty (factory items hidden, no user item) blanks the
+      // current record, but its program still plays: it keeps its number,
+      // so that its place is found again once the factory items show.
+      const int numero = courant_->numero, usine = courant_->usine, favori = courant_->favori;
       InitVecteurPresetTries();
+      if (tries_.empty()) {
+        courant_->numero = numero;
+        courant_->usine = usine;
+        courant_->favori = favori;
+      }
       if (!usineVisible_ && courant_->usine != 0) {
         if (tries_.empty()) {
           PlaceVide();

@@ -18,7 +18,11 @@
 # are the processor's, that the pattern menu's face names the pattern after a
 # delete or a Save as given up, that a program saved in one instance is listed
 # seconds later in the preset menu of an instance in another Ardour on the same
-# user folder, and that Ardour quits cleanly. A start that fails on the
+# user folder, that a learn on the MIDI panel's second row leaves the first
+# row's controller as it was, that the program faces are as they were after
+# "User Preset Only" is switched on and off, that with B active the copy button
+# reads B>A after a size change and a reopened window, and that Ardour quits
+# cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
@@ -1102,6 +1106,168 @@ verifie_deux_instances() {
   return "$r"
 }
 verifie_deux_instances || echecs=$((echecs + 1))
+# ---- The editor names what is there: three steps in one Ardour run in live
+# mode, each a function of its own; output in build/daw-gui-check/shown/.
+# 1. rangee_midi_etapes: the MIDI panel opened from the cutoff knob
+#    (Ctrl+Super click), 21 typed in its first controller field (504), then the
+#    second row's LEARN (509) switched on and controller 7 played live on MIDI
+#    channel 1. A VST 3 host passes that controller to the first row only: the
+#    map file still names 21 for the cutoff's first row and nothing for its
+#    second, the switch is drawn off again and the panel's line under the rows
+#    says why.
+# 2. usine_seule_etapes: the group menu's "User Preset Only" (its last entry)
+#    switched on and off again: the three program faces are as they were and
+#    the state Ardour saves plays Init Saw.
+# 3. copie_ab_etapes: B switched on (481), then Display > GUI size > 50 %, then
+#    the plug-in window closed and opened again: each time the copy button (395)
+#    is drawn as when B is clicked at that size ("B>A"), not as with A ("A>B").
+rangee_midi_etapes() {  # run in a live session, drive.sh loaded; the report on standard output
+  local fx fy fw fh lx ly lw lh bas gauche carte
+  read -r fx fy fw fh < <(awk '$1==504 && $4=="midi" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+  read -r lx ly lw lh < <(awk '$1==509 && $4=="midi" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+  read -r gauche bas < <(awk '$1==511 && $4=="midi" {g = $5} $1==513 && $4=="midi" {b = $6 + $8}
+    END {print g, b}' "$sortie/layout/widgets.txt")
+  if [ -z "${fh:-}" ] || [ -z "${lh:-}" ] || [ -z "${bas:-}" ]; then
+    echo "FAIL - no first controller field (504), second row LEARN (509) or third row (511, 513) in the layout"
+    return 1
+  fi
+  carte=$W/rig/data/VORN-lab/Varnolt/User/ControlMIDI2
+  # The shot NAME's LEARN switch and the band under the rows, where the panel's line is.
+  parties() {
+    convert "$SHOTS/$1.png" -crop "${lw}x${lh}+${lx}+${ly}" +repage "png:$SHOTS/$1-learn.png"
+    convert "$SHOTS/$1.png" -crop "$((lx + lw - gauche))x30+${gauche}+$((bas + 2))" +repage "png:$SHOTS/$1-line.png"
+  }
+  apprend "$x" "$y" $((fx + fw / 2)) $((fy + fh / 2))  # the cutoff's panel, its first controller field clicked
+  ky End $(printf 'BackSpace %.0s' $(seq 1 8))
+  typ 21
+  ky Return
+  sleep 1
+  park
+  shot rangee-avant >/dev/null
+  parties rangee-avant
+  clk $((lx + lw / 2)) $((ly + lh / 2))
+  JACK_DEFAULT_SERVER=$JNAME "$envoi" "ardour:Instrument/midi_in 1" b0,07,40 w800 ||
+    echo "FAIL - controller 7 could not be played into the track"
+  sleep 1
+  park
+  shot rangee-apres >/dev/null
+  parties rangee-apres
+  if grep -q '^PARAM6#21#' "$carte" && grep -q '^PARAM6#1#-1#' "$carte"; then
+    echo "ok - after the second row's learn and controller 7, the map file names 21 for the cutoff's first row and none for its second"
+  else
+    echo "FAIL - after the second row's learn and controller 7, the map file's cutoff rows are '$(grep '^PARAM6#' "$carte" | tr '\n' ' ')', not 21 and none"
+  fi
+  memes_images "$SHOTS/rangee-avant-learn.png" "$SHOTS/rangee-apres-learn.png" \
+    "the second row's LEARN is drawn off again (rangee-apres.png)" "the second row's LEARN stays lit" "rangee-apres.png"
+  if [ "$(compare -metric AE "$SHOTS/rangee-avant-line.png" "$SHOTS/rangee-apres-line.png" null: 2>&1)" != 0 ]; then
+    echo "ok - the panel's line under the rows tells why (rangee-apres-line.png)"
+  else
+    echo "FAIL - nothing under the MIDI panel's rows tells why the second row did not learn (rangee-apres.png)"
+  fi
+  read -r fx fy < <(place 468 midi)
+  clk "$fx" "$fy"  # the panel closed
+}
+usine_seule_etapes() {  # run in a live session, drive.sh loaded; the report on standard output
+  local t gx gy zone change
+  read -r gx gy < <(place 383 main)
+  [ -n "${gy:-}" ] || { echo "FAIL - no group menu (383) in the layout"; return 1; }
+  faces() {  # NAME: the shot NAME and its three program faces as NAME-TAG
+    park
+    shot "$1" >/dev/null
+    for t in 383 384 385; do
+      read -r zone < <(awk -v t="$t" '$1==t && $4=="main" {print $7 "x" $8 "+" $5 "+" $6; exit}' "$sortie/layout/widgets.txt")
+      convert "$SHOTS/$1.png" -crop "$zone" +repage "png:$SHOTS/$1-$t.png"
+    done
+  }
+  faces usine-avant
+  for t in on off; do
+    clk "$gx" "$gy"
+    ky Up Return
+    sleep 1.5
+    faces "usine-$t"
+  done
+  change=0
+  for t in 383 384 385; do
+    [ "$(compare -metric AE "$SHOTS/usine-avant-$t.png" "$SHOTS/usine-off-$t.png" null: 2>&1)" = 0 ] || change=1
+  done
+  if [ "$change" = 0 ]; then
+    echo "ok - after User Preset Only on and off the program faces are as before (usine-off.png)"
+  else
+    echo "FAIL - after User Preset Only on and off the program faces changed (usine-avant.png, usine-off.png)"
+  fi
+  save usine-seule >/dev/null
+  if etat_sauve "$PID_" "$LOUT/session-usine-seule.ardour" "$LOUT/usine-seule.vstpreset"; then
+    joue "$LOUT/usine-seule.vstpreset" "Init Saw" "after User Preset Only on and off the state Ardour saved plays Init Saw" \
+      "after User Preset Only on and off the state Ardour saved plays"
+  else
+    echo "FAIL - no state of the instrument saved after User Preset Only (see $LOUT)"
+  fi
+}
+copie_ab_etapes() {  # run in a live session, drive.sh loaded; the report on standard output
+  local petit=$LOUT/layout-4.txt bx by ox oy z ax4 ay4 bx4 by4
+  "$snapshot" "$bundle/Contents/Resources/bitmaps" "$LOUT" 4 >"$petit"
+  read -r bx by < <(place 481 main)
+  read -r ox oy < <(place 464 main)
+  read -r z < <(awk '$1==395 && $4=="main" {print $7 "x" $8 "+" $5 "+" $6; exit}' "$petit")
+  read -r ax4 ay4 < <(awk '$1==480 && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$petit")
+  read -r bx4 by4 < <(awk '$1==481 && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$petit")
+  if [ -z "${by:-}" ] || [ -z "${oy:-}" ] || [ -z "${z:-}" ] || [ -z "${ay4:-}" ] || [ -z "${by4:-}" ]; then
+    echo "FAIL - no A/B switches, copy button or option menu in the layouts"
+    return 1
+  fi
+  copie() {  # NAME: the shot NAME and its copy button as NAME-copy
+    park
+    shot "$1" >/dev/null
+    convert "$SHOTS/$1.png" -crop "$z" +repage "png:$SHOTS/$1-copy.png"
+  }
+  clk "$bx" "$by"
+  # Display (entry 0) > GUI size (9) > 50 % (the fifth entry), as the GUI size check picks it.
+  clk "$ox" "$oy"
+  ky Down Right Down Down Down Down Down Down Down Right Down Down Down Down Down Return
+  sleep 1.5
+  copie copie-taille
+  clk "$ax4" "$ay4"
+  copie copie-a
+  clk "$bx4" "$by4"
+  copie copie-b
+  memes_images "$SHOTS/copie-taille-copy.png" "$SHOTS/copie-b-copy.png" \
+    "with B active, after the size change the copy button reads B>A (copie-taille.png)" \
+    "with B active, after the size change the copy button is not B>A" "copie-taille.png"
+  if [ "$(compare -metric AE "$SHOTS/copie-a-copy.png" "$SHOTS/copie-b-copy.png" null: 2>&1)" != 0 ]; then
+    echo "ok - the copy button reads otherwise with A active (copie-a.png)"
+  else
+    echo "FAIL - the copy button looks the same with A and with B active (copie-a.png, copie-b.png)"
+  fi
+  if closewin && reopenwin; then
+    copie copie-rouverte
+    memes_images "$SHOTS/copie-rouverte-copy.png" "$SHOTS/copie-b-copy.png" \
+      "with B active, the reopened window's copy button reads B>A (copie-rouverte.png)" \
+      "with B active, the reopened window's copy button is not B>A" "copie-rouverte.png"
+  else
+    echo "FAIL - the plug-in window did not close and open again"
+  fi
+}
+verifie_affichages() {
+  local sn=$sortie/shown pid r=0
+  construit_envoi || return 1
+  ouvre_pour "$sn" "the check of what the editor names" || return 1
+  (
+    pilote "$sn"
+    rangee_midi_etapes
+    usine_seule_etapes
+    copie_ab_etapes
+  ) >"$sn/drive.txt" 2>&1
+  touch "$sn/QUIT"
+  wait "$pid"
+  grep -E '^(ok|FAIL) - ' "$sn/drive.txt"
+  grep -q '^FAIL - ' "$sn/drive.txt" && r=1
+  [ "$(grep -cE '^(ok|FAIL) - ' "$sn/drive.txt")" -eq 8 ] ||
+    { echo "FAIL - a step of the check of what the editor names did not run (see $sn/drive.txt)"; r=1; }
+  verifie "Ardour quit cleanly after the check of what the editor names" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$sn/run.txt" "Ardour did not quit cleanly after the check of what the editor names (see $sn/run.txt)" || r=1
+  return "$r"
+}
+verifie_affichages || echecs=$((echecs + 1))
 
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"

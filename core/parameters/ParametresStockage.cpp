@@ -376,8 +376,9 @@ bool CSyntheVorn::StockeSpecial(int index, float v) {
         else
           ArretApprentissageControlMIDI();
       } else if (gui_ != nullptr) {
+        // The host learns for map 0 only (AfficheApprentissage): the other rows' switches stay off.
         AfficheApprentissage(v >= 0.4f, kCartesMidi[carte]);
-        apprentissageMidi_[carte] = v >= 0.4f;
+        apprentissageMidi_[carte] = carte == 0 && v >= 0.4f;
       }
       return true;
     }

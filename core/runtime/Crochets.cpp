@@ -15,9 +15,12 @@ void CSyntheVorn::MessageMiseAjourCurrentVoiceEdit() {
 }
 
 // Learn switched on or off in the editor of a core without engine: the host's
-// MIDI learn follows for the parameter waiting to be learnt.
-void CSyntheVorn::AfficheApprentissage(int on, int) {
-  if (gui_ == nullptr) return;
+// MIDI learn follows for the parameter waiting to be learnt. What the host
+// learns goes into its own table, which is map 0's: only map 0's switch (the
+// first row) drives it, so a learn armed for another map never takes the
+// first row's controller.
+void CSyntheVorn::AfficheApprentissage(int on, int carte) {
+  if (gui_ == nullptr || carte != -1) return;
   gui_->MidiLearnOnOff(on && cibleApprentissage_ >= 0 ? 1 : 0, cibleApprentissage_);
 }
 

@@ -383,6 +383,9 @@ void CSyntheVorn::ReprogrammationGUI() {
                                         {32, 51},   {101, 127}, {160, 221}};
   for (const auto& plage : kPlages)
     for (int i = plage[0]; i <= plage[1]; ++i) MajGUIParametre(i, getParameter(i));
+  // An editor built anew (opened, or rebuilt at another size) makes the copy
+  // button in its A>B look: it must name the copy the current program makes.
+  MajAB(false);
 }
 
 void CSyntheVorn::MajGUILayerCourant() {

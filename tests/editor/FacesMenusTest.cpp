@@ -250,5 +250,40 @@ TEST_F(BancFaces, ASortPickLeavesThePresetFacesOnTheCurrentItem) {
   }
 }
 
+// "User Preset Only" switched on and off again, with a factory program
+// playing and no user program at all (the list is empty meanwhile): the
+// three program faces name the program that plays, as they did before.
+TEST(FacesUsine, TheFacesNameTheProgramThatPlaysAfterUserPresetOnlyGoesOnAndOff) {
+  CBitmap::setResourceFolder(DossierBitmapsUnis());
+  const char* tmp = std::getenv("TMPDIR");
+  std::string modele = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolv-faces-XXXXXX";
+  ASSERT_NE(mkdtemp(modele.data()), nullptr);
+  const std::string racine = modele + "/";
+  ASSERT_TRUE(EcritBibliothequeLongue(racine, 12, 0));
+  {
+    BancNavigateur b(racine, 2);
+    CChoix* menus[3] = {b.edit->menuGroupe(), b.edit->menuSousGroupe(), b.edit->menuPreset()};
+    std::string avant[3];
+    for (int i = 0; i < 3; ++i) avant[i] = SansBlancs(TexteFace(b.frame, menus[i]));
+    const std::string joue = b.coeur.RetourneNomPresetEdite(1);
+    EXPECT_EQ(avant[2], joue);
+    for (int fois = 0; fois < 2; ++fois) {
+      CChoix* g = b.edit->menuGroupe();
+      int k = -1;
+      for (int i = 0; i < g->getNbEntries() && k < 0; ++i)
+        if (std::string(g->getEntry(i)->getTitle()) == "User Preset Only") k = i;
+      ASSERT_GE(k, 0) << b.edit->DumpMenus(383);
+      g->choisit(g, k);
+      for (int i = 0; i < 12; ++i) b.edit->idle();
+      EXPECT_EQ(b.coeur.RetourneUsineCourant(1), 1) << "a factory program plays: its Save stays refused";
+    }
+    EXPECT_EQ(b.coeur.RetourneUseFactory(1, 11), 1);
+    EXPECT_EQ(b.coeur.RetourneNomPresetEdite(1), joue);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(SansBlancs(TexteFace(b.frame, menus[i])), avant[i]) << i;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(racine, ec);
+}
+
 }  // namespace
 }  // namespace tolv

@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/SyntheVorn.h"
@@ -866,6 +867,51 @@ TEST_F(VueEditeur, HostMidiLearnTurnsTheEditorsLearnSwitchOff) {
   Ferme(v);
 }
 
+// A VST 3 host passes controllers of channel 1 only, to the first row: the
+// second and third rows' LEARN arms nothing, falls back off and the panel says
+// why, and a controller moved then leaves every row's assignment as it was.
+TEST_F(VueEditeur, ASecondOrThirdRowLearnLeavesTheFirstRowAsItWas) {
+  EXIGE_X();
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  Passes(1);
+  SyntheVornEdit* e = v->Editeur();
+  CSyntheVorn* coeur = c->controleur->Coeur();
+  const int slot = coeur->getIndexMidi(40);
+  coeur->SetControlMidi(slot, 21, -1);
+  ASSERT_EQ(c->controleur->Assignation(21), 40);
+  coeur->IndiqueBoutons(ui::kControl | ui::kApple, 40);  // the panel, opened from the knob
+  coeur->IndiqueBoutons(0, 40);
+  Passes(1);
+  ASSERT_EQ(e->panneau(SyntheVornEdit::kMidi).montre, 1);
+  const struct {
+    int rangee;
+    const char* ligne;
+  } rangees[] = {{509, "Second controller: a VST 3 host passes on MIDI channel 1 only, to the first row."},
+                 {513, "Third controller: a VST 3 host passes on MIDI channel 1 only, to the first row."}};
+  for (const auto& [rangee, ligne] : rangees) {
+    SCOPED_TRACE(rangee);
+    const float eteint = Controle(e->getFrame(), rangee)->getValue();
+    Clic(e, rangee, 1.f);
+    EXPECT_EQ(Controle(e->getFrame(), rangee)->getValue(), eteint);
+    EXPECT_STREQ(e->TexteMessagePanneau(SyntheVornEdit::kMidi), ligne);
+    EXPECT_EQ(c->controleur->onLiveMIDIControllerInput(0, 0, 7), kResultFalse);
+    Passes(1);
+    EXPECT_EQ(c->controleur->Assignation(21), 40);
+    EXPECT_EQ(c->controleur->Assignation(7), -1);
+    EXPECT_EQ(coeur->GetControlMidi(slot, -1), 21);
+    EXPECT_EQ(coeur->getParameter(504), 21.0f);
+  }
+  Clic(e, 505, 1.f);  // the first row learns, and the panel's line goes
+  EXPECT_STREQ(e->TexteMessagePanneau(SyntheVornEdit::kMidi), "");
+  EXPECT_EQ(c->controleur->onLiveMIDIControllerInput(0, 0, 7), kResultOk);
+  Passes(1);
+  EXPECT_EQ(c->controleur->Assignation(7), 40);
+  EXPECT_EQ(coeur->GetControlMidi(slot, -1), 7);
+  coeur->DeAllocationControlMIDI();
+  Ferme(v);
+}
+
 TEST_F(VueEditeur, WheelStepFollowsTheOption) {
   auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
   const std::pair<float, float> cas[] = {{0.5f, 0.1f}, {0.f, 0.01f}, {1.f, 0.05f}};
@@ -1244,6 +1290,34 @@ TEST_F(VueEditeur, ThePatternMenuFollowsEveryABSwitch) {
     for (int tag : cas.tags) Clic(e, tag, 1.f);
     ASSERT_EQ(coeur->getParameter(481) > 0.5f, cas.b);
     montre(cas.b ? "Lead 001" : "Factory Tone 001", !cas.b);
+  }
+  Ferme(v);
+}
+
+// The copy button's look names the copy it makes (9008 "A>B", 9009 "B>A")
+// in every editor: after a switch, a size change, and a close and new opening.
+TEST_F(VueEditeur, TheCopyButtonNamesItsCopyAfterASizeChangeOrAReopen) {
+  EXIGE_X();
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  SyntheVornEdit* e = v->Editeur();
+  Passes(1);
+  auto aspect = [&] {
+    ui::CControl* k = Controle(e->getFrame(), 395);
+    return k && k->getBackground() ? k->getBackground()->getResourceDescription().u : -1;
+  };
+  for (const auto& [tag, taille, attendu] : {std::tuple{481, 4, 9009}, std::tuple{480, 0, 9008}}) {
+    SCOPED_TRACE(tag);
+    Clic(e, tag, 1.f);
+    EXPECT_EQ(aspect(), attendu);
+    e->menuOption()->choisit(e->menuOption()->getSubMenu(0)->getSubMenu(9), taille);
+    Passes(2);
+    ASSERT_EQ(e->tailleGUI(), taille);
+    EXPECT_EQ(aspect(), attendu) << "after the size change";
+    ASSERT_EQ(v->removed(), kResultTrue);
+    ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    Passes(2);
+    EXPECT_EQ(aspect(), attendu) << "after a new opening";
   }
   Ferme(v);
 }

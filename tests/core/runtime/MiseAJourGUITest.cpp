@@ -162,6 +162,22 @@ TEST_F(Dispatch, ReprogrammationPushesTheProgramParametersOnly) {
   for (int i : {222, 300, 593}) EXPECT_EQ(gui.montre.count(i), 0u) << i;
 }
 
+// Every full push (an editor opened or rebuilt at another size) shows the
+// copy button's look and the A/B switches of the current program.
+TEST_F(Dispatch, ReprogrammationShowsTheCopyButtonOfTheCurrentProgram) {
+  for (const float ab : {1.0f, 0.0f}) {
+    SCOPED_TRACE(ab);
+    coeur->Zone().selecteurAB = ab;
+    gui.Vide();
+    coeur->ReprogrammationGUI();
+    EXPECT_EQ(gui.Lignes("ChangementTypeComposant(395,"),
+              std::vector<std::string>{ab > 0.5f ? "ChangementTypeComposant(395,1)"
+                                                 : "ChangementTypeComposant(395,0)"});
+    EXPECT_FLOAT_EQ(gui.montre.at(480), ab > 0.5f ? 0.0f : 1.0f);
+    EXPECT_FLOAT_EQ(gui.montre.at(481), ab > 0.5f ? 1.0f : 0.0f);
+  }
+}
+
 TEST_F(Dispatch, GetTypeComposantGraphiqueMarksOnlyAFactorySaveButton) {
   EXPECT_EQ(coeur->GetTypeComposantGraphique(396), 0);
   P().infoProgramme.usine = 1;
@@ -195,6 +211,25 @@ TEST_F(Dispatch, TheSelectedTracksCurvesAndTheLearnDisplayFollowTheirCommands) {
   Edite(505, 0.0f);
   EXPECT_TRUE(gui.Contient("MidiLearnOnOff(0,40)"));
   EXPECT_FLOAT_EQ(gui.montre.at(505), 0.0f);
+}
+
+// The host's learn fills its own table, the first row's map: the second and
+// third rows' learn switches never arm or disarm it, and stay off.
+TEST_F(Dispatch, OnlyTheFirstRowsLearnDrivesTheHostsLearn) {
+  coeur->IndiqueBoutons(32 | 128, 40);
+  Edite(505, 1.0f);
+  for (const int rangee : {509, 513})
+    for (const float valeur : {1.0f, 0.0f}) {
+      SCOPED_TRACE(std::to_string(rangee) + " at " + std::to_string(valeur));
+      gui.Vide();
+      Edite(rangee, valeur);
+      EXPECT_TRUE(gui.Lignes("MidiLearnOnOff").empty());
+      EXPECT_EQ(coeur->getParameter(rangee), 0.0f);
+      EXPECT_EQ(coeur->getParameter(505), 1.0f) << "the first row still waits";
+    }
+  gui.Vide();
+  Edite(505, 0.0f);
+  EXPECT_TRUE(gui.Contient("MidiLearnOnOff(0,40)"));
 }
 
 // ---- The idle ----
