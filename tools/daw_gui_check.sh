@@ -750,6 +750,16 @@ verifie_apprentissage_reouvert() {
 }
 verifie_apprentissage_reouvert || echecs=$((echecs + 1))
 
+# Prints the steps a drive run wrote in `rapport`; false when one failed or
+# when fewer than `n` wrote ok or FAIL (a step that did not run).
+etapes_dites() {
+  local rapport=$1 n=$2 nom=$3 r=0
+  grep -E '^(ok|FAIL) - ' "$rapport"
+  grep -q '^FAIL - ' "$rapport" && r=1
+  [ "$(grep -cE '^(ok|FAIL) - ' "$rapport")" -eq "$n" ] ||
+    { echo "FAIL - a step of $nom did not run (see $rapport)"; r=1; }
+  return "$r"
+}
 # ---- What the editor shows is what is there: the MIDI panel, the split
 # fader and the pattern menu. Its own Ardour run in live mode; output in
 # build/daw-gui-check/panel-split-pattern/.
@@ -887,10 +897,7 @@ verifie_panneau_partage_motif() {
   ) >"$sp/drive.txt" 2>&1
   touch "$sp/QUIT"
   wait "$pid"
-  grep -E '^(ok|FAIL) - ' "$sp/drive.txt"
-  grep -q '^FAIL - ' "$sp/drive.txt" && r=1
-  [ "$(grep -cE '^(ok|FAIL) - ' "$sp/drive.txt")" -eq 6 ] ||
-    { echo "FAIL - a step of the MIDI panel, split and pattern check did not run (see $sp/drive.txt)"; r=1; }
+  etapes_dites "$sp/drive.txt" 6 "the MIDI panel, split and pattern check" || r=1
   pid=$(sed -n 's/^PID_=//p' "$sp/drive.txt")
   valeurs_du_processeur "after the split drag" "$pid" "$sp/session-partage.ardour" "$sp/partage" "$sp/drive.txt" || r=1
   verifie "Ardour quit cleanly after the MIDI panel, split and pattern check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
@@ -1259,10 +1266,7 @@ verifie_affichages() {
   ) >"$sn/drive.txt" 2>&1
   touch "$sn/QUIT"
   wait "$pid"
-  grep -E '^(ok|FAIL) - ' "$sn/drive.txt"
-  grep -q '^FAIL - ' "$sn/drive.txt" && r=1
-  [ "$(grep -cE '^(ok|FAIL) - ' "$sn/drive.txt")" -eq 8 ] ||
-    { echo "FAIL - a step of the check of what the editor names did not run (see $sn/drive.txt)"; r=1; }
+  etapes_dites "$sn/drive.txt" 8 "the check of what the editor names" || r=1
   verifie "Ardour quit cleanly after the check of what the editor names" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
     "$sn/run.txt" "Ardour did not quit cleanly after the check of what the editor names (see $sn/run.txt)" || r=1
   return "$r"
