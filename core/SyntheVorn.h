@@ -310,6 +310,9 @@ class CSyntheVorn : public CClassePresetCallback {
     kNbrCausesVerrou
   };
   static const char* NomCauseVerrou(int cause);
+  // The most program-swap steps one rendered block took (EtapeEchange), since
+  // the core was made: a diagnostic for tests and benchmarks; at most 1.
+  int EtapesEchangeParBlocMax() const { return etapesEchangeMax_.load(std::memory_order_relaxed); }
   // Blocks that found the engine lock taken and rendered silence (a diagnostic
   // for benchmarks), in all or for one cause.
   uint32_t BlocsSansVerrou(int cause = -1) const { return Somme(blocsSansVerrou_, cause); }
@@ -1074,9 +1077,13 @@ class CSyntheVorn : public CClassePresetCallback {
   // Asks at once a restart held back by EchangeAudio (a new fade or a state load comes first).
   void RestartRetenu();
   // What the request being served carries, in place, and the full
-  // reprogramming (audio thread at a frame start, or the main thread under
-  // the lock when no block renders).
+  // reprogramming: all its steps at once (the main thread under the lock
+  // when no block renders).
   void AppliqueEchange();
+  // The next step of it (audio thread, one per block); true once the swap is
+  // all in place (then the request counts as served).
+  bool EtapeEchange();
+  void ReglagesEchange();
   // Main thread: blocks render (a swap handed to them will be made).
   bool AudioVivant() const;
   // The host said its blocks stopped and none came since (any thread).
@@ -1280,6 +1287,14 @@ class CSyntheVorn : public CClassePresetCallback {
   bool echangeAudio_ = false;           // the fade asked last ends in programmeAudio_
   std::atomic<bool> echangeDu_{false};  // the silence is reached: swap at the next frame start
   int tramesAvantRestart_ = 0;          // swapped in: frames before the restart and the fade-in
+  // A swap is made in steps, one per block: the record in place, the
+  // reprogramming, then for a state the settings kept outside the programs
+  // (also when a newer request came between the copy and them).
+  enum EtapeSwap : int { kEtapeEchangeCopie, kEtapeEchangeReprogrammation, kEtapeEchangeReglages };
+  int etapeEchange_ = kEtapeEchangeCopie;
+  bool reglagesEchange_ = false;
+  int etapesEchangeBloc_ = 0;                // steps taken by the block rendering
+  std::atomic<int> etapesEchangeMax_{0};     // EtapesEchangeParBlocMax
   uint32_t echangeAudioNumero_ = 0;     // the request being served
   // Swap requests (every fade command is one): numbered by the main thread,
   // the last one the audio side took in and the last one swapped in (both

@@ -8,6 +8,7 @@
 
 #include "host/AllocationsAudio.h"
 #include "plugin/MessagesTolv.h"
+#include "tests/kit/RemplaceFichiers.h"
 #include "tests/kit/RemplaceNew.h"
 #include "tests/plugin/InstanceVarnolt.h"
 

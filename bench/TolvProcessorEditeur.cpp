@@ -1,0 +1,265 @@
+// The processor's blocks while an editor and a host work the instrument at
+// full speed: the instrument's module (processor and controller, connected
+// as a DAW connects them) through the test host, an audio thread rendering
+// 128-sample blocks at 44.1 kHz in real time with 16 held notes and host
+// automation, and the main thread doing, one after the other and as fast as
+// it can: host state loads (the processor's, then the controller's, of
+// states whose program is a user item the user folder has or lacks), state
+// saves of both sides, program picks in the controller's library, A/B
+// switches and parameter edits in the controller (an editor's gestures),
+// pumping the host's run loop for a millisecond between two actions (or, with
+// TOLV_EDITEUR_SANS_BOUCLE=1, offering none: the housekeeping runs on the
+// module's thread).
+//
+// Reported: the worst and the 99.9th-percentile process() call in the audio
+// thread's own CPU time (worst_ms, p999_ms) against the block's budget
+// (budget_ms, 2.9 ms), the blocks above half of it, allocations made inside
+// process() and the main thread's actions. The run lasts 4 s unless
+// TOLV_EDITEUR_SECONDES says otherwise; TOLV_EDITEUR_PIRES=1 lists the
+// slowest blocks with the time of each step (bench/PiresBlocs.h).
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/PiresBlocs.h"
+#include "core/SyntheVorn.h"
+#include "host/AllocationsAudio.h"
+#include "host/DonneesTraitement.h"
+#include "host/InstanceVst3.h"
+#include "host/ObjetsHote.h"
+#include "plugin/TolvController.h"
+#include "presets/GroupesPreset.h"
+#include "plugin/TolvProcessor.h"
+#include "tests/kit/RemplaceNew.h"
+#include "tests/plugin/ModuleLie.h"
+
+void tolv::test::NoteNew() { tolv::hote::NoteAllocation(); }
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using Horloge = std::chrono::steady_clock;
+
+constexpr double kRate = 44100.0;
+constexpr int32 kBloc = 128;
+constexpr int kNbrActions = 6;
+
+double CpuFil() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// A copy of `etat` whose current program is the user item `nom`, numbered
+// `numero`, with `identificateur` (a project made where the item exists).
+std::vector<uint8_t> AvecProgrammeUtilisateur(std::vector<uint8_t> etat, const char* nom, int numero,
+                                              int identificateur, float coupure) {
+  auto zone = std::make_unique<tolv::ZoneChunk_2_0>();
+  if (etat.size() != sizeof *zone) return etat;
+  std::memcpy(zone.get(), etat.data(), sizeof *zone);
+  tolv::ParamProgramme_2_0& p = zone->programmes[zone->selecteurAB < 0.5f ? 0 : 1];
+  tolv::CopieChamp(p.infoProgramme.nom, sizeof p.infoProgramme.nom, nom);
+  tolv::CopieChamp(p.infoProgramme.banque, sizeof p.infoProgramme.banque, "Bench");
+  p.infoProgramme.usine = 0;
+  p.infoProgramme.numero = numero;
+  p.infoProgramme.identificateur = identificateur;
+  std::memcpy(etat.data(), zone.get(), sizeof *zone);
+  for (int layer = 0; layer < 8; ++layer) std::memcpy(etat.data() + 4 * (1 + 1 + 199 * layer + 28), &coupure, 4);
+  return etat;
+}
+
+void BM_BlocsSousEditeur(benchmark::State& state) {
+  const char* duree = std::getenv("TOLV_EDITEUR_SECONDES");
+  const double secondes = duree ? std::max(1.0, std::atof(duree)) : 4.0;
+  const bool sansBoucle = std::getenv("TOLV_EDITEUR_SANS_BOUCLE") != nullptr;
+  const std::string dossier = (std::filesystem::temp_directory_path() / "tolv-bench-editeur").string();
+  std::filesystem::remove_all(dossier);
+  setenv("XDG_DATA_HOME", dossier.c_str(), 1);
+
+  for (auto _ : state) {
+    tolv::hote::CApplicationHote hote(!sansBoucle);
+    tolv::hote::CModuleVst3 module;
+    if (!tolv::vst::test::ChargeModuleLie(module)) {
+      state.SkipWithError(module.Erreur().c_str());
+      return;
+    }
+    auto instance = std::make_unique<tolv::hote::CInstanceVst3>(module, hote);
+    if (!instance->Cree() || instance->Prepare(kRate, kBloc) != kResultOk) {
+      state.SkipWithError("the instance could not be made");
+      return;
+    }
+    auto* processeur = static_cast<tolv::vst::TolvVST3*>(instance->Processeur());
+    auto* controleur = dynamic_cast<tolv::vst::TolvController*>(instance->Controleur());
+    if (controleur == nullptr || controleur->Coeur() == nullptr) {
+      state.SkipWithError("the controller has no core");
+      return;
+    }
+    tolv::CSyntheVorn& coeur = *processeur->Coeur();
+    tolv::CSyntheVorn& coeurControleur = *controleur->Coeur();
+
+    std::atomic<bool> fin{false}, rendu{false};
+    std::atomic<int> actionEnCours{-1};
+    std::vector<double> temps;
+    temps.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
+    const long allocationsAvant = tolv::hote::AllocationsEnTraitement();
+    tolv::stTraceBloc trace;
+    tolv::bench::CPiresBlocs pires;
+    coeur.AttacheTrace(&trace);
+
+    std::thread audio([&] {
+      std::vector<float> gauche(kBloc), droite(kBloc);
+      float* canaux[2] = {gauche.data(), droite.data()};
+      AudioBusBuffers sortie{};
+      sortie.numChannels = 2;
+      sortie.channelBuffers32 = canaux;
+      tolv::hote::CChangementsParametres parametres;
+      tolv::hote::CListeEvenements evenements;
+      ProcessContext contexte{};
+      contexte.sampleRate = kRate;
+      contexte.tempo = 120.0;
+      contexte.timeSigNumerator = contexte.timeSigDenominator = 4;
+      contexte.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid;
+      ProcessData d{};
+      d.processMode = kRealtime;
+      d.symbolicSampleSize = kSample32;
+      d.numSamples = kBloc;
+      d.numOutputs = 1;
+      d.outputs = &sortie;
+      d.inputParameterChanges = &parametres;
+      d.inputEvents = &evenements;
+      d.processContext = &contexte;
+      const auto periode =
+          std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(kBloc / kRate));
+      auto echeance = Horloge::now();
+      const auto arret =
+          echeance + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(secondes));
+      for (long b = 0; Horloge::now() < arret; ++b) {
+        parametres.Vide();
+        evenements.Vide();
+        const int cycle = static_cast<int>(b % 700);
+        for (int k = 0; k < 16 && (cycle == 0 || cycle == 650); ++k) {
+          Event e{};
+          e.sampleOffset = (k * 7) % kBloc;
+          if (cycle == 0) {
+            e.type = Event::kNoteOnEvent;
+            e.noteOn.pitch = static_cast<int16>(40 + 3 * k);
+            e.noteOn.velocity = 0.8f;
+          } else {
+            e.type = Event::kNoteOffEvent;
+            e.noteOff.pitch = static_cast<int16>(40 + 3 * k);
+          }
+          evenements.addEvent(e);
+        }
+        for (int k = 0; k < 6; ++k)
+          parametres.Ajoute(static_cast<ParamID>(6 + 7 * k), 0, 0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
+        contexte.projectTimeSamples = b * kBloc;
+        tolv::hote::MarqueTraitement(true);
+        trace.Debut();
+        const double t0 = CpuFil();
+        processeur->process(d);
+        const double t1 = CpuFil();
+        trace.Fin();
+        tolv::hote::MarqueTraitement(false);
+        temps.push_back(t1 - t0);
+        tolv::bench::stBlocLent lent;
+        lent.cpuMs = lent.murMs = 1e3 * (t1 - t0);
+        lent.index = b;
+        lent.action = actionEnCours.load(std::memory_order_relaxed);
+        lent.trace = trace;
+        pires.Note(lent);
+        rendu.store(true, std::memory_order_release);
+        echeance += periode;
+        std::this_thread::sleep_until(echeance);
+      }
+      fin.store(true);
+    });
+
+    // The states the host loads: the instance's own, and its program as a
+    // user item that the folder holds (filed by the first load) or lacks.
+    const std::vector<uint8_t> depart = instance->EtatProcesseur();
+    std::vector<uint8_t> etats[3] = {depart, AvecProgrammeUtilisateur(depart, "Bench Kept", 1500, 9100, 0.35f),
+                                     {}};
+    long actions = 0, manquants = 0;
+    while (!rendu.load(std::memory_order_acquire) && !fin.load())
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (!fin.load()) {
+      if (!sansBoucle) {
+        actionEnCours.store(-1, std::memory_order_relaxed);
+        hote.Boucle().Pompe(1);
+      }
+      const int genre = static_cast<int>(actions % kNbrActions);
+      actionEnCours.store(genre, std::memory_order_relaxed);
+      switch (genre) {
+        case 0:  // a project whose program the user folder has
+        case 1: {  // and one whose program it lacks: the controller files it
+          std::vector<uint8_t>& etat = etats[genre == 0 ? (actions / kNbrActions) & 1 : 2];
+          if (genre == 1) {
+            const std::string nom = "Bench Missing " + std::to_string(++manquants);
+            etat = AvecProgrammeUtilisateur(depart, nom.c_str(), 1700, 20000 + static_cast<int>(manquants), 0.6f);
+          }
+          instance->ChargeEtatProcesseur(etat);
+          instance->EtatVersControleur(etat);
+          break;
+        }
+        case 2:
+          instance->EtatProcesseur();
+          instance->EtatControleur();
+          break;
+        case 3: {  // a program picked in the controller's library
+          tolv::vst::TolvController::CLot lot(controleur);
+          const int n = coeurControleur.RetourneNombrePreset(tolv::kTypeProgrammes, tolv::kNiveauSousGroupe, 0, 0);
+          coeurControleur.ChangeGroupePreset(0, 0, n > 0 ? static_cast<int>(actions / kNbrActions) % n : 0);
+          break;
+        }
+        case 4: {  // A/B
+          tolv::vst::TolvController::CLot lot(controleur);
+          coeurControleur.setParameter(223, (actions / kNbrActions) & 1 ? 1.0f : 0.0f);
+          break;
+        }
+        default: {  // knobs of the editor: a program value and a layer value
+          tolv::vst::TolvController::CLot lot(controleur);
+          for (int k = 0; k < 5; ++k) {
+            coeurControleur.setParameter(300, 0.3f + 0.05f * static_cast<float>(k));
+            coeurControleur.setParameter(28, 0.2f + 0.1f * static_cast<float>(k));
+          }
+          break;
+        }
+      }
+      ++actions;
+    }
+    audio.join();
+    coeur.AttacheTrace(nullptr);
+    if (std::getenv("TOLV_EDITEUR_PIRES")) pires.Imprime(stderr);
+
+    std::vector<double> tri = temps;
+    std::sort(tri.begin(), tri.end());
+    const double budget = kBloc / kRate;
+    state.counters["blocks"] = static_cast<double>(temps.size());
+    state.counters["main_actions"] = static_cast<double>(actions);
+    state.counters["allocations"] =
+        static_cast<double>(tolv::hote::AllocationsEnTraitement() - allocationsAvant);
+    state.counters["worst_ms"] = tri.empty() ? 0.0 : 1e3 * tri.back();
+    state.counters["p999_ms"] = tri.empty() ? 0.0 : 1e3 * tri[tri.size() * 999 / 1000];
+    state.counters["budget_ms"] = 1e3 * budget;
+    state.counters["blocks_over_half_budget"] = static_cast<double>(
+        std::count_if(temps.begin(), temps.end(), [&](double t) { return t > 0.5 * budget; }));
+    instance.reset();
+  }
+  std::filesystem::remove_all(dossier);
+}
+BENCHMARK(BM_BlocsSousEditeur)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
