@@ -311,7 +311,8 @@ class CSyntheVorn : public CClassePresetCallback {
   };
   static const char* NomCauseVerrou(int cause);
   // The most program-swap steps one rendered block took (EtapeEchange), since
-  // the core was made: a diagnostic for tests and benchmarks; at most 1.
+  // the core was made: a diagnostic for tests and benchmarks; at most 1 with
+  // blocks of up to 128 samples.
   int EtapesEchangeParBlocMax() const { return etapesEchangeMax_.load(std::memory_order_relaxed); }
   // Blocks that found the engine lock taken and rendered silence (a diagnostic
   // for benchmarks), in all or for one cause.
@@ -1080,8 +1081,8 @@ class CSyntheVorn : public CClassePresetCallback {
   // reprogramming: all its steps at once (the main thread under the lock
   // when no block renders).
   void AppliqueEchange();
-  // The next step of it (audio thread, one per block); true once the swap is
-  // all in place (then the request counts as served).
+  // The next step of it (audio thread, at frame starts three frames apart);
+  // true once the swap is all in place (then the request counts as served).
   bool EtapeEchange();
   void ReglagesEchange();
   // Main thread: blocks render (a swap handed to them will be made).
@@ -1287,11 +1288,12 @@ class CSyntheVorn : public CClassePresetCallback {
   bool echangeAudio_ = false;           // the fade asked last ends in programmeAudio_
   std::atomic<bool> echangeDu_{false};  // the silence is reached: swap at the next frame start
   int tramesAvantRestart_ = 0;          // swapped in: frames before the restart and the fade-in
-  // A swap is made in steps, one per block: the record in place, the
-  // reprogramming, then for a state the settings kept outside the programs
-  // (also when a newer request came between the copy and them).
-  enum EtapeSwap : int { kEtapeEchangeCopie, kEtapeEchangeReprogrammation, kEtapeEchangeReglages };
-  int etapeEchange_ = kEtapeEchangeCopie;
+  // A swap is made in steps three frames apart: the record in place with the
+  // engine's reprogramming, then for a state the settings kept outside the
+  // programs (also when a newer request came between the two).
+  enum EtapeSwap : int { kEtapeEchangeReprogrammation, kEtapeEchangeReglages };
+  int etapeEchange_ = kEtapeEchangeReprogrammation;
+  int tramesAvantEtape_ = 0;  // frames before the next step
   bool reglagesEchange_ = false;
   int etapesEchangeBloc_ = 0;                // steps taken by the block rendering
   std::atomic<int> etapesEchangeMax_{0};     // EtapesEchangeParBlocMax

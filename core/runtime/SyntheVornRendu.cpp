@@ -359,19 +359,23 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
 
 // The fade's silence has been reached and a frame starts: what the request
 // carries (a received program, a state, a library preset) replaces what it
-// stands for and the engine is reprogrammed, one step per block
-// (EtapeEchange): each block that reaches a frame start in the silence takes
-// the next step, so that no block carries the copy, the reprogramming and the
-// settings together. Three frames after the last step the restart asked by
-// the reprogramming clears the signal state (run first by that frame) and
-// the fade-in starts. The output stays silent in between.
+// stands for and the engine is reprogrammed (EtapeEchange); a state's
+// settings follow three frames later, so that no block of up to 128 samples
+// carries both. Three frames after the last step the restart asked by the
+// reprogramming clears the signal state (run first by that frame) and the
+// fade-in starts. Steps and restart fall on frame counts, so where the gap
+// ends follows from the sample count alone. The output stays silent in
+// between.
 void CSyntheVorn::EchangeAudio() {
-  constexpr int kTramesAvantRestart = 3;  // 132 samples: never within one block of 128
+  constexpr int kTrames = 3;  // 132 samples: never within one block of 128
   if (tramesAvantRestart_ == 0) {
-    if (etapesEchangeBloc_ > 0) return;  // this block took its step: the next one takes the next
+    if (tramesAvantEtape_ > 0 && --tramesAvantEtape_ > 0) return;
     const bool fini = EtapeEchange();
     moteur_->RetientRestart();  // asked again once the swap is all in place
-    if (fini) tramesAvantRestart_ = kTramesAvantRestart;
+    if (fini)
+      tramesAvantRestart_ = kTrames;
+    else
+      tramesAvantEtape_ = kTrames;
     return;
   }
   if (--tramesAvantRestart_ > 0) return;
@@ -387,12 +391,15 @@ void CSyntheVorn::AppliqueEchange() {
 
 bool CSyntheVorn::EtapeEchange() {
   ++etapesEchangeBloc_;
-  if (etapeEchange_ == kEtapeEchangeCopie) {
+  if (etapeEchange_ == kEtapeEchangeReglages) {
+    ReglagesEchange();
+  } else {
+    MarqueEtape(kEtapeReprogrammation);
     switch (genreEchangeAudio_) {
       case kEchangeZone:
         // As a state load: every note off, the record, the edit state it
-        // implies; the engine and the settings kept outside the programs
-        // follow in the next steps.
+        // implies, the engine; the settings kept outside the programs follow
+        // in the next step.
         MarqueSousEtape(kSousNotesOff);
         moteur_->TraitementNoteMidi(-1, 0, 0, -1);
         MarqueSousEtape(kSousCopie);
@@ -401,15 +408,17 @@ bool CSyntheVorn::EtapeEchange() {
         lien_ = LitFlottant(ProgrammeCourant(), kPosModeLien) > 0.5f;
         for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selectionSauvee_[k] = 1;
         reglagesEchange_ = true;
+        ReprogrammationSynchrone();
         break;
       case kEchangeProgrammes: {
-        // As a library preset: both programs, every note off.
+        // As a library preset: both programs, every note off, the engine.
         MarqueSousEtape(kSousCopie);
         const ZoneChunk_2_0& z = *emplacements_[emplacementAudio_];
         zone_->programmes[0] = z.programmes[0];
         zone_->programmes[1] = z.programmes[1];
         MarqueSousEtape(kSousNotesOff);
         ToutesNotesOff();
+        ReprogrammationSynchrone();
         // A preset the processor's core served itself: the controller has not seen it.
         for (uint32_t& mot : touchesCoeur_) mot = ~0u;
         break;
@@ -417,24 +426,16 @@ bool CSyntheVorn::EtapeEchange() {
       default:
         MarqueSousEtape(kSousCopie);
         ProgrammeCourant() = programmeAudio_;
+        ReprogrammationSynchrone();
         break;
     }
-    MarqueSousEtape(-1);
-    etapeEchange_ = kEtapeEchangeReprogrammation;
-    return false;
-  }
-  if (etapeEchange_ == kEtapeEchangeReprogrammation) {
-    MarqueEtape(kEtapeReprogrammation);
-    ReprogrammationSynchrone();
     MarqueEtape(kEtapeEchange);
     if (reglagesEchange_) {
       etapeEchange_ = kEtapeEchangeReglages;
       return false;
     }
-  } else {
-    ReglagesEchange();
   }
-  etapeEchange_ = kEtapeEchangeCopie;
+  etapeEchange_ = kEtapeEchangeReprogrammation;
   echangeAudio_ = false;
   echangeServi_.store(echangeAudioNumero_, std::memory_order_release);
   return true;
