@@ -1,7 +1,6 @@
 #include "host/AllocationsAudio.h"
 
 #include <atomic>
-#include <execinfo.h>
 
 namespace tolv::hote {
 
@@ -9,7 +8,6 @@ namespace {
 thread_local bool enTraitement = false;
 std::atomic<long> allocations{0};
 std::atomic<long> fichiers[kNbrAppelsFichier] = {};
-std::atomic<const char*> premierAppel{nullptr};
 }  // namespace
 
 bool EnTraitement() { return enTraitement; }
@@ -21,12 +19,8 @@ void NoteAllocation() {
 
 long AllocationsEnTraitement() { return allocations.load(std::memory_order_relaxed); }
 
-void NoteFichier(eAppelFichier genre, const char* appel) {
-  if (!enTraitement || genre < 0 || genre >= kNbrAppelsFichier) return;
-  fichiers[genre].fetch_add(1, std::memory_order_relaxed);
-  { static int n=0; if (n++ < 3) { void* b[40]; int k=backtrace(b,40); backtrace_symbols_fd(b,k,2);} }
-  const char* rien = nullptr;
-  premierAppel.compare_exchange_strong(rien, appel, std::memory_order_relaxed);
+void NoteFichier(eAppelFichier genre) {
+  if (enTraitement && genre >= 0 && genre < kNbrAppelsFichier) fichiers[genre].fetch_add(1, std::memory_order_relaxed);
 }
 
 long FichiersEnTraitement(eAppelFichier genre) {
@@ -37,11 +31,6 @@ long FichiersEnTraitement() {
   long n = 0;
   for (const auto& f : fichiers) n += f.load(std::memory_order_relaxed);
   return n;
-}
-
-const char* PremierAppelFichier() {
-  const char* a = premierAppel.load(std::memory_order_relaxed);
-  return a != nullptr ? a : "";
 }
 
 }  // namespace tolv::hote

@@ -22,13 +22,10 @@ long AllocationsEnTraitement();
 
 // The kinds of file call a block must not make.
 enum eAppelFichier { kOuvertureFichier, kLectureFichier, kEtatFichier, kParcoursDossier, kNbrAppelsFichier };
-// For a replaced file call: counts it when EnTraitement(), and keeps the name
-// of the first one counted (a call's own name, "open", "stat"...).
-void NoteFichier(eAppelFichier genre, const char* appel);
+// For a replaced file call: counts it when EnTraitement().
+void NoteFichier(eAppelFichier genre);
 long FichiersEnTraitement(eAppelFichier genre);
 // All kinds together.
 long FichiersEnTraitement();
-// The name of the first file call counted, or "" while there is none.
-const char* PremierAppelFichier();
 
 }  // namespace tolv::hote

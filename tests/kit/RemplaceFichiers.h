@@ -34,7 +34,7 @@ inline mode_t Mode(int drapeaux, va_list& a) {
   extern "C" [[gnu::noinline]] retour nom parametres exception {                    \
     using F = retour(*) parametres;                                                  \
     static F suivante = nullptr;                                                     \
-    tolv::hote::NoteFichier(tolv::hote::genre, #nom);                                \
+    tolv::hote::NoteFichier(tolv::hote::genre);                                \
     return tolv::test::fichiers::Suivante(suivante, #nom) arguments;                 \
   }
 
@@ -72,7 +72,7 @@ extern "C" [[gnu::noinline]] int open(const char* c, int drapeaux, ...) {
   va_start(a, drapeaux);
   const mode_t mode = tolv::test::fichiers::Mode(drapeaux, a);
   va_end(a);
-  tolv::hote::NoteFichier(tolv::hote::kOuvertureFichier, "open");
+  tolv::hote::NoteFichier(tolv::hote::kOuvertureFichier);
   return tolv::test::fichiers::Suivante(suivante, "open")(c, drapeaux, mode);
 }
 extern "C" [[gnu::noinline]] int open64(const char* c, int drapeaux, ...) {
@@ -81,7 +81,7 @@ extern "C" [[gnu::noinline]] int open64(const char* c, int drapeaux, ...) {
   va_start(a, drapeaux);
   const mode_t mode = tolv::test::fichiers::Mode(drapeaux, a);
   va_end(a);
-  tolv::hote::NoteFichier(tolv::hote::kOuvertureFichier, "open64");
+  tolv::hote::NoteFichier(tolv::hote::kOuvertureFichier);
   return tolv::test::fichiers::Suivante(suivante, "open64")(c, drapeaux, mode);
 }
 extern "C" [[gnu::noinline]] int openat(int d, const char* c, int drapeaux, ...) {
@@ -90,7 +90,7 @@ extern "C" [[gnu::noinline]] int openat(int d, const char* c, int drapeaux, ...)
   va_start(a, drapeaux);
   const mode_t mode = tolv::test::fichiers::Mode(drapeaux, a);
   va_end(a);
-  tolv::hote::NoteFichier(tolv::hote::kOuvertureFichier, "openat");
+  tolv::hote::NoteFichier(tolv::hote::kOuvertureFichier);
   return tolv::test::fichiers::Suivante(suivante, "openat")(d, c, drapeaux, mode);
 }
 extern "C" [[gnu::noinline]] int openat64(int d, const char* c, int drapeaux, ...) {
@@ -99,6 +99,6 @@ extern "C" [[gnu::noinline]] int openat64(int d, const char* c, int drapeaux, ..
   va_start(a, drapeaux);
   const mode_t mode = tolv::test::fichiers::Mode(drapeaux, a);
   va_end(a);
-  tolv::hote::NoteFichier(tolv::hote::kOuvertureFichier, "openat64");
+  tolv::hote::NoteFichier(tolv::hote::kOuvertureFichier);
   return tolv::test::fichiers::Suivante(suivante, "openat64")(d, c, drapeaux, mode);
 }
