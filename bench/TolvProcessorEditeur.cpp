@@ -4,19 +4,24 @@
 // 128-sample blocks at 44.1 kHz in real time with 16 held notes and host
 // automation, and the main thread doing, one after the other and as fast as
 // it can: host state loads (the processor's, then the controller's, of
-// states whose program is a user item the user folder has or lacks), state
-// saves of both sides, program picks in the controller's library, A/B
-// switches and parameter edits in the controller (an editor's gestures),
-// pumping the host's run loop for a millisecond between two actions (or, with
-// TOLV_EDITEUR_SANS_BOUCLE=1, offering none: the housekeeping runs on the
-// module's thread).
+// states whose program is a user item the user folder has or lacks, which
+// the controller files), state saves of both sides, program picks in the
+// controller's library (the factory bank, copied into the user folder), A/B
+// switches and parameter edits in the controller (an editor's gestures). The
+// host's run loop is pumped for a millisecond between two actions (every
+// TOLV_EDITEUR_POMPE actions when given); with TOLV_EDITEUR_SANS_BOUCLE=1 the
+// host offers none and the housekeeping runs on the module's thread.
 //
 // Reported: the worst and the 99.9th-percentile process() call in the audio
 // thread's own CPU time (worst_ms, p999_ms) against the block's budget
 // (budget_ms, 2.9 ms), the blocks above half of it, allocations made inside
-// process() and the main thread's actions. The run lasts 4 s unless
+// process(), the most program-swap steps one block took (swap_steps_max: one
+// at most) and the main thread's actions. The run lasts 4 s unless
 // TOLV_EDITEUR_SECONDES says otherwise; TOLV_EDITEUR_PIRES=1 lists the
-// slowest blocks with the time of each step (bench/PiresBlocs.h).
+// slowest blocks with the time of each step (bench/PiresBlocs.h). A single
+// slow block whose time sits in one step that is fast everywhere else was
+// charged by the machine (TOLV_STRESS_TEMOIN in bench/TolvProcessor.cpp
+// measures that noise).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -40,8 +45,8 @@
 #include "host/InstanceVst3.h"
 #include "host/ObjetsHote.h"
 #include "plugin/TolvController.h"
-#include "presets/GroupesPreset.h"
 #include "plugin/TolvProcessor.h"
+#include "presets/GroupesPreset.h"
 #include "tests/kit/RemplaceNew.h"
 #include "tests/plugin/ModuleLie.h"
 
@@ -77,17 +82,59 @@ std::vector<uint8_t> AvecProgrammeUtilisateur(std::vector<uint8_t> etat, const c
   p.infoProgramme.numero = numero;
   p.infoProgramme.identificateur = identificateur;
   std::memcpy(etat.data(), zone.get(), sizeof *zone);
-  for (int layer = 0; layer < 8; ++layer) std::memcpy(etat.data() + 4 * (1 + 1 + 199 * layer + 28), &coupure, 4);
+  for (int layer = 0; layer < 8; ++layer)
+    std::memcpy(etat.data() + 4 * (1 + 1 + 199 * layer + 28), &coupure, 4);
   return etat;
+}
+
+// The factory bank's programs as user items 1000 on (the linked module finds
+// no bundle of its own): the picks load programs as varied as a musician's.
+// False when none could be copied.
+bool CopieUsine(const std::string& utilisateur) {
+  std::error_code e;
+  std::filesystem::create_directories(utilisateur, e);
+  int copies = 0;
+  for (int n = 0; n < 100; ++n) {
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "preset%04d", n);
+    const std::string source = std::string(TOLV_USINE) + "/" + nom;
+    std::FILE* inf = std::fopen((source + ".inf").c_str(), "rb");
+    if (inf == nullptr) continue;
+    const std::string cible = utilisateur + "preset" + std::to_string(1000 + n);
+    std::FILE* sortie = std::fopen((cible + ".inf").c_str(), "wb");
+    char ligne[256];
+    while (sortie != nullptr && std::fgets(ligne, sizeof ligne, inf) != nullptr) {
+      if (std::strncmp(ligne, "!USINE#", 7) == 0)
+        std::fputs("!USINE#00#\n", sortie);
+      else if (std::strncmp(ligne, "!NUMERO_PRESET#", 15) == 0)
+        std::fprintf(sortie, "!NUMERO_PRESET#%d#\n", 1000 + n);
+      else if (std::strncmp(ligne, "!IDENTIFICATEUR#", 16) == 0)
+        std::fprintf(sortie, "!IDENTIFICATEUR#%d#\n", 5000 + n);
+      else
+        std::fputs(ligne, sortie);
+    }
+    std::fclose(inf);
+    if (sortie == nullptr || std::fclose(sortie) != 0) return false;
+    std::filesystem::copy_file(source + ".prt", cible + ".prt", e);
+    if (e) return false;
+    ++copies;
+  }
+  return copies > 0;
 }
 
 void BM_BlocsSousEditeur(benchmark::State& state) {
   const char* duree = std::getenv("TOLV_EDITEUR_SECONDES");
   const double secondes = duree ? std::max(1.0, std::atof(duree)) : 4.0;
   const bool sansBoucle = std::getenv("TOLV_EDITEUR_SANS_BOUCLE") != nullptr;
+  const char* entrePompes = std::getenv("TOLV_EDITEUR_POMPE");
+  const long pompe = entrePompes ? std::max(1L, std::atol(entrePompes)) : 1;
   const std::string dossier = (std::filesystem::temp_directory_path() / "tolv-bench-editeur").string();
   std::filesystem::remove_all(dossier);
   setenv("XDG_DATA_HOME", dossier.c_str(), 1);
+  if (!CopieUsine(dossier + "/VORN-lab/Varnolt/User/")) {
+    state.SkipWithError("the factory programs could not be copied into the user folder");
+    return;
+  }
 
   for (auto _ : state) {
     tolv::hote::CApplicationHote hote(!sansBoucle);
@@ -190,25 +237,26 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     // The states the host loads: the instance's own, and its program as a
     // user item that the folder holds (filed by the first load) or lacks.
     const std::vector<uint8_t> depart = instance->EtatProcesseur();
-    std::vector<uint8_t> etats[3] = {depart, AvecProgrammeUtilisateur(depart, "Bench Kept", 1500, 9100, 0.35f),
-                                     {}};
+    std::vector<uint8_t> etats[3] = {
+        depart, AvecProgrammeUtilisateur(depart, "Bench Kept", 1500, 9100, 0.35f), {}};
     long actions = 0, manquants = 0;
     while (!rendu.load(std::memory_order_acquire) && !fin.load())
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     while (!fin.load()) {
-      if (!sansBoucle) {
+      if (!sansBoucle && actions % pompe == 0) {
         actionEnCours.store(-1, std::memory_order_relaxed);
         hote.Boucle().Pompe(1);
       }
       const int genre = static_cast<int>(actions % kNbrActions);
       actionEnCours.store(genre, std::memory_order_relaxed);
       switch (genre) {
-        case 0:  // a project whose program the user folder has
+        case 0:    // a project whose program the user folder has
         case 1: {  // and one whose program it lacks: the controller files it
           std::vector<uint8_t>& etat = etats[genre == 0 ? (actions / kNbrActions) & 1 : 2];
           if (genre == 1) {
             const std::string nom = "Bench Missing " + std::to_string(++manquants);
-            etat = AvecProgrammeUtilisateur(depart, nom.c_str(), 1700, 20000 + static_cast<int>(manquants), 0.6f);
+            etat = AvecProgrammeUtilisateur(depart, nom.c_str(), 1700, 20000 + static_cast<int>(manquants),
+                                            0.6f);
           }
           instance->ChargeEtatProcesseur(etat);
           instance->EtatVersControleur(etat);
@@ -220,7 +268,8 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
           break;
         case 3: {  // a program picked in the controller's library
           tolv::vst::TolvController::CLot lot(controleur);
-          const int n = coeurControleur.RetourneNombrePreset(tolv::kTypeProgrammes, tolv::kNiveauSousGroupe, 0, 0);
+          const int n =
+              coeurControleur.RetourneNombrePreset(tolv::kTypeProgrammes, tolv::kNiveauSousGroupe, 0, 0);
           coeurControleur.ChangeGroupePreset(0, 0, n > 0 ? static_cast<int>(actions / kNbrActions) % n : 0);
           break;
         }
@@ -254,6 +303,7 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     state.counters["worst_ms"] = tri.empty() ? 0.0 : 1e3 * tri.back();
     state.counters["p999_ms"] = tri.empty() ? 0.0 : 1e3 * tri[tri.size() * 999 / 1000];
     state.counters["budget_ms"] = 1e3 * budget;
+    state.counters["swap_steps_max"] = coeur.EtapesEchangeParBlocMax();
     state.counters["blocks_over_half_budget"] = static_cast<double>(
         std::count_if(temps.begin(), temps.end(), [&](double t) { return t > 0.5 * budget; }));
     instance.reset();

@@ -1295,9 +1295,9 @@ class CSyntheVorn : public CClassePresetCallback {
   int etapeEchange_ = kEtapeEchangeReprogrammation;
   int tramesAvantEtape_ = 0;  // frames before the next step
   bool reglagesEchange_ = false;
-  int etapesEchangeBloc_ = 0;                // steps taken by the block rendering
-  std::atomic<int> etapesEchangeMax_{0};     // EtapesEchangeParBlocMax
-  uint32_t echangeAudioNumero_ = 0;     // the request being served
+  int etapesEchangeBloc_ = 0;             // steps taken by the block rendering
+  std::atomic<int> etapesEchangeMax_{0};  // EtapesEchangeParBlocMax
+  uint32_t echangeAudioNumero_ = 0;       // the request being served
   // Swap requests (every fade command is one): numbered by the main thread,
   // the last one the audio side took in and the last one swapped in (both
   // release), and the one a state copy already holds.

@@ -20,7 +20,8 @@ void NoteAllocation() {
 long AllocationsEnTraitement() { return allocations.load(std::memory_order_relaxed); }
 
 void NoteFichier(eAppelFichier genre) {
-  if (enTraitement && genre >= 0 && genre < kNbrAppelsFichier) fichiers[genre].fetch_add(1, std::memory_order_relaxed);
+  if (enTraitement && genre >= 0 && genre < kNbrAppelsFichier)
+    fichiers[genre].fetch_add(1, std::memory_order_relaxed);
 }
 
 long FichiersEnTraitement(eAppelFichier genre) {

@@ -30,12 +30,12 @@ inline mode_t Mode(int drapeaux, va_list& a) {
 
 // One replaced call: its kind, the C library's name, the return type, the
 // parameters and the arguments passed on.
-#define TOLV_REMPLACE_FICHIER(genre, nom, retour, parametres, arguments, exception)  \
+#define TOLV_REMPLACE_FICHIER(genre, nom, retour, parametres, arguments, exception) \
   extern "C" [[gnu::noinline]] retour nom parametres exception {                    \
-    using F = retour(*) parametres;                                                  \
-    static F suivante = nullptr;                                                     \
-    tolv::hote::NoteFichier(tolv::hote::genre);                                \
-    return tolv::test::fichiers::Suivante(suivante, #nom) arguments;                 \
+    using F = retour(*) parametres;                                                 \
+    static F suivante = nullptr;                                                    \
+    tolv::hote::NoteFichier(tolv::hote::genre);                                     \
+    return tolv::test::fichiers::Suivante(suivante, #nom) arguments;                \
   }
 
 TOLV_REMPLACE_FICHIER(kOuvertureFichier, fopen, FILE*, (const char* c, const char* m), (c, m), )
