@@ -50,8 +50,11 @@
 //   prepares without the engine lock (ZoneTravail: the loads and the
 //   libraries' callbacks write the slot instead of the live record). The block
 //   that reaches the fade's silence copies the swap in and reprograms the
-//   engine at the next frame start (EchangeAudio), so where the gap ends
-//   follows from the sample count alone. Requests are numbered; the audio
+//   engine at the next frame start (EchangeAudio); a state's settings follow
+//   three frames later, so that a block of up to 128 samples carries at most
+//   one such step, and where the gap ends follows from the sample count
+//   alone. Nothing there reads a file: the libraries stay on the main thread.
+//   Requests are numbered; the audio
 //   thread tells the last one it took in (echangeRecu_) and the last one it
 //   swapped in (echangeServi_), both release, so the main thread knows when a
 //   slot is free again. A newer request replaces a pending one and is built
