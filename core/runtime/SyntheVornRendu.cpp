@@ -370,7 +370,9 @@ void CSyntheVorn::EchangeAudio() {
   constexpr int kTrames = 3;  // 132 samples: never within one block of 128
   if (tramesAvantRestart_ == 0) {
     if (tramesAvantEtape_ > 0 && --tramesAvantEtape_ > 0) return;
+    MarqueEtape(kEtapeReprogrammation);
     const bool fini = EtapeEchange();
+    MarqueEtape(kEtapeEchange);
     moteur_->RetientRestart();  // asked again once the swap is all in place
     if (fini)
       tramesAvantRestart_ = kTrames;
@@ -394,7 +396,6 @@ bool CSyntheVorn::EtapeEchange() {
   if (etapeEchange_ == kEtapeEchangeReglages) {
     ReglagesEchange();
   } else {
-    MarqueEtape(kEtapeReprogrammation);
     switch (genreEchangeAudio_) {
       case kEchangeZone:
         // As a state load: every note off, the record, the edit state it
@@ -429,7 +430,6 @@ bool CSyntheVorn::EtapeEchange() {
         ReprogrammationSynchrone();
         break;
     }
-    MarqueEtape(kEtapeEchange);
     if (reglagesEchange_) {
       etapeEchange_ = kEtapeEchangeReglages;
       return false;
