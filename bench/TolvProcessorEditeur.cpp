@@ -14,9 +14,10 @@
 //
 // Reported: the worst and the 99.9th-percentile process() call in the audio
 // thread's own CPU time (worst_ms, p999_ms) against the block's budget
-// (budget_ms, 2.9 ms), the blocks above half of it, allocations made inside
-// process(), the most program-swap steps one block took (swap_steps_max: one
-// at most) and the main thread's actions. The run lasts 4 s unless
+// (budget_ms, 2.9 ms), the blocks above half of it, allocations and file
+// calls (opens, reads, look-ups, scans) made inside process(), the most
+// program-swap steps one block took (swap_steps_max: one at most) and the
+// main thread's actions. The run lasts 4 s unless
 // TOLV_EDITEUR_SECONDES says otherwise; TOLV_EDITEUR_PIRES=1 lists the
 // slowest blocks with the time of each step (bench/PiresBlocs.h). A single
 // slow block whose time sits in one step that is fast everywhere else was
@@ -47,6 +48,7 @@
 #include "plugin/TolvController.h"
 #include "plugin/TolvProcessor.h"
 #include "presets/GroupesPreset.h"
+#include "tests/kit/RemplaceFichiers.h"
 #include "tests/kit/RemplaceNew.h"
 #include "tests/plugin/ModuleLie.h"
 
@@ -162,6 +164,7 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     std::vector<double> temps;
     temps.reserve(static_cast<size_t>(secondes * kRate / kBloc) + 16);
     const long allocationsAvant = tolv::hote::AllocationsEnTraitement();
+    const long fichiersAvant = tolv::hote::FichiersEnTraitement();
     tolv::stTraceBloc trace;
     tolv::bench::CPiresBlocs pires;
     coeur.AttacheTrace(&trace);
@@ -300,6 +303,7 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     state.counters["main_actions"] = static_cast<double>(actions);
     state.counters["allocations"] =
         static_cast<double>(tolv::hote::AllocationsEnTraitement() - allocationsAvant);
+    state.counters["file_calls"] = static_cast<double>(tolv::hote::FichiersEnTraitement() - fichiersAvant);
     state.counters["worst_ms"] = tri.empty() ? 0.0 : 1e3 * tri.back();
     state.counters["p999_ms"] = tri.empty() ? 0.0 : 1e3 * tri[tri.size() * 999 / 1000];
     state.counters["budget_ms"] = 1e3 * budget;
