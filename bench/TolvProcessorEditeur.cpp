@@ -21,8 +21,9 @@
 // TOLV_EDITEUR_SECONDES says otherwise; TOLV_EDITEUR_PIRES=1 lists the
 // slowest blocks with the time of each step (bench/PiresBlocs.h). A single
 // slow block whose time sits in one step that is fast everywhere else was
-// charged by the machine (TOLV_STRESS_TEMOIN in bench/TolvProcessor.cpp
-// measures that noise).
+// charged by the machine: TOLV_EDITEUR_TEMOIN=1 runs a reference thread beside
+// the audio one (bench/PiresBlocs.h, CTemoinCpu), and probe_worst_ms is what
+// the machine alone charged a fixed 0.1 ms kernel in the same run.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -168,6 +169,9 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     tolv::stTraceBloc trace;
     tolv::bench::CPiresBlocs pires;
     coeur.AttacheTrace(&trace);
+    tolv::bench::CTemoinCpu temoin;
+    const bool avecTemoin = std::getenv("TOLV_EDITEUR_TEMOIN") != nullptr;
+    if (avecTemoin) temoin.Demarre(kBloc / kRate, secondes);
 
     std::thread audio([&] {
       std::vector<float> gauche(kBloc), droite(kBloc);
@@ -293,6 +297,7 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
       ++actions;
     }
     audio.join();
+    temoin.Arrete();
     coeur.AttacheTrace(nullptr);
     if (std::getenv("TOLV_EDITEUR_PIRES")) pires.Imprime(stderr);
 
@@ -310,6 +315,10 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     state.counters["swap_steps_max"] = coeur.EtapesEchangeParBlocMax();
     state.counters["blocks_over_half_budget"] = static_cast<double>(
         std::count_if(temps.begin(), temps.end(), [&](double t) { return t > 0.5 * budget; }));
+    if (avecTemoin) {
+      state.counters["probe_median_ms"] = temoin.MedianeMs();
+      state.counters["probe_worst_ms"] = temoin.PireMs();
+    }
     instance.reset();
   }
   std::filesystem::remove_all(dossier);
