@@ -3,13 +3,17 @@
 // as a DAW connects them) through the test host, an audio thread rendering
 // 128-sample blocks at 44.1 kHz in real time with 16 held notes and host
 // automation, and the main thread doing, one after the other and as fast as
-// it can: host state loads (the processor's, then the controller's, of
-// states whose program is a user item the user folder has or lacks, which
-// the controller files), state saves of both sides, program picks in the
-// controller's library (the factory bank, copied into the user folder), A/B
-// switches and parameter edits in the controller (an editor's gestures). The
-// host's run loop is pumped for a millisecond between two actions (every
-// TOLV_EDITEUR_POMPE actions when given); with TOLV_EDITEUR_SANS_BOUCLE=1 the
+// it can (about 3,000 actions a second), what an editor and a host do, most
+// of it cheap: in each round of 32, a host state load (the processor's, then
+// the controller's, of states whose program is a user item the user folder
+// has or, one round in eight, lacks, which the controller files), a state
+// save of both sides, a program pick in the controller's library (the factory
+// bank, copied into the user folder), two A/B switches and two edited-layer
+// changes made as the editor makes them, and knob edits: layer knobs (sent to
+// the processor as messages) and host parameters (through performEdit, which
+// the host hands to the next block). The host's run loop is pumped for a
+// millisecond once a round (every TOLV_EDITEUR_POMPE actions when given);
+// with TOLV_EDITEUR_SANS_BOUCLE=1 the
 // host offers none and the housekeeping runs on the module's thread.
 //
 // Reported: the worst and the 99.9th-percentile process() call in the audio
@@ -63,7 +67,43 @@ using Horloge = std::chrono::steady_clock;
 
 constexpr double kRate = 44100.0;
 constexpr int32 kBloc = 128;
-constexpr int kNbrActions = 6;
+// The main thread's round: one state load, one save of both sides, one
+// program pick, two A/B switches and two layer changes among 32 actions; the
+// others are knob edits, half through the host.
+constexpr int kNbrActions = 32;
+enum Action {
+  kEtat,
+  kEtatManquant,
+  kSauvegarde,
+  kChoixProgramme,
+  kAB,
+  kLayerEdite,
+  kEditionEditeur,
+  kEditionHote
+};
+constexpr int kBoutonsLayer[4] = {260, 265, 280, 300};
+constexpr int kBoutonsHote[4] = {28, 36, 50, 64};
+
+// The host's side of performEdit: the last value of each host parameter the
+// controller edited, taken by the next block (as a DAW passes them on).
+struct stRelais {
+  std::atomic<double> valeurs[128] = {};
+  std::atomic<uint32_t> drapeaux[4] = {};
+  static void Edition(void* d, ParamID id, double valeur) {
+    auto* r = static_cast<stRelais*>(d);
+    if (id >= 128) return;
+    r->valeurs[id].store(valeur, std::memory_order_relaxed);
+    r->drapeaux[id >> 5].fetch_or(1u << (id & 31), std::memory_order_release);
+  }
+  void VersBloc(tolv::hote::CChangementsParametres& p) {
+    for (uint32_t mot = 0; mot < 4; ++mot)
+      for (uint32_t bits = drapeaux[mot].exchange(0, std::memory_order_acquire); bits != 0;
+           bits &= bits - 1) {
+        const uint32_t id = 32 * mot + static_cast<uint32_t>(__builtin_ctz(bits));
+        p.Ajoute(id, 0, valeurs[id].load(std::memory_order_relaxed));
+      }
+  }
+};
 
 double CpuFil() {
   timespec t{};
@@ -130,7 +170,7 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
   const double secondes = duree ? std::max(1.0, std::atof(duree)) : 4.0;
   const bool sansBoucle = std::getenv("TOLV_EDITEUR_SANS_BOUCLE") != nullptr;
   const char* entrePompes = std::getenv("TOLV_EDITEUR_POMPE");
-  const long pompe = entrePompes ? std::max(1L, std::atol(entrePompes)) : 1;
+  const long pompe = entrePompes ? std::max(1L, std::atol(entrePompes)) : kNbrActions;
   const std::string dossier = (std::filesystem::temp_directory_path() / "tolv-bench-editeur").string();
   std::filesystem::remove_all(dossier);
   setenv("XDG_DATA_HOME", dossier.c_str(), 1);
@@ -160,6 +200,8 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     tolv::CSyntheVorn& coeur = *processeur->Coeur();
     tolv::CSyntheVorn& coeurControleur = *controleur->Coeur();
 
+    stRelais relais;
+    instance->Gestionnaire().Relaie(stRelais::Edition, &relais);
     std::atomic<bool> fin{false}, rendu{false};
     std::atomic<int> actionEnCours{-1};
     std::vector<double> temps;
@@ -219,6 +261,7 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
         }
         for (int k = 0; k < 6; ++k)
           parametres.Ajoute(static_cast<ParamID>(6 + 7 * k), 0, 0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
+        relais.VersBloc(parametres);
         contexte.projectTimeSamples = b * kBloc;
         tolv::hote::MarqueTraitement(true);
         trace.Debut();
@@ -247,6 +290,23 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     std::vector<uint8_t> etats[3] = {
         depart, AvecProgrammeUtilisateur(depart, "Bench Kept", 1500, 9100, 0.35f), {}};
     long actions = 0, manquants = 0;
+    // The editor's gesture: the edit goes out as the editor view sends it
+    // (host-automatable indices through the host, the others as a message).
+    auto edite = [&](int id, float v) {
+      tolv::vst::TolvController::CLot lot(controleur);
+      coeurControleur.SetChangementProgramme(0);
+      coeurControleur.SetOrigineGUI(1);
+      if (id <= 127) {
+        controleur->setParamNormalized(static_cast<ParamID>(id), v);
+        controleur->beginEdit(static_cast<ParamID>(id));
+        controleur->performEdit(static_cast<ParamID>(id), v);
+        controleur->endEdit(static_cast<ParamID>(id));
+      } else {
+        controleur->performEdit(static_cast<ParamID>(id), v);
+      }
+      coeurControleur.SetChangementProgramme(1);
+      coeurControleur.SetOrigineGUI(0);
+    };
     while (!rendu.load(std::memory_order_acquire) && !fin.load())
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     while (!fin.load()) {
@@ -254,13 +314,37 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
         actionEnCours.store(-1, std::memory_order_relaxed);
         hote.Boucle().Pompe(1);
       }
-      const int genre = static_cast<int>(actions % kNbrActions);
+      const long tour = actions / kNbrActions;
+      int genre = kEditionHote;
+      switch (actions % kNbrActions) {
+        case 0:
+          genre = tour % 8 == 7 ? kEtatManquant : kEtat;
+          break;
+        case 8:
+          genre = kSauvegarde;
+          break;
+        case 16:
+          genre = kChoixProgramme;
+          break;
+        case 4:
+        case 20:
+          genre = kAB;
+          break;
+        case 12:
+        case 28:
+          genre = kLayerEdite;
+          break;
+        default:
+          genre = actions & 1 ? kEditionEditeur : kEditionHote;
+          break;
+      }
       actionEnCours.store(genre, std::memory_order_relaxed);
+      const float onde = 0.5f + 0.4f * std::sin(0.07f * static_cast<float>(actions));
       switch (genre) {
-        case 0:    // a project whose program the user folder has
-        case 1: {  // and one whose program it lacks: the controller files it
-          std::vector<uint8_t>& etat = etats[genre == 0 ? (actions / kNbrActions) & 1 : 2];
-          if (genre == 1) {
+        case kEtat:            // a project whose program the user folder has
+        case kEtatManquant: {  // and one whose program it lacks: the controller files it
+          std::vector<uint8_t>& etat = etats[genre == kEtat ? tour & 1 : 2];
+          if (genre == kEtatManquant) {
             const std::string nom = "Bench Missing " + std::to_string(++manquants);
             etat = AvecProgrammeUtilisateur(depart, nom.c_str(), 1700, 20000 + static_cast<int>(manquants),
                                             0.6f);
@@ -269,34 +353,34 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
           instance->EtatVersControleur(etat);
           break;
         }
-        case 2:
+        case kSauvegarde:
           instance->EtatProcesseur();
           instance->EtatControleur();
           break;
-        case 3: {  // a program picked in the controller's library
+        case kChoixProgramme: {  // a program picked in the controller's library
           tolv::vst::TolvController::CLot lot(controleur);
           const int n =
               coeurControleur.RetourneNombrePreset(tolv::kTypeProgrammes, tolv::kNiveauSousGroupe, 0, 0);
-          coeurControleur.ChangeGroupePreset(0, 0, n > 0 ? static_cast<int>(actions / kNbrActions) % n : 0);
+          coeurControleur.ChangeGroupePreset(0, 0, n > 0 ? static_cast<int>(tour % n) : 0);
           break;
         }
-        case 4: {  // A/B
-          tolv::vst::TolvController::CLot lot(controleur);
-          coeurControleur.setParameter(223, (actions / kNbrActions) & 1 ? 1.0f : 0.0f);
+        case kAB:
+          edite(223, (actions / 4) & 1 ? 1.0f : 0.0f);
           break;
-        }
-        default: {  // knobs of the editor: a program value and a layer value
-          tolv::vst::TolvController::CLot lot(controleur);
-          for (int k = 0; k < 5; ++k) {
-            coeurControleur.setParameter(300, 0.3f + 0.05f * static_cast<float>(k));
-            coeurControleur.setParameter(28, 0.2f + 0.1f * static_cast<float>(k));
-          }
+        case kLayerEdite:
+          edite(257, static_cast<float>(tour % 8) / 7.0f);
           break;
-        }
+        case kEditionEditeur:  // a layer knob
+          edite(kBoutonsLayer[(actions / 2) % 4], onde);
+          break;
+        default:  // a program knob the host automates
+          edite(kBoutonsHote[(actions / 2) % 4], onde);
+          break;
       }
       ++actions;
     }
     audio.join();
+    instance->Gestionnaire().Relaie(nullptr, nullptr);
     temoin.Arrete();
     coeur.AttacheTrace(nullptr);
     if (std::getenv("TOLV_EDITEUR_PIRES")) pires.Imprime(stderr);
