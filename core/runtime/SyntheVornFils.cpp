@@ -207,15 +207,22 @@ void CSyntheVorn::Envoie(const stCommande& commande, const void* charge, size_t 
   Execute(commande, charge, false);
 }
 
-// On the audio thread a block runs a bounded amount of command work (an
-// editor parameter counts 1, a payload 4): a flood of edits is spread over the
-// next blocks instead of stretching one; whoever holds the lock elsewhere runs them all.
+// On the audio thread a block runs a bounded amount of command work, counted
+// by what each command costs: an editor parameter 1, a payload 4, and an edit
+// that programs every layer again (the layer paste, some 70 us) the whole
+// block's share, so that a block runs at most one of those. A flood of edits
+// is spread over the next blocks instead of stretching one, in the order
+// sent; whoever holds the lock elsewhere runs them all.
 void CSyntheVorn::VideCommandes(bool surAudio) {
   constexpr int kTravailParBloc = 32;
+  auto cout = [](const stCommande& c) {
+    if (c.charge >= 0) return 4;
+    return c.genre == stCommande::kParametreEditeur && c.a == kIndexCopieLayer ? kTravailParBloc : 1;
+  };
   int travail = 0;
   stCommande c;
   while ((!surAudio || travail < kTravailParBloc) && commandes_.Lit(c)) {
-    travail += c.charge >= 0 ? 4 : 1;
+    travail += cout(c);
     Execute(c, c.charge >= 0 ? commandes_.Charge(c.charge) : nullptr, surAudio);
     commandes_.RendCharge(c.charge);
   }
