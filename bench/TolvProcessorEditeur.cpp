@@ -20,10 +20,11 @@
 // thread's own CPU time (worst_ms, p999_ms) against the block's budget
 // (budget_ms, 2.9 ms), the blocks above half of it, allocations and file
 // calls (opens, reads, look-ups, scans) made inside process(), the most
-// program-swap steps one block took (swap_steps_max: one at most) and the
-// main thread's actions. The run lasts 4 s unless
-// TOLV_EDITEUR_SECONDES says otherwise; TOLV_EDITEUR_PIRES=1 lists the
-// slowest blocks with the time of each step (bench/PiresBlocs.h). A single
+// program-swap steps one block took (swap_steps_max: one at most), the
+// blocks that found the engine lock taken while heard (silent_blocks_heard,
+// each cause named on stderr) and the main thread's actions. The run lasts 4 s unless
+// TOLV_EDITEUR_SECONDES says otherwise, with blocks of TOLV_EDITEUR_BLOC samples when given;
+// TOLV_EDITEUR_PIRES=1 lists the slowest blocks with the time of each step (bench/PiresBlocs.h). A single
 // slow block whose time sits in one step that is fast everywhere else was
 // charged by the machine: TOLV_EDITEUR_TEMOIN=1 runs a reference thread beside
 // the audio one (bench/PiresBlocs.h, CTemoinCpu), and probe_worst_ms is what
@@ -66,7 +67,7 @@ using namespace Steinberg::Vst;
 using Horloge = std::chrono::steady_clock;
 
 constexpr double kRate = 44100.0;
-constexpr int32 kBloc = 128;
+constexpr int32 kBlocParDefaut = 128;
 // The main thread's round: one state load, one save of both sides, one
 // program pick, two A/B switches and two layer changes among 32 actions; the
 // others are knob edits, half through the host.
@@ -169,6 +170,8 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
   const char* duree = std::getenv("TOLV_EDITEUR_SECONDES");
   const double secondes = duree ? std::max(1.0, std::atof(duree)) : 4.0;
   const bool sansBoucle = std::getenv("TOLV_EDITEUR_SANS_BOUCLE") != nullptr;
+  const char* tailleBloc = std::getenv("TOLV_EDITEUR_BLOC");
+  const int32 kBloc = tailleBloc ? std::clamp(std::atoi(tailleBloc), 16, 4096) : kBlocParDefaut;
   const char* entrePompes = std::getenv("TOLV_EDITEUR_POMPE");
   const long pompe = entrePompes ? std::max(1L, std::atol(entrePompes)) : kNbrActions;
   const std::string dossier = (std::filesystem::temp_directory_path() / "tolv-bench-editeur").string();
@@ -397,6 +400,13 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     state.counters["p999_ms"] = tri.empty() ? 0.0 : 1e3 * tri[tri.size() * 999 / 1000];
     state.counters["budget_ms"] = 1e3 * budget;
     state.counters["swap_steps_max"] = coeur.EtapesEchangeParBlocMax();
+    // Blocks that found the engine lock taken: silence, heard when the fade was not holding the output
+    // silent.
+    state.counters["silent_blocks_heard"] = coeur.BlocsSansVerrouEntendus();
+    for (int cause = 0; cause < tolv::CSyntheVorn::kNbrCausesVerrou; ++cause)
+      if (coeur.BlocsSansVerrouEntendus(cause) > 0)
+        std::fprintf(stderr, "heard silent blocks (%s): %u\n", tolv::CSyntheVorn::NomCauseVerrou(cause),
+                     coeur.BlocsSansVerrouEntendus(cause));
     state.counters["blocks_over_half_budget"] = static_cast<double>(
         std::count_if(temps.begin(), temps.end(), [&](double t) { return t > 0.5 * budget; }));
     if (avecTemoin) {
