@@ -23,12 +23,15 @@
 // program-swap steps one block took (swap_steps_max: one at most), the
 // blocks that found the engine lock taken while heard (silent_blocks_heard,
 // each cause named on stderr) and the main thread's actions. The run lasts 4 s unless
-// TOLV_EDITEUR_SECONDES says otherwise, with blocks of TOLV_EDITEUR_BLOC samples when given;
-// TOLV_EDITEUR_PIRES=1 lists the slowest blocks with the time of each step (bench/PiresBlocs.h). A single
-// slow block whose time sits in one step that is fast everywhere else was
-// charged by the machine: TOLV_EDITEUR_TEMOIN=1 runs a reference thread beside
-// the audio one (bench/PiresBlocs.h, CTemoinCpu), and probe_worst_ms is what
-// the machine alone charged a fixed 0.1 ms kernel in the same run.
+// TOLV_EDITEUR_SECONDES says otherwise, with blocks of TOLV_EDITEUR_BLOC
+// samples when given; TOLV_EDITEUR_PIRES=1 lists the slowest blocks with the
+// time of each step (bench/PiresBlocs.h). A single slow block whose time sits
+// in one step that is fast everywhere else was charged by the machine (on a
+// virtual machine, a hypervisor that takes the processor away is charged to
+// the thread that had it, tens of milliseconds at times): a reference thread
+// beside the audio one (bench/PiresBlocs.h, CTemoinCpu; TOLV_EDITEUR_TEMOIN=0
+// leaves it out) reports in probe_worst_ms what the machine alone charged a
+// fixed 0.1 ms kernel in the same run, to read worst_ms against.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -215,7 +218,8 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     tolv::bench::CPiresBlocs pires;
     coeur.AttacheTrace(&trace);
     tolv::bench::CTemoinCpu temoin;
-    const bool avecTemoin = std::getenv("TOLV_EDITEUR_TEMOIN") != nullptr;
+    const char* sansTemoin = std::getenv("TOLV_EDITEUR_TEMOIN");
+    const bool avecTemoin = sansTemoin == nullptr || std::strcmp(sansTemoin, "0") != 0;
     if (avecTemoin) temoin.Demarre(kBloc / kRate, secondes);
 
     std::thread audio([&] {
