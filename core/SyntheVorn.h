@@ -50,8 +50,11 @@
 //   prepares without the engine lock (ZoneTravail: the loads and the
 //   libraries' callbacks write the slot instead of the live record). The block
 //   that reaches the fade's silence copies the swap in and reprograms the
-//   engine at the next frame start (EchangeAudio), so where the gap ends
-//   follows from the sample count alone. Requests are numbered; the audio
+//   engine at the next frame start (EchangeAudio); a state's settings follow
+//   three frames later, so that a block of up to 128 samples carries at most
+//   one such step, and where the gap ends follows from the sample count
+//   alone. Nothing there reads a file: the libraries stay on the main thread.
+//   Requests are numbered; the audio
 //   thread tells the last one it took in (echangeRecu_) and the last one it
 //   swapped in (echangeServi_), both release, so the main thread knows when a
 //   slot is free again. A newer request replaces a pending one and is built
@@ -310,6 +313,10 @@ class CSyntheVorn : public CClassePresetCallback {
     kNbrCausesVerrou
   };
   static const char* NomCauseVerrou(int cause);
+  // The most program-swap steps one rendered block took (EtapeEchange), since
+  // the core was made: a diagnostic for tests and benchmarks; at most 1 with
+  // blocks of up to 128 samples.
+  int EtapesEchangeParBlocMax() const { return etapesEchangeMax_.load(std::memory_order_relaxed); }
   // Blocks that found the engine lock taken and rendered silence (a diagnostic
   // for benchmarks), in all or for one cause.
   uint32_t BlocsSansVerrou(int cause = -1) const { return Somme(blocsSansVerrou_, cause); }
@@ -1086,9 +1093,13 @@ class CSyntheVorn : public CClassePresetCallback {
   // Asks at once a restart held back by EchangeAudio (a new fade or a state load comes first).
   void RestartRetenu();
   // What the request being served carries, in place, and the full
-  // reprogramming (audio thread at a frame start, or the main thread under
-  // the lock when no block renders).
+  // reprogramming: all its steps at once (the main thread under the lock
+  // when no block renders).
   void AppliqueEchange();
+  // The next step of it (audio thread, at frame starts three frames apart);
+  // true once the swap is all in place (then the request counts as served).
+  bool EtapeEchange();
+  void ReglagesEchange();
   // Main thread: blocks render (a swap handed to them will be made).
   bool AudioVivant() const;
   // The host said its blocks stopped and none came since (any thread).
@@ -1302,7 +1313,16 @@ class CSyntheVorn : public CClassePresetCallback {
   bool echangeAudio_ = false;           // the fade asked last ends in programmeAudio_
   std::atomic<bool> echangeDu_{false};  // the silence is reached: swap at the next frame start
   int tramesAvantRestart_ = 0;          // swapped in: frames before the restart and the fade-in
-  uint32_t echangeAudioNumero_ = 0;     // the request being served
+  // A swap is made in steps three frames apart: the record in place with the
+  // engine's reprogramming, then for a state the settings kept outside the
+  // programs (also when a newer request came between the two).
+  enum EtapeSwap : int { kEtapeEchangeReprogrammation, kEtapeEchangeReglages };
+  int etapeEchange_ = kEtapeEchangeReprogrammation;
+  int tramesAvantEtape_ = 0;  // frames before the next step
+  bool reglagesEchange_ = false;
+  int etapesEchangeBloc_ = 0;             // steps taken by the block rendering
+  std::atomic<int> etapesEchangeMax_{0};  // EtapesEchangeParBlocMax
+  uint32_t echangeAudioNumero_ = 0;       // the request being served
   // Swap requests (every fade command is one): numbered by the main thread,
   // the last one the audio side took in and the last one swapped in (both
   // release), and the one a state copy already holds.

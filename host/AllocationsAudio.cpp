@@ -7,6 +7,7 @@ namespace tolv::hote {
 namespace {
 thread_local bool enTraitement = false;
 std::atomic<long> allocations{0};
+std::atomic<long> fichiers[kNbrAppelsFichier] = {};
 }  // namespace
 
 bool EnTraitement() { return enTraitement; }
@@ -17,5 +18,20 @@ void NoteAllocation() {
 }
 
 long AllocationsEnTraitement() { return allocations.load(std::memory_order_relaxed); }
+
+void NoteFichier(eAppelFichier genre) {
+  if (enTraitement && genre >= 0 && genre < kNbrAppelsFichier)
+    fichiers[genre].fetch_add(1, std::memory_order_relaxed);
+}
+
+long FichiersEnTraitement(eAppelFichier genre) {
+  return genre >= 0 && genre < kNbrAppelsFichier ? fichiers[genre].load(std::memory_order_relaxed) : 0;
+}
+
+long FichiersEnTraitement() {
+  long n = 0;
+  for (const auto& f : fichiers) n += f.load(std::memory_order_relaxed);
+  return n;
+}
 
 }  // namespace tolv::hote

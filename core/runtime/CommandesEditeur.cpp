@@ -143,11 +143,13 @@ void CSyntheVorn::ActionParticuliereGUIParametre(int index, float v) {
       layerPret_ = 1;
       if (gui_ != nullptr) gui_->MessageEnvoieChunkLayer();
       break;
-    case 530:
+    case kIndexCopieLayer:
       if (!layerPret_) break;
       for (int k = 0; k < kNbrLayers; ++k)
         if (selectionLayers_[k]) p.layers[k] = layerTransfert_;
+      MarqueEtape(kEtapeReprogrammation);
       ProgramLayer();
+      MarqueEtape(kEtapeCommandes);
       break;
     case 531: {
       // Only a layer number swaps: any other value is not a layer.

@@ -182,6 +182,8 @@ void CSyntheVorn::EchangeProgramme() {
   echange_ = Echange::Rien;
   pasEchange_ = 0;
   ReprogrammationSynchrone();
+  // A state the blocks had put in place before a newer request replaced its swap.
+  if (reglagesEchange_ && moteur_ != nullptr) ReglagesEchange();
   if (moteur_ != nullptr) moteur_->RestartsDemandes();  // the output is silent: the clearing is done here
   attenteReprogrammation_.store(0, std::memory_order_release);
   // Every request is behind this swap, unless the blocks still have one of their own to make.

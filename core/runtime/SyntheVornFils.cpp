@@ -207,15 +207,22 @@ void CSyntheVorn::Envoie(const stCommande& commande, const void* charge, size_t 
   Execute(commande, charge, false);
 }
 
-// On the audio thread a block runs a bounded amount of command work (an
-// editor parameter counts 1, a payload 4): a flood of edits is spread over the
-// next blocks instead of stretching one; whoever holds the lock elsewhere runs them all.
+// On the audio thread a block runs a bounded amount of command work, counted
+// by what each command costs: an editor parameter 1, a payload 4, and an edit
+// that programs every layer again (the layer paste, some 70 us) the whole
+// block's share, so that a block runs at most one of those. A flood of edits
+// is spread over the next blocks instead of stretching one, in the order
+// sent; whoever holds the lock elsewhere runs them all.
 void CSyntheVorn::VideCommandes(bool surAudio) {
   constexpr int kTravailParBloc = 32;
+  auto cout = [](const stCommande& c) {
+    if (c.charge >= 0) return 4;
+    return c.genre == stCommande::kParametreEditeur && c.a == kIndexCopieLayer ? kTravailParBloc : 1;
+  };
   int travail = 0;
   stCommande c;
   while ((!surAudio || travail < kTravailParBloc) && commandes_.Lit(c)) {
-    travail += c.charge >= 0 ? 4 : 1;
+    travail += cout(c);
     Execute(c, c.charge >= 0 ? commandes_.Charge(c.charge) : nullptr, surAudio);
     commandes_.RendCharge(c.charge);
   }
@@ -255,6 +262,9 @@ void CSyntheVorn::Execute(const stCommande& c, const void* charge, bool surAudio
     case stCommande::kFondu:
       // The latest request replaces the one pending (its slot is free from here).
       RestartRetenu();
+      // A swap half made goes on from the new request.
+      etapeEchange_ = kEtapeEchangeReprogrammation;
+      tramesAvantEtape_ = 0;
       genreEchangeAudio_ = c.a;
       echangeAudio_ = c.a != kEchangePrincipal;
       echangeDu_.store(false, std::memory_order_relaxed);
@@ -552,6 +562,9 @@ int CSyntheVorn::ChargeEtatSousVerrou(const void* donnees, int taille) {
     moteur_->RestartsDemandes();  // the output is silent (or no block renders): the clearing is done here
     echange_ = Echange::Rien;
     echangeAudio_ = false;
+    etapeEchange_ = kEtapeEchangeReprogrammation;
+    tramesAvantEtape_ = 0;
+    reglagesEchange_ = false;  // the load set its settings
     echangeDu_.store(false, std::memory_order_relaxed);
     tramesAvantRestart_ = 0;  // the load's own restart is done above
     attenteReprogrammation_.store(0, std::memory_order_release);
@@ -619,6 +632,8 @@ void CSyntheVorn::TravailSansAudio() {
   AcheveEchangeSansAudio();
   // A swap the blocks would have made is the main thread's now (the same program).
   echangeAudio_ = false;
+  etapeEchange_ = kEtapeEchangeReprogrammation;
+  tramesAvantEtape_ = 0;
   const bool avantEchange = tramesAvantRestart_ == 0;
   RestartRetenu();
   if (echangeDu_.exchange(false, std::memory_order_relaxed) && avantEchange)

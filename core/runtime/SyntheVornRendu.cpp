@@ -275,6 +275,7 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   }
 
   MarqueEtape(kEtapeCommandes);
+  etapesEchangeBloc_ = 0;
   // A state copy asked for before this block holds the commands and host values sent before the request.
   const uint32_t copie = copieDemandee_.load(std::memory_order_acquire);
   VideCommandes(true);
@@ -349,6 +350,8 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
   MarqueEtape(kEtapePublie);
   Publie();
   ReleveAnnonces();
+  if (etapesEchangeBloc_ > etapesEchangeMax_.load(std::memory_order_relaxed))
+    etapesEchangeMax_.store(etapesEchangeBloc_, std::memory_order_relaxed);
   dernierBloc_.store(n, std::memory_order_relaxed);
   blocsRendus_.fetch_add(1, std::memory_order_release);
   verrou_.Rend();
@@ -356,17 +359,25 @@ void CSyntheVorn::processReplacing(float** entrees, float** sorties, int n) {
 
 // The fade's silence has been reached and a frame starts: what the request
 // carries (a received program, a state, a library preset) replaces what it
-// stands for and the engine is reprogrammed (AppliqueEchange); three frames later
-// the restart asked by the reprogramming clears the signal state (run first by
-// that frame) and the fade-in starts. The output stays silent in between.
+// stands for and the engine is reprogrammed (EtapeEchange); a state's
+// settings follow three frames later, so that no block of up to 128 samples
+// carries both. Three frames after the last step the restart asked by the
+// reprogramming clears the signal state (run first by that frame) and the
+// fade-in starts. Steps and restart fall on frame counts, so where the gap
+// ends follows from the sample count alone. The output stays silent in
+// between.
 void CSyntheVorn::EchangeAudio() {
-  constexpr int kTramesAvantRestart = 3;  // 132 samples: never within one block of 128
+  constexpr int kTrames = 3;  // 132 samples: never within one block of 128
   if (tramesAvantRestart_ == 0) {
+    if (tramesAvantEtape_ > 0 && --tramesAvantEtape_ > 0) return;
     MarqueEtape(kEtapeReprogrammation);
-    AppliqueEchange();
+    const bool fini = EtapeEchange();
     MarqueEtape(kEtapeEchange);
-    moteur_->RetientRestart();
-    tramesAvantRestart_ = kTramesAvantRestart;
+    moteur_->RetientRestart();  // asked again once the swap is all in place
+    if (fini)
+      tramesAvantRestart_ = kTrames;
+    else
+      tramesAvantEtape_ = kTrames;
     return;
   }
   if (--tramesAvantRestart_ > 0) return;
@@ -376,43 +387,66 @@ void CSyntheVorn::EchangeAudio() {
 }
 
 void CSyntheVorn::AppliqueEchange() {
-  echangeAudio_ = false;
-  switch (genreEchangeAudio_) {
-    case kEchangeZone:
-      // As a state load: every note off, the record, the edit state it implies,
-      // the engine, then the settings kept outside the programs.
-      MarqueSousEtape(kSousNotesOff);
-      moteur_->TraitementNoteMidi(-1, 0, 0, -1);
-      MarqueSousEtape(kSousCopie);
-      memcpy(zone_.get(), emplacements_[emplacementAudio_].get(), sizeof(ZoneChunk_2_0));
-      numeroProgramme_ = 1;  // a later setProgram(0) counts as a change
-      lien_ = LitFlottant(ProgrammeCourant(), kPosModeLien) > 0.5f;
-      for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selectionSauvee_[k] = 1;
-      ReprogrammationSynchrone();
-      MarqueSousEtape(kSousReglages);
-      for (int i = 222; i <= 243; ++i) setParameter(i, getParameter(i));
-      MarqueSousEtape(-1);
-      break;
-    case kEchangeProgrammes: {
-      // As a library preset: both programs, every note off, the engine.
-      MarqueSousEtape(kSousCopie);
-      const ZoneChunk_2_0& z = *emplacements_[emplacementAudio_];
-      zone_->programmes[0] = z.programmes[0];
-      zone_->programmes[1] = z.programmes[1];
-      MarqueSousEtape(kSousNotesOff);
-      ToutesNotesOff();
-      ReprogrammationSynchrone();
-      // A preset the processor's core served itself: the controller has not seen it.
-      for (uint32_t& mot : touchesCoeur_) mot = ~0u;
-      break;
-    }
-    default:
-      MarqueSousEtape(kSousCopie);
-      ProgrammeCourant() = programmeAudio_;
-      ReprogrammationSynchrone();
-      break;
+  while (!EtapeEchange()) {
   }
+}
+
+bool CSyntheVorn::EtapeEchange() {
+  ++etapesEchangeBloc_;
+  if (etapeEchange_ == kEtapeEchangeReglages) {
+    ReglagesEchange();
+  } else {
+    switch (genreEchangeAudio_) {
+      case kEchangeZone:
+        // As a state load: every note off, the record, the edit state it
+        // implies, the engine; the settings kept outside the programs follow
+        // in the next step.
+        MarqueSousEtape(kSousNotesOff);
+        moteur_->TraitementNoteMidi(-1, 0, 0, -1);
+        MarqueSousEtape(kSousCopie);
+        memcpy(zone_.get(), emplacements_[emplacementAudio_].get(), sizeof(ZoneChunk_2_0));
+        numeroProgramme_ = 1;  // a later setProgram(0) counts as a change
+        lien_ = LitFlottant(ProgrammeCourant(), kPosModeLien) > 0.5f;
+        for (int k = 0; k < kNbrLayers; ++k) selectionLayers_[k] = selectionSauvee_[k] = 1;
+        reglagesEchange_ = true;
+        ReprogrammationSynchrone();
+        break;
+      case kEchangeProgrammes: {
+        // As a library preset: both programs, every note off, the engine.
+        MarqueSousEtape(kSousCopie);
+        const ZoneChunk_2_0& z = *emplacements_[emplacementAudio_];
+        zone_->programmes[0] = z.programmes[0];
+        zone_->programmes[1] = z.programmes[1];
+        MarqueSousEtape(kSousNotesOff);
+        ToutesNotesOff();
+        ReprogrammationSynchrone();
+        // A preset the processor's core served itself: the controller has not seen it.
+        for (uint32_t& mot : touchesCoeur_) mot = ~0u;
+        break;
+      }
+      default:
+        MarqueSousEtape(kSousCopie);
+        ProgrammeCourant() = programmeAudio_;
+        ReprogrammationSynchrone();
+        break;
+    }
+    if (reglagesEchange_) {
+      etapeEchange_ = kEtapeEchangeReglages;
+      return false;
+    }
+  }
+  etapeEchange_ = kEtapeEchangeReprogrammation;
+  echangeAudio_ = false;
   echangeServi_.store(echangeAudioNumero_, std::memory_order_release);
+  return true;
+}
+
+// The settings of a state swapped in, set again as a state load sets them.
+void CSyntheVorn::ReglagesEchange() {
+  MarqueSousEtape(kSousReglages);
+  for (int i = 222; i <= 243; ++i) setParameter(i, getParameter(i));
+  MarqueSousEtape(-1);
+  reglagesEchange_ = false;
 }
 
 void CSyntheVorn::RestartRetenu() {

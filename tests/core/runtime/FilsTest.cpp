@@ -6,12 +6,15 @@
 // housekeeping. Built with -DTOLV_TSAN=ON this is the thread sanitizer's test
 // of the hand-over; in the other builds it checks that everything ends as it
 // should.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/TraceBloc.h"
 #include "host/signal/SignalKit.h"
 #include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
@@ -187,6 +190,42 @@ TEST(Fils, LibraryRescansRunBesideStoresOnTheAudioThread) {
   EXPECT_GT(blocs.load(), 100);
   for (int genre : {1, 24, 41})
     EXPECT_EQ(coeur->Bibliotheque(genre)->RetourneNombrePresetTotal(), 12) << genre;
+}
+
+// A flood of layer pastes from the editor, each of which programs every layer
+// again, is spread over the blocks that follow, one paste a block, and ends as
+// if run at once: every selected layer holds the copied one.
+using FilsBlocs = CoeurMoteurFixture;
+TEST_F(FilsBlocs, ALayerPasteFloodProgramsTheLayersAtMostOnceABlock) {
+  for (int t = 0; t < 10; ++t) coeur->IdleFunctionNonGUI();  // the start-up's reprogramming
+  std::vector<float> l(128), r(128);
+  float* s[2] = {l.data(), r.data()};
+  for (int b = 0; b < 4; ++b) coeur->processReplacing(nullptr, s, 128);
+  ParamProgramme_2_0& p = coeur->ProgrammeCourant();
+  for (int k = 0; k < kNbrLayers; ++k) p.layers[k].valeurs[0] = 0.1f * static_cast<float>(k + 1);
+  const float copie = p.layers[coeur->LayerCourant()].valeurs[0];
+  stTraceBloc trace;
+  coeur->AttacheTrace(&trace);
+  coeur->ParametreEditeur(529, 1.0f);  // the edited layer into the transfer buffer
+  for (int n = 0; n < 40; ++n) coeur->ParametreEditeur(kIndexCopieLayer, 1.0f);
+  int plus = 0, total = 0;
+  for (int b = 0; b < 60; ++b) {
+    trace.Debut();
+    coeur->processReplacing(nullptr, s, 128);
+    trace.Fin();
+    plus = std::max<int>(plus, trace.entrees[kEtapeReprogrammation]);
+    total += trace.entrees[kEtapeReprogrammation];
+  }
+  coeur->AttacheTrace(nullptr);
+  EXPECT_EQ(plus, 1);
+  EXPECT_EQ(total, 40);
+  int selectionnes = 0;
+  for (int k = 0; k < kNbrLayers; ++k) {
+    const float attendu = coeur->LayerSelectionne(k) ? copie : 0.1f * static_cast<float>(k + 1);
+    selectionnes += coeur->LayerSelectionne(k) ? 1 : 0;
+    EXPECT_EQ(p.layers[k].valeurs[0], attendu) << k;
+  }
+  EXPECT_GT(selectionnes, 1);
 }
 
 }  // namespace

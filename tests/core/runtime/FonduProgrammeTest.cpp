@@ -331,5 +331,48 @@ TEST_F(SwapProgramme, AStateNoBlockTakesIsSwappedInByTheHousekeeping) {
   EXPECT_EQ(coeur->BlocsSansVerrou(), 0u);
 }
 
+// While blocks of up to 128 samples render, a swap takes at most one step a
+// block: a state's record and the engine's reprogramming in one, its settings
+// in a later one; a received program and a library preset in one. What was
+// asked is in place once the fade is over, at each block size.
+TEST_F(SwapProgramme, ASwapTakesAtMostOneStepInEachBlockOfUpTo128Samples) {
+  for (const int taille : {128, 64, 37}) {
+    SCOPED_TRACE(taille);
+    SetUp();
+    for (int t = 0; t < 10; ++t) coeur->IdleFunctionNonGUI();  // the start-up's reprogramming
+    std::vector<float> l(static_cast<size_t>(taille)), r(static_cast<size_t>(taille));
+    float* s[2] = {l.data(), r.data()};
+    auto blocs = [&](int n) {
+      for (int b = 0; b < n; ++b) {
+        coeur->processReplacing(nullptr, s, taille);
+        if (b % 4 == 0) coeur->IdleFunctionNonGUI();
+      }
+    };
+    blocs(4);
+    std::vector<unsigned char> etat(static_cast<size_t>(CSyntheVorn::GetSizeChunk()));
+    ASSERT_EQ(coeur->CopieEtat(etat.data(), static_cast<int>(etat.size())), CSyntheVorn::GetSizeChunk());
+    const float coupure = coeur->getParameter(6);
+    coeur->ParametreHote(6, coupure > 0.5f ? 0.2f : 0.8f);
+    blocs(1);
+    ASSERT_NE(coeur->getParameter(6), coupure);
+    ASSERT_EQ(coeur->EtapesEchangeParBlocMax(), 0);
+
+    ASSERT_EQ(coeur->ChargeEtat(etat.data(), static_cast<int>(etat.size())), 0);
+    blocs(40000 / taille);  // both fades, the gap and the housekeeping's passes
+    EXPECT_EQ(coeur->getParameter(6), coupure);
+    EXPECT_TRUE(coeur->FonduInactif());
+    EXPECT_EQ(coeur->EtapesEchangeParBlocMax(), 1);
+
+    ParamProgramme_2_0 recu = coeur->ProgrammeCourant();
+    snprintf(recu.nom, sizeof recu.nom, "%s", "Recu");
+    coeur->ProgrammeRecu(&recu);
+    coeur->ParametreEditeur(127, 1.0f);  // "preset down": a library preset, built on the program received
+    coeur->ParametreEditeur(127, 0.0f);
+    blocs(40000 / taille);
+    EXPECT_TRUE(coeur->FonduInactif());
+    EXPECT_EQ(coeur->EtapesEchangeParBlocMax(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace tolv::essai
