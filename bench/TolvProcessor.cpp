@@ -63,6 +63,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BlocsProcesseur.h"
 #include "bench/PiresBlocs.h"
 #include "core/SyntheVorn.h"
 #include "host/AllocationsAudio.h"
@@ -219,54 +220,19 @@ void BM_StressHote(benchmark::State& state) {
     if (avecTemoin) temoin.Demarre(kBloc / kRate, secondes);
 
     std::thread audio([&] {
-      std::vector<float> gauche(kBloc), droite(kBloc);
-      float* canaux[2] = {gauche.data(), droite.data()};
-      AudioBusBuffers sortie{};
-      sortie.numChannels = 2;
-      sortie.channelBuffers32 = canaux;
-      tolv::hote::CChangementsParametres parametres;
-      tolv::hote::CListeEvenements evenements;
-      ProcessContext contexte{};
-      contexte.sampleRate = kRate;
-      contexte.tempo = 120.0;
-      contexte.timeSigNumerator = contexte.timeSigDenominator = 4;
-      contexte.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid;
-      ProcessData d{};
-      d.processMode = kRealtime;
-      d.symbolicSampleSize = kSample32;
-      d.numSamples = kBloc;
-      d.numOutputs = 1;
-      d.outputs = &sortie;
-      d.inputParameterChanges = &parametres;
-      d.inputEvents = &evenements;
-      d.processContext = &contexte;
+      tolv::bench::stBlocHote hoteBloc(kBloc, kRate);
+      ProcessData& d = hoteBloc.bloc.d;
       const auto periode =
           std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(kBloc / kRate));
       auto echeance = Horloge::now();
       const auto arret =
           echeance + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(secondes));
       for (long b = 0; Horloge::now() < arret; ++b) {
-        parametres.Vide();
-        evenements.Vide();
-        const int cycle = static_cast<int>(b % 700);  // about two seconds
-        for (int k = 0; k < 16 && (cycle == 0 || cycle == 650); ++k) {
-          Event e{};
-          e.sampleOffset = (k * 7) % kBloc;
-          if (cycle == 0) {
-            e.type = Event::kNoteOnEvent;
-            e.noteOn.pitch = static_cast<int16>(40 + 3 * k);
-            e.noteOn.velocity = 0.8f;
-          } else {
-            e.type = Event::kNoteOffEvent;
-            e.noteOff.pitch = static_cast<int16>(40 + 3 * k);
-          }
-          evenements.addEvent(e);
-        }
+        const int cycle = hoteBloc.Commence(b);
         const int automatises[12] = {6, 7, 9, 12, 13, 22, 25, 27, 32, 35, 37, 45};
         for (int k = 0; k < 12; ++k)
-          parametres.Ajoute(static_cast<ParamID>(automatises[k]), 0,
-                            0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
-        contexte.projectTimeSamples = b * kBloc;
+          hoteBloc.parametres.Ajoute(static_cast<ParamID>(automatises[k]), 0,
+                                     0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
         // A program change asked by the main thread, where the module's
         // process hands the core its MIDI (the block's event queue).
         if (const int n = programmeMidi.exchange(0, std::memory_order_relaxed); n > 0) {
@@ -306,9 +272,11 @@ void BM_StressHote(benchmark::State& state) {
         }
         rendu.store(true, std::memory_order_release);
         ++blocs;
-        const bool notes = cycle >= 20 && cycle < 650 && b > 700;
+        const bool notes =
+            cycle >= 20 && cycle < tolv::bench::stBlocHote::kRelache && b > tolv::bench::stBlocHote::kCycle;
         bool zero = true;
-        for (int i = 0; i < kBloc && zero; ++i) zero = gauche[i] == 0.0f && droite[i] == 0.0f;
+        for (int i = 0; i < kBloc && zero; ++i)
+          zero = hoteBloc.bloc.gauche[i] == 0.0f && hoteBloc.bloc.droite[i] == 0.0f;
         if (zero && notes && !fonduAvant && coeur.FonduInactif()) ++silencieux;
         echeance += periode;
         std::this_thread::sleep_until(echeance);

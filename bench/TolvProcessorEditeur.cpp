@@ -48,6 +48,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BlocsProcesseur.h"
 #include "bench/PiresBlocs.h"
 #include "core/SyntheVorn.h"
 #include "host/AllocationsAudio.h"
@@ -223,53 +224,19 @@ void BM_BlocsSousEditeur(benchmark::State& state) {
     if (avecTemoin) temoin.Demarre(kBloc / kRate, secondes);
 
     std::thread audio([&] {
-      std::vector<float> gauche(kBloc), droite(kBloc);
-      float* canaux[2] = {gauche.data(), droite.data()};
-      AudioBusBuffers sortie{};
-      sortie.numChannels = 2;
-      sortie.channelBuffers32 = canaux;
-      tolv::hote::CChangementsParametres parametres;
-      tolv::hote::CListeEvenements evenements;
-      ProcessContext contexte{};
-      contexte.sampleRate = kRate;
-      contexte.tempo = 120.0;
-      contexte.timeSigNumerator = contexte.timeSigDenominator = 4;
-      contexte.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid;
-      ProcessData d{};
-      d.processMode = kRealtime;
-      d.symbolicSampleSize = kSample32;
-      d.numSamples = kBloc;
-      d.numOutputs = 1;
-      d.outputs = &sortie;
-      d.inputParameterChanges = &parametres;
-      d.inputEvents = &evenements;
-      d.processContext = &contexte;
+      tolv::bench::stBlocHote hoteBloc(kBloc, kRate);
+      ProcessData& d = hoteBloc.bloc.d;
       const auto periode =
           std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(kBloc / kRate));
       auto echeance = Horloge::now();
       const auto arret =
           echeance + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(secondes));
       for (long b = 0; Horloge::now() < arret; ++b) {
-        parametres.Vide();
-        evenements.Vide();
-        const int cycle = static_cast<int>(b % 700);
-        for (int k = 0; k < 16 && (cycle == 0 || cycle == 650); ++k) {
-          Event e{};
-          e.sampleOffset = (k * 7) % kBloc;
-          if (cycle == 0) {
-            e.type = Event::kNoteOnEvent;
-            e.noteOn.pitch = static_cast<int16>(40 + 3 * k);
-            e.noteOn.velocity = 0.8f;
-          } else {
-            e.type = Event::kNoteOffEvent;
-            e.noteOff.pitch = static_cast<int16>(40 + 3 * k);
-          }
-          evenements.addEvent(e);
-        }
+        hoteBloc.Commence(b);
         for (int k = 0; k < 6; ++k)
-          parametres.Ajoute(static_cast<ParamID>(6 + 7 * k), 0, 0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
-        relais.VersBloc(parametres);
-        contexte.projectTimeSamples = b * kBloc;
+          hoteBloc.parametres.Ajoute(static_cast<ParamID>(6 + 7 * k), 0,
+                                     0.5 + 0.4 * std::sin(0.01 * (b + 37 * k)));
+        relais.VersBloc(hoteBloc.parametres);
         tolv::hote::MarqueTraitement(true);
         trace.Debut();
         const double t0 = CpuFil();
