@@ -1100,6 +1100,12 @@ class CSyntheVorn : public CClassePresetCallback {
   // true once the swap is all in place (then the request counts as served).
   bool EtapeEchange();
   void ReglagesEchange();
+  // The next swap starts from its first step (a newer request, a load or the
+  // main thread took over the one half made).
+  void RepartEchange() {
+    etapeEchange_ = kEtapeEchangeReprogrammation;
+    tramesAvantEtape_ = 0;
+  }
   // Main thread: blocks render (a swap handed to them will be made).
   bool AudioVivant() const;
   // The host said its blocks stopped and none came since (any thread).

@@ -248,7 +248,10 @@ bool CGestionPreset::EcriturePresetFavori() {
 bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur) {
   if (info.favori == valeur) return true;
   const int ancien = info.favori;
-  const auto changesAvant = favorisChanges_;
+  // What was waiting for this item before, put back if the write fails.
+  const auto attente = favorisChanges_.find(info.numero);
+  const bool enAttente = attente != favorisChanges_.end();
+  const std::pair<int, int> changeAvant = enAttente ? attente->second : std::pair<int, int>{};
   info.favori = valeur;
   favorisChanges_[info.numero] = {info.identificateur, valeur};
   if (EcriturePresetFavori()) return true;
@@ -260,7 +263,10 @@ bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur) {
   }
   // The write failed: the library says what the disk says.
   info.favori = ancien;
-  favorisChanges_ = changesAvant;
+  if (enAttente)
+    favorisChanges_[info.numero] = changeAvant;
+  else
+    favorisChanges_.erase(info.numero);
   return false;
 }
 

@@ -262,9 +262,7 @@ void CSyntheVorn::Execute(const stCommande& c, const void* charge, bool surAudio
     case stCommande::kFondu:
       // The latest request replaces the one pending (its slot is free from here).
       RestartRetenu();
-      // A swap half made goes on from the new request.
-      etapeEchange_ = kEtapeEchangeReprogrammation;
-      tramesAvantEtape_ = 0;
+      RepartEchange();  // a swap half made goes on from the new request
       genreEchangeAudio_ = c.a;
       echangeAudio_ = c.a != kEchangePrincipal;
       echangeDu_.store(false, std::memory_order_relaxed);
@@ -562,8 +560,7 @@ int CSyntheVorn::ChargeEtatSousVerrou(const void* donnees, int taille) {
     moteur_->RestartsDemandes();  // the output is silent (or no block renders): the clearing is done here
     echange_ = Echange::Rien;
     echangeAudio_ = false;
-    etapeEchange_ = kEtapeEchangeReprogrammation;
-    tramesAvantEtape_ = 0;
+    RepartEchange();
     reglagesEchange_ = false;  // the load set its settings
     echangeDu_.store(false, std::memory_order_relaxed);
     tramesAvantRestart_ = 0;  // the load's own restart is done above
@@ -632,8 +629,7 @@ void CSyntheVorn::TravailSansAudio() {
   AcheveEchangeSansAudio();
   // A swap the blocks would have made is the main thread's now (the same program).
   echangeAudio_ = false;
-  etapeEchange_ = kEtapeEchangeReprogrammation;
-  tramesAvantEtape_ = 0;
+  RepartEchange();
   const bool avantEchange = tramesAvantRestart_ == 0;
   RestartRetenu();
   if (echangeDu_.exchange(false, std::memory_order_relaxed) && avantEchange)
