@@ -142,6 +142,15 @@ TEST(FenetreTextes, PanelsAndTheOptionMenuAtEverySize) {
       edit->MontrePanneau(panneau);
       EXPECT_EQ(edit->voileMontre(), 1);
       Verifie(frame, std::string("panel_") + SyntheVornEdit::NomPanneau(panneau) + "_" + n);
+      if (panneau == SyntheVornEdit::kMidi) {
+        // The line a second row's LEARN brings under the rows.
+        CControl* learn = BancNavigateur::Trouve<CControl>(frame, 509);
+        ASSERT_NE(learn, nullptr);
+        learn->setValue(1.f);
+        edit->valueChanged(learn);
+        ASSERT_STRNE(edit->TexteMessagePanneau(panneau), "");
+        Verifie(frame, "panel_midi_second_row_" + n);
+      }
       edit->CachePanneau(panneau);
       EXPECT_EQ(edit->voileMontre(), 0);
     }
