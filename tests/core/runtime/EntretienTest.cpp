@@ -535,6 +535,19 @@ TEST(Entretien, DeletesAndFavouritesOfAnotherInstanceReachThisOnesProcessorAndCo
       EXPECT_STREQ(controleur->InfoEditee(genre)->nom, "Doomed");
       EXPECT_EQ(Courant(*controleur, genre), "-");
       EXPECT_EQ(controleur->RetournePresetCourant(genre), -1);
+      if (genre == kTypeProgrammes) {
+        // "Preset UP" from there: the last item of the sub-group it stays on.
+        const CGestionPreset& b = *controleur->Bibliotheque(genre);
+        const int n = b.RetourneNombrePresetCourant();
+        const int dernier = b.SelectionPreset(b.RetourneGroupeCourant(kNiveauSousGroupe),
+                                              b.RetourneGroupeCourant(kNiveauGroupe), n - 1);
+        ASSERT_GE(dernier, 0);
+        controleur->ParametreEditeur(126, 1.0f);
+        controleur->ParametreEditeur(126, 0.0f);
+        controleur->IdleFunctionNonGUI();
+        EXPECT_EQ(controleur->RetournePresetCourant(genre), n - 1);
+        EXPECT_EQ(controleur->InfoEditee(genre)->numero, dernier);
+      }
       // Picked again from the lists, an item there plays.
       controleur->LecturePresetMaj(genre, Numero(*controleur, genre, "Mine"));
       EXPECT_EQ(Courant(*controleur, genre), "Mine");
