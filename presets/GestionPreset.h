@@ -99,8 +99,12 @@ class CGestionPreset {
   // Reads the change notice of the user folder for this instance: 1 when
   // another instance changed the disk and this one should rescan. It adds this
   // instance's mark to the notice, or removes a notice this instance has
-  // already seen; it never writes a notice of its own.
+  // already seen once nobody changed it for kVieNotice seconds; it never
+  // writes a notice of its own.
   int LectureModificationDisque();
+  // How long a notice stays after its last change (seconds): several check
+  // periods of a loaded host, so that every running instance meets it.
+  static constexpr int kVieNotice = 10;
   static int LectureChaine(FILE* fichier, char* sortie, int taille);
 
   // ---- folder scan and numbering. A user number is free only when nothing

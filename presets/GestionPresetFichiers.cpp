@@ -8,10 +8,12 @@
 // is written only when a favourite changed, over the file as it is then (every
 // instance writes it), and never over one that is there but could not be read.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
@@ -350,7 +352,8 @@ void CGestionPreset::IndiqueModificationDisque() {
 int CGestionPreset::LectureModificationDisque() {
   const std::string chemin = CheminUtilisateur("Modif");
   if (chemin.empty()) return 0;
-  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
+  struct stat etat {};
+  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte, &etat);
   if (f == nullptr) return 0;
   char jeton[64];
   int fin = LectureJeton(f, jeton, sizeof jeton);
@@ -382,7 +385,10 @@ int CGestionPreset::LectureModificationDisque() {
   }
   fclose(f);
   if (dejaVu) {
-    remove(chemin.c_str());
+    // Seen here before. Another instance's housekeeping may run slower (a
+    // loaded host, another process): the notice stays until it has stood
+    // unchanged long enough for every instance to meet it.
+    if (time(nullptr) - etat.st_mtime >= kVieNotice) remove(chemin.c_str());
     return 0;
   }
   FILE* a = OuvreEcriture(chemin.c_str(), true);

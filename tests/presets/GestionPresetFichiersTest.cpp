@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -485,9 +487,20 @@ TEST(ChangeNotice, TwoLibrariesSeeEachOthersChangesOnceAndReadingNeverWritesANot
   EXPECT_EQ(kit::LireFichier(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n");
 
   EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);  // its own change
-  EXPECT_EQ(kit::LireFichier(modif),
-            "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n");
-  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);  // seen before: removed
+  const std::string lu = "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n";
+  EXPECT_EQ(kit::LireFichier(modif), lu);
+  // Seen before, but changed just now: it stays for an instance that checks less often.
+  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);
+  EXPECT_EQ(kit::LireFichier(modif), lu);
+  const auto Vieillit = [&](int secondes) {
+    const timespec t[2] = {{time(nullptr) - secondes, 0}, {time(nullptr) - secondes, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, modif.c_str(), t, 0), 0);
+  };
+  Vieillit(CGestionPreset::kVieNotice - 2);
+  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);
+  EXPECT_EQ(kit::LireFichier(modif), lu);
+  Vieillit(CGestionPreset::kVieNotice);
+  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);  // seen before and left alone long enough: removed
   EXPECT_FALSE(Existe(modif));
   EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);
 

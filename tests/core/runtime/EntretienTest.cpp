@@ -63,6 +63,13 @@ TEST(Entretien, ChangeNoticeWakesTheOtherInstanceOnceAndNeverPingPongs) {
     Passe(*a);
     Passe(*b);
   }
+  // Every instance met it: it stays while it is new, for instances that check less often.
+  EXPECT_TRUE(std::filesystem::exists(notice));
+  const timespec vieux[2] = {{time(nullptr) - CGestionPreset::kVieNotice, 0},
+                             {time(nullptr) - CGestionPreset::kVieNotice, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, notice.c_str(), vieux, 0), 0);
+  Passe(*a);
+  Passe(*b);
   EXPECT_FALSE(std::filesystem::exists(notice));  // ended by the first instance that met itself
   EXPECT_EQ(a->GetControlMidi(11, -1), 6);
   EXPECT_EQ(b->GetControlMidi(10, -1), 5);
