@@ -167,6 +167,18 @@ pilote() {  # DIR
   SHOTS=$1/shots
   . "$(dirname "$outil")/drive.sh" "$1" >/dev/null
 }
+# In a driving subshell: waits SECONDS while the pointer moves over the
+# editor's logo now and then, as a musician's hand does. Ardour in the rig
+# stops running a plug-in window's timers once its display has had no input
+# for a while (some 25 s), and with them the editor's idle, on which the
+# processor's reports to its controller ride (another instance's change among them).
+patiente() {  # SECONDS
+  local k
+  for ((k = 0; k < $1; k++)); do
+    xdo mousemove $((EX + 600 + k % 2 * 40)) $((EY + 620))
+    sleep 1
+  done
+}
 # ok when the pictures A and B are the same; FAIL with the count of pixels
 # that differ and the picture to look at otherwise.
 memes_images() {  # A, B, what is the same, what differs, the picture to look at
@@ -1130,7 +1142,7 @@ verifie_deux_instances() {
   ) >"$sd/a/drive.txt" 2>&1
   (
     pilote "$sd/b"
-    sleep 8  # the second instance's housekeeping reads the change notice every 3 s
+    patiente 8  # the second instance's housekeeping reads the change notice every 3 s
     park
     shot avant
     clk "$px" "$py"
@@ -1162,7 +1174,7 @@ verifie_deux_instances() {
   [ -n "$perdu" ] && cp "$perdu" "$sd/lost-one.inf" || true
   (
     pilote "$sd/b"
-    sleep 8
+    patiente 8
     park
     clk "$px" "$py"
     sleep 1
@@ -1195,12 +1207,13 @@ verifie_deux_instances() {
     clk "$vx" "$vy"
     clk "$tx" "$ty"
     clk "$((etoile + 6))" "${rangs[1]}"
-    sleep 8
+    patiente 8
     park
     shot fav-b
   ) >>"$sd/b/drive.txt" 2>&1
   (
     pilote "$sd/a"
+    patiente 4
     park
     shot fav-a
   ) >>"$sd/a/drive.txt" 2>&1
