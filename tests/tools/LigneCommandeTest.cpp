@@ -531,6 +531,9 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
        "build: HOME is not set, so there is no ~/.vst3 to install Varnolt.vst3 into: name the folder with "
        "TOLV_VST3_INSTALLATION=FOLDER"},
       // The scripts refuse before they install, build or write anything.
+      {"bash " + source + "/.ci/run --help", 0, "usage: bash .ci/run"},
+      {"bash " + source + "/.ci/run --pas-une-option", 2, "ci: unknown option '--pas-une-option'"},
+      {"bash " + source + "/.ci/run x", 2, "ci: unexpected argument 'x'"},
       {T + "build.sh --help", 0, "usage: bash tools/build.sh"},
       {T + "build.sh --pas-une-option", 2, "build: unknown option '--pas-une-option'"},
       {T + "build.sh x", 2, "build: unexpected argument 'x'"},
