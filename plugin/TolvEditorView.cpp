@@ -243,7 +243,7 @@ void TolvEditorView::setParameterAutomated(int index, float valeur) {
   if (index <= 127) {
     // The host holds what the processor keeps of the edit (the split point's step).
     const double hote = ValeurEditionHote(index, valeur);
-    controleur_->setParamNormalized(id, hote);
+    controleur_->ValeurEdition(id, hote);
     // A host records an edit only inside a gesture: one that came without
     // its own (a click, a key, a menu pick) gets a whole one.
     const bool seul = geste_ != index;

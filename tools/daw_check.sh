@@ -31,11 +31,9 @@ bash tools/setup.sh --daw
 mkdir -p build
 "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "$@"
 
-# The pitch-bend step runs only with TOLV_DAW_BEND=1: in the rig's flow Ardour saves the
-# session before any block has carried the new value to the processor, so the
-# state it restores on reload lacks it and wins; the bend through the module
-# itself (also saved and reloaded) is tested with the project's test host.
-[ "${TOLV_DAW_BEND:-0}" = 1 ] || exit 0
+# The rig sets the bend and Ardour saves the session before any block has run:
+# the value Ardour hands the controller then is in the state it saves, so the
+# session reloaded to render plays the bend.
 echo "daw_check: A4 held with the host's pitch bend full up"
 sortie=$("$rig" --vst3 "$bundle" -o "$PWD/build/daw-check-bend.wav" --notes "0:4:A4" --param 34=1 "$@") || {
   echo "$sortie"
