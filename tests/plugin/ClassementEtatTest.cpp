@@ -1,8 +1,10 @@
 // A project whose program, pattern and layer are user items that the user
 // folder lacks (a project brought from another computer, a folder cleared)
 // files each of them once as it opens, however many instances open it at
-// once (in one process or in several), and a reopen finds them: the
-// instrument's module through the test host, over an empty user folder.
+// once (in one process or in several), and a reopen finds them; and programs
+// that instances of several processes save at the same moments each get a
+// number of their own: the instrument's module through the test host, over an
+// empty user folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,10 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "core/SyntheVorn.h"
 #include "core/state/ZoneChunk.h"
 #include "host/InstanceVst3.h"
 #include "plugin/MessagesTolv.h"
+#include "plugin/TolvController.h"
 #include "presets/DossiersPreset.h"
+#include "presets/EchecsEcriture.h"
+#include "presets/GestionPreset.h"
 #include "tests/kit/DossierTemp.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
@@ -221,6 +227,83 @@ TEST_F(ClassementEtat, TwoProcessesOpeningAStateAtOnceFileEachMissingItemOnce) {
   auto i = Instance();
   Ouvre(*i, etat);
   ExpectUnItem({i.get()});
+}
+
+// Two processes, an instance in each over the one user folder, save a new
+// program at 20 agreed moments (as two musicians press Save as in the same
+// second): every save is told saved and no folder error is told, and the
+// folder holds the 40 programs, each at a number of its own under its own
+// name with the value it was saved with.
+TEST_F(ClassementEtat, TwoProcessesSavingNewProgramsAtTheSameMomentsEachSaveTheirOwn) {
+  constexpr int kMoments = 20;
+  constexpr char kCotes[2] = {'A', 'B'};
+  const auto Nom = [&](int moment, int cote) {
+    return "Twin " + std::to_string(moment) + " " + std::string(1, kCotes[cote]);
+  };
+  // Exact in a float and in "%e": the filter cutoff each save carries.
+  const auto Valeur = [](int moment, int cote) { return (moment * 2 + cote + 1) / 64.0; };
+  int depart[2][2], fait[2];
+  ASSERT_EQ(pipe(fait), 0);
+  pid_t enfants[2];
+  for (int cote = 0; cote < 2; ++cote) {  // the processes first, while this one runs no other thread
+    ASSERT_EQ(pipe(depart[cote]), 0);
+    enfants[cote] = fork();
+    ASSERT_GE(enfants[cote], 0);
+    if (enfants[cote] == 0) {
+      close(fait[0]);
+      close(depart[cote][1]);
+      hote::CInstanceVst3 i(module, hote);
+      if (!i.Cree() || i.Prepare(44100.0) != kResultOk) _exit(2);
+      CSyntheVorn* coeur = static_cast<TolvController*>(i.Controleur())->Coeur();
+      char c = 0;
+      // Each moment: the value, the name, Save as; then what the core answered.
+      for (int moment = 0; read(depart[cote][0], &c, 1) == 1; ++moment) {
+        i.Controleur()->setParamNormalized(6, Valeur(moment, cote));
+        coeur->ChangeNomPreset(1, Nom(moment, cote).c_str());
+        const int r = coeur->NouveauPreset(1, 0);
+        const char reponse =
+            r == CGestionPreset::kSauveOk && coeur->PrendEchecEcriture() == kEchecAucun ? 0 : 1;
+        if (write(fait[1], &reponse, 1) != 1) _exit(3);
+      }
+      _exit(0);
+    }
+    close(depart[cote][0]);
+  }
+  close(fait[1]);
+  int refus = 0;
+  for (int moment = 0; moment < kMoments; ++moment) {
+    const char c = 1;
+    for (int cote = 0; cote < 2; ++cote) ASSERT_EQ(write(depart[cote][1], &c, 1), 1);
+    for (int cote = 0; cote < 2; ++cote) {
+      char reponse = 1;
+      ASSERT_EQ(read(fait[0], &reponse, 1), 1);
+      refus += reponse;
+    }
+  }
+  for (int cote = 0; cote < 2; ++cote) close(depart[cote][1]);
+  close(fait[0]);
+  for (pid_t enfant : enfants) {
+    int statut = -1;
+    ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+  }
+  EXPECT_EQ(refus, 0);
+  int items = 0;
+  for (const auto& f : std::filesystem::directory_iterator(Dossier(0)))
+    if (f.path().extension() == ".inf" && f.path().filename().string().rfind("preset", 0) == 0) ++items;
+  EXPECT_EQ(items, 2 * kMoments);
+  for (int moment = 0; moment < kMoments; ++moment)
+    for (int cote = 0; cote < 2; ++cote) {
+      SCOPED_TRACE(Nom(moment, cote));
+      const std::vector<int> numeros = Numeros(0, Nom(moment, cote).c_str());
+      ASSERT_EQ(numeros.size(), 1u);
+      std::ifstream f(Dossier(0) + "preset" + std::to_string(numeros[0]) + ".prt");
+      std::stringstream parametres;
+      parametres << f.rdbuf();
+      char ligne[64];
+      std::snprintf(ligne, sizeof ligne, "!FREQUENCE_FILTRE#0#%e#\n", Valeur(moment, cote));
+      EXPECT_NE(parametres.str().find(ligne), std::string::npos);
+    }
 }
 
 }  // namespace
