@@ -286,6 +286,16 @@ class CGestionPreset {
     ChangeValeurCourante(kChampProjet, texte);
     projetChoisi_ = 1;
   }
+  // What the user typed into the current tag values and has not saved: the
+  // values that differ from the current record's texts. A rescan after
+  // another instance changed the folder gives them back (RemetSaisies), so
+  // that it takes back nothing the user typed; the other values follow the disk.
+  struct Saisies {
+    char textes[10][64];
+    bool saisie[10];
+  };
+  Saisies SaisiesCourantes() const;
+  void RemetSaisies(const Saisies& saisies);
 
   // ---- re-finding the current item. With `creation`, a current record that
   // names no item of the library is filed as a new user item, once: under the

@@ -272,6 +272,47 @@ TEST_F(EchecsEcriture, AFailedSaveAsKeepsTheTypedName) {
   EXPECT_STREQ(e->champNomVue()->getText(), "Factory Tone 003");
 }
 
+// A name typed for a Save as, and not saved yet, stays when another instance
+// changes the user folder meanwhile (its save reaches this one's libraries,
+// which read the folder again): the name field shows it and Save as writes
+// the program under it. The other tags typed stay too; those not typed follow
+// the disk.
+TEST_F(EchecsEcriture, ANameTypedForSaveAsStaysWhenAnotherInstanceChangesTheFolder) {
+  CSyntheVorn& c = b->coeur;
+  c.LecturePresetMaj(1, 1003);
+  Navigateur(1, true);
+  const std::string avantNom = e->champNomVue()->getText();
+  e->champNomVue()->setText("Twin");
+  e->valueChanged(e->champNomVue());
+  c.ChangeNomType(1, "Typed Type");
+
+  // Another instance on the same folder: it saves a program of its own and
+  // gives the current item's author a new text.
+  CGuiVersEditeur sansEditeur;
+  CSyntheVorn autre(0);
+  autre.ChoisitDossiers((dossier.Racine() + "User/").c_str(), (dossier.Racine() + "Factory/").c_str());
+  autre.SyntheVornInitConst(&sansEditeur, nullptr);
+  autre.ChangeNomPreset(1, "Other");
+  ASSERT_EQ(autre.NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+  char nouveau[] = "New Author";
+  ASSERT_EQ(autre.ChangeNomChamp(1, nouveau, nouveau, nouveau, nouveau, nouveau, nouveau, nullptr, 0, 1003),
+            0);
+  const uint64_t autreDisque[3] = {0, 0, 0};
+  ASSERT_TRUE(c.SuitBibliothequesDisque(autreDisque));
+  e->idle();
+  e->UpdateMenuField(-1);
+
+  EXPECT_STREQ(e->champNomVue()->getText(), "Twin");
+  EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampCourant(kChampType), "Typed Type");
+  EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampCourant(kChampAuteur), "New Author");
+  Pousse(A::kViewPreset, 407);
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+  const int numero = c.ProgrammeCourant().infoProgramme.numero;
+  EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampPreset(kChampNom, numero), "Twin");
+  EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampPreset(kChampType, numero), "Typed Type");
+  EXPECT_STRNE(avantNom.c_str(), "Twin");
+}
+
 // The user folder's lock kept by another program past the wait (a stopped
 // host, a musician's own flock) refuses a Save as, told as a folder error,
 // and writes nothing; once the lock is free the same Save as is done.
