@@ -1,7 +1,7 @@
 // A project whose program, pattern and layer are user items that the user
 // folder lacks (a project brought from another computer, a folder cleared)
 // files each of them once as it opens, however many instances open it at
-// once (in one process or in several), and a reopen finds them; and programs
+// once (in one process or in several), and a reopen finds them; and items
 // that instances of several processes save at the same moments each get a
 // number of their own: the instrument's module through the test host, over an
 // empty user folder.
@@ -230,18 +230,27 @@ TEST_F(ClassementEtat, TwoProcessesOpeningAStateAtOnceFileEachMissingItemOnce) {
 }
 
 // Two processes, an instance in each over the one user folder, save a new
-// program at 20 agreed moments (as two musicians press Save as in the same
-// second): every save is told saved and no folder error is told, and the
-// folder holds the 40 programs, each at a number of its own under its own
-// name with the value it was saved with.
-TEST_F(ClassementEtat, TwoProcessesSavingNewProgramsAtTheSameMomentsEachSaveTheirOwn) {
+// program, pattern and layer at 20 agreed moments (as two musicians press
+// Save as in the same second): every save is told saved and no folder error
+// is told, and each library's folder holds the 40 items, each at a number of
+// its own under its own name with the value it was saved with (beside the
+// starting pattern and layer, filed once).
+TEST_F(ClassementEtat, TwoProcessesSavingNewItemsAtTheSameMomentsEachSaveTheirOwn) {
   constexpr int kMoments = 20;
   constexpr char kCotes[2] = {'A', 'B'};
   const auto Nom = [&](int moment, int cote) {
     return "Twin " + std::to_string(moment) + " " + std::string(1, kCotes[cote]);
   };
-  // Exact in a float and in "%e": the filter cutoff each save carries.
+  // Exact in a float and in "%e": the value each save carries.
   const auto Valeur = [](int moment, int cote) { return (moment * 2 + cote + 1) / 64.0; };
+  // By library: its kind, the parameter carrying the value and its line in the item's file.
+  const struct {
+    int genre;
+    int index;
+    const char* ligne;
+  } kBibliotheques[3] = {{1, 6, "!FREQUENCE_FILTRE#0#%e#\n"},
+                         {24, 39, "!SEQUENCER_FREQ#39#%e#\n"},
+                         {41, 6, "!FREQUENCE_FILTRE#0#%e#\n"}};
   int depart[2][2], fait[2];
   ASSERT_EQ(pipe(fait), 0);
   pid_t enfants[2];
@@ -256,14 +265,17 @@ TEST_F(ClassementEtat, TwoProcessesSavingNewProgramsAtTheSameMomentsEachSaveThei
       if (!i.Cree() || i.Prepare(44100.0) != kResultOk) _exit(2);
       CSyntheVorn* coeur = static_cast<TolvController*>(i.Controleur())->Coeur();
       char c = 0;
-      // Each moment: the value, the name, Save as; then what the core answered.
+      // Each moment, in each library: the value, the name, Save as; then how
+      // many saves were refused or told as failed.
       for (int moment = 0; read(depart[cote][0], &c, 1) == 1; ++moment) {
-        i.Controleur()->setParamNormalized(6, Valeur(moment, cote));
-        coeur->ChangeNomPreset(1, Nom(moment, cote).c_str());
-        const int r = coeur->NouveauPreset(1, 0);
-        const char reponse =
-            r == CGestionPreset::kSauveOk && coeur->PrendEchecEcriture() == kEchecAucun ? 0 : 1;
-        if (write(fait[1], &reponse, 1) != 1) _exit(3);
+        char refusees = 0;
+        for (const auto& b : kBibliotheques) {
+          i.Controleur()->setParamNormalized(b.index, Valeur(moment, cote));
+          coeur->ChangeNomPreset(b.genre, Nom(moment, cote).c_str());
+          const int r = coeur->NouveauPreset(b.genre, 0);
+          if (r != CGestionPreset::kSauveOk || coeur->PrendEchecEcriture() != kEchecAucun) ++refusees;
+        }
+        if (write(fait[1], &refusees, 1) != 1) _exit(3);
       }
       _exit(0);
     }
@@ -275,9 +287,9 @@ TEST_F(ClassementEtat, TwoProcessesSavingNewProgramsAtTheSameMomentsEachSaveThei
     const char c = 1;
     for (int cote = 0; cote < 2; ++cote) ASSERT_EQ(write(depart[cote][1], &c, 1), 1);
     for (int cote = 0; cote < 2; ++cote) {
-      char reponse = 1;
-      ASSERT_EQ(read(fait[0], &reponse, 1), 1);
-      refus += reponse;
+      char refusees = 3;
+      ASSERT_EQ(read(fait[0], &refusees, 1), 1);
+      refus += refusees;
     }
   }
   for (int cote = 0; cote < 2; ++cote) close(depart[cote][1]);
@@ -288,22 +300,27 @@ TEST_F(ClassementEtat, TwoProcessesSavingNewProgramsAtTheSameMomentsEachSaveThei
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
   }
   EXPECT_EQ(refus, 0);
-  int items = 0;
-  for (const auto& f : std::filesystem::directory_iterator(Dossier(0)))
-    if (f.path().extension() == ".inf" && f.path().filename().string().rfind("preset", 0) == 0) ++items;
-  EXPECT_EQ(items, 2 * kMoments);
-  for (int moment = 0; moment < kMoments; ++moment)
-    for (int cote = 0; cote < 2; ++cote) {
-      SCOPED_TRACE(Nom(moment, cote));
-      const std::vector<int> numeros = Numeros(0, Nom(moment, cote).c_str());
-      ASSERT_EQ(numeros.size(), 1u);
-      std::ifstream f(Dossier(0) + "preset" + std::to_string(numeros[0]) + ".prt");
-      std::stringstream parametres;
-      parametres << f.rdbuf();
-      char ligne[64];
-      std::snprintf(ligne, sizeof ligne, "!FREQUENCE_FILTRE#0#%e#\n", Valeur(moment, cote));
-      EXPECT_NE(parametres.str().find(ligne), std::string::npos);
-    }
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(kBibliotheques[k].genre);
+    int items = 0;
+    for (const auto& f : std::filesystem::directory_iterator(Dossier(k)))
+      if (f.path().extension() == ".inf" && f.path().filename().string().rfind("preset", 0) == 0) ++items;
+    const size_t initiaux = k == 0 ? 0 : Numeros(k, "- Init -").size();
+    EXPECT_LE(initiaux, 1u);
+    EXPECT_EQ(items, 2 * kMoments + static_cast<int>(initiaux));
+    for (int moment = 0; moment < kMoments; ++moment)
+      for (int cote = 0; cote < 2; ++cote) {
+        SCOPED_TRACE(Nom(moment, cote));
+        const std::vector<int> numeros = Numeros(k, Nom(moment, cote).c_str());
+        ASSERT_EQ(numeros.size(), 1u);
+        std::ifstream f(Dossier(k) + "preset" + std::to_string(numeros[0]) + ".prt");
+        std::stringstream parametres;
+        parametres << f.rdbuf();
+        char ligne[64];
+        std::snprintf(ligne, sizeof ligne, kBibliotheques[k].ligne, Valeur(moment, cote));
+        EXPECT_NE(parametres.str().find(ligne), std::string::npos);
+      }
+  }
 }
 
 }  // namespace
