@@ -175,7 +175,8 @@ bool CGestionPreset::LitInfo(int numero, InfoPreset* info, const std::string& do
   return info->numero == numero && numero >= 0;
 }
 
-bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres) {
+bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres,
+                                Place place) {
   const std::string chemin = CheminItem(dossierUtilisateur_, info->numero, ".inf");
   if (chemin.empty() || info->numero < 1000) return false;
   if (info->identificateur < 1 || (info->identificateur == 32766 && info->numero >= 1001)) {
@@ -186,9 +187,10 @@ bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garder
   } else {
     DateDuJour(dateApres, 16);
   }
-  return lot.Ajoute(chemin, [&](FILE* f) {
-    return EcritLignesInfo(f, *info, info->dateModification, dateApres, proprietaire_);
-  });
+  return lot.Ajoute(
+      chemin,
+      [&](FILE* f) { return EcritLignesInfo(f, *info, info->dateModification, dateApres, proprietaire_); },
+      place);
 }
 
 int CGestionPreset::EcritureInformationPreset(InfoPreset* info, int indiceNumero, int garderDate) {

@@ -121,6 +121,20 @@ void CGestionPreset::MajNomChunk() {
   for (int code : kCodesCourants) CopieChamp(champCourant_[code], 64, ChampInfo(*courant_, code));
 }
 
+CGestionPreset::Saisies CGestionPreset::SaisiesCourantes() const {
+  Saisies s{};
+  for (int code : kCodesCourants) {
+    CopieChamp(s.textes[code], 64, champCourant_[code]);
+    s.saisie[code] = courant_ != nullptr && strcmp(champCourant_[code], ChampInfo(*courant_, code)) != 0;
+  }
+  return s;
+}
+
+void CGestionPreset::RemetSaisies(const Saisies& saisies) {
+  for (int code : kCodesCourants)
+    if (saisies.saisie[code]) CopieChamp(champCourant_[code], 64, saisies.textes[code]);
+}
+
 int CGestionPreset::RetourneGroupeCourant(int niveau) const {
   return niveau == kNiveauGroupe ? place_.groupe : place_.sousGroupe;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A folder's exclusive lock, held by a writer of files that several instances
 // of several processes may write in that folder at once: the MIDI map file,
-// and a user item filed as a state loads. The writer takes it before it
+// and a user item saved, copied, imported or filed as a state loads (whose
+// number must be free when its files land). The writer takes it before it
 // looks at the folder and keeps it until its files are renamed into place, so
 // that what it saw is what it writes over.
 //
@@ -12,10 +13,11 @@
 //
 // The lock is waited for a bounded time only: a holder that is stuck (a
 // stopped host, a musician's own flock) must not freeze a host's main thread
-// while a project loads. Past the bound the writer goes on without it, and
-// knows it (Occupe): the map's writer tries again later, the filing of an item
-// looks for it on disk once more first. Main thread only: the audio thread
-// never takes it.
+// while a project loads. Past the bound the lock is not held, and the writer
+// knows it (Occupe): the map's writer tries again later; the filing of an
+// item looks for it on disk once more, then goes on without it; a save, a
+// copy or an import the musician asked for is refused as a write that
+// failed. Main thread only: the audio thread never takes it.
 
 namespace tolv {
 
