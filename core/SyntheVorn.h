@@ -796,6 +796,11 @@ class CSyntheVorn : public CClassePresetCallback {
   // then the factory program). A pattern goes into the current program's
   // sequencer; a layer into the layer transfer buffer, which parameter 530
   // copies into the selected layers.
+  // The picks (ChangePreset, ChangeGroupePreset, LecturePresetMaj, the pattern
+  // and layer commands, LecturePatch) load nothing of an item whose files
+  // cannot be read (ItemDisparu): what plays stays as it is, the item leaves
+  // the lists and the editor says so. Loading by number (LecturePreset), as
+  // the start-up and a state's fall-back do, is not a pick.
   int LecturePreset(int numero);
   int LecturePresetAB(int numero);
   int ChangePreset(int position);
@@ -886,6 +891,17 @@ class CSyntheVorn : public CClassePresetCallback {
   // Tell the editor of an export or import that did not go whole; the result is passed on.
   int SignaleExport(int resultat);
   int SignaleImport(int resultat);
+
+  // A pick of item `numero` of library `genre` whose files are gone or cannot
+  // be read: true, and the item is followed up (SuitItemDisparu) at once in a
+  // core without engine, or by the swap that picked it in the processor's
+  // core, where the libraries may point into a slot or the lock is held.
+  bool ItemDisparu(int genre, int numero);
+  // The libraries read their folders again, keeping their current items where
+  // they still exist, so that the item leaves every list (the controller's
+  // core is told, as after a change notice); the editor shows the lists and
+  // says the item is no longer there. Main thread, no engine lock held.
+  void SuitItemDisparu();
 
   // Editor refresh after a change to the program, pattern or layer library.
   void MiseAJourAffichePreset(int chercher, int menu);
@@ -1275,6 +1291,8 @@ class CSyntheVorn : public CClassePresetCallback {
   // parser's start then leaves the program alone and counts its calls.
   int scanHorsVerrou_ = 0;
   int lecturesHorsVerrou_ = 0;
+  // Main thread: the library kind of an item picked after its files went, not followed up yet.
+  int genreDisparu_ = 0;
 
   // Housekeeping: requests set on the audio thread, carried out on the main thread.
   std::atomic<int> demandeProgrammeMidi_{0};

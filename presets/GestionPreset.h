@@ -9,7 +9,7 @@
 // tag file holding "!removed#" and frees its number.
 //
 // Data flow: the folder scan reads every tag file into the index (by number),
-// less the items whose parameter file the owner finds cut short;
+// less the items whose parameter file cannot be read or is cut short;
 // the index, less hidden factory items, is copied into the sorted list, which
 // is ordered by the group field, the sub-group field and the name and cut into
 // the grouping tree and the six value lists of the browser's column filter.
@@ -126,6 +126,10 @@ class CGestionPreset {
 
   // ---- choosing and loading
   int SelectionPreset(int sousGroupe, int groupe, int position) const;
+  // Whether the item's files would load: a tag file that is no tombstone and
+  // a whole parameter file, each a regular file that can be read. Reads
+  // nothing into the owner or the current record.
+  bool ElementLisible(int numero) const;
   int LecturePreset(int numero, int garder);
   int ChangeGroupePreset(int sousGroupe, int groupe, int position);
   int LoadGroupePreset(int sousGroupe, int groupe, int position);
@@ -362,8 +366,8 @@ class CGestionPreset {
   // or its name) come into the index, read by the library's own parser (the
   // owner's would touch its program); true when one came.
   bool RelitItemsDuCourant();
-  // False when the owner finds the item's parameter file cut short; a missing
-  // file is not cut.
+  // False when the item's parameter file cannot be opened (missing, forbidden,
+  // no regular file) or the owner finds it cut short.
   bool ParametresEntiers(int numero, const std::string& dossier) const;
   // Turns user items into tombstones (all or none) and removes their
   // parameter files; false when the tombstones could not be written.

@@ -158,11 +158,11 @@ int CGestionPreset::LitInformation(int numero, InfoPreset* info, const char* dos
 }
 
 bool CGestionPreset::ParametresEntiers(int numero, const std::string& dossier) const {
-  if (proprietaire_ == nullptr) return true;
   const std::string chemin = CheminItem(dossier, numero, ".prt");
   FILE* f = chemin.empty() ? nullptr : OuvreLecture(chemin.c_str(), kBorneProgramme);
-  if (f == nullptr) return true;  // a missing file is listed as before: its load fails
-  const bool entiers = proprietaire_->ParametresEntiers(f);
+  // An item whose parameters are gone would never load: it is not listed.
+  if (f == nullptr) return false;
+  const bool entiers = proprietaire_ == nullptr || proprietaire_->ParametresEntiers(f);
   fclose(f);
   return entiers;
 }

@@ -45,6 +45,13 @@ int CGestionPreset::SelectionPreset(int sousGroupe, int groupe, int position) co
   return info ? info->numero : -1;
 }
 
+bool CGestionPreset::ElementLisible(int numero) const {
+  if (numero < 0) return false;
+  const std::string& dossier = DossierDe(numero);
+  const std::string inf = CheminItem(dossier, numero, ".inf");
+  return !inf.empty() && EtatTag(inf) == kTagValide && ParametresEntiers(numero, dossier);
+}
+
 int CGestionPreset::LecturePreset(int numero, int garder) {
   if (courant_ == nullptr || numero < 0) return 1;
   const std::string& dossier = DossierDe(numero);

@@ -142,6 +142,12 @@ void CSyntheVorn::DemandeEchange(Echange genre, int sousGroupe, int groupe, int 
     if (genre == Echange::Pas) PasPreset(position);
     return;
   }
+  // A program whose files went since the scan: no fade, what plays goes on.
+  if (genre == Echange::Preset && bibliotheques_[0] &&
+      ItemDisparu(kTypeProgrammes, bibliotheques_[0]->SelectionPreset(sousGroupe, groupe, position))) {
+    SuitItemDisparu();
+    return;
+  }
   if (AudioVivant() && gui_ == nullptr) {
     PrepareEchangePreset(genre, sousGroupe, groupe, position);
     return;
@@ -189,6 +195,7 @@ void CSyntheVorn::EchangeProgramme() {
   // Every request is behind this swap, unless the blocks still have one of their own to make.
   if (!echangeAudio_) echangeServi_.store(echangesDemandes_, std::memory_order_release);
   verrou_.Rend();
+  SuitItemDisparu();  // a step onto a program whose files went loaded nothing
 }
 
 // The libraries scan their folders again after another instance changed them.

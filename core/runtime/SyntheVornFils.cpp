@@ -469,6 +469,11 @@ void CSyntheVorn::PrepareEchangePreset(Echange genre, int sousGroupe, int groupe
     if (position != 0 && PlacePas(position, place)) ChangeGroupePreset(place[0], place[1], place[2]);
   }
   zoneTravail_ = zone_.get();
+  // A program whose files went loaded nothing: the slot is not handed over.
+  if (genreDisparu_ != 0) {
+    SuitItemDisparu();
+    return;
+  }
   EnvoieEchange(genreEchange, s);
 }
 
