@@ -577,6 +577,11 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {T + "daw/render.sh --vst3 x --notes 0:1", 2, "render.sh: bad notes '0:1'"},
       {T + "daw/render.sh --vst3 x --render x", 2,
        "render.sh: bad render method 'x': expected lua, ardour7-export or inprocess"},
+      {T + "daw/render.sh --vst3 x --repeat-exports 0", 2,
+       "render.sh: bad repeated exports '0': expected 1 to 1000"},
+      {T + "daw/render.sh --vst3 x --render inprocess --repeat-exports 2", 2,
+       "render.sh: bad render method 'inprocess': expected lua with --repeat-exports (a fresh ardour7-lua "
+       "renders each time)"},
       {T + "daw/render.sh --tone 99999", 2,
        "render.sh: bad tone frequency '99999': expected 1 to 24000 (Hz)"},
       {T + "daw/open-editor.sh --help", 0, "--screen WxH"},
