@@ -67,12 +67,12 @@ ouvre_editeur() {
   statut=${PIPESTATUS[0]}
 }
 # Two failures of a start are the machine's, not the instrument's, and a run
-# is made once more after them: Ardour 7.3's export now and then corrupts its
-# own heap (the rig's README, pitfall 9), which kills the session rig before
-# the editor is opened; and now and then Ardour never gets past "Connect to
-# engine" (its JACK server breaks the connection as it starts), so that its
-# main window does not appear. Prints the report's failure line when it is
-# one of those, nothing otherwise.
+# is made once more after them: the session rig's Ardour may die before the
+# editor is opened (as it did when its AVX-512 mixing damaged its heap, which
+# the rig now keeps it off: the rig's README, pitfall 9); and now and then
+# Ardour never gets past "Connect to engine" (its JACK server breaks the
+# connection as it starts), so that its main window does not appear. Prints
+# the report's failure line when it is one of those, nothing otherwise.
 echec_de_demarrage() {  # REPORT
   sed -n -E 's/^FAIL - ((the rig could not build a session|Ardour.s main window did not appear within) .*)$/\1/p' \
     "$1" | head -1
