@@ -43,6 +43,19 @@
 //   the moment the host says its blocks stopped (BlocsArretes: processing
 //   stopped or deactivated) until the next one, and once none has come for a
 //   while (the housekeeping's ticks, or a wait for a block that times out).
+// - The host's parameter values reach the audio side in its blocks
+//   (ParametreHote). The controller also passes on each value the host sets
+//   on it (ValeurControleur), because a host may set values and save its
+//   project before any block has carried them. While blocks render that
+//   value is left to them, so that a late echo never lands on a newer value
+//   of the host's queues. When none renders the main thread applies it at
+//   once under the lock, behind everything that came before it (a swap
+//   waiting for its fade is put in place first, then the commands and the
+//   host values of a flush call), as the next block would: the state copied
+//   next holds it, and a state load or a program received later still wins.
+//   A value the core holds already changes nothing (a layer value is not
+//   written again into every selected layer); a block that brings the same
+//   value afterwards only stores it again.
 // - Program swaps are handed over whole with their fade command: a program
 //   received from the controller as the command's payload; a state load and a
 //   preset picked from the library (MIDI program change, preset steps) in one
@@ -273,6 +286,9 @@ class CSyntheVorn : public CClassePresetCallback {
   // Main thread, when the host (re)starts processing: nothing moved before
   // is told.
   void ResynchroniseAnnonces() { resynchroAnnonces_.store(1, std::memory_order_release); }
+  // Main thread: a value the host set on the controller ("ValeurHote", 0..127),
+  // taken only while no block renders (thread model above).
+  void ValeurControleur(int index, float valeur);
   // Main thread: the processor's messages, as commands (run at the next block).
   void ParametreEditeur(int index, float valeur);                                      // "UpdateParameter"
   void EvenementEditeur(int note, int velocite, int canal, int pedale, int drapeaux);  // "TraitEvenement"
@@ -780,6 +796,11 @@ class CSyntheVorn : public CClassePresetCallback {
   // then the factory program). A pattern goes into the current program's
   // sequencer; a layer into the layer transfer buffer, which parameter 530
   // copies into the selected layers.
+  // The picks (ChangePreset, ChangeGroupePreset, LecturePresetMaj, the pattern
+  // and layer commands, LecturePatch) load nothing of an item whose files
+  // cannot be read (ItemDisparu): what plays stays as it is, the item leaves
+  // the lists and the editor says so. Loading by number (LecturePreset), as
+  // the start-up and a state's fall-back do, is not a pick.
   int LecturePreset(int numero);
   int LecturePresetAB(int numero);
   int ChangePreset(int position);
@@ -870,6 +891,17 @@ class CSyntheVorn : public CClassePresetCallback {
   // Tell the editor of an export or import that did not go whole; the result is passed on.
   int SignaleExport(int resultat);
   int SignaleImport(int resultat);
+
+  // A pick of item `numero` of library `genre` whose files are gone or cannot
+  // be read: true, and the item is followed up (SuitItemDisparu) at once in a
+  // core without engine, or by the swap that picked it in the processor's
+  // core, where the libraries may point into a slot or the lock is held.
+  bool ItemDisparu(int genre, int numero);
+  // The libraries read their folders again, keeping their current items where
+  // they still exist, so that the item leaves every list (the controller's
+  // core is told, as after a change notice); the editor shows the lists and
+  // says the item is no longer there. Main thread, no engine lock held.
+  void SuitItemDisparu();
 
   // Editor refresh after a change to the program, pattern or layer library.
   void MiseAJourAffichePreset(int chercher, int menu);
@@ -1080,6 +1112,7 @@ class CSyntheVorn : public CClassePresetCallback {
   // Rendering helpers (runtime/SyntheVornRendu.cpp).
   void ExecuteMessage(int b0, int b1, int b2);
   void AppliqueParametresHote();
+  void AppliqueValeurHote(int index, float valeur);  // one of them, stored and programmed
   void AppliqueEvenementsImmediats();
   // Plays queued events from `debut` up to offset p (or all when `tous`); the
   // index of the first one left.
@@ -1258,6 +1291,8 @@ class CSyntheVorn : public CClassePresetCallback {
   // parser's start then leaves the program alone and counts its calls.
   int scanHorsVerrou_ = 0;
   int lecturesHorsVerrou_ = 0;
+  // Main thread: the library kind of an item picked after its files went, not followed up yet.
+  int genreDisparu_ = 0;
 
   // Housekeeping: requests set on the audio thread, carried out on the main thread.
   std::atomic<int> demandeProgrammeMidi_{0};

@@ -303,6 +303,11 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
           CacheModal(kSauveUsine);
           return;
         }
+        // Above the browser or the main window where the item was picked.
+        if (panneaux_[kElementAbsent].montre) {
+          CacheModal(kElementAbsent);
+          return;
+        }
         FermetureDialogueOuverts();
         CheckMenuGroupe2();
       }
@@ -626,6 +631,7 @@ void SyntheVornEdit::FermetureDialogueOuverts() {
   CacheModal(kPbImport);
   CacheModal(kRelaunch);
   CacheModal(kSauveUsine);
+  CacheModal(kElementAbsent);
   panneaux_[kMidi].drapeau = 0;
   CacheModal(kMidi);
 }

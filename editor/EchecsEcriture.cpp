@@ -1,7 +1,8 @@
 // Telling the user that a write failed. The core names what failed (an
 // EchecEcriture code, presets/EchecsEcriture.h); the editor shows the import
 // problem panel for an import and the folder-error panel for anything else,
-// each with a line naming it. Both panels have a close button (tag 471).
+// each with a line naming it. A picked item whose files went is told the same
+// way, in a panel of its own. Each panel has a close button (tag 471).
 
 #include "presets/EchecsEcriture.h"
 
@@ -66,6 +67,12 @@ const char* SyntheVornEdit::TexteEchecEcriture(int quoi) {
       return "The options could not be saved.";
     case kEchecReglagesDefaut:
       return "The default settings could not be saved.";
+    case kElementAbsentPreset:
+      return "The preset is no longer there.";
+    case kElementAbsentSequence:
+      return "The sequence is no longer there.";
+    case kElementAbsentLayer:
+      return "The layer is no longer there.";
     // Imports: kEchecImport + the library's answer.
     case kEchecImport + CGestionPreset::kImportAutreType:
       return "The file holds another kind of item.";
@@ -99,16 +106,22 @@ const char* SyntheVornEdit::TexteRangeeMidi(int tag) {
 }
 
 const char* SyntheVornEdit::TexteMessagePanneau(Panneau p) const {
-  const CLigneMessage* l = p == kErreurFolder ? messageDossier_
-                           : p == kPbImport   ? messageImport_
-                           : p == kSauveUsine ? messageUsine_
-                           : p == kMidi       ? messageMidi_
-                                              : nullptr;
+  const CLigneMessage* l = p == kErreurFolder    ? messageDossier_
+                           : p == kPbImport      ? messageImport_
+                           : p == kSauveUsine    ? messageUsine_
+                           : p == kElementAbsent ? messageAbsent_
+                           : p == kMidi          ? messageMidi_
+                                                 : nullptr;
   return l ? l->texte() : "";
 }
 
 int SyntheVornEdit::OuvrirEchecEcriture(int quoi) {
   if (!editeurOuvert_ || !frame_ || quoi == kEchecAucun) return 0;
+  if (EstElementAbsent(quoi)) {
+    if (messageAbsent_) messageAbsent_->setTexte(TexteEchecEcriture(quoi));
+    MontreModal(kElementAbsent);
+    return 1;
+  }
   const bool import = quoi > kEchecImport;
   CLigneMessage* ligne = import ? messageImport_ : messageDossier_;
   if (!import) echecDossier_ = quoi;

@@ -194,6 +194,7 @@ std::vector<stBitmapEditeur> construit() {
       {8023, 1000, 480, 1, false, P},
       {8051, 800, 260, 1, false, P},
       {8052, 800, 260, 1, false, P},
+      {8053, 800, 260, 1, false, P},
       // The preset browser's panel (seven columns of 170 and a preset column
       // of 266 pixels, 17 rows of 26 under a 240-pixel head), its icons
       // (scroll arrows, factory mark, header toggles, reject and favourite

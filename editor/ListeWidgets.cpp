@@ -10,11 +10,11 @@ using namespace ui;
 
 const char* SyntheVornEdit::NomPanneau(Panneau p) {
   static const char* const kNoms[kNombrePanneaux] = {
-      "folder-error",  "keyboard",       "seq-zoom",    "info-strip", "voices-arp", "preset-info",
-      "browser",       "help",           "about",       "new-preset", "name-entry", "rename-entry",
-      "delete-preset", "delete-bank",    "delete-seqs", "midi",       "pwm1",       "pwm2",
-      "split-fader",   "solo1",          "solo2",       "balance",    "bang",       "prog",
-      "relaunch",      "import-problem", "factory-save"};
+      "folder-error",  "keyboard",       "seq-zoom",     "info-strip", "voices-arp", "preset-info",
+      "browser",       "help",           "about",        "new-preset", "name-entry", "rename-entry",
+      "delete-preset", "delete-bank",    "delete-seqs",  "midi",       "pwm1",       "pwm2",
+      "split-fader",   "solo1",          "solo2",        "balance",    "bang",       "prog",
+      "relaunch",      "import-problem", "factory-save", "item-gone"};
   return p >= 0 && p < kNombrePanneaux ? kNoms[p] : "?";
 }
 

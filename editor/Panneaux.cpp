@@ -80,6 +80,7 @@ bool SyntheVornEdit::EstDialogue(Panneau p) {
     case kRelaunch:
     case kPbImport:
     case kSauveUsine:
+    case kElementAbsent:
       return true;
     default:
       return false;
@@ -163,6 +164,7 @@ void SyntheVornEdit::ConstructionPanneaux() {
   ConstructionRelaunch();
   ConstructionPbImport();
   ConstructionSauveUsine();
+  ConstructionElementAbsent();
 }
 
 // Told when the host kept its window at the present size: the new size
@@ -259,6 +261,14 @@ void SyntheVornEdit::ConstructionSauveUsine() {
   stPanneau& p = NouveauPanneauCentre(kSauveUsine, 8052, 70);
   messageUsine_ = NouvelleLigneMessage(p, 52, palette::kNiveauValeur);
   messageUsine_->setTexte(TexteSauveUsine());
+  interfaceGUI_->InitKick(TX(303), TY(91), 0, 471, 4, p.gauche, p.haut, this, p.container);
+}
+
+// A picked item whose files went: the line says which kind of item, the
+// artwork's second line that the sound did not change; a close button.
+void SyntheVornEdit::ConstructionElementAbsent() {
+  stPanneau& p = NouveauPanneauCentre(kElementAbsent, 8053, 70);
+  messageAbsent_ = NouvelleLigneMessage(p, 52, palette::kNiveauValeur);
   interfaceGUI_->InitKick(TX(303), TY(91), 0, 471, 4, p.gauche, p.haut, this, p.container);
 }
 

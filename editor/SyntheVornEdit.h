@@ -105,7 +105,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void OuvrirRelaunch();
   // Tells the user that a write failed (an EchecEcriture code): the import
   // problem panel for an import, else the folder-error panel, with a line
-  // naming what failed. 1 when shown (the editor is open), else 0.
+  // naming what failed; or that a picked item is no longer there, in the
+  // missing-item panel. 1 when shown (the editor is open), else 0.
   int OuvrirEchecEcriture(int quoi);
   // The line naming a failed write (EchecsEcriture.h); "" for no failure.
   static const char* TexteEchecEcriture(int quoi);
@@ -366,6 +367,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
     kRelaunch,
     kPbImport,
     kSauveUsine,
+    kElementAbsent,
     kNombrePanneaux
   };
   const stPanneau& panneau(Panneau p) const { return panneaux_[p]; }
@@ -375,8 +377,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // Whether any dialog panel is shown.
   bool DialogueMontre() const;
   int voileMontre() const { return voileMontre_; }
-  // The message line the folder-error, import problem or factory-save panel
-  // shows ("" for another panel).
+  // The message line the folder-error, import problem, factory-save,
+  // missing-item or MIDI settings panel shows ("" for another panel).
   const char* TexteMessagePanneau(Panneau p) const;
   // Adds the panel to the frame (once) or takes it out, keeping it.
   void MontrePanneau(Panneau p);
@@ -443,6 +445,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void ConstructionRelaunch();
   void ConstructionErreurFolder();
   void ConstructionSauveUsine();
+  void ConstructionElementAbsent();
   CLigneMessage* NouvelleLigneMessage(stPanneau& p, double y, palette::NiveauTexte niveau);
   void ConstructionMIDI2();
   void ConstructionSolo(Panneau p, int X);
@@ -534,7 +537,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   CLigneMessage* messageDossier_ = nullptr;
   CLigneMessage* messageImport_ = nullptr;
   CLigneMessage* messageUsine_ = nullptr;
-  CLigneMessage* messageMidi_ = nullptr;  // under the MIDI settings panel's rows
+  CLigneMessage* messageAbsent_ = nullptr;  // which kind of item is no longer there
+  CLigneMessage* messageMidi_ = nullptr;    // under the MIDI settings panel's rows
   // The user closed the folder-error panel of the write test: it stays closed.
   int erreurDossierFermee_ = 0;
   // The failure the folder-error panel names (an EchecEcriture code).

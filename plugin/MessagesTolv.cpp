@@ -232,6 +232,15 @@ bool LitUpdateParameter(const char* texte, int& index, float& valeur) {
   return true;
 }
 
+bool LitValeurHote(const char* texte, int& index, float& valeur) {
+  int i = 0;
+  float v = 0.0f;
+  if (texte == nullptr || !LitIndexValeur(texte, i, v) || i < 0 || i >= kIndexMinUpdate) return false;
+  index = i;
+  valeur = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+  return true;
+}
+
 bool LitTraitEvenement(const char* texte, stEvenementEditeur& e) {
   int v[5];
   if (texte == nullptr || !LitEntiers(texte, v, 5, false)) return false;

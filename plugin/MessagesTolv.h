@@ -58,6 +58,9 @@ constexpr const char* kMiseAJourAlgoSequenceurTrig = "MiseAJourAlgoSequenceurTri
 constexpr const char* kMajCurrentVoiceSelect = "MajCurrentVoiceSelect";  // text: layer, 8 flags, each "%d#"
 constexpr const char* kTraitEvenement = "TraitEvenement";                // text "%d#%d#%d#%d#%d"
 constexpr const char* kReprogrammation = "Reprogrammation";              // integer 3
+// text "%d#%.9e": index 0..127 and the normalised value the host set on the
+// controller (setParamNormalized), written so that it reads back as the same float
+constexpr const char* kValeurHote = "ValeurHote";
 
 // The SDK's own text message (attribute "Text"), sent by the processor's setActive.
 constexpr const char* kTextMessage = "TextMessage";
@@ -120,6 +123,9 @@ bool LitTraitEvenement(const char* texte, stEvenementEditeur& e);
 bool LitSelectionLayers(const char* texte, int& layer, int selection[kNbrLayers]);
 // "MajSeqNbrClock": a step count 2..128.
 bool LitNbrPas(const char* texte, int& pas);
+
+// "ValeurHote": index 0..127 and a finite value, brought into 0..1.
+bool LitValeurHote(const char* texte, int& index, float& valeur);
 
 // The clamp of "UpdateParameter" values (exposed for the tests).
 float BorneValeurEditeur(int index, float valeur);

@@ -297,6 +297,12 @@ tresult PLUGIN_API TolvController::getParamValueByString(ParamID id, TChar* text
 }
 
 tresult PLUGIN_API TolvController::setParamNormalized(ParamID id, ParamValue valeur) {
+  return ValeurHote(id, valeur, true);
+}
+
+tresult TolvController::ValeurEdition(ParamID id, ParamValue valeur) { return ValeurHote(id, valeur, false); }
+
+tresult TolvController::ValeurHote(ParamID id, ParamValue valeur, bool auProcesseur) {
   return plateforme::Protege([&]() -> tresult {
     if (id > 127) return kResultOk;  // read-only for the host: its values come from the core
     if (std::isnan(valeur)) return kInvalidArgument;
@@ -309,6 +315,13 @@ tresult PLUGIN_API TolvController::setParamNormalized(ParamID id, ParamValue val
       coeur_->setParameter(static_cast<int>(id), static_cast<float>(valeur));
       // The host's own value: whatever the core made of it is not told back.
       annonces_[id] = coeur_->getParameter(static_cast<int>(id));
+    }
+    // The processor takes it now if no block renders (else the host's blocks bring it).
+    if (auProcesseur) {
+      char texte[64];
+      FormatC(texte, sizeof texte, "%d#%.9e", static_cast<int>(id),
+              static_cast<double>(static_cast<float>(valeur)));
+      EnvoieTexte(*this, kValeurHote, texte);
     }
     // Unless a live controller brought it: the host hears it as an edit, so that
     // the value it saves is the one heard.

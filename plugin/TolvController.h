@@ -12,6 +12,15 @@
 // processor as messages (MessagesTolv.h); the processor's status comes back
 // the same way.
 //
+// The host hands its values of parameters 0..127 to the processor in its
+// blocks. One it sets while no block renders would reach the processor only
+// with the next block, after a save the host may make meanwhile (Ardour saves
+// a session right after setting values, before any block): so every host
+// value (setParamNormalized) also goes to the processor as "ValeurHote",
+// which takes it only while no block renders (core/SyntheVorn.h). Values this
+// side sets itself (the editor's edits, the core's, what the controller
+// announces) go with the edit the host hears, or are the processor's already.
+//
 // The host is told of every change of its parameters that it did not make.
 // Its own values (setParamNormalized) and the editor's gestures on the
 // host's parameters (beginEdit, performEdit, endEdit) it knows already.
@@ -129,8 +138,13 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id,
                                                       Steinberg::Vst::TChar* texte,
                                                       Steinberg::Vst::ParamValue& valeur) override;
+  // The host's value of one of its parameters (0..127: the others are
+  // read-only for it). It also goes to the processor (above).
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                    Steinberg::Vst::ParamValue valeur) override;
+  // The same for a value this side sets itself, with the edit it tells the
+  // host (the editor's, the core's): the host carries it to the processor.
+  Steinberg::tresult ValeurEdition(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valeur);
   Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valeur) override;
   // "editor": the editor view (kPlatformTypeX11EmbedWindowID); nothing else.
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString nom) override;
@@ -235,6 +249,8 @@ class TolvController : public Steinberg::Vst::EditControllerEx1,
   void TableParDefaut();
   void EnregistreParametres();
   Steinberg::tresult Message(Steinberg::Vst::IMessage* message);  // notify's body
+  Steinberg::tresult ValeurHote(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valeur,
+                                bool auProcesseur);
   // The host's values of the parameters that moved in the core since they
   // were last announced, and one restart when any did.
   void AnnonceChangements();

@@ -260,7 +260,7 @@ void TolvController::setParameter(int index, float valeur) {
   if (index < 0) return;
   CLot lot(this);  // a command (the paste of a loaded layer) changes more than this value
   const ParamID id = static_cast<ParamID>(index);
-  setParamNormalized(id, valeur);
+  ValeurEdition(id, valeur);
   if (id <= 127) {
     // An edit of the host's own parameter: a whole gesture, so hosts record it.
     beginEdit(id);

@@ -30,11 +30,7 @@ class TolvEditorView::CRelais : public plateforme::CRelaisCompte<Linux::ITimerHa
     if (vue_) plateforme::ProtegeSansReponse([this] { vue_->Tic(); });
   }
   void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override {
-    if (!vue_ || !vue_->frame_) return;
-    plateforme::ProtegeSansReponse([this] {
-      TolvController::CLot lot(vue_->controleur_);  // a click or a key: one batch
-      vue_->frame_->onFileDescriptorReady();
-    });
+    if (vue_) plateforme::ProtegeSansReponse([this] { vue_->Evenements(); });
   }
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
     QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
@@ -118,6 +114,7 @@ tresult TolvEditorView::Attache(void* parent, FIDString type) {
     boucle->registerEventHandler(relais_, frame_->getFileDescriptor());
     frame_->setKeyboardHook(this);
     editeur_->open(parent, frame_);
+    dernierTic_ = ui::CTimer::HorlogeMs();  // the timer's first period starts now
   } catch (...) {
     Ferme();
     throw;
@@ -159,8 +156,39 @@ void TolvEditorView::Ferme() {
   geste_ = -1;
 }
 
-void TolvEditorView::Tic() {
+namespace {
+// Counts a depth for its scope, also when an exception leaves it.
+struct stProfondeur {
+  int& profondeur;
+  explicit stProfondeur(int& p) : profondeur(p) { ++profondeur; }
+  ~stProfondeur() { --profondeur; }
+};
+}  // namespace
+
+void TolvEditorView::Evenements() {
   if (!frame_) return;
+  {
+    stProfondeur dispatch(profondeurEvenements_);
+    TolvController::CLot lot(controleur_);  // a click or a key: one batch
+    frame_->onFileDescriptorReady();
+  }
+  // The timer starved by events: its tick now, once kTicsManquesMax periods
+  // have passed since the last tick ended; never inside a tick or an outer dispatch.
+  if (frame_ && !dansTic_ && profondeurEvenements_ == 0 &&
+      ui::CTimer::HorlogeMs() - dernierTic_ > static_cast<uint64_t>(kTicsManquesMax * kPeriodeIdleMs))
+    Tic();
+}
+
+void TolvEditorView::Tic() {
+  if (!frame_ || dansTic_) return;
+  struct stEnCours {  // also when an exception leaves the tick
+    TolvEditorView& v;
+    explicit stEnCours(TolvEditorView& vue) : v(vue) { v.dansTic_ = true; }
+    ~stEnCours() {
+      v.dansTic_ = false;
+      v.dernierTic_ = ui::CTimer::HorlogeMs();
+    }
+  } enCours(*this);
   TolvController::CLot lot(controleur_);
   // The idle's changes first, so that this tick's repaint shows them.
   if (editeur_) editeur_->idle();
@@ -243,7 +271,7 @@ void TolvEditorView::setParameterAutomated(int index, float valeur) {
   if (index <= 127) {
     // The host holds what the processor keeps of the edit (the split point's step).
     const double hote = ValeurEditionHote(index, valeur);
-    controleur_->setParamNormalized(id, hote);
+    controleur_->ValeurEdition(id, hote);
     // A host records an edit only inside a gesture: one that came without
     // its own (a click, a key, a menu pick) gets a whole one.
     const bool seul = geste_ != index;

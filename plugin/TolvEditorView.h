@@ -13,17 +13,26 @@
 // an X display, and refuses cleanly (kResultFalse, nothing left behind)
 // without either. The run loop then pumps the window: a descriptor handler
 // for X events and a 50 ms timer (events already queued, toolkit timers,
-// repaint, the editor's idle). removed unregisters both, closes the editor
-// and the window; the view can be attached again. No thread of its own.
+// repaint, the editor's idle). A host may serve our X descriptor before its
+// timers and leave the timer unserved while events keep arriving (Ardour
+// does): once kTicsManquesMax periods have passed since the last tick ended,
+// the descriptor handler runs a tick itself, after its events, so the editor stays alive
+// (dialogs close, other instances' library changes are followed). A tick
+// never runs inside another (a host loop turned inside one), and the
+// handler's own never inside an event dispatch of ours. removed unregisters
+// both, closes the editor and the window; the view can be attached again. No
+// thread of its own.
 //
 // Keys: Ardour and others do not pass keys to a view; they reach our window
 // only while it holds the X focus (a click in a text field or the browser's
-// list), and a key nothing uses goes back to the host's window. A host that
+// list), and a key nothing uses goes back to the host's window, once
+// (gui/toolkit/FenetreX11.h). A host that
 // does pass keys calls onKeyDown, which answers kResultFalse for a key the
 // editor does not use (Space above all), so the host's own shortcuts work.
 //
 // Threads: everything runs on the host's main (GUI) thread.
 
+#include <cstdint>
 #include <memory>
 
 #include "gui/InterfaceEffetVst.h"
@@ -46,6 +55,8 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
                        public CFonctionsVST {
  public:
   static constexpr int kPeriodeIdleMs = 50;
+  // Timer periods without a tick after which the descriptor handler ticks.
+  static constexpr int kTicsManquesMax = 4;
 
   explicit TolvEditorView(TolvController* controleur);
   ~TolvEditorView() override;
@@ -79,7 +90,8 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   int Largeur() const { return largeur_; }
   int Hauteur() const { return hauteur_; }
   int TagEdite() const { return tagEdite_; }
-  // One timer tick as the host's run loop gives it (tests call it directly).
+  // One timer tick as the host's run loop gives it (tests call it directly);
+  // nothing inside a tick already running.
   void Tic();
 
   // ---- The processor's keyboard reports, passed on by the controller ----
@@ -197,6 +209,7 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   void Ferme();
   Steinberg::tresult Attache(void* parent, Steinberg::FIDString type);  // attached's body
   void SuitEditeur();                                                   // the view's size := the editor's
+  void Evenements();  // the descriptor handler: the events read, then the tick the timer missed
 
   TolvController* controleur_;  // counted by the SDK base
   std::unique_ptr<SyntheVornEdit> editeur_;
@@ -205,8 +218,11 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   CRelais* relais_ = nullptr;
   int largeur_ = 0, hauteur_ = 0;
   int tagEdite_ = -1;
-  int ouvert_ = 0;  // 1 from attached until the next idle told the processor
-  int geste_ = -1;  // host parameter between controlBeginEditVST and controlEndEditVST
+  int ouvert_ = 0;                // 1 from attached until the next idle told the processor
+  int geste_ = -1;                // host parameter between controlBeginEditVST and controlEndEditVST
+  uint64_t dernierTic_ = 0;       // when the last tick ended (monotonic ms)
+  bool dansTic_ = false;          // a tick is running
+  int profondeurEvenements_ = 0;  // event dispatches of ours running (a host loop nests them)
 };
 
 }  // namespace tolv::vst

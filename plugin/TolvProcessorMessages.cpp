@@ -78,6 +78,10 @@ tresult TolvVST3::Message(IMessage* message) {
           break;
       }
     }
+  } else if (Est(id, kValeurHote)) {
+    int index = 0;
+    float valeur = 0.0f;
+    if (LitValeurHote(LitTexte(message, id), index, valeur)) coeur_->ValeurControleur(index, valeur);
   } else if (Est(id, kMajCurrentVoiceSelect)) {
     int layer = 0, selection[kNbrLayers];
     if (LitSelectionLayers(LitTexte(message, id), layer, selection)) {

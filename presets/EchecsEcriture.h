@@ -1,7 +1,8 @@
 #pragma once
 // What a write that failed was doing. The core names it to its GUI side
 // (CMiseAJourGraphisme::OuvrirEchecEcriture), and the editor tells the user in
-// a panel: the folder-error panel, or the import problem panel for an import.
+// a panel: the folder-error panel, the import problem panel for an import, or
+// the missing-item panel for an item picked after its files went.
 // A failed write leaves the files on disk as they were (EcritureSure.h); the
 // code only says what the user asked for that did not happen.
 
@@ -24,6 +25,12 @@ enum EchecEcriture : int {
   kEchecExportMidi,      // a MIDI map exported to a file
   kEchecOptions,         // the options file
   kEchecReglagesDefaut,  // the default-settings file
+  // Told the same way though nothing was written: a program, pattern or layer
+  // picked whose files are gone or cannot be read (deleted by another
+  // instance, removed outside the instrument). Nothing was loaded.
+  kElementAbsentPreset,
+  kElementAbsentSequence,
+  kElementAbsentLayer,
   // An import that did not come in whole: kEchecImport + the library's answer
   // (CGestionPreset::kImportAutreType .. kImportTronque).
   kEchecImport = 100,
@@ -35,7 +42,7 @@ enum EchecEcriture : int {
 
 // Whether a value names a failure (what a message from the other core may carry).
 inline bool EstEchecEcriture(int quoi) {
-  return (quoi > kEchecAucun && quoi <= kEchecReglagesDefaut) ||
+  return (quoi > kEchecAucun && quoi <= kElementAbsentLayer) ||
          (quoi > kEchecImport && quoi <= kEchecImportPasCarte);
 }
 
@@ -43,5 +50,13 @@ inline bool EstEchecEcriture(int quoi) {
 inline int EchecSauve(int genre) {
   return genre == 24 ? kEchecSauveSequence : (genre == 41 ? kEchecSauveLayer : kEchecSauvePreset);
 }
+
+// The notice of an item of a library kind picked after its files went.
+inline int ElementAbsent(int genre) {
+  return genre == 24 ? kElementAbsentSequence : (genre == 41 ? kElementAbsentLayer : kElementAbsentPreset);
+}
+
+// Whether a notice tells of an item gone rather than of a failed write.
+inline bool EstElementAbsent(int quoi) { return quoi >= kElementAbsentPreset && quoi <= kElementAbsentLayer; }
 
 }  // namespace tolv

@@ -1,6 +1,7 @@
 #include "presets/EcritureSure.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -54,6 +55,25 @@ std::string Destination(const std::string& chemin) {
   return cible;
 }
 
+// Renames `de` to `vers` only where nothing is at `vers`: -1 with EEXIST when
+// something is. A file system that cannot rename so makes a hard link, which
+// is made only where nothing is either; one without links looks first (the
+// folder's lock then keeps the other writers of new items out).
+int RenommeSansRemplacer(const char* de, const char* vers) {
+  if (renameat2(AT_FDCWD, de, AT_FDCWD, vers, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (link(de, vers) == 0) {
+    unlink(de);
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) return -1;
+  if (EntreePresente(vers)) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(de, vers);
+}
+
 }  // namespace
 
 void RetireTemporairesOrphelins(const std::string& chemin) {
@@ -87,7 +107,7 @@ std::string CEcritureSure::Temporaire(const std::string& chemin) const {
   return chemin + "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
 }
 
-bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain) {
+bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, Place place) {
   if (echec_ || chemin.empty()) {
     echec_ = true;
     return false;
@@ -97,7 +117,9 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain) 
   // batch back (Abandonne, also from the destructor while an exception
   // unwinds) allocates nothing.
   Fichier fichier;
-  fichier.place = Destination(chemin);
+  fichier.neuve = place == Place::kNeuve;
+  // A new file takes its own name: no link there is followed.
+  fichier.place = fichier.neuve ? chemin : Destination(chemin);
   fichier.temporaire = Temporaire(fichier.place);
   // A file every writer shares: what writers that are gone left of it goes first.
   if (nom_ == NomTemporaire::kParEcrivain) RetireTemporairesOrphelins(fichier.place);
@@ -123,6 +145,7 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain) 
 }
 
 bool CEcritureSure::Valide() {
+  prise_ = false;
   if (echec_) {
     Abandonne();
     return false;
@@ -132,8 +155,11 @@ bool CEcritureSure::Valide() {
   bool ok = true;
   for (Fichier& fichier : fichiers_) {
     struct stat s;
-    fichier.nouveau = stat(fichier.place.c_str(), &s) != 0;
-    if (rename(fichier.temporaire.c_str(), fichier.place.c_str()) != 0) {
+    fichier.nouveau = fichier.neuve || stat(fichier.place.c_str(), &s) != 0;
+    const int r = fichier.neuve ? RenommeSansRemplacer(fichier.temporaire.c_str(), fichier.place.c_str())
+                                : rename(fichier.temporaire.c_str(), fichier.place.c_str());
+    if (r != 0) {
+      prise_ = fichier.neuve && errno == EEXIST;
       ok = false;
       break;
     }

@@ -9,17 +9,25 @@
 // meets a half-written tag or parameter file and a failed save, rename or
 // import leaves the library's disk as it found it.
 //
-// A library file has one writer, the instance that saves it, and its temporary
-// name is the final name plus ".tmp". A file that every instance of every
-// process may write at once (the MIDI map, the change notice) takes a
-// temporary name of each writer's own, the final name plus ".<process>-<thread>.tmp":
-// two writers never write into one temporary file, and the last rename wins whole.
+// A library file's temporary name is the final name plus ".tmp": the saves,
+// copies and imports that write items take turns under the user folder's lock
+// (VerrouDossier.h), and a filing that went on without the lock names its
+// files as below. A file that every instance of every process may write at
+// once (the MIDI map, the change notice) takes a temporary name of each
+// writer's own, the final name plus ".<process>-<thread>.tmp": two writers
+// never write into one temporary file, and the last rename wins whole.
 // A writer killed in the middle of its write leaves its temporary file behind:
 // the next writer of that file removes it (RetireTemporairesOrphelins).
 //
 // A path that is a link to a regular file is written through the link: the
 // temporary file is made beside the file the link leads to and renamed over
 // that file, so the link stays a link. Any other link is replaced like a file.
+//
+// A file may also be brought in only where nothing is (Place::kNeuve): a new
+// item takes its number by its parameter file, and a writer that finds that
+// name taken when it renames (another writer took the number meanwhile) fails
+// its batch without touching the other's files, and knows it (Prise), so that
+// it can try the next number.
 
 #include <cstdio>
 #include <functional>
@@ -29,6 +37,7 @@
 namespace tolv {
 
 enum class NomTemporaire { kCommun, kParEcrivain };
+enum class Place { kRemplace, kNeuve };
 
 class CEcritureSure {
  public:
@@ -42,7 +51,7 @@ class CEcritureSure {
   // Writes the temporary file of `chemin` with `ecrivain` (which answers false
   // when it could not write everything). False when the file could not be
   // created or written; the batch has then failed and Valide will refuse it.
-  bool Ajoute(const std::string& chemin, const Ecrivain& ecrivain);
+  bool Ajoute(const std::string& chemin, const Ecrivain& ecrivain, Place place = Place::kRemplace);
   // Renames every temporary file into place. False (and nothing renamed) when
   // an Ajoute failed; false also when a rename failed, after which the files
   // the batch had newly brought in and the temporary files left are removed.
@@ -51,6 +60,9 @@ class CEcritureSure {
   void Abandonne() noexcept;
 
   bool Echec() const { return echec_; }
+  // Whether the last Valide failed because something was at the name of a
+  // kNeuve file (nothing of the batch is in place then).
+  bool Prise() const { return prise_; }
 
  private:
   std::string Temporaire(const std::string& chemin) const;
@@ -58,12 +70,14 @@ class CEcritureSure {
   struct Fichier {
     std::string place;       // where the file lands (a link's regular file)
     std::string temporaire;  // where it is written first
+    bool neuve = false;      // brought in only where nothing is
     bool nouveau = false;    // nothing was at `place` before the rename
     bool enPlace = false;    // renamed into place
   };
 
   std::vector<Fichier> fichiers_;
   bool echec_ = false;
+  bool prise_ = false;
   NomTemporaire nom_;
 };
 

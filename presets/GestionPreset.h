@@ -9,7 +9,7 @@
 // tag file holding "!removed#" and frees its number.
 //
 // Data flow: the folder scan reads every tag file into the index (by number),
-// less the items whose parameter file the owner finds cut short;
+// less the items whose parameter file cannot be read or is cut short;
 // the index, less hidden factory items, is copied into the sorted list, which
 // is ordered by the group field, the sub-group field and the name and cut into
 // the grouping tree and the six value lists of the browser's column filter.
@@ -20,9 +20,10 @@
 // change notice ("Modif") that tells other running instances to rescan.
 //
 // Everything runs on the host's main thread; the library keeps no file open
-// between calls, and takes one lock, its user folder's, only to write what
-// instances may write at once: an item filed as a state loads
-// (RechercheNumeroEnCours) and the favourites file. The operations are split over files by
+// between calls, and takes one lock, its user folder's, to write what
+// instances may write at once: an item saved (a new number chosen, or its
+// files written over), copied, imported or filed (RechercheNumeroEnCours),
+// and the favourites file. The operations are split over files by
 // role: GestionPreset.cpp (lifecycle), GestionPresetFichiers.cpp (tag,
 // favourites and notice files), GestionPresetScan.cpp (scan and numbering),
 // GestionPresetTri.cpp (sorting and grouping), GestionPresetSelection.cpp
@@ -41,13 +42,12 @@
 #include <utility>
 #include <vector>
 
+#include "presets/EcritureSure.h"
 #include "presets/GroupesPreset.h"
 #include "presets/InfoPreset.h"
 #include "presets/PresetCallback.h"
 
 namespace tolv {
-
-class CEcritureSure;
 
 class CGestionPreset {
  public:
@@ -132,6 +132,10 @@ class CGestionPreset {
 
   // ---- choosing and loading
   int SelectionPreset(int sousGroupe, int groupe, int position) const;
+  // Whether the item's files would load: a tag file that is no tombstone and
+  // a whole parameter file, each a regular file that can be read. Reads
+  // nothing into the owner or the current record.
+  bool ElementLisible(int numero) const;
   int LecturePreset(int numero, int garder);
   int ChangeGroupePreset(int sousGroupe, int groupe, int position);
   int LoadGroupePreset(int sousGroupe, int groupe, int position);
@@ -202,7 +206,10 @@ class CGestionPreset {
 
   // ---- saving. EcriturePreset answers 0 saved, 1 the user folder cannot hold
   // the files (path empty or longer than 200 characters), -1 no number left,
-  // 2 a file could not be written (the library and its disk are as they were).
+  // 2 a file could not be written, or the user folder's lock was kept by
+  // another past the wait (the library and its disk are as they were). Saves,
+  // copies, imports and filings choose a new item's number and write its
+  // files under the user folder's lock: two instances never share a number.
   static constexpr int kSauveOk = 0;
   static constexpr int kSauveDossier = 1;
   static constexpr int kSauvePlein = -1;
@@ -210,7 +217,8 @@ class CGestionPreset {
   int EcriturePreset(int garderIdent, int toujoursNouveau, int sansParametres);
   int NouveauPreset(int garderIdent);
   // Copies an item to the first free user number: the new number, or -1 when
-  // the source's files cannot be read or the copy cannot be written.
+  // the source's files cannot be read or the copy cannot be written (a lock
+  // kept by another past the wait included).
   int DuplicatePreset(int numero);
 
   // A file of a tag edit or a delete could not be written: nothing changed.
@@ -288,6 +296,16 @@ class CGestionPreset {
     ChangeValeurCourante(kChampProjet, texte);
     projetChoisi_ = 1;
   }
+  // What the user typed into the current tag values and has not saved: the
+  // values that differ from the current record's texts. A rescan after
+  // another instance changed the folder gives them back (RemetSaisies), so
+  // that it takes back nothing the user typed; the other values follow the disk.
+  struct Saisies {
+    char textes[10][64];
+    bool saisie[10];
+  };
+  Saisies SaisiesCourantes() const;
+  void RemetSaisies(const Saisies& saisies);
 
   // ---- re-finding the current item. With `creation`, a current record that
   // names no item of the library is filed as a new user item, once: under the
@@ -333,7 +351,27 @@ class CGestionPreset {
 
   // Adds the record's tag file to a batch (identifier given when it has none,
   // modification date for the file in `dateApres`); false when it cannot.
-  bool AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres);
+  bool AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres,
+                  Place place = Place::kRemplace);
+  // Whether the user folder's path can hold an item's files (not empty, at
+  // most 200 characters).
+  bool DossierSauvable() const;
+  // Whether the tag file of user item `numero` on disk is that item's
+  // (valid, carrying `identificateur`).
+  bool MemeItemSurDisque(int numero, int identificateur);
+  // EcriturePreset once the user folder's lock is held (or was waited for
+  // in vain by a filing that goes on without it: `temporaire` then names
+  // the temporary files after their writer): the files and the library's
+  // memory; `dessus` tells whether it wrote over an item. ApresSauve does the
+  // rest once the lock is let go: the change notice, and after a save over
+  // an item the favourites file and the place found again.
+  int EcritureSousVerrou(int garderIdent, int toujoursNouveau, int sansParametres, NomTemporaire temporaire,
+                         bool* dessus);
+  void ApresSauve(bool dessus);
+  // Writes the copy of an item (its record `r`, its parameter file open in
+  // `parametres`) at the first free number, under the folder's lock: the
+  // number, or -1 when it could not be written.
+  int EcritCopie(InfoPreset* r, FILE* parametres);
   void ChangeValeurCourante(int code, const char* texte);
   // Reads the tag file of `numero` in `dossier` into a fresh record; false when
   // there is none to read (missing, tombstone, damaged).
@@ -348,8 +386,8 @@ class CGestionPreset {
   // or its name) come into the index, read by the library's own parser (the
   // owner's would touch its program); true when one came.
   bool RelitItemsDuCourant();
-  // False when the owner finds the item's parameter file cut short; a missing
-  // file is not cut.
+  // False when the item's parameter file cannot be opened (missing, forbidden,
+  // no regular file) or the owner finds it cut short.
   bool ParametresEntiers(int numero, const std::string& dossier) const;
   // Turns user items into tombstones (all or none) and removes their
   // parameter files; false when the tombstones could not be written.

@@ -2,6 +2,14 @@
 // identifier), or as a new user item at the first free number. The parameter
 // file and the tag file are written as one batch (EcritureSure.h): either both
 // land or neither does, and the library's memory changes only after they did.
+//
+// Several instances, in one process or in several, may save into one user
+// folder at the same moment, each knowing the folder as its last scan found
+// it. A save (and a copy) therefore chooses its number on disk and writes its
+// files under the folder's lock (VerrouDossier.h), and a new item's parameter
+// file is brought in only where nothing is: two saves never share a number,
+// and none is told saved while its files are another's. A lock kept by
+// another past the wait refuses the save as a failed write.
 
 #include <cstring>
 
@@ -9,6 +17,7 @@
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
 #include "presets/OuvertureFichier.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
@@ -40,12 +49,43 @@ void CGestionPreset::ChangeValeurCourante(int code, const char* texte) {
   tolv::VerifChainePreset(champ, 63);
 }
 
+bool CGestionPreset::DossierSauvable() const {
+  return !dossierUtilisateur_.empty() && dossierUtilisateur_.size() <= 200;
+}
+
+bool CGestionPreset::MemeItemSurDisque(int numero, int identificateur) {
+  InfoPreset info{};
+  info.numero = -1;
+  return LitInformation(numero, &info, dossierUtilisateur_.c_str(), nullptr) == 0 && info.numero == numero &&
+         info.identificateur == identificateur;
+}
+
 int CGestionPreset::EcriturePreset(int garderIdent, int toujoursNouveau, int sansParametres) {
   if (courant_ == nullptr) return kSauveEchec;
-  if (dossierUtilisateur_.empty() || dossierUtilisateur_.size() > 200) return kSauveDossier;
+  if (!DossierSauvable()) return kSauveDossier;
+  bool dessus = false;
+  int resultat;
+  {
+    // Past the wait the folder is another's for now: the save is refused as
+    // a write that failed, and the musician may try again.
+    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+    if (verrou.Occupe()) return kSauveEchec;
+    resultat =
+        EcritureSousVerrou(garderIdent, toujoursNouveau, sansParametres, NomTemporaire::kCommun, &dessus);
+  }
+  if (resultat == kSauveOk) ApresSauve(dessus);
+  return resultat;
+}
+
+int CGestionPreset::EcritureSousVerrou(int garderIdent, int toujoursNouveau, int sansParametres,
+                                       NomTemporaire temporaire, bool* dessus) {
+  if (courant_ == nullptr) return kSauveEchec;
+  if (!DossierSauvable()) return kSauveDossier;
 
   // Over an item: the first user item carrying the current identifier. A
-  // factory item of that identifier is never written: the save makes a new item.
+  // factory item of that identifier is never written: the save makes a new
+  // item; so does one whose files are no longer that item's on disk (another
+  // instance deleted it, and its number may be another item's now).
   int cible = -1;
   if (!toujoursNouveau && nbrPresetTotal_ > 0 && courant_->identificateur > 0) {
     for (const auto& [numero, info] : index_) {
@@ -54,6 +94,7 @@ int CGestionPreset::EcriturePreset(int garderIdent, int toujoursNouveau, int san
         break;
       }
     }
+    if (cible >= 0 && cible <= kNumeroMax && !MemeItemSurDisque(cible, courant_->identificateur)) cible = -1;
   }
 
   char valeurs[10][64];
@@ -66,16 +107,12 @@ int CGestionPreset::EcriturePreset(int garderIdent, int toujoursNouveau, int san
     r.favori = ancien.favori;
     CopieChamp(r.dateCreation, sizeof r.dateCreation, ancien.dateCreation);
   } else {
-    const int numero = RechercheNumeroLibre();
-    if (numero > kNumeroMax) return kSauvePlein;
     if (BanqueUsine(valeurs[kChampBanque])) {
       CopieChamp(valeurs[kChampBanque], 64, "User");
       if (!auteurChoisi_) CopieChamp(valeurs[kChampAuteur], 64, "User");
       if (!projetChoisi_) CopieChamp(valeurs[kChampProjet], 64, "Any");
     }
     if (ProjetUsine(valeurs[kChampProjet])) CopieChamp(valeurs[kChampProjet], 64, "Any");
-    if (!garderIdent || r.identificateur < 1) r.identificateur = CreateIdent();
-    r.numero = numero;
     r.favori = 0;
     DateDuJour(r.dateCreation, sizeof r.dateCreation);
     CopieChamp(r.dateModification, sizeof r.dateModification, r.dateCreation);
@@ -84,38 +121,98 @@ int CGestionPreset::EcriturePreset(int garderIdent, int toujoursNouveau, int san
   CopieChamp(r.commentaire, sizeof r.commentaire, "-");
   r.usine = 0;
 
-  CEcritureSure lot;
-  if (!sansParametres) {
-    lot.Ajoute(CheminItem(dossierUtilisateur_, r.numero, ".prt"), [this](FILE* f) {
-      if (proprietaire_ != nullptr) proprietaire_->EcritureParametres(f);
-      return true;
-    });
+  // A new item takes the first free number; a writer that took it meanwhile
+  // (one that went on without the folder's lock) moves it to the next one.
+  // The identifier is given once, whatever number the item lands on.
+  int depuis = 1001;
+  bool identifiantDonne = false;
+  for (;;) {
+    if (cible < 0) {
+      const int numero = RechercheNumeroLibre(depuis);
+      if (numero > kNumeroMax) return kSauvePlein;
+      r.numero = numero;
+      if (!identifiantDonne) {
+        if (!garderIdent || r.identificateur < 1) r.identificateur = CreateIdent();
+        identifiantDonne = true;
+      }
+    }
+    CEcritureSure lot(temporaire);
+    const Place place = cible >= 0 ? Place::kRemplace : Place::kNeuve;
+    if (!sansParametres) {
+      lot.Ajoute(
+          CheminItem(dossierUtilisateur_, r.numero, ".prt"),
+          [this](FILE* f) {
+            if (proprietaire_ != nullptr) proprietaire_->EcritureParametres(f);
+            return true;
+          },
+          place);
+    }
+    char dateApres[16];
+    // Without a parameter file, a new item takes its number by its tag file
+    // when nothing is there (a tombstone is written over, under the lock).
+    const std::string tag = CheminItem(dossierUtilisateur_, r.numero, ".inf");
+    const Place placeTag =
+        sansParametres && cible < 0 && !EntreePresente(tag.c_str()) ? Place::kNeuve : Place::kRemplace;
+    if (!lot.Echec() && AjouteInfo(lot, &r, 0, dateApres, placeTag) && lot.Valide()) {
+      CopieChamp(r.dateModification, sizeof r.dateModification, dateApres);
+      break;
+    }
+    if (!lot.Prise()) return kSauveEchec;
+    depuis = r.numero + 1;
   }
-  char dateApres[16];
-  if (lot.Echec() || !AjouteInfo(lot, &r, 0, dateApres) || !lot.Valide()) return kSauveEchec;
-  CopieChamp(r.dateModification, sizeof r.dateModification, dateApres);
-  IndiqueModificationDisque();
 
   *courant_ = r;
   memcpy(champCourant_, valeurs, sizeof valeurs);
   index_[r.numero] = r;
   nbrPresetTotal_ = static_cast<int>(index_.size());
-  if (cible >= 0) {
-    EcriturePresetFavori();
-    InitVecteurPresetTries();
-    MiseAJourIndexCourant(r.numero);
-  } else {
-    InitVecteurPresetTries();
-  }
+  if (cible < 0) InitVecteurPresetTries();
   auteurChoisi_ = 0;
   projetChoisi_ = 0;
+  if (dessus != nullptr) *dessus = cible >= 0;
   return kSauveOk;
+}
+
+void CGestionPreset::ApresSauve(bool dessus) {
+  IndiqueModificationDisque();
+  if (!dessus) return;
+  EcriturePresetFavori();
+  InitVecteurPresetTries();
+  MiseAJourIndexCourant(courant_->numero);
 }
 
 int CGestionPreset::NouveauPreset(int garderIdent) {
   const int resultat = EcriturePreset(garderIdent, 1, 0);
   MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
   return resultat;
+}
+
+int CGestionPreset::EcritCopie(InfoPreset* r, FILE* parametres) {
+  int nouveau = RechercheNumeroLibre();
+  if (nouveau > kNumeroMax) return -1;
+  r->identificateur = CreateIdent();
+  while (nouveau <= kNumeroMax) {
+    r->numero = nouveau;
+    CEcritureSure lot;
+    rewind(parametres);
+    lot.Ajoute(
+        CheminItem(dossierUtilisateur_, nouveau, ".prt"),
+        [parametres](FILE* f) {
+          char bloc[1024];
+          size_t n;
+          bool ok = true;
+          while ((n = fread(bloc, 1, sizeof bloc, parametres)) > 0) ok = fwrite(bloc, 1, n, f) == n && ok;
+          return ok && !ferror(parametres);
+        },
+        Place::kNeuve);
+    char dateApres[16];
+    if (!lot.Echec() && AjouteInfo(lot, r, 0, dateApres) && lot.Valide()) {
+      CopieChamp(r->dateModification, sizeof r->dateModification, dateApres);
+      return nouveau;
+    }
+    if (!lot.Prise()) return -1;
+    nouveau = RechercheNumeroLibre(nouveau + 1);
+  }
+  return -1;
 }
 
 int CGestionPreset::DuplicatePreset(int numero) {
@@ -127,12 +224,6 @@ int CGestionPreset::DuplicatePreset(int numero) {
   FILE* parametres = source.empty() ? nullptr : OuvreLecture(source.c_str(), kBorneProgramme);
   if (parametres == nullptr) return -1;
 
-  const int nouveau = RechercheNumeroLibre();
-  if (nouveau > kNumeroMax) {
-    fclose(parametres);
-    return -1;
-  }
-  r.numero = nouveau;
   r.usine = 0;
   r.favori = 0;
   // The name keeps its " copy" whole: the name itself is cut to make room.
@@ -141,20 +232,16 @@ int CGestionPreset::DuplicatePreset(int numero) {
   CopieChamp(r.nom, sizeof r.nom, nom);
   if (BanqueUsine(r.banque)) CopieChamp(r.banque, sizeof r.banque, "User");
   if (ProjetUsine(r.projet)) CopieChamp(r.projet, sizeof r.projet, "Any");
-  r.identificateur = CreateIdent();
 
-  CEcritureSure lot;
-  lot.Ajoute(CheminItem(dossierUtilisateur_, nouveau, ".prt"), [parametres](FILE* f) {
-    char bloc[1024];
-    size_t n;
-    bool ok = true;
-    while ((n = fread(bloc, 1, sizeof bloc, parametres)) > 0) ok = fwrite(bloc, 1, n, f) == n && ok;
-    return ok && !ferror(parametres);
-  });
+  // The number is chosen and the files written under the folder's lock, as a
+  // save's; a number taken meanwhile moves the copy to the next free one.
+  int nouveau = -1;
+  {
+    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+    if (!verrou.Occupe()) nouveau = EcritCopie(&r, parametres);
+  }
   fclose(parametres);
-  char dateApres[16];
-  if (lot.Echec() || !AjouteInfo(lot, &r, 0, dateApres) || !lot.Valide()) return -1;
-  CopieChamp(r.dateModification, sizeof r.dateModification, dateApres);
+  if (nouveau < 0) return -1;
   IndiqueModificationDisque();
 
   index_[nouveau] = r;

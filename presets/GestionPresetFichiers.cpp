@@ -162,11 +162,11 @@ int CGestionPreset::LitInformation(int numero, InfoPreset* info, const char* dos
 }
 
 bool CGestionPreset::ParametresEntiers(int numero, const std::string& dossier) const {
-  if (proprietaire_ == nullptr) return true;
   const std::string chemin = CheminItem(dossier, numero, ".prt");
   FILE* f = chemin.empty() ? nullptr : OuvreLecture(chemin.c_str(), kBorneProgramme);
-  if (f == nullptr) return true;  // a missing file is listed as before: its load fails
-  const bool entiers = proprietaire_->ParametresEntiers(f);
+  // An item whose parameters are gone would never load: it is not listed.
+  if (f == nullptr) return false;
+  const bool entiers = proprietaire_ == nullptr || proprietaire_->ParametresEntiers(f);
   fclose(f);
   return entiers;
 }
@@ -179,7 +179,8 @@ bool CGestionPreset::LitInfo(int numero, InfoPreset* info, const std::string& do
   return info->numero == numero && numero >= 0;
 }
 
-bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres) {
+bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres,
+                                Place place) {
   const std::string chemin = CheminItem(dossierUtilisateur_, info->numero, ".inf");
   if (chemin.empty() || info->numero < 1000) return false;
   if (info->identificateur < 1 || (info->identificateur == 32766 && info->numero >= 1001)) {
@@ -190,9 +191,10 @@ bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garder
   } else {
     DateDuJour(dateApres, 16);
   }
-  return lot.Ajoute(chemin, [&](FILE* f) {
-    return EcritLignesInfo(f, *info, info->dateModification, dateApres, proprietaire_);
-  });
+  return lot.Ajoute(
+      chemin,
+      [&](FILE* f) { return EcritLignesInfo(f, *info, info->dateModification, dateApres, proprietaire_); },
+      place);
 }
 
 int CGestionPreset::EcritureInformationPreset(InfoPreset* info, int indiceNumero, int garderDate) {

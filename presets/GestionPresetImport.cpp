@@ -7,7 +7,10 @@
 // the next (so a closing marker cut by a read is still found). An item the
 // file ends inside leaves nothing and ends the import; an item whose files
 // cannot be written is left out whole. Names only come from numbers: nothing
-// in the file can make the import write outside the user folder.
+// in the file can make the import write outside the user folder. Each item's
+// number is chosen and its files written under the user folder's lock, as a
+// save's (GestionPresetEcriture.cpp): imports and saves of other instances
+// at the same moment take numbers of their own.
 
 #include <cstring>
 #include <string>
@@ -16,6 +19,7 @@
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
 #include "presets/OuvertureFichier.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
@@ -114,6 +118,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
   int resultat = kImportOk;
   int ajoutes = 0;
   int premierLibre = 1001;
+  bool verrouRefuse = false;
   std::string banqueImport;
   bool banqueFixee = false;
   EtatLectureInfo etat;
@@ -166,9 +171,6 @@ int CGestionPreset::ImporteItems(FILE* f) {
     CopieChamp(r.banque, sizeof r.banque, banqueImport.c_str());
     r.usine = 0;
     r.favori = 0;
-    const int numero = RechercheNumeroLibre(premierLibre);
-    const bool plein = numero > kNumeroMax;
-    r.numero = numero;
 
     bool passe = false;
     if (!special && r.identificateur > 0) {
@@ -189,34 +191,61 @@ int CGestionPreset::ImporteItems(FILE* f) {
     }
     const int c = fgetc(f);
     if (c != '\n' && c != EOF) ungetc(c, f);
-    CEcritureSure lot;
-    bool cherche = false;
+    const long debutOctets = ftell(f);
     bool trouve = false;
-    bool ecrit = true;
-    if (!passe && !plein) {
-      lot.Ajoute(CheminItem(dossierUtilisateur_, numero, ".prt"), [&](FILE* cible) {
-        cherche = true;
-        trouve = CopieJusquaFin(f, cible, &ecrit);
-        return trouve && ecrit;
-      });
+    bool ecrit = false;
+    const auto Passe = [&] {
+      bool lu = true;
+      trouve = CopieJusquaFin(f, nullptr, &lu);
+    };
+    if (passe || verrouRefuse) {
+      Passe();
+    } else {
+      // Each item's number is chosen and its files written under the folder's
+      // lock, as a save's; a number taken meanwhile moves it to the next one.
+      const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+      // A lock kept by another past the wait: this item and the next ones are
+      // left out, without waiting again for each.
+      verrouRefuse = verrou.Occupe();
+      if (verrouRefuse) Passe();
+      while (!verrouRefuse) {
+        const int numero = RechercheNumeroLibre(premierLibre);
+        if (numero > kNumeroMax) {
+          Passe();
+          break;
+        }
+        r.numero = numero;
+        CEcritureSure lot;
+        bool cherche = false;
+        bool copie = true;
+        lot.Ajoute(
+            CheminItem(dossierUtilisateur_, numero, ".prt"),
+            [&](FILE* cible) {
+              cherche = true;
+              trouve = CopieJusquaFin(f, cible, &copie);
+              return trouve && copie;
+            },
+            Place::kNeuve);
+        if (!cherche) trouve = CopieJusquaFin(f, nullptr, &copie);
+        if (!trouve) break;  // the batch removes the partial parameter file
+        char date[16];
+        ecrit = !lot.Echec() && AjouteInfo(lot, &r, 1, date) && lot.Valide();
+        // A number whose files cannot be written is not tried again.
+        premierLibre = numero + 1;
+        if (ecrit || !lot.Prise()) break;
+        fseek(f, debutOctets, SEEK_SET);  // the same bytes, for the next number
+      }
     }
-    if (!cherche) trouve = CopieJusquaFin(f, nullptr, &ecrit);
     if (!trouve) {
-      resultat = kImportTronque;  // the batch removes the partial parameter file
+      resultat = kImportTronque;
       break;
     }
     if (passe) continue;
-    if (plein) {
+    if (!ecrit) {
       if (resultat == kImportOk) resultat = kImportEcriture;
       continue;
     }
-    // A number whose files cannot be written is not tried again.
-    premierLibre = numero + 1;
-    char date[16];
-    if (lot.Echec() || !AjouteInfo(lot, &r, 1, date) || !lot.Valide()) {
-      if (resultat == kImportOk) resultat = kImportEcriture;
-      continue;
-    }
+    const int numero = r.numero;
     ++ajoutes;
     if (!specialExistant) {
       if (index_.count(numero) == 0) index_[numero] = r;

@@ -85,10 +85,19 @@ int CGestionPreset::RechercheNumeroEnCours(int creation) {
     return 1;
   }
   // Without the lock (another holder kept it past the wait) the item is still
-  // looked for on disk first: only a writer filing at this very moment is missed.
-  const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-  if (RelitItemsDuCourant() && RetrouveCourant()) return 0;
-  EcriturePreset(courant_->identificateur > 0 ? 1 : 0, 1, 0);
+  // looked for on disk first: only a writer filing at this very moment is
+  // missed. Its files then take names of their own until they are in place,
+  // and its number only where nothing is (the save's own rule).
+  bool dessus = false;
+  int resultat;
+  {
+    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+    if (RelitItemsDuCourant() && RetrouveCourant()) return 0;
+    resultat =
+        EcritureSousVerrou(courant_->identificateur > 0 ? 1 : 0, 1, 0,
+                           verrou.Occupe() ? NomTemporaire::kParEcrivain : NomTemporaire::kCommun, &dessus);
+  }
+  if (resultat == kSauveOk) ApresSauve(dessus);
   return 0;
 }
 

@@ -5,9 +5,9 @@
 // damaged files and tag files that cannot be read do not count as gaps). The
 // scan repairs what it can in the user folder (a waiting ".init" tag file is
 // adopted, a wrong number or a missing or duplicate identifier is rewritten)
-// and never deletes a file. An item whose parameter file was cut short is
-// passed over as a damaged one; its number stays taken, so that no save lands
-// on what is left of it.
+// and never deletes a file. An item whose parameter file is missing, cannot be
+// read or was cut short is passed over as a damaged one, since it would never
+// load; its number stays taken, so that no save lands on what is left of it.
 
 #include <cstring>
 #include <set>

@@ -45,6 +45,13 @@ int CGestionPreset::SelectionPreset(int sousGroupe, int groupe, int position) co
   return info ? info->numero : -1;
 }
 
+bool CGestionPreset::ElementLisible(int numero) const {
+  if (numero < 0) return false;
+  const std::string& dossier = DossierDe(numero);
+  const std::string inf = CheminItem(dossier, numero, ".inf");
+  return !inf.empty() && EtatTag(inf) == kTagValide && ParametresEntiers(numero, dossier);
+}
+
 int CGestionPreset::LecturePreset(int numero, int garder) {
   if (courant_ == nullptr || numero < 0) return 1;
   const std::string& dossier = DossierDe(numero);
@@ -119,6 +126,20 @@ void CGestionPreset::ChangementTriGroupe(int niveau, int indexMenu) {
 void CGestionPreset::MajNomChunk() {
   if (courant_ == nullptr) return;
   for (int code : kCodesCourants) CopieChamp(champCourant_[code], 64, ChampInfo(*courant_, code));
+}
+
+CGestionPreset::Saisies CGestionPreset::SaisiesCourantes() const {
+  Saisies s{};
+  for (int code : kCodesCourants) {
+    CopieChamp(s.textes[code], 64, champCourant_[code]);
+    s.saisie[code] = courant_ != nullptr && strcmp(champCourant_[code], ChampInfo(*courant_, code)) != 0;
+  }
+  return s;
+}
+
+void CGestionPreset::RemetSaisies(const Saisies& saisies) {
+  for (int code : kCodesCourants)
+    if (saisies.saisie[code]) CopieChamp(champCourant_[code], 64, saisies.textes[code]);
 }
 
 int CGestionPreset::RetourneGroupeCourant(int niveau) const {

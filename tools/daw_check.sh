@@ -3,6 +3,9 @@
 # session with the project's rig (tools/daw/render.sh), which prints "RESULT: PASS" when Ardour
 # found the module, instantiated it, instantiated it again from the saved
 # session and rendered sound (exit code 0; tools/daw/README-rig.md gives the others).
+# The saved project is then exported 8 times more, each time in a fresh
+# Ardour that opens it, with no retry: one that aborts, crashes or hangs fails
+# the check (about 5 s each, also on 2 cores: 40 s in all).
 #
 #   bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]
 #
@@ -25,17 +28,16 @@ cd "$(dirname "$0")/.."
 # it: it makes the path absolute itself (so CI's run tries a relative path).
 bundle=$(realpath -m --relative-to=. -- "$bundle")
 rig=${TOLV_ARDOUR_RIG:-$PWD/tools/daw/render.sh}
+exports=(--repeat-exports 8)
 # The rig's options are checked before anything is installed.
-RIG_ARGS_ONLY=1 "$PWD/tools/daw/render.sh" --vst3 "$bundle" "$@"
+RIG_ARGS_ONLY=1 "$PWD/tools/daw/render.sh" --vst3 "$bundle" "${exports[@]}" "$@"
 bash tools/setup.sh --daw
 mkdir -p build
-"$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "$@"
+"$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "${exports[@]}" "$@"
 
-# The pitch-bend step runs only with TOLV_DAW_BEND=1: in the rig's flow Ardour saves the
-# session before any block has carried the new value to the processor, so the
-# state it restores on reload lacks it and wins; the bend through the module
-# itself (also saved and reloaded) is tested with the project's test host.
-[ "${TOLV_DAW_BEND:-0}" = 1 ] || exit 0
+# The rig sets the bend and Ardour saves the session before any block has run:
+# the value Ardour hands the controller then is in the state it saves, so the
+# session reloaded to render plays the bend.
 echo "daw_check: A4 held with the host's pitch bend full up"
 sortie=$("$rig" --vst3 "$bundle" -o "$PWD/build/daw-check-bend.wav" --notes "0:4:A4" --param 34=1 "$@") || {
   echo "$sortie"

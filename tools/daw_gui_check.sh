@@ -24,7 +24,9 @@
 # panel's second row leaves the first row's controller as it was, that the
 # program faces are as they were after "User Preset Only" is switched on and
 # off, that with B active the copy button reads B>A after a size change and a
-# reopened window, and that Ardour quits cleanly. A start that fails on the
+# reopened window, that keys typed into the browser's import dialog (capitals
+# and punctuation, Return, Escape) leave Ardour's CPU as it was within seconds
+# and Escape closes the dialog, and that Ardour quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
@@ -67,12 +69,12 @@ ouvre_editeur() {
   statut=${PIPESTATUS[0]}
 }
 # Two failures of a start are the machine's, not the instrument's, and a run
-# is made once more after them: Ardour 7.3's export now and then corrupts its
-# own heap (the rig's README, pitfall 9), which kills the session rig before
-# the editor is opened; and now and then Ardour never gets past "Connect to
-# engine" (its JACK server breaks the connection as it starts), so that its
-# main window does not appear. Prints the report's failure line when it is
-# one of those, nothing otherwise.
+# is made once more after them: the session rig's Ardour may die before the
+# editor is opened (as it did when its AVX-512 mixing damaged its heap, which
+# the rig now keeps it off: the rig's README, pitfall 9); and now and then
+# Ardour never gets past "Connect to engine" (its JACK server breaks the
+# connection as it starts), so that its main window does not appear. Prints
+# the report's failure line when it is one of those, nothing otherwise.
 echec_de_demarrage() {  # REPORT
   sed -n -E 's/^FAIL - ((the rig could not build a session|Ardour.s main window did not appear within) .*)$/\1/p' \
     "$1" | head -1
@@ -1435,6 +1437,73 @@ verifie_affichages() {
   return "$r"
 }
 verifie_affichages || echecs=$((echecs + 1))
+
+# ---- A key the editor does not use reaches Ardour once and never comes back
+# for ever: the browser opened (toolbar 398), its IMPORT (408) clicked, a path
+# with capitals and punctuation typed into the file dialog's field, Return
+# (no such file: the dialog stays), then Escape. Ardour's own processor time
+# over 3 s, with the browser open before IMPORT and again from 2 s after
+# Escape, is back to what it was (15 points of a core more at most), and the
+# dialog's place (440 x 320 pixels in the editor's middle) shows what it
+# showed before IMPORT: the dialog closed. Its own Ardour run in live mode;
+# output in build/daw-gui-check/keys-import/.
+verifie_touches_import() {
+  local sk=$sortie/keys-import pid r=0 bx by ix iy zone
+  read -r bx by < <(place 398 main)
+  read -r ix iy < <(place 408 browser)
+  [ -n "${by:-}" ] && [ -n "${iy:-}" ] ||
+    { echo "FAIL - no save button (398) or browser IMPORT (408) in the layout"; return 1; }
+  zone="440x320+$(((largeur - 440) / 2))+$(((hauteur - 320) / 2))"
+  ouvre_pour "$sk" "the keys and import check" || return 1
+  (
+    pilote "$sk"
+    # The processor time Ardour's process used over 3 s, in percent of one core.
+    temps() { sed 's/.*) //' "/proc/$APID/stat" | awk '{print $12 + $13}'; }
+    cpu() {
+      local t0 t1
+      t0=$(temps)
+      sleep 3
+      t1=$(temps)
+      echo $(((t1 - t0) * 100 / (3 * $(getconf CLK_TCK))))
+    }
+    dialogue() { convert "$SHOTS/$1.png" -crop "$zone" +repage "png:$SHOTS/$1-dialog.png"; }
+    clk "$bx" "$by"
+    sleep 1
+    park
+    shot avant >/dev/null
+    avant=$(cpu)
+    clk "$ix" "$iy"
+    sleep 1
+    shot ouvert >/dev/null
+    typ "/tmp/My Banks/Bass, Lead [v2]; A=B-C.ekvo"
+    ky Return
+    ky Escape
+    sleep 2
+    apres=$(cpu)
+    park
+    shot ferme >/dev/null
+    for s in avant ouvert ferme; do dialogue "$s"; done
+    if [ -n "$avant" ] && [ -n "$apres" ] && [ "$apres" -le $((avant + 15)) ]; then
+      echo "ok - after the keys typed into the import dialog Ardour's CPU is back to what it was: $avant % of a core before, $apres % after"
+    else
+      echo "FAIL - after the keys typed into the import dialog Ardour's CPU stays up: ${avant:-unknown} % of a core before, ${apres:-unknown} % after"
+    fi
+    if [ "$(compare -metric AE "$SHOTS/avant-dialog.png" "$SHOTS/ouvert-dialog.png" null: 2>&1)" != 0 ]; then
+      echo "ok - IMPORT showed the file dialog (ouvert.png)"
+    else
+      echo "FAIL - IMPORT showed no file dialog (ouvert.png)"
+    fi
+    memes_images "$SHOTS/avant-dialog.png" "$SHOTS/ferme-dialog.png" \
+      "Return then Escape closed the file dialog (ferme.png)" "the file dialog is still drawn after Escape" ferme.png
+  ) >"$sk/drive.txt" 2>&1
+  touch "$sk/QUIT"
+  wait "$pid"
+  etapes_dites "$sk/drive.txt" 3 "the keys and import check" || r=1
+  verifie "Ardour quit cleanly after the keys and import check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
+    "$sk/run.txt" "Ardour did not quit cleanly after the keys and import check (see $sk/run.txt)" || r=1
+  return "$r"
+}
+verifie_touches_import || echecs=$((echecs + 1))
 
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"

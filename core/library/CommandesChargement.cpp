@@ -2,14 +2,26 @@
 // into the current program's sequencer, layers (from layer items or from one
 // layer of a program item) into the layer transfer buffer; and the editor
 // refresh that follows each kind of change.
+//
+// A pick names an item of the lists, which show what the last scan found. Its
+// files may have gone since (deleted by another instance that has not told
+// this one yet, removed outside the instrument, made unreadable): such an
+// item is not loaded at all, rather than leaving the factory program playing
+// under its name. The programs, the pattern, the layers and the current items
+// stay as they are, nothing goes to the processor, the lists are read again
+// without it and the editor says that it is no longer there.
+#include <cstdint>
 #include <cstring>
 
 #include "core/SyntheVorn.h"
+#include "presets/EchecsEcriture.h"
 #include "presets/GestionPreset.h"
 
 namespace tolv {
 
 namespace {
+
+constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
 
 // Pattern and layer libraries are browsed by sub-group only (their group is 0):
 // a position outside the sub-group loads nothing and refreshes nothing.
@@ -71,6 +83,36 @@ int CSyntheVorn::LecturePreset(int numero) {
   return resultat;
 }
 
+bool CSyntheVorn::ItemDisparu(int genre, int numero) {
+  const CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr || numero < 0 || b->ElementLisible(numero)) return false;
+  genreDisparu_ = genre;
+  if (moteur_ == nullptr) SuitItemDisparu();
+  return true;
+}
+
+void CSyntheVorn::SuitItemDisparu() {
+  const int genre = genreDisparu_;
+  if (genre == 0) return;
+  genreDisparu_ = 0;
+  uint64_t avant[3], apres[3];
+  Empreintes(avant);
+  Rescan();
+  Empreintes(apres);
+  if (moteur_ != nullptr) {
+    // The processor's core: the controller's, which the editor shows, follows.
+    std::memcpy(empreintesLues_, apres, sizeof apres);
+    bibliothequesLues_.store(1, std::memory_order_release);
+  }
+  // The picked library's menus show its current item again, whatever the pick left on them.
+  for (int k = 0; k < 3; ++k) {
+    if (kGenres[k] != genre && avant[k] == apres[k]) continue;
+    RafraichitBibliotheque(kGenres[k]);
+    MiseAjourTableViewPreset(kGenres[k]);
+  }
+  SignaleEchecEcriture(ElementAbsent(genre));
+}
+
 // A place that holds no item loads nothing: the programs keep what they hold
 // (loading the missing item would turn both into the factory program).
 int CSyntheVorn::ChangePreset(int position) {
@@ -78,14 +120,14 @@ int CSyntheVorn::ChangePreset(int position) {
   if (b == nullptr) return 1;
   const int numero = b->SelectionPreset(b->RetourneGroupeCourant(kNiveauSousGroupe),
                                         b->RetourneGroupeCourant(kNiveauGroupe), position);
-  return numero < 0 ? 1 : LecturePreset(numero);
+  return numero < 0 || ItemDisparu(kTypeProgrammes, numero) ? 1 : LecturePreset(numero);
 }
 
 int CSyntheVorn::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
   if (b == nullptr) return 1;
   const int numero = b->SelectionPreset(sousGroupe, groupe, position);
-  const int resultat = numero < 0 ? 1 : LecturePreset(numero);
+  const int resultat = numero < 0 || ItemDisparu(kTypeProgrammes, numero) ? 1 : LecturePreset(numero);
   // The bank that MIDI program changes choose from.
   sousGroupeBanque_.store(sousGroupe, std::memory_order_relaxed);
   groupeBanque_.store(groupe, std::memory_order_relaxed);
@@ -93,7 +135,9 @@ int CSyntheVorn::ChangeGroupePreset(int sousGroupe, int groupe, int position) {
 }
 
 void CSyntheVorn::ChargeSequence(CGestionPreset* b, int sousGroupe, int position) {
-  if (!PlaceValide(b, sousGroupe, position)) return;
+  if (!PlaceValide(b, sousGroupe, position) ||
+      ItemDisparu(kTypeSequences, b->SelectionPreset(sousGroupe, 0, position)))
+    return;
   genreCourant_ = kTypeSequences;
   b->ChangeGroupePreset(sousGroupe, 0, position);
   ApresLectureSequence();
@@ -106,6 +150,9 @@ void CSyntheVorn::ApresLectureSequence() {
 }
 
 void CSyntheVorn::ChargeLayer(CGestionPreset* b, int sousGroupe, int position) {
+  if (PlaceValide(b, sousGroupe, position) &&
+      ItemDisparu(kTypeLayers, b->SelectionPreset(sousGroupe, 0, position)))
+    return;
   SetExtractionLayer(1, -1);
   if (PlaceValide(b, sousGroupe, position)) {
     genreCourant_ = kTypeLayers;
@@ -134,7 +181,7 @@ void CSyntheVorn::ChangeGroupePresetLayer(int sousGroupe, int, int position) {
 
 void CSyntheVorn::LecturePresetMaj(int genre, int numero) {
   CGestionPreset* b = Bibliotheque(genre);
-  if (b == nullptr) return;
+  if (b == nullptr || ItemDisparu(genre, numero)) return;
   b->MiseAJourIndexCourant(numero);
   const int sousGroupe = b->RetourneGroupeCourant(kNiveauSousGroupe);
   const int position = b->RetournePresetCourant();
@@ -150,7 +197,7 @@ void CSyntheVorn::LecturePresetMaj(int genre, int numero) {
 
 void CSyntheVorn::LecturePatch(int numero, int layerVoulu) {
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
-  if (b == nullptr || numero < 0) return;
+  if (b == nullptr || numero < 0 || ItemDisparu(kTypeProgrammes, numero)) return;
   ParamProgramme_2_0& p = ProgrammeCourant();
   // Only a layer is taken: the program keeps its own tag record (the library
   // reads the item's tags into it), so a later save cannot land on the source item.

@@ -145,6 +145,12 @@ void CSyntheVorn::DemandeEchange(Echange genre, int sousGroupe, int groupe, int 
     if (genre == Echange::Pas) PasPreset(position);
     return;
   }
+  // A program whose files went since the scan: no fade, what plays goes on.
+  if (genre == Echange::Preset && bibliotheques_[0] &&
+      ItemDisparu(kTypeProgrammes, bibliotheques_[0]->SelectionPreset(sousGroupe, groupe, position))) {
+    SuitItemDisparu();
+    return;
+  }
   if (AudioVivant() && gui_ == nullptr) {
     PrepareEchangePreset(genre, sousGroupe, groupe, position);
     return;
@@ -192,6 +198,7 @@ void CSyntheVorn::EchangeProgramme() {
   // Every request is behind this swap, unless the blocks still have one of their own to make.
   if (!echangeAudio_) echangeServi_.store(echangesDemandes_, std::memory_order_release);
   verrou_.Rend();
+  SuitItemDisparu();  // a step onto a program whose files went loaded nothing
 }
 
 // The libraries scan their folders again after another instance changed them.
@@ -203,13 +210,19 @@ void CSyntheVorn::EchangeProgramme() {
 // as the last file read would have. A record that changed meanwhile (a
 // program swapped in, another current layer) is found again under the lock
 // from what it holds now. Requests of the stores still waiting stay for the
-// libraries' next catch-up.
+// libraries' next catch-up. What the user typed into the current tag values
+// and has not saved (a name for a Save as) stays as typed while the record
+// it was typed for is still the current one.
 void CSyntheVorn::Rescan() {
   InfoPreset avant[3], copies[3];
+  CGestionPreset::Saisies saisies[3];
   const bool verrou = moteur_ != nullptr;
   if (verrou) PrendVerrou(kVerrouRescan);
   PointeBibliotheques();
-  for (int k = 0; k < 3; ++k) std::memcpy(&avant[k], infoBibliotheques_[k], sizeof(InfoPreset));
+  for (int k = 0; k < 3; ++k) {
+    std::memcpy(&avant[k], infoBibliotheques_[k], sizeof(InfoPreset));
+    saisies[k] = bibliotheques_[k]->SaisiesCourantes();
+  }
   if (verrou) verrou_.Rend();
   for (int k = 0; k < 3; ++k) {
     copies[k] = avant[k];
@@ -229,10 +242,12 @@ void CSyntheVorn::Rescan() {
   if (lecturesHorsVerrou_ > 0) VoixDepartClaviers();
   PointeBibliotheques();
   for (int k = 0; k < 3; ++k) {
-    if (std::memcmp(infoBibliotheques_[k], &avant[k], sizeof(InfoPreset)) == 0)
+    if (std::memcmp(infoBibliotheques_[k], &avant[k], sizeof(InfoPreset)) == 0) {
       std::memcpy(infoBibliotheques_[k], &copies[k], sizeof(InfoPreset));
-    else
+      bibliotheques_[k]->RemetSaisies(saisies[k]);
+    } else {
       bibliotheques_[k]->MajApresRelecture();
+    }
   }
   if (verrou) verrou_.Rend();
 }

@@ -127,21 +127,41 @@ void CSyntheVorn::AppliqueParametresHote() {
       const int bit = __builtin_ctz(bits);
       bits &= bits - 1;
       const int index = mot * 32 + bit;
-      const float v = valeursHote_[index].load(std::memory_order_relaxed);
-      if (index < kNbrAutomatisables) envoisHote_[index >> 5] |= 1u << (index & 31);
-      changementProgramme_ = 0;
-      MemorisationParametre(index, v);
-      ProgLibrairieParametre(index);
-      if (index == kIndexPitchBend) {
-        // The engine bends by the joystick's vertical axis: a host's pitch bend
-        // moves it too, as a MIDI pitch bend does.
-        MemorisationParametre(kIndexJoystickVertical, v);
-        ProgLibrairieParametre(kIndexJoystickVertical);
-        TouchePourHote(kIndexJoystickVertical);
-      }
-      changementProgramme_ = 1;
+      AppliqueValeurHote(index, valeursHote_[index].load(std::memory_order_relaxed));
     }
   }
+}
+
+void CSyntheVorn::AppliqueValeurHote(int index, float v) {
+  if (index < kNbrAutomatisables) envoisHote_[index >> 5] |= 1u << (index & 31);
+  changementProgramme_ = 0;
+  MemorisationParametre(index, v);
+  ProgLibrairieParametre(index);
+  if (index == kIndexPitchBend) {
+    // The engine bends by the joystick's vertical axis: a host's pitch bend
+    // moves it too, as a MIDI pitch bend does.
+    MemorisationParametre(kIndexJoystickVertical, v);
+    ProgLibrairieParametre(kIndexJoystickVertical);
+    TouchePourHote(kIndexJoystickVertical);
+  }
+  changementProgramme_ = 1;
+}
+
+// Main thread (thread model, SyntheVorn.h): only while no block renders.
+void CSyntheVorn::ValeurControleur(int index, float valeur) {
+  if (index < 0 || index >= kNbrAutomatisables || moteur_ == nullptr || !Demarre() || !SansBlocs()) return;
+  if (EchangeEnAttente()) {
+    // The swap asked before the value is put in place as the housekeeping
+    // would (the fade dropped, the program copied in), so that the value
+    // lands on it instead of under it.
+    TravailSansAudio();
+    if (attenteReprogrammation_.load(std::memory_order_acquire) > 0) EchangeProgramme();
+  }
+  PrendVerrou(kVerrouSansAudio);
+  CRendVerrou rend(verrou_);
+  AcheveEchangeSansAudio();
+  AppliqueParametresHote();
+  if (getParameter(index) != valeur) AppliqueValeurHote(index, valeur);
 }
 
 // After a block: what the core moved itself becomes pending for the host,
@@ -449,6 +469,11 @@ void CSyntheVorn::PrepareEchangePreset(Echange genre, int sousGroupe, int groupe
     if (position != 0 && PlacePas(position, place)) ChangeGroupePreset(place[0], place[1], place[2]);
   }
   zoneTravail_ = zone_.get();
+  // A program whose files went loaded nothing: the slot is not handed over.
+  if (genreDisparu_ != 0) {
+    SuitItemDisparu();
+    return;
+  }
   EnvoieEchange(genreEchange, s);
 }
 

@@ -61,6 +61,18 @@ struct ConnexionX {
     return bas;
   }
 
+  // Whether `kc` is a key X counts as a modifier: Shift, Control, Caps and
+  // Shift Lock, Meta, Alt, Super and Hyper (left and right), the ISO level and
+  // group shifts, latches and locks, Mode_switch and Num_Lock.
+  bool estModificateur(xcb_keycode_t kc) const {
+    for (bool shift : {false, true}) {
+      const xcb_keysym_t s = keysym(kc, shift);
+      if ((s >= 0xffe1 && s <= 0xffee) || (s >= 0xfe01 && s <= 0xfe13) || s == 0xff7e || s == 0xff7f)
+        return true;
+    }
+    return false;
+  }
+
   // Reads every queued event, drops motion events followed by a newer motion of
   // the same window, and hands the rest to their windows.
   void traite() {
@@ -507,18 +519,28 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       if (k->state & XCB_MOD_MASK_CONTROL) code.modifier |= MODIFIER_COMMAND;
       if (k->state & XCB_MOD_MASK_4) code.modifier |= MODIFIER_CONTROL;
       const bool enfoncee = (e->response_type & 0x7f) == XCB_KEY_PRESS;
+      // A key goes to the host at most once. Every event a client sent (the
+      // host handing a key back to its embedded window, or our own sending)
+      // carries the send_event bit: such a key reaches the frame but never
+      // goes on again, whatever the host does with it, and its release
+      // leaves the pending press alone. A modifier alone never goes: its
+      // state travels with the key it modifies. A release goes only after
+      // its press went.
+      const bool revenue = (e->response_type & 0x80) != 0;
       const uint8_t octet = static_cast<uint8_t>(k->detail >> 3),
                     bit = static_cast<uint8_t>(1u << (k->detail & 7));
       if (enfoncee) {
         const bool utilisee = (code.virt || code.character) && frame_->onKeyDown(code) == 1;
-        if (utilisee) {
-          touchesRenvoyees_[octet] &= static_cast<uint8_t>(~bit);
-        } else {
-          touchesRenvoyees_[octet] |= bit;
-          renvoieTouche(k);
+        if (!revenue) {
+          if (utilisee || cx_->estModificateur(k->detail)) {
+            touchesRenvoyees_[octet] &= static_cast<uint8_t>(~bit);
+          } else {
+            touchesRenvoyees_[octet] |= bit;
+            renvoieTouche(k);
+          }
         }
         ajusteFocus(k->time);
-      } else if (touchesRenvoyees_[octet] & bit) {
+      } else if (!revenue && (touchesRenvoyees_[octet] & bit)) {
         touchesRenvoyees_[octet] &= static_cast<uint8_t>(~bit);
         renvoieTouche(k);
       } else if (code.virt || code.character) {

@@ -13,7 +13,10 @@
 // the frame a focus view that wants it (a text field, a list), and gives it
 // back to the window that held it when the frame has no such focus view any
 // more. A key that nothing in the frame used is sent on to that window (or to
-// the parent), so the host's shortcuts (Space above all) keep working.
+// the parent), so the host's shortcuts (Space above all) keep working; it goes
+// once: a key that comes back from the host (as a host hands keys to its
+// embedded window) is never sent again, a modifier alone is never sent, and a
+// release goes only after its press went.
 
 #include <cairo.h>
 #include <xcb/xcb.h>
@@ -74,7 +77,7 @@ class CFenetreX11 {
   xcb_window_t parent_ = 0;          // 0 for a top-level window
   xcb_window_t focusPrecedent_ = 0;  // who had the keyboard before we took it
   bool focusPris_ = false;
-  uint8_t touchesRenvoyees_[32] = {};  // keycodes whose press went to the host
+  uint8_t touchesRenvoyees_[32] = {};  // keycodes whose press went to the host, release pending
 };
 
 }  // namespace ui

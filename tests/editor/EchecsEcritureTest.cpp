@@ -8,9 +8,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -25,10 +27,12 @@
 #include "presets/EchecsEcriture.h"
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/editor/BancEditeur.h"
 #include "tests/editor/BancNavigateur.h"
 #include "tests/editor/BibliothequeLongue.h"
+#include "tests/kit/EnfantBorne.h"
 
 namespace tolv {
 namespace {
@@ -266,6 +270,81 @@ TEST_F(EchecsEcriture, AFailedSaveAsKeepsTheTypedName) {
   c.LecturePresetMaj(1, 3);
   e->UpdateMenuField(-1);
   EXPECT_STREQ(e->champNomVue()->getText(), "Factory Tone 003");
+}
+
+// A name typed for a Save as, and not saved yet, stays when another instance
+// changes the user folder meanwhile (its save reaches this one's libraries,
+// which read the folder again): the name field shows it and Save as writes
+// the program under it. The other tags typed stay too; those not typed follow
+// the disk.
+TEST_F(EchecsEcriture, ANameTypedForSaveAsStaysWhenAnotherInstanceChangesTheFolder) {
+  CSyntheVorn& c = b->coeur;
+  c.LecturePresetMaj(1, 1003);
+  Navigateur(1, true);
+  const std::string avantNom = e->champNomVue()->getText();
+  e->champNomVue()->setText("Twin");
+  e->valueChanged(e->champNomVue());
+  c.ChangeNomType(1, "Typed Type");
+
+  // Another instance on the same folder: it saves a program of its own and
+  // gives the current item's author a new text.
+  CGuiVersEditeur sansEditeur;
+  CSyntheVorn autre(0);
+  autre.ChoisitDossiers((dossier.Racine() + "User/").c_str(), (dossier.Racine() + "Factory/").c_str());
+  autre.SyntheVornInitConst(&sansEditeur, nullptr);
+  autre.ChangeNomPreset(1, "Other");
+  ASSERT_EQ(autre.NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+  char nouveau[] = "New Author";
+  ASSERT_EQ(autre.ChangeNomChamp(1, nouveau, nouveau, nouveau, nouveau, nouveau, nouveau, nullptr, 0, 1003),
+            0);
+  const uint64_t autreDisque[3] = {0, 0, 0};
+  ASSERT_TRUE(c.SuitBibliothequesDisque(autreDisque));
+  e->idle();
+  e->UpdateMenuField(-1);
+
+  EXPECT_STREQ(e->champNomVue()->getText(), "Twin");
+  EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampCourant(kChampType), "Typed Type");
+  EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampCourant(kChampAuteur), "New Author");
+  Pousse(A::kViewPreset, 407);
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+  const int numero = c.ProgrammeCourant().infoProgramme.numero;
+  EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampPreset(kChampNom, numero), "Twin");
+  EXPECT_STREQ(c.Bibliotheque(1)->RetourneNomChampPreset(kChampType, numero), "Typed Type");
+  EXPECT_STRNE(avantNom.c_str(), "Twin");
+}
+
+// The user folder's lock kept by another program past the wait (a stopped
+// host, a musician's own flock) refuses a Save as, told as a folder error,
+// and writes nothing; once the lock is free the same Save as is done.
+TEST_F(EchecsEcriture, ASaveAsWhileAnotherKeepsTheFoldersLockIsToldAsAFolderError) {
+  const test::CDelaiMax delai(60);  // a wait without end fails instead of holding up the run
+  CSyntheVorn& c = b->coeur;
+  c.LecturePresetMaj(1, 1003);
+  Navigateur(1, true);
+  e->champNomVue()->setText("Twin");
+  e->valueChanged(e->champNomVue());
+  const auto avant = essai::Contenu(dossier.Racine());
+  const std::string utilisateur = dossier.Racine() + "User/";
+  const int autre = open(utilisateur.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(autre, 0);
+  ASSERT_EQ(flock(autre, LOCK_EX), 0);
+  const auto debut = std::chrono::steady_clock::now();
+  Pousse(A::kViewPreset, 407);
+  const double attente = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+  close(autre);
+  EXPECT_LT(attente, CVerrouDossier::kAttenteMaxMs / 1000.0 + 1.0);
+  ASSERT_EQ(e->panneau(A::kErreurFolder).montre, 1);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kErreurFolder), "The preset could not be saved.");
+  EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
+  Pousse(A::kErreurFolder, 471);
+  e->idle();
+  EXPECT_STREQ(e->champNomVue()->getText(), "Twin");
+
+  Pousse(A::kViewPreset, 407);
+  EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+  EXPECT_STREQ(
+      c.Bibliotheque(1)->RetourneNomChampPreset(kChampNom, c.ProgrammeCourant().infoProgramme.numero),
+      "Twin");
 }
 
 // A failure with no editor open waits for the next editor's idle pass; the

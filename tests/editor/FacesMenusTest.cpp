@@ -6,9 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -250,6 +255,197 @@ TEST_F(BancFaces, ASortPickLeavesThePresetFacesOnTheCurrentItem) {
       if (COptionMenu* s = m->getSubMenu(i); s && (s->getTag() >= 237 && s->getTag() <= 239)) tri = i;
     m->choisit(m->getSubMenu(tri), 0);
     for (int i = 0; i < 3; ++i) b->edit->idle();
+  }
+}
+
+// A pick of an item whose files went since the lists were read (deleted by
+// another instance, removed or made unreadable outside the instrument),
+// through every way the editor picks a program, a pattern or a layer: nothing
+// is loaded, so the programs and every face (the preset, group and pattern
+// menus, the name field) go on naming what plays; the missing-item panel says
+// which kind of item is no longer there, and the item leaves the menus and
+// the browser.
+TEST_F(BancFaces, APickOfAnItemWhoseFilesWentLeavesTheFacesAndSaysSo) {
+  CSyntheVorn& c = b->coeur;
+  SyntheVornEdit* e = b->edit.get();
+  using A = SyntheVornEdit;
+  // A user program plays; a pattern and a layer of the user's are current,
+  // each with another item of its kind beside it.
+  c.LecturePresetMaj(1, 1013);
+  for (int genre : {24, 41}) {
+    c.ChangeNomPreset(genre, genre == 24 ? "Gone Pattern" : "Gone Layer");
+    ASSERT_EQ(c.NouveauPreset(genre, 0), CGestionPreset::kSauveOk);
+    c.ChangeNomPreset(genre, genre == 24 ? "Kept Pattern" : "Kept Layer");
+    ASSERT_EQ(c.NouveauPreset(genre, 0), CGestionPreset::kSauveOk);
+  }
+  for (int i = 0; i < 3; ++i) e->idle();
+  struct Place {
+    int s, g, p;
+  };
+  // The item a pick loses: the program after the current one in its sub-group
+  // (where the up arrow goes), the pattern and layer saved first.
+  const auto Perdu = [&](int genre, Place* place) {
+    const CGestionPreset& l = *c.Bibliotheque(genre);
+    if (genre == 1) {
+      *place = {l.RetourneGroupeCourant(7), l.RetourneGroupeCourant(8), 0};
+      place->p = (l.RetournePresetCourant() + 1) % l.RetourneNombrePreset(7, place->s, place->g);
+      return l.SelectionPreset(place->s, place->g, place->p);
+    }
+    for (int g = 0; g < l.RetourneNombreGroupe(8, 0); ++g)
+      for (int sg = 0; sg < l.RetourneNombreSousGroupe(8, g); ++sg)
+        for (int k = 0; k < l.RetourneNombrePreset(7, sg, g); ++k)
+          if (std::strncmp(l.RetourneNomChampPreset(9, l.SelectionPreset(sg, g, k)), "Gone", 4) == 0) {
+            *place = {sg, g, k};
+            return l.SelectionPreset(sg, g, k);
+          }
+    return -1;
+  };
+  // A double click on the middle of the item's row (its left end holds the favourite mark).
+  const auto Navigateur = [&](int genre, int numero) {
+    e->OpenViewPreset(genre);
+    b->Valeur(BancNavigateur::Trouve<CControl>(b->Panneau(SyntheVornEdit::kViewPreset), 400), 1.f);  // browse
+    e->UpdateMenuField(-1);
+    e->idle();
+    const int ligne = b->Ligne(numero);
+    if (ligne < 0) return false;
+    CRect r = e->viewPreset()->RectLigne(6, ligne);
+    r.left += r.getWidth() / 2;
+    b->Clic(r, kLButton | kDoubleClick);
+    return true;
+  };
+  struct Pick {
+    const char* nom;
+    int genre;
+    std::function<bool(const Place&, int numero)> choisit;
+  };
+  const Pick picks[] = {
+      {"preset menu", 1,
+       [&](const Place& p, int) {
+         e->menuPreset()->choisit(e->menuPreset(), p.p);
+         return true;
+       }},
+      {"group menu", 1,
+       [&](const Place& p, int) {
+         CChoix* m = e->menuGroupe();
+         COptionMenu* sous = m->getSubMenu(p.g) ? m->getSubMenu(p.g)->getSubMenu(p.s) : nullptr;
+         if (sous) m->choisit(sous, p.p);
+         return sous != nullptr;
+       }},
+      {"sub-group menu", 1,
+       [&](const Place& p, int) {
+         CChoix* m = e->menuSousGroupe();
+         if (m->getSubMenu(p.s)) m->choisit(m->getSubMenu(p.s), p.p);
+         return m->getSubMenu(p.s) != nullptr;
+       }},
+      {"preset up arrow", 1,
+       [&](const Place&, int) {
+         CControl* fleche = BancNavigateur::Trouve<CControl>(b->frame, 127);
+         b->Pousse(fleche);
+         return fleche != nullptr;
+       }},
+      {"program browser", 1, [&](const Place&, int n) { return Navigateur(1, n); }},
+      {"FIND", 1,
+       [&](const Place& p, int) {
+         CChoix* m = e->menuLookForPatch();
+         COptionMenu* g = m->getSubMenu(p.g);
+         COptionMenu* s = g ? g->getSubMenu(p.s) : nullptr;
+         COptionMenu* preset = s ? s->getSubMenu(p.p) : nullptr;
+         if (preset) m->choisit(preset, 0);  // "Lower"
+         return preset != nullptr;
+       }},
+      {"pattern menu", 24,
+       [&](const Place& p, int) {
+         CChoix* m = e->menuSequencer();
+         if (m->getSubMenu(p.s)) m->choisit(m->getSubMenu(p.s), p.p);
+         return m->getSubMenu(p.s) != nullptr;
+       }},
+      {"pattern browser", 24, [&](const Place&, int n) { return Navigateur(24, n); }},
+      {"layer browser", 41, [&](const Place&, int n) { return Navigateur(41, n); }},
+  };
+  const struct {
+    const char* nom;
+    bool tombe;    // a tombstone in place of the tag file
+    bool dossier;  // a folder in place of the parameter file
+  } pertes[] = {{"parameter file removed", false, false},
+                {"deleted: a tombstone", true, false},
+                {"a folder for the parameter file", false, true}};
+  const auto Chemin = [&](int genre, int numero, const char* extension) {
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "preset%.4d%s", numero, extension);
+    return racine + "User/" + (genre == 24 ? "Sequencer/" : genre == 41 ? "Layer/" : "") + nom;
+  };
+  const auto Lit = [](const std::string& chemin) {
+    std::ifstream f(chemin, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  // The two programs as they sound, and the names of what plays.
+  const auto Joue = [&] {
+    std::string t;
+    for (const ParamProgramme_2_0& p : c.Zone().programmes) {
+      t.append(reinterpret_cast<const char*>(p.layers), sizeof p.layers);
+      for (int f = 1651; f < 3427; ++f) {  // keyboards, global and sequencer values
+        const float v = LitFlottant(p, f);
+        t.append(reinterpret_cast<const char*>(&v), sizeof v);
+      }
+    }
+    const ParamProgramme_2_0& p = c.ProgrammeCourant();
+    return t + p.infoProgramme.nom + "/" + p.infoSequenceur.nom + "/" + p.infoLayers[c.LayerCourant()].nom;
+  };
+  CChoix* faces[] = {e->menuGroupe(), e->menuSousGroupe(), e->menuPreset(), e->menuSequencer()};
+  const std::map<int, std::string> textes = {{1, "The preset is no longer there."},
+                                             {24, "The sequence is no longer there."},
+                                             {41, "The layer is no longer there."}};
+
+  for (const Pick& k : picks) {
+    for (const auto& perte : pertes) {
+      SCOPED_TRACE(std::string(k.nom) + ", " + perte.nom);
+      Place place{};
+      const int numero = Perdu(k.genre, &place);
+      ASSERT_GE(numero, 1000);
+      const std::string nom = c.Bibliotheque(k.genre)->RetourneNomChampPreset(9, numero);
+      const std::string inf = Chemin(k.genre, numero, ".inf"), prt = Chemin(k.genre, numero, ".prt");
+      const std::string texteInf = Lit(inf), textePrt = Lit(prt);
+      const std::string joue = Joue();
+      std::string avant[4];
+      for (int i = 0; i < 4; ++i) avant[i] = TexteFace(b->frame, faces[i]);
+      const std::string champNom = c.ParamToValue(416);
+
+      if (perte.tombe) std::ofstream(inf, std::ios::binary) << "!removed#";
+      std::remove(prt.c_str());
+      if (perte.dossier) std::filesystem::create_directory(prt);
+      ASSERT_TRUE(k.choisit(place, numero)) << e->DumpMenus();
+      for (int i = 0; i < 3; ++i) e->idle();
+
+      EXPECT_EQ(e->panneau(A::kElementAbsent).montre, 1);
+      EXPECT_STREQ(e->TexteMessagePanneau(A::kElementAbsent), textes.at(k.genre).c_str());
+      EXPECT_TRUE(Joue() == joue) << "what plays changed";
+      EXPECT_EQ(c.ParamToValue(416), champNom);
+      // The item is in no list: neither the menus nor the browser.
+      EXPECT_EQ(e->DumpMenus().find(" " + nom + "\""), std::string::npos) << e->DumpMenus();
+      if (e->IsFenetrePresetOuverte()) {
+        EXPECT_EQ(e->viewPreset()->Listes().PositionNumero(numero), -1);
+        b->Pousse(BancNavigateur::Trouve<CControl>(b->Panneau(A::kElementAbsent), 471));
+        EXPECT_EQ(e->panneau(A::kElementAbsent).montre, 0);
+        EXPECT_EQ(e->IsFenetrePresetOuverte(), 1) << "the browser stays open under the notice";
+        b->Pousse(BancNavigateur::Trouve<CControl>(b->Panneau(A::kViewPreset), 409));  // Close
+      } else {
+        b->Pousse(BancNavigateur::Trouve<CControl>(b->Panneau(A::kElementAbsent), 471));
+      }
+      EXPECT_EQ(e->panneau(A::kElementAbsent).montre, 0);
+      EXPECT_EQ(e->IsFenetreOuverte(), 0);
+      for (int i = 0; i < 3; ++i) e->idle();
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(TexteFace(b->frame, faces[i]), avant[i]) << faces[i]->getTag();
+
+      // The item back as it was, listed again.
+      std::filesystem::remove_all(prt);
+      std::ofstream(inf, std::ios::binary) << texteInf;
+      std::ofstream(prt, std::ios::binary) << textePrt;
+      c.InitImageDisquePresets();
+      c.MiseAJourIndexCourant();
+      c.MiseAJourAffichePreset(1, 1);
+      e->MiseAjourMenuPresetSequencer(1);
+      for (int i = 0; i < 3; ++i) e->idle();
+    }
   }
 }
 

@@ -156,6 +156,25 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
     journal.push_back("ChangeGroupePreset");
     return coeur_->ChangeGroupePreset(s, g, p);
   }
+  void LecturePresetMaj(int g, int n) override {
+    CFonctionsVSTFactices::LecturePresetMaj(g, n);
+    coeur_->LecturePresetMaj(g, n);
+  }
+  int CopyPatchPreset(int s, int g, int p, int partie) override {
+    journal.push_back("CopyPatchPreset");
+    coeur_->CopyPatchPreset(s, g, p, partie);
+    return 0;
+  }
+  int ChangeGroupePresetSequencer(int s, int g, int p) override {
+    journal.push_back("ChangeGroupePresetSequencer");
+    coeur_->ChangeGroupePresetSequencer(s, g, p);
+    return 0;
+  }
+  int ChangeGroupePresetLayer(int s, int g, int p) override {
+    journal.push_back("ChangeGroupePresetLayer");
+    coeur_->ChangeGroupePresetLayer(s, g, p);
+    return 0;
+  }
 
  private:
   void note(const std::string& appel) { journal.push_back(appel); }

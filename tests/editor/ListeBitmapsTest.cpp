@@ -45,10 +45,10 @@ std::map<int, Nomme> bitmapsDesTables() {
 // What the editor itself loads besides the tables: background, toolbar strip,
 // joystick ball, zoom backgrounds and fader handle, panels, the preset
 // browser's panel and icons.
-const std::set<int> kBitmapsEditeur = {9999, 9990, 111,  5006, 5007, 5002, 8009, 8013, 8023,
-                                       8002, 8003, 8006, 8051, 8052, 8004, 8019, 8000, 419,
-                                       415,  429,  427,  428,  8,    416,  408,  409,  410,
-                                       8001, 8030, 8031, 8034, 8035, 8036, 8038, 8039, 8040};
+const std::set<int> kBitmapsEditeur = {9999, 9990, 111,  5006, 5007, 5002, 8009, 8013, 8023, 8002,
+                                       8003, 8006, 8051, 8052, 8053, 8004, 8019, 8000, 419,  415,
+                                       429,  427,  428,  8,    416,  408,  409,  410,  8001, 8030,
+                                       8031, 8034, 8035, 8036, 8038, 8039, 8040};
 
 TEST(ListeBitmaps, CoversTheTablesWithTheirFramesAndFixedSizes) {
   for (const auto& [numero, n] : bitmapsDesTables()) {

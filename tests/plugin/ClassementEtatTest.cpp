@@ -1,8 +1,10 @@
 // A project whose program, pattern and layer are user items that the user
 // folder lacks (a project brought from another computer, a folder cleared)
 // files each of them once as it opens, however many instances open it at
-// once (in one process or in several), and a reopen finds them: the
-// instrument's module through the test host, over an empty user folder.
+// once (in one process or in several), and a reopen finds them; and items
+// that instances of several processes save at the same moments each get a
+// number of their own: the instrument's module through the test host, over an
+// empty user folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,10 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "core/SyntheVorn.h"
 #include "core/state/ZoneChunk.h"
 #include "host/InstanceVst3.h"
 #include "plugin/MessagesTolv.h"
+#include "plugin/TolvController.h"
 #include "presets/DossiersPreset.h"
+#include "presets/EchecsEcriture.h"
+#include "presets/GestionPreset.h"
 #include "tests/kit/DossierTemp.h"
 #include "tests/plugin/InstanceVarnolt.h"
 
@@ -221,6 +227,100 @@ TEST_F(ClassementEtat, TwoProcessesOpeningAStateAtOnceFileEachMissingItemOnce) {
   auto i = Instance();
   Ouvre(*i, etat);
   ExpectUnItem({i.get()});
+}
+
+// Two processes, an instance in each over the one user folder, save a new
+// program, pattern and layer at 20 agreed moments (as two musicians press
+// Save as in the same second): every save is told saved and no folder error
+// is told, and each library's folder holds the 40 items, each at a number of
+// its own under its own name with the value it was saved with (beside the
+// starting pattern and layer, filed once).
+TEST_F(ClassementEtat, TwoProcessesSavingNewItemsAtTheSameMomentsEachSaveTheirOwn) {
+  constexpr int kMoments = 20;
+  constexpr char kCotes[2] = {'A', 'B'};
+  const auto Nom = [&](int moment, int cote) {
+    return "Twin " + std::to_string(moment) + " " + std::string(1, kCotes[cote]);
+  };
+  // Exact in a float and in "%e": the value each save carries.
+  const auto Valeur = [](int moment, int cote) { return (moment * 2 + cote + 1) / 64.0; };
+  // By library: its kind, the parameter carrying the value and its line in the item's file.
+  const struct {
+    int genre;
+    int index;
+    const char* ligne;
+  } kBibliotheques[3] = {{1, 6, "!FREQUENCE_FILTRE#0#%e#\n"},
+                         {24, 39, "!SEQUENCER_FREQ#39#%e#\n"},
+                         {41, 6, "!FREQUENCE_FILTRE#0#%e#\n"}};
+  int depart[2][2], fait[2];
+  ASSERT_EQ(pipe(fait), 0);
+  pid_t enfants[2];
+  for (int cote = 0; cote < 2; ++cote) {  // the processes first, while this one runs no other thread
+    ASSERT_EQ(pipe(depart[cote]), 0);
+    enfants[cote] = fork();
+    ASSERT_GE(enfants[cote], 0);
+    if (enfants[cote] == 0) {
+      close(fait[0]);
+      close(depart[cote][1]);
+      hote::CInstanceVst3 i(module, hote);
+      if (!i.Cree() || i.Prepare(44100.0) != kResultOk) _exit(2);
+      CSyntheVorn* coeur = static_cast<TolvController*>(i.Controleur())->Coeur();
+      char c = 0;
+      // Each moment, in each library: the value, the name, Save as; then how
+      // many saves were refused or told as failed.
+      for (int moment = 0; read(depart[cote][0], &c, 1) == 1; ++moment) {
+        char refusees = 0;
+        for (const auto& b : kBibliotheques) {
+          i.Controleur()->setParamNormalized(b.index, Valeur(moment, cote));
+          coeur->ChangeNomPreset(b.genre, Nom(moment, cote).c_str());
+          const int r = coeur->NouveauPreset(b.genre, 0);
+          if (r != CGestionPreset::kSauveOk || coeur->PrendEchecEcriture() != kEchecAucun) ++refusees;
+        }
+        if (write(fait[1], &refusees, 1) != 1) _exit(3);
+      }
+      _exit(0);
+    }
+    close(depart[cote][0]);
+  }
+  close(fait[1]);
+  int refus = 0;
+  for (int moment = 0; moment < kMoments; ++moment) {
+    const char c = 1;
+    for (int cote = 0; cote < 2; ++cote) ASSERT_EQ(write(depart[cote][1], &c, 1), 1);
+    for (int cote = 0; cote < 2; ++cote) {
+      char refusees = 3;
+      ASSERT_EQ(read(fait[0], &refusees, 1), 1);
+      refus += refusees;
+    }
+  }
+  for (int cote = 0; cote < 2; ++cote) close(depart[cote][1]);
+  close(fait[0]);
+  for (pid_t enfant : enfants) {
+    int statut = -1;
+    ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+  }
+  EXPECT_EQ(refus, 0);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(kBibliotheques[k].genre);
+    int items = 0;
+    for (const auto& f : std::filesystem::directory_iterator(Dossier(k)))
+      if (f.path().extension() == ".inf" && f.path().filename().string().rfind("preset", 0) == 0) ++items;
+    const size_t initiaux = k == 0 ? 0 : Numeros(k, "- Init -").size();
+    EXPECT_LE(initiaux, 1u);
+    EXPECT_EQ(items, 2 * kMoments + static_cast<int>(initiaux));
+    for (int moment = 0; moment < kMoments; ++moment)
+      for (int cote = 0; cote < 2; ++cote) {
+        SCOPED_TRACE(Nom(moment, cote));
+        const std::vector<int> numeros = Numeros(k, Nom(moment, cote).c_str());
+        ASSERT_EQ(numeros.size(), 1u);
+        std::ifstream f(Dossier(k) + "preset" + std::to_string(numeros[0]) + ".prt");
+        std::stringstream parametres;
+        parametres << f.rdbuf();
+        char ligne[64];
+        std::snprintf(ligne, sizeof ligne, kBibliotheques[k].ligne, Valeur(moment, cote));
+        EXPECT_NE(parametres.str().find(ligne), std::string::npos);
+      }
+  }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "plugin/TolvProcessor.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "presets/EchecsEcriture.h"
 #include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/editor/BibliothequeLongue.h"
@@ -663,6 +664,139 @@ TEST_F(EditeurCoeur, AfterALayerOrPatternDeleteTheProcessorPlaysWhatTheEditorSho
     EXPECT_EQ(Ecarts(), "");
   }
   v->release();
+}
+
+// An item deleted in one instance and picked in another before that one read
+// the folders again, and one whose files were removed outside the instrument:
+// the instance that picks it loads nothing. Its processor plays on what it
+// played (no program, pattern or layer is sent to it, and the state the host
+// saves holds the same values: no blank program with the cutoff at 0.5 and
+// the saw off), its controller holds the host's values and names what plays,
+// the item leaves its lists at once, and its editor is to say that the item
+// is no longer there. Programs, patterns and layers.
+TEST_F(EditeurCoeur, AnItemDeletedInOneInstanceAndPickedInAnotherLoadsNothingThere) {
+  hote::CInstanceVst3 j(module, hote);
+  ASSERT_TRUE(j.Cree()) << j.Erreur();
+  ASSERT_EQ(j.Prepare(44100.0), kResultOk);
+  auto* autre = static_cast<TolvController*>(j.Controleur());
+  CSyntheVorn* b = autre->Coeur();
+  auto* vb = static_cast<TolvEditorView*>(autre->createView(ViewType::kEditor));
+  const auto RendB = [&](int blocs) {
+    for (int k = 0; k < blocs; ++k) {
+      EXPECT_EQ(j.Traite(512), kResultOk);
+      j.Hote().Boucle().Avance(3);
+    }
+  };
+  // The processor's current program, as the host saves it.
+  const auto Processeur = [&] {
+    ZoneChunk_2_0 zone;
+    const std::vector<uint8_t> etat = j.EtatProcesseur();
+    EXPECT_GE(etat.size(), sizeof zone);
+    std::memcpy(&zone, etat.data() + (etat.size() - sizeof zone), sizeof zone);
+    return zone.programmes[zone.selecteurAB < 0.5f ? 0 : 1];
+  };
+  // Two items of each kind saved in this instance ("Lost" ones first), then
+  // B plays a program of its own, its values set by the host.
+  const struct {
+    int genre;
+    const char* perdu;
+    const char* garde;
+  } genres[] = {
+      {24, "Lost Pattern", "Kept Pattern"}, {41, "Lost Layer", "Kept Layer"}, {1, "Lost One", "Kept One"}};
+  for (const auto& g : genres)
+    for (const char* nom : {g.perdu, g.garde}) {
+      coeur->ChangeNomPreset(g.genre, nom);
+      ASSERT_EQ(coeur->NouveauPreset(g.genre, 0), CGestionPreset::kSauveOk) << nom;
+    }
+  for (int t = 0; t < 1100; ++t) hote.Boucle().Avance(3);  // B reads the notice of those saves
+  for (const auto& [id, v] : {std::pair<ParamID, double>{kCoupure, 0.31}, {kSawOsc1, 1.0}}) {
+    ASSERT_EQ(autre->beginEdit(id), kResultOk);
+    ASSERT_EQ(autre->setParamNormalized(id, v), kResultOk);
+    ASSERT_EQ(autre->performEdit(id, v), kResultOk);
+    ASSERT_EQ(autre->endEdit(id), kResultOk);
+    ASSERT_TRUE(j.Parametre(id, 0, v));
+  }
+  RendB(60);
+  const auto Numero = [](CSyntheVorn* c, int genre, const char* nom) {
+    CGestionPreset& l = *c->Bibliotheque(genre);
+    const int n = l.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (int k = 0; k < n; ++k)
+      if (std::strcmp(l.RetourneNomPresetListSelect(k)->nom, nom) == 0)
+        return l.RetourneNumPresetListSelect(k);
+    return -1;
+  };
+  const auto Place = [](CSyntheVorn* c, int genre, int numero, int place[3]) {
+    CGestionPreset& l = *c->Bibliotheque(genre);
+    for (int g = 0; g < std::max(1, l.RetourneNombreGroupe(8, 0)); ++g)
+      for (int s = 0; s < l.RetourneNombreSousGroupe(8, g); ++s)
+        for (int p = 0; p < l.RetourneNombrePreset(7, s, g); ++p)
+          if (l.SelectionPreset(s, g, p) == numero) {
+            place[0] = s, place[1] = g, place[2] = p;
+            return true;
+          }
+    return false;
+  };
+  const struct {
+    const char* nom;
+    bool efface;  // deleted in A (a tombstone), else both files removed outside the instrument
+  } pertes[] = {{"deleted in the other instance", true}, {"files removed outside", false}};
+  for (const auto& g : genres) {
+    for (const auto& perte : pertes) {
+      SCOPED_TRACE(std::string(g.perdu) + ", " + perte.nom);
+      const char* nom = perte.efface ? g.perdu : g.garde;
+      const int numero = Numero(b, g.genre, nom);
+      ASSERT_GE(numero, 1000) << "B lists it";
+      int place[3];
+      ASSERT_TRUE(Place(b, g.genre, numero, place));
+      if (perte.efface) {
+        int ici[3];
+        ASSERT_TRUE(Place(coeur, g.genre, numero, ici));
+        ASSERT_EQ(coeur->EffacePreset(g.genre, ici[0], ici[1], ici[2]), 0);
+      } else {
+        char fichier[32];
+        const std::string dossier = std::string(b->DossierUtilisateur()) + (g.genre == 24   ? "Sequencer/"
+                                                                            : g.genre == 41 ? "Layer/"
+                                                                                            : "");
+        for (const char* extension : {".inf", ".prt"}) {
+          std::snprintf(fichier, sizeof fichier, "preset%.4d%s", numero, extension);
+          ASSERT_TRUE(std::filesystem::remove(dossier + fichier)) << dossier + fichier;
+        }
+      }
+      const ParamProgramme_2_0 joue = Processeur();
+      const ParamProgramme_2_0 controleurAvant = b->ProgrammeCourant();
+      const double coupure = autre->getParamNormalized(kCoupure), saw = autre->getParamNormalized(kSawOsc1);
+      ASSERT_NE(coupure, 0.5);
+      ASSERT_EQ(saw, 1.0);
+      j.Messages().Vide();
+
+      // Picked in B as its editor picks: the preset menu, the pattern menu, the browser's layer.
+      if (g.genre == 1) vb->ChangeGroupePreset(place[0], place[1], place[2]);
+      if (g.genre == 24) vb->ChangeGroupePresetSequencer(place[0], 0, place[2]);
+      if (g.genre == 41) vb->LecturePresetMaj(41, numero);
+      RendB(60);
+
+      int envois = 0;
+      for (const hote::stMessageVu& m : j.Messages().Copie())
+        envois += m.id == kChunkPreset || m.id == kChunkLayer || m.id == kChunkPresetSequenceur;
+      EXPECT_EQ(envois, 0);
+      const ParamProgramme_2_0 apres = Processeur();
+      EXPECT_EQ(std::memcmp(apres.layers, joue.layers, sizeof joue.layers), 0);
+      for (int f = 1651; f < 3427; ++f)  // keyboards, global and sequencer values
+        EXPECT_EQ(LitFlottant(apres, f), LitFlottant(joue, f)) << "float " << f;
+      EXPECT_STREQ(apres.infoProgramme.nom, joue.infoProgramme.nom);
+      EXPECT_STREQ(apres.infoSequenceur.nom, joue.infoSequenceur.nom);
+      EXPECT_EQ(autre->getParamNormalized(kCoupure), coupure);
+      EXPECT_EQ(autre->getParamNormalized(kSawOsc1), saw);
+      EXPECT_EQ(
+          std::memcmp(b->ProgrammeCourant().layers, controleurAvant.layers, sizeof controleurAvant.layers),
+          0);
+      EXPECT_STREQ(b->ProgrammeCourant().infoProgramme.nom, controleurAvant.infoProgramme.nom);
+      EXPECT_STREQ(b->ProgrammeCourant().infoSequenceur.nom, controleurAvant.infoSequenceur.nom);
+      EXPECT_EQ(Numero(b, g.genre, nom), -1) << "B still lists it";
+      EXPECT_EQ(b->PrendEchecEcriture(), ElementAbsent(g.genre));
+    }
+  }
+  vb->release();
 }
 
 // A program, a pattern and a layer saved in one instance's editor reach the

@@ -108,6 +108,41 @@ TEST(MessagesTolv, UpdateParameterTakesAnEditorIndexAndAFiniteValue) {
   EXPECT_FALSE(LitUpdateParameter(nullptr, index, valeur));
 }
 
+TEST(MessagesTolv, AHostValueTakesAHostIndexAndIsBroughtIntoZeroToOne) {
+  struct Cas {
+    const char* texte;
+    bool ok;
+    int index;
+    float valeur;
+  } const cas[] = {
+      {"6#1.000000015e-01", true, 6, 0.1f},
+      {"0#0.000000000e+00", true, 0, 0.0f},
+      {"127#1.000000000e+00", true, 127, 1.0f},
+      {"34#1.5", true, 34, 1.0f},
+      {"34#-2.500000000e-01", true, 34, 0.0f},
+      {"128#5.000000000e-01", false, 0, 0},  // read-only for the host
+      {"-1#5.000000000e-01", false, 0, 0},
+      {"6#nan", false, 0, 0},
+      {"6#inf", false, 0, 0},
+      {"6#", false, 0, 0},
+      {"6#0.5#", false, 0, 0},
+      {"6", false, 0, 0},
+      {"#0.5", false, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.texte);
+    int index = -9;
+    float valeur = -9.0f;
+    ASSERT_EQ(LitValeurHote(c.texte, index, valeur), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(index, c.index);
+    EXPECT_EQ(valeur, c.valeur);
+  }
+  int index = 0;
+  float valeur = 0.0f;
+  EXPECT_FALSE(LitValeurHote(nullptr, index, valeur));
+}
+
 TEST(MessagesTolv, EditorKeyboardEventsAndLayerSelectionsHoldTheirRanges) {
   struct Cas {
     const char* texte;

@@ -16,6 +16,7 @@
 #include "plugin/MessagesTolv.h"
 #include "plugin/ParametresHote.h"
 #include "plugin/TolvController.h"
+#include "plugin/TolvEditorView.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "presets/EchecsEcriture.h"
@@ -228,6 +229,45 @@ TEST_F(Controleur, EditsAbove127GoToTheProcessorAndBelowToTheHost) {
   const double avant = c->getParamNormalized(130);
   EXPECT_EQ(c->setParamNormalized(130, 0.9), kResultOk);
   EXPECT_EQ(c->getParamNormalized(130), avant);
+}
+
+// Each value the host sets on the controller also goes to the processor, as
+// "ValeurHote", brought into 0..1 and written so that it reads back as the
+// float the controller's core holds; the read-only parameters never go. What
+// this side sets itself (the core's edits through its GUI side, the editor's,
+// the values of a state) does not: the host carries the edits it hears, and
+// the processor has the state.
+TEST_F(Controleur, TheHostsOwnValuesGoToTheProcessorAndNoOtherValue) {
+  ASSERT_EQ(c->setParamNormalized(6, 0.1), kResultOk);
+  ASSERT_EQ(c->setParamNormalized(34, 1.0), kResultOk);
+  ASSERT_EQ(c->setParamNormalized(123, 2.5), kResultOk);
+  ASSERT_EQ(c->setParamNormalized(0, 0.123456789), kResultOk);
+  ASSERT_EQ(c->setParamNormalized(130, 0.9), kResultOk);  // read-only for the host
+  const std::vector<std::string> textes = Textes(kValeurHote);
+  EXPECT_EQ(textes, (std::vector<std::string>{"6#1.000000015e-01", "34#1.000000000e+00",
+                                              "123#1.000000000e+00", "0#1.234567910e-01"}));
+  for (const std::string& t : textes) {
+    SCOPED_TRACE(t);
+    int index = -1;
+    float valeur = -1.0f;
+    ASSERT_TRUE(LitValeurHote(t.c_str(), index, valeur));
+    EXPECT_EQ(valeur, c->Coeur()->getParameter(index));
+  }
+
+  journal.Vide();
+  c->setParameter(45, 0.75f);
+  auto* v = static_cast<TolvEditorView*>(c->createView(ViewType::kEditor));
+  ASSERT_NE(v, nullptr);
+  v->setParameterAutomated(12, 0.25f);
+  v->release();
+  std::string etat(46128, '\0');
+  c->Coeur()->setParameter(6, 0.7f);
+  ASSERT_EQ(c->Coeur()->CopieEtat(etat.data(), 46128), 46128);
+  MemoryStream flux(etat.data(), static_cast<TSize>(etat.size()));
+  ASSERT_EQ(c->setComponentState(&flux), kResultOk);
+  EXPECT_EQ(journal.Compte(kValeurHote), 0);
+  EXPECT_EQ(c->getParamNormalized(12), 0.25);  // the edits were made all the same
+  EXPECT_EQ(c->getParamNormalized(45), 0.75);
 }
 
 TEST_F(Controleur, MidiMappingAnswersBus0Channel1FromTheControllerTable) {

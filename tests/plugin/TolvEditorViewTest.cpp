@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -30,6 +31,8 @@
 #include "gui/Palette.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/Control.h"
+#include "gui/toolkit/FileSelector.h"
+#include "gui/toolkit/Frame.h"
 #include "host/BoucleHote.h"
 #include "host/CadreVue.h"
 #include "host/ObjetsHote.h"
@@ -1320,6 +1323,110 @@ TEST_F(VueEditeur, TheCopyButtonNamesItsCopyAfterASizeChangeOrAReopen) {
     EXPECT_EQ(aspect(), attendu) << "after a new opening";
   }
   Ferme(v);
+}
+
+// Sends `n` pointer motions to the window `w` as a client does, and waits
+// until the server has queued them.
+void Mouvements(xcb_connection_t* x, xcb_window_t w, int n) {
+  for (int k = 0; k < n; ++k) {
+    xcb_motion_notify_event_t m{};
+    m.response_type = XCB_MOTION_NOTIFY;
+    m.event = w;
+    m.root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    m.event_x = static_cast<int16_t>(10 + k % 7);
+    m.event_y = 10;
+    m.same_screen = 1;
+    xcb_send_event(x, 0, w, XCB_EVENT_MASK_POINTER_MOTION, reinterpret_cast<const char*>(&m));
+  }
+  std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+}
+
+// A host that serves the editor's X descriptor before its timers never runs
+// the view's timer while events keep arriving (Ardour, under a flood of
+// keys): the descriptor handler runs the missed tick itself, a few periods
+// apart and not at every event, so that a file dialog cancelled during the
+// flood closes.
+TEST_F(VueEditeur, TheIdleRunsWhileEventsFloodInAndTheTimerNeverFires) {
+  EXIGE_X();
+  TolvEditorView* v = Ouvre(parent);
+  ASSERT_NE(v, nullptr);
+  SyntheVornEdit* e = v->Editeur();
+  Passes(1);
+  Idles(*c);
+  ASSERT_EQ(e->OpenDialogBox(true, 1, SyntheVornEdit::kImportBanque), 1);
+  auto* d = dynamic_cast<ui::CDialogueFichier*>(v->Frame()->getModalView());
+  ASSERT_NE(d, nullptr);
+  ui::CPoint annuler = d->rectBoutonAnnuler().getCenter() + d->getViewSize().getTopLeft();
+  v->Frame()->onMouseDown(annuler, ui::kLButton);  // Cancel: the next idle closes the dialog
+  ASSERT_EQ(e->dialogueOuvert(), 1);
+
+  const double horloge = app.Boucle().Maintenant();
+  const uint64_t debut = ui::CTimer::HorlogeMs();
+  int servis = 0;
+  while (ui::CTimer::HorlogeMs() - debut < 1000) {
+    Mouvements(x, v->Frame()->getWindowId(), 20);
+    app.Boucle().Avance(0);  // the descriptor served, no timer
+    ++servis;
+  }
+  const uint64_t duree = ui::CTimer::HorlogeMs() - debut;
+  EXPECT_EQ(app.Boucle().Maintenant(), horloge);
+  const size_t idles = Idles(*c).size();
+  EXPECT_GE(idles, 2u) << servis << " batches in " << duree << " ms";
+  EXPECT_LE(idles, duree / (2 * TolvEditorView::kPeriodeIdleMs) + 1) << servis << " batches";
+  EXPECT_EQ(e->dialogueOuvert(), 0);
+  EXPECT_EQ(v->Frame()->getModalView(), nullptr);
+  Ferme(v);
+}
+
+// A host that turns its run loop inside the view's tick (here while the
+// editor asks it for another size) runs no tick inside that tick, neither
+// from its timer nor from the descriptor handler, though events wait and
+// the last tick began many periods ago; the ticks go on afterwards.
+TEST_F(VueEditeur, ARunLoopTurnedInsideATickRunsNoTickInsideIt) {
+  EXIGE_X();
+  struct stCadreTournant : hote::CCadreVue {
+    using hote::CCadreVue::CCadreVue;
+    std::function<void()> pendant;
+    tresult PLUGIN_API resizeView(IPlugView* vue, ViewRect* r) override {
+      if (pendant) pendant();
+      return hote::CCadreVue::resizeView(vue, r);
+    }
+  } tournant{&app.Boucle()};
+  auto* v = static_cast<TolvEditorView*>(c->controleur->createView(ViewType::kEditor));
+  v->setFrame(&tournant);
+  ASSERT_EQ(v->attached(Fenetre(parent), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  SyntheVornEdit& e = *v->Editeur();
+  Passes(1);
+  Idles(*c);
+  const int taille = e.tailleGUI();
+  int appels = 0;
+  std::vector<int64_t> avant, dedans;
+  tournant.pendant = [&] {
+    ++appels;
+    avant = Idles(*c);  // the running tick's own
+    usleep(6 * TolvEditorView::kPeriodeIdleMs * 1000);
+    Mouvements(x, v->Frame()->getWindowId(), 5);
+    app.Boucle().Avance(3 * TolvEditorView::kPeriodeIdleMs);  // the descriptor served, the timer three times
+    dedans = Idles(*c);
+  };
+  auto* menuTaille = e.menuOption()->getSubMenu(0)->getSubMenu(9);
+  e.menuOption()->choisit(menuTaille, taille == 4 ? 3 : 4);
+  Idles(*c);  // the pick's own pass
+  Passes(1);
+  EXPECT_EQ(appels, 1);
+  EXPECT_EQ(avant.size(), 1u) << testing::PrintToString(avant);
+  EXPECT_TRUE(dedans.empty()) << dedans.size() << " idles inside the tick";
+  tournant.pendant = nullptr;
+  Idles(*c);
+  Passes(1);
+  EXPECT_EQ(Idles(*c).size(), 1u);
+  e.menuOption()->choisit(e.menuOption()->getSubMenu(0)->getSubMenu(9),
+                          taille);  // the size it had (menus rebuilt)
+  Passes(2);
+  EXPECT_EQ(e.tailleGUI(), taille);
+  ASSERT_EQ(v->removed(), kResultTrue);
+  v->setFrame(nullptr);
+  v->release();
 }
 
 TEST_F(VueEditeur, TwoHundredOpenCloseCyclesLeaveNothingBehind) {

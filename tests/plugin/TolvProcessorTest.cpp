@@ -44,6 +44,7 @@ float FlottantZone(const std::vector<uint8_t>& etat, int f) {
 constexpr int kCoupureLayer0 = 1 + 28;  // index 6, the filter cutoff of layer 0
 constexpr int kPresetDown = 11507;      // index 127, the step to the next preset
 constexpr int kFlottant200 = 3336;      // index 200, read-only for the host
+constexpr int kPitchBend = 1730;        // index 34, the host's pitch bend
 
 // Equal state records, or the first floats that differ.
 ::testing::AssertionResult MemeEtat(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -627,6 +628,117 @@ TEST_F(Varnolt, StatesLoadedWhileNoBlockRendersReadBackAtOnceAsLoaded) {
     hote.Boucle().Avance(1000);
     EXPECT_TRUE(MemeEtat(i->EtatProcesseur(), tout));
   }
+}
+
+// A value the host sets on the controller while no block renders (before the
+// first one, once the host has stopped processing, once the blocks stopped
+// without a word) is in the state the processor gives right after, as the
+// very float the controller holds: a host may set values and save before any
+// block has carried them (Ardour does). A fresh instance loading that state
+// holds them and shows them to its host; the host's pitch bend moves the
+// joystick with it, as in a block (a load centres the bend itself, and the
+// joystick bends the note), and the sustain pedal is the state record's own
+// value. The read-only parameters stay the processor's. While
+// blocks render the controller's value is left to them: a late echo of an
+// older value changes nothing.
+TEST_F(Varnolt, AValueTheHostSetsOnTheControllerWhileNoBlockRendersIsInTheState) {
+  struct Valeur {
+    ParamID id;
+    double valeur;
+  } const valeurs[] = {{6, 0.123456789}, {34, 1.0}, {123, 1.0}, {32, 0.43}};
+  struct Cas {
+    const char* nom;
+    int blocs;
+    bool arrete;  // setProcessing(false), setActive(false)
+    int attenteMs;
+  } const cas[] = {
+      {"before any block", 0, false, 0},
+      {"after the host stopped processing", 8, true, 0},
+      {"after the blocks stopped without a word", 8, false, 200},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto i = Instance();
+    Blocs(*i, c.blocs);
+    if (c.arrete) i->Arrete();
+    hote.Boucle().Avance(c.attenteMs);
+    const float lectureSeule = FlottantA(i->EtatProcesseur(), kFlottant200);
+    for (const Valeur& v : valeurs) ASSERT_EQ(i->Controleur()->setParamNormalized(v.id, v.valeur), kResultOk);
+    ASSERT_EQ(i->Controleur()->setParamNormalized(200, 0.9), kResultOk);
+    const std::vector<uint8_t> etat = i->EtatProcesseur();
+    EXPECT_EQ(FlottantA(etat, kCoupureLayer0), static_cast<float>(0.123456789));
+    EXPECT_EQ(FlottantA(etat, kPitchBend), 1.0f);
+    EXPECT_EQ(FlottantA(etat, kFlottant200), lectureSeule);
+    auto b = Instance();
+    ASSERT_EQ(b->ChargeEtatProcesseur(etat), kResultOk);
+    ASSERT_EQ(b->EtatVersControleur(b->EtatProcesseur()), kResultOk);
+    for (const Valeur& v : valeurs) {
+      if (v.id == 34) continue;
+      EXPECT_NEAR(b->Controleur()->getParamNormalized(v.id), v.valeur, 1e-7) << v.id;
+    }
+    EXPECT_EQ(b->Controleur()->getParamNormalized(44), 1.0);  // the joystick follows the bend
+  }
+  SCOPED_TRACE("while blocks render");
+  auto i = Instance();
+  Blocs(*i, 8);
+  i->Parametre(6, 0, 0.9);
+  Blocs(*i, 1);
+  ASSERT_EQ(i->Controleur()->setParamNormalized(6, 0.2), kResultOk);
+  Blocs(*i, 1);
+  EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), 0.9f);
+}
+
+// Before any block, the later of a host value set on the controller and a
+// state load wins, as the host made them: a state loaded after the value
+// replaces it, a value set after the state lands on it; the blocks that come
+// next keep what won.
+TEST_F(Varnolt, BeforeAnyBlockTheLaterOfAHostValueAndAStateLoadWins) {
+  auto modele = Instance();
+  Blocs(*modele, 8);
+  std::vector<uint8_t> etat = modele->EtatProcesseur();
+  for (int layer = 0; layer < 8; ++layer) EcritFlottantA(etat, 1 + 199 * layer + 28, 0.27f);
+  struct Cas {
+    const char* nom;
+    bool valeurAvant;
+    float attendu;
+  } const cas[] = {{"the value, then the state", true, 0.27f}, {"the state, then the value", false, 0.1f}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto i = Instance();
+    auto valeur = [&] { ASSERT_EQ(i->Controleur()->setParamNormalized(6, 0.1), kResultOk); };
+    if (c.valeurAvant) valeur();
+    ASSERT_EQ(i->ChargeEtatProcesseur(etat), kResultOk);
+    ASSERT_EQ(i->EtatVersControleur(etat), kResultOk);
+    if (!c.valeurAvant) valeur();
+    EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), c.attendu);
+    Blocs(*i, 8);
+    EXPECT_EQ(FlottantA(i->EtatProcesseur(), kCoupureLayer0), c.attendu);
+  }
+}
+
+// A value the host sets on the controller while a program received from the
+// controller still waits for its fade (no block has rendered yet) lands on
+// that program: the state given next holds the program with the value, and so
+// does the state once blocks have run.
+TEST_F(Varnolt, AHostValueSetWhileAProgramSwapWaitsLandsOnTheProgram) {
+  auto modele = Instance();
+  modele->Parametre(32, 0, 0.61);  // the program's own master volume
+  Blocs(*modele, 8);
+  std::vector<uint8_t> programme = modele->EtatProcesseur();
+  for (int layer = 0; layer < 8; ++layer) EcritFlottantA(programme, 1 + 199 * layer + 28, 0.3f);
+  auto i = Instance();
+  ASSERT_EQ(AuProcesseur(*i, kChunkPreset, programme.data() + 4, kTailleProgramme), kResultOk);
+  ASSERT_EQ(i->Controleur()->setParamNormalized(6, 0.1), kResultOk);
+  auto verifie = [&](const std::vector<uint8_t>& etat) {
+    EXPECT_EQ(FlottantA(etat, kCoupureLayer0), 0.1f);
+    auto b = Instance();
+    ASSERT_EQ(b->ChargeEtatProcesseur(etat), kResultOk);
+    ASSERT_EQ(b->EtatVersControleur(etat), kResultOk);
+    EXPECT_NEAR(b->Controleur()->getParamNormalized(32), 0.61, 1e-7);
+  };
+  verifie(i->EtatProcesseur());
+  Blocs(*i, 40);  // a fade would be over by then
+  verifie(i->EtatProcesseur());
 }
 
 TEST_F(Varnolt, StatusReportsStartWithTheEditorsFirstIdleMessage) {

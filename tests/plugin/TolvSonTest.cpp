@@ -391,6 +391,33 @@ TEST_F(Son, OnsetsAreTheLatencyPlusTheWaitForTheNextFrame) {
   }
 }
 
+// As in a DAW that sets values and saves its project before it has played
+// anything (Ardour): a value the host sets on the controller before any
+// block is in the state, and the instance made again from that state plays
+// it. The cutoff at 0.1 takes A3 down by some 60 dB (as the Ardour rig's
+// render with the same value); the pitch bend full up plays A4 seven
+// semitones higher.
+TEST_F(Son, AValueTheHostSetsBeforeAnyBlockIsHeardOnceTheStateIsLoaded) {
+  auto joue = [&](ParamID id, double valeur, int16 cle) {
+    auto a = Instance(48000.0);
+    if (id != kNoParamId) {
+      EXPECT_EQ(a->Controleur()->setParamNormalized(id, valeur), kResultOk);
+    }
+    auto b = Instance(48000.0);
+    EXPECT_EQ(b->ChargeEtatProcesseur(a->EtatProcesseur()), kResultOk);
+    EXPECT_TRUE(b->Note(0, cle, 0.8f));
+    Rend(*b, 24000);
+    return Rend(*b, 24000);
+  };
+  const std::vector<float> ouvert = joue(kNoParamId, 0.0, 57), ferme = joue(kCoupure, 0.1, 57);
+  EXPECT_GT(kit::Db(kit::Crete(ouvert)), -30.0);
+  EXPECT_LT(kit::Db(kit::Crete(ferme)), kit::Db(kit::Crete(ouvert)) - 40.0);
+  const double repos = kit::FrequenceParPassagesParZero(joue(kNoParamId, 0.0, 69), 48000.0);
+  EXPECT_NEAR(repos, 440.0, 3.0);
+  EXPECT_NEAR(kit::FrequenceParPassagesParZero(joue(34, 1.0, 69), 48000.0), repos * std::pow(2.0, 7.0 / 12.0),
+              4.0);
+}
+
 // The host's pitch bend (parameter 34, where the controller maps MIDI pitch
 // bend) bends the held note by the program's bend range (7 semitones at the
 // starting program's 0.5), both ways, and back; the joystick's vertical axis

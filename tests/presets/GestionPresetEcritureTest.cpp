@@ -1,12 +1,31 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "BancPresets.h"
+#include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
+#include "presets/OuvertureFichier.h"
+#include "presets/VerrouDossier.h"
+#include "tests/kit/EnfantBorne.h"
 
 namespace tolv {
 namespace {
@@ -271,6 +290,395 @@ TEST(Duplicating, CopiesTheFilesToTheFreeNumber) {
   EXPECT_EQ(g.DuplicatePreset(1500), -1);
   EXPECT_EQ(NombreFichiers(dossiers.Utilisateur()), fichiers);
   EXPECT_EQ(g.RetourneNombrePresetTotal(), 4);
+}
+
+// ---- Several instances making new items in one user folder at once.
+
+// An owner that takes its time to write a parameter file, as a whole program
+// written line by line does: writers that chose one number at once are in
+// their writes at once.
+class ProprietaireLent : public banc::ProprietaireFactice {
+ public:
+  void EcritureParametres(FILE* fichier) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    banc::ProprietaireFactice::EcritureParametres(fichier);
+  }
+};
+
+// One instance's library over the bench's folders, with identifiers of its own.
+struct Instance {
+  Instance(banc::DossierTemporaire& dossiers, int k) : gestion(&proprietaire, kTypeProgrammes) {
+    gestion.SetPtInstall(dossiers.Usine().c_str(), dossiers.Utilisateur().c_str());
+    gestion.SetNumInstance(k + 1);
+    gestion.SetPtrZoneChunk(&proprietaire.courant);
+    proprietaire.prochainIdent = 100000 * (k + 1);
+  }
+  ProprietaireLent proprietaire;
+  CGestionPreset gestion;
+};
+
+// An exchange file of items named `noms`, with identifiers from `identificateur`
+// and the parameter body "!CORPS#<name>#".
+std::string Echange(const std::vector<std::string>& noms, int identificateur) {
+  std::string s = "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n";
+  for (const std::string& nom : noms) {
+    s += "!DEBUT_INFORMATION_PRESET#\n!NOM_PRESET#" + nom + "#\n!NOM_BANQUE#Far#\n!IDENTIFICATEUR#" +
+         std::to_string(identificateur++) + "#\n!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n!CORPS#" + nom +
+         "#\n!FIN_PRESET#\n";
+  }
+  return s;
+}
+
+// The items of a user folder as (name, parameter file) pairs, by number.
+std::map<int, std::pair<std::string, std::string>> Items(const std::string& dossier) {
+  std::map<int, std::pair<std::string, std::string>> items;
+  for (const auto& e : std::filesystem::directory_iterator(dossier)) {
+    const std::string nom = e.path().filename().string();
+    if (nom.size() != 14 || nom.rfind("preset", 0) != 0 || nom.substr(10) != ".inf") continue;
+    const int numero = std::stoi(nom.substr(6, 4));
+    const std::string tag = kit::LireFichier(e.path().string());
+    const size_t debut = tag.find("!NOM_PRESET#");
+    if (debut == std::string::npos) continue;
+    const size_t fin = tag.find('#', debut + 12);
+    items[numero] = {tag.substr(debut + 12, fin - debut - 12),
+                     kit::LireFichier(Chemin(dossier, numero, ".prt"))};
+  }
+  return items;
+}
+
+bool Temporaires(const std::string& dossier) {
+  for (const auto& e : std::filesystem::directory_iterator(dossier))
+    if (e.path().string().find(".tmp") != std::string::npos) return true;
+  return false;
+}
+
+// Two and four instances make new items in one user folder at the same moment,
+// each in its own thread, by every way a new number is taken: each item gets
+// a number of its own, every instance is told it was made, and every item on
+// disk is the one its instance made (its name with its own values).
+TEST(SavingTogether, InstancesMakingNewItemsAtOnceEachGetNumbersOfTheirOwn) {
+  constexpr int kItems = 6;  // per instance
+  struct Voie {
+    const char* nom;
+    // Makes instance k's items; false when one was not told made.
+    std::function<bool(Instance&, int k, const std::string& racine)> fait;
+  };
+  const auto Nom = [](const char* voie, int k, int i) {
+    return std::string(voie) + " " + std::to_string(k) + " " + std::to_string(i);
+  };
+  const Voie voies[] = {
+      {"Save as",
+       [&](Instance& x, int k, const std::string&) {
+         bool ok = true;
+         for (int i = 0; i < kItems; ++i) {
+           x.gestion.ChangeNomPreset(Nom("Save as", k, i).c_str());
+           x.proprietaire.corps = Nom("Save as", k, i);
+           ok = x.gestion.NouveauPreset(0) == CGestionPreset::kSauveOk && ok;
+         }
+         return ok;
+       }},
+      // Save of a program the library holds no item of: a new item too.
+      {"Save",
+       [&](Instance& x, int k, const std::string&) {
+         bool ok = true;
+         for (int i = 0; i < kItems; ++i) {
+           x.gestion.ChangeNomPreset(Nom("Save", k, i).c_str());
+           x.proprietaire.corps = Nom("Save", k, i);
+           x.proprietaire.courant.identificateur = 0;
+           ok = x.gestion.EcriturePreset(0, 0, 0) == CGestionPreset::kSauveOk && ok;
+         }
+         return ok;
+       }},
+      // Instance k copies its own item "Copy k", numbered 1001 + k.
+      {"Copy",
+       [&](Instance& x, int k, const std::string&) {
+         bool ok = true;
+         for (int i = 0; i < kItems; ++i) ok = x.gestion.DuplicatePreset(1001 + k) >= 1001 && ok;
+         return ok;
+       }},
+      {"Import one",
+       [&](Instance& x, int k, const std::string& racine) {
+         bool ok = true;
+         for (int i = 0; i < kItems; ++i) {
+           const std::string chemin = racine + "one-" + std::to_string(k) + "-" + std::to_string(i) + ".ekvo";
+           ok = x.gestion.ImportBanque(chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt",
+                                       "Varnolt") == CGestionPreset::kImportOk &&
+                ok;
+         }
+         return ok;
+       }},
+      {"Import bank",
+       [&](Instance& x, int k, const std::string& racine) {
+         const std::string chemin = racine + "bank-" + std::to_string(k) + ".ekvo";
+         return x.gestion.ImportBanque(chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt",
+                                       "Varnolt") == CGestionPreset::kImportOk;
+       }},
+      // A state loads whose program the library lacks: it is filed.
+      {"Filed",
+       [&](Instance& x, int k, const std::string&) {
+         bool ok = true;
+         for (int i = 0; i < kItems; ++i) {
+           InfoPreset& c = x.proprietaire.courant;
+           CopieChamp(c.nom, 64, Nom("Filed", k, i).c_str());
+           CopieChamp(c.banque, 64, "Travels");
+           c.identificateur = 700000 + 100 * k + i;
+           x.gestion.MajNomChunk();
+           x.proprietaire.corps = Nom("Filed", k, i);
+           x.gestion.MajAPartirNom(1);
+           ok = c.numero >= 1001 && x.gestion.RetourneNomChampPreset(kChampNom, c.numero) != nullptr &&
+                Nom("Filed", k, i) == x.gestion.RetourneNomChampPreset(kChampNom, c.numero) && ok;
+         }
+         return ok;
+       }},
+  };
+
+  for (const Voie& voie : voies) {
+    for (int nombre : {2, 4}) {
+      SCOPED_TRACE(std::string(voie.nom) + ", " + std::to_string(nombre) + " instances");
+      banc::DossierTemporaire dossiers;
+      const std::string d = dossiers.Utilisateur();
+      // What each instance's items are to be.
+      std::multiset<std::pair<std::string, std::string>> attendus, sources;
+      for (int k = 0; k < nombre; ++k) {
+        const std::string copie = "Copy " + std::to_string(k);
+        banc::EcritItem(d, {1001 + k, copie.c_str(), "B", "A", "P", "G", "T", "F", 50 + k, 0});
+        sources.insert({copie, "!CORPS#p" + std::to_string(1001 + k) + "#\n"});
+        std::vector<std::string> banque;
+        for (int i = 0; i < kItems; ++i) {
+          banc::Ecrit(dossiers.Racine() + "one-" + std::to_string(k) + "-" + std::to_string(i) + ".ekvo",
+                      Echange({Nom("Import one", k, i)}, 300000 + 100 * k + i));
+          banque.push_back(Nom("Import bank", k, i));
+          const std::string nom = std::string(voie.nom) == "Copy" ? copie + " copy" : Nom(voie.nom, k, i);
+          const std::string corps = std::string(voie.nom) == "Copy"
+                                        ? "!CORPS#p" + std::to_string(1001 + k) + "#\n"
+                                        : "!CORPS#" + Nom(voie.nom, k, i) + "#\n";
+          attendus.insert({nom, corps});
+        }
+        banc::Ecrit(dossiers.Racine() + "bank-" + std::to_string(k) + ".ekvo",
+                    Echange(banque, 400000 + 100 * k));
+      }
+      std::vector<std::unique_ptr<Instance>> instances;
+      for (int k = 0; k < nombre; ++k) {
+        instances.push_back(std::make_unique<Instance>(dossiers, k));
+        instances.back()->gestion.InitImageDisquePresets();
+      }
+      std::atomic<bool> depart{false};
+      std::vector<char> faits(static_cast<size_t>(nombre), 0);
+      std::vector<std::thread> fils;
+      for (int k = 0; k < nombre; ++k)
+        fils.emplace_back([&, k] {
+          while (!depart.load()) std::this_thread::yield();
+          faits[static_cast<size_t>(k)] = voie.fait(*instances[static_cast<size_t>(k)], k, dossiers.Racine());
+        });
+      depart = true;
+      for (std::thread& f : fils) f.join();
+
+      for (int k = 0; k < nombre; ++k) EXPECT_TRUE(faits[static_cast<size_t>(k)]) << "instance " << k;
+      std::multiset<std::pair<std::string, std::string>> surDisque;
+      for (const auto& [numero, item] : Items(d)) surDisque.insert(item);
+      for (const auto& source : sources) {
+        const auto s = surDisque.find(source);
+        EXPECT_NE(s, surDisque.end()) << source.first;
+        if (s != surDisque.end()) surDisque.erase(s);
+      }
+      EXPECT_EQ(surDisque, attendus);
+      EXPECT_FALSE(Temporaires(d));
+    }
+  }
+}
+
+// The ways a library makes a new item, each on instance `x` over a folder that
+// holds user item 1001 "Mine" (identifier 77, loaded) and the exchange file
+// "in.ekvo" of one item "Brought": whether it was told made.
+struct VoieNouvelle {
+  const char* nom;
+  std::function<bool(banc::Bibliotheque& x, const std::string& racine)> fait;
+  // The name of the item it makes.
+  const char* item;
+};
+const VoieNouvelle kVoiesNouvelles[] = {
+    {"Save as",
+     [](banc::Bibliotheque& x, const std::string&) {
+       x.gestion.ChangeNomPreset("Twin");
+       return x.gestion.NouveauPreset(0) == CGestionPreset::kSauveOk;
+     },
+     "Twin"},
+    {"Copy",
+     [](banc::Bibliotheque& x, const std::string&) { return x.gestion.DuplicatePreset(1001) >= 1001; },
+     "Mine copy"},
+    {"Import",
+     [](banc::Bibliotheque& x, const std::string& racine) {
+       return x.gestion.ImportBanque((racine + "in.ekvo").c_str(), "GLOBAL", 0, "Varnolt", "Varnolt",
+                                     "Varnolt", "Varnolt") == CGestionPreset::kImportOk;
+     },
+     "Brought"},
+    {"Filed",
+     [](banc::Bibliotheque& x, const std::string&) {
+       InfoPreset& c = x.proprietaire.courant;
+       CopieChamp(c.nom, 64, "Unknown");
+       c.identificateur = 4343;
+       x.gestion.MajNomChunk();
+       x.gestion.MajAPartirNom(1);
+       return c.numero >= 1001;
+     },
+     "Unknown"},
+};
+
+void PrepareVoies(banc::DossierTemporaire& dossiers, banc::Bibliotheque& b) {
+  banc::EcritItem(dossiers.Utilisateur(), {1001, "Mine", "B", "A", "P", "G", "T", "F", 77, 0});
+  banc::Ecrit(dossiers.Racine() + "in.ekvo", Echange({"Brought"}, 987654));
+  b.gestion.InitImageDisquePresets();
+  ASSERT_EQ(b.gestion.LecturePreset(1001, 0), 0);
+  b.gestion.MiseAJourIndexCourant(1001);
+}
+
+// Another writer, one that went on without the folder's lock, lands an item
+// at the first number a write is about to bring a parameter file to.
+bool autrePlace = false;
+FILE* OuvreApresUnAutre(const char* chemin) {
+  const std::string c = chemin;
+  const std::string fin = ".prt.tmp";
+  if (!autrePlace && c.size() > fin.size() && c.compare(c.size() - fin.size(), fin.size(), fin) == 0) {
+    autrePlace = true;
+    const std::string place = c.substr(0, c.size() - 4);
+    banc::Ecrit(place.substr(0, place.size() - 4) + ".inf",
+                banc::LignesTag({std::stoi(place.substr(place.size() - 8, 4)), "Other", "B", "A", "P", "G",
+                                 "T", "F", 999, 0}));
+    banc::Ecrit(place, "!CORPS#other#\n");
+  }
+  return OuvreEcriture(chemin);
+}
+
+// A number another writer takes while a new item's files are written moves
+// the item to the next free number, by every way a new number is taken; the
+// other's item stays as it landed.
+TEST(SavingTogether, ANumberTakenMeanwhileMovesTheItemToTheNextFreeOne) {
+  for (const VoieNouvelle& voie : kVoiesNouvelles) {
+    SCOPED_TRACE(voie.nom);
+    banc::DossierTemporaire dossiers;
+    banc::Bibliotheque b(dossiers);
+    PrepareVoies(dossiers, b);
+    autrePlace = false;
+    FixeOuvreurEcriture(OuvreApresUnAutre);
+    const bool fait = voie.fait(b, dossiers.Racine());
+    FixeOuvreurEcriture(nullptr);
+    EXPECT_TRUE(autrePlace);
+    EXPECT_TRUE(fait);
+    const auto items = Items(dossiers.Utilisateur());
+    const auto Item = [&](int n) {
+      return items.count(n) ? items.at(n) : std::make_pair(std::string(), std::string());
+    };
+    EXPECT_EQ(Item(1002), std::make_pair(std::string("Other"), std::string("!CORPS#other#\n")));
+    EXPECT_EQ(Item(1003).first, voie.item);
+    EXPECT_EQ(items.size(), 3u);
+    EXPECT_FALSE(Temporaires(dossiers.Utilisateur()));
+  }
+}
+
+// A folder error is told for what the folder causes only: a folder made
+// read-only, a full disk, or its lock kept by another past the wait refuse a
+// new item by every way it is made, and leave the disk and the library as they
+// were; the lock is waited for a bounded time only. (An item a state needs is
+// filed all the same past the lock's wait: RefindCurrent's tests.)
+FILE* Refuse(const char*) {
+  errno = EROFS;
+  return nullptr;
+}
+ssize_t EcritPlein(void*, const char*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+int FermePlein(void* c) { return close(static_cast<int>(reinterpret_cast<intptr_t>(c))); }
+FILE* OuvrePlein(const char* chemin) {
+  const int fd = open(chemin, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  cookie_io_functions_t f = {nullptr, EcritPlein, nullptr, FermePlein};
+  FILE* flux = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), "w", f);
+  if (flux == nullptr) close(fd);
+  return flux;
+}
+
+TEST(SavingTogether, ANewItemIsRefusedOnlyForWhatTheFolderCauses) {
+  enum Panne { kLectureSeule, kPlein, kVerrouTenu };
+  const struct {
+    const char* nom;
+    Panne panne;
+  } pannes[] = {
+      {"read-only folder", kLectureSeule}, {"full disk", kPlein}, {"lock kept by another", kVerrouTenu}};
+  // The ways that tell the musician; the save over an item too.
+  std::vector<VoieNouvelle> voies(kVoiesNouvelles, kVoiesNouvelles + 3);
+  voies.push_back({"Save over",
+                   [](banc::Bibliotheque& x, const std::string&) {
+                     x.gestion.ChangeNomPreset("Mine again");
+                     return x.gestion.EcriturePreset(0, 0, 0) == CGestionPreset::kSauveOk;
+                   },
+                   "Mine again"});
+  for (const auto& panne : pannes) {
+    for (const VoieNouvelle& voie : voies) {
+      SCOPED_TRACE(std::string(panne.nom) + ": " + voie.nom);
+      banc::DossierTemporaire dossiers;
+      const std::string d = dossiers.Utilisateur();
+      banc::Bibliotheque b(dossiers);
+      PrepareVoies(dossiers, b);
+      const auto avant = Items(d);
+      const std::string arbre = banc::Arbre(b.gestion);
+      // In a child: a wait without end fails the test instead of holding up the run.
+      int autre = -1;
+      if (panne.panne == kVerrouTenu) {
+        autre = open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(flock(autre, LOCK_EX), 0);
+      }
+      const int r = test::DansUnEnfant(15.0, [&] {
+        FixeOuvreurEcriture(panne.panne == kLectureSeule ? Refuse
+                            : panne.panne == kPlein      ? OuvrePlein
+                                                         : nullptr);
+        const auto debut = std::chrono::steady_clock::now();
+        const bool fait = voie.fait(b, dossiers.Racine());
+        const double duree = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+        if (fait) return 1;
+        if (duree > CVerrouDossier::kAttenteMaxMs / 1000.0 + 1.0) return 2;
+        if (Items(d) != avant || Temporaires(d)) return 3;
+        if (banc::Arbre(b.gestion) != arbre || b.proprietaire.courant.numero != 1001) return 4;
+        return 0;
+      });
+      if (autre >= 0) close(autre);
+      EXPECT_EQ(r, 0);
+    }
+  }
+  // With the folder free, the same ways are done.
+  for (const VoieNouvelle& voie : voies) {
+    SCOPED_TRACE(voie.nom);
+    banc::DossierTemporaire dossiers;
+    banc::Bibliotheque b(dossiers);
+    PrepareVoies(dossiers, b);
+    EXPECT_TRUE(voie.fait(b, dossiers.Racine()));
+  }
+}
+
+// A save over the item the program came from writes over it only while its
+// files on disk are still that item's: once another instance deleted it and
+// its number went to a new item, the save makes a new item of its own.
+TEST(SavingTogether, ASaveOverAnItemDeletedElsewhereNeverWritesOverTheItemNowAtItsNumber) {
+  banc::DossierTemporaire dossiers;
+  const std::string d = dossiers.Utilisateur();
+  banc::Bibliotheque b(dossiers);
+  PrepareVoies(dossiers, b);
+  // Elsewhere: 1001 deleted, then "Other" saved at its number.
+  banc::EcritItem(d, {1001, "Other", "B", "A", "P", "G", "T", "F", 999, 0});
+  const std::string autre = kit::LireFichier(Chemin(d, 1001, ".inf"));
+  b.gestion.ChangeNomPreset("Mine again");
+  b.proprietaire.corps = "mine";
+  ASSERT_EQ(b.gestion.EcriturePreset(0, 0, 0), CGestionPreset::kSauveOk);
+  EXPECT_EQ(kit::LireFichier(Chemin(d, 1001, ".inf")), autre);
+  EXPECT_EQ(kit::LireFichier(Chemin(d, 1001, ".prt")), "!CORPS#p1001#\n");
+  EXPECT_EQ(b.proprietaire.courant.numero, 1002);
+  EXPECT_EQ(Items(d).at(1002), std::make_pair(std::string("Mine again"), std::string("!CORPS#mine#\n")));
+  // A tombstone at its number: the same.
+  banc::Ecrit(Chemin(d, 1002, ".inf"), "!removed#");
+  std::filesystem::remove(Chemin(d, 1002, ".prt"));
+  ASSERT_EQ(b.gestion.EcriturePreset(0, 0, 0), CGestionPreset::kSauveOk);
+  EXPECT_EQ(b.proprietaire.courant.numero, 1002);  // the tombstone's number is free again
+  EXPECT_EQ(Items(d).at(1002).first, "Mine again");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BancPresets.h"
 #include "presets/GestionPreset.h"
@@ -250,6 +252,100 @@ TEST(FolderScan, ANumberWhoseFilesCannotBeReadStaysTakenForEveryWayANumberIsTake
       }
     }
   }
+}
+
+// An item whose parameter file cannot be read would never load: the scan
+// passes it over as it passes over a damaged one (a pick of it would
+// otherwise find it gone), its number stays taken, and its files stay as they
+// are. ElementLisible, which a pick asks before it loads, says the same, and
+// refuses a tombstone or a tag file that cannot be read too.
+TEST(FolderScan, AnItemWhoseParameterFileCannotBeReadIsNotListedAndKeepsItsNumber) {
+  namespace fs = std::filesystem;
+  using Pose = void (*)(const std::string& inf, const std::string& prt);
+  struct Cas {
+    const char* nom;
+    Pose pose;
+    bool liste;    // listed by the scan
+    bool lisible;  // ElementLisible, asked after the scan
+  };
+  std::vector<Cas> cas = {
+      {"as written", [](const std::string&, const std::string&) {}, true, true},
+      {"parameter file missing", [](const std::string&, const std::string& prt) { fs::remove(prt); }, false,
+       false},
+      {"folder for the parameter file",
+       [](const std::string&, const std::string& prt) {
+         fs::remove(prt);
+         fs::create_directory(prt);
+       },
+       false, false},
+      {"FIFO for the parameter file",
+       [](const std::string&, const std::string& prt) {
+         fs::remove(prt);
+         mkfifo(prt.c_str(), 0644);
+       },
+       false, false},
+      {"parameter file a link to /dev/zero",
+       [](const std::string&, const std::string& prt) {
+         fs::remove(prt);
+         fs::create_symlink("/dev/zero", prt);
+       },
+       false, false},
+  };
+  // Root reads a file of mode 000: the folder, FIFO and link stand for it then.
+  if (geteuid() != 0)
+    cas.push_back({"parameter file of mode 000",
+                   [](const std::string&, const std::string& prt) { chmod(prt.c_str(), 0); }, false, false});
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    banc::DossierTemporaire dossiers;
+    const std::string d = dossiers.Utilisateur();
+    banc::EcritItem(d, {1001, "Whole", "B", "A", "P", "G", "T", "F", 77, 0});
+    banc::EcritItem(d, {1002, "Other", "B", "A", "P", "G", "T", "F", 78, 0});
+    c.pose(Chemin(d, 1001, ".inf"), Chemin(d, 1001, ".prt"));
+    const std::string inf = Entree(Chemin(d, 1001, ".inf")), prt = Entree(Chemin(d, 1001, ".prt"));
+    banc::Bibliotheque b(dossiers);
+    b.gestion.InitImageDisquePresets();
+    EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1001) != -1, c.liste);
+    EXPECT_EQ(banc::Arbre(b.gestion).find("Whole") != std::string::npos, c.liste) << banc::Arbre(b.gestion);
+    EXPECT_EQ(b.gestion.RetourneNombrePresetTotal(), c.liste ? 2 : 1);
+    EXPECT_EQ(b.gestion.RechercheNumeroLibre(), 1003);
+    EXPECT_EQ(b.gestion.ElementLisible(1001), c.lisible);
+    EXPECT_TRUE(b.gestion.ElementLisible(1002));
+    EXPECT_EQ(Entree(Chemin(d, 1001, ".inf")), inf);
+    EXPECT_EQ(Entree(Chemin(d, 1001, ".prt")), prt);
+    chmod(Chemin(d, 1001, ".prt").c_str(), 0644);
+  }
+
+  // After the scan, whatever went from the files since.
+  const struct {
+    const char* nom;
+    Pose pose;
+  } apres[] = {
+      {"tombstone", [](const std::string& inf, const std::string&) { banc::Ecrit(inf, "!removed#"); }},
+      {"tag file missing", [](const std::string& inf, const std::string&) { fs::remove(inf); }},
+      {"folder for the tag file",
+       [](const std::string& inf, const std::string&) {
+         fs::remove(inf);
+         fs::create_directory(inf);
+       }},
+      {"parameter file removed", [](const std::string&, const std::string& prt) { fs::remove(prt); }},
+  };
+  for (const auto& a : apres) {
+    SCOPED_TRACE(a.nom);
+    banc::DossierTemporaire dossiers;
+    const std::string d = dossiers.Utilisateur();
+    banc::EcritItem(d, {1001, "Whole", "B", "A", "P", "G", "T", "F", 77, 0});
+    banc::Bibliotheque b(dossiers);
+    b.gestion.InitImageDisquePresets();
+    ASSERT_TRUE(b.gestion.ElementLisible(1001));
+    a.pose(Chemin(d, 1001, ".inf"), Chemin(d, 1001, ".prt"));
+    EXPECT_FALSE(b.gestion.ElementLisible(1001));
+    EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1001), 77);  // asking changes nothing
+  }
+  banc::DossierTemporaire vide;
+  banc::Bibliotheque b(vide);
+  EXPECT_FALSE(b.gestion.ElementLisible(-1));
+  EXPECT_FALSE(b.gestion.ElementLisible(1001));
 }
 
 }  // namespace

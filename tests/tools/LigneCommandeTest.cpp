@@ -531,6 +531,9 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
        "build: HOME is not set, so there is no ~/.vst3 to install Varnolt.vst3 into: name the folder with "
        "TOLV_VST3_INSTALLATION=FOLDER"},
       // The scripts refuse before they install, build or write anything.
+      {"bash " + source + "/.ci/run --help", 0, "usage: bash .ci/run"},
+      {"bash " + source + "/.ci/run --pas-une-option", 2, "ci: unknown option '--pas-une-option'"},
+      {"bash " + source + "/.ci/run x", 2, "ci: unexpected argument 'x'"},
       {T + "build.sh --help", 0, "usage: bash tools/build.sh"},
       {T + "build.sh --pas-une-option", 2, "build: unknown option '--pas-une-option'"},
       {T + "build.sh x", 2, "build: unexpected argument 'x'"},
@@ -574,6 +577,11 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {T + "daw/render.sh --vst3 x --notes 0:1", 2, "render.sh: bad notes '0:1'"},
       {T + "daw/render.sh --vst3 x --render x", 2,
        "render.sh: bad render method 'x': expected lua, ardour7-export or inprocess"},
+      {T + "daw/render.sh --vst3 x --repeat-exports 0", 2,
+       "render.sh: bad repeated exports '0': expected 1 to 1000"},
+      {T + "daw/render.sh --vst3 x --render inprocess --repeat-exports 2", 2,
+       "render.sh: bad render method 'inprocess': expected lua with --repeat-exports (a fresh ardour7-lua "
+       "renders each time)"},
       {T + "daw/render.sh --tone 99999", 2,
        "render.sh: bad tone frequency '99999': expected 1 to 24000 (Hz)"},
       {T + "daw/open-editor.sh --help", 0, "--screen WxH"},

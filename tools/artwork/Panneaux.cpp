@@ -261,6 +261,7 @@ bool EstPanneau(int numero) {
     case 8030:
     case 8051:
     case 8052:
+    case 8053:
     case 408:
     case 409:
     case 410:
@@ -321,6 +322,12 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
       // The first line is the editor's: why nothing was written.
       Corps(cr, w, h, "SAVE", 0, 14);
       Ligne2(cr, "Save as keeps your sound as a new user preset.", 40, 150, w - 80, kCentre, kNiveauLabel);
+      return;
+    case 8053:
+      // The first line is the editor's: which kind of item was picked.
+      Corps(cr, w, h, "NOT FOUND", 0, 14);
+      Ligne2(cr, "It was deleted or its files were removed: the sound is unchanged.", 40, 150, w - 80,
+             kCentre, kNiveauLabel);
       return;
     case 408:
       Source(cr, kArete);

@@ -265,6 +265,9 @@ TA=$(date +%s)
   export XDG_CONFIG_HOME=$W/rig/config XDG_CACHE_HOME=$W/rig/cache XDG_DATA_HOME=$W/rig/data \
 	JACK_DEFAULT_SERVER=$JNAME JACK_NO_START_SERVER=1 ARDOUR_TRY_AUTOSTART_ENGINE=1 LC_ALL=C LANG=C
   [ -n "$VST3DIR" ] && export VST3_PATH=$VST3DIR
+  # No AVX-512 mixing: it writes past Ardour's buffers (ardour-fpu.sh).
+  . "$HERE/ardour-fpu.sh"
+  ardour_fpu_export
   exec setsid ardour "$S" ) > "$W/ardour.log" 2>&1 < /dev/null &
 APID=$! ASID=$!
 ok "X server $DISPLAY (${SCREEN}), JACK server '$JNAME' (dummy driver) and Ardour (pid $APID) started"

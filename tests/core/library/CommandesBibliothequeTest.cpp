@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "presets/EchecsEcriture.h"
 #include "tests/core/BibliothequesFixture.h"
 
 namespace tolv {
@@ -137,6 +143,79 @@ TEST_F(EditionBibliotheque, UnknownKindCallsNoLibrary) {
   EXPECT_EQ(coeur->NouveauPreset(7, 0), CGestionPreset::kSauveEchec);
   EXPECT_EQ(Fichiers(Utilisateur(1)),
             (std::vector<std::string>{"Modif", "preset1001.inf", "preset1001.prt"}));
+}
+
+// Two and four instances (their controllers' cores) on one user folder save
+// new programs, patterns and layers at the same moment, each in its own
+// thread: every save is told saved, no folder error is told, and every item
+// is on disk at a number of its own with its own name and values.
+TEST_F(EditionBibliotheque, CoresSavingNewItemsAtOnceEachSaveAtANumberOfItsOwn) {
+  constexpr int kSauves = 4;  // per core and library
+  // The value each save carries, and the parameter that carries it.
+  const auto Valeur = [](int k, int i) { return static_cast<float>(k * 16 + i + 1) / 64.0f; };
+  const auto Nom = [](int genre, int k, int i) {
+    return "Twin " + std::to_string(genre) + " " + std::to_string(k) + " " + std::to_string(i);
+  };
+  struct Genre {
+    int genre;
+    int index;          // the parameter whose value each save carries
+    const char* ligne;  // its line in the item's parameter file, "%e" of the value
+  };
+  const Genre genres[] = {{1, 6, "!FREQUENCE_FILTRE#0#%e#"},
+                          {24, 39, "!SEQUENCER_FREQ#39#%e#"},
+                          {41, 6, "!FREQUENCE_FILTRE#0#%e#"}};
+  for (int nombre : {2, 4}) {
+    SCOPED_TRACE(std::to_string(nombre) + " cores");
+    const std::string dossier = racine + "together" + std::to_string(nombre) + "/";
+    CreeDossiers(dossier);
+    std::vector<std::unique_ptr<CSyntheVorn>> coeurs;
+    for (int k = 0; k < nombre; ++k) coeurs.push_back(NouveauCoeur(dossier));
+    std::atomic<bool> depart{false};
+    std::vector<int> refus(static_cast<size_t>(nombre), 0);
+    std::vector<std::thread> fils;
+    for (int k = 0; k < nombre; ++k)
+      fils.emplace_back([&, k] {
+        CSyntheVorn& c = *coeurs[static_cast<size_t>(k)];
+        while (!depart.load()) std::this_thread::yield();
+        for (int i = 0; i < kSauves; ++i)
+          for (const Genre& g : genres) {
+            c.setParameter(g.index, Valeur(k, i));
+            c.ChangeNomPreset(g.genre, Nom(g.genre, k, i).c_str());
+            if (c.NouveauPreset(g.genre, 0) != CGestionPreset::kSauveOk) ++refus[static_cast<size_t>(k)];
+          }
+      });
+    depart = true;
+    for (std::thread& f : fils) f.join();
+
+    for (int k = 0; k < nombre; ++k) {
+      EXPECT_EQ(refus[static_cast<size_t>(k)], 0) << "core " << k;
+      EXPECT_EQ(coeurs[static_cast<size_t>(k)]->EchecEcritureEnAttente(), kEchecAucun) << "core " << k;
+    }
+    for (const Genre& g : genres) {
+      SCOPED_TRACE(g.genre);
+      // Every item on disk, by name: its parameter file.
+      std::map<std::string, std::string> items;
+      int nombreItems = 0;
+      for (const std::string& nom : Fichiers(dossier + Utilisateur(g.genre).substr(racine.size()))) {
+        if (nom.size() != 14 || nom.compare(10, 4, ".inf") != 0) continue;
+        ++nombreItems;
+        const int numero = std::stoi(nom.substr(6, 4));
+        const std::string tag = kit::LireFichier(Fichier(g.genre, numero, ".inf", dossier));
+        const size_t debut = tag.find("!NOM_PRESET#") + 12;
+        items[tag.substr(debut, tag.find('#', debut) - debut)] =
+            kit::LireFichier(Fichier(g.genre, numero, ".prt", dossier));
+      }
+      EXPECT_EQ(nombreItems, nombre * kSauves);
+      for (int k = 0; k < nombre; ++k)
+        for (int i = 0; i < kSauves; ++i) {
+          char ligne[64];
+          std::snprintf(ligne, sizeof ligne, g.ligne, static_cast<double>(Valeur(k, i)));
+          const auto item = items.find(Nom(g.genre, k, i));
+          ASSERT_NE(item, items.end()) << Nom(g.genre, k, i);
+          EXPECT_NE(item->second.find(std::string(ligne) + "\n"), std::string::npos) << Nom(g.genre, k, i);
+        }
+    }
+  }
 }
 
 }  // namespace

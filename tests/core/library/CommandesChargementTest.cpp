@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "core/state/ClesParametres.h"
+#include "presets/EchecsEcriture.h"
 #include "tests/core/BibliothequesFixture.h"
 #include "tests/core/FluxMemoire.h"
 #include "tests/core/ProgrammeVarie.h"
+#include "tests/kit/EntreesNonRegulieres.h"
 
 namespace tolv {
 namespace {
@@ -57,6 +65,20 @@ class ChargementBibliotheque : public BibliothequesFixture {
       SCOPED_TRACE("layer record " + std::to_string(k));
       ExpectMemesInfos(a.infoLayers[k], b.infoLayers[k]);
     }
+  }
+
+  // The floats of two programs outside their tag records that differ: a count
+  // and the first of them, or "" when none does.
+  static std::string FlottantsDifferents(const ParamProgramme_2_0& a, const ParamProgramme_2_0& b) {
+    constexpr int kDebutInfos = 3427, kFinInfos = 3427 + 10 * 226;
+    int n = 0, premier = -1;
+    for (int f = 0; f < kNbrFlottantsProgramme; ++f) {
+      if (f >= kDebutInfos && f < kFinInfos) continue;
+      float x = LitFlottant(a, f), y = LitFlottant(b, f);
+      if (memcmp(&x, &y, 4) == 0) continue;
+      if (n++ == 0) premier = f;
+    }
+    return n == 0 ? "" : std::to_string(n) + " floats, the first " + std::to_string(premier);
   }
 
   // The place of an item in the tree of a library: sub-group, group, position.
@@ -325,6 +347,156 @@ TEST_F(ChargementBibliotheque, OneLayerOfAProgramItemResetsTheSelectedLayers) {
   // The program is still its own item: a save lands on it, not on the source.
   EXPECT_EQ(memcmp(&P().infoProgramme, &infoMien, sizeof infoMien), 0);
   EXPECT_EQ(P().infoProgramme.numero, mien);
+}
+
+// What a pick of an item whose files went since the scan leaves, for every
+// library and every pick the core offers: the files gone (deleted by another
+// instance, which leaves a tombstone, or removed outside the instrument) or
+// no longer readable. Nothing is loaded: the state record, the layer transfer
+// buffer and each library's current item stay, so that what plays and what
+// the editor names are what they were; the item leaves the lists, the files
+// stay as they are, and the editor is told that it is no longer there.
+TEST_F(ChargementBibliotheque, APickOfAnItemWhoseFilesWentLoadsNothingAndDropsIt) {
+  using namespace test::entrees;
+  struct Perte {
+    const char* nom;
+    std::function<void(const std::string& inf, const std::string& prt)> fait;
+  };
+  std::vector<Perte> pertes = {
+      {"parameter file removed",
+       [](const std::string&, const std::string& prt) { std::remove(prt.c_str()); }},
+      {"both files removed",
+       [](const std::string& inf, const std::string& prt) {
+         std::remove(inf.c_str());
+         std::remove(prt.c_str());
+       }},
+      {"deleted: a tombstone",
+       [](const std::string& inf, const std::string& prt) {
+         Ecrit(inf, "!removed#");
+         std::remove(prt.c_str());
+       }},
+      {"a folder for the parameter file",
+       [](const std::string&, const std::string& prt) { RemplaceEntree(prt, GenreNonRegulier::kDossier); }},
+      {"a FIFO for the parameter file",
+       [](const std::string&, const std::string& prt) { RemplaceEntree(prt, GenreNonRegulier::kFifo); }},
+      {"a folder for the tag file",
+       [](const std::string& inf, const std::string&) { RemplaceEntree(inf, GenreNonRegulier::kDossier); }},
+      {"a FIFO for the tag file",
+       [](const std::string& inf, const std::string&) { RemplaceEntree(inf, GenreNonRegulier::kFifo); }},
+  };
+  // Root reads a file of mode 000: the folders and FIFOs stand for it then.
+  if (geteuid() != 0)
+    pertes.push_back({"both files of mode 000", [](const std::string& inf, const std::string& prt) {
+                        chmod(inf.c_str(), 0);
+                        chmod(prt.c_str(), 0);
+                      }});
+
+  struct Pick {
+    const char* nom;
+    int genre;
+    std::function<void(CSyntheVorn&, const PlacePreset&, int numero)> choisit;
+  };
+  const Pick picks[] = {
+      {"preset menu", 1,
+       [](CSyntheVorn& c, const PlacePreset& p, int) {
+         c.ChangeGroupePreset(p.sousGroupe, p.groupe, p.position);
+       }},
+      {"preset list", 1, [](CSyntheVorn& c, const PlacePreset& p, int) { c.ChangePreset(p.position); }},
+      {"program browser", 1, [](CSyntheVorn& c, const PlacePreset&, int n) { c.LecturePresetMaj(1, n); }},
+      {"a layer of the program (FIND)", 1,
+       [](CSyntheVorn& c, const PlacePreset& p, int) {
+         c.CopyPatchPreset(p.sousGroupe, p.groupe, p.position, 2);
+       }},
+      {"pattern menu", 24,
+       [](CSyntheVorn& c, const PlacePreset& p, int) {
+         c.ChangeGroupePresetSequencer(p.sousGroupe, 0, p.position);
+       }},
+      {"pattern browser", 24, [](CSyntheVorn& c, const PlacePreset&, int n) { c.LecturePresetMaj(24, n); }},
+      {"layer pick", 41,
+       [](CSyntheVorn& c, const PlacePreset& p, int) {
+         c.ChangeGroupePresetLayer(p.sousGroupe, 0, p.position);
+       }},
+      {"layer browser", 41, [](CSyntheVorn& c, const PlacePreset&, int n) { c.LecturePresetMaj(41, n); }},
+  };
+  constexpr int kGenres[3] = {1, 24, 41};
+  // The name and number of the item at a library's current place.
+  const auto Courant = [&](int genre) {
+    const int s = coeur->RetourneGroupeCourant(genre, kNiveauSousGroupe),
+              g = coeur->RetourneGroupeCourant(genre, kNiveauGroupe), p = coeur->RetournePresetCourant(genre);
+    char sousGroupe[64] = {}, groupe[64] = {}, nom[64] = {};
+    coeur->RetourneNomPreset(genre, sousGroupe, groupe, nom, s, g, p);
+    return std::string(nom) + " #" + std::to_string(coeur->Bibliotheque(genre)->SelectionPreset(s, g, p));
+  };
+  // The regular files of a folder that can be read, with their contents.
+  const auto Lisibles = [&](const std::string& dossier) {
+    std::map<std::string, std::string> m;
+    for (const std::string& nom : Fichiers(dossier))
+      if (access((dossier + nom).c_str(), R_OK) == 0) m[nom] = kit::LireFichier(dossier + nom);
+    return m;
+  };
+
+  // Two items of each library in one bank, "Gone" first and "Kept" current.
+  // Layers and patterns first, so that the programs' own records name items.
+  Varie(P());
+  std::map<int, int> gardes, perdus;
+  for (int genre : {41, 24, 1}) {
+    perdus[genre] = Sauve(genre, "Gone", "Shared");
+    for (float& v : P().layers[coeur->LayerCourant()].valeurs) v = 0.3f;
+    EcritFlottant(P(), kPosSeqNbrClock, 20.0f);
+    gardes[genre] = Sauve(genre, "Kept", "Shared");
+  }
+  const PlacePreset kept = Place(1, gardes[1]);
+  ASSERT_EQ(coeur->ChangeGroupePreset(kept.sousGroupe, kept.groupe, kept.position), 0);
+  for (int genre : {24, 41}) coeur->LecturePresetMaj(genre, gardes[genre]);
+  for (int genre : kGenres) ASSERT_EQ(Courant(genre), "Kept #" + std::to_string(gardes[genre])) << genre;
+  ASSERT_EQ(coeur->PrendEchecEcriture(), kEchecAucun);
+
+  for (const Pick& k : picks) {
+    for (const Perte& perte : pertes) {
+      SCOPED_TRACE(std::string(k.nom) + ", " + perte.nom);
+      const int genre = k.genre, numero = perdus[genre];
+      const std::string inf = Fichier(genre, numero, ".inf"), prt = Fichier(genre, numero, ".prt");
+      const std::string texteInf = kit::LireFichier(inf), textePrt = kit::LireFichier(prt);
+      const PlacePreset place = Place(genre, numero);
+      const int total = coeur->Bibliotheque(genre)->RetourneNombrePresetTotal();
+      const ZoneChunk_2_0 avant = coeur->Zone();
+      const Layer_1_0 tampon = *coeur->getChunkLayer();
+
+      perte.fait(inf, prt);
+      const auto fichiers = Lisibles(Utilisateur(genre));
+      k.choisit(*coeur, place, numero);
+
+      EXPECT_EQ(coeur->Zone().selecteurAB, avant.selecteurAB);
+      for (int cote = 0; cote < 2; ++cote) {
+        SCOPED_TRACE(cote == 0 ? "program A" : "program B");
+        EXPECT_EQ(FlottantsDifferents(avant.programmes[cote], coeur->Zone().programmes[cote]), "");
+        ExpectMemesInfos(avant.programmes[cote].infoProgramme, coeur->Zone().programmes[cote].infoProgramme);
+        ExpectMemesInfos(avant.programmes[cote].infoSequenceur,
+                         coeur->Zone().programmes[cote].infoSequenceur);
+        for (int l = 0; l < kNbrLayers; ++l)
+          ExpectMemesInfos(avant.programmes[cote].infoLayers[l],
+                           coeur->Zone().programmes[cote].infoLayers[l]);
+      }
+      EXPECT_EQ(memcmp(&tampon, coeur->getChunkLayer(), sizeof tampon), 0) << "the layer buffer changed";
+      for (int g : kGenres) EXPECT_EQ(Courant(g), "Kept #" + std::to_string(gardes[g])) << g;
+      EXPECT_STREQ(coeur->ConvertParamToValue(416, 0.0f), "Kept");
+      EXPECT_EQ(coeur->PrendEchecEcriture(), ElementAbsent(genre));
+      EXPECT_EQ(Arbre(genre).find("Gone"), std::string::npos) << Arbre(genre);
+      EXPECT_EQ(coeur->Bibliotheque(genre)->RetourneNombrePresetTotal(), total - 1);
+      EXPECT_EQ(Lisibles(Utilisateur(genre)), fichiers);  // the files are the musician's
+
+      // The item back as it was, listed again; the current items found again.
+      chmod(inf.c_str(), 0644);
+      chmod(prt.c_str(), 0644);
+      std::filesystem::remove_all(inf);
+      std::filesystem::remove_all(prt);
+      Ecrit(inf, texteInf);
+      Ecrit(prt, textePrt);
+      coeur->InitImageDisquePresets();
+      coeur->MiseAJourIndexCourant();
+      ASSERT_EQ(coeur->Bibliotheque(genre)->RetourneNombrePresetTotal(), total);
+    }
+  }
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "core/runtime/FonduProgramme.h"
 #include "host/signal/SignalKit.h"
+#include "presets/EchecsEcriture.h"
+#include "presets/GestionPreset.h"
 #include "tests/core/CoeurDemarreFixture.h"
 
 namespace tolv::essai {
@@ -301,6 +305,106 @@ TEST_F(SwapProgramme, LibraryPresetsRenderTheSameAtEveryBlockSize) {
       long k = 0;
       while (k < kTotal && x[k] == reference[k]) ++k;
       EXPECT_EQ(k, kTotal) << "first differing sample";
+    }
+  }
+}
+
+// A MIDI program change or a preset step onto a program whose files went since
+// the scan (deleted by another instance, which leaves a tombstone, or removed
+// outside the instrument) loads nothing and starts no fade: the output is the
+// same as without it, sample for sample, and the program stays. The program
+// leaves the processor's lists, and the controller is told both: the lists to
+// follow, and the notice for its editor.
+TEST_F(SwapProgramme, APickOfAProgramWhoseFilesWentLeavesTheSoundAsItWas) {
+  {
+    auto c = CoeurDemarre(dossier.Utilisateur(), dossier.Usine(), false);
+    for (auto [nom, coupure] :
+         {std::pair<const char*, float>{"Sombre", 0.2f}, {"Clair", 0.9f}, {"Moyen", 0.5f}}) {
+      c->setParameter(6, coupure);
+      c->ChangeNomPreset(1, nom);
+      c->ChangeNomBanque(1, "Banque");
+      ASSERT_EQ(c->NouveauPreset(1, 0), 0) << nom;
+    }
+  }
+  constexpr long kTotal = 512L * 40, kChangement = 1024L * 10;
+  struct Cas {
+    const char* nom;
+    std::function<void(CSyntheVorn&)> demande;  // in the block before the change
+    int tics;                                   // housekeeping ticks at the change
+    int pas;                                    // what it picks: program 1, or one step on
+  };
+  const Cas cas[] = {{"MIDI program change",
+                      [](CSyntheVorn& c) {
+                        VornMidiEvent e;
+                        e.midiData[0] = 0xC0;
+                        e.midiData[1] = 1;
+                        e.midiData[2] = 0;
+                        c.processOneEvents(&e);
+                      },
+                      10, 0},
+                     {"preset step",
+                      [](CSyntheVorn& c) {
+                        c.ParametreEditeur(127, 1.0f);
+                        c.ParametreEditeur(127, 0.0f);
+                      },
+                      1, 1}};
+  const auto Chemin = [&](int numero, const char* extension) {
+    char nom[32];
+    snprintf(nom, sizeof nom, "preset%.4d%s", numero, extension);
+    return dossier.Utilisateur() + nom;
+  };
+  const struct {
+    const char* nom;
+    bool tombe;  // a tombstone, else the parameter file alone removed
+  } pertes[] = {{"deleted: a tombstone", true}, {"parameter file removed", false}};
+  // Renders with `c` asked before the change, after `perte` took the files of
+  // the program it picks; that program's number in `numero`.
+  auto joue = [&](const Cas* c, bool tombe, int* numero, std::string* nom) {
+    SetUp();
+    for (int t = 0; t < 10; ++t) coeur->IdleFunctionNonGUI();  // the start-up's reprogramming
+    const CGestionPreset& b = *coeur->Bibliotheque(1);
+    if (c != nullptr) {
+      const int n = b.RetourneNombrePresetCourant();
+      *numero = c->pas == 0 ? b.SelectionPreset(coeur->SousGroupeBanque(), coeur->GroupeBanque(), 1)
+                            : b.SelectionPreset(b.RetourneGroupeCourant(7), b.RetourneGroupeCourant(8),
+                                                (b.RetournePresetCourant() + 1) % n);
+      if (tombe) std::ofstream(Chemin(*numero, ".inf"), std::ios::binary) << "!removed#";
+      std::remove(Chemin(*numero, ".prt").c_str());
+    }
+    std::vector<float> l, r;
+    const std::vector<Note> notes = {NoteOn(100, 57), NoteOn(3000, 64), NoteOff(20000, 57)};
+    Rend(notes, kTotal, 512, l, r, [&](long pos) {
+      if (c != nullptr && pos + 512 == kChangement) c->demande(*coeur);
+      if (c != nullptr && pos == kChangement)
+        for (int t = 0; t < c->tics; ++t) coeur->IdleFunctionNonGUI();
+    });
+    *nom = coeur->ProgrammeCourant().infoProgramme.nom;
+    return l;
+  };
+  int aucun = -1;
+  std::string nomReference;
+  const std::vector<float> reference = joue(nullptr, false, &aucun, &nomReference);
+  const auto fichiers = essai::Contenu(dossier.Utilisateur());
+  for (const Cas& c : cas) {
+    for (const auto& perte : pertes) {
+      SCOPED_TRACE(std::string(c.nom) + ", " + perte.nom);
+      int numero = -1;
+      std::string nom;
+      const std::vector<float> x = joue(&c, perte.tombe, &numero, &nom);
+      ASSERT_GE(numero, 1000);
+      long k = 0;
+      while (k < kTotal && x[k] == reference[k]) ++k;
+      EXPECT_EQ(k, kTotal) << "first differing sample";
+      EXPECT_EQ(nom, nomReference);
+      EXPECT_EQ(coeur->Bibliotheque(1)->RetourneNombrePresetTotal(), 2);
+      EXPECT_EQ(coeur->Bibliotheque(1)->RetourneIdentificateurParNum(numero), -1);
+      EXPECT_EQ(coeur->PrendEchecEcriture(), kElementAbsentPreset);
+      uint64_t empreintes[3];
+      EXPECT_TRUE(coeur->PrendBibliothequesLues(empreintes));
+      EXPECT_EQ(coeur->BlocsSansVerrouEntendus(), 0u);
+      // The files back for the next case.
+      for (const auto& [chemin, texte] : fichiers)
+        std::ofstream(dossier.Utilisateur() + chemin, std::ios::binary) << texte;
     }
   }
 }

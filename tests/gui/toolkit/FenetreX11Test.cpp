@@ -10,8 +10,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "gui/BoutonRotatif.h"
 #include "gui/Switch.h"
@@ -323,6 +326,132 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
   EXPECT_STREQ(champ->getText(), "a ");
   EXPECT_EQ(focus(), parent);
   b.frame->setKeyboardHook(nullptr);
+  b.frame->close();
+  xcb_destroy_window(test, parent);
+  xcb_flush(test);
+}
+
+// A host that hands every key its window receives back to the embedded
+// window, as a socket window does: each key reaches the host at most once,
+// whatever its kind, and the hand-back ends after one round. Modifiers alone
+// never go (their state goes with the key they modify), a release goes only
+// after its press went, and the host's shortcuts (Space, Ctrl+S) reach it.
+TEST_F(FenetreX11, AKeyReachesAHostThatHandsEveryKeyBackOnceAndTheHandBackEnds) {
+  xcb_window_t parent = xcb_generate_id(test);
+  const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+  xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &masque);
+  xcb_map_window(test, parent);
+  std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
+  Banc b(300, 200);
+  auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
+  b.frame->addView(champ);
+  ASSERT_TRUE(b.frame->open(parent, display.c_str()));
+  synchronise(b.frame);
+  // The keysym names the cases use, by keycode (first column of the server's map).
+  std::map<int, std::string> noms;
+  {
+    const std::map<uint32_t, std::string> connus = {
+        {0x61, "a"},         {0x73, "s"},         {0x20, "space"},       {0xffbe, "F1"},
+        {0xffe1, "Shift_L"}, {0xffe2, "Shift_R"}, {0xffe3, "Control_L"}, {0xffe4, "Control_R"},
+        {0xffe9, "Alt_L"},   {0xffeb, "Super_L"}, {0xffe5, "Caps_Lock"}, {0xfe03, "ISO_Level3_Shift"},
+        {0xff7f, "Num_Lock"}};
+    const xcb_setup_t* setup = xcb_get_setup(test);
+    auto ck = xcb_get_keyboard_mapping(test, setup->min_keycode,
+                                       static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1));
+    xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(test, ck, nullptr);
+    ASSERT_NE(r, nullptr);
+    xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+    const int n = xcb_get_keyboard_mapping_keysyms_length(r);
+    for (int i = 0; i < n; i += r->keysyms_per_keycode) {
+      auto it = connus.find(syms[i]);
+      const int code = setup->min_keycode + i / r->keysyms_per_keycode;
+      if (it != connus.end() && !noms.count(code)) noms[code] = it->second;
+    }
+    std::free(r);
+  }
+  // One round of the host: every key its window received is noted ("press
+  // ctrl+s") and handed back to the editor's window. The number handed back.
+  std::vector<std::string> recus;
+  auto tour = [&] {
+    synchronise(b.frame);
+    int n = 0;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(test)) {
+      const uint8_t type = e->response_type & 0x7f;
+      if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+        std::string t = type == XCB_KEY_PRESS ? "press " : "release ";
+        if (k->state & XCB_MOD_MASK_CONTROL) t += "ctrl+";
+        if (k->state & XCB_MOD_MASK_SHIFT) t += "shift+";
+        recus.push_back(t + (noms.count(k->detail) ? noms[k->detail] : std::to_string(k->detail)));
+        xcb_key_press_event_t retour = *k;
+        retour.response_type = type;
+        retour.event = b.frame->getWindowId();
+        retour.child = XCB_NONE;
+        xcb_send_event(test, 0, retour.event,
+                       type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&retour));
+        ++n;
+      }
+      std::free(e);
+    }
+    return n;
+  };
+  struct stCas {
+    const char* nom;
+    bool dansLeChamp;  // typed with the text field focused (the editor's window holds the keyboard)
+    std::vector<int64_t> frappes;      // keysyms pressed, or released when negative
+    std::vector<std::string> attendu;  // what the host receives
+  };
+  const int64_t a = 0x61, s = 0x73, espace = 0x20, f1 = 0xffbe, shift = 0xffe1, controle = 0xffe3,
+                shiftD = 0xffe2, controleD = 0xffe4, alt = 0xffe9, super = 0xffeb, altGr = 0xfe03,
+                majuscules = 0xffe5, numerique = 0xff7f;
+  const stCas cas[] = {
+      {"a character, no text field focused", false, {a, -a}, {"press a", "release a"}},
+      {"Space, no text field focused", false, {espace, -espace}, {"press space", "release space"}},
+      {"Shift alone", false, {shift, -shift}, {}},
+      {"a function key", false, {f1, -f1}, {"press F1", "release F1"}},
+      {"Ctrl+S", false, {controle, s, -s, -controle}, {"press ctrl+s", "release ctrl+s"}},
+      {"a capital, no text field focused",
+       false,
+       {shift, a, -a, -shift},
+       {"press shift+a", "release shift+a"}},
+      {"other modifiers alone",
+       false,
+       {shiftD, -shiftD, controleD, -controleD, alt, -alt, super, -super, altGr, -altGr},
+       {}},
+      {"Caps Lock and Num Lock on and off",
+       false,
+       {majuscules, -majuscules, majuscules, -majuscules, numerique, -numerique, numerique, -numerique},
+       {}},
+      {"a capital typed into the field", true, {shift, a, -a, -shift}, {}},
+      {"a function key in the field", true, {f1, -f1}, {"press F1", "release F1"}},
+      {"Shift alone in the field", true, {shift, -shift}, {}},
+  };
+  for (const stCas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    if (k.dansLeChamp) {
+      vers(b.frame, 60, 130);
+      bouton(b.frame, true);
+      bouton(b.frame, false);
+    } else {
+      // The host holds the keyboard; the pointer over the editor's window brings its keys there.
+      xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
+      vers(b.frame, 250, 40);
+    }
+    tour();
+    recus.clear();
+    int tours = 0;  // the most rounds of hand-back one key started
+    for (int64_t f : k.frappes) {
+      touche(b.frame, static_cast<uint32_t>(f < 0 ? -f : f), f > 0);
+      int n = 0;
+      while (n < 10 && tour() > 0) ++n;
+      tours = std::max(tours, n);
+    }
+    EXPECT_EQ(recus, k.attendu);
+    EXPECT_LE(tours, 1);
+  }
+  EXPECT_STREQ(champ->texteEnCours().c_str(), "A");
   b.frame->close();
   xcb_destroy_window(test, parent);
   xcb_flush(test);

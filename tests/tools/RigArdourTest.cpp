@@ -1,0 +1,153 @@
+// The Ardour processes that the DAW rig (tools/daw/render.sh) starts, seen
+// through stand-ins: `ardour7-lua` is a script that writes down which Lua
+// script it was given and the ARDOUR_FPU_FLAGS it was started with, says what
+// the rig's scripts say when they succeed and writes a file where export.lua
+// would; `sox` measures a level. No Ardour runs.
+// - On a processor with AVX-512F every Ardour process gets the processor's
+//   other features in ARDOUR_FPU_FLAGS: Ardour 7.3's AVX-512 mixing writes
+//   past the export's buffer and Ardour aborts as the export is freed. A
+//   processor without it, or a value the user set, is left to Ardour.
+// - --repeat-exports N renders the saved session N times more, each in a
+//   process of its own and with no retry; one that aborts after writing its
+//   file fails the run and is named with what it printed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "host/signal/SignalKit.h"
+#include "tests/kit/Commande.h"
+#include "tests/kit/DossierTemp.h"
+
+namespace {
+
+const std::string kSource = TOLV_SOURCE_DIR;
+
+void Script(const std::string& chemin, const std::string& corps) {
+  std::ofstream(chemin) << "#!/bin/bash\n" << corps;
+  chmod(chemin.c_str(), 0755);
+}
+
+struct Resultat {
+  int code = -1;
+  std::string sortie;   // render.sh's standard output and error
+  std::string journal;  // "<script> <ARDOUR_FPU_FLAGS or unset>" per Ardour process
+};
+
+class Rig {
+ public:
+  Rig() : temp_("tolv-rig-ardour-") {
+    const std::string bin = temp_.Chemin() + "/bin";
+    mkdir(bin.c_str(), 0755);
+    Script(bin + "/ardour7-lua",
+           "s=$(basename \"$1\")\n"
+           "echo \"$s ${ARDOUR_FPU_FLAGS-unset}\" >> \"$JOURNAL\"\n"
+           "case $s in\n"
+           "  rig.lua) echo 'RIG status=0'; echo 'RIG export_seconds=1' ;;\n"
+           "  export.lua) head -c 200 /dev/zero > \"$RIG_OUT_DIR/$RIG_OUT_NAME.wav\"\n"
+           "    echo 'RIG status=0'\n"
+           "    if [ \"$RIG_OUT_NAME\" = \"${ABANDON:-}\" ]; then\n"
+           "      echo 'free(): invalid next size (normal)' >&2; kill -ABRT $$\n"
+           "    fi ;;\n"
+           "esac\n");
+    Script(bin + "/sox", "echo 'Pk lev dB    -3.00'; echo 'RMS lev dB   -20.00'\n");
+    chemin_ = bin + ":/usr/bin:/bin";
+  }
+
+  // render.sh with a stand-in instrument, on a processor whose /proc/cpuinfo
+  // "flags" line is `drapeaux`; `environnement` adds variables (VAR=value ...).
+  Resultat Lance(const std::string& drapeaux, const std::string& environnement, const std::string& options) {
+    const std::string t = temp_.Chemin();
+    std::ofstream(t + "/cpuinfo") << "processor\t: 0\nflags\t\t: " << drapeaux << "\n\nprocessor\t: 1\n";
+    std::remove((t + "/journal").c_str());
+    const std::string travail = t + "/travail-" + std::to_string(++runs_);
+    const std::string ligne = "ulimit -c 0; cd '" + t + "' && env -i HOME='" + t + "' TMPDIR='" + t +
+                              "' PATH='" + chemin_ + "' JOURNAL='" + t + "/journal' RIG_CPUINFO='" + t +
+                              "/cpuinfo' " + environnement + " /bin/bash '" + kSource +
+                              "/tools/daw/render.sh' --lv2 urn:stand-in --workdir '" + travail + "' -o '" +
+                              t + "/rendu.wav' " + options + " 2>&1 </dev/null";
+    const tolv::test::SortieCommande c = tolv::test::LanceCommande(ligne);
+    return {c.code, c.texte, tolv::kit::LireFichier(t + "/journal")};
+  }
+
+ private:
+  tolv::test::CDossierTemp temp_;
+  std::string chemin_;
+  int runs_ = 0;
+};
+
+std::string Contient(const std::string& texte, const std::string& partie) {
+  return texte.find(partie) != std::string::npos ? "" : "missing \"" + partie + "\" in:\n" + texte;
+}
+
+TEST(RigArdour, EveryArdourProcessGetsTheProcessorsFeaturesWithoutAvx512) {
+  struct Cas {
+    const char* drapeaux;
+    const char* environnement;
+    const char* attendu;  // ARDOUR_FPU_FLAGS as Ardour sees it
+  };
+  const Cas table[] = {
+      // flush-to-zero 0x1, denormals-are-zero 0x2, SSE 0x4, SSE2 0x8, AVX 0x10, FMA 0x40
+      {"fpu sse sse2 ssse3 avx fma avx2 avx512f avx512dq avx512bw", "", "95"},
+      {"fpu sse sse2 avx avx512f", "", "31"},
+      {"fpu sse sse2 avx fma avx2", "", "unset"},                     // Ardour picks no AVX-512 routine
+      {"fpu sse sse2 avx fma avx512f", "ARDOUR_FPU_FLAGS=15", "15"},  // the user's own choice
+      {"fpu sse sse2 avx fma avx512f", "ARDOUR_FPU_FLAGS=223", "223"},
+  };
+  Rig rig;
+  for (const Cas& c : table) {
+    SCOPED_TRACE(std::string(c.drapeaux) + " " + c.environnement);
+    const Resultat r = rig.Lance(c.drapeaux, c.environnement, "");
+    EXPECT_EQ(r.code, 0) << r.sortie;
+    // The build and the render, each its own process.
+    const std::string a = c.attendu;
+    EXPECT_EQ(r.journal, "rig.lua " + a + "\nexport.lua " + a + "\n") << r.sortie;
+    const std::string annonce =
+        "ardour: ARDOUR_FPU_FLAGS=" + a +
+        (a == "223" ? " (AVX-512 mixing on: exports may abort, README-rig.md, pitfall 9)\n"
+                    : " (no AVX-512 mixing: README-rig.md, pitfall 9)\n");
+    if (a == "unset")
+      EXPECT_EQ(r.sortie.find("ARDOUR_FPU_FLAGS"), std::string::npos) << r.sortie;
+    else
+      EXPECT_EQ(Contient(r.sortie, annonce), "");
+  }
+}
+
+TEST(RigArdour, RepeatedExportsRunInFreshProcessesAndOneAbortFailsTheRun) {
+  Rig rig;
+  const char* avx512 = "fpu sse sse2 avx fma avx512f";
+  {
+    SCOPED_TRACE("every export ends cleanly");
+    const Resultat r = rig.Lance(avx512, "", "--repeat-exports 3");
+    EXPECT_EQ(r.code, 0) << r.sortie;
+    EXPECT_EQ(r.journal, "rig.lua 95\nexport.lua 95\nexport.lua 95\nexport.lua 95\nexport.lua 95\n")
+        << r.sortie;
+    for (const char* ligne :
+         {"repeated exports: the saved session, 3 times, each in a fresh ardour7-lua\n", "  export 1/3: ok (",
+          "  export 3/3: ok (", "repeated exports: all 3 ended cleanly\n", "RESULT: PASS"})
+      EXPECT_EQ(Contient(r.sortie, ligne), "");
+  }
+  {
+    SCOPED_TRACE("the second repeated export aborts after writing its file");
+    const Resultat r = rig.Lance(avx512, "ABANDON=repeat-2", "--repeat-exports 3");
+    EXPECT_EQ(r.code, 5) << r.sortie;
+    // Not tried again: the two others still ran, once each.
+    EXPECT_EQ(r.journal, "rig.lua 95\nexport.lua 95\nexport.lua 95\nexport.lua 95\nexport.lua 95\n")
+        << r.sortie;
+    for (const char* ligne :
+         {"  export 1/3: ok (", "  export 2/3: FAILED (signal 6 (ABRT): free(): invalid next size (normal); ",
+          "  export 3/3: ok (", "RESULT: FAIL -- 1 of 3 repeated exports crashed, hung or wrote no file\n"})
+      EXPECT_EQ(Contient(r.sortie, ligne), "");
+    EXPECT_EQ(r.sortie.find("RESULT: PASS"), std::string::npos) << r.sortie;
+  }
+  {
+    SCOPED_TRACE("without the option the saved session is rendered once");
+    const Resultat r = rig.Lance(avx512, "", "");
+    EXPECT_EQ(r.code, 0) << r.sortie;
+    EXPECT_EQ(r.journal, "rig.lua 95\nexport.lua 95\n") << r.sortie;
+    EXPECT_EQ(r.sortie.find("repeated exports"), std::string::npos) << r.sortie;
+  }
+}
+
+}  // namespace
