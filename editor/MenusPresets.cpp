@@ -69,6 +69,29 @@ void nomPreset(CSyntheVornInterface* ie, int banque, char (&nomSG)[64], char (&n
   std::memset(nomG, 0, sizeof nomG);
   ie->RetourneNomPreset(banque, nomSG, nomG, nomP, s, g, p);
 }
+
+// A place with no item current: another instance deleted the item that
+// plays. The menu's face names what plays, for which no entry stands;
+// nothing is ticked, and what plays cannot be deleted from the menu.
+bool sansCourant(CSyntheVornInterface* ie, int banque) {
+  return ie->RetourneGroupeCourant(banque, 7) >= 0 && ie->RetournePresetCourant(banque) < 0;
+}
+
+// The name the entries that act on the current item give it: the item's, or
+// with no item current the name of what plays.
+void nomCourant(CSyntheVornInterface* ie, int banque, char (&nomP)[64]) {
+  char nomSG[64], nomG[64];
+  nomPreset(ie, banque, nomSG, nomG, nomP, ie->RetourneGroupeCourant(banque, 7),
+            ie->RetourneGroupeCourant(banque, 8), ie->RetournePresetCourant(banque));
+  if (sansCourant(ie, banque)) std::snprintf(nomP, sizeof nomP, "%s", ie->RetourneNomPresetEdite(banque));
+}
+
+// The face of a preset menu: the ticked entry, or with no item current the name of what plays.
+void faceCourant(CChoix* m, CSyntheVornInterface* ie, int banque) {
+  char t[80];
+  titre(t, ie->RetourneNomPresetEdite(banque));
+  m->SetOtherString(sansCourant(ie, banque) ? 1 : 0, t);
+}
 }  // namespace
 
 CChoix* SyntheVornEdit::NouveauSousMenu(int64_t tag) {
@@ -287,7 +310,7 @@ void SyntheVornEdit::ConstructionMenuPresets() {
     cartePreset_.ajoute(kEntreePlus);
   }
   cartePreset_.nombreListe = presets;
-  nomPreset(ie, 1, nomSG, nomG, nomP, s0, g0, ie->RetournePresetCourant(1));
+  nomCourant(ie, 1, nomP);
   std::snprintf(t, sizeof t, "Delete Preset : %s", nomP);
   menuPreset_->AjoutMenu("-", 1);
   cartePreset_.ajoute(kEntreeAucune);
@@ -295,7 +318,7 @@ void SyntheVornEdit::ConstructionMenuPresets() {
   cartePreset_.ajoute(kEntreeExporte);
   menuPreset_->AjoutMenu("-", 1);
   cartePreset_.ajoute(kEntreeAucune);
-  menuPreset_->AjoutMenu(t, presets > 0 && !ie->RetourneUsineCourant(1));
+  menuPreset_->AjoutMenu(t, presets > 0 && !ie->RetourneUsineCourant(1) && !sansCourant(ie, 1));
   cartePreset_.ajoute(kEntreeEfface);
 }
 
@@ -311,7 +334,7 @@ void SyntheVornEdit::ConstructionMenuPresetsSequencer() {
   nombreSousMenusSequencer_ = 0;
   CSyntheVornInterface* ie = interfaceEffet_;
   int total = ie->RetourneNombreGroupe(24, 7, 0);
-  char nomSG[64], nomG[64], nomP[64];
+  char nomP[64];
   if (total < 1) {
     menuSequencer_->AjoutMenu(" No Preset", 1);
     carteSequencer_.ajoute(kEntreeAucune);
@@ -331,8 +354,7 @@ void SyntheVornEdit::ConstructionMenuPresetsSequencer() {
   }
   carteSequencer_.nombreListe = nombreSousMenusSequencer_;
   menuSequencer_->SetSousMenuDisplayMode(1, 0);
-  nomPreset(ie, 24, nomSG, nomG, nomP, ie->RetourneGroupeCourant(24, 7), ie->RetourneGroupeCourant(24, 8),
-            ie->RetournePresetCourant(24));
+  nomCourant(ie, 24, nomP);
   // Save and delete need a current pattern of the user's.
   int utilisateur = nombreSousMenusSequencer_ > 0 && !ie->RetourneUsineCourant(24);
   char sauve[96], efface[96];
@@ -346,7 +368,7 @@ void SyntheVornEdit::ConstructionMenuPresetsSequencer() {
                {sauve, utilisateur, kEntreeSauve},
                {"Save as ...", 1, kEntreeSauveSous},
                {"-", 1, kEntreeAucune},
-               {efface, utilisateur, kEntreeEfface},
+               {efface, utilisateur && !sansCourant(ie, 24), kEntreeEfface},
                {"-", 1, kEntreeAucune},
                {"Import Sequence", 1, kEntreeImporte},
                {"-", 1, kEntreeAucune},
@@ -457,6 +479,7 @@ void SyntheVornEdit::CheckMenuGroupe2() {
       menuPreset_->checkEntry(p, true);
       menuPreset_->setCurrent(p);
     }
+    faceCourant(menuPreset_, ie, 1);
   }
   if (menuSousGroupe_) {
     decocheTout(menuSousGroupe_, 0);
@@ -500,6 +523,7 @@ void SyntheVornEdit::CheckMenuSequencer() {
       sousMenusSequencer_[s]->checkEntry(p, true);
     }
   }
+  faceCourant(menuSequencer_, ie, 24);
   if (menuTriSequencer_) {
     float v = ie->getParameter(239);
     if (v >= 0.f && v < 7.f) menuTriSequencer_->checkEntry(static_cast<int>(v), true);
@@ -546,20 +570,21 @@ void SyntheVornEdit::MiseAjourMenuPreset(int drapeau) {
   }
   if (!editeurOuvert_ || !menuPreset_ || reconstruireMenuGroupe_) return;
   CSyntheVornInterface* ie = interfaceEffet_;
-  int s0 = ie->RetourneGroupeCourant(1, 7), g0 = ie->RetourneGroupeCourant(1, 8),
-      p = ie->RetournePresetCourant(1);
+  int p = ie->RetournePresetCourant(1);
   int efface = cartePreset_.cherche(kEntreeEfface);
   if (efface >= 0) {
-    char nomSG[64] = {}, nomG[64] = {}, nomP[64] = {}, t[96];
-    ie->RetourneNomPreset(1, nomSG, nomG, nomP, s0, g0, p);
+    char nomP[64] = {}, t[96];
+    nomCourant(ie, 1, nomP);
     std::snprintf(t, sizeof t, "Delete : %s", nomP);
-    menuPreset_->setEntry(efface, t, nombrePresets_ > 0 && !ie->RetourneUsineCourant(1));
+    menuPreset_->setEntry(efface, t,
+                          nombrePresets_ > 0 && !ie->RetourneUsineCourant(1) && !sansCourant(ie, 1));
   }
   decocheTout(menuPreset_, 0);
   if (p >= 0 && p < nombrePresets_) {
     menuPreset_->checkEntry(p, true);
     menuPreset_->setCurrent(p);
   }
+  faceCourant(menuPreset_, ie, 1);
 }
 
 void SyntheVornEdit::MiseAjourMenuPresetSequencer(int drapeau) {
@@ -571,8 +596,8 @@ void SyntheVornEdit::MiseAjourMenuPresetSequencer(int drapeau) {
   if (!menuSequencer_ || reconstruireMenuSequencer_) return;
   CSyntheVornInterface* ie = interfaceEffet_;
   int s = ie->RetourneGroupeCourant(24, 7), p = ie->RetournePresetCourant(24);
-  char nomSG[64] = {}, nomG[64] = {}, nomP[64] = {}, t[96];
-  ie->RetourneNomPreset(24, nomSG, nomG, nomP, s, ie->RetourneGroupeCourant(24, 8), p);
+  char nomP[64] = {}, t[96];
+  nomCourant(ie, 24, nomP);
   int actif = nombreSousMenusSequencer_ > 0 && !ie->RetourneUsineCourant(24);
   // Retitled where they were built, whatever the library counts now.
   int sauve = carteSequencer_.cherche(kEntreeSauve), efface = carteSequencer_.cherche(kEntreeEfface);
@@ -582,7 +607,7 @@ void SyntheVornEdit::MiseAjourMenuPresetSequencer(int drapeau) {
   }
   if (efface >= 0) {
     std::snprintf(t, sizeof t, "Delete : %s", nomP);
-    menuSequencer_->setEntry(efface, t, actif);
+    menuSequencer_->setEntry(efface, t, actif && !sansCourant(ie, 24));
   }
   if (s >= 0 && s < nombreSousMenusSequencer_) {
     CChoix* m = sousMenusSequencer_[s];

@@ -16,14 +16,14 @@
 // The browser names an item by its place (sub-group, group, position); loading
 // an item reads its tag file into the owner's current record and hands its
 // parameter file to the owner. Favourite values live in the user folder's
-// "Favorite" file; every tag-file write leaves a change notice ("Modif") that
-// tells other running instances to rescan.
+// "Favorite" file; every tag-file write, delete and favourite change leaves a
+// change notice ("Modif") that tells other running instances to rescan.
 //
 // Everything runs on the host's main thread; the library keeps no file open
 // between calls, and takes one lock, its user folder's, to write what
 // instances may write at once: an item saved (a new number chosen, or its
-// files written over), copied, imported or filed (RechercheNumeroEnCours).
-// The operations are split over files by
+// files written over), copied, imported or filed (RechercheNumeroEnCours),
+// and the favourites file. The operations are split over files by
 // role: GestionPreset.cpp (lifecycle), GestionPresetFichiers.cpp (tag,
 // favourites and notice files), GestionPresetScan.cpp (scan and numbering),
 // GestionPresetTri.cpp (sorting and grouping), GestionPresetSelection.cpp
@@ -88,8 +88,10 @@ class CGestionPreset {
   // Writes the record as the user folder's "presetDummy.inf" for an export.
   int EcritureInformationPresetDummy(InfoPreset* info);
   // Writes the favourites file when a favourite changed since it was read:
-  // false when it could not be written, or is there but could not be read
-  // (the file on disk is then as it was).
+  // the file as it is on disk (read again under the user folder's lock), with
+  // this library's changes applied to the lines of their items, then the
+  // change notice. False when it could not be written, or is there but could
+  // not be read (the file on disk is then as it was).
   bool EcriturePresetFavori();
   void InitFavoriPreset();
   // Tells other instances that this library changed the disk.
@@ -97,8 +99,12 @@ class CGestionPreset {
   // Reads the change notice of the user folder for this instance: 1 when
   // another instance changed the disk and this one should rescan. It adds this
   // instance's mark to the notice, or removes a notice this instance has
-  // already seen; it never writes a notice of its own.
+  // already seen once nobody changed it for kVieNotice seconds; it never
+  // writes a notice of its own.
   int LectureModificationDisque();
+  // How long a notice stays after its last change (seconds): several check
+  // periods of a loaded host, so that every running instance meets it.
+  static constexpr int kVieNotice = 10;
   static int LectureChaine(FILE* fichier, char* sortie, int taille);
 
   // ---- folder scan and numbering. A user number is free only when nothing
@@ -310,6 +316,12 @@ class CGestionPreset {
   // taken into the index.
   int RechercheNumeroEnCours(int creation);
   int MajAPartirNom(int creation);
+  // MajAPartirNom(0) after the folders were read again for another
+  // instance's change. When the lists no longer hold the current record's
+  // item (that instance deleted it), no item is current (position -1): the
+  // place stays on the group and sub-group the record's tags name when the
+  // lists hold them, else on the first ones.
+  int MajApresRelecture();
   void InitImageDisqueRecherchePreset();
 
  private:
@@ -327,7 +339,15 @@ class CGestionPreset {
   // first refusal to write over a file that could not be read (the value
   // holds in memory, and later refusals are not told again).
   bool ChangeFavori(InfoPreset& info, int valeur);
-  void LitFavoris(FILE* f);
+  // One "!NUM#number#identifier#value#" line of the favourites file.
+  struct LigneFavori {
+    int numero;
+    int identificateur;
+    int valeur;
+  };
+  // The lines of the favourites file at `chemin`, in the file's order (none
+  // when it is missing); false when it is there but could not be read whole.
+  static bool LitLignesFavoris(const std::string& chemin, std::vector<LigneFavori>* lignes);
 
   // Adds the record's tag file to a batch (identifier given when it has none,
   // modification date for the file in `dateApres`); false when it cannot.

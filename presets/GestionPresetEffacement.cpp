@@ -2,9 +2,9 @@
 // whole group or sub-group. A deleted item's tag file becomes the tombstone
 // "!removed#" (its number is free again) and its parameter file is removed;
 // factory items are never touched. Each command that deleted something
-// rescans the folders once, at the end, and loads the item that is then first
-// in the tree; one that deleted nothing leaves the library and the program as
-// they were.
+// writes the change notice, rescans the folders once, at the end, and loads
+// the item that is then first in the tree; one that deleted nothing leaves
+// the library and the program as they were.
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +23,15 @@ bool CGestionPreset::Tombe(const std::vector<int>& numeros) {
     if (inf.empty() || !lot.Ajoute(inf, [](FILE* f) { return fputs("!removed#", f) >= 0; })) return false;
   }
   if (!lot.Valide()) return false;
-  for (int numero : numeros) remove(CheminItem(dossierUtilisateur_, numero, ".prt").c_str());
+  for (int numero : numeros) {
+    remove(CheminItem(dossierUtilisateur_, numero, ".prt").c_str());
+    // Its favourite goes with it (the favourites file is written after the delete).
+    auto entree = index_.find(numero);
+    if (entree != index_.end() && entree->second.favori != 0)
+      favorisChanges_[numero] = {entree->second.identificateur, 0};
+  }
+  // The other running instances read the folder again.
+  IndiqueModificationDisque();
   return true;
 }
 

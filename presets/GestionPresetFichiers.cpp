@@ -5,17 +5,21 @@
 // else that is not a tag key): both free their number, and neither is ever
 // deleted here. Tag files and the favourites file are written whole or not at
 // all (EcritureSure.h); factory items are never written. The favourites file
-// is written only when a favourite changed, and never over one that is there
-// but could not be read.
+// is written only when a favourite changed, over the file as it is then (every
+// instance writes it), and never over one that is there but could not be read.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/LignesInfo.h"
 #include "presets/OuvertureFichier.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
@@ -228,23 +232,68 @@ bool CGestionPreset::EcriturePresetFavori() {
   if (chemin.empty()) return false;
   // A file that is there but cannot be read is the musician's and was never
   // read: it is not written over, and the changes hold in memory.
-  if (favorisIllisibles_ || PresentIllisible(chemin.c_str(), kBorneTexte)) {
+  if (favorisIllisibles_) return false;
+  // Every instance writes this file: under the folder's lock it is read again
+  // as it is now, and only this library's changes are applied to it, so that
+  // the favourites another instance set since this one read it stay.
+  const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+  std::vector<LigneFavori> lignes;
+  if (!LitLignesFavoris(chemin, &lignes)) {
     favorisIllisibles_ = true;
     return false;
   }
-  const bool ecrit = EcritFichierSur(chemin, [&](FILE* f) {
-    char version[16];
-    TexteFlottant(version, sizeof version, 2.61, false, 2);
-    fprintf(f, "!TYPE_PRESET#%s#\n", NomType(type_));
-    fprintf(f, "!TYPE_FAVORI#%s#\n", "Varnolt");
-    fprintf(f, "!VERSION#%s#\n", version);
-    for (const auto& [numero, info] : index_) {
-      if (info.favori != 0) fprintf(f, "!NUM#%d#%d#%d#\n", info.numero, info.identificateur, info.favori);
+  for (const auto& [numero, change] : favorisChanges_) {
+    // The lines of this item (its number and identifier) give way to its value.
+    lignes.erase(std::remove_if(lignes.begin(), lignes.end(),
+                                [&, numero = numero](const LigneFavori& l) {
+                                  return l.numero == numero && l.identificateur == change.first;
+                                }),
+                 lignes.end());
+    if (change.second != 0) lignes.push_back({numero, change.first, change.second});
+  }
+  std::stable_sort(lignes.begin(), lignes.end(),
+                   [](const LigneFavori& a, const LigneFavori& b) { return a.numero < b.numero; });
+  const bool ecrit = EcritFichierSur(
+      chemin,
+      [&](FILE* f) {
+        char version[16];
+        TexteFlottant(version, sizeof version, 2.61, false, 2);
+        fprintf(f, "!TYPE_PRESET#%s#\n", NomType(type_));
+        fprintf(f, "!TYPE_FAVORI#%s#\n", "Varnolt");
+        fprintf(f, "!VERSION#%s#\n", version);
+        for (const LigneFavori& l : lignes)
+          fprintf(f, "!NUM#%d#%d#%d#\n", l.numero, l.identificateur, l.valeur);
+        return true;
+      },
+      NomTemporaire::kParEcrivain);  // every instance writes it
+  if (!ecrit) return false;
+  favorisChanges_.clear();
+  IndiqueModificationDisque();
+  return true;
+}
+
+bool CGestionPreset::LitLignesFavoris(const std::string& chemin, std::vector<LigneFavori>* lignes) {
+  lignes->clear();
+  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
+  if (f == nullptr) return !EntreePresente(chemin.c_str());  // a missing file holds no favourite
+  char cle[64];
+  char valeur[3][100];
+  for (int fin = 0; !fin;) {
+    fin = LectureJeton(f, cle, sizeof cle);
+    if (fin) break;
+    if (strcmp(cle, "NUM") == 0) {
+      int n = 0;
+      while (n < 3 && !fin) fin = LectureJeton(f, valeur[n++], sizeof valeur[0]);
+      if (n == 3 && valeur[2][0] != '\0')
+        lignes->push_back({EntierTexte(valeur[0]), EntierTexte(valeur[1]), EntierTexte(valeur[2])});
+    } else if (strcmp(cle, "TYPE_PRESET") == 0 || strcmp(cle, "TYPE_FAVORI") == 0 ||
+               strcmp(cle, "VERSION") == 0) {
+      fin = LectureJeton(f, valeur[0], sizeof valeur[0]);
     }
-    return true;
-  });
-  if (ecrit) favorisChanges_.clear();
-  return ecrit;
+  }
+  const bool lu = ferror(f) == 0;
+  fclose(f);
+  return lu;
 }
 
 bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur) {
@@ -275,41 +324,18 @@ bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur) {
 void CGestionPreset::InitFavoriPreset() {
   const std::string chemin = CheminUtilisateur("Favorite");
   if (chemin.empty()) return;
-  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
-  favorisIllisibles_ = f == nullptr && EntreePresente(chemin.c_str());
-  if (f != nullptr) {
-    LitFavoris(f);
-    fclose(f);
+  std::vector<LigneFavori> lignes;
+  favorisIllisibles_ = !LitLignesFavoris(chemin, &lignes);
+  // Line after line: a value is taken by the item of that number and identifier.
+  for (const LigneFavori& l : lignes) {
+    auto it = index_.find(l.numero);
+    if (it != index_.end() && it->second.numero == l.numero && it->second.identificateur == l.identificateur)
+      it->second.favori = l.valeur;
   }
   // Changes not written yet stay over what the file says.
   for (const auto& [numero, change] : favorisChanges_) {
     auto it = index_.find(numero);
     if (it != index_.end() && it->second.identificateur == change.first) it->second.favori = change.second;
-  }
-}
-
-void CGestionPreset::LitFavoris(FILE* f) {
-  char cle[64];
-  char valeur[3][100];
-  for (;;) {
-    int fin = LectureJeton(f, cle, sizeof cle);
-    if (fin) break;
-    if (strcmp(cle, "NUM") == 0) {
-      int n = 0;
-      while (n < 3 && !fin) fin = LectureJeton(f, valeur[n++], sizeof valeur[0]);
-      if (n == 3 && valeur[2][0] != '\0') {
-        const int numero = EntierTexte(valeur[0]);
-        auto it = index_.find(numero);
-        if (it != index_.end() && it->second.numero == numero &&
-            it->second.identificateur == EntierTexte(valeur[1])) {
-          it->second.favori = EntierTexte(valeur[2]);
-        }
-      }
-    } else if (strcmp(cle, "TYPE_PRESET") == 0 || strcmp(cle, "TYPE_FAVORI") == 0 ||
-               strcmp(cle, "VERSION") == 0) {
-      fin = LectureJeton(f, valeur[0], sizeof valeur[0]);
-    }
-    if (fin) break;
   }
 }
 
@@ -328,7 +354,8 @@ void CGestionPreset::IndiqueModificationDisque() {
 int CGestionPreset::LectureModificationDisque() {
   const std::string chemin = CheminUtilisateur("Modif");
   if (chemin.empty()) return 0;
-  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
+  struct stat etat {};
+  FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte, &etat);
   if (f == nullptr) return 0;
   char jeton[64];
   int fin = LectureJeton(f, jeton, sizeof jeton);
@@ -360,7 +387,10 @@ int CGestionPreset::LectureModificationDisque() {
   }
   fclose(f);
   if (dejaVu) {
-    remove(chemin.c_str());
+    // Seen here before. Another instance's housekeeping may run slower (a
+    // loaded host, another process): the notice stays until it has stood
+    // unchanged long enough for every instance to meet it.
+    if (time(nullptr) - etat.st_mtime >= kVieNotice) remove(chemin.c_str());
     return 0;
   }
   FILE* a = OuvreEcriture(chemin.c_str(), true);

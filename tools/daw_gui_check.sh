@@ -18,13 +18,15 @@
 # are the processor's, that the pattern menu's face names the pattern after a
 # delete or a Save as given up, that a program saved in one instance is listed
 # seconds later in the preset menu of an instance in another Ardour on the same
-# user folder, that a learn on the MIDI panel's second row leaves the first
-# row's controller as it was, that the program faces are as they were after
-# "User Preset Only" is switched on and off, that with B active the copy button
-# reads B>A after a size change and a reopened window, that keys typed into the
-# browser's import dialog (capitals and punctuation, Return, Escape) leave
-# Ardour's CPU as it was within seconds and Escape closes the dialog, and that
-# Ardour quits cleanly. A start that fails on the
+# user folder, that a program deleted in one of them is gone seconds later
+# from the other's program menus, that a favourite starred in each of them is
+# in the favourites file and shows in both browsers, that a learn on the MIDI
+# panel's second row leaves the first row's controller as it was, that the
+# program faces are as they were after "User Preset Only" is switched on and
+# off, that with B active the copy button reads B>A after a size change and a
+# reopened window, that keys typed into the browser's import dialog (capitals
+# and punctuation, Return, Escape) leave Ardour's CPU as it was within seconds
+# and Escape closes the dialog, and that Ardour quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
@@ -166,6 +168,18 @@ pilote() {  # DIR
   set +eu
   SHOTS=$1/shots
   . "$(dirname "$outil")/drive.sh" "$1" >/dev/null
+}
+# In a driving subshell: waits SECONDS while the pointer moves over the
+# editor's logo now and then, as a musician's hand does. Ardour in the rig
+# stops running a plug-in window's timers once its display has had no input
+# for a while (some 25 s), and with them the editor's idle, on which the
+# processor's reports to its controller ride (another instance's change among them).
+patiente() {  # SECONDS
+  local k
+  for ((k = 0; k < $1; k++)); do
+    xdo mousemove $((EX + 600 + k % 2 * 40)) $((EY + 620))
+    sleep 1
+  done
 }
 # ok when the pictures A and B are the same; FAIL with the count of pixels
 # that differ and the picture to look at otherwise.
@@ -1032,23 +1046,70 @@ verifie_programme_absent || echecs=$((echecs + 1))
 # ---- A library change reaches the other running instances: two Ardour runs
 # (two processes, an instance and its editor in each) whose instances share
 # one user folder, as two sessions of one user do (the second's user folder is
-# made a link to the first's once both are up). The program is saved as "Lost
-# One" in the first editor's browser (name field, Save as), from Init Saw,
-# whose group (Init) it joins; a few seconds later the second editor's preset
-# menu lists it after Init Saw, the item its check mark stays on: picked there
-# by keys (the second entry), it is what the state the second Ardour saves
-# plays. Two Ardour runs in live mode at once; output in
+# made a link to the first's once both are up). Three steps, each seen in the
+# other instance a few seconds later:
+# 1. Save: the program is saved as "Lost One" in the first editor's browser
+#    (name field, Save as), from Init Saw, whose group (Init) it joins; the
+#    second editor's preset menu lists it after Init Saw, the item its check
+#    mark stays on: picked there by keys (the second entry), it is what the
+#    state the second Ardour saves plays.
+# 2. Delete: "Lost One" is deleted in the first editor (its preset menu's
+#    last entry, "Delete Preset : Lost One", then OK); the second editor's
+#    group menu no longer lists it in the Init group: the keys that picked it
+#    (the group, its sub-group "All", the second entry) now come round to Init
+#    Saw, the group's only program, which the state then plays.
+# 3. Favourites: each browser (BROWSE, the TYPE column's Brass) stars one
+#    program, the second a moment after the first: Brass Section in the first,
+#    Soft Horns in the second. `Favorite` holds both, and a few seconds later
+#    each browser shows both stars: their marks are drawn alike and unlike
+#    Stab Brass's (fav-a.png, fav-b.png, and the marks' crops beside them).
+# Two Ardour runs in live mode at once; output in
 # build/daw-gui-check/two-instances/a/ and b/.
 verifie_deux_instances() {
-  local sd=$sortie/two-instances r=0 pid pid_a pid_b travail_a travail_b utilisateur_b
-  local bx by fx fy sx sy cx cy px py taille="$((largeur + 200))x$((hauteur + 200))"
+  local sd=$sortie/two-instances r=0 pid pid_a pid_b travail_a travail_b utilisateur_b utilisateur
+  local bx by fx fy sx sy cx cy px py gx gy ox oy vx vy tx ty lx ly perdu types groupe brass k f
+  local -a rangs numeros
+  local etoile
+  local taille="$((largeur + 200))x$((hauteur + 200))" usine="$bundle/Contents/Resources/Factory"
   read -r bx by < <(place 398 main)
   read -r fx fy < <(place 430 browser)
   read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
   read -r cx cy < <(place 409 browser)
   read -r px py < <(place 385 main)
-  [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${py:-}" ] ||
-    { echo "FAIL - no save button, browser field or buttons, or preset menu in the layout"; return 1; }
+  read -r gx gy < <(place 383 main)
+  read -r ox oy < <(place 477 delete-preset)
+  read -r vx vy < <(place 400 browser)
+  [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${py:-}" ] &&
+    [ -n "${gy:-}" ] && [ -n "${oy:-}" ] && [ -n "${vy:-}" ] ||
+    { echo "FAIL - no save button, browser field or buttons, preset or group menu, or delete OK in the layout"; return 1; }
+  # The browser's lists, drawn by the browser itself (CViewPreset): from its
+  # panel's corner (the BROWSE switch stands at 14, 47 of it), at the size's
+  # factor f (1 at 50 %), a column k is 20 + k * (85 + 3) from the left, 85
+  # wide (133 for the preset column, 6), and row i is 120 + 13 i from the top,
+  # 13 high; each lengthened by f and cut to a whole pixel. A preset row's star
+  # mark follows the preset column's scroll bar (10 wide).
+  f=$(awk -v l="$largeur" 'BEGIN {print l / 1024}')
+  g() { awk -v v="$1" -v f="$f" 'BEGIN {print int(v * f)}'; }
+  read -r lx ly < <(awk '$1==400 && $4=="browser" {print $5, $6; exit}' "$sortie/layout/widgets.txt")
+  lx=$((lx - $(g 14)))
+  ly=$((ly - $(g 47)))
+  colonne() { echo $((lx + $(g 20) + $1 * ($(g 85) + $(g 3)) + $(g 85) / 2)); }
+  rangee() { echo $((ly + $(g 120) + $1 * $(g 13) + $(g 13) / 2)); }
+  etoile=$((lx + $(g 20) + 6 * ($(g 85) + $(g 3)) + $(g 133) + $(g 10)))
+  # The factory programs' types, in the TYPE column's order (Init's place is
+  # the number of Downs to its group in the group menu), and the Brass
+  # programs by name, as the preset column lists them.
+  types=$(sed -n 's/^!NOM_TYPE#\(.*\)#$/\1/p' "$usine"/*.inf | LC_ALL=C sort -u)
+  groupe=$(echo "$types" | grep -nx Init | cut -d: -f1)
+  brass=$(echo "$types" | grep -nx Brass | cut -d: -f1)
+  mapfile -t numeros < <(for inf in $(grep -lx '!NOM_TYPE#Brass#' "$usine"/*.inf); do
+    printf '%s\t%s\n' "$(sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p' "$inf")" "$(basename "$inf" .inf | sed 's/^preset0*//')"
+  done | LC_ALL=C sort | cut -f2)
+  [ -n "$groupe" ] && [ -n "$brass" ] && [ "${#numeros[@]}" = 3 ] ||
+    { echo "FAIL - the factory bank has no Init type, no Brass type or not three Brass programs"; return 1; }
+  tx=$(colonne 1)
+  ty=$(rangee "$brass")
+  rangs=("$(rangee 0)" "$(rangee 1)" "$(rangee 2)")
   rm -rf "$sd"; mkdir -p "$sd/a" "$sd/b"
   if ! ouvre_live "$sd/a" "$taille"; then
     echo "FAIL - the first editor did not open for the two-instance check (see $sd/a/run.txt)"
@@ -1063,9 +1124,11 @@ verifie_deux_instances() {
   pid_b=$pid
   travail_a=$(. "$sd/a/state.env"; echo "$W")
   travail_b=$(. "$sd/b/state.env"; echo "$W")
+  utilisateur=$travail_a/rig/data/VORN-lab/Varnolt/User
   utilisateur_b=$travail_b/rig/data/VORN-lab/Varnolt/User
   rm -rf "$utilisateur_b"
-  ln -s "$travail_a/rig/data/VORN-lab/Varnolt/User" "$utilisateur_b"
+  ln -s "$utilisateur" "$utilisateur_b"
+  # 1. Save.
   (
     pilote "$sd/a"
     clk "$bx" "$by"
@@ -1081,7 +1144,7 @@ verifie_deux_instances() {
   ) >"$sd/a/drive.txt" 2>&1
   (
     pilote "$sd/b"
-    sleep 8  # the second instance's housekeeping reads the change notice every 3 s
+    patiente 8  # the second instance's housekeeping reads the change notice every 3 s
     park
     shot avant
     clk "$px" "$py"
@@ -1094,6 +1157,69 @@ verifie_deux_instances() {
     save choisi
     echo "PID_=$PID_"
   ) >"$sd/b/drive.txt" 2>&1
+  perdu=$(grep -lx '!NOM_PRESET#Lost One#' "$utilisateur"/preset*.inf 2>/dev/null | head -1)
+  # 2. Delete.
+  (
+    pilote "$sd/a"
+    clk "$px" "$py"
+    sleep 1
+    shot delete-menu
+    ky Up Return
+    sleep 1
+    shot delete-confirm
+    clk "$ox" "$oy"
+    sleep 1
+    park
+    shot deleted
+  ) >>"$sd/a/drive.txt" 2>&1
+  # The user folder goes with the first Ardour's work folder: looked at while it runs.
+  [ -n "$perdu" ] && cp "$perdu" "$sd/lost-one.inf" || true
+  (
+    pilote "$sd/b"
+    patiente 8
+    park
+    clk "$px" "$py"
+    sleep 1
+    shot preset-menu
+    ky Escape
+    clk "$gx" "$gy"
+    sleep 1
+    ky $(printf 'Down %.0s' $(seq 1 "$groupe")) Right Down Right
+    sleep 1
+    shot group-menu
+    ky Down Down Return
+    sleep 2
+    park
+    shot apres-effacement
+    save efface
+  ) >>"$sd/b/drive.txt" 2>&1
+  # 3. Favourites.
+  (
+    pilote "$sd/a"
+    clk "$bx" "$by"
+    sleep 1
+    clk "$vx" "$vy"
+    clk "$tx" "$ty"
+    clk "$((etoile + 6))" "${rangs[0]}"
+  ) >>"$sd/a/drive.txt" 2>&1
+  (
+    pilote "$sd/b"
+    clk "$bx" "$by"
+    sleep 1
+    clk "$vx" "$vy"
+    clk "$tx" "$ty"
+    clk "$((etoile + 6))" "${rangs[1]}"
+    patiente 8
+    park
+    shot fav-b
+  ) >>"$sd/b/drive.txt" 2>&1
+  (
+    pilote "$sd/a"
+    patiente 4
+    park
+    shot fav-a
+  ) >>"$sd/a/drive.txt" 2>&1
+  cp "$utilisateur/Favorite" "$sd/Favorite" 2>/dev/null || true
   touch "$sd/b/QUIT"
   wait "$pid_b" || true
   touch "$sd/a/QUIT"
@@ -1108,6 +1234,43 @@ verifie_deux_instances() {
       "the program saved as 'Lost One' in one instance was listed in the other's preset menu seconds later (b/shots/menu.png)" \
       "the other instance's preset menu did not list 'Lost One': its second entry plays" " (b/shots/menu.png)" || r=1
   fi
+  if [ -z "$perdu" ] || [ "$(cat "$sd/lost-one.inf" 2>/dev/null)" != '!removed#' ]; then
+    echo "FAIL - the first instance's delete left no tombstone of 'Lost One' ($(basename "${perdu:-no such item}"); a/shots/delete-confirm.png)"
+    r=1
+  elif [ ! -f "$sd/b/session-efface.ardour" ] ||
+    ! etat_sauve "$pid" "$sd/b/session-efface.ardour" "$sd/b/state-efface.vstpreset"; then
+    echo "FAIL - the second Ardour saved no state after the delete (see $sd/b/drive.txt)"
+    r=1
+  else
+    joue "$sd/b/state-efface.vstpreset" "Init Saw" \
+      "the program deleted in one instance was gone from the other's program menus seconds later: its Init group holds only Init Saw (b/shots/group-menu.png, preset-menu.png)" \
+      "the other instance's program menus still listed the deleted 'Lost One' in Init: its keys picked" " (b/shots/group-menu.png)" ||
+      r=1
+  fi
+  for k in 0 1; do
+    if grep -q "^!NUM#${numeros[$k]}#" "$sd/Favorite" 2>/dev/null; then
+      echo "ok - Favorite holds the star set in the $([ "$k" = 0 ] && echo first || echo second) instance (program ${numeros[$k]})"
+    else
+      echo "FAIL - Favorite lacks the star set in the $([ "$k" = 0 ] && echo first || echo second) instance (program ${numeros[$k]}): $(tr '\n' ' ' <"$sd/Favorite" 2>/dev/null)"
+      r=1
+    fi
+  done
+  for k in a b; do
+    for i in 0 1 2; do
+      convert "$sd/$k/shots/fav-$k.png" -crop "$(g 8)x$(g 10)+$etoile+$((rangs[i] - $(g 10) / 2))" +repage \
+        "png:$sd/$k/shots/fav-$k-$i.png" 2>/dev/null
+    done
+    memes_images "$sd/$k/shots/fav-$k-0.png" "$sd/$k/shots/fav-$k-1.png" \
+      "the $([ "$k" = a ] && echo first || echo second) browser shows both instances' stars alike (fav-$k.png)" \
+      "the $([ "$k" = a ] && echo first || echo second) browser does not show both instances' stars alike" "$k/shots/fav-$k.png" ||
+      r=1
+    if [ "$(compare -metric AE "$sd/$k/shots/fav-$k-0.png" "$sd/$k/shots/fav-$k-2.png" null: 2>&1 || true)" != 0 ]; then
+      echo "ok - in the $([ "$k" = a ] && echo first || echo second) browser the stars differ from the mark of a program no instance starred"
+    else
+      echo "FAIL - in the $([ "$k" = a ] && echo first || echo second) browser the starred rows look unstarred ($k/shots/fav-$k.png)"
+      r=1
+    fi
+  done
   verifie "the first Ardour quit cleanly after the two-instance check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
     "$sd/a/run.txt" "the first Ardour did not quit cleanly after the two-instance check (see $sd/a/run.txt)" || r=1
   verifie "the second Ardour quit cleanly after the two-instance check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \

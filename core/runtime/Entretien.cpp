@@ -123,7 +123,9 @@ void CSyntheVorn::PasPreset(int pas) {
 
 // The place `pas` items before (negative) or after the program library's
 // current item, wrapping within its sub-group; false for an empty sub-group,
-// where a step has nowhere to go.
+// where a step has nowhere to go. With no item current (another instance
+// deleted the one that plays) a step forward goes to the sub-group's first
+// item and one back to its last.
 bool CSyntheVorn::PlacePas(int pas, int place[3]) const {
   if (!bibliotheques_[0]) return false;
   const CGestionPreset& b = *bibliotheques_[0];
@@ -131,7 +133,8 @@ bool CSyntheVorn::PlacePas(int pas, int place[3]) const {
   const int n = b.RetourneNombrePresetCourant();
   place[0] = b.RetourneGroupeCourant(7);
   place[1] = b.RetourneGroupeCourant(8);
-  place[2] = n > 0 ? ((c + pas) % n + n) % n : -1;
+  const int cible = c >= 0 ? c + pas : (pas > 0 ? pas - 1 : pas);
+  place[2] = n > 0 ? (cible % n + n) % n : -1;
   return n > 0;
 }
 
@@ -233,7 +236,7 @@ void CSyntheVorn::Rescan() {
   // found from the records as they were before it.
   for (int k = 0; k < 3; ++k) {
     copies[k] = avant[k];
-    bibliotheques_[k]->MajAPartirNom(0);
+    bibliotheques_[k]->MajApresRelecture();
   }
   if (verrou) PrendVerrou(kVerrouRescan);
   if (lecturesHorsVerrou_ > 0) VoixDepartClaviers();
@@ -243,7 +246,7 @@ void CSyntheVorn::Rescan() {
       std::memcpy(infoBibliotheques_[k], &copies[k], sizeof(InfoPreset));
       bibliotheques_[k]->RemetSaisies(saisies[k]);
     } else {
-      bibliotheques_[k]->MajAPartirNom(0);
+      bibliotheques_[k]->MajApresRelecture();
     }
   }
   if (verrou) verrou_.Rend();

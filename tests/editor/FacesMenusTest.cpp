@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -480,6 +482,68 @@ TEST(FacesUsine, TheFacesNameTheProgramThatPlaysAfterUserPresetOnlyGoesOnAndOff)
   }
   std::error_code ec;
   std::filesystem::remove_all(racine, ec);
+}
+
+// Another instance deleted the program and the pattern that play here: once
+// this editor's core read the folders again, the lists no longer hold them,
+// what plays is as it was, and the faces go on naming it. No entry is ticked
+// for it, none stands for it, and its Delete entries are off; a pick from
+// the lists then plays the item picked, named so.
+TEST_F(BancFaces, AfterAnotherInstanceDeletedWhatPlaysTheFacesStillNameIt) {
+  CChoix* motifs = b->edit->menuSequencer();
+  b->coeur.LecturePresetMaj(1, 1010);
+  for (const char* nom : {"Pat One", "Pat Two"}) {
+    b->coeur.ChangeNomPreset(24, nom);
+    ASSERT_EQ(b->coeur.NouveauPreset(24, 0), CGestionPreset::kSauveOk);
+  }
+  for (int i = 0; i < 3; ++i) b->edit->idle();
+  CChoix* menus[4] = {b->edit->menuGroupe(), b->edit->menuSousGroupe(), b->edit->menuPreset(), motifs};
+  std::string avant[4];
+  for (int i = 0; i < 4; ++i) avant[i] = SansBlancs(TexteFace(b->frame, menus[i]));
+  ASSERT_EQ(avant[2], "Keys 010");
+  ASSERT_EQ(avant[3], "Pat Two");
+  const ParamProgramme_2_0 joue = b->coeur.ProgrammeCourant();
+
+  CSyntheVorn autre(0);  // the other instance's controller
+  autre.ChoisitDossiers((racine + "User/").c_str(), (racine + "Factory/").c_str());
+  autre.SyntheVornInitConst(nullptr, nullptr);
+  ASSERT_EQ(
+      autre.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1010),
+      0);
+  ASSERT_EQ(autre.EffaceChamp(24, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              joue.infoSequenceur.numero),
+            0);
+  const uint64_t autreDisque[3] = {1, 2, 3};  // what another core read: not what this one holds
+  ASSERT_TRUE(b->coeur.SuitBibliothequesDisque(autreDisque));
+  for (int i = 0; i < 3; ++i) b->edit->idle();
+
+  // The sound as it was, under its names.
+  EXPECT_EQ(std::memcmp(&b->coeur.ProgrammeCourant(), &joue, offsetof(ParamProgramme_2_0, infoProgramme)), 0);
+  EXPECT_STREQ(b->coeur.ProgrammeCourant().infoProgramme.nom, "Keys 010");
+  EXPECT_STREQ(b->coeur.ProgrammeCourant().infoSequenceur.nom, "Pat Two");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(SansBlancs(TexteFace(b->frame, menus[i])), avant[i]) << i;
+  const std::string programmes = b->edit->DumpMenus(385), sequences = b->edit->DumpMenus(386);
+  EXPECT_EQ(programmes.find("Keys 010\"\n"), std::string::npos) << programmes;
+  EXPECT_EQ(programmes.find("[x]"), std::string::npos) << programmes;
+  EXPECT_NE(programmes.find("\"Delete Preset : Keys 010\" (off)"), std::string::npos) << programmes;
+  EXPECT_EQ(sequences.find("\" Pat Two\""), std::string::npos) << sequences;
+  for (const char* entree : {"\" - Init -\" [x]", "\" Pat One\" [x]"})
+    EXPECT_EQ(sequences.find(entree), std::string::npos) << sequences;
+  EXPECT_NE(sequences.find("\"Delete : Pat Two\" (off)"), std::string::npos) << sequences;
+
+  // Picked from the lists: the face names the item picked, ticked, and it can be deleted.
+  CChoix* presets = b->edit->menuPreset();
+  int k = -1;
+  for (int i = 0; i < presets->getNbEntries() && k < 0; ++i)
+    if (std::string(presets->getEntry(i)->getTitle()) == " Keys 017") k = i;
+  ASSERT_GE(k, 0) << programmes;
+  presets->choisit(presets, k);
+  for (int i = 0; i < 3; ++i) b->edit->idle();
+  EXPECT_STREQ(b->coeur.ProgrammeCourant().infoProgramme.nom, "Keys 017");
+  EXPECT_EQ(SansBlancs(TexteFace(b->frame, presets)), "Keys 017");
+  EXPECT_NE(b->edit->DumpMenus(385).find("\" Keys 017\" [x]"), std::string::npos) << b->edit->DumpMenus(385);
+  EXPECT_NE(b->edit->DumpMenus(385).find("\"Delete Preset : Keys 017\"\n"), std::string::npos)
+      << b->edit->DumpMenus(385);
 }
 
 }  // namespace

@@ -918,5 +918,158 @@ TEST_F(EditeurCoeur, ItemsSavedInOneInstanceReachTheOtherInstancesEditors) {
   xcb_disconnect(x);
 }
 
+// Deletes and favourites made in one instance reach the other instances as
+// saves do, within a housekeeping pass (3 s): a program, a pattern and a
+// layer deleted in the first instance leave the second's processor, its
+// controller's lists, its open editor's menus and browser; the program the
+// second plays, though deleted, plays on in both its cores, named as it is,
+// with no entry ticked for it. A favourite set in each instance, the second
+// before it heard of the first's, is in the favourites file and in both
+// instances' lists, its browser showing both stars.
+TEST_F(EditeurCoeur, DeletesAndFavouritesInOneInstanceReachTheOtherInstancesEditors) {
+  if (tolv::test::XvfbPrive().empty()) GTEST_SKIP() << "Xvfb is not installed (tools/setup.sh installs it)";
+  setenv("DISPLAY", tolv::test::XvfbPrive().c_str(), 1);
+  xcb_connection_t* x = xcb_connect(tolv::test::XvfbPrive().c_str(), nullptr);
+  ui::CBitmap::setResourceFolder(TOLV_BITMAPS_VARNOLT);
+  hote::CCadreVue cadre{&hote.Boucle()};
+  auto autre = std::make_unique<hote::CInstanceVst3>(module, hote);
+  ASSERT_TRUE(autre->Cree()) << autre->Erreur();
+  ASSERT_EQ(autre->Prepare(44100.0), kResultOk);
+  auto* controleurAutre = static_cast<TolvController*>(autre->Controleur());
+  CSyntheVorn* c = controleurAutre->Coeur();
+  CSyntheVorn* processeur = dynamic_cast<TolvVST3&>(*autre->Composant()).Coeur();
+  const auto Numero = [](CSyntheVorn* k, int genre, const char* nom) {
+    CGestionPreset& b = *k->Bibliotheque(genre);
+    const int n = b.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (int j = 0; j < n; ++j)
+      if (std::strcmp(b.RetourneNomPresetListSelect(j)->nom, nom) == 0)
+        return b.RetourneNumPresetListSelect(j);
+    return -1;
+  };
+  // Both instances' blocks and the host's run loop, for about `ms` milliseconds.
+  const auto Joue = [&](int ms) {
+    for (int t = 0; t < ms / 3; ++t) {
+      if (t % 4 == 0) {
+        EXPECT_EQ(i->Traite(128), kResultOk);
+        EXPECT_EQ(autre->Traite(128), kResultOk);
+      }
+      hote.Boucle().Avance(3);
+    }
+  };
+  c->ChangeNomPreset(1, "Mine Now");
+  ASSERT_EQ(c->NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+  auto* v = static_cast<TolvEditorView*>(controleurAutre->createView(ViewType::kEditor));
+  v->setFrame(&cadre);
+  ASSERT_EQ(v->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(tolv::test::FenetreParent(x))),
+                        kPlatformTypeX11EmbedWindowID),
+            kResultTrue);
+  SyntheVornEdit* e = v->Editeur();
+  ASSERT_NE(e, nullptr);
+  e->OpenViewPreset(41);  // the browser open on the layers
+  ASSERT_NE(e->viewPreset(), nullptr);
+  const auto Navigateur = [&](const char* nom) {
+    const CListesPreset& l = e->viewPreset()->Listes();
+    for (int k = 0; k < l.NbrPreset(); ++k)
+      if (std::strcmp(l.Preset(k)->nom, nom) == 0) return l.Preset(k)->favori;
+    return -9;  // not listed
+  };
+
+  // Saved in the first instance.
+  const struct {
+    int genre;
+    const char* perdu;
+    const char* menu;  // where the second's editor lists it
+  } genres[] = {{1, "Doomed One", "383"}, {24, "Doomed Pattern", "386"}, {41, "Doomed Layer", nullptr}};
+  for (const auto& g : genres) {
+    for (const char* nom : {g.perdu, "Starred A", "Starred B"}) {
+      coeur->ChangeNomPreset(g.genre, nom);
+      ASSERT_EQ(coeur->NouveauPreset(g.genre, 0), CGestionPreset::kSauveOk) << nom;
+    }
+  }
+  Joue(3300);
+  for (const auto& g : genres) {
+    for (CSyntheVorn* k : {c, processeur}) ASSERT_GE(Numero(k, g.genre, g.perdu), 0) << g.perdu;
+    if (g.menu != nullptr) {
+      ASSERT_NE(e->DumpMenus(std::atoi(g.menu)).find(std::string(" ") + g.perdu + "\""), std::string::npos);
+    }
+  }
+  ASSERT_EQ(Navigateur("Doomed Layer"), 0);
+  // The second instance plays "Doomed One", picked in its editor.
+  {
+    CGestionPreset& b = *c->Bibliotheque(1);
+    b.MiseAJourIndexCourant(Numero(c, 1, "Doomed One"));
+    v->ChangeGroupePreset(b.RetourneGroupeCourant(kNiveauSousGroupe), b.RetourneGroupeCourant(kNiveauGroupe),
+                          b.RetournePresetCourant());
+  }
+  for (int k = 0; k < 60; ++k) {  // the fade out, the timer's reprogramming and the fade in
+    ASSERT_EQ(autre->Traite(512), kResultOk);
+    hote.Boucle().Avance(3);
+  }
+  ASSERT_STREQ(processeur->ProgrammeCourant().infoProgramme.nom, "Doomed One");
+  const float coupure = processeur->getParameter(kCoupure);
+
+  // Deleted in the first instance's editor.
+  for (const auto& g : genres) {
+    CGestionPreset& b = *coeur->Bibliotheque(g.genre);
+    b.MiseAJourIndexCourant(Numero(coeur, g.genre, g.perdu));
+    ASSERT_EQ(coeur->EffacePreset(g.genre, b.RetourneGroupeCourant(kNiveauSousGroupe),
+                                  b.RetourneGroupeCourant(kNiveauGroupe), b.RetournePresetCourant()),
+              0)
+        << g.perdu;
+  }
+  Joue(3300);
+  for (const auto& g : genres) {
+    SCOPED_TRACE(g.perdu);
+    for (CSyntheVorn* k : {c, processeur}) EXPECT_EQ(Numero(k, g.genre, g.perdu), -1);
+    if (g.menu != nullptr) {
+      EXPECT_EQ(e->DumpMenus(std::atoi(g.menu)).find(std::string(" ") + g.perdu + "\""), std::string::npos)
+          << e->DumpMenus(std::atoi(g.menu));
+    }
+  }
+  EXPECT_EQ(Navigateur("Doomed Layer"), -9);
+  for (CSyntheVorn* k : {c, processeur}) EXPECT_STREQ(k->ProgrammeCourant().infoProgramme.nom, "Doomed One");
+  EXPECT_EQ(processeur->getParameter(kCoupure), coupure);
+  EXPECT_EQ(e->DumpMenus(385).find("[x]"), std::string::npos) << e->DumpMenus(385);
+  EXPECT_NE(e->DumpMenus(385).find("\"Delete Preset : Doomed One\" (off)"), std::string::npos)
+      << e->DumpMenus(385);
+
+  // A favourite in each instance, the second's set before it heard of the first's.
+  for (const auto& g : genres) {
+    ASSERT_EQ(coeur->ChangeNomChamp(g.genre, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1,
+                                    Numero(coeur, g.genre, "Starred A")),
+              0);
+    ASSERT_EQ(c->ChangeNomChamp(g.genre, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1,
+                                Numero(c, g.genre, "Starred B")),
+              0);
+  }
+  Joue(3300);
+  for (const auto& g : genres) {
+    SCOPED_TRACE(g.genre);
+    const std::string fichier = DossierDonnees() + "/VORN-lab/Varnolt/User/" +
+                                (g.genre == 24   ? "Sequencer/"
+                                 : g.genre == 41 ? "Layer/"
+                                                 : "") +
+                                "Favorite";
+    const std::string lignes = kit::LireFichier(fichier);
+    for (const char* nom : {"Starred A", "Starred B"}) {
+      EXPECT_NE(lignes.find("!NUM#" + std::to_string(Numero(c, g.genre, nom)) + "#"), std::string::npos)
+          << nom << "\n"
+          << lignes;
+      for (CSyntheVorn* k : {coeur, c, processeur})
+        EXPECT_EQ(k->Bibliotheque(g.genre)->RetourneIndexChampCourant(kChampFavori, Numero(k, g.genre, nom)),
+                  1)
+            << nom;
+    }
+  }
+  EXPECT_EQ(Navigateur("Starred A"), 1);
+  EXPECT_EQ(Navigateur("Starred B"), 1);
+
+  v->removed();
+  v->setFrame(nullptr);
+  v->release();
+  autre.reset();
+  xcb_disconnect(x);
+}
+
 }  // namespace
 }  // namespace tolv::vst::test

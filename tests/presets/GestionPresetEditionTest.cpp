@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,7 +21,7 @@ using banc::Existe;
 // The example library grouped by bank, then type (see the grouping test's
 // golden tree): groups Classics, Factory, Live Set, My Bank, live set.
 struct Exemple {
-  Exemple() : b(dossiers) {
+  explicit Exemple(int type = kTypeProgrammes) : b(dossiers, type) {
     banc::EcritBibliothequeExemple(dossiers);
     g().ChangementTriGroupe(kNiveauGroupe, 0);
     g().ChangementTriGroupe(kNiveauSousGroupe, 3);
@@ -136,6 +139,93 @@ TEST(Deleting, AGroupOrASubGroup) {
   EXPECT_EQ(e.g().EffaceBanque(kNiveauSousGroupe, 1), 0);
   for (int n : {1000, 1014, 1015, 1016}) EXPECT_TRUE(e.Tombe(n)) << n;
   EXPECT_FALSE(e.Tombe(1001));
+}
+
+// Every delete (an item at a place or by number, the items of a tag value, a
+// group, a sub-group) writes the change notice, so that another instance's
+// library on the same folder reads the folder again and loses the items too;
+// the favourites of the items deleted leave the favourites file, and every
+// other line of it stays.
+TEST(Deleting, EveryDeleteWritesTheChangeNoticeAndTakesItsItemsFavourites) {
+  const struct {
+    const char* quoi;
+    std::vector<int> effaces;
+    std::function<int(Exemple&)> efface;
+  } cas[] = {
+      {"at a place",
+       {1002},
+       [](Exemple& e) {
+         e.g().MiseAJourIndexCourant(1002);
+         return e.g().EffacePreset(e.g().RetourneGroupeCourant(kNiveauSousGroupe),
+                                   e.g().RetourneGroupeCourant(kNiveauGroupe), e.g().RetournePresetCourant());
+       }},
+      {"by number",
+       {1014},
+       [](Exemple& e) {
+         return e.g().EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  1014);
+       }},
+      {"a tag value",
+       {1000, 1014, 1015, 1016},
+       [](Exemple& e) {
+         auto& t = e.tous;
+         return e.g().EffaceChamp(kChampType, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                                  t[5].data(), "Keys", -1);
+       }},
+      {"a group",
+       {1006, 1007, 1008, 1017, 1019, 1020, 1021},
+       [](Exemple& e) { return e.g().EffaceBanque(kNiveauGroupe, 2); }},  // Live Set
+      {"a sub-group",
+       {1000, 1014, 1015, 1016},
+       [](Exemple& e) {
+         e.g().ChangeGroupePreset(1, 3, 0);  // My Bank / Keys
+         return e.g().EffaceBanque(kNiveauSousGroupe, 1);
+       }},
+  };
+  const struct {
+    int type;
+    const char* nom;
+  } genres[] = {{kTypeProgrammes, "GLOBAL"}, {kTypeSequences, "PATTERN"}, {kTypeLayers, "GLOBAL"}};
+  for (const auto& genre : genres) {
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::to_string(genre.type) + " " + c.quoi);
+      Exemple e(genre.type);
+      banc::Bibliotheque autre(e.dossiers, genre.type, 2);
+      autre.gestion.InitImageDisquePresets();
+      const std::string modif = e.dossiers.Utilisateur() + "Modif";
+      const std::string favoris = e.dossiers.Utilisateur() + "Favorite";
+      const std::string favorisAvant = kit::LireFichier(favoris);
+      std::filesystem::remove(modif);  // the first scan's repairs of tag files
+      ASSERT_EQ(c.efface(e), 0);
+      for (int n : c.effaces) EXPECT_TRUE(e.Tombe(n)) << n;
+      EXPECT_EQ(kit::LireFichier(modif), "!NUM_INSTANCE_MOD#000001#\n");
+      // The other library hears of it and reads the folder again.
+      EXPECT_EQ(autre.gestion.LectureModificationDisque(), 1);
+      autre.gestion.InitImageDisquePresets();
+      EXPECT_EQ(autre.gestion.RetourneNombrePresetTotal(), e.g().RetourneNombrePresetTotal());
+      for (int n : c.effaces) EXPECT_EQ(autre.gestion.RetourneIdentificateurParNum(n), -1) << n;
+      // The favourites of the items deleted go; the lines of other items, known or not, stay.
+      std::string attendu = favorisAvant;
+      bool favori = false;
+      for (const char* ligne : {"!NUM#1002#2002#2#\n", "!NUM#1014#2014#-1#\n"}) {
+        const int numero = std::atoi(ligne + 5);
+        if (std::find(c.effaces.begin(), c.effaces.end(), numero) == c.effaces.end()) continue;
+        attendu.erase(attendu.find(ligne), std::strlen(ligne));
+        favori = true;
+      }
+      if (favori) {
+        // Written again: the kind's name, then the lines by number.
+        attendu = std::string("!TYPE_PRESET#") + genre.nom +
+                  "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1#101#1#\n" + "!NUM#1001#9999#1#\n" +
+                  (attendu.find("!NUM#1002#") != std::string::npos ? "!NUM#1002#2002#2#\n" : "") +
+                  (attendu.find("!NUM#1014#") != std::string::npos ? "!NUM#1014#2014#-1#\n" : "") +
+                  "!NUM#1500#1#1#\n";
+      }
+      EXPECT_EQ(kit::LireFichier(favoris), attendu);
+      EXPECT_EQ(autre.gestion.RetourneIndexChampCourant(kChampFavori, 1002),
+                std::find(c.effaces.begin(), c.effaces.end(), 1002) == c.effaces.end() ? 2 : 0);
+    }
+  }
 }
 
 TEST(TagEdits, OneItemOnDiskInTheTreeAndInTheCurrentValues) {

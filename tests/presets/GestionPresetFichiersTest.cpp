@@ -1,9 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "BancPresets.h"
 #include "presets/GestionPreset.h"
@@ -289,27 +296,36 @@ TEST(Favourites, WrittenOnlyWhenChangedNeverOverOneThatCannotBeReadAndThroughALi
       }
       EXPECT_EQ(kit::LireFichier(fichier), "!NUM#1001#11#3#\n!NUM#1500#9#1#\n");
     }
-    for (Illisible genre : {Illisible::kFifo, Illisible::kLienZero, Illisible::kDossier,
-                            Illisible::kLienPendant, Illisible::kBoucle, Illisible::kTropGrand}) {
-      SCOPED_TRACE(static_cast<int>(genre));
-      banc::DossierTemporaire dossiers;
-      banc::EcritItem(dossiers.Utilisateur(), {1001, "A", "B", "C", "D", "E", "F", "G", 11, 0});
-      const std::string fichier = dossiers.Utilisateur() + "Favorite";
-      PoseIllisible(fichier, genre);
-      const std::string avant = banc::Entree(fichier);
-      {
-        banc::Bibliotheque b(dossiers, type);
-        b.gestion.InitImageDisquePresets();
+    // Unreadable when the library read the folder, or only when it writes
+    // (it reads the file again then).
+    for (const bool apresLecture : {false, true})
+      for (Illisible genre : {Illisible::kFifo, Illisible::kLienZero, Illisible::kDossier,
+                              Illisible::kLienPendant, Illisible::kBoucle, Illisible::kTropGrand}) {
+        SCOPED_TRACE(static_cast<int>(genre) + (apresLecture ? 10 : 0));
+        banc::DossierTemporaire dossiers;
+        banc::EcritItem(dossiers.Utilisateur(), {1001, "A", "B", "C", "D", "E", "F", "G", 11, 0});
+        const std::string fichier = dossiers.Utilisateur() + "Favorite";
+        if (apresLecture) Ecrit(fichier, "!NUM#1001#11#3#\n");
+        if (!apresLecture) PoseIllisible(fichier, genre);
+        std::string avant = banc::Entree(fichier);
+        {
+          banc::Bibliotheque b(dossiers, type);
+          b.gestion.InitImageDisquePresets();
+          EXPECT_EQ(banc::Entree(fichier), avant);
+          if (apresLecture) {
+            std::filesystem::remove(fichier);
+            PoseIllisible(fichier, genre);
+            avant = banc::Entree(fichier);
+          }
+          EXPECT_EQ(favori(b, 4), CGestionPreset::kEcritureEchec);  // told
+          EXPECT_EQ(favori(b, 5), 0);                               // not told again
+          EXPECT_EQ(banc::Entree(fichier), avant);
+          b.gestion.InitImageDisquePresets();
+          EXPECT_EQ(b.gestion.RetourneIndexChampCourant(kChampFavori, 1001), 5);  // held in memory
+        }
         EXPECT_EQ(banc::Entree(fichier), avant);
-        EXPECT_EQ(favori(b, 4), CGestionPreset::kEcritureEchec);  // told
-        EXPECT_EQ(favori(b, 5), 0);                               // not told again
-        EXPECT_EQ(banc::Entree(fichier), avant);
-        b.gestion.InitImageDisquePresets();
-        EXPECT_EQ(b.gestion.RetourneIndexChampCourant(kChampFavori, 1001), 5);  // held in memory
+        EXPECT_FALSE(Existe(fichier + ".tmp"));
       }
-      EXPECT_EQ(banc::Entree(fichier), avant);
-      EXPECT_FALSE(Existe(fichier + ".tmp"));
-    }
     {
       // A link to a regular file elsewhere: the file takes the change, the link stays.
       banc::DossierTemporaire dossiers;
@@ -328,6 +344,125 @@ TEST(Favourites, WrittenOnlyWhenChangedNeverOverOneThatCannotBeReadAndThroughALi
       EXPECT_NE(kit::LireFichier(cible).find("!NUM#1001#11#2#\n"), std::string::npos);
       EXPECT_FALSE(Existe(cible + ".tmp"));
       EXPECT_FALSE(Existe(fichier + ".tmp"));
+    }
+  }
+}
+
+// The items 1001..1016 of the favourites tests, identifiers 11..26.
+void EcritItemsFavoris(const banc::DossierTemporaire& dossiers) {
+  for (int n = 1001; n <= 1016; ++n)
+    banc::EcritItem(dossiers.Utilisateur(), {n, "A", "B", "C", "D", "E", "F", "G", n - 990, 0});
+}
+
+std::string LignesFavoris(const char* nomType, const std::vector<std::pair<int, int>>& valeurs) {
+  std::string s = std::string("!TYPE_PRESET#") + nomType + "#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n";
+  for (const auto& [numero, valeur] : valeurs)
+    s += "!NUM#" + std::to_string(numero) + "#" + std::to_string(numero - 990) + "#" +
+         std::to_string(valeur) + "#\n";
+  return s;
+}
+
+int Favori(CGestionPreset& g, int numero, int valeur) {
+  return g.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, valeur, numero);
+}
+
+// Every instance writes the favourites file: a change writes the file as it is
+// on disk with that library's own changes applied, then the change notice. Two
+// libraries on one folder (two instances) that star and unstar items in turn,
+// neither reading the folder again in between, keep each other's stars: the
+// file ends with every value last set, and each library, once it read the
+// notice and the folder again, shows them all.
+TEST(Favourites, TwoLibrariesOnOneFolderKeepEachOthersStarsInTurn) {
+  const struct {
+    int type;
+    const char* nom;
+  } genres[] = {{kTypeProgrammes, "GLOBAL"}, {kTypeSequences, "PATTERN"}, {kTypeLayers, "GLOBAL"}};
+  for (const auto& genre : genres) {
+    SCOPED_TRACE(genre.type);
+    banc::DossierTemporaire dossiers;
+    EcritItemsFavoris(dossiers);
+    const std::string fichier = dossiers.Utilisateur() + "Favorite";
+    const std::string modif = dossiers.Utilisateur() + "Modif";
+    Ecrit(fichier, "!NUM#1004#14#-1#\n");  // set before either started
+    banc::Bibliotheque a(dossiers, genre.type, 1);
+    banc::Bibliotheque b(dossiers, genre.type, 2);
+    a.gestion.InitImageDisquePresets();
+    b.gestion.InitImageDisquePresets();
+    const struct {
+      banc::Bibliotheque* qui;
+      int numero, valeur;
+      std::vector<std::pair<int, int>> fichier;  // what the file holds then
+    } pas[] = {
+        {&a, 1001, 1, {{1001, 1}, {1004, -1}}},
+        {&b, 1002, 1, {{1001, 1}, {1002, 1}, {1004, -1}}},
+        {&a, 1003, -1, {{1001, 1}, {1002, 1}, {1003, -1}, {1004, -1}}},
+        {&b, 1002, 0, {{1001, 1}, {1003, -1}, {1004, -1}}},
+        {&a, 1001, 0, {{1003, -1}, {1004, -1}}},
+        {&b, 1001, 1, {{1001, 1}, {1003, -1}, {1004, -1}}},  // b's view: it was never set
+        {&b, 1004, 1, {{1001, 1}, {1003, -1}, {1004, 1}}},
+    };
+    for (const auto& p : pas) {
+      SCOPED_TRACE(p.numero);
+      ASSERT_EQ(Favori(p.qui->gestion, p.numero, p.valeur), 0);
+      EXPECT_EQ(kit::LireFichier(fichier), LignesFavoris(genre.nom, p.fichier));
+      EXPECT_EQ(kit::LireFichier(modif),
+                p.qui == &a ? "!NUM_INSTANCE_MOD#000001#\n" : "!NUM_INSTANCE_MOD#000002#\n");
+    }
+    for (banc::Bibliotheque* l : {&a, &b}) {
+      EXPECT_EQ(l->gestion.LectureModificationDisque(), l == &a ? 1 : 0);
+      l->gestion.InitImageDisquePresets();
+      for (const auto& [numero, valeur] :
+           std::vector<std::pair<int, int>>{{1001, 1}, {1002, 0}, {1003, -1}, {1004, 1}, {1005, 0}})
+        EXPECT_EQ(l->gestion.RetourneIndexChampCourant(kChampFavori, numero), valeur) << numero;
+    }
+  }
+}
+
+// Two instances changing favourites at the same moment, as two threads of one
+// host or two host processes: each library stars, rejects and unstars its own
+// items round after round, and the file ends with every value last set, the
+// other's as well as its own, however the writes met.
+TEST(Favourites, TwoLibrariesChangingFavouritesAtOnceKeepEveryValueLastSet) {
+  constexpr int kTours = 6;
+  // Item i's value in round r: it changes at every round.
+  const auto Valeur = [](int tour, int numero) { return (tour + numero) % 3 - 1; };
+  const auto Change = [&](banc::DossierTemporaire& dossiers, int type, int instance, int premier) {
+    banc::Bibliotheque l(dossiers, type, instance);
+    l.gestion.InitImageDisquePresets();
+    int echecs = 0;
+    for (int tour = 0; tour < kTours; ++tour)
+      for (int numero = premier; numero < premier + 8; ++numero)
+        if (Favori(l.gestion, numero, Valeur(tour, numero)) != 0) ++echecs;
+    return echecs;
+  };
+  for (int type : {kTypeProgrammes, kTypeSequences, kTypeLayers}) {
+    for (bool processus : {false, true}) {
+      SCOPED_TRACE(std::to_string(type) + (processus ? " processes" : " threads"));
+      banc::DossierTemporaire dossiers;
+      EcritItemsFavoris(dossiers);
+      int echecsAutre = 0;
+      if (processus) {
+        const pid_t fils = fork();
+        ASSERT_GE(fils, 0);
+        if (fils == 0) _exit(Change(dossiers, type, 2, 1009) == 0 ? 0 : 1);
+        EXPECT_EQ(Change(dossiers, type, 1, 1001), 0);
+        int statut = 0;
+        ASSERT_EQ(waitpid(fils, &statut, 0), fils);
+        ASSERT_TRUE(WIFEXITED(statut));
+        echecsAutre = WEXITSTATUS(statut);
+      } else {
+        std::thread autre([&] { echecsAutre = Change(dossiers, type, 2, 1009); });
+        EXPECT_EQ(Change(dossiers, type, 1, 1001), 0);
+        autre.join();
+      }
+      EXPECT_EQ(echecsAutre, 0);
+      std::vector<std::pair<int, int>> attendu;
+      for (int numero = 1001; numero <= 1016; ++numero)
+        if (Valeur(kTours - 1, numero) != 0) attendu.emplace_back(numero, Valeur(kTours - 1, numero));
+      EXPECT_EQ(kit::LireFichier(dossiers.Utilisateur() + "Favorite"),
+                LignesFavoris(type == kTypeSequences ? "PATTERN" : "GLOBAL", attendu));
+      for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();  // no write left half done
     }
   }
 }
@@ -352,9 +487,20 @@ TEST(ChangeNotice, TwoLibrariesSeeEachOthersChangesOnceAndReadingNeverWritesANot
   EXPECT_EQ(kit::LireFichier(modif), "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n");
 
   EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);  // its own change
-  EXPECT_EQ(kit::LireFichier(modif),
-            "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n");
-  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);  // seen before: removed
+  const std::string lu = "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n";
+  EXPECT_EQ(kit::LireFichier(modif), lu);
+  // Seen before, but changed just now: it stays for an instance that checks less often.
+  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);
+  EXPECT_EQ(kit::LireFichier(modif), lu);
+  const auto Vieillit = [&](int secondes) {
+    const timespec t[2] = {{time(nullptr) - secondes, 0}, {time(nullptr) - secondes, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, modif.c_str(), t, 0), 0);
+  };
+  Vieillit(CGestionPreset::kVieNotice - 2);
+  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);
+  EXPECT_EQ(kit::LireFichier(modif), lu);
+  Vieillit(CGestionPreset::kVieNotice);
+  EXPECT_EQ(b.gestion.LectureModificationDisque(), 0);  // seen before and left alone long enough: removed
   EXPECT_FALSE(Existe(modif));
   EXPECT_EQ(a.gestion.LectureModificationDisque(), 0);
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,6 +63,13 @@ TEST(Entretien, ChangeNoticeWakesTheOtherInstanceOnceAndNeverPingPongs) {
     Passe(*a);
     Passe(*b);
   }
+  // Every instance met it: it stays while it is new, for instances that check less often.
+  EXPECT_TRUE(std::filesystem::exists(notice));
+  const timespec vieux[2] = {{time(nullptr) - CGestionPreset::kVieNotice, 0},
+                             {time(nullptr) - CGestionPreset::kVieNotice, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, notice.c_str(), vieux, 0), 0);
+  Passe(*a);
+  Passe(*b);
   EXPECT_FALSE(std::filesystem::exists(notice));  // ended by the first instance that met itself
   EXPECT_EQ(a->GetControlMidi(11, -1), 6);
   EXPECT_EQ(b->GetControlMidi(10, -1), 5);
@@ -399,6 +407,193 @@ TEST(Entretien, TheControllersLibrariesFollowWhatAnotherInstanceChanged) {
   Passe(*processeur);
   ASSERT_TRUE(processeur->PrendBibliothequesLues(disque));
   EXPECT_FALSE(controleur->SuitBibliothequesDisque(disque));
+}
+
+// Another instance deletes items of the three libraries (an item, the items of
+// a tag value, a group) and sets favourites while this instance's controller
+// sets others: each delete and each favourite change is a notice of its own,
+// after which this instance's processor reads the folders again and its
+// controller follows. Both instances' favourites stay; the controller keeps
+// its current items where they still exist; a current item deleted in the
+// other instance stays the program in place, under its own name, with no
+// other item of the lists checked or named for it.
+TEST(Entretien, DeletesAndFavouritesOfAnotherInstanceReachThisOnesProcessorAndController) {
+  DossierTemp d;
+  auto processeur = CoeurDemarre(d.Utilisateur(), "", true);
+  auto controleur = CoeurDemarre(d.Utilisateur(), "", false);
+  auto autre = CoeurDemarre(d.Utilisateur(), "", false);  // the other instance's controller
+  for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
+  constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
+  const auto Noms = [](CSyntheVorn& c, int genre) {
+    CGestionPreset& b = *c.Bibliotheque(genre);
+    std::vector<std::string> noms;
+    const int n = b.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (int k = 0; k < n; ++k) noms.emplace_back(b.RetourneNomPresetListSelect(k)->nom);
+    std::sort(noms.begin(), noms.end());
+    return noms;
+  };
+  const auto Numero = [](CSyntheVorn& c, int genre, const char* nom) {
+    CGestionPreset& b = *c.Bibliotheque(genre);
+    const int n = b.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (int k = 0; k < n; ++k)
+      if (std::strcmp(b.RetourneNomPresetListSelect(k)->nom, nom) == 0)
+        return b.RetourneNumPresetListSelect(k);
+    return -1;
+  };
+  const auto Courant = [](CSyntheVorn& c, int genre) {
+    char nom[64] = {};
+    c.Bibliotheque(genre)->RetourneNomPresetCourant(nom);
+    return std::string(nom);
+  };
+  const auto Sauve = [](CSyntheVorn& c, int genre, const char* nom, const char* banque, const char* type) {
+    c.ChangeNomPreset(genre, nom);
+    c.ChangeNomBanque(genre, banque);
+    c.ChangeNomType(genre, type);
+    ASSERT_EQ(c.NouveauPreset(genre, 0), CGestionPreset::kSauveOk) << genre << " " << nom;
+  };
+  uint64_t disque[3] = {};
+  // This instance's processor at its 1,000th tick, and its controller told.
+  const auto Suit = [&] {
+    Passe(*processeur);
+    return processeur->PrendBibliothequesLues(disque) && controleur->SuitBibliothequesDisque(disque);
+  };
+  for (int genre : kGenres) {
+    Sauve(*controleur, genre, "Mine", "Shared", "Lead");
+    for (const char* nom : {"Doomed", "Keep", "Lost One", "Pad One", "Pad Two"})
+      Sauve(*autre, genre, nom, "Shared", std::strncmp(nom, "Pad", 3) == 0 ? "Pad" : "Lead");
+    Sauve(*autre, genre, "Gone A", "Gone", "Lead");
+    Sauve(*autre, genre, "Gone B", "Gone", "Lead");
+  }
+  ASSERT_TRUE(Suit());
+  Passe(*processeur);  // meets its own mark: the notices end
+  for (int genre : kGenres) {
+    ASSERT_EQ(Noms(*controleur, genre).size(), 8u) << genre;
+    ASSERT_EQ(Courant(*controleur, genre), "Mine");
+  }
+
+  // Each delete alone, as the other instance's editor makes it.
+  const struct {
+    const char* quoi;
+    std::vector<std::string> partis;
+    std::function<int(CSyntheVorn&, int)> efface;
+  } effacements[] = {
+      {"an item",
+       {"Lost One"},
+       [&](CSyntheVorn& c, int genre) {
+         CGestionPreset& b = *c.Bibliotheque(genre);
+         b.MiseAJourIndexCourant(Numero(c, genre, "Lost One"));
+         return c.EffacePreset(genre, b.RetourneGroupeCourant(kNiveauSousGroupe),
+                               b.RetourneGroupeCourant(kNiveauGroupe), b.RetournePresetCourant());
+       }},
+      {"a tag value's items",
+       {"Pad One", "Pad Two"},
+       [](CSyntheVorn& c, int genre) {
+         return c.EffaceChamp(genre, kChampType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Pad",
+                              -1);
+       }},
+      {"a group",
+       {"Gone A", "Gone B"},
+       [](CSyntheVorn& c, int genre) {
+         c.ChangementTriGroupe(genre, kNiveauGroupe, 0);  // the sort menu's "Bank Name"
+         CGestionPreset& b = *c.Bibliotheque(genre);
+         for (int g = 0; g < b.RetourneNombreGroupe(kNiveauGroupe, 0); ++g) {
+           char sousGroupe[64] = {}, groupe[64] = {};
+           b.RetourneNomGroupe(sousGroupe, groupe, 0, g);
+           if (std::strcmp(groupe, "Gone") == 0)
+             return genre == kTypeProgrammes ? c.EffaceBanque(kNiveauGroupe, g)
+                                             : b.EffaceBanque(kNiveauGroupe, g);
+         }
+         return -1;
+       }},
+      // This instance's current item.
+      {"the other's current item",
+       {"Doomed"},
+       [&](CSyntheVorn& c, int genre) {
+         return c.EffaceChamp(genre, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              Numero(c, genre, "Doomed"));
+       }},
+  };
+  std::vector<std::string> restent[3];
+  for (int k = 0; k < 3; ++k) restent[k] = Noms(*controleur, kGenres[k]);
+  for (const auto& e : effacements) {
+    for (int k = 0; k < 3; ++k) {
+      const int genre = kGenres[k];
+      SCOPED_TRACE(std::to_string(genre) + " " + e.quoi);
+      if (e.partis[0] == "Doomed") {
+        // Picked in this instance's editor: it plays.
+        controleur->LecturePresetMaj(genre, Numero(*controleur, genre, "Doomed"));
+        ASSERT_EQ(Courant(*controleur, genre), "Doomed");
+      }
+      ASSERT_EQ(e.efface(*autre, genre), 0);
+      for (const std::string& nom : e.partis)
+        restent[k].erase(std::find(restent[k].begin(), restent[k].end(), nom));
+      ASSERT_TRUE(Suit());
+      // (The other instance's loads after its deletes may file the pattern and layers of its programs.)
+      const std::vector<std::string> noms = Noms(*controleur, genre);
+      EXPECT_EQ(Noms(*processeur, genre), noms);
+      for (const std::string& nom : e.partis) EXPECT_EQ(std::count(noms.begin(), noms.end(), nom), 0) << nom;
+      for (const std::string& nom : restent[k])
+        EXPECT_EQ(std::count(noms.begin(), noms.end(), nom), 1) << nom;
+      if (e.partis[0] != "Doomed") {
+        EXPECT_EQ(Courant(*controleur, genre), "Mine");
+        continue;
+      }
+      // What plays is as it was, named as it is; no listed item stands for it.
+      EXPECT_STREQ(controleur->InfoEditee(genre)->nom, "Doomed");
+      EXPECT_EQ(Courant(*controleur, genre), "-");
+      EXPECT_EQ(controleur->RetournePresetCourant(genre), -1);
+      if (genre == kTypeProgrammes) {
+        // "Preset UP" from there: the last item of the sub-group it stays on.
+        const CGestionPreset& b = *controleur->Bibliotheque(genre);
+        const int n = b.RetourneNombrePresetCourant();
+        const int dernier = b.SelectionPreset(b.RetourneGroupeCourant(kNiveauSousGroupe),
+                                              b.RetourneGroupeCourant(kNiveauGroupe), n - 1);
+        ASSERT_GE(dernier, 0);
+        controleur->ParametreEditeur(126, 1.0f);
+        controleur->ParametreEditeur(126, 0.0f);
+        controleur->IdleFunctionNonGUI();
+        EXPECT_EQ(controleur->RetournePresetCourant(genre), n - 1);
+        EXPECT_EQ(controleur->InfoEditee(genre)->numero, dernier);
+      }
+      // Picked again from the lists, an item there plays.
+      controleur->LecturePresetMaj(genre, Numero(*controleur, genre, "Mine"));
+      EXPECT_EQ(Courant(*controleur, genre), "Mine");
+      EXPECT_STREQ(controleur->InfoEditee(genre)->nom, "Mine");
+    }
+  }
+
+  // Favourites: the other instance stars "Keep", then this one "Mine" before
+  // it heard of the other's; both stay, and each instance's lists show both.
+  for (int genre : kGenres) {
+    SCOPED_TRACE(genre);
+    const int garde = Numero(*autre, genre, "Keep"), mien = Numero(*controleur, genre, "Mine");
+    ASSERT_EQ(
+        autre->ChangeNomChamp(genre, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, garde),
+        0);
+    ASSERT_EQ(controleur->ChangeNomChamp(genre, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         1, mien),
+              0);
+    ASSERT_TRUE(Suit());
+    const std::string fichier = d.Utilisateur() +
+                                (genre == kTypeSequences ? "Sequencer/"
+                                 : genre == kTypeLayers  ? "Layer/"
+                                                         : "") +
+                                "Favorite";
+    const std::string lignes = kit::LireFichier(fichier);
+    for (int n : {garde, mien})
+      EXPECT_NE(lignes.find("!NUM#" + std::to_string(n) + "#"), std::string::npos) << lignes;
+    for (CSyntheVorn* c : {processeur.get(), controleur.get()})
+      for (int n : {garde, mien})
+        EXPECT_EQ(c->Bibliotheque(genre)->RetourneIndexChampCourant(kChampFavori, n), 1) << n;
+    // Unstarred by the other instance, once it read the folder again: gone from this one's lists too.
+    autre->SuitBibliothequesDisque(disque);
+    ASSERT_EQ(
+        autre->ChangeNomChamp(genre, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, mien),
+        0);
+    ASSERT_TRUE(Suit());
+    EXPECT_EQ(controleur->Bibliotheque(genre)->RetourneIndexChampCourant(kChampFavori, mien), 0);
+    EXPECT_EQ(controleur->Bibliotheque(genre)->RetourneIndexChampCourant(kChampFavori, garde), 1);
+  }
 }
 
 }  // namespace
