@@ -112,6 +112,12 @@ verifie() {
     return 1
   fi
 }
+# ok when the Ardour run whose output is RUN_TXT quit cleanly at Ctrl+Q.
+quitte_proprement() {  # RUN_TXT, after what, which Ardour (default "Ardour")
+  local qui=${3:-Ardour}
+  verifie "$qui quit cleanly after $2" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$1" \
+    "$qui did not quit cleanly after $2 (see $1)"
+}
 # The state the instrument (processor PID) saved in the Ardour session file
 # SESSION, written to FILE; fails when there is none.
 etat_sauve() {  # PID, SESSION, FILE
@@ -329,8 +335,7 @@ verifie_clavier() {
     echo "FAIL - the keyboard did not come back after the release (${ecart:-no comparison} pixels; keyboard-apres.png)"
     r=1
   fi
-  verifie "Ardour quit cleanly after the keyboard check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$sc/run.txt" \
-    "Ardour did not quit cleanly after the keyboard check (see $sc/run.txt)" || r=1
+  quitte_proprement "$sc/run.txt" "the keyboard check" || r=1
   return "$r"
 }
 mkdir -p "$sortie/factory-save"
@@ -396,8 +401,7 @@ verifie_taille() {
   local r=0
   grep -q '^ok - reopened' "$st/drive.txt" || r=1
   grep -q '^FAIL - ' "$st/drive.txt" && r=1
-  verifie "Ardour quit cleanly after the GUI size check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$st/run.txt" \
-    "Ardour did not quit cleanly after the GUI size check (see $st/run.txt)" || r=1
+  quitte_proprement "$st/run.txt" "the GUI size check" || r=1
   return "$r"
 }
 verifie_taille || echecs=$((echecs + 1))
@@ -544,8 +548,7 @@ verifie_nom_programme() {
     echo "FAIL - the held drag showed nothing (${ecart:-no comparison}; tenue.png)"
     r=1
   fi
-  verifie "Ardour quit cleanly after the program name check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$sn/run.txt" "Ardour did not quit cleanly after the program name check (see $sn/run.txt)" || r=1
+  quitte_proprement "$sn/run.txt" "the program name check" || r=1
   return "$r"
 }
 
@@ -608,8 +611,7 @@ verifie_fleches_effacement() {
   done
   joue "$sf/effacement/state.vstpreset" "Warm Pad" "after the delete on its factory group the state still plays Warm Pad" \
     "after the delete on its factory group the state plays" || r=1
-  verifie "Ardour quit cleanly after the arrows and delete check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$sf/run.txt" "Ardour did not quit cleanly after the arrows and delete check (see $sf/run.txt)" || r=1
+  quitte_proprement "$sf/run.txt" "the arrows and delete check" || r=1
   return "$r"
 }
 
@@ -687,8 +689,7 @@ verifie_controleur_appris() {
   wait "$pid"
   grep -q '^FAIL - ' "$sa/drive.txt" && { grep '^FAIL - ' "$sa/drive.txt"; r=1; }
   valeur_apprise "$sa" apres "Filter Freq." 6 16 "a learnt controller 1 moved the cutoff" || r=1
-  verifie "Ardour quit cleanly after the learn check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$sa/run.txt" \
-    "Ardour did not quit cleanly after the learn check (see $sa/run.txt)" || r=1
+  quitte_proprement "$sa/run.txt" "the learn check" || r=1
   return "$r"
 }
 verifie_controleur_appris || echecs=$((echecs + 1))
@@ -736,8 +737,7 @@ verifie_apprentissage_reouvert() {
   grep -E '^(ok|FAIL) - ' "$so/drive.txt"
   grep -q '^FAIL - ' "$so/drive.txt" && r=1
   valeur_apprise "$so" appris "Filter Res." 7 90 "the learning message (controller 74 at 90) moved the resonance" || r=1
-  verifie "Ardour quit cleanly after the learn of controller 74" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$so/run.txt" "Ardour did not quit cleanly after the learn of controller 74 (see $so/run.txt)" || r=1
+  quitte_proprement "$so/run.txt" "the learn of controller 74" || r=1
   [ -d "$travail/rig/session" ] || { echo "FAIL - the session of the learn run was not kept ($travail)"; return 1; }
 
   if ! ouvre_live "$so/again" "$((largeur + 200))x$((hauteur + 200))" --reuse "$travail"; then
@@ -759,8 +759,7 @@ verifie_apprentissage_reouvert() {
   grep -q '^FAIL - ' "$so/again/drive.txt" && { grep '^FAIL - ' "$so/again/drive.txt"; r=1; }
   valeur_apprise "$so/again" rouvert "Filter Res." 7 90 "the reopened session came back with the learnt value" || r=1
   valeur_apprise "$so/again" bouge "Filter Res." 7 30 "controller 74 moved the resonance after the session was reopened" || r=1
-  verifie "Ardour quit cleanly after the reopened session" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$so/again/run.txt" "Ardour did not quit cleanly after the reopened session (see $so/again/run.txt)" || r=1
+  quitte_proprement "$so/again/run.txt" "the reopened session" || r=1
   [ -d "$travail" ] && rm -rf "$travail"
   return "$r"
 }
@@ -916,8 +915,7 @@ verifie_panneau_partage_motif() {
   etapes_dites "$sp/drive.txt" 6 "the MIDI panel, split and pattern check" || r=1
   pid=$(sed -n 's/^PID_=//p' "$sp/drive.txt")
   valeurs_du_processeur "after the split drag" "$pid" "$sp/session-partage.ardour" "$sp/partage" "$sp/drive.txt" || r=1
-  verifie "Ardour quit cleanly after the MIDI panel, split and pattern check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$sp/run.txt" "Ardour did not quit cleanly after the MIDI panel, split and pattern check (see $sp/run.txt)" || r=1
+  quitte_proprement "$sp/run.txt" "the MIDI panel, split and pattern check" || r=1
   return "$r"
 }
 verifie_panneau_partage_motif || echecs=$((echecs + 1))
@@ -1036,8 +1034,7 @@ verifie_programme_absent() {
       r=1
     fi
   fi
-  verifie "Ardour quit cleanly after the reopened session" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$sm/again/run.txt" "Ardour did not quit cleanly after the reopened session (see $sm/again/run.txt)" || r=1
+  quitte_proprement "$sm/again/run.txt" "the reopened session" || r=1
   [ -d "$travail" ] && rm -rf "$travail"
   return "$r"
 }
@@ -1271,10 +1268,8 @@ verifie_deux_instances() {
       r=1
     fi
   done
-  verifie "the first Ardour quit cleanly after the two-instance check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$sd/a/run.txt" "the first Ardour did not quit cleanly after the two-instance check (see $sd/a/run.txt)" || r=1
-  verifie "the second Ardour quit cleanly after the two-instance check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$sd/b/run.txt" "the second Ardour did not quit cleanly after the two-instance check (see $sd/b/run.txt)" || r=1
+  quitte_proprement "$sd/a/run.txt" "the two-instance check" "the first Ardour" || r=1
+  quitte_proprement "$sd/b/run.txt" "the two-instance check" "the second Ardour" || r=1
   return "$r"
 }
 verifie_deux_instances || echecs=$((echecs + 1))
@@ -1432,8 +1427,7 @@ verifie_affichages() {
   touch "$sn/QUIT"
   wait "$pid"
   etapes_dites "$sn/drive.txt" 8 "the check of what the editor names" || r=1
-  verifie "Ardour quit cleanly after the check of what the editor names" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$sn/run.txt" "Ardour did not quit cleanly after the check of what the editor names (see $sn/run.txt)" || r=1
+  quitte_proprement "$sn/run.txt" "the check of what the editor names" || r=1
   return "$r"
 }
 verifie_affichages || echecs=$((echecs + 1))
@@ -1499,8 +1493,7 @@ verifie_touches_import() {
   touch "$sk/QUIT"
   wait "$pid"
   etapes_dites "$sk/drive.txt" 3 "the keys and import check" || r=1
-  verifie "Ardour quit cleanly after the keys and import check" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" \
-    "$sk/run.txt" "Ardour did not quit cleanly after the keys and import check (see $sk/run.txt)" || r=1
+  quitte_proprement "$sk/run.txt" "the keys and import check" || r=1
   return "$r"
 }
 verifie_touches_import || echecs=$((echecs + 1))
