@@ -245,8 +245,8 @@ bool CGestionPreset::EcriturePresetFavori() {
   for (const auto& [numero, change] : favorisChanges_) {
     // The lines of this item (its number and identifier) give way to its value.
     lignes.erase(std::remove_if(lignes.begin(), lignes.end(),
-                                [&, numero = numero](const LigneFavori& l) {
-                                  return l.numero == numero && l.identificateur == change.first;
+                                [numero = numero, identificateur = change.first](const LigneFavori& l) {
+                                  return l.numero == numero && l.identificateur == identificateur;
                                 }),
                  lignes.end());
     if (change.second != 0) lignes.push_back({numero, change.first, change.second});
