@@ -55,13 +55,33 @@ TEST(MessagesTolv, IntegerFieldsMustMatchTheirFormatExactly) {
   }
 }
 
+// A "index#value" text, whether its reader takes it, and what it reads.
+struct CasValeur {
+  const char* texte;
+  bool ok;
+  int index;
+  float valeur;
+};
+
+// Every case through the reader `lit`, which also refuses no text at all.
+template <size_t N>
+void VerifieLecture(bool (*lit)(const char*, int&, float&), const CasValeur (&cas)[N]) {
+  for (const CasValeur& c : cas) {
+    SCOPED_TRACE(c.texte);
+    int index = -9;
+    float valeur = -9.0f;
+    ASSERT_EQ(lit(c.texte, index, valeur), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(index, c.index);
+    EXPECT_EQ(valeur, c.valeur);
+  }
+  int index = 0;
+  float valeur = 0.0f;
+  EXPECT_FALSE(lit(nullptr, index, valeur));
+}
+
 TEST(MessagesTolv, UpdateParameterTakesAnEditorIndexAndAFiniteValue) {
-  struct Cas {
-    const char* texte;
-    bool ok;
-    int index;
-    float valeur;
-  } const cas[] = {
+  const CasValeur cas[] = {
       {"300#1.000000e+00", true, 300, 1.0f},
       {"200#2.500000e-01", true, 200, 0.25f},
       {"128#0.000000e+00", true, 128, 0.0f},
@@ -94,27 +114,11 @@ TEST(MessagesTolv, UpdateParameterTakesAnEditorIndexAndAFiniteValue) {
       {"301#1.000000e+30", true, 301, 2.0f},
       {"300#1.500000e+00", true, 300, 1.5f},
   };
-  for (const Cas& c : cas) {
-    SCOPED_TRACE(c.texte);
-    int index = -9;
-    float valeur = -9.0f;
-    ASSERT_EQ(LitUpdateParameter(c.texte, index, valeur), c.ok);
-    if (!c.ok) continue;
-    EXPECT_EQ(index, c.index);
-    EXPECT_EQ(valeur, c.valeur);
-  }
-  int index = 0;
-  float valeur = 0.0f;
-  EXPECT_FALSE(LitUpdateParameter(nullptr, index, valeur));
+  VerifieLecture(LitUpdateParameter, cas);
 }
 
 TEST(MessagesTolv, AHostValueTakesAHostIndexAndIsBroughtIntoZeroToOne) {
-  struct Cas {
-    const char* texte;
-    bool ok;
-    int index;
-    float valeur;
-  } const cas[] = {
+  const CasValeur cas[] = {
       {"6#1.000000015e-01", true, 6, 0.1f},
       {"0#0.000000000e+00", true, 0, 0.0f},
       {"127#1.000000000e+00", true, 127, 1.0f},
@@ -129,18 +133,7 @@ TEST(MessagesTolv, AHostValueTakesAHostIndexAndIsBroughtIntoZeroToOne) {
       {"6", false, 0, 0},
       {"#0.5", false, 0, 0},
   };
-  for (const Cas& c : cas) {
-    SCOPED_TRACE(c.texte);
-    int index = -9;
-    float valeur = -9.0f;
-    ASSERT_EQ(LitValeurHote(c.texte, index, valeur), c.ok);
-    if (!c.ok) continue;
-    EXPECT_EQ(index, c.index);
-    EXPECT_EQ(valeur, c.valeur);
-  }
-  int index = 0;
-  float valeur = 0.0f;
-  EXPECT_FALSE(LitValeurHote(nullptr, index, valeur));
+  VerifieLecture(LitValeurHote, cas);
 }
 
 TEST(MessagesTolv, EditorKeyboardEventsAndLayerSelectionsHoldTheirRanges) {

@@ -22,6 +22,22 @@
 namespace tolv::essai {
 namespace {
 
+// The names a library of `c` lists, in the list's order.
+std::vector<std::string> Liste(CSyntheVorn& c, int genre) {
+  CGestionPreset& b = *c.Bibliotheque(genre);
+  std::vector<std::string> noms;
+  const int n = b.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  for (int k = 0; k < n; ++k) noms.emplace_back(b.RetourneNomPresetListSelect(k)->nom);
+  return noms;
+}
+
+// The name of a library's current item.
+std::string Courant(CSyntheVorn& c, int genre) {
+  char nom[64] = {};
+  c.Bibliotheque(genre)->RetourneNomPresetCourant(nom);
+  return std::string(nom);
+}
+
 void Passe(CSyntheVorn& c) {
   for (int t = 0; t < 1000; ++t) c.IdleFunctionNonGUI();
 }
@@ -324,18 +340,6 @@ TEST(Entretien, TheControllersLibrariesFollowWhatAnotherInstanceChanged) {
   auto autre = CoeurDemarre(d.Utilisateur(), "", false);  // the other instance's controller
   for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
   constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
-  const auto Liste = [](CSyntheVorn& c, int genre) {
-    CGestionPreset& b = *c.Bibliotheque(genre);
-    std::vector<std::string> noms;
-    const int n = b.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    for (int k = 0; k < n; ++k) noms.emplace_back(b.RetourneNomPresetListSelect(k)->nom);
-    return noms;
-  };
-  const auto Courant = [](CSyntheVorn& c, int genre) {
-    char nom[64] = {};
-    c.Bibliotheque(genre)->RetourneNomPresetCourant(nom);
-    return std::string(nom);
-  };
   const auto Tout = [&](CSyntheVorn& c, const std::string& nom) {
     for (int genre : kGenres) {
       c.ChangeNomPreset(genre, nom.c_str());
@@ -425,10 +429,7 @@ TEST(Entretien, DeletesAndFavouritesOfAnotherInstanceReachThisOnesProcessorAndCo
   for (int t = 0; t < 10; ++t) processeur->IdleFunctionNonGUI();
   constexpr int kGenres[3] = {kTypeProgrammes, kTypeSequences, kTypeLayers};
   const auto Noms = [](CSyntheVorn& c, int genre) {
-    CGestionPreset& b = *c.Bibliotheque(genre);
-    std::vector<std::string> noms;
-    const int n = b.RetourneNbrListePresetSelect(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    for (int k = 0; k < n; ++k) noms.emplace_back(b.RetourneNomPresetListSelect(k)->nom);
+    std::vector<std::string> noms = Liste(c, genre);
     std::sort(noms.begin(), noms.end());
     return noms;
   };
@@ -439,11 +440,6 @@ TEST(Entretien, DeletesAndFavouritesOfAnotherInstanceReachThisOnesProcessorAndCo
       if (std::strcmp(b.RetourneNomPresetListSelect(k)->nom, nom) == 0)
         return b.RetourneNumPresetListSelect(k);
     return -1;
-  };
-  const auto Courant = [](CSyntheVorn& c, int genre) {
-    char nom[64] = {};
-    c.Bibliotheque(genre)->RetourneNomPresetCourant(nom);
-    return std::string(nom);
   };
   const auto Sauve = [](CSyntheVorn& c, int genre, const char* nom, const char* banque, const char* type) {
     c.ChangeNomPreset(genre, nom);

@@ -128,6 +128,18 @@ TEST(FonduProgramme, LengthsFollowTheSampleRate) {
 
 class SwapProgramme : public CoeurMoteurFixture {
  protected:
+  // Programs "Sombre", "Clair" and "Moyen" (cutoff 0.2, 0.9, 0.5) of bank
+  // "Banque" saved in the user folder by another instance.
+  void SauveTroisProgrammes() {
+    auto c = CoeurDemarre(dossier.Utilisateur(), dossier.Usine(), false);
+    for (auto [nom, coupure] :
+         {std::pair<const char*, float>{"Sombre", 0.2f}, {"Clair", 0.9f}, {"Moyen", 0.5f}}) {
+      c->setParameter(6, coupure);
+      c->ChangeNomPreset(1, nom);
+      c->ChangeNomBanque(1, "Banque");
+      ASSERT_EQ(c->NouveauPreset(1, 0), 0) << nom;
+    }
+  }
   // A held chord rendered in 512-sample blocks, one housekeeping tick before
   // each block (from the second on) unless `entretien` is false; `swap` runs
   // before block `blocSwap`. The fade's phase before each block is kept in
@@ -240,16 +252,7 @@ TEST_F(SwapProgramme, MidiProgramChangeAndPresetStepsSwapThroughTheFade) {
 // housekeeping ticks that carry the request out run there), it renders the
 // same at every block size, and the programs become the library item's.
 TEST_F(SwapProgramme, LibraryPresetsRenderTheSameAtEveryBlockSize) {
-  {
-    auto c = CoeurDemarre(dossier.Utilisateur(), dossier.Usine(), false);
-    for (auto [nom, coupure] :
-         {std::pair<const char*, float>{"Sombre", 0.2f}, {"Clair", 0.9f}, {"Moyen", 0.5f}}) {
-      c->setParameter(6, coupure);
-      c->ChangeNomPreset(1, nom);
-      c->ChangeNomBanque(1, "Banque");
-      ASSERT_EQ(c->NouveauPreset(1, 0), 0) << nom;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(SauveTroisProgrammes());
   constexpr long kTotal = 512L * 60, kChangement = 1024L * 10;
   struct Cas {
     const char* nom;
@@ -316,16 +319,7 @@ TEST_F(SwapProgramme, LibraryPresetsRenderTheSameAtEveryBlockSize) {
 // leaves the processor's lists, and the controller is told both: the lists to
 // follow, and the notice for its editor.
 TEST_F(SwapProgramme, APickOfAProgramWhoseFilesWentLeavesTheSoundAsItWas) {
-  {
-    auto c = CoeurDemarre(dossier.Utilisateur(), dossier.Usine(), false);
-    for (auto [nom, coupure] :
-         {std::pair<const char*, float>{"Sombre", 0.2f}, {"Clair", 0.9f}, {"Moyen", 0.5f}}) {
-      c->setParameter(6, coupure);
-      c->ChangeNomPreset(1, nom);
-      c->ChangeNomBanque(1, "Banque");
-      ASSERT_EQ(c->NouveauPreset(1, 0), 0) << nom;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(SauveTroisProgrammes());
   constexpr long kTotal = 512L * 40, kChangement = 1024L * 10;
   struct Cas {
     const char* nom;
