@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/LigneMessage.h"
 #include "editor/SyntheVornEdit.h"
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/AfficheTexte.h"
@@ -59,12 +60,93 @@ void SyntheVornEdit::MontreBoutonSave(int i, int montre) {
   boutonSaveMontre_[i] = montre;
 }
 
-// The name entry and the rename entry open with their text field ready for typing.
-void SyntheVornEdit::MontreSaisieNom(Panneau p) {
-  bool montre = panneaux_[p].montre;
-  MontreModal(p);
+void SyntheVornEdit::OublieActionsNom() {
+  // A tag menu whose "new" entry opened the entry shows again what it stood for.
+  const bool vue = fenetrePresetOuverte_ && viewPreset_;
+  for (int c = 0; c < kNbrChamps; ++c) {
+    const bool face = nouveauChamp_[c] || texteChamp_[c];
+    nouveauChamp_[c] = texteChamp_[c] = 0;
+    if (face && vue) MontreMenuChampVue(c);
+  }
+  nouveauPreset_ = renameGroupe_ = renameSousGroupe_ = 0;
+}
+
+void SyntheVornEdit::FermeSaisies() {
+  CacheModal(kEditNom);
+  CacheModal(kEditRename);
+}
+
+void SyntheVornEdit::OuvreSaisie(Panneau p, int action, const char* texte) {
+  if (!frame_ || (p != kEditNom && p != kEditRename)) return;
+  FermeSaisies();
+  // A delete waiting for its confirmation goes too: one OK, one action.
+  bool confirmation = false;
+  for (Panneau q : {kConfirmationDeletePreset, kConfirmationDeleteBank, kConfirmationDeleteAllSeq}) {
+    confirmation = confirmation || panneaux_[q].montre;
+    CacheModal(q);
+  }
+  effacePreset_[0] = effacePreset_[1] = effacePreset_[2] = 0;
+  effaceGroupe_ = effaceSousGroupe_ = effaceToutesSequences_ = 0;
+  if (confirmation) CheckMenuGroupe2();
   CEditTexte* champ = p == kEditNom ? champSaisieNom_ : champSaisieRenomme_;
-  if (!montre && frame_ && champ && panneaux_[p].montre) frame_->setFocusView(champ);
+  CLigneMessage* ligne = p == kEditNom ? messageSaisieNom_ : messageSaisieRenomme_;
+  if (champ) champ->setText(texte);
+  if (ligne) ligne->setTexte("");
+  MontreModal(p);
+  if (!panneaux_[p].montre) return;
+  if (action == kNomNouveauPreset) {
+    nouveauPreset_ = 1;
+  } else if (action >= kNomValeur && action < kNomValeur + kNbrChamps) {
+    nouveauChamp_[action - kNomValeur] = 1;
+  } else if (action >= kNomTexte && action < kNomTexte + kNbrChamps) {
+    texteChamp_[action - kNomTexte] = 1;
+  } else if (action == kNomRenommeSousGroupe) {
+    renameSousGroupe_ = 1;
+  } else if (action == kNomRenommeGroupe) {
+    renameGroupe_ = 1;
+  }
+  // Ready for typing.
+  if (champ) frame_->setFocusView(champ);
+}
+
+const char* SyntheVornEdit::TexteNomRefuse(RefusNom r) {
+  switch (r) {
+    case kNomVide:
+      return "A name cannot be empty.";
+    case kNomLong:
+      return "A name holds at most\n63 characters.";
+    case kNomCaracteres:
+      return "Use letters, digits, spaces and\n& ' ( ) + , - . / [ ] _ only.";
+    case kNomUsine:
+      return "\"Factory\" is kept for\nthe factory presets.";
+    default:
+      return "";
+  }
+}
+
+std::string SyntheVornEdit::TexteNomRefuseVue(RefusNom r) {
+  if (r == kNomAccepte) return "";
+  std::string t = std::string("Name not taken. ") + TexteNomRefuse(r);
+  for (char& c : t)
+    if (c == '\n') c = ' ';
+  return t;
+}
+
+SyntheVornEdit::RefusNom SyntheVornEdit::VerifieNom(const char* texte) {
+  const size_t n = texte ? strnlen(texte, sizeof nouveauNom_) : 0;
+  if (n >= sizeof nouveauNom_) return kNomLong;
+  if (n) std::memcpy(nouveauNom_, texte, n);
+  nouveauNom_[n] = 0;
+  if (n == 0) return kNomVide;
+  if (n > 63) return kNomLong;
+  // The check blanks what it refuses: a copy keeps the typed text.
+  char copie[sizeof nouveauNom_];
+  std::memcpy(copie, nouveauNom_, n + 1);
+  return checkName(copie, 64) ? kNomAccepte : kNomCaracteres;
+}
+
+void SyntheVornEdit::DitVue(const std::string& texte) {
+  if (messageVue_) messageVue_->setTexte(texte.c_str());
 }
 
 int SyntheVornEdit::ModeSave() { return interfaceEffet_->getParameter(399) >= 0.5f ? 1 : 0; }
@@ -90,6 +172,53 @@ void SyntheVornEdit::RemplitMenuChamp(CChoix* menu, int genre, int champ) {
   menu->AjoutMenu(kEntreesNouveau[champ], 1);
 }
 
+void SyntheVornEdit::MontreMenuChampVue(int champ) {
+  CChoix* m = champ >= 0 && champ < kNbrChamps ? menuChampVue_[champ] : nullptr;
+  CViewPreset* vue = viewPreset_;
+  if (!m || !vue || !interfaceEffet_) return;
+  const int code = kCodesChamp[champ];
+  int i = -1;
+  const char* autre = "Unknown";
+  if (ModeSave()) {
+    i = vue->GetIndexChamp(code);
+  } else if (vue->IsPresetSelected() >= 0) {
+    const char* choisi = champEdite_[champ];
+    if (*choisi) {
+      // A value chosen and not saved yet: its entry ("Factory" has no blank),
+      // or the text itself when it is new.
+      for (int e = 0; e < m->getNbEntries() && i < 0; ++e) {
+        const char* titre = m->getEntry(e)->getTitle();
+        if (!std::strcmp(titre + (*titre == ' ' ? 1 : 0), choisi)) i = e;
+      }
+      if (i < 0) autre = choisi;
+    } else {
+      i = vue->IsMultiple(code);
+      if (i < 0) autre = "Multiple";
+    }
+  }
+  if (i >= 0 && m->setCurrent(i, true)) {
+    m->SetOtherString(0, "Multiple");
+  } else {
+    m->SetOtherString(1, autre);
+  }
+  m->invalid();
+}
+
+const char* SyntheVornEdit::TexteChampNomVue() {
+  CViewPreset* vue = viewPreset_;
+  if (!vue || !interfaceEffet_) return "";
+  if (ModeSave()) {
+    // The name the next save writes: the list's name of the current preset
+    // unless another was given to it since (kept when a Save as failed).
+    const char* nom = vue->GetNomPresetEdit(1);
+    const char* edite = interfaceEffet_->RetourneNomPresetEdite(vue->typePreset());
+    return edite && *edite ? edite : nom;
+  }
+  if (vue->IsPresetSelected() < 0) return "No Preset Selected";
+  if (vue->selectionMultiple()) return "Multi Selection";
+  return *champEdite_[kNom] ? champEdite_[kNom] : vue->GetNomPresetEdit(0);
+}
+
 void SyntheVornEdit::UpdateMenuField(int genre) {
   if (!editeurOuvert_ || !viewPreset_ || !interfaceEffet_) return;
   CViewPreset* vue = viewPreset_;
@@ -100,16 +229,6 @@ void SyntheVornEdit::UpdateMenuField(int genre) {
     menusChampAJour_ = 1;
     for (int c = 0; c < kNbrChamps; ++c) RemplitMenuChamp(menuChampVue_[c], k, c);
   }
-  auto montre = [](CChoix* m, int i) {
-    if (!m) return;
-    if (i >= 0 && m->setCurrent(i, true)) {
-      m->SetOtherString(0, "Multiple");
-    } else {
-      m->SetOtherString(1, "Unknown");
-    }
-    m->invalid();
-  };
-  int selection = -1, usine = 0;
   // The date fields follow the preset the name field names.
   auto dates = [this, vue](int drapeau) {
     for (int q = 0; q < 2; ++q)
@@ -118,35 +237,17 @@ void SyntheVornEdit::UpdateMenuField(int genre) {
         dateVue_[q]->setTexteImpose(d ? d : "-");
       }
   };
+  for (int c = 0; c < kNbrChamps; ++c) MontreMenuChampVue(c);
+  // A field being typed in keeps what is typed.
+  if (champNomVue_ && !champNomVue_->enEdition()) champNomVue_->setText(TexteChampNomVue());
+  int selection = -1, usine = 0;
   if (modeSave) {
     dates(1);
-    // The name the next save writes: the list's name of the current preset
-    // unless another was given to it since (kept when a Save as failed).
-    const char* nom = vue->GetNomPresetEdit(1);
-    const char* edite = interfaceEffet_->RetourneNomPresetEdite(k);
-    if (champNomVue_) champNomVue_->setText(edite && *edite ? edite : nom);
-    for (int c = 0; c < kNbrChamps; ++c) montre(menuChampVue_[c], vue->GetIndexChamp(kCodesChamp[c]));
     usine = interfaceEffet_->RetourneUsineCourant(k) ? 1 : 0;
   } else if (vue->IsPresetSelected() < 0) {
-    for (CChoix* m : menuChampVue_)
-      if (m) {
-        m->SetOtherString(1, "Unknown");
-        m->invalid();
-      }
-    if (champNomVue_) champNomVue_->setText("No Preset Selected");
     dates(-1);
   } else {
-    for (int c = 0; c < kNbrChamps; ++c) {
-      int i = vue->IsMultiple(kCodesChamp[c]);
-      if (i >= 0) {
-        montre(menuChampVue_[c], i);
-      } else if (CChoix* m = menuChampVue_[c]) {
-        m->SetOtherString(1, "Multiple");
-        m->invalid();
-      }
-    }
     selection = vue->selectionMultiple() ? 2 : 1;
-    if (champNomVue_) champNomVue_->setText(selection == 2 ? "Multi Selection" : vue->GetNomPresetEdit(0));
     dates(selection == 2 ? -1 : 0);
     usine = vue->GetFactory() ? 1 : 0;
   }
@@ -276,15 +377,22 @@ void SyntheVornEdit::ValueChangedPreset(CControl* control, int tag, float v) {
       return;
     case 409:
       if (!relache(v)) return;
-      CacheModal(kEditNom);
-      CacheModal(kEditRename);
+      FermeSaisies();
       FermeViewPreset();
       return;
     case 430: {
       auto* champ = dynamic_cast<CTextEdit*>(control);
-      if (!champ || std::strlen(champ->getText()) >= sizeof nouveauNom_) return;
-      std::snprintf(nouveauNom_, sizeof nouveauNom_, "%s", champ->getText());
-      if (!checkName(nouveauNom_, 64)) return;
+      if (!champ || !vue) return;
+      const RefusNom refus = VerifieNom(champ->getText());
+      if (refus != kNomAccepte) {
+        // Said, and the field names again what a save would write: never a
+        // save under another name than the one shown.
+        DitVue(TexteNomRefuseVue(refus));
+        champ->setText(TexteChampNomVue());
+        champ->invalid();
+        return;
+      }
+      DitVue("");
       if (ModeSave()) {
         typePresetEdition_ = k;
         ie->ChangeNomPreset(k, nouveauNom_);
@@ -310,9 +418,8 @@ void SyntheVornEdit::ValueChangedPreset(CControl* control, int tag, float v) {
       return;
     }
     case 397:
-      MontreSaisieNom(kEditNom);
+      OuvreSaisie(kEditNom, kNomNouveauPreset);
       typePresetEdition_ = 1;
-      nouveauPreset_ = 1;
       return;
     default:
       break;
@@ -362,12 +469,10 @@ void SyntheVornEdit::ChoixMenuChamp(int tag, int v) {
   int code = kCodesChamp[champ];
   if (!vue) {
     int n = ie->RetourneNbrListeChamp(1, code);
-    if (v < n) {
+    if (v < n)
       ie->setParameterAutomated(tag, static_cast<float>(v));
-    } else {
-      MontreSaisieNom(kEditNom);
-      nouveauChamp_[champ] = 1;
-    }
+    else
+      OuvreSaisie(kEditNom, kNomValeur + champ);
     return;
   }
   if (!viewPreset_) return;
@@ -379,8 +484,7 @@ void SyntheVornEdit::ChoixMenuChamp(int tag, int v) {
       int base = k == 1 ? 424 : (k == 24 ? 437 : 443);
       ie->setParameterAutomated(base + (tag - 431), static_cast<float>(v));
     } else {
-      MontreSaisieNom(kEditNom);
-      nouveauChamp_[champ] = 1;
+      OuvreSaisie(kEditNom, kNomValeur + champ);
     }
     return;
   }
@@ -392,25 +496,36 @@ void SyntheVornEdit::ChoixMenuChamp(int tag, int v) {
     m->SetOtherString(0, "Multiple");
     m->invalid();
   } else {
-    MontreSaisieNom(kEditNom);
-    texteChamp_[champ] = 1;
+    OuvreSaisie(kEditNom, kNomTexte + champ);
   }
 }
 
-// The name entry's text field (tag 423, in the name-entry and rename panels).
+// The name entry's text field (tag 423, in the name-entry and rename panels):
+// Return commits. A click elsewhere ends the edit too and commits nothing:
+// the entry stays open with its text, for its OK or a Return.
 void SyntheVornEdit::SaisieNom(CControl* control) {
+  auto* champ = dynamic_cast<CEditTexte*>(control);
+  if (champ && champ->finiParRetour()) ValideSaisie(champ);
+}
+
+void SyntheVornEdit::ValideSaisie(CEditTexte* champ) {
   CSyntheVornInterface* ie = interfaceEffet_;
-  auto* champ = dynamic_cast<CTextEdit*>(control);
-  if (!champ) return;
+  if (!champ || !ie || (champ != champSaisieNom_ && champ != champSaisieRenomme_)) return;
+  const Panneau p = champ == champSaisieNom_ ? kEditNom : kEditRename;
+  if (!panneaux_[p].montre) return;
   // The browser's kind while it is shown; otherwise the kind of the action
   // that opened the entry (the information panel's new preset is a program).
   if (viewPreset_ && fenetrePresetOuverte_) typePresetEdition_ = viewPreset_->typePreset();
   int k = typePresetEdition_;
-  // Only Return commits: a click elsewhere (the Cancel button above all)
-  // ends the edit too, and must leave the pending actions and the panel.
-  if (!champ->finiParRetour() || std::strlen(champ->getText()) >= sizeof nouveauNom_) return;
-  std::snprintf(nouveauNom_, sizeof nouveauNom_, "%s", champ->getText());
-  if (!checkName(nouveauNom_, 64)) return;
+  RefusNom refus = VerifieNom(champ->enEdition() ? champ->texteEnCours().c_str() : champ->getText());
+  if (refus == kNomAccepte && p == kEditRename && !std::strcmp(nouveauNom_, "Factory")) refus = kNomUsine;
+  CLigneMessage* ligne = p == kEditNom ? messageSaisieNom_ : messageSaisieRenomme_;
+  if (ligne) ligne->setTexte(TexteNomRefuse(refus));
+  if (refus != kNomAccepte) {
+    // Told on the entry, which keeps the text and the keyboard for a correction.
+    if (frame_ && frame_->getFocusView() != champ) frame_->setFocusView(champ);
+    return;
+  }
   char* t = nouveauNom_;
   if (nouveauPreset_) {
     nouveauPreset_ = 0;
@@ -467,10 +582,9 @@ void SyntheVornEdit::SaisieNom(CControl* control) {
   for (int* drapeau : {&renameSousGroupe_, &renameGroupe_}) {
     if (!*drapeau) continue;
     *drapeau = 0;
-    if (std::strcmp(t, "Factory") != 0) ie->ChangeAllNomGroupe(drapeau == &renameSousGroupe_ ? 7 : 8, t);
-    CacheModal(kEditRename);
+    ie->ChangeAllNomGroupe(drapeau == &renameSousGroupe_ ? 7 : 8, t);
   }
-  CacheModal(kEditNom);
+  CacheModal(p);
 }
 
 // The browser's export: the file comes later, from the idle pass.

@@ -26,6 +26,7 @@ bool finitPar(const char* t, const char* fin) {
 
 int SyntheVornEdit::OpenDialogBox(bool ouvrir, int, ActionFichier action) {
   if (!frame_ || !editeurOuvert_ || dialogue_) return 0;
+  FermeSaisies();                   // a path typed there is no name
   interfaceEffet_->GetPtInstall();  // the installation folder is not offered
   CNewFileSelector* s = CNewFileSelector::create(
       frame_, ouvrir ? CNewFileSelector::kSelectFile : CNewFileSelector::kSelectSaveFile);

@@ -8,7 +8,9 @@
 #include "editor/LigneMessage.h"
 #include "editor/SyntheVornEdit.h"
 #include "editor/SyntheVornInterfaceGUI.h"
+#include "gui/AfficheTexte.h"
 #include "gui/Choix.h"
+#include "gui/Kick.h"
 #include "gui/toolkit/Control.h"
 #include "presets/EchecsEcriture.h"
 
@@ -48,6 +50,11 @@ void SyntheVornEdit::MajFenetreOuverte() {
 
 void SyntheVornEdit::MontreModal(Panneau p) {
   if (!frame_) return;
+  // Another dialog over an open name entry ends the entry: what was typed
+  // there has nowhere to go.
+  if (EstDialogue(p) && p != kEditNom && p != kEditRename && p != kViewPreset && p != kSaisieInformation &&
+      !panneaux_[p].montre)
+    FermeSaisies();
   if (!panneaux_[p].montre) {
     MontrePanneau(p);
     frame_->setDirty();
@@ -58,6 +65,9 @@ void SyntheVornEdit::MontreModal(Panneau p) {
 void SyntheVornEdit::CacheModal(Panneau p) {
   if (!frame_) return;
   if (p == kMidi && messageMidi_) messageMidi_->setTexte("");
+  // An entry's pending action lives as long as its panel: closed without a
+  // commit, it leaves nothing for a text typed later elsewhere.
+  if ((p == kEditNom || p == kEditRename) && panneaux_[p].montre) OublieActionsNom();
   if (panneaux_[p].montre) {
     CachePanneau(p);
     frame_->setDirty();
@@ -71,7 +81,16 @@ void SyntheVornEdit::valueChanged(CControl* control) {
   float v = control->getValue();
   if (tag == 567) {
     // The browser's rename field reports under the browser's tag.
-    if (viewPreset_ && control != viewPreset_) viewPreset_->SuiviValueChanged();
+    if (viewPreset_ && control != viewPreset_) {
+      // A refused rename is said under the lists; the field went back to the name.
+      auto* champ = dynamic_cast<CTextEdit*>(control);
+      const std::string texte = champ ? champ->getText() : "";
+      const bool edition = viewPreset_->EditionAffichee();
+      if (!viewPreset_->SuiviValueChanged())
+        DitVue(TexteNomRefuseVue(VerifieNom(texte.c_str())));
+      else if (edition)
+        DitVue("");
+    }
     if (interfaceEffet_) interfaceEffet_->setParameterAutomated(567, v);
   } else if (tag > 593)
     PickMenu(control, tag, v);
@@ -313,7 +332,13 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
       }
       return;
     case 477:
-      if (relache(v)) Confirmation();
+      // The name entries' OK takes the typed text as Return does; the
+      // confirmations' OK carries out their own pending delete, nothing else.
+      if (!relache(v)) return;
+      if (control == okSaisieNom_ || control == okSaisieRenomme_)
+        ValideSaisie(control == okSaisieNom_ ? champSaisieNom_ : champSaisieRenomme_);
+      else
+        Confirmation();
       return;
     case 482:
     case 549: {
@@ -432,10 +457,15 @@ void SyntheVornEdit::PickMenuPrincipal(int tag, int entree) {
       // export, import and the factory switch are built in the group menu only.
       bool groupe = tag == 383;
       switch ((groupe ? carteGroupe_ : carteSousGroupe_).action(entree)) {
-        case kEntreeRenomme:
-          (groupe ? renameGroupe_ : renameSousGroupe_) = 1;
-          MontreSaisieNom(kEditRename);
+        case kEntreeRenomme: {
+          // The entry starts from the name it changes.
+          char nomSG[64] = {}, nomG[64] = {};
+          ie->RetourneNomGroupe(1, nomSG, nomG, ie->RetourneGroupeCourant(1, 7),
+                                ie->RetourneGroupeCourant(1, 8));
+          nomSG[63] = nomG[63] = 0;
+          OuvreSaisie(kEditRename, groupe ? kNomRenommeGroupe : kNomRenommeSousGroupe, groupe ? nomG : nomSG);
           break;
+        }
         case kEntreeEfface:
           FermetureDialogueOuverts();
           (groupe ? effaceGroupe_ : effaceSousGroupe_) = 1;
@@ -596,16 +626,14 @@ void SyntheVornEdit::PickOption(int tag, int entree) {
 }
 
 void SyntheVornEdit::FermetureDialogueOuverts() {
-  for (int& f : nouveauChamp_) f = 0;
-  if (panneaux_[kEditNom].montre) {
-    CacheModal(kEditNom);
-    return;
-  }
-  renameGroupe_ = renameSousGroupe_ = 0;
-  if (panneaux_[kEditRename].montre) {
-    CacheModal(kEditRename);
-    return;
-  }
+  // An open entry lies over what it was opened from and closes alone, its
+  // pending action with it.
+  for (Panneau p : {kEditNom, kEditRename})
+    if (panneaux_[p].montre) {
+      CacheModal(p);
+      return;
+    }
+  OublieActionsNom();
   effacePreset_[0] = effacePreset_[1] = 0;
   effaceGroupe_ = effaceSousGroupe_ = 0;
   choixNouveauPreset2_ = 0;
@@ -638,11 +666,7 @@ void SyntheVornEdit::FermetureDialogueOuverts() {
 
 void SyntheVornEdit::Fermeture468() {
   CacheModal(kSaisieInformation);
-  if (panneaux_[kEditNom].montre) {
-    nouveauPreset_ = 0;
-    for (int& f : nouveauChamp_) f = 0;
-    CacheModal(kEditNom);
-  }
+  CacheModal(kEditNom);
   if (panneaux_[kMidi].montre) {
     panneaux_[kMidi].drapeau = 0;
     CacheModal(kMidi);
@@ -661,8 +685,6 @@ void SyntheVornEdit::Fermeture468() {
 
 void SyntheVornEdit::Confirmation() {
   CSyntheVornInterface* ie = interfaceEffet_;
-  // The name entry's Cancel: its pending flags stay.
-  if (panneaux_[kEditNom].montre) CacheModal(kEditNom);
   static const int kGenres[3] = {1, 24, 41};
   for (int i = 0; i < 3; ++i) {
     if (!effacePreset_[i]) continue;

@@ -34,8 +34,19 @@ void CLigneMessage::setTexte(const char* texte) {
   invalid();
 }
 
+// A line break shares the height out between the lines.
 void CLigneMessage::draw(CDrawContext* context) {
-  drawText(context, texte_.c_str(), size_);
+  int lignes = 1;
+  for (char c : texte_) lignes += c == '\n';
+  const CCoord h = size_.getHeight() / lignes;
+  size_t debut = 0;
+  for (int i = 0; i < lignes; ++i) {
+    size_t fin = texte_.find('\n', debut);
+    if (fin == std::string::npos) fin = texte_.size();
+    CRect r(size_.left, size_.top + i * h, size_.right, size_.top + (i + 1) * h);
+    drawText(context, texte_.substr(debut, fin - debut).c_str(), r);
+    debut = fin + 1;
+  }
   setDirty(false);
 }
 
@@ -111,6 +122,9 @@ const char* SyntheVornEdit::TexteMessagePanneau(Panneau p) const {
                            : p == kSauveUsine    ? messageUsine_
                            : p == kElementAbsent ? messageAbsent_
                            : p == kMidi          ? messageMidi_
+                           : p == kEditNom       ? messageSaisieNom_
+                           : p == kEditRename    ? messageSaisieRenomme_
+                           : p == kViewPreset    ? messageVue_
                                                  : nullptr;
   return l ? l->texte() : "";
 }

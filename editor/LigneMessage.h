@@ -1,6 +1,7 @@
 #pragma once
 // A line of text the editor writes into a panel (what a failed write was
-// doing), drawn over the panel's bitmap in the type scale of the artwork.
+// doing, why a name was not taken), drawn over the panel's bitmap in the type
+// scale of the artwork; a line feed in the text starts a second line.
 // It takes no mouse: clicks reach the panel's buttons.
 
 #include <string>

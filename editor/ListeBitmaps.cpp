@@ -185,7 +185,7 @@ std::vector<stBitmapEditeur> construit() {
       // Centred panels.
       {8000, 1000, 740, 1, false, P},
       {8002, 800, 260, 1, false, P},
-      {8003, 284, 44, 1, false, P},
+      {8003, 284, 92, 1, false, P},
       {8004, 800, 260, 1, false, P},
       {8006, 800, 260, 1, false, P},
       {8009, 1200, 800, 1, false, P},

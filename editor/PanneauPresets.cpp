@@ -3,6 +3,7 @@
 // which is built but never shown; how the browser is opened on a library
 // and how both follow the plug-in's current preset.
 
+#include "editor/LigneMessage.h"
 #include "editor/SyntheVornEdit.h"
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/AfficheTexte.h"
@@ -80,6 +81,8 @@ void SyntheVornEdit::ConstructionPresetViewLimited() {
   }
   dateVue_[0] = f->InitAfficheTexte(TX(535), TY(52), 461, 7, this, c);
   dateVue_[1] = f->InitAfficheTexte(TX(640), TY(52), 462, 7, this, c);
+  // Under the lists: why a name typed in the browser was not taken.
+  messageVue_ = NouvelleLigneMessage(p, 730, palette::kNiveauLabel);
   fenetrePresetOuverte_ = 0;
   menusChampAJour_ = 0;
 }
@@ -109,6 +112,7 @@ void SyntheVornEdit::OpenViewPreset(int type) {
   for (int i = 0; i < 4; ++i) MiseAjourComposantGraphique(569 + i, onglets[i]);
   if (type == 571 || type == 572) ie->setParameterAutomated(257, type == 571 ? 0.f : 1.f);
   FermetureDialogueOuverts();
+  DitVue("");
   menusChampAJour_ = 0;
   viewPreset_->InitTablePresetMajCurrent(genre);
   if (!fenetrePresetOuverte_) {
@@ -126,6 +130,8 @@ void SyntheVornEdit::OpenViewPreset(int type) {
 
 void SyntheVornEdit::FermeViewPreset() {
   if (!fenetrePresetOuverte_) return;
+  // An entry opened over the browser goes with it.
+  FermeSaisies();
   if (frame_ && frame_->getFocusView() == viewPreset_) frame_->setFocusView(nullptr);
   CachePanneau(kViewPreset);
   fenetrePresetOuverte_ = 0;

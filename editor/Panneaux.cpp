@@ -207,10 +207,20 @@ void SyntheVornEdit::ConstructionChoixInitNouveauPreset() {
   interfaceGUI_->InitKick(303, 91, 0, 469, 3, p.gauche, p.haut, this, p.container);
 }
 
+// The name entries: a text field, its OK, and under them two lines that say
+// why a text was not taken (100 % pixels, inside the panel's margins).
+CLigneMessage* SyntheVornEdit::NouvelleLigneSaisie(stPanneau& p) {
+  const double d = diviseurBitmap_;
+  auto* l = new CLigneMessage(CRect(8 / d, 46 / d, 276 / d, 86 / d), palette::kNiveauLabel, d);
+  p.container->addView(l);
+  return l;
+}
+
 void SyntheVornEdit::ConstructionEditNom() {
   stPanneau& p = NouveauPanneauCentre(kEditNom, 8003, TY(150) + 30);
   champSaisieNom_ = interfaceGUI_->InitEditTexte(TX(5), TY(4), 423, 7, this, p.container);
-  interfaceGUI_->InitKick(TX(115), TY(3), 0, 477, 3, p.gauche, p.haut, this, p.container);
+  okSaisieNom_ = interfaceGUI_->InitKick(TX(115), TY(3), 0, 477, 3, p.gauche, p.haut, this, p.container);
+  messageSaisieNom_ = NouvelleLigneSaisie(p);
   nouveauPreset_ = renameGroupe_ = renameSousGroupe_ = 0;
   for (int c = 0; c < kNbrChamps; ++c) nouveauChamp_[c] = texteChamp_[c] = 0;
 }
@@ -218,7 +228,8 @@ void SyntheVornEdit::ConstructionEditNom() {
 void SyntheVornEdit::ConstructionEditRename() {
   stPanneau& p = NouveauPanneauCentre(kEditRename, 8003, 300);
   champSaisieRenomme_ = interfaceGUI_->InitEditTexte(TX(5), TY(4), 423, 7, this, p.container);
-  interfaceGUI_->InitKick(TX(115), TY(3), 0, 477, 3, p.gauche, p.haut, this, p.container);
+  okSaisieRenomme_ = interfaceGUI_->InitKick(TX(115), TY(3), 0, 477, 3, p.gauche, p.haut, this, p.container);
+  messageSaisieRenomme_ = NouvelleLigneSaisie(p);
 }
 
 // The delete-all-sequences confirmation keeps its buttons at fixed pixel positions.

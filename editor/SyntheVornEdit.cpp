@@ -2,6 +2,7 @@
 
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/AffichageCourbe.h"
+#include "gui/AfficheTexte.h"
 #include "gui/BoutonLineaire.h"
 #include "gui/Choix.h"
 #include "gui/Composant2D.h"
@@ -196,7 +197,8 @@ void SyntheVornEdit::close() {
   }
   LiberePanneaux();
   viewPreset_ = nullptr;
-  messageMidi_ = nullptr;
+  messageMidi_ = messageSaisieNom_ = messageSaisieRenomme_ = messageVue_ = nullptr;
+  okSaisieNom_ = okSaisieRenomme_ = nullptr;
   champNomVue_ = champSaisieNom_ = champSaisieRenomme_ = nullptr;
   dateVue_[0] = dateVue_[1] = nullptr;
   for (int c = 0; c < kNbrChamps; ++c) menuChamp_[c] = menuChampVue_[c] = nullptr;
@@ -259,6 +261,14 @@ int SyntheVornEdit::onKeyDown(VstKeyCode& key) {
   // A text field or the XY pad holding the focus takes its keys itself; the
   // browser's list is the one focus view whose keys come through here.
   CView* focus = frame_->getFocusView();
+  // Escape leaves an open name entry, whether its field has the keyboard
+  // or not: nothing it was opened for stays pending.
+  if (key.virt == VKEY_ESCAPE && SaisieMontree() &&
+      (!focus || focus == listePresetsClavier_ || focus == champSaisieNom_ || focus == champSaisieRenomme_)) {
+    if (focus && focus != listePresetsClavier_) focus->onKeyDown(key);  // the field gives up its edit
+    FermeSaisies();
+    return 1;
+  }
   if (focus && focus != listePresetsClavier_) return 0;
   if (fenetrePresetOuverte_) {
     // While the browser's menu or a confirmation box is open, Escape and

@@ -258,6 +258,12 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   };
   int actionNomEnAttente(int a) const;
   int typePresetEdition() const { return typePresetEdition_; }
+  // Why a name or tag text is refused, and what the name entries say of it
+  // (two lines: the entries are narrow); kNomAccepte for a text that can be taken.
+  enum RefusNom { kNomAccepte, kNomVide, kNomLong, kNomCaracteres, kNomUsine };
+  static const char* TexteNomRefuse(RefusNom r);
+  // What the browser's message line says of a refused name.
+  static std::string TexteNomRefuseVue(RefusNom r);
 
   // ---- CViewPresetCallback: the browser's export ----
   // Starts the save dialog for the browser's export and answers
@@ -378,7 +384,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   bool DialogueMontre() const;
   int voileMontre() const { return voileMontre_; }
   // The message line the folder-error, import problem, factory-save,
-  // missing-item or MIDI settings panel shows ("" for another panel).
+  // missing-item, MIDI settings, name entry, rename entry or browser panel
+  // shows ("" for another panel).
   const char* TexteMessagePanneau(Panneau p) const;
   // Adds the panel to the frame (once) or takes it out, keeping it.
   void MontrePanneau(Panneau p);
@@ -447,6 +454,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void ConstructionSauveUsine();
   void ConstructionElementAbsent();
   CLigneMessage* NouvelleLigneMessage(stPanneau& p, double y, palette::NiveauTexte niveau);
+  CLigneMessage* NouvelleLigneSaisie(stPanneau& p);
   void ConstructionMIDI2();
   void ConstructionSolo(Panneau p, int X);
   void ConstructionBalance();
@@ -521,18 +529,41 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void FermeViewPreset();
   void RemplitMenuChamp(CChoix* menu, int genre, int champ);
   void MontreBoutonSave(int i, int montre);
-  void MontreSaisieNom(Panneau p);
+  // The name and rename entries have one target at a time: opening one for
+  // an action (ActionNom) drops whatever else was pending, closes the other
+  // entry and the delete confirmations, and starts with `texte` in its field.
+  // An entry's pending action lives exactly as long as its panel is shown.
+  void OuvreSaisie(Panneau p, int action, const char* texte = "");
+  void OublieActionsNom();
+  // Closes the name and rename entries (their pending actions with them)
+  // and the browser's tag menus show again what they stood for.
+  void FermeSaisies();
+  bool SaisieMontree() const { return panneaux_[kEditNom].montre || panneaux_[kEditRename].montre; }
   void ValueChangedPreset(ui::CControl* control, int tag, float v);
   void ChoixMenuChamp(int tag, int entree);
   void SaisieNom(ui::CControl* control);
+  // Carries out the entry's pending action with the text of its field, or
+  // says on the entry why the text cannot be taken (the entry stays open).
+  void ValideSaisie(CEditTexte* champ);
+  RefusNom VerifieNom(const char* texte);
+  // The face of a browser tag menu and of the name field: what the next
+  // Save writes (in browse mode the texts chosen and not saved yet).
+  void MontreMenuChampVue(int champ);
+  const char* TexteChampNomVue();
+  void DitVue(const std::string& texte);
   void ReponseImportVue(bool choisi);
   int ModeSave();
   CViewPreset* viewPreset_ = nullptr;
-  CChoix* menuChamp_[kNbrChamps] = {};        // the information panel's (424..429)
-  CChoix* menuChampVue_[kNbrChamps] = {};     // the browser's (431..436)
-  CEditTexte* champNomVue_ = nullptr;         // 430
-  CEditTexte* champSaisieNom_ = nullptr;      // 423 of the name entry
-  CEditTexte* champSaisieRenomme_ = nullptr;  // 423 of the rename entry
+  CChoix* menuChamp_[kNbrChamps] = {};         // the information panel's (424..429)
+  CChoix* menuChampVue_[kNbrChamps] = {};      // the browser's (431..436)
+  CEditTexte* champNomVue_ = nullptr;          // 430
+  CEditTexte* champSaisieNom_ = nullptr;       // 423 of the name entry
+  CEditTexte* champSaisieRenomme_ = nullptr;   // 423 of the rename entry
+  CKick* okSaisieNom_ = nullptr;               // 477 of the name entry
+  CKick* okSaisieRenomme_ = nullptr;           // 477 of the rename entry
+  CLigneMessage* messageSaisieNom_ = nullptr;  // why the entry's text is not taken
+  CLigneMessage* messageSaisieRenomme_ = nullptr;
+  CLigneMessage* messageVue_ = nullptr;  // the browser's: a refused name
   // The lines naming what failed, in the folder-error and import problem panels.
   CLigneMessage* messageDossier_ = nullptr;
   CLigneMessage* messageImport_ = nullptr;

@@ -1089,8 +1089,8 @@ void CViewPreset::FermeEdition() {
   if (affichee != 0) Redessine();
 }
 
-void CViewPreset::SuiviValueChanged() {
-  if (editionAffichee_ == 0) return;
+bool CViewPreset::SuiviValueChanged() {
+  if (editionAffichee_ == 0) return true;
   char nouveau[CListesPreset::kTailleTexte];
   const char* texte = editionNom_->getText();
   const size_t longueur = std::strlen(texte);
@@ -1124,6 +1124,7 @@ void CViewPreset::SuiviValueChanged() {
   editionNom_->setText(ancienNom_);
   FermeEdition();
   Redessine();
+  return accepte;
 }
 
 }  // namespace tolv

@@ -86,7 +86,9 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   }
   void setFont(ui::CFontDesc* fonte) { fonte_ = fonte; }
   // The rename field reported its text (tag of the view): commits the rename.
-  void SuiviValueChanged();
+  // False when the field was shown and its text could not be taken (empty,
+  // too long, or a character a name cannot hold): nothing was renamed.
+  bool SuiviValueChanged();
   // The export's second half once a file was chosen (also reached when the
   // editor's file selector answers later): writes the presets confirmed.
   void ExportSelectedPreset(const char* chemin, const char* nom);

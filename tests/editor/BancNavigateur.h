@@ -65,6 +65,15 @@ class CGuiVersEditeur : public CMiseAJourGraphisme {
   }
 };
 
+// The plug-in's view: every key the frame receives goes to the editor first.
+class CClavierVersEditeur : public ui::IKeyboardHook {
+ public:
+  SyntheVornEdit* edit = nullptr;
+  ui::int32 onKeyboardEvent(ui::VstKeyCode& key, bool enfoncee, ui::CFrame*) override {
+    return enfoncee && edit && edit->onKeyDown(key) ? 1 : 0;
+  }
+};
+
 struct BancNavigateur {
   // `racine` holds Factory/ and User/ (each with Sequencer/ and Layer/).
   BancNavigateur(const std::string& racine, int taille) : gui(), coeur(0), fonctions(&coeur) {
@@ -74,10 +83,13 @@ struct BancNavigateur {
     frame = new ui::CFrame(edit->getTailleImage());
     edit->open(nullptr, frame);
     gui.edit = edit.get();
+    clavier.edit = edit.get();
+    frame->setKeyboardHook(&clavier);
     edit->idle();
     fonctions.journal.clear();
   }
   ~BancNavigateur() {
+    frame->setKeyboardHook(nullptr);
     gui.edit = nullptr;
     edit->close();
     frame->forget();
@@ -108,6 +120,29 @@ struct BancNavigateur {
   void Pousse(ui::CControl* c) {
     Valeur(c, 1.f);
     Valeur(c, 0.f);
+  }
+  // A key pressed (and released) as the host hands it to the view.
+  int Touche(int virt, char caractere = 0) {
+    ui::VstKeyCode k;
+    k.virt = static_cast<uint8_t>(virt);
+    k.character = caractere;
+    const int r = frame->onKeyDown(k);
+    frame->onKeyUp(k);
+    edit->idle();
+    return r;
+  }
+  void Tape(const std::string& texte) {
+    for (char c : texte) Touche(0, c);
+  }
+  // A click with the left button at the centre of a control, through the frame.
+  void ClicSur(ui::CView* v) {
+    if (!v) return;
+    ui::CPoint c = v->getViewSize().getCenter();
+    v->localToFrame(c);
+    ui::CPoint z = c;
+    frame->onMouseDown(c, ui::kLButton);
+    frame->onMouseUp(z, ui::kLButton);
+    edit->idle();
   }
   // A click at the browser view's coordinates, through the frame, then an idle pass.
   void Clic(const ui::CRect& r, int boutons = ui::kLButton) {
@@ -143,6 +178,7 @@ struct BancNavigateur {
   }
 
   CGuiVersEditeur gui;
+  CClavierVersEditeur clavier;
   CSyntheVorn coeur;
   CFonctionsCoeur fonctions;
   std::unique_ptr<SyntheVornEdit> edit;

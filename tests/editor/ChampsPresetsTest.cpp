@@ -151,9 +151,9 @@ class Navigateur : public ::testing::Test {
   SyntheVornEdit* e = nullptr;
 };
 
-// Each row sets pending actions as the menus and buttons set them, then one
-// accepted name carries them out in the fixed order.
-TEST_F(Navigateur, NameEntryCommitsPendingActionsInItsOrder) {
+// The name entry has one target: the action it was last opened for. An
+// accepted name carries that one out and closes the entry.
+TEST_F(Navigateur, NameEntryCarriesOutTheActionItWasLastOpenedFor) {
   using A = SyntheVornEdit;
   struct Cas {
     const char* nom;
@@ -162,15 +162,11 @@ TEST_F(Navigateur, NameEntryCommitsPendingActionsInItsOrder) {
   };
   const Cas cas[] = {
       {"new preset", {397}, {"ChangeNomPreset(1,Night Pad)", "NouveauPreset(1,0)"}},
-      {"bank then author", {424, 425}, {"ChangeNomAuteur(1,Night Pad)", "ChangeNomBanque(1,Night Pad)"}},
-      {"all six",
-       {429, 428, 427, 426, 425, 424},
-       {"ChangeNomAuteur(1,Night Pad)", "ChangeNomBanque(1,Night Pad)", "ChangeNomType(1,Night Pad)",
-        "ChangeNomGenre(1,Night Pad)", "ChangeNomFeeling(1,Night Pad)", "ChangeNomProjet(1,Night Pad)"}},
-      {"new preset then type and feeling",
-       {428, 397, 427},
-       {"ChangeNomPreset(1,Night Pad)", "NouveauPreset(1,0)", "ChangeNomType(1,Night Pad)",
-        "ChangeNomFeeling(1,Night Pad)"}},
+      {"bank", {424}, {"ChangeNomBanque(1,Night Pad)"}},
+      {"project", {429}, {"ChangeNomProjet(1,Night Pad)"}},
+      {"bank, then author", {424, 425}, {"ChangeNomAuteur(1,Night Pad)"}},
+      {"feeling, then new preset, then type", {428, 397, 427}, {"ChangeNomType(1,Night Pad)"}},
+      {"type, then new preset", {427, 397}, {"ChangeNomPreset(1,Night Pad)", "NouveauPreset(1,0)"}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -182,6 +178,7 @@ TEST_F(Navigateur, NameEntryCommitsPendingActionsInItsOrder) {
         ASSERT_NE(m, nullptr);
         Valeur(m, static_cast<float>(m->getNbEntries() - 1));  // the "new" entry
       }
+      EXPECT_EQ(Pendantes(), 1);
     }
     EXPECT_EQ(e->panneau(A::kEditNom).montre, 1);
     Commandes();
@@ -193,49 +190,272 @@ TEST_F(Navigateur, NameEntryCommitsPendingActionsInItsOrder) {
   }
 }
 
-TEST_F(Navigateur, RenamesNeedReturnAndNeverNameAGroupFactory) {
+// A rename commits with Return or its OK. A click elsewhere ends the edit
+// and leaves the entry open; a text that cannot be a name is told on the
+// entry, which keeps it and the keyboard for a correction.
+TEST_F(Navigateur, RenamesTakeReturnOrOkAndTellWhatTheyRefuse) {
   using A = SyntheVornEdit;
   ChoisitEntree(e->menuSousGroupe(), "Rename ...");
-  ChoisitEntree(e->menuGroupe(), "Rename ...");
+  ChoisitEntree(e->menuGroupe(), "Rename ...");  // the entry now renames the group alone
   ASSERT_EQ(e->panneau(A::kEditRename).montre, 1);
+  EXPECT_EQ(e->actionNomEnAttente(A::kNomRenommeGroupe), 1);
+  EXPECT_EQ(e->actionNomEnAttente(A::kNomRenommeSousGroupe), 0);
+  CTextEdit* champ = Trouve<CTextEdit>(Panneau(A::kEditRename), 423);
+  char sousGroupe[64] = {}, groupe[64] = {};
+  b->fonctions.RetourneNomGroupe(1, sousGroupe, groupe, b->fonctions.RetourneGroupeCourant(1, 7),
+                                 b->fonctions.RetourneGroupeCourant(1, 8));
+  ASSERT_STRNE(groupe, "");
+  EXPECT_STREQ(champ->getText(), groupe);  // the group's name, to change
+  EXPECT_EQ(b->frame->getFocusView(), champ);
   Commandes();
-  // Ended by a click elsewhere: nothing renamed, both still pending, the panel open.
   Saisit(A::kEditRename, "Late Night", false);
   EXPECT_TRUE(Commandes().empty());
   EXPECT_EQ(e->actionNomEnAttente(A::kNomRenommeGroupe), 1);
-  EXPECT_EQ(e->actionNomEnAttente(A::kNomRenommeSousGroupe), 1);
   EXPECT_EQ(e->panneau(A::kEditRename).montre, 1);
-  // A text the name check refuses changes nothing either.
-  Saisit(A::kEditRename, "Late \"Night\"");
-  EXPECT_TRUE(Commandes().empty());
-  EXPECT_EQ(e->actionNomEnAttente(A::kNomRenommeGroupe), 1);
+  const struct {
+    std::string texte;
+    A::RefusNom refus;
+  } refuses[] = {{"Late \"Night\"", A::kNomCaracteres},
+                 {"Semi; Colon", A::kNomCaracteres},
+                 {"A=B", A::kNomCaracteres},
+                 {"", A::kNomVide},
+                 {std::string(64, 'x'), A::kNomLong},
+                 {"Factory", A::kNomUsine}};
+  for (const auto& r : refuses) {
+    SCOPED_TRACE(r.texte);
+    Saisit(A::kEditRename, r.texte.c_str());
+    EXPECT_TRUE(Commandes().empty());
+    EXPECT_EQ(e->actionNomEnAttente(A::kNomRenommeGroupe), 1);
+    EXPECT_EQ(e->panneau(A::kEditRename).montre, 1);
+    EXPECT_STREQ(e->TexteMessagePanneau(A::kEditRename), A::TexteNomRefuse(r.refus));
+    EXPECT_EQ(b->frame->getFocusView(), champ);
+    EXPECT_EQ(champ->texteEnCours(), r.texte);
+  }
   Saisit(A::kEditRename, "Late Night");
-  EXPECT_EQ(Commandes(), (std::vector<std::string>{"ChangeAllNomGroupe(7,Late Night)",
-                                                   "ChangeAllNomGroupe(8,Late Night)"}));
+  EXPECT_EQ(Commandes(), std::vector<std::string>{"ChangeAllNomGroupe(8,Late Night)"});
   EXPECT_EQ(e->panneau(A::kEditRename).montre, 0);
+  EXPECT_EQ(Pendantes(), 0);
   EXPECT_EQ(e->IsFenetreOuverte(), 0);
 
-  ChoisitEntree(e->menuGroupe(), "Rename ...");
-  Commandes();
-  Saisit(A::kEditRename, "Factory");
-  EXPECT_TRUE(Commandes().empty());
-  EXPECT_EQ(Pendantes(), 0);
+  // The OK button commits as Return does, after the click took the text.
+  ChoisitEntree(e->menuSousGroupe(), "Rename ...");
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kEditRename), "");
+  b->Tape(" Two");
+  b->ClicSur(Trouve<CKick>(Panneau(A::kEditRename), 477));
+  EXPECT_EQ(Commandes(),
+            std::vector<std::string>{"ChangeAllNomGroupe(7," + std::string(sousGroupe) + " Two)"});
   EXPECT_EQ(e->panneau(A::kEditRename).montre, 0);
+  EXPECT_EQ(Pendantes(), 0);
 }
 
-TEST_F(Navigateur, CancelKeepsTheNameEntryPending) {
+// What the name entries and the browser say of a refused name.
+TEST(ChampsPresets, RefusedNamesAreToldInWords) {
   using A = SyntheVornEdit;
-  auto* m = Trouve<CChoix>(Panneau(A::kSaisieInformation), 425);
-  Valeur(m, static_cast<float>(m->getNbEntries() - 1));
-  Commandes();
-  // Typing, then pressing Cancel: the click ends the edit first, then 477 closes the panel.
-  Saisit(A::kEditNom, "Someone", false);
-  Pousse(Trouve<CKick>(Panneau(A::kEditNom), 477));
-  EXPECT_TRUE(Commandes().empty());
-  EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
-  EXPECT_EQ(e->actionNomEnAttente(A::kNomValeur + A::kAuteur), 1);
-  Saisit(A::kEditNom, "Someone");
-  EXPECT_EQ(Commandes(), std::vector<std::string>{"ChangeNomAuteur(1,Someone)"});
+  EXPECT_STREQ(A::TexteNomRefuse(A::kNomAccepte), "");
+  EXPECT_STREQ(A::TexteNomRefuse(A::kNomVide), "A name cannot be empty.");
+  EXPECT_STREQ(A::TexteNomRefuse(A::kNomLong), "A name holds at most\n63 characters.");
+  EXPECT_STREQ(A::TexteNomRefuse(A::kNomCaracteres),
+               "Use letters, digits, spaces and\n& ' ( ) + , - . / [ ] _ only.");
+  EXPECT_STREQ(A::TexteNomRefuse(A::kNomUsine), "\"Factory\" is kept for\nthe factory presets.");
+  EXPECT_EQ(A::TexteNomRefuseVue(A::kNomAccepte), "");
+  EXPECT_EQ(A::TexteNomRefuseVue(A::kNomCaracteres),
+            "Name not taken. Use letters, digits, spaces and & ' ( ) + , - . / [ ] _ only.");
+}
+
+// A name typed into an entry goes only to what the entry was opened for. Each
+// row opens an entry (a new bank, in save or browse mode, or a rename of the
+// group), types into it and leaves it one way; then a new project is typed
+// with Return and the browser's Save pressed. On disk only the fields typed
+// for change: the project, and what the first entry committed when its OK
+// was pressed.
+TEST(NomsSaisis, EachWayOfLeavingAnEntryLeavesNothingForTheNextOne) {
+  using A = SyntheVornEdit;
+  enum Premiere { kBanqueSave, kBanqueBrowse, kRenommeGroupe };
+  enum Sortie { kEchap, kOk, kClose, kEchapNavigateur, kAutreSaisie };
+  static const char* const kPremieres[] = {"new bank in save mode", "new bank in browse mode",
+                                           "group rename"};
+  static const char* const kSorties[] = {"Escape", "OK", "CLOSE", "Escape on the browser", "another entry"};
+  CBitmap::setResourceFolder(DossierBitmapsUnis());
+  // The names and tags of the user programs.
+  auto lignes = [](const std::string& dossier) {
+    std::map<std::string, std::string> l;
+    for (const auto& [nom, texte] : Items(dossier)) {
+      if (nom.size() < 4 || nom.substr(nom.size() - 4) != ".inf") continue;
+      std::istringstream flux(texte);
+      for (std::string ligne; std::getline(flux, ligne);)
+        if (ligne.rfind("!NOM_", 0) == 0) l[nom + " " + ligne.substr(0, ligne.find('#', 1))] = ligne;
+    }
+    return l;
+  };
+  for (int premiere : {kBanqueSave, kBanqueBrowse, kRenommeGroupe})
+    for (int sortie : {kEchap, kOk, kClose, kEchapNavigateur, kAutreSaisie}) {
+      SCOPED_TRACE(std::string(kPremieres[premiere]) + ", left by " + kSorties[sortie]);
+      DossierTemp dossier;
+      ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 6, 30));
+      BancNavigateur b(dossier.Racine(), 4);
+      SyntheVornEdit* e = b.edit.get();
+      CViewContainer* vue = e->panneau(A::kViewPreset).container;
+      b.coeur.LecturePresetMaj(1, 1004);            // a user program of bank "Motion", project "Any"
+      b.fonctions.setParameterAutomated(238, 0.f);  // groups by bank
+      for (int i = 0; i < 12; ++i) e->idle();
+      const bool browse = premiere != kBanqueSave;
+      auto ouvre = [&] {
+        if (browse) {
+          b.Pousse(BancNavigateur::Trouve<CKick>(e->getFrame(), 568));
+          ASSERT_TRUE(b.ClicPreset(1004));
+        } else {
+          b.Pousse(BancNavigateur::Trouve<CKick>(e->getFrame(), 398));
+        }
+        ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
+      };
+      auto nouveau = [&](int champ) {
+        CChoix* m = e->menuChampVue(champ);
+        b.Valeur(m, static_cast<float>(m->getNbEntries() - 1));
+      };
+      ouvre();
+      const auto avant = lignes(dossier.Utilisateur());
+      const A::Panneau panneau = premiere == kRenommeGroupe ? A::kEditRename : A::kEditNom;
+      if (premiere == kRenommeGroupe) {
+        CChoix* m = e->menuGroupe();
+        int i = 0;
+        while (i < m->getNbEntries() && std::strcmp(m->getEntry(i)->getTitle(), "Rename ...")) ++i;
+        b.Valeur(m, static_cast<float>(i));
+      } else {
+        nouveau(A::kBanque);
+      }
+      ASSERT_EQ(e->panneau(panneau).montre, 1);
+      CTextEdit* champ = BancNavigateur::Trouve<CTextEdit>(e->panneau(panneau).container, 423);
+      ASSERT_EQ(b.frame->getFocusView(), champ);
+      while (!champ->texteEnCours().empty()) b.Touche(VKEY_BACK);
+      const char* premierTexte = premiere == kRenommeGroupe ? "Late Night" : "Esc Bank";
+      b.Tape(premierTexte);
+      switch (sortie) {
+        case kEchap:
+          EXPECT_EQ(b.Touche(VKEY_ESCAPE), 1);
+          break;
+        case kOk:
+          b.ClicSur(BancNavigateur::Trouve<CKick>(e->panneau(panneau).container, 477));
+          break;
+        case kClose:
+          b.Pousse(BancNavigateur::Trouve<CKick>(vue, 409));
+          EXPECT_EQ(e->IsFenetrePresetOuverte(), 0);
+          ouvre();
+          break;
+        case kEchapNavigateur:
+          b.Touche(VKEY_ESCAPE);
+          b.Touche(VKEY_ESCAPE);
+          EXPECT_EQ(e->IsFenetrePresetOuverte(), 0);
+          ouvre();
+          break;
+        default:
+          break;
+      }
+      // No entry stays over the editor once its browser went, nor after it was left.
+      if (sortie != kAutreSaisie) {
+        EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+        EXPECT_EQ(e->panneau(A::kEditRename).montre, 0);
+      }
+      // A group renamed in browse mode leaves no preset selected: the one to tag is picked again.
+      if (browse && e->viewPreset()->IsPresetSelected() < 0) {
+        ASSERT_TRUE(b.ClicPreset(1004));
+      }
+      nouveau(A::kProjet);
+      EXPECT_EQ(e->actionNomEnAttente(A::kNomValeur + A::kBanque) +
+                    e->actionNomEnAttente(A::kNomTexte + A::kBanque) +
+                    e->actionNomEnAttente(A::kNomRenommeGroupe),
+                0);
+      CTextEdit* nom = BancNavigateur::Trouve<CTextEdit>(e->panneau(A::kEditNom).container, 423);
+      EXPECT_STREQ(nom->getText(), "");  // nothing typed for another field
+      b.Tape("Proj Three");
+      b.Touche(VKEY_RETURN);
+      EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+      b.Pousse(BancNavigateur::Trouve<CKick>(vue, 406));
+
+      std::map<std::string, std::string> attendu = avant;
+      attendu["preset1004.inf !NOM_PROJET"] = "!NOM_PROJET#Proj Three#";
+      if (sortie == kOk && premiere != kRenommeGroupe)
+        attendu["preset1004.inf !NOM_BANQUE"] = "!NOM_BANQUE#Esc Bank#";
+      if (sortie == kOk && premiere == kRenommeGroupe)
+        for (auto& [cle, ligne] : attendu)
+          if (ligne == "!NOM_BANQUE#Motion#") ligne = "!NOM_BANQUE#Late Night#";
+      const auto apres = lignes(dossier.Utilisateur());
+      for (const auto& [cle, ligne] : attendu) {
+        auto t = apres.find(cle);
+        EXPECT_EQ(t == apres.end() ? std::string("(none)") : t->second, ligne) << cle;
+      }
+      EXPECT_EQ(apres.size(), attendu.size());
+    }
+}
+
+// A name the check refuses, typed into the browser's name field or its
+// rename field, is said under the lists, and no save happens under another
+// name than the one the field shows: the field names again what a save writes.
+TEST_F(Navigateur, ARefusedNameIsToldAndTheFieldShowsTheNameASaveWrites) {
+  using A = SyntheVornEdit;
+  const std::string refus = A::TexteNomRefuseVue(A::kNomCaracteres);
+  b->coeur.LecturePresetMaj(1, 1004);
+  Pousse(Trouve<CKick>(e->getFrame(), 398));  // save mode on user program "Sequence 004"
+  CEditTexte* champ = e->champNomVue();
+  auto tape = [&](const char* texte) {
+    b->ClicSur(champ);
+    ASSERT_EQ(b->frame->getFocusView(), champ);
+    while (!champ->texteEnCours().empty()) b->Touche(VKEY_BACK);
+    b->Tape(texte);
+  };
+  // Return.
+  tape("Semi; Colon");
+  b->Touche(VKEY_RETURN);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), refus.c_str());
+  EXPECT_STREQ(champ->getText(), "Sequence 004");
+  // Ended by the click on Save as: the copy is saved under the name the field shows.
+  const auto avant = Items(dossier.Utilisateur());
+  tape("Hash #Test");
+  b->ClicSur(Trouve<CKick>(Panneau(A::kViewPreset), 407));
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), refus.c_str());
+  const auto apres = Items(dossier.Utilisateur());
+  ASSERT_EQ(apres.size(), avant.size() + 2);
+  for (const auto& [nom, texte] : apres) {
+    EXPECT_EQ(texte.find("Hash"), std::string::npos) << nom;
+    if (!avant.count(nom) && nom.find(".inf") != std::string::npos) {
+      EXPECT_NE(texte.find("!NOM_PRESET#Sequence 004#"), std::string::npos) << texte;
+    }
+  }
+  EXPECT_STREQ(champ->getText(), "Sequence 004");
+  // An accepted name takes the line away.
+  tape("Night Run");
+  b->Touche(VKEY_RETURN);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "");
+  EXPECT_STREQ(champ->getText(), "Night Run");
+
+  // Browse mode: nothing is kept for the next Save, which writes the name shown.
+  ModeBrowse();
+  ClicPreset(1004);
+  tape("A=B");
+  b->Touche(VKEY_RETURN);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), refus.c_str());
+  EXPECT_STREQ(e->champEdite(A::kNom), "");
+  EXPECT_STREQ(champ->getText(), "Sequence 004");
+  Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+  EXPECT_NE(Items(dossier.Utilisateur()).at("preset1004.inf").find("!NOM_PRESET#Sequence 004#"),
+            std::string::npos);
+
+  // The browser's own rename field, opened from a preset's menu.
+  e->OpenViewPreset(1);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "");  // a new opening starts clean
+  ModeBrowse();
+  ClicPreset(1004, kRButton);
+  CViewPreset* vue = e->viewPreset();
+  ASSERT_TRUE(vue->MenuOuvert());
+  b->Clic(vue->RectRenommer());
+  ASSERT_TRUE(vue->EditionAffichee());
+  CTextEdit* renomme = vue->ChampEdition();
+  while (!renomme->texteEnCours().empty()) b->Touche(VKEY_BACK);
+  b->Tape("Semi; Colon");
+  b->Touche(VKEY_RETURN);
+  EXPECT_FALSE(vue->EditionAffichee());
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), refus.c_str());
+  EXPECT_NE(Items(dossier.Utilisateur()).at("preset1004.inf").find("!NOM_PRESET#Sequence 004#"),
+            std::string::npos);
 }
 
 // The name entry opens with the keyboard in its field: typed keys and Return commit.

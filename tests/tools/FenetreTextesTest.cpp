@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -251,6 +252,39 @@ TEST(FenetreTextes, BrowserPresetMenusAndBubbleAtEverySize) {
     int marques[4] = {};
     VerifieMarques(b, "browser_marks_" + n, marques);
     for (int k = 0; k < 4; ++k) EXPECT_GT(marques[k], 0) << "mark kind " << k << " not shown";
+    // A refused name said under the lists, then each reason the name entry gives, over the browser.
+    b.edit->champNomVue()->setText("Semi; Colon");
+    b.edit->valueChanged(b.edit->champNomVue());
+    ASSERT_STRNE(b.edit->TexteMessagePanneau(SyntheVornEdit::kViewPreset), "");
+    Verifie(b.frame, "browser_refused_name_" + n);
+    CChoix* banques = b.edit->menuChampVue(SyntheVornEdit::kBanque);
+    b.Valeur(banques, static_cast<float>(banques->getNbEntries() - 1));
+    auto* saisie = BancNavigateur::Trouve<CTextEdit>(b.Panneau(SyntheVornEdit::kEditNom), 423);
+    ASSERT_EQ(b.frame->getFocusView(), saisie);
+    const struct {
+      const char* nom;
+      std::string texte;
+    } refus[] = {{"characters", "Semi; Colon"}, {"empty", ""}, {"long", std::string(64, 'x')}};
+    for (const auto& r : refus) {
+      saisie->setText(r.texte.c_str());
+      b.Touche(VKEY_RETURN);
+      ASSERT_STRNE(b.edit->TexteMessagePanneau(SyntheVornEdit::kEditNom), "") << r.nom;
+      Verifie(b.frame, std::string("name_entry_refused_") + r.nom + "_" + n);
+    }
+    b.Touche(VKEY_ESCAPE);
+    ASSERT_EQ(b.edit->panneau(SyntheVornEdit::kEditNom).montre, 0);
+    // The rename entry's own refusal: a group is never named as the factory bank.
+    CChoix* groupes = b.edit->menuGroupe();
+    for (int i = 0; i < groupes->getNbEntries(); ++i)
+      if (!std::strcmp(groupes->getEntry(i)->getTitle(), "Rename ..."))
+        b.Valeur(groupes, static_cast<float>(i));
+    auto* renomme = BancNavigateur::Trouve<CTextEdit>(b.Panneau(SyntheVornEdit::kEditRename), 423);
+    ASSERT_EQ(b.frame->getFocusView(), renomme);
+    renomme->setText("Factory");
+    b.Touche(VKEY_RETURN);
+    ASSERT_STRNE(b.edit->TexteMessagePanneau(SyntheVornEdit::kEditRename), "");
+    Verifie(b.frame, "rename_entry_refused_factory_" + n);
+    b.Touche(VKEY_ESCAPE);
     // Right-clicked alone, a preset fills every field of the information strip,
     // its dates too.
     ASSERT_TRUE(b.ClicPreset(1003));
