@@ -263,6 +263,12 @@ void SyntheVornEdit::ValueChangedTag(CControl* control, int tag, float v) {
         if (ie->GetTypeComposantGraphique(396) == 1) MontreModal(kSauveUsine);
       }
       return;
+    case 399:
+    case 400:
+      // The browser's other mode: a name entry opened for this one has nothing left to fill.
+      if (presse(v)) CacheModal(kEditNom);
+      ie->setParameterAutomated(tag, v);
+      return;
     case 398:
       if (presse(v) && !fenetrePresetOuverte_) {
         OpenViewPreset(1);

@@ -387,6 +387,19 @@ TEST(NomsSaisis, EachWayOfLeavingAnEntryLeavesNothingForTheNextOne) {
     }
 }
 
+// The other mode of the browser leaves a name entry opened for this one.
+TEST_F(Navigateur, SwitchingTheBrowsersModeClosesItsNameEntry) {
+  using A = SyntheVornEdit;
+  Pousse(Trouve<CKick>(e->getFrame(), 398));
+  CChoix* banques = e->menuChampVue(A::kBanque);
+  Valeur(banques, static_cast<float>(banques->getNbEntries() - 1));
+  ASSERT_EQ(e->panneau(A::kEditNom).montre, 1);
+  ModeBrowse();
+  EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+  EXPECT_EQ(Pendantes(), 0);
+  EXPECT_STRNE(Face(banques), " New Bank ..");
+}
+
 // A name the check refuses, typed into the browser's name field or its
 // rename field, is said under the lists, and no save happens under another
 // name than the one the field shows: the field names again what a save writes.
