@@ -189,6 +189,9 @@ int CListesPreset::Position(int numero) const {
 void CListesPreset::Retrouve() {
   indexPresetClique_ = Position(numeroClique_);
   if (indexPresetClique_ < 0) numeroClique_ = -1;
+  // The rebuilt entries come unselected: the clicked preset, which the name
+  // field goes on naming, stays highlighted.
+  if (indexPresetClique_ >= 0) presets_[static_cast<size_t>(indexPresetClique_)].select = 1;
   indexPresetEdite_ = Position(numeroEdite_);
   if (indexPresetEdite_ < 0) numeroEdite_ = -1;
 }

@@ -15,10 +15,10 @@
 //
 // The clicked and the edited preset are kept by preset number as well as by
 // position: after every rebuild of the preset list (a filter, a saved tag, a
-// favourite changed) they are found again by number, or become none. A
-// rebuild asked while the control draws (DebutDessin .. FinDessin) or while
-// another rebuild runs is not waited for: it is noted and runs when the
-// drawing or the running rebuild ends.
+// favourite changed) they are found again by number, or become none, and the
+// clicked one is highlighted again. A rebuild asked while the control draws
+// (DebutDessin .. FinDessin) or while another rebuild runs is not waited for:
+// it is noted and runs when the drawing or the running rebuild ends.
 
 #include <vector>
 
@@ -137,7 +137,7 @@ class CListesPreset {
   // -1 for "All"); -2 when the column has no row for it.
   int MarqueCourant(int colonne);
   void ConstruitListe();
-  void Retrouve();  // the clicked and edited presets, by number
+  void Retrouve();  // the clicked (highlighted again) and edited presets, by number
   int Position(int numero) const;
   void CompteSelection();
   // The six selection arrays in the library's order: bank, author, type, style, feeling, project.

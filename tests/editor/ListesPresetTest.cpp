@@ -153,6 +153,38 @@ TEST(ListesPreset, ClickedAndEditedPresetsAreFoundAgainByNumberAfterEveryRebuild
   EXPECT_EQ(b.listes.Preset(b.listes.IndexPresetClique())->favori, 1);
 }
 
+// Whatever rebuilds the list, the clicked preset found again by number is the
+// one the list highlights, so the name field and the highlight name the same
+// preset and the arrows have a row to move from.
+TEST(ListesPreset, TheClickedPresetFoundAgainIsTheOneTheListHighlights) {
+  struct Cas {
+    const char* nom;
+    void (*reconstruit)(Banc&);
+    int clique;  // the number expected clicked and highlighted, -1 for none
+    const char* champNom;
+  } cas[] = {
+      {"a favourite", [](Banc& b) { b.listes.MakeFavori(1); }, 1003, "P1003"},
+      {"a filter keeping it", [](Banc& b) { b.Filtre(kColType, "Bass"); }, 1003, "P1003"},
+      {"a filter leaving it out", [](Banc& b) { b.Filtre(kColType, "Pad"); }, -1, "Unknown"},
+      {"the columns rebuilt", [](Banc& b) { b.listes.InitTablePreset(kProgrammes); }, 1003, "P1003"},
+      {"a copy saved", [](Banc& b) { b.listes.SaveAsEditPreset("", "", "", "", "", "", "Copy"); }, 1003,
+       "P1003"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Banc b;
+    b.Ouvre();
+    b.listes.SetPresetClique(9);  // 1003, highlighted alone as a click leaves it
+    b.listes.SelectionnePreset(9, 1);
+    c.reconstruit(b);
+    const CListesPreset::EntreePreset* clique = b.listes.Preset(b.listes.IndexPresetClique());
+    EXPECT_EQ(clique ? clique->numero : -1, c.clique);
+    EXPECT_EQ(b.listes.NumerosSelectionnes(),
+              c.clique >= 0 ? std::vector<int>{c.clique} : std::vector<int>{});
+    EXPECT_STREQ(b.listes.GetNomPresetEdit(0), c.champNom);
+  }
+}
+
 // Another instance's tag change, read by a rescan, moves the values of a
 // column: one added or removed before the highlighted one, another renamed
 // past it, the highlighted value itself renamed. Each highlight stays on the
