@@ -80,19 +80,33 @@ void CListesPreset::ConstruitChamps() {
     const int f = kCodes[c];
     const int n = std::max(0, interface_->RetourneNbrListeChamp(typePreset_, f)) + 1;
     std::vector<EntreeChamp>& col = champs_[c];
-    if (static_cast<int>(col.size()) != n) {
-      // A field whose number of values changed starts again on "All" alone.
-      col.assign(static_cast<size_t>(n), EntreeChamp{{0}, 1, 0, 0});
-      col[0].select = 1;
-      debutListe_[c] = 0;
-    }
+    // A value added, removed or renamed before another moves it to another
+    // row: an entry's selection and enabled flag go with its text, and a
+    // column none of whose selected values is left goes back to "All". The
+    // library gives its values sorted, so one walk over both lists finds them.
+    avant_.assign(col.begin(), col.end());
+    if (static_cast<int>(col.size()) != n) debutListe_[c] = 0;
+    col.assign(static_cast<size_t>(n), EntreeChamp{{0}, 1, 0, 0});
     Copie(col[0].nom, "All");
+    int selection = avant_.empty() ? 0 : avant_[0].select;
+    col[0].select = selection;
+    size_t a = 1;
     for (int k = 1; k < n; ++k) {
+      EntreeChamp& e = col[static_cast<size_t>(k)];
       char texte[kTailleTexte] = {0};
       interface_->RetourneNomListeChamp(typePreset_, f, texte, k - 1);
       texte[kTailleTexte - 1] = 0;
-      Copie(col[static_cast<size_t>(k)].nom, texte);
+      Copie(e.nom, texte);
+      while (a < avant_.size() && std::strcmp(avant_[a].nom, e.nom) < 0) ++a;
+      if (a < avant_.size() && std::strcmp(avant_[a].nom, e.nom) == 0) {
+        e.select = avant_[a].select;
+        e.actif = avant_[a].actif;
+        ++a;
+      }
+      selection |= e.select;
     }
+    if (selection == 0) col[0].select = 1;
+    MarqueCourant(c);
   }
   tableValide_ = 1;
   listeModifiee_ = 1;
@@ -175,6 +189,9 @@ int CListesPreset::Position(int numero) const {
 void CListesPreset::Retrouve() {
   indexPresetClique_ = Position(numeroClique_);
   if (indexPresetClique_ < 0) numeroClique_ = -1;
+  // The rebuilt entries come unselected: the clicked preset, which the name
+  // field goes on naming, stays highlighted.
+  if (indexPresetClique_ >= 0) presets_[static_cast<size_t>(indexPresetClique_)].select = 1;
   indexPresetEdite_ = Position(numeroEdite_);
   if (indexPresetEdite_ < 0) numeroEdite_ = -1;
 }
@@ -185,17 +202,22 @@ void CListesPreset::CompteSelection() {
   selectionMultiple_ = n >= 2 ? 1 : 0;
 }
 
+int CListesPreset::MarqueCourant(int colonne) {
+  std::vector<EntreeChamp>& col = champs_[colonne];
+  for (EntreeChamp& e : col) e.courant = 0;
+  const int j = std::max(-1, interface_->RetourneIndexChampCourant(typePreset_, kCodes[colonne], -1));
+  if (j + 1 >= static_cast<int>(col.size())) return -2;
+  col[static_cast<size_t>(j + 1)].courant = 1;
+  return j;
+}
+
 void CListesPreset::MiseAJourCurrentPreset(int type, int clique) {
   if (type != typePreset_ || tableValide_ == 0) return;
   for (int c = 0; c < kNbrColonnesChamp; ++c) {
-    std::vector<EntreeChamp>& col = champs_[c];
-    for (EntreeChamp& e : col) e.courant = 0;
-    const int nbr = static_cast<int>(col.size());
-    const int j = std::max(-1, interface_->RetourneIndexChampCourant(typePreset_, kCodes[c], -1));
-    if (j + 1 < nbr) {
-      col[static_cast<size_t>(j + 1)].courant = 1;
+    const int nbr = NbrChamp(c);
+    const int j = MarqueCourant(c);
+    if (j >= -1)
       debutListe_[c] = j < kNbrLignes - 2 ? 0 : std::max(0, std::min(std::max(j - 9, 0), nbr - kNbrLignes));
-    }
   }
   const int nbrPreset = NbrPreset();
   const int courant = interface_->RetourneIndexChampCourant(typePreset_, 9, -1);
@@ -216,8 +238,12 @@ void CListesPreset::MiseAJourCurrentPreset(int type, int clique) {
 }
 
 void CListesPreset::MiseAJourSelectPreset() {
+  // With every column on "All" every value has presets: none stays greyed.
   for (std::vector<EntreeChamp>& col : champs_)
-    for (size_t k = 0; k < col.size(); ++k) col[k].select = k == 0 ? 1 : 0;
+    for (size_t k = 0; k < col.size(); ++k) {
+      col[k].select = k == 0 ? 1 : 0;
+      col[k].actif = 1;
+    }
   InitListePreset();
 }
 

@@ -6,12 +6,19 @@
 // browser control owns one by value and draws and drives it; it reaches the
 // library only through the GUI's plug-in interface. GUI thread only.
 //
+// The values selected in a tag column are kept by their texts: after every
+// rebuild of the columns (a saved tag, a rename, another instance's change)
+// each is found again by its text, and a column none of whose selected values
+// is left selects "All" again; the current marks are read again from the
+// library. Opening a library (InitTablePresetMajCurrent) starts every column
+// on "All" alone.
+//
 // The clicked and the edited preset are kept by preset number as well as by
 // position: after every rebuild of the preset list (a filter, a saved tag, a
-// favourite changed) they are found again by number, or become none. A
-// rebuild asked while the control draws (DebutDessin .. FinDessin) or while
-// another rebuild runs is not waited for: it is noted and runs when the
-// drawing or the running rebuild ends.
+// favourite changed) they are found again by number, or become none, and the
+// clicked one is highlighted again. A rebuild asked while the control draws
+// (DebutDessin .. FinDessin) or while another rebuild runs is not waited for:
+// it is noted and runs when the drawing or the running rebuild ends.
 
 #include <vector>
 
@@ -126,8 +133,11 @@ class CListesPreset {
  private:
   bool Occupe();  // notes the rebuild for later when drawing or rebuilding
   void ConstruitChamps();
+  // Marks a column's entry of the current preset's value (its row less one,
+  // -1 for "All"); -2 when the column has no row for it.
+  int MarqueCourant(int colonne);
   void ConstruitListe();
-  void Retrouve();  // the clicked and edited presets, by number
+  void Retrouve();  // the clicked (highlighted again) and edited presets, by number
   int Position(int numero) const;
   void CompteSelection();
   // The six selection arrays in the library's order: bank, author, type, style, feeling, project.
@@ -138,6 +148,7 @@ class CListesPreset {
   int typePreset_ = 0;
   std::vector<EntreeChamp> champs_[kNbrColonnesChamp];
   std::vector<int> selections_[kNbrColonnesChamp];  // the flags handed to the library
+  std::vector<EntreeChamp> avant_;                  // a column as it was before its rebuild
   std::vector<EntreePreset> presets_;
   int debutListe_[kNbrColonnes] = {};
   int indexPresetCourant_ = -1;

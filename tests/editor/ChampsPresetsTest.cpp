@@ -1,8 +1,9 @@
 // The browser's tag fields, name entry and save buttons over a real core and
 // preset library in a temporary folder: which save buttons each mode and
 // selection shows, the order in which the name entry commits what is
-// pending, the browser's tag menus in both modes, and what Save, Save as,
-// a tag change and the imports leave on disk (never in the factory folder).
+// pending, the browser's tag menus in both modes, what Save, Save as, a tag
+// change and the imports leave on disk (never in the factory folder), and
+// what the bank column highlights once its values moved.
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,46 @@ class Navigateur : public ::testing::Test {
   const char* Face(CChoix* m) {
     if (m->remplacementActif()) return m->texteRemplacement();
     return m->getCurrent() ? m->getCurrent()->getTitle() : "";
+  }
+  // Clicks the entry of a tag column (one not scrolled) that holds `valeur`.
+  void ClicValeur(int colonne, const char* valeur) {
+    const CListesPreset& l = e->viewPreset()->Listes();
+    for (int k = 0; k < l.NbrChamp(colonne) && k < CListesPreset::kNbrLignes; ++k)
+      if (!std::strcmp(l.Champ(colonne, k)->nom, valeur)) {
+        b->Clic(e->viewPreset()->RectLigne(colonne, k));
+        return;
+      }
+    FAIL() << "no value " << valeur << " in column " << colonne;
+  }
+  // The texts of a tag column's highlighted entries.
+  std::vector<std::string> Surlignes(int colonne) {
+    const CListesPreset& l = e->viewPreset()->Listes();
+    std::vector<std::string> t;
+    for (int k = 0; k < l.NbrChamp(colonne); ++k)
+      if (l.Champ(colonne, k)->select) t.push_back(l.Champ(colonne, k)->nom);
+    return t;
+  }
+  // The browser's list, in number order.
+  std::vector<int> Liste() {
+    const CListesPreset& l = e->viewPreset()->Listes();
+    std::vector<int> n;
+    for (int i = 0; i < l.NbrPreset(); ++i) n.push_back(l.Preset(i)->numero);
+    std::sort(n.begin(), n.end());
+    return n;
+  }
+  // The name field names the preset the list highlights, or says that none is.
+  void NomEtSelectionAccordent() {
+    const CListesPreset& l = e->viewPreset()->Listes();
+    std::vector<std::string> noms;
+    for (int i = 0; i < l.NbrPreset(); ++i)
+      if (l.Preset(i)->select) noms.push_back(l.Preset(i)->nom);
+    const std::string champ = e->champNomVue()->getText();
+    if (noms.empty())
+      EXPECT_EQ(champ, "No Preset Selected");
+    else if (noms.size() == 1)
+      EXPECT_EQ(champ, noms[0]);
+    else
+      EXPECT_EQ(champ, "Multi Selection");
   }
 
   DossierTemp dossier;
@@ -650,6 +691,63 @@ TEST_F(Navigateur, BrowseModeSaveWritesTheSelectedPresetsTags) {
   EXPECT_EQ(Contenu(dossier.Usine()), usineAvant);
   // The rebuilt list cleared the texts for the next edit.
   EXPECT_STREQ(e->champEdite(A::kBanque), "");
+}
+
+// The browser shows the bank "Pads" and a program of it picked; then the
+// bank column's values move: the program goes to a new bank sorting before
+// "Pads", saved through this browser's bank menu (its new entry, a name,
+// Save) or by another instance whose change a rescan brings, or another
+// instance renames a bank that sorted before "Pads" to one after it. Once
+// the idle passes ran, the bank column still highlights "Pads", the list
+// holds the programs left in "Pads" (the filter the library applied), and
+// the name field agrees with the list's highlight. Banks cycle over the user
+// programs: "Pads" holds 1002, 1008, 1014, 1020 and 1026.
+TEST_F(Navigateur, MovedBankValuesLeaveTheHighlightOnItsValue) {
+  using A = SyntheVornEdit;
+  constexpr int kBanqueVue = 0;
+  enum Facon { kSauveIci, kSauveAilleurs, kRenommeAilleurs };
+  e->OpenViewPreset(1);
+  ModeBrowse();
+  struct Cas {
+    const char* nom;
+    Facon facon;
+    int numero;          // the program picked (and saved)
+    const char* ancien;  // the bank renamed
+    const char* banque;  // the new bank
+    std::vector<int> pads;
+  } cas[] = {
+      {"saved in this browser", kSauveIci, 1002, nullptr, "Aardvark", {1008, 1014, 1020, 1026}},
+      {"saved by another instance", kSauveAilleurs, 1008, nullptr, "Abbey", {1014, 1020, 1026}},
+      {"renamed by another instance", kRenommeAilleurs, 1014, "Basses", "Zither", {1014, 1020, 1026}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ClicValeur(kBanqueVue, "Pads");
+    ClicPreset(c.numero);
+    ASSERT_EQ(Surlignes(kBanqueVue), std::vector<std::string>{"Pads"});
+    if (c.facon == kSauveIci) {
+      CChoix* banques = e->menuChampVue(A::kBanque);
+      Valeur(banques, static_cast<float>(banques->getNbEntries() - 1));  // " New Bank .."
+      Saisit(A::kEditNom, c.banque);
+      Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+    } else {
+      CSyntheVorn autre(0);
+      autre.ChoisitDossiers(dossier.Utilisateur().c_str(), dossier.Usine().c_str());
+      autre.SyntheVornInitConst(nullptr, nullptr);
+      if (c.facon == kSauveAilleurs)
+        ASSERT_EQ(autre.ChangeNomChamp(1, c.banque, "", "", "", "", "", "", 0, c.numero), 0);
+      else
+        ASSERT_EQ(autre.RenameChamp(1, kChampBanque, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    c.ancien, c.banque, -1),
+                  0);
+      const uint64_t autreDisque[3] = {1, 2, 3};  // what another core read: not what this one holds
+      ASSERT_TRUE(b->coeur.SuitBibliothequesDisque(autreDisque));
+    }
+    for (int i = 0; i < 3; ++i) e->idle();
+    EXPECT_EQ(Surlignes(kBanqueVue), std::vector<std::string>{"Pads"});
+    EXPECT_EQ(Liste(), c.pads);
+    NomEtSelectionAccordent();
+  }
 }
 
 // Save mode on a user preset: the name field renames it and Save rewrites its files in place.

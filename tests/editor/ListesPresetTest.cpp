@@ -1,6 +1,7 @@
 // The preset browser's lists over a library held in memory: filters, marks of
-// the current preset, the clicked and edited presets found again by number,
-// the tag and favourite saves, and rebuilds asked while the lists are drawn.
+// the current preset, the selected tag values found again by their texts and
+// the clicked and edited presets by number, the tag and favourite saves, and
+// rebuilds asked while the lists are drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,39 @@ struct Banc {
   std::vector<int> Numeros() const {
     std::vector<int> n;
     for (int i = 0; i < listes.NbrPreset(); ++i) n.push_back(listes.Preset(i)->numero);
+    return n;
+  }
+  // Highlights the entries of a column holding these values ("All" is entry 0), and only them.
+  void Choisit(int colonne, const std::vector<std::string>& valeurs) {
+    for (int e = 0; e < listes.NbrChamp(colonne); ++e)
+      listes.SelectionneChamp(colonne, e,
+                              std::count(valeurs.begin(), valeurs.end(), listes.Champ(colonne, e)->nom) != 0);
+    listes.InitListePreset();
+  }
+  // The texts of a column's highlighted entries, and of its entry marked current ("" for none).
+  std::vector<std::string> Surlignes(int colonne) const {
+    std::vector<std::string> t;
+    for (int e = 0; e < listes.NbrChamp(colonne); ++e)
+      if (listes.Champ(colonne, e)->select != 0) t.push_back(listes.Champ(colonne, e)->nom);
+    return t;
+  }
+  std::string Courant(int colonne) const {
+    for (int e = 0; e < listes.NbrChamp(colonne); ++e)
+      if (listes.Champ(colonne, e)->courant != 0) return listes.Champ(colonne, e)->nom;
+    return "";
+  }
+  // The numbers of the presets whose tags the highlights of all six columns let through.
+  std::vector<int> Passent() const {
+    std::vector<int> n;
+    for (const PresetMemoire& p : bib.presets) {
+      bool passe = true;
+      for (int c = 0; c < CListesPreset::kNbrColonnesChamp; ++c) {
+        const std::vector<std::string> s = Surlignes(c);
+        passe = passe && (listes.Champ(c, 0)->select != 0 ||
+                          std::count(s.begin(), s.end(), p.tags[CListesPreset::CodeChamp(c)]) != 0);
+      }
+      if (passe) n.push_back(p.numero);
+    }
     return n;
   }
 };
@@ -119,6 +153,103 @@ TEST(ListesPreset, ClickedAndEditedPresetsAreFoundAgainByNumberAfterEveryRebuild
   EXPECT_EQ(b.listes.Preset(b.listes.IndexPresetClique())->favori, 1);
 }
 
+// Whatever rebuilds the list, the clicked preset found again by number is the
+// one the list highlights, so the name field and the highlight name the same
+// preset and the arrows have a row to move from.
+TEST(ListesPreset, TheClickedPresetFoundAgainIsTheOneTheListHighlights) {
+  struct Cas {
+    const char* nom;
+    void (*reconstruit)(Banc&);
+    int clique;  // the number expected clicked and highlighted, -1 for none
+    const char* champNom;
+  } cas[] = {
+      {"a favourite", [](Banc& b) { b.listes.MakeFavori(1); }, 1003, "P1003"},
+      {"a filter keeping it", [](Banc& b) { b.Filtre(kColType, "Bass"); }, 1003, "P1003"},
+      {"a filter leaving it out", [](Banc& b) { b.Filtre(kColType, "Pad"); }, -1, "Unknown"},
+      {"the columns rebuilt", [](Banc& b) { b.listes.InitTablePreset(kProgrammes); }, 1003, "P1003"},
+      {"a copy saved", [](Banc& b) { b.listes.SaveAsEditPreset("", "", "", "", "", "", "Copy"); }, 1003,
+       "P1003"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Banc b;
+    b.Ouvre();
+    b.listes.SetPresetClique(9);  // 1003, highlighted alone as a click leaves it
+    b.listes.SelectionnePreset(9, 1);
+    c.reconstruit(b);
+    const CListesPreset::EntreePreset* clique = b.listes.Preset(b.listes.IndexPresetClique());
+    EXPECT_EQ(clique ? clique->numero : -1, c.clique);
+    EXPECT_EQ(b.listes.NumerosSelectionnes(),
+              c.clique >= 0 ? std::vector<int>{c.clique} : std::vector<int>{});
+    EXPECT_STREQ(b.listes.GetNomPresetEdit(0), c.champNom);
+  }
+}
+
+// Another instance's tag change, read by a rescan, moves the values of a
+// column: one added or removed before the highlighted one, another renamed
+// past it, the highlighted value itself renamed. Each highlight stays on the
+// values it marked, found again by their texts, or goes back to "All" when
+// none of them is left; the list holds what the highlights let through, and
+// each column marks the current preset's value as current.
+TEST(ListesPreset, ARebuildFindsTheHighlightedValuesAgainByTheirTexts) {
+  const std::vector<int> usine = {0, 1, 2, 3, 4, 5}, basses = {0, 3, 1000, 1003};
+  struct Cas {
+    const char* nom;
+    int colonne;
+    std::vector<std::string> avant;
+    std::vector<int> numeros;  // the presets whose tag of that column becomes `texte`
+    const char* texte;
+    std::vector<std::string> apres;
+  } cas[] = {
+      {"a bank added before", kColBanque, {"User"}, {1001}, "Archive", {"User"}},
+      {"a bank removed before", kColBanque, {"User"}, usine, "User", {"User"}},
+      {"a type renamed past it", kColType, {"Pad"}, basses, "Sub", {"Pad"}},
+      {"its own value renamed", kColType, {"Bass"}, basses, "Sub", {"All"}},
+      {"one of its two values renamed", kColType, {"Bass", "Pad"}, basses, "Sub", {"Pad"}},
+      {"All alone", kColBanque, {"All"}, {1001}, "Archive", {"All"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Banc b;
+    b.bib.courant = 1000;
+    b.Ouvre();
+    b.Choisit(c.colonne, c.avant);
+    ASSERT_EQ(b.Surlignes(c.colonne), c.avant);
+    for (int n : c.numeros) b.bib.Numero(n)->tags[CListesPreset::CodeChamp(c.colonne)] = c.texte;
+    // What a rescan runs: the current preset's marks, then the columns.
+    b.listes.ChargeNewPreset(kProgrammes);
+    b.listes.InitTablePreset(kProgrammes);
+    EXPECT_EQ(b.Surlignes(c.colonne), c.apres);
+    EXPECT_EQ(b.Numeros(), b.Passent());
+    for (int k = 0; k < CListesPreset::kNbrColonnesChamp; ++k)
+      EXPECT_EQ(b.Courant(k), b.bib.Numero(1000)->tags[CListesPreset::CodeChamp(k)]) << "column " << k;
+  }
+}
+
+// Opening a library again puts every column back on "All" alone, and with
+// "All" everywhere every value has presets: none stays greyed, whether the
+// values moved since or not.
+TEST(ListesPreset, OpeningALibraryAgainLeavesEveryColumnOnAllWithNoValueGreyed) {
+  struct Cas {
+    const char* nom;
+    bool nouveauType;  // a type sorting before "Bass" added in between
+  } cas[] = {{"same values", false}, {"a type added before", true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Banc b;
+    b.Ouvre();
+    b.Choisit(kColBanque, {"User"});
+    b.listes.SetActif(kColType, 1, 0);  // "Bass", as a filter on another column greys it
+    if (c.nouveauType) b.bib.Ajoute(1006, "P1006", "User", "Arp");
+    b.Ouvre();
+    for (int k = 0; k < CListesPreset::kNbrColonnesChamp; ++k) {
+      EXPECT_EQ(b.Surlignes(k), std::vector<std::string>{"All"}) << "column " << k;
+      for (int e = 0; e < b.listes.NbrChamp(k); ++e)
+        EXPECT_EQ(b.listes.Champ(k, e)->actif, 1) << b.listes.Champ(k, e)->nom;
+    }
+  }
+}
+
 TEST(ListesPreset, TheCurrentPresetScrollsTheListIntoView) {
   struct Cas {
     int presets, courant, debut;
@@ -152,7 +283,7 @@ TEST(ListesPreset, IsMultipleGivesTheSharedValueOfTheSelection) {
   }
 }
 
-TEST(ListesPreset, SavingTagsKeepsAColumnSelectionOnlyWhileItsValueCountHolds) {
+TEST(ListesPreset, SavingTagsKeepsEachColumnsSelectionOnItsValue) {
   Banc b;
   b.bib.courant = 1000;
   b.Ouvre();
@@ -164,9 +295,11 @@ TEST(ListesPreset, SavingTagsKeepsAColumnSelectionOnlyWhileItsValueCountHolds) {
   EXPECT_EQ(b.Numeros(), (std::vector<int>{0, 3, 1000, 1003}));
   EXPECT_EQ(b.listes.NbrChamp(2), 3);
   EXPECT_EQ(b.listes.Champ(2, 0)->select, 1);
-  // A new type value: the type column's count changes, so it shows everything again.
+  // A new type value for 1000: the type column grows and keeps "Bass", which 1000 leaves.
   b.listes.SaveEditPreset("", "", "Lead", "", "", "", "", 0);
   EXPECT_EQ(b.listes.NbrChamp(kColType), 4);
+  EXPECT_EQ(b.Numeros(), (std::vector<int>{0, 3, 1003}));
+  b.Filtre(kColType, "All");
   EXPECT_EQ(b.listes.NbrPreset(), 12);
   // Save as: a copy with the new name and tags, the original untouched.
   b.listes.SetPresetClique(b.listes.IndexPresetCourant());
