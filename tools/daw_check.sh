@@ -5,7 +5,9 @@
 # session and rendered sound (exit code 0; tools/daw/README-rig.md gives the others).
 # The saved project is then exported 8 times more, each time in a fresh
 # Ardour that opens it, with no retry: one that aborts, crashes or hangs fails
-# the check (about 5 s each, also on 2 cores: 40 s in all).
+# the check (about 5 s each, also on 2 cores: 40 s in all). Then a held A4
+# with the host's pitch bend full up must play at 659 Hz, and a preset the
+# instrument does not have must end the rig with its code 14 (a few seconds).
 #
 #   bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]
 #
@@ -52,3 +54,19 @@ if [ -z "$hz" ] || ! awk -v f="$hz" 'BEGIN{exit !(f > 640 && f < 680)}'; then
   exit 1
 fi
 echo "RESULT: PASS -- pitch bend full up plays A4 at $hz Hz (659 Hz expected)"
+
+# A preset the instrument does not have: the run stops before it saves or
+# renders anything, with the rig's own code for it, where it once rendered the
+# instrument's sound and passed (a few seconds: no export runs).
+echo "daw_check: a preset the instrument does not have"
+travail=$PWD/build/daw-check-preset
+rm -rf "$travail" "$travail.wav"
+code=0
+sortie=$("$rig" --vst3 "$bundle" --workdir "$travail" -o "$travail.wav" "$@" --preset "No Such Preset") || code=$?
+echo "$sortie"
+attendu="RESULT: FAIL (status 14: preset not found: 'No Such Preset')"
+if [ "$code" != 14 ] || [[ $sortie != *"$attendu"* ]] || [ -e "$travail.wav" ]; then
+  echo "RESULT: FAIL -- a preset not found ended with $code, not 14 with \"$attendu\" and no WAV file"
+  exit 1
+fi
+echo "RESULT: PASS -- a preset not found ends the rig with 14 and renders nothing"
