@@ -584,12 +584,17 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
        "renders each time)"},
       {T + "daw/render.sh --tone 99999", 2,
        "render.sh: bad tone frequency '99999': expected 1 to 24000 (Hz)"},
-      // A preset asked for and dropped would pass as rendered with it.
+      // A preset or a parameter asked for and dropped would pass as rendered with it.
       {T + "daw/render.sh --vst3 x --preset ''", 2,
        "render.sh: bad preset '': expected a preset's label, as Ardour lists it\n", 1},
       {T + "daw/render.sh --tone --preset Init", 2,
        "render.sh: bad preset 'Init': expected an instrument's preset (--tone plays no instrument)\n", 1},
-      {T + "daw/render.sh --help", 0, "; 14 the --preset not found, or\nfound and not loaded"},
+      {T + "daw/render.sh --tone --param 3=0.9 --param 4=1", 2,
+       "render.sh: bad parameter setting '3=0.9': expected an instrument's parameter (--tone plays no "
+       "instrument)\n",
+       1},
+      {T + "daw/render.sh --help", 0,
+       "; 14 the --preset not found, or\nfound and not loaded; 15 a --param the plug-in did not take.\n"},
       {T + "daw/open-editor.sh --help", 0, "--screen WxH"},
       {T + "daw/open-editor.sh --pas-une-option", 2, "open-editor.sh: unknown option '--pas-une-option'"},
       {T + "daw/open-editor.sh", 2, "open-editor.sh: --vst3 BUNDLE is missing"},
