@@ -596,6 +596,12 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {T + "daw/render.sh --help", 0,
        "; 14 the --preset not found, or\nfound and not loaded; 15 a --param the plug-in did not take.\n"},
       {T + "daw/open-editor.sh --help", 0, "--screen WxH"},
+      // The notes a rig script's usage sends its reader to are beside it.
+      {"cd " + source +
+           "/tools/daw && for s in render.sh open-editor.sh; do "
+           "f=$(bash $s --help | sed -n 's/^See \\([^ ]*\\) next to this file.*/\\1/p'); "
+           "[ -f \"$f\" ] || { echo \"$s names '$f'\" >&2; exit 1; }; echo \"$s: $f\"; done",
+       0, "render.sh: README-rig.md\nopen-editor.sh: README-editor.md\n"},
       {T + "daw/open-editor.sh --pas-une-option", 2, "open-editor.sh: unknown option '--pas-une-option'"},
       {T + "daw/open-editor.sh", 2, "open-editor.sh: --vst3 BUNDLE is missing"},
       {T + "daw/open-editor.sh --vst3", 2, "open-editor.sh: option '--vst3' needs a value"},
