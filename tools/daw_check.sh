@@ -5,7 +5,10 @@
 # session and rendered sound (exit code 0; tools/daw/README-rig.md gives the others).
 # The saved project is then exported 8 times more, each time in a fresh
 # Ardour that opens it, with no retry: one that aborts, crashes or hangs fails
-# the check (about 5 s each, also on 2 cores: 40 s in all).
+# the check (about 5 s each, also on 2 cores: 40 s in all). Then a held A4
+# with the host's pitch bend full up must play at 659 Hz, and a preset or a
+# parameter the instrument does not have must end the rig with its code for
+# it, 14 or 15 (a few seconds each).
 #
 #   bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]
 #
@@ -52,3 +55,26 @@ if [ -z "$hz" ] || ! awk -v f="$hz" 'BEGIN{exit !(f > 640 && f < 680)}'; then
   exit 1
 fi
 echo "RESULT: PASS -- pitch bend full up plays A4 at $hz Hz (659 Hz expected)"
+
+# A preset the instrument does not have, a parameter it does not have: the
+# run stops before it saves or renders anything, each with the rig's own code,
+# where it once rendered the instrument's sound and passed (a few seconds
+# each: no export runs). Each case: option|value|code|what the rig says.
+refus=(
+  "--preset|No Such Preset|14|RESULT: FAIL (status 14: preset not found: 'No Such Preset')"
+  "--param|9999=0.5|15|RESULT: FAIL (status 15: parameter 9999 not set to 0.5: "
+)
+for cas in "${refus[@]}"; do
+  IFS='|' read -r option valeur attendu_code attendu <<<"$cas"
+  echo "daw_check: $option $valeur, which the instrument does not have"
+  travail=$PWD/build/daw-check${option#-}
+  rm -rf "$travail" "$travail.wav"
+  code=0
+  sortie=$("$rig" --vst3 "$bundle" --workdir "$travail" -o "$travail.wav" "$@" "$option" "$valeur") || code=$?
+  echo "$sortie"
+  if [ "$code" != "$attendu_code" ] || [[ $sortie != *"$attendu"* ]] || [ -e "$travail.wav" ]; then
+    echo "RESULT: FAIL -- $option $valeur ended with $code, not $attendu_code with \"$attendu\" and no WAV file"
+    exit 1
+  fi
+  echo "RESULT: PASS -- $option $valeur ends the rig with $attendu_code and renders nothing"
+done

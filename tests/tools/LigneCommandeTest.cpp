@@ -584,7 +584,24 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
        "renders each time)"},
       {T + "daw/render.sh --tone 99999", 2,
        "render.sh: bad tone frequency '99999': expected 1 to 24000 (Hz)"},
+      // A preset or a parameter asked for and dropped would pass as rendered with it.
+      {T + "daw/render.sh --vst3 x --preset ''", 2,
+       "render.sh: bad preset '': expected a preset's label, as Ardour lists it\n", 1},
+      {T + "daw/render.sh --tone --preset Init", 2,
+       "render.sh: bad preset 'Init': expected an instrument's preset (--tone plays no instrument)\n", 1},
+      {T + "daw/render.sh --tone --param 3=0.9 --param 4=1", 2,
+       "render.sh: bad parameter setting '3=0.9': expected an instrument's parameter (--tone plays no "
+       "instrument)\n",
+       1},
+      {T + "daw/render.sh --help", 0,
+       "; 14 the --preset not found, or\nfound and not loaded; 15 a --param the plug-in did not take.\n"},
       {T + "daw/open-editor.sh --help", 0, "--screen WxH"},
+      // The notes a rig script's usage sends its reader to are beside it.
+      {"cd " + source +
+           "/tools/daw && for s in render.sh open-editor.sh ardour-fpu.sh; do "
+           "f=$(bash $s --help | sed -n 's/^See \\([^ ]*\\) next to this file.*/\\1/p'); "
+           "[ -f \"$f\" ] || { echo \"$s names '$f'\" >&2; exit 1; }; echo \"$s: $f\"; done",
+       0, "render.sh: README-rig.md\nopen-editor.sh: README-editor.md\nardour-fpu.sh: README-rig.md\n"},
       {T + "daw/open-editor.sh --pas-une-option", 2, "open-editor.sh: unknown option '--pas-une-option'"},
       {T + "daw/open-editor.sh", 2, "open-editor.sh: --vst3 BUNDLE is missing"},
       {T + "daw/open-editor.sh --vst3", 2, "open-editor.sh: option '--vst3' needs a value"},
@@ -604,6 +621,20 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
        "--live"},
       {"bash -c '. " + source + "/tools/daw/drive.sh nowhere || exit $?; exit 0'", 2,
        "drive.sh: bad live output folder 'nowhere'"},
+      // The rig's Ardour settings: run, it answers for itself; sourced, it
+      // leaves its caller's arguments and messages alone and sets the flags.
+      {source + "/tools/daw/ardour-fpu.sh --help", 0,
+       "usage: . tools/daw/ardour-fpu.sh; ardour_fpu_export   (in a script, before it starts Ardour)\n"},
+      {T + "daw/ardour-fpu.sh --pas-une-option", 2,
+       "ardour-fpu.sh: unknown option '--pas-une-option'\nusage: "},
+      {T + "daw/ardour-fpu.sh x", 2, "ardour-fpu.sh: unexpected argument 'x'\nusage: "},
+      {T + "daw/ardour-fpu.sh", 2,
+       "ardour-fpu.sh: run, it sets nothing: source it in the script that starts Ardour\nusage: "},
+      {"printf 'flags\\t: fpu sse sse2 avx fma avx512f\\n' > c && env -u ARDOUR_FPU_FLAGS bash -c '" +
+           ("arguments_outil=render.sh; . " + source + "/tools/daw/ardour-fpu.sh") +
+           " && RIG_CPUINFO=c ardour_fpu_export && echo \"$arguments_outil $ARDOUR_FPU_FLAGS\"'"
+           " render.sh --help --pas-une-option; c=$?; rm c; exit $c",
+       0, "render.sh 95\n"},
 
       // ---- The output side: a write that fails is never a success, nor is
       // a file a tool ends without writing whole. Standard output, checked as

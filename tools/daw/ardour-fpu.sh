@@ -1,3 +1,4 @@
+#!/bin/bash
 # Sourced by the rig's scripts before they start Ardour (render.sh, open-editor.sh).
 #
 # Ardour 7.3 to 8.4 pick AVX-512 mixing routines on a processor with AVX-512F
@@ -41,3 +42,21 @@ ardour_fpu_export () {
 	[ -n "$v" ] && export ARDOUR_FPU_FLAGS=$v
 	return 0
 }
+
+# Run rather than sourced, it answers for itself and sets nothing: its
+# functions serve the script that sources it, whose arguments and messages
+# it leaves alone.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+	arguments_outil=ardour-fpu.sh
+	arguments_usage="usage: . tools/daw/ardour-fpu.sh; ardour_fpu_export   (in a script, before it starts Ardour)
+render.sh and open-editor.sh source it. On a processor with AVX-512F, ardour_fpu_export gives
+every Ardour process started after it ARDOUR_FPU_FLAGS without AVX-512F, unless ARDOUR_FPU_FLAGS
+is set already; ardour_fpu_flags [CPUINFO] prints that value. RIG_CPUINFO names another
+processor description than /proc/cpuinfo.
+See README-rig.md next to this file (pitfall 9)."
+	. "$(dirname "${BASH_SOURCE[0]}")/../lib/arguments.sh"
+	arguments_aide "$@"
+	case "${1:-}" in -[a-zA-Z-]*) arguments_inconnue "$1" ;; esac
+	(($# == 0)) || arguments_en_trop "$1"
+	arguments_syntaxe "run, it sets nothing: source it in the script that starts Ardour"
+fi

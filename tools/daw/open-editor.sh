@@ -8,7 +8,7 @@
 #
 # Prints one line per check ("ok - ..." / "FAIL - ..."), then "N passed, M failed".
 # Exit 0: every check passed; 1: a check failed; 2: usage error or a missing tool.
-# See README.md next to this file.
+# See README-editor.md next to this file.
 set -u
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 RIG=$HERE/render.sh
