@@ -1,8 +1,9 @@
 // The browser's tag fields, name entry and save buttons over a real core and
 // preset library in a temporary folder: which save buttons each mode and
 // selection shows, the order in which the name entry commits what is
-// pending, the browser's tag menus in both modes, and what Save, Save as,
-// a tag change and the imports leave on disk (never in the factory folder).
+// pending, the browser's tag menus in both modes, what Save, Save as,
+// a tag change and the imports leave on disk (never in the factory folder),
+// and the keyboard in the import dialog's path field.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "gui/Kick.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/FileSelector.h"
+#include "gui/toolkit/Frame.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/editor/BancEditeur.h"
 #include "tests/editor/BancNavigateur.h"
@@ -69,6 +71,7 @@ class Navigateur : public ::testing::Test {
   }
   void TearDown() override {
     CNewFileSelector::setCrochetModal(nullptr);
+    if (b) b->frame->setKeyboardHook(nullptr);
     b.reset();
   }
   void Valeur(CControl* c, float v) {
@@ -144,6 +147,41 @@ class Navigateur : public ::testing::Test {
   const char* Face(CChoix* m) {
     if (m->remplacementActif()) return m->texteRemplacement();
     return m->getCurrent() ? m->getCurrent()->getTitle() : "";
+  }
+  // The frame's keys pass the editor first, as the editor view's hook hands them.
+  struct stCrochet : IKeyboardHook {
+    SyntheVornEdit* edit = nullptr;
+    int32 onKeyboardEvent(VstKeyCode& k, bool enfoncee, CFrame*) override {
+      return enfoncee && edit->onKeyDown(k) ? 1 : 0;
+    }
+  } crochet;
+  void InstalleCrochet() {
+    crochet.edit = e;
+    b->frame->setKeyboardHook(&crochet);
+  }
+  // A click at the centre of a view through the frame, then the idle pass.
+  void Clique(CView* v) {
+    ASSERT_NE(v, nullptr);
+    CPoint p = v->getViewSize().getCenter(), z;
+    v->localToFrame(p);
+    z = p;
+    b->frame->onMouseDown(p, kLButton);
+    b->frame->onMouseUp(z, kLButton);
+    e->idle();
+  }
+  // Keys through the frame, as the editor's window hands them: the characters
+  // of a text, or one key by its code.
+  void Tape(const std::string& texte) {
+    for (char c : texte) {
+      VstKeyCode k;
+      k.character = c;
+      b->frame->onKeyDown(k);
+    }
+  }
+  void Touche(int virt) {
+    VstKeyCode k;
+    k.virt = static_cast<uint8_t>(virt);
+    b->frame->onKeyDown(k);
   }
 
   DossierTemp dossier;
@@ -440,6 +478,54 @@ TEST_F(Navigateur, SaveModeSaveRewritesTheCurrentUserPreset) {
     }
   EXPECT_EQ(Contenu(dossier.Usine()), usineAvant);
   EXPECT_STREQ(e->champNomVue()->getText(), "Night Run");
+}
+
+// Return on a path the import dialog refuses (a missing file, a folder, which
+// it enters, nothing typed) leaves the keyboard in its path field: the keys
+// typed next reach the field, and Return on a good path opens that file.
+TEST_F(Navigateur, ImportDialogKeepsTheKeyboardAfterARefusedReturn) {
+  const std::string banque = dossier.Racine() + "import.ekvo";
+  std::ofstream(banque) << "x";
+  const std::string racine = std::filesystem::path(dossier.Racine()).parent_path().string();
+  struct Cas {
+    const char* nom;
+    std::string refuse, champ, dossierDialogue, suite;
+  };
+  const Cas cas[] = {
+      {"a missing file", banque.substr(0, banque.size() - 5), banque.substr(0, banque.size() - 5), "",
+       ".ekvo"},
+      {"a folder", racine, "", racine, "import.ekvo"},
+      {"nothing typed", "", "", "", banque},
+  };
+  e->OpenViewPreset(1);
+  InstalleCrochet();
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    b->fonctions.journal.clear();
+    Clique(Trouve<CKick>(Panneau(SyntheVornEdit::kViewPreset), 408));
+    auto* d = dynamic_cast<CDialogueFichier*>(b->frame->getModalView());
+    ASSERT_NE(d, nullptr);
+    CTextEdit* champ = d->getChamp();
+    Tape(c.refuse);
+    Touche(VKEY_RETURN);
+    e->idle();
+    ASSERT_EQ(b->frame->getModalView(), d);
+    EXPECT_EQ(b->frame->getFocusView(), champ);
+    EXPECT_TRUE(champ->enEdition());
+    EXPECT_EQ(champ->texteEnCours(), c.champ);
+    if (!c.dossierDialogue.empty()) {
+      EXPECT_EQ(d->getDossier(), c.dossierDialogue);
+    }
+    Tape(c.suite);
+    EXPECT_EQ(champ->texteEnCours(), c.champ + c.suite);
+    Touche(VKEY_RETURN);
+    e->idle();
+    EXPECT_EQ(e->dialogueOuvert(), 0);
+    EXPECT_EQ(b->frame->getModalView(), nullptr);
+    EXPECT_STREQ(e->nouveauNom(), banque.c_str());
+    EXPECT_EQ(std::count(b->fonctions.journal.begin(), b->fonctions.journal.end(), "ImportBanque"), 1);
+    EXPECT_EQ(e->IsFenetrePresetOuverte(), 1);
+  }
 }
 
 }  // namespace
