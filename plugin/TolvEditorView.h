@@ -24,8 +24,9 @@
 // thread of its own.
 //
 // Keys: Ardour and others do not pass keys to a view; they reach our window
-// only while it holds the X focus (a click in a text field or the browser's
-// list), and a key nothing uses goes back to the host's window, once
+// only while it holds the X focus (a text field or the browser's list has
+// the frame's focus: a click in it, a file dialog open), and a key nothing
+// uses goes back to the host's window, once
 // (gui/toolkit/FenetreX11.h). A host that
 // does pass keys calls onKeyDown, which answers kResultFalse for a key the
 // editor does not use (Space above all), so the host's own shortcuts work.

@@ -25,8 +25,9 @@
 # program faces are as they were after "User Preset Only" is switched on and
 # off, that with B active the copy button reads B>A after a size change and a
 # reopened window, that keys typed into the browser's import dialog (capitals
-# and punctuation, Return, Escape) leave Ardour's CPU as it was within seconds
-# and Escape closes the dialog, and that Ardour quits cleanly. A start that fails on the
+# and punctuation, Return, Escape) leave Ardour's CPU as it was within seconds,
+# that a key typed after Return on a missing file still reaches the dialog's
+# path field and Escape closes the dialog, and that Ardour quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
@@ -1435,19 +1436,22 @@ verifie_affichages || echecs=$((echecs + 1))
 # ---- A key the editor does not use reaches Ardour once and never comes back
 # for ever: the browser opened (toolbar 398), its IMPORT (408) clicked, a path
 # with capitals and punctuation typed into the file dialog's field, Return
-# (no such file: the dialog stays), then Escape. Ardour's own processor time
-# over 3 s, with the browser open before IMPORT and again from 2 s after
-# Escape, is back to what it was (15 points of a core more at most), and the
-# dialog's place (440 x 320 pixels in the editor's middle) shows what it
-# showed before IMPORT: the dialog closed. Its own Ardour run in live mode;
-# output in build/daw-gui-check/keys-import/.
+# (no such file: the dialog stays), one more key, then Escape. Ardour's own
+# processor time over 3 s, with the browser open before IMPORT and again from
+# 2 s after Escape, is back to what it was (15 points of a core more at most);
+# the path field (424 x 22 pixels near the dialog's foot) changed with the key
+# typed after Return: the field kept the keyboard; and the dialog's place (440
+# x 320 pixels in the editor's middle) shows what it showed before IMPORT: the
+# dialog closed. Its own Ardour run in live mode; output in
+# build/daw-gui-check/keys-import/.
 verifie_touches_import() {
-  local sk=$sortie/keys-import pid r=0 bx by ix iy zone
+  local sk=$sortie/keys-import pid r=0 bx by ix iy zone champ
   read -r bx by < <(place 398 main)
   read -r ix iy < <(place 408 browser)
   [ -n "${by:-}" ] && [ -n "${iy:-}" ] ||
     { echo "FAIL - no save button (398) or browser IMPORT (408) in the layout"; return 1; }
   zone="440x320+$(((largeur - 440) / 2))+$(((hauteur - 320) / 2))"
+  champ="424x22+$(((largeur - 440) / 2 + 8))+$(((hauteur - 320) / 2 + 262))"
   ouvre_pour "$sk" "the keys and import check" || return 1
   (
     pilote "$sk"
@@ -1461,6 +1465,7 @@ verifie_touches_import() {
       echo $(((t1 - t0) * 100 / (3 * $(getconf CLK_TCK))))
     }
     dialogue() { convert "$SHOTS/$1.png" -crop "$zone" +repage "png:$SHOTS/$1-dialog.png"; }
+    chemin() { convert "$SHOTS/$1.png" -crop "$champ" +repage "png:$SHOTS/$1-field.png"; }
     clk "$bx" "$by"
     sleep 1
     park
@@ -1471,6 +1476,9 @@ verifie_touches_import() {
     shot ouvert >/dev/null
     typ "/tmp/My Banks/Bass, Lead [v2]; A=B-C.ekvo"
     ky Return
+    shot retour >/dev/null
+    typ 1
+    shot suite >/dev/null
     ky Escape
     sleep 2
     apres=$(cpu)
@@ -1487,12 +1495,18 @@ verifie_touches_import() {
     else
       echo "FAIL - IMPORT showed no file dialog (ouvert.png)"
     fi
+    for s in retour suite; do chemin "$s"; done
+    if [ "$(compare -metric AE "$SHOTS/retour-field.png" "$SHOTS/suite-field.png" null: 2>&1)" != 0 ]; then
+      echo "ok - a key typed after Return on a missing file reached the path field (retour.png, suite.png)"
+    else
+      echo "FAIL - a key typed after Return on a missing file left the path field as it was (retour.png, suite.png)"
+    fi
     memes_images "$SHOTS/avant-dialog.png" "$SHOTS/ferme-dialog.png" \
       "Return then Escape closed the file dialog (ferme.png)" "the file dialog is still drawn after Escape" ferme.png
   ) >"$sk/drive.txt" 2>&1
   touch "$sk/QUIT"
   wait "$pid"
-  etapes_dites "$sk/drive.txt" 3 "the keys and import check" || r=1
+  etapes_dites "$sk/drive.txt" 4 "the keys and import check" || r=1
   quitte_proprement "$sk/run.txt" "the keys and import check" || r=1
   return "$r"
 }

@@ -321,7 +321,13 @@ bool CFenetreX11::attendEvenements(int ms) {
 
 void CFenetreX11::traiteEvenements() {
   cx_->traite();
-  for (auto& paire : cx_->fenetres) paire.second->peint();
+  // A focus view can change outside a press or a key (the editor's idle
+  // pass closing a dialog, a key the host handed to the view): each window
+  // follows it here, at the time of its last input.
+  for (auto& paire : cx_->fenetres) {
+    paire.second->ajusteFocus(paire.second->tempsEntree_);
+    paire.second->peint();
+  }
   xcb_flush(cx_->c);
 }
 
@@ -473,6 +479,7 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
                      std::abs(p.y - positionDernierClic_.y) <= 4;
       dernierBouton_ = double_ ? 0 : b->detail;
       tempsDernierClic_ = b->time;
+      tempsEntree_ = b->time;
       positionDernierClic_ = p;
       boutonsTenus_ |= bit;
       frame_->onMouseDown(p, etatBoutons(b->state) | (double_ ? kDoubleClick : 0));
@@ -486,7 +493,11 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       CPoint p(b->event_x, b->event_y);
       int32 etat = etatBoutons(b->state) & ~kMaskeBoutons;
       boutonsTenus_ &= ~bit;
+      tempsEntree_ = b->time;
       frame_->onMouseUp(p, etat | bit);
+      // A button acting at its release may give the frame a text field (the
+      // browser's IMPORT opening the file dialog).
+      ajusteFocus(b->time);
       break;
     }
     case XCB_MOTION_NOTIFY: {
@@ -519,6 +530,7 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       if (k->state & XCB_MOD_MASK_CONTROL) code.modifier |= MODIFIER_COMMAND;
       if (k->state & XCB_MOD_MASK_4) code.modifier |= MODIFIER_CONTROL;
       const bool enfoncee = (e->response_type & 0x7f) == XCB_KEY_PRESS;
+      tempsEntree_ = k->time;
       // A key goes to the host at most once. Every event a client sent (the
       // host handing a key back to its embedded window, or our own sending)
       // carries the send_event bit: such a key reaches the frame but never

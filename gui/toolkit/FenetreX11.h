@@ -9,10 +9,11 @@
 // X errors arrive as events and are ignored: a window whose parent the host
 // destroyed first must not take the process down.
 //
-// Keyboard: a child window takes the X keyboard focus only when a click gives
-// the frame a focus view that wants it (a text field, a list), and gives it
-// back to the window that held it when the frame has no such focus view any
-// more. A key that nothing in the frame used is sent on to that window (or to
+// Keyboard: a child window takes the X keyboard focus while the frame has a
+// focus view that wants it (a text field, a list), whatever gave it that view
+// (a press, a release, a key, the editor's idle pass), and gives it back to
+// the window that held it when the frame has no such focus view any more. A
+// key that nothing in the frame used is sent on to that window (or to
 // the parent), so the host's shortcuts (Space above all) keep working; it goes
 // once: a key that comes back from the host (as a host hands keys to its
 // embedded window) is never sent again, a modifier alone is never sent, and a
@@ -72,6 +73,7 @@ class CFenetreX11 {
   int32 boutonsTenus_ = 0;
   uint32_t tempsDernierClic_ = 0;
   int dernierBouton_ = 0;
+  uint32_t tempsEntree_ = 0;  // of the last press, release or key (0: the server's current time)
   CPoint positionDernierClic_;
   uint16_t largeur_ = 0, hauteur_ = 0;
   xcb_window_t parent_ = 0;          // 0 for a top-level window

@@ -57,6 +57,30 @@ std::string normalise(const std::string& chemin) {
   for (auto& p : parties) r += "/" + p;
   return r.empty() ? "/" : r;
 }
+
+// The path field keeps the keyboard while its dialog is open. Return hands
+// what is typed to the dialog without ending the edit, so that a path it
+// refuses (a missing file, a folder it enters, nothing typed) leaves the
+// field ready for more keys; Escape closes the dialog, rather than ending
+// the edit and leaving an open dialog without the keyboard.
+class CChampChemin : public CTextEdit {
+ public:
+  CChampChemin(const CRect& size, CDialogueFichier* dialogue)
+      : CTextEdit(size, nullptr, 0, ""), dialogue_(dialogue) {}
+  int32 onKeyDown(VstKeyCode& key) override {
+    if (enEdition()) {
+      if (key.virt == VKEY_RETURN || key.virt == VKEY_ENTER) {
+        dialogue_->valide();
+        return 1;
+      }
+      if (key.virt == VKEY_ESCAPE) return dialogue_->onKeyDown(key);
+    }
+    return CTextEdit::onKeyDown(key);
+  }
+
+ private:
+  CDialogueFichier* dialogue_;
+};
 }  // namespace
 
 void CNewFileSelector::setCrochetModal(CrochetModal c) { crochet() = std::move(c); }
@@ -123,7 +147,7 @@ CDialogueFichier::CDialogueFichier(CNewFileSelector* s, const CRect& r, const st
     : CViewContainer(r), selecteur_(s) {
   setTransparency(true);  // drawRect paints the dialog itself
   CCoord w = r.getWidth(), h = r.getHeight();
-  champ_ = new CTextEdit(CRect(8, h - kHautBas + 6, w - 8, h - kHautBas + 28), this, 0, "");
+  champ_ = new CChampChemin(CRect(8, h - kHautBas + 6, w - 8, h - kHautBas + 28), this);
   champ_->setBackColor(kListe);
   champ_->setFontColor(kTexte);
   champ_->setFrameColor(kCadre);
@@ -182,11 +206,6 @@ void CDialogueFichier::valide() {
   }
   if (selecteur_->getStyle() == CNewFileSelector::kSelectFile && access(chemin.c_str(), R_OK) != 0) return;
   selecteur_->choisit(chemin);
-}
-
-void CDialogueFichier::valueChanged(CControl*) {
-  // The path field committed (Return): validate what it holds.
-  if (!selecteur_->getFrame() || selecteur_->getFrame()->getModalView() == this) valide();
 }
 
 CMouseEventResult CDialogueFichier::onMouseDown(CPoint& where, const CButtonState& buttons) {

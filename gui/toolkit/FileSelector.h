@@ -1,6 +1,8 @@
 #pragma once
 // A file selector: our own modal dialog on the frame, a folder list and a path
-// field with Open (or Save) and Cancel.
+// field with Open (or Save) and Cancel. The path field has the keyboard while
+// the dialog is open: Return validates what it holds (the dialog stays open
+// on a path it refuses), Escape cancels the dialog.
 //
 // runModal() shows the dialog as the frame's modal view and runs the frame's
 // event loop until the user closes it. A test seam (setCrochetModal) replaces
@@ -20,7 +22,7 @@ namespace ui {
 class CFrame;
 class CNewFileSelector;
 
-class CDialogueFichier : public CViewContainer, public IControlListener {
+class CDialogueFichier : public CViewContainer {
  public:
   CDialogueFichier(CNewFileSelector* selecteur, const CRect& size, const std::string& dossier);
   void draw(CDrawContext* context) override;
@@ -29,7 +31,6 @@ class CDialogueFichier : public CViewContainer, public IControlListener {
   bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                const CButtonState& buttons) override;
   int32 onKeyDown(VstKeyCode& key) override;
-  void valueChanged(CControl* control) override;
 
   const std::string& getDossier() const { return dossier_; }
   void changeDossier(const std::string& d);

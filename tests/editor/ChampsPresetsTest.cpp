@@ -2,15 +2,21 @@
 // preset library in a temporary folder: which save buttons each mode and
 // selection shows, the order in which the name entry commits what is
 // pending, the browser's tag menus in both modes, what Save, Save as, a tag
-// change and the imports leave on disk (never in the factory folder), and
-// what the bank column highlights once its values moved.
+// change and the imports leave on disk (never in the factory folder), what
+// the bank column highlights once its values moved, where a typed name goes
+// and how a refused one is told, and the keyboard in the import dialog's
+// path field.
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,10 +28,13 @@
 #include "gui/Kick.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/FileSelector.h"
+#include "gui/toolkit/Frame.h"
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/editor/BancEditeur.h"
 #include "tests/editor/BancNavigateur.h"
 #include "tests/editor/BibliothequeLongue.h"
+#include "tests/kit/FenetreParent.h"
+#include "tests/kit/XvfbPrive.h"
 
 namespace tolv {
 namespace {
@@ -70,6 +79,7 @@ class Navigateur : public ::testing::Test {
   }
   void TearDown() override {
     CNewFileSelector::setCrochetModal(nullptr);
+    if (b) b->frame->setKeyboardHook(nullptr);
     b.reset();
   }
   void Valeur(CControl* c, float v) {
@@ -771,6 +781,196 @@ TEST_F(Navigateur, SaveModeSaveRewritesTheCurrentUserPreset) {
     }
   EXPECT_EQ(Contenu(dossier.Usine()), usineAvant);
   EXPECT_STREQ(e->champNomVue()->getText(), "Night Run");
+}
+
+// Return on a path the import dialog refuses (a missing file, a folder, which
+// it enters, nothing typed) leaves the keyboard in its path field: the keys
+// typed next reach the field, and Return on a good path opens that file.
+TEST_F(Navigateur, ImportDialogKeepsTheKeyboardAfterARefusedReturn) {
+  const std::string banque = dossier.Racine() + "import.ekvo";
+  std::ofstream(banque) << "x";
+  const std::string racine = std::filesystem::path(dossier.Racine()).parent_path().string();
+  struct Cas {
+    const char* nom;
+    std::string refuse, champ, dossierDialogue, suite;
+  };
+  const Cas cas[] = {
+      {"a missing file", banque.substr(0, banque.size() - 5), banque.substr(0, banque.size() - 5), "",
+       ".ekvo"},
+      {"a folder", racine, "", racine, "import.ekvo"},
+      {"nothing typed", "", "", "", banque},
+  };
+  e->OpenViewPreset(1);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    b->fonctions.journal.clear();
+    b->ClicSur(Trouve<CKick>(Panneau(SyntheVornEdit::kViewPreset), 408));
+    auto* d = dynamic_cast<CDialogueFichier*>(b->frame->getModalView());
+    ASSERT_NE(d, nullptr);
+    CTextEdit* champ = d->getChamp();
+    b->Tape(c.refuse);
+    b->Touche(VKEY_RETURN);
+    e->idle();
+    ASSERT_EQ(b->frame->getModalView(), d);
+    EXPECT_EQ(b->frame->getFocusView(), champ);
+    EXPECT_TRUE(champ->enEdition());
+    EXPECT_EQ(champ->texteEnCours(), c.champ);
+    if (!c.dossierDialogue.empty()) {
+      EXPECT_EQ(d->getDossier(), c.dossierDialogue);
+    }
+    b->Tape(c.suite);
+    EXPECT_EQ(champ->texteEnCours(), c.champ + c.suite);
+    b->Touche(VKEY_RETURN);
+    e->idle();
+    EXPECT_EQ(e->dialogueOuvert(), 0);
+    EXPECT_EQ(b->frame->getModalView(), nullptr);
+    EXPECT_STREQ(e->nouveauNom(), banque.c_str());
+    EXPECT_EQ(std::count(b->fonctions.journal.begin(), b->fonctions.journal.end(), "ImportBanque"), 1);
+    EXPECT_EQ(e->IsFenetrePresetOuverte(), 1);
+  }
+}
+
+// The browser in a host's window on the tests' private X server, driven
+// through the server as a musician drives it (XTEST): a click goes where the
+// pointer is, a key to the window that holds the keyboard. The host's main
+// window holds it first, as after a save with Ctrl+S. Each action ends with
+// what the editor view's timer does: the editor's idle pass, then the frame's.
+class NavigateurHote : public Navigateur {
+ protected:
+  void SetUp() override {
+    Navigateur::SetUp();
+    if (HasFatalFailure()) return;
+    if (test::XvfbPrive().empty()) GTEST_SKIP() << "Xvfb is not installed (tools/setup.sh installs it)";
+    x = xcb_connect(test::XvfbPrive().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(x), 0);
+    racine = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const xcb_setup_t* setup = xcb_get_setup(x);
+    auto ck = xcb_get_keyboard_mapping(x, setup->min_keycode,
+                                       static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1));
+    xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(x, ck, nullptr);
+    ASSERT_NE(r, nullptr);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+    const int n = xcb_get_keyboard_mapping_keysyms_length(r);
+    for (int i = n - r->keysyms_per_keycode; i >= 0; i -= r->keysyms_per_keycode)
+      codes[syms[i]] = static_cast<uint8_t>(setup->min_keycode + i / r->keysyms_per_keycode);
+    std::free(r);
+    principale = test::FenetreParent(x, 900, 100);
+    parent = test::FenetreParent(x, 0, 900);
+    ASSERT_TRUE(b->frame->open(parent, test::XvfbPrive().c_str()));
+    xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, principale, XCB_CURRENT_TIME);
+    Synchronise();
+  }
+  void TearDown() override {
+    Navigateur::TearDown();  // the frame's window goes with the editor
+    if (!x) return;
+    xcb_destroy_window(x, parent);
+    xcb_destroy_window(x, principale);
+    xcb_disconnect(x);
+  }
+  void Synchronise() {
+    xcb_flush(x);
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    b->frame->synchroniseFenetre();
+    e->idle();
+    b->frame->onTimer();
+  }
+  // The frame's window lies at the screen's corner.
+  void ClicX(CPoint p) {
+    xcb_test_fake_input(x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, racine, static_cast<int16_t>(p.x),
+                        static_cast<int16_t>(p.y), 0);
+    Synchronise();
+    for (uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE})
+      xcb_test_fake_input(x, type, 1, XCB_CURRENT_TIME, racine, 0, 0, 0);
+    Synchronise();
+  }
+  void ClicX(CView* v) {
+    ASSERT_NE(v, nullptr);
+    CPoint p = v->getViewSize().getCenter();
+    ClicX(v->localToFrame(p));
+  }
+  void ToucheX(xcb_keysym_t sym) {
+    ASSERT_EQ(codes.count(sym), 1u) << sym;
+    for (uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE})
+      xcb_test_fake_input(x, type, codes[sym], XCB_CURRENT_TIME, racine, 0, 0, 0);
+    Synchronise();
+  }
+  void TapeX(const std::string& texte) {
+    for (char c : texte) ToucheX(static_cast<xcb_keysym_t>(c));
+  }
+  xcb_window_t Focus() {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+    const xcb_window_t w = r ? r->focus : 0;
+    std::free(r);
+    return w;
+  }
+
+  static constexpr xcb_keysym_t kRetour = 0xff0d, kEchap = 0xff1b;
+  xcb_connection_t* x = nullptr;
+  xcb_window_t racine = 0, principale = 0, parent = 0;
+  std::map<xcb_keysym_t, uint8_t> codes;  // the first keycode of each keysym, unshifted
+};
+
+// The browser's IMPORT opens its file dialog with the keyboard in the path
+// field whatever came before it, though the editor had given the keyboard
+// back to the host meanwhile (a Save as, the name entry's Return, an earlier
+// dialog): typed keys reach the field, and Escape closes the dialog at once.
+TEST_F(NavigateurHote, ImportDialogTakesTheKeyboardWhateverCameBefore) {
+  using A = SyntheVornEdit;
+  ClicX(Trouve<CKick>(e->getFrame(), 398));  // the browser in save mode
+  ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
+  CKick* import = Trouve<CKick>(Panneau(A::kViewPreset), 408);
+  ASSERT_NE(import, nullptr);
+  auto dialogue = [&] { return dynamic_cast<CDialogueFichier*>(b->frame->getModalView()); };
+  // A dialog a failure left open goes with its Cancel button: the next case starts without it.
+  auto ferme = [&] {
+    if (CDialogueFichier* d = dialogue())
+      ClicX(d->rectBoutonAnnuler().getCenter() + d->getViewSize().getTopLeft());
+  };
+  struct Cas {
+    const char* nom;
+    std::function<void()> avant;
+  };
+  const Cas cas[] = {
+      {"an earlier dialog closed with Escape",
+       [&] {
+         ClicX(import);
+         TapeX("x");
+         ToucheX(kEchap);
+       }},
+      {"a Save as",
+       [&] {
+         ClicX(e->champNomVue());
+         TapeX("night");
+         ClicX(Trouve<CKick>(Panneau(A::kViewPreset), 407));
+       }},
+      {"the name entry used",
+       [&] {
+         CChoix* m = e->menuChampVue(A::kFeeling);
+         Valeur(m, static_cast<float>(m->getNbEntries() - 1));
+         Synchronise();
+         TapeX("zen");
+         ToucheX(kRetour);
+         EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+       }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    c.avant();
+    EXPECT_EQ(dialogue(), nullptr);
+    ferme();
+    ClicX(import);
+    CDialogueFichier* d = dialogue();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(b->frame->getFocusView(), d->getChamp());
+    EXPECT_TRUE(d->getChamp()->enEdition());
+    EXPECT_EQ(Focus(), b->frame->getWindowId());
+    TapeX("abc");
+    EXPECT_EQ(d->getChamp()->texteEnCours(), "abc");
+    ToucheX(kEchap);
+    EXPECT_EQ(dialogue(), nullptr);
+    EXPECT_EQ(e->IsFenetrePresetOuverte(), 1);
+    ferme();
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -329,6 +330,97 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
   b.frame->close();
   xcb_destroy_window(test, parent);
   xcb_flush(test);
+}
+
+// A text field can get the frame's focus at a button's release (a file
+// dialog opened by a button that acts at its release) or between events (the
+// editor's idle pass, then the frame's timer), after the editor gave the
+// keyboard back to the host. The editor's window takes the keyboard then
+// too, and gives it back when the field loses the focus (a press beside it,
+// or between events): keys typed with the pointer away from the editor
+// reach the field, then the host.
+TEST_F(FenetreX11, AFieldFocusedAtAReleaseOrBetweenEventsTakesTheKeyboardAndGivesItBack) {
+  struct stBouton : CView {  // acts at its release, as the browser's IMPORT does
+    std::function<void()> relache;
+    using CView::CView;
+    CMouseEventResult onMouseDown(CPoint&, const CButtonState&) override { return kMouseEventHandled; }
+    CMouseEventResult onMouseUp(CPoint&, const CButtonState&) override {
+      relache();
+      return kMouseEventHandled;
+    }
+  };
+  struct stCas {
+    const char* nom;
+    bool aLaRelache;  // else between events
+  };
+  const stCas cas[] = {{"at a button's release", true}, {"between events, then the frame's timer", false}};
+  for (const stCas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    xcb_window_t parent = xcb_generate_id(test);
+    const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &masque);
+    xcb_map_window(test, parent);
+    std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
+    xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
+    Banc b(300, 200);
+    auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
+    auto* declencheur = new stBouton(CRect(220, 20, 280, 60));
+    CView* cible = champ;
+    declencheur->relache = [&] { b.frame->setFocusView(cible); };
+    b.frame->addView(champ);
+    b.frame->addView(declencheur);
+    ASSERT_TRUE(b.frame->open(parent, display.c_str()));
+    synchronise(b.frame);
+    auto focus = [&] {
+      xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr);
+      xcb_window_t w = r ? r->focus : 0;
+      std::free(r);
+      return w;
+    };
+    auto recus = [&] {
+      int n = 0;
+      while (xcb_generic_event_t* e = xcb_poll_for_event(test)) {
+        n += (e->response_type & 0x7f) == XCB_KEY_PRESS;
+        std::free(e);
+      }
+      return n;
+    };
+    auto bascule = [&] {
+      if (c.aLaRelache) {
+        vers(b.frame, 250, 40);
+        bouton(b.frame, true);
+        bouton(b.frame, false);
+      } else {
+        declencheur->relache();
+        b.frame->onTimer();
+      }
+      synchronise(b.frame);
+    };
+    auto tape = [&](uint32_t sym) {
+      vers(b.frame, 350, 250);  // beside the editor, over the host's window
+      touche(b.frame, sym, true);
+      touche(b.frame, sym, false);
+      synchronise(b.frame);
+    };
+    bascule();
+    ASSERT_EQ(b.frame->getFocusView(), champ);
+    EXPECT_EQ(focus(), b.frame->getWindowId());
+    recus();
+    tape(0x61);  // a
+    EXPECT_STREQ(champ->texteEnCours().c_str(), "a");
+    EXPECT_EQ(recus(), 0);
+    cible = nullptr;  // a press beside the field already takes it away
+    bascule();
+    ASSERT_EQ(b.frame->getFocusView(), nullptr);
+    EXPECT_EQ(focus(), parent);
+    tape(0x62);  // b
+    EXPECT_STREQ(champ->getText(), "a");
+    EXPECT_EQ(recus(), 1);
+    b.frame->close();
+    xcb_destroy_window(test, parent);
+    xcb_flush(test);
+  }
 }
 
 // A host that hands every key its window receives back to the embedded
