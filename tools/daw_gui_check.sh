@@ -27,7 +27,9 @@
 # reopened window, that keys typed into the browser's import dialog (capitals
 # and punctuation, Return, Escape) leave Ardour's CPU as it was within seconds,
 # that a key typed after Return on a missing file still reaches the dialog's
-# path field and Escape closes the dialog, and that Ardour quits cleanly. A start that fails on the
+# path field and Escape closes the dialog, that a bank name typed in the
+# browser's name entry and left by Escape or by CLOSE is not saved with the
+# project name entered next, and that Ardour quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
@@ -118,6 +120,16 @@ quitte_proprement() {  # RUN_TXT, after what, which Ardour (default "Ardour")
   local qui=${3:-Ardour}
   verifie "$qui quit cleanly after $2" "^ok - Ctrl\+Q: Ardour quit .* exit status 0" "$1" \
     "$qui did not quit cleanly after $2 (see $1)"
+}
+# Prints the steps a drive run wrote in `rapport`; false when one failed or
+# when fewer than `n` wrote ok or FAIL (a step that did not run).
+etapes_dites() {
+  local rapport=$1 n=$2 nom=$3 r=0
+  grep -E '^(ok|FAIL) - ' "$rapport"
+  grep -q '^FAIL - ' "$rapport" && r=1
+  [ "$(grep -cE '^(ok|FAIL) - ' "$rapport")" -eq "$n" ] ||
+    { echo "FAIL - a step of $nom did not run (see $rapport)"; r=1; }
+  return "$r"
 }
 # The state the instrument (processor PID) saved in the Ardour session file
 # SESSION, written to FILE; fails when there is none.
@@ -486,6 +498,106 @@ annonce() {  # short name, what the musician does, menu tag, keys typed in the o
     echecs=$((echecs + 1))
   fi
 }
+# ---- A name typed in the browser's name entry goes only where it was typed.
+# Runs inside the program name check's Ardour session (no run of its own),
+# right after its Save as: the browser is open to save and the user program
+# just saved is current, so the browser offers Save (406, descriptor 26).
+# Twice, the BANK menu's (431) last entry, " New Bank ..", opens the name
+# entry (423), a bank name is typed there and the entry is left without
+# Return: by Escape, then by the browser's CLOSE (409) and the toolbar's save
+# button (398) opening the browser again. The PROJECT menu's (436) last entry,
+# " New Project ..", a project name typed into the entry's field with Return,
+# then Save: the program's tag file differs from what it was before in its
+# project line alone, which holds the project typed (the dates aside); the
+# bank typed is nowhere. Report, tag files and screenshots in
+# build/daw-gui-check/name-entry/.
+saisie_nom_etapes() {  # NAME of the current user program; run in a live session, drive.sh loaded; the report on standard output
+  local sn=$sortie/name-entry SHOTS=$sortie/name-entry/shots bx by ex ey vx vy cx cy inf k
+  mkdir -p "$SHOTS"
+  read -r bx by < <(place 398 main)
+  read -r ex ey < <(place 423 name-entry)
+  read -r vx vy < <(awk '$1==406 && $3==26 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' \
+    "$sortie/layout/widgets.txt")
+  read -r cx cy < <(place 409 browser)
+  if [ -z "${by:-}" ] || [ -z "$(place 431 browser)" ] || [ -z "$(place 436 browser)" ] || [ -z "${ey:-}" ] ||
+    [ -z "${vy:-}" ] || [ -z "${cy:-}" ]; then
+    echo "FAIL - no save button, BANK or PROJECT menu, name entry field, Save or CLOSE in the layout"
+    return 1
+  fi
+  for k in 1 2 3 4 5; do
+    inf=$(grep -lx "!NOM_PRESET#$1#" "$W"/rig/data/VORN-lab/Varnolt/User/preset*.inf 2>/dev/null | head -1)
+    [ -n "$inf" ] && break
+    sleep 1
+  done
+  [ -n "$inf" ] || { echo "FAIL - the user folder holds no tag file of the program '$1'"; return 1; }
+  # Clicks the last entry of the browser's tag menu TAG, the way a hand picks
+  # it: the browser holds the keyboard once the toolbar opened it, so an open
+  # tag menu's arrows move the list behind it. The menu's box opens under its
+  # face, 18 pixels an entry and 4 of edges high; its height is where the
+  # screen under the face's left end changed when the menu opened.
+  derniere_entree() {  # TAG, NAME of the shots
+    local gx gy gw gh n
+    read -r gx gy gw gh < <(awk -v t="$1" '$1==t && $4=="browser" {print $5, $6, $7, $8; exit}' \
+      "$sortie/layout/widgets.txt")
+    shotnow "$2-closed" >/dev/null  # the browser is still: one grab is enough
+    clk $((gx + gw / 2)) $((gy + gh / 2))
+    park
+    shot "$2-open" >/dev/null
+    colonne() { convert "$SHOTS/$1.png" -crop "1x$((EH - gy - gh))+$((gx + 2))+$((gy + gh))" +repage txt:- | awk 'NR > 1 {print $3}'; }
+    n=$(paste <(colonne "$2-closed") <(colonne "$2-open") | awk '$1 != $2 {d = NR} END {print int((d - 4 + 9) / 18)}')
+    [ "${n:-0}" -ge 1 ] || return 1
+    clk $((gx + 30)) $((gy + gh + 2 + 18 * (n - 1) + 9))
+  }
+  # The entry left by LEAVE (Escape or CLOSE) after BANK was typed, then
+  # PROJECT typed for the project and the program saved; the tag files
+  # before and after as LEAVE-before.inf and LEAVE-after.inf.
+  entree() {  # LEAVE, BANK, PROJECT
+    local avant=$sn/$1-before.inf apres=$sn/$1-after.inf attendu=$sn/$1-expected.txt pourquoi=
+    cp "$inf" "$avant"
+    derniere_entree 431 "$1-bank" || { echo "FAIL - left by $1: the BANK menu did not open ($1-bank-open.png)"; return 1; }
+    typ "$2"
+    shotnow "$1-typed" >/dev/null
+    if [ "$1" = escape ]; then
+      ky Escape
+    else
+      clk "$cx" "$cy"
+      sleep 1
+      clk "$bx" "$by"
+      sleep 1
+    fi
+    derniere_entree 436 "$1-project" ||
+      { echo "FAIL - left by $1: the PROJECT menu did not open ($1-project-open.png)"; return 1; }
+    clk "$ex" "$ey"  # where a musician's hand goes to type
+    typ "$3"
+    ky Return
+    clk "$vx" "$vy"
+    sleep 1
+    park
+    shot "$1-saved" >/dev/null
+    cp "$inf" "$apres"
+    grep -v '^!DATE' "$avant" | sed "s/^!NOM_PROJET#.*#\$/!NOM_PROJET#$3#/" >"$attendu"
+    if grep -v '^!DATE' "$apres" | cmp -s "$attendu" -; then
+      echo "ok - left by $1, the bank typed stayed out: Save changed the project line alone, to '$3' ($1-after.inf)"
+      return 0
+    fi
+    [ "$(grep '^!NOM_BANQUE#' "$avant")" = "$(grep '^!NOM_BANQUE#' "$apres")" ] || pourquoi="$pourquoi, the bank changed"
+    grep -qF "$2" "$apres" && pourquoi="$pourquoi, '$2' was written"
+    grep -vx "!NOM_PROJET#$3#" "$apres" | grep -qF "$3" && pourquoi="$pourquoi, '$3' went to another line"
+    grep -qx "!NOM_PROJET#$3#" "$apres" || pourquoi="$pourquoi, the project is not '$3'"
+    echo "FAIL - left by $1, the entry's bank name did not stay out of the save${pourquoi:-, a line changed} ($1-typed.png, $1-saved.png)"
+    diff --unchanged-line-format= --old-line-format="  $1, before: %L" --new-line-format="  $1, after:  %L" \
+      <(grep -v '^!DATE' "$avant") <(grep -v '^!DATE' "$apres")
+    return 1
+  }
+  entree escape "Esc Bank" "Proj Three"
+  entree close "Close Bank" "Proj Four"
+}
+saisie_nom_bilan() {  # the report's lines; fails on a FAIL line or a missing step
+  local rapport=$sortie/name-entry/report.txt
+  [ -f "$rapport" ] || { echo "FAIL - the name entry check did not run (see $sortie/program-name/drive.txt)"; return 1; }
+  etapes_dites "$rapport" 2 "the name entry check" || { grep '^  ' "$rapport"; return 1; }
+}
+
 # ---- A program's name survives the session (and a save brings back no value
 # bubble). The browser opened to save (toolbar 398), the name "Ro Test" typed
 # in its name field (430) and Save as (407): the state Ardour saves with its
@@ -493,7 +605,8 @@ annonce() {  # short name, what the musician does, menu tag, keys typed in the o
 # shows in the toolbar (tolv_hote program reads it). Then the resonance knob
 # (7) dragged and let go with the pointer at rest on it, and the session saved
 # with Ctrl+S: the editor is as it is once the pointer has left it (no bubble),
-# while the drag itself showed one. Its own Ardour run in live mode; output in
+# while the drag itself showed one. Its own Ardour run in live mode, in which
+# the name entry check's steps run after the Save as; output in
 # build/daw-gui-check/program-name/.
 verifie_nom_programme() {
   local sn=$sortie/program-name pid r=0 bx by fx fy sx sy cx cy kx ky
@@ -516,6 +629,7 @@ verifie_nom_programme() {
     clk "$sx" "$sy"
     sleep 1
     shot saved-as
+    saisie_nom_etapes "Ro Test" >"$sortie/name-entry/report.txt" 2>&1  # the name entry check's steps
     clk "$cx" "$cy"  # the browser's Close
     drg "$kx" "$ky" -8 tenue
     sleep 1
@@ -618,7 +732,9 @@ verifie_fleches_effacement() {
 
 annonce find "a layer picked through FIND" 390 "Down Down Right Down Right Down Down Down Down Right Down Return"
 annonce preset "a preset picked in the toolbar's group menu" 383 "Down Down Right Down Right Down Down Down Down Return"
+mkdir -p "$sortie/name-entry"
 verifie_nom_programme || echecs=$((echecs + 1))
+saisie_nom_bilan || echecs=$((echecs + 1))
 verifie_fleches_effacement || echecs=$((echecs + 1))
 
 # After a live run in DIR saved its session as SAVE (drive.sh's save): the value
@@ -766,16 +882,6 @@ verifie_apprentissage_reouvert() {
 }
 verifie_apprentissage_reouvert || echecs=$((echecs + 1))
 
-# Prints the steps a drive run wrote in `rapport`; false when one failed or
-# when fewer than `n` wrote ok or FAIL (a step that did not run).
-etapes_dites() {
-  local rapport=$1 n=$2 nom=$3 r=0
-  grep -E '^(ok|FAIL) - ' "$rapport"
-  grep -q '^FAIL - ' "$rapport" && r=1
-  [ "$(grep -cE '^(ok|FAIL) - ' "$rapport")" -eq "$n" ] ||
-    { echo "FAIL - a step of $nom did not run (see $rapport)"; r=1; }
-  return "$r"
-}
 # ---- What the editor shows is what is there: the MIDI panel, the split
 # fader and the pattern menu. Its own Ardour run in live mode; output in
 # build/daw-gui-check/panel-split-pattern/.
