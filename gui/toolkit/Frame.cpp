@@ -134,9 +134,10 @@ bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const flo
 }
 
 int32 CFrame::onKeyDown(VstKeyCode& key) {
-  // An open menu or dialog (modal, without a focus view) answers first: its
-  // arrows are not the editor's.
-  if (modale_ && !focus_) {
+  // An open menu or dialog answers first, unless the focus view is its own
+  // (a dialog's text field): its arrows and Return are not the editor's, nor
+  // those of a view that kept the keyboard under it (the browser's list).
+  if (modale_ && (!focus_ || !estDans(focus_, modale_))) {
     if (modale_->onKeyDown(key) == 1) return 1;
     return crochetClavier_ && crochetClavier_->onKeyboardEvent(key, true, this) == 1 ? 1 : -1;
   }

@@ -464,6 +464,36 @@ TEST(OptionMenu, EscapeOrAPressOutsideClosesWithoutAPick) {
   EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{3.f}));
 }
 
+// A view that holds the keyboard (as the preset browser's list does) under an
+// open menu: the menu has the keys while it is open, the view after it closed.
+TEST(OptionMenu, AnOpenMenuHasTheKeysBeforeTheFocusView) {
+  struct CVueClavier : CView {
+    CVueClavier() : CView(CRect(0, 0, 800, 600)) { setWantsFocus(true); }
+    int32 onKeyDown(VstKeyCode&) override {
+      ++touches;
+      return 1;
+    }
+    int touches = 0;
+  };
+  BancMenu b;
+  auto* vue = new CVueClavier;
+  b.frame->addView(vue);
+  b.frame->removeView(b.menu, false);
+  b.frame->addView(b.menu);  // the menu's face above the view
+  b.frame->setFocusView(vue);
+  b.presse(30, 30);
+  ASSERT_NE(b.popup(), nullptr);
+  EXPECT_EQ(b.frame->getFocusView(), vue);
+  b.touche(0, VKEY_DOWN);
+  b.touche(0, VKEY_DOWN);
+  b.touche(0, VKEY_RETURN);
+  EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{3.f}));
+  EXPECT_EQ(b.popup(), nullptr);
+  EXPECT_EQ(vue->touches, 0);
+  b.touche(0, VKEY_DOWN);
+  EXPECT_EQ(vue->touches, 1);
+}
+
 TEST(OptionMenu, CurrentEntryFollowsIndexesAndSkipsSeparators) {
   BancMenu b;
   EXPECT_FALSE(b.menu->setCurrent(1));
