@@ -107,6 +107,25 @@ class FenetreX11 : public ::testing::Test {
                         XCB_CURRENT_TIME, racine, 0, 0, 0);
     synchronise(f);
   }
+  // A host's window that receives key presses and holds the keyboard, as
+  // the window a plug-in's editor is embedded in.
+  xcb_window_t fenetreHote() {
+    xcb_window_t w = xcb_generate_id(test);
+    const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_create_window(test, XCB_COPY_FROM_PARENT, w, racine, 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &masque);
+    xcb_map_window(test, w);
+    std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
+    xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
+    return w;
+  }
+  // The window that holds the keyboard.
+  xcb_window_t focus() {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr);
+    xcb_window_t w = r ? r->focus : 0;
+    std::free(r);
+    return w;
+  }
   static pid_t pid;
   static std::string display;
   xcb_connection_t* test = nullptr;
@@ -264,25 +283,13 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
       return k.virt == VKEY_UP ? 1 : 0;  // the editor's own key here
     }
   } crochet;
-  xcb_window_t parent = xcb_generate_id(test);
-  const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS;
-  xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &masque);
-  xcb_map_window(test, parent);
-  std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
-  xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
+  xcb_window_t parent = fenetreHote();
   Banc b(300, 200);
   auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
   b.frame->addView(champ);
   b.frame->setKeyboardHook(&crochet);
   ASSERT_TRUE(b.frame->open(parent, display.c_str()));
   synchronise(b.frame);
-  auto focus = [&] {
-    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr);
-    xcb_window_t w = r ? r->focus : 0;
-    std::free(r);
-    return w;
-  };
   // The keys the host's window received: (keycode detail is not compared) sent by us or not.
   auto recus = [&] {
     std::vector<bool> v;
@@ -356,13 +363,7 @@ TEST_F(FenetreX11, AFieldFocusedAtAReleaseOrBetweenEventsTakesTheKeyboardAndGive
   const stCas cas[] = {{"at a button's release", true}, {"between events, then the frame's timer", false}};
   for (const stCas& c : cas) {
     SCOPED_TRACE(c.nom);
-    xcb_window_t parent = xcb_generate_id(test);
-    const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS;
-    xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &masque);
-    xcb_map_window(test, parent);
-    std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
-    xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
+    xcb_window_t parent = fenetreHote();
     Banc b(300, 200);
     auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
     auto* declencheur = new stBouton(CRect(220, 20, 280, 60));
@@ -372,12 +373,6 @@ TEST_F(FenetreX11, AFieldFocusedAtAReleaseOrBetweenEventsTakesTheKeyboardAndGive
     b.frame->addView(declencheur);
     ASSERT_TRUE(b.frame->open(parent, display.c_str()));
     synchronise(b.frame);
-    auto focus = [&] {
-      xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr);
-      xcb_window_t w = r ? r->focus : 0;
-      std::free(r);
-      return w;
-    };
     auto recus = [&] {
       int n = 0;
       while (xcb_generic_event_t* e = xcb_poll_for_event(test)) {
