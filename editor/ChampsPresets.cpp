@@ -78,16 +78,10 @@ void SyntheVornEdit::FermeSaisies() {
 
 void SyntheVornEdit::OuvreSaisie(Panneau p, int action, const char* texte) {
   if (!frame_ || (p != kEditNom && p != kEditRename)) return;
+  // The other entry goes, then the other dialogs with what they keep pending
+  // (a delete waiting for its confirmation): one OK, one action.
   FermeSaisies();
-  // A delete waiting for its confirmation goes too: one OK, one action.
-  bool confirmation = false;
-  for (Panneau q : {kConfirmationDeletePreset, kConfirmationDeleteBank, kConfirmationDeleteAllSeq}) {
-    confirmation = confirmation || panneaux_[q].montre;
-    CacheModal(q);
-  }
-  effacePreset_[0] = effacePreset_[1] = effacePreset_[2] = 0;
-  effaceGroupe_ = effaceSousGroupe_ = effaceToutesSequences_ = 0;
-  if (confirmation) CheckMenuGroupe2();
+  FermetureDialogueOuverts();
   CEditTexte* champ = p == kEditNom ? champSaisieNom_ : champSaisieRenomme_;
   CLigneMessage* ligne = p == kEditNom ? messageSaisieNom_ : messageSaisieRenomme_;
   if (champ) champ->setText(texte);
@@ -376,9 +370,7 @@ void SyntheVornEdit::ValueChangedPreset(CControl* control, int tag, float v) {
       OpenDialogBox(true, k, kImportVue);
       return;
     case 409:
-      if (!relache(v)) return;
-      FermeSaisies();
-      FermeViewPreset();
+      if (relache(v)) FermeViewPreset();  // the entries go with it
       return;
     case 430: {
       auto* champ = dynamic_cast<CTextEdit*>(control);

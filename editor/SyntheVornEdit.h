@@ -531,7 +531,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void MontreBoutonSave(int i, int montre);
   // The name and rename entries have one target at a time: opening one for
   // an action (ActionNom) drops whatever else was pending, closes the other
-  // entry and the delete confirmations, and starts with `texte` in its field.
+  // entry and the other dialog panels (a delete confirmation with its delete),
+  // and starts with `texte` in its field.
   // An entry's pending action lives exactly as long as its panel is shown.
   void OuvreSaisie(Panneau p, int action, const char* texte = "");
   void OublieActionsNom();

@@ -438,6 +438,27 @@ TEST(NomsSaisis, EachWayOfLeavingAnEntryLeavesNothingForTheNextOne) {
     }
 }
 
+// A delete waiting for its confirmation goes when a name entry opens: the
+// entry's OK commits the name, and the confirmation's OK, reached however,
+// has nothing left to delete.
+TEST_F(Navigateur, OpeningANameEntryDropsADeleteWaitingForItsConfirmation) {
+  using A = SyntheVornEdit;
+  b->coeur.LecturePresetMaj(1, 1004);
+  Pousse(Trouve<CKick>(e->getFrame(), 398));
+  ChoisitEntree(e->menuPreset(), "Delete Preset");
+  ASSERT_EQ(e->panneau(A::kConfirmationDeletePreset).montre, 1);
+  CChoix* banques = e->menuChampVue(A::kBanque);
+  Valeur(banques, static_cast<float>(banques->getNbEntries() - 1));
+  EXPECT_EQ(e->panneau(A::kConfirmationDeletePreset).montre, 0);
+  b->Tape("Deep");
+  b->ClicSur(Trouve<CKick>(Panneau(A::kEditNom), 477));
+  EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+  EXPECT_STREQ(Face(banques), "Deep");
+  Pousse(Trouve<CKick>(Panneau(A::kConfirmationDeletePreset), 477));
+  const auto& journal = b->fonctions.journal;
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "EffacePreset"), 0);
+}
+
 // The other mode of the browser leaves a name entry opened for this one.
 TEST_F(Navigateur, SwitchingTheBrowsersModeClosesItsNameEntry) {
   using A = SyntheVornEdit;
