@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -99,7 +100,7 @@ int CGestionPreset::EtatTag(const std::string& chemin) {
   // The scan and the free-number search ask this for every number: the first
   // bytes are read without a stdio buffer.
   const int fd = OuvreDescripteurLecture(chemin.c_str(), kBorneTexte);
-  if (fd < 0) return EntreePresente(chemin.c_str()) ? kTagIllisible : kTagAbsent;
+  if (fd < 0) return IllisibleApresEchec(chemin.c_str(), errno) ? kTagIllisible : kTagAbsent;
   char debut[512];
   const ssize_t lus = read(fd, debut, sizeof debut);
   close(fd);
@@ -275,7 +276,7 @@ bool CGestionPreset::EcriturePresetFavori() {
 bool CGestionPreset::LitLignesFavoris(const std::string& chemin, std::vector<LigneFavori>* lignes) {
   lignes->clear();
   FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
-  if (f == nullptr) return !EntreePresente(chemin.c_str());  // a missing file holds no favourite
+  if (f == nullptr) return !IllisibleApresEchec(chemin.c_str(), errno);  // a missing file holds no favourite
   char cle[64];
   char valeur[3][100];
   for (int fin = 0; !fin;) {

@@ -124,10 +124,15 @@ bool EntreePresente(const char* chemin) {
          (lstat(chemin, &s) == 0 || (errno != ENOENT && errno != ENOTDIR));
 }
 
+bool IllisibleApresEchec(const char* chemin, int erreur) {
+  if (erreur != ENOENT && erreur != ENOTDIR) return true;
+  struct stat s {};
+  return chemin != nullptr && chemin[0] != '\0' && lstat(chemin, &s) == 0 && S_ISLNK(s.st_mode);
+}
+
 bool PresentIllisible(const char* chemin, int64_t borne) {
-  if (!EntreePresente(chemin)) return false;
   const int fd = Ouvre(chemin, O_RDONLY, borne);
-  if (fd < 0) return true;
+  if (fd < 0) return IllisibleApresEchec(chemin, errno);
   close(fd);
   return false;
 }

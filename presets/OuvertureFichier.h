@@ -43,6 +43,13 @@ FILE* OuvreEcriture(const char* chemin, bool ajout = false);
 // (lstat's view: only ENOENT, or ENOTDIR for a folder that is a file, says
 // nothing is there).
 bool EntreePresente(const char* chemin);
+// After an opening for reading failed with `erreur`: whether something is at
+// `chemin` that cannot be read, rather than nothing. A dangling link is such a
+// thing; a file that another writer renamed into place just after the opening
+// found the path empty is not: the opening saw nothing, and that is the answer
+// (asking EntreePresente afterwards would take the newcomer for a file that
+// cannot be read).
+bool IllisibleApresEchec(const char* chemin, int erreur);
 // Whether something is at `chemin` that cannot be read as a regular file
 // within `borne`: forbidden, over its bound, a folder, a FIFO, a device, a
 // dangling link or a link loop. Such a file is the musician's and is never

@@ -10,6 +10,7 @@
 // told once.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -167,7 +168,7 @@ void CSyntheVorn::LectureOptions() {
   if (dossierUtilisateur_[0] == '\0') return;
   const std::string chemin = std::string(dossierUtilisateur_) + "options";
   FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
-  optionsIllisibles_ = f == nullptr && EntreePresente(chemin.c_str());
+  optionsIllisibles_ = f == nullptr && IllisibleApresEchec(chemin.c_str(), errno);
   if (f == nullptr) return;
   ZoneChunk_2_0& z = *zone_;
   char cle[kTailleJetonInfo], valeur[kTailleJetonInfo];
@@ -257,7 +258,7 @@ int CSyntheVorn::LectureFichierDefaut() {
   InitValeurDefaut();
   const std::string chemin = std::string(dossierUtilisateur_) + "InitSettings";
   FILE* f = OuvreLecture(chemin.c_str(), kBorneProgramme);
-  reglagesDefautIllisibles_ = f == nullptr && EntreePresente(chemin.c_str());
+  reglagesDefautIllisibles_ = f == nullptr && IllisibleApresEchec(chemin.c_str(), errno);
   if (f == nullptr) return 0;
   LectureParametreDefaut(f);
   fclose(f);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -465,6 +466,34 @@ TEST(Favourites, TwoLibrariesChangingFavouritesAtOnceKeepEveryValueLastSet) {
         EXPECT_NE(e.path().extension(), ".tmp") << e.path();  // no write left half done
     }
   }
+}
+
+// The favourites file of another instance renamed into place just as this
+// one finds the path empty is the file that came, not one that cannot be
+// read: the library goes on writing its stars, and they reach the file.
+TEST(Favourites, AFileArrivingAsTheLibraryFindsNoneIsNoUnreadableFile) {
+  banc::DossierTemporaire dossiers;
+  EcritItemsFavoris(dossiers);
+  const std::string fichier = dossiers.Utilisateur() + "Favorite";
+  banc::Bibliotheque l(dossiers, kTypeProgrammes, 1);
+  l.gestion.InitImageDisquePresets();
+  std::atomic<bool> fin{false};
+  std::thread autre([&] {  // the file comes and goes, outside the folder's lock
+    const std::string neuf = fichier + ".autre";
+    while (!fin) {
+      Ecrit(neuf, "!NUM#1016#26#1#\n");
+      rename(neuf.c_str(), fichier.c_str());
+      unlink(fichier.c_str());
+    }
+  });
+  int echecs = 0;
+  for (int i = 0; i < 2000; ++i)
+    if (Favori(l.gestion, 1001 + i % 8, (i / 8) % 2 != 0 ? 1 : -1) != 0) ++echecs;
+  fin = true;
+  autre.join();
+  EXPECT_EQ(echecs, 0);
+  ASSERT_EQ(Favori(l.gestion, 1001, -1), 0);  // it was starred last
+  EXPECT_NE(kit::LireFichier(fichier).find("!NUM#1001#11#-1#"), std::string::npos);
 }
 
 TEST(ChangeNotice, TwoLibrariesSeeEachOthersChangesOnceAndReadingNeverWritesANotice) {

@@ -95,6 +95,14 @@ TEST(OuvertureFichier, OnlyARegularFileWithinItsBoundIsOpenedAndNothingBlocks) {
   EXPECT_TRUE(fs::is_character_file(r + "zero"));
   EXPECT_EQ(OuvreLecture("", 100), nullptr);
   EXPECT_EQ(errno, ENOENT);
+  // After an opening that failed, what errno said counts, not what is there
+  // now: a file there is one that came after an opening that found nothing.
+  EXPECT_FALSE(IllisibleApresEchec((r + "texte").c_str(), ENOENT));
+  EXPECT_FALSE(IllisibleApresEchec((r + "manquant").c_str(), ENOENT));
+  EXPECT_FALSE(IllisibleApresEchec((r + "texte/sous").c_str(), ENOTDIR));
+  fs::create_symlink(r + "personne", r + "lien-vers-personne");
+  EXPECT_TRUE(IllisibleApresEchec((r + "lien-vers-personne").c_str(), ENOENT));
+  EXPECT_TRUE(IllisibleApresEchec((r + "texte").c_str(), EACCES));
 }
 
 // A file that grows while it is read ends at the bound; seeks and positions
