@@ -412,6 +412,8 @@ void CFenetreX11::ajusteFocus(uint32_t temps) {
   } else if (!veut && focusPris_) {
     xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, focusPrecedent_, temps);
     focusPris_ = false;
+  } else {
+    return;  // nothing asked of the server (the idle pass calls this every time)
   }
   xcb_flush(cx_->c);
 }
