@@ -781,6 +781,60 @@ TEST_F(Navigateur, MovedBankValuesLeaveTheHighlightOnItsValue) {
   }
 }
 
+// The name and tag lines of a tag file.
+std::string Tags(const std::string& texte) {
+  std::istringstream lignes(texte);
+  std::string l, r;
+  while (std::getline(lignes, l))
+    if (l.rfind("!NOM_", 0) == 0) r += l + "\n";
+  return r;
+}
+
+// The current program is 1002 (bank "Pads", type "Pad"). Another program of
+// its bank gets, in browse mode, a new value sorting before the current
+// program's ("Aardvark" before "Pads", "Aaa" before "Pad") through the tag
+// menu's new entry, and is saved. The column's mark of the current program's
+// value stays on that value, the save-mode faces go on reading the current
+// program's own values, and the save-mode Save writes into its tag file the
+// tags it had.
+TEST_F(Navigateur, ANewValueSavedInBrowseModeLeavesTheCurrentProgramsTags) {
+  using A = SyntheVornEdit;
+  struct Cas {
+    int champ, colonne;
+    const char* valeur;
+    const char* courant;
+    const char* ligne;
+  } cas[] = {{A::kBanque, 0, "Aardvark", "Pads", "!NOM_BANQUE#Aardvark#"},
+             {A::kType, 1, "Aaa", "Pad", "!NOM_TYPE#Aaa#"}};
+  b->coeur.LecturePresetMaj(1, 1002);
+  Pousse(Trouve<CKick>(e->getFrame(), 398));  // save mode
+  std::vector<std::string> faces;
+  for (int c = 0; c < A::kNbrChamps; ++c) faces.push_back(Face(e->menuChampVue(c)));
+  ASSERT_EQ(faces[A::kBanque], " Pads");
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.valeur);
+    const std::string avant = Tags(Items(dossier.Utilisateur()).at("preset1002.inf"));
+    ModeBrowse();
+    ClicPreset(1008);
+    CChoix* m = e->menuChampVue(c.champ);
+    Valeur(m, static_cast<float>(m->getNbEntries() - 1));  // its new entry
+    Saisit(A::kEditNom, c.valeur);
+    Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+    for (int i = 0; i < 3; ++i) e->idle();
+    EXPECT_NE(Items(dossier.Utilisateur()).at("preset1008.inf").find(c.ligne), std::string::npos);
+    const CListesPreset& l = e->viewPreset()->Listes();
+    std::vector<std::string> marques;
+    for (int k = 0; k < l.NbrChamp(c.colonne); ++k)
+      if (l.Champ(c.colonne, k)->courant) marques.push_back(l.Champ(c.colonne, k)->nom);
+    EXPECT_EQ(marques, std::vector<std::string>{c.courant});
+    Valeur(Trouve<CControl>(Panneau(A::kViewPreset), 399), 1.f);  // save mode
+    e->UpdateMenuField(-1);
+    for (int k = 0; k < A::kNbrChamps; ++k) EXPECT_EQ(Face(e->menuChampVue(k)), faces[k]) << k;
+    Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+    EXPECT_EQ(Tags(Items(dossier.Utilisateur()).at("preset1002.inf")), avant);
+  }
+}
+
 // Save mode on a user preset: the name field renames it and Save rewrites its files in place.
 TEST_F(Navigateur, SaveModeSaveRewritesTheCurrentUserPreset) {
   using A = SyntheVornEdit;
