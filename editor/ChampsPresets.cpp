@@ -523,6 +523,7 @@ void SyntheVornEdit::ValideSaisie(CEditTexte* champ) {
     nouveauPreset_ = 0;
     ie->ChangeNomPreset(k, t);
     ie->NouveauPreset(k, 0);
+    SuitBibliothequeVue(k);
   }
   // New values: author first, then bank, type, style, feeling, project.
   for (int c : {kAuteur, kBanque, kType, kStyle, kFeeling, kProjet}) {
@@ -575,6 +576,7 @@ void SyntheVornEdit::ValideSaisie(CEditTexte* champ) {
     if (!*drapeau) continue;
     *drapeau = 0;
     ie->ChangeAllNomGroupe(drapeau == &renameSousGroupe_ ? 7 : 8, t);
+    SuitBibliothequeVue(1);
   }
   CacheModal(p);
 }

@@ -186,6 +186,24 @@ int CListesPreset::Position(int numero) const {
   return -1;
 }
 
+int CListesPreset::Verifie(int i) {
+  const EntreePreset* e = Preset(i);
+  if (e == nullptr) return -1;
+  // The library's list is the one this list was built from: the same preset
+  // at the same place, unless the library changed since.
+  if (interface_->RetourneIndexChampCourant(typePreset_, 9, e->numero) == i) return i;
+  const int numero = e->numero;
+  InitTablePreset(typePreset_);
+  const int j = Position(numero);
+  if (j >= 0 && interface_->RetourneIndexChampCourant(typePreset_, 9, numero) == j) return j;
+  ClearSelectionPresets();
+  SetPresetClique(-1);
+  SetPresetEdite(-1);
+  presetDisparu_ = 1;
+  Redessine();
+  return -1;
+}
+
 void CListesPreset::Retrouve() {
   indexPresetClique_ = Position(numeroClique_);
   if (indexPresetClique_ < 0) numeroClique_ = -1;
@@ -322,7 +340,7 @@ struct TextesTags {
 void CListesPreset::SaveEditPreset(const char* banque, const char* auteur, const char* type,
                                    const char* style, const char* feeling, const char* projet,
                                    const char* nom, int favori) {
-  const EntreePreset* e = Preset(indexPresetClique_);
+  const EntreePreset* e = Preset(Verifie(indexPresetClique_));
   if (e == nullptr) return;
   TextesTags x(banque, auteur, type, style, feeling, projet, nom);
   interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], x.t[6], favori,
@@ -338,9 +356,16 @@ std::vector<int> CListesPreset::NumerosSelectionnes() const {
   return numeros;
 }
 
+std::vector<int> CListesPreset::NumerosPresents() {
+  std::vector<int> presents;
+  for (int numero : NumerosSelectionnes())
+    if (Verifie(Position(numero)) >= 0) presents.push_back(numero);
+  return presents;
+}
+
 void CListesPreset::SaveMultiple(const char* banque, const char* auteur, const char* type, const char* style,
                                  const char* feeling, const char* projet) {
-  const std::vector<int> numeros = NumerosSelectionnes();
+  const std::vector<int> numeros = NumerosPresents();
   TextesTags x(banque, auteur, type, style, feeling, projet, "");
   for (int numero : numeros)
     interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], nullptr, 0,
@@ -351,7 +376,7 @@ void CListesPreset::SaveMultiple(const char* banque, const char* auteur, const c
 void CListesPreset::SaveAsEditPreset(const char* banque, const char* auteur, const char* type,
                                      const char* style, const char* feeling, const char* projet,
                                      const char* nom) {
-  const EntreePreset* e = Preset(indexPresetClique_);
+  const EntreePreset* e = Preset(Verifie(indexPresetClique_));
   if (e == nullptr) return;
   const int n = interface_->DuplicatePreset(typePreset_, e->numero);
   TextesTags x(banque, auteur, type, style, feeling, projet, nom);
@@ -360,7 +385,7 @@ void CListesPreset::SaveAsEditPreset(const char* banque, const char* auteur, con
 }
 
 void CListesPreset::MakeFavori(int valeur) {
-  const EntreePreset* e = Preset(indexPresetClique_);
+  const EntreePreset* e = Preset(Verifie(indexPresetClique_));
   if (e == nullptr) return;
   interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                              valeur, e->numero);
@@ -368,7 +393,7 @@ void CListesPreset::MakeFavori(int valeur) {
 }
 
 void CListesPreset::MakeFavoriMultiple(int valeur) {
-  const std::vector<int> numeros = NumerosSelectionnes();
+  const std::vector<int> numeros = NumerosPresents();
   for (int numero : numeros)
     interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                valeur, numero);

@@ -552,6 +552,11 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void MontreMenuChampVue(int champ);
   const char* TexteChampNomVue();
   void DitVue(const std::string& texte);
+  // A change this editor made to library `genre` through the toolbar's menus
+  // and entries (a delete, a group rename, an import, a save): the open
+  // browser showing that library rebuilds its lists at once, each highlight
+  // kept by its text, and its tag fields follow.
+  void SuitBibliothequeVue(int genre);
   void ReponseImportVue(bool choisi);
   int ModeSave();
   CViewPreset* viewPreset_ = nullptr;

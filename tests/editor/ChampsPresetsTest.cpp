@@ -128,6 +128,25 @@ class Navigateur : public ::testing::Test {
       }
     FAIL() << "no entry " << titre;
   }
+  // Picks the entry of a toolbar menu whose title starts with `debut`, as the mouse picks it.
+  void Commande(CChoix* m, const std::string& debut) {
+    ASSERT_NE(m, nullptr);
+    for (int i = 0; i < m->getNbEntries(); ++i)
+      if (std::string(m->getEntry(i)->getTitle()).rfind(debut, 0) == 0) {
+        ASSERT_TRUE(m->getEntry(i)->isEnabled()) << debut;
+        m->choisit(m, i);
+        e->idle();
+        return;
+      }
+    FAIL() << "no entry " << debut << "\n" << e->DumpMenus(m->getTag());
+  }
+  // The values of a tag column, "All" left out.
+  std::vector<std::string> Valeurs(int colonne) {
+    const CListesPreset& l = e->viewPreset()->Listes();
+    std::vector<std::string> t;
+    for (int k = 1; k < l.NbrChamp(colonne); ++k) t.push_back(l.Champ(colonne, k)->nom);
+    return t;
+  }
   int Pendantes() const {
     int n = 0;
     for (int a = 0; a < SyntheVornEdit::kNbrActionsNom; ++a) n += e->actionNomEnAttente(a);
@@ -833,6 +852,61 @@ TEST_F(Navigateur, ANewValueSavedInBrowseModeLeavesTheCurrentProgramsTags) {
     Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
     EXPECT_EQ(Tags(Items(dossier.Utilisateur()).at("preset1002.inf")), avant);
   }
+}
+
+// With the browser open, the toolbar's menus change the library: the preset
+// menu deletes the current user program, the group menu renames the current
+// group (programs are grouped by type). The browser's lists follow at once:
+// the program leaves the list, the type column lists the library's types, the
+// new name among them, and the bank column's highlight stays on its value. A
+// program the core deletes without the browser being told is still listed: a
+// click on its row selects nothing, says so under the lists and leaves
+// nothing for Save or the favourite button.
+TEST_F(Navigateur, TheToolbarsLibraryChangesReachTheOpenBrowserAtOnce) {
+  using A = SyntheVornEdit;
+  b->coeur.LecturePresetMaj(1, 1002);
+  for (int i = 0; i < 3; ++i) e->idle();
+  e->OpenViewPreset(1);
+  ModeBrowse();
+  ClicValeur(0, "Pads");
+  ASSERT_EQ(Liste(), (std::vector<int>{1002, 1008, 1014, 1020, 1026}));
+
+  Commande(e->menuPreset(), "Delete Preset");
+  ASSERT_EQ(e->panneau(A::kConfirmationDeletePreset).montre, 1);
+  Pousse(Trouve<CControl>(Panneau(A::kConfirmationDeletePreset), 477));  // OK
+  ASSERT_EQ(Items(dossier.Utilisateur()).count("preset1002.prt"), 0u);
+  EXPECT_EQ(Liste(), (std::vector<int>{1008, 1014, 1020, 1026}));
+  EXPECT_EQ(Surlignes(0), std::vector<std::string>{"Pads"});
+
+  char sousGroupe[64] = {}, groupe[64] = {};
+  b->coeur.RetourneNomGroupe(1, sousGroupe, groupe, b->coeur.RetourneGroupeCourant(1, 7),
+                             b->coeur.RetourneGroupeCourant(1, 8));
+  ASSERT_STREQ(groupe, "Pad");
+  Commande(e->menuGroupe(), "Rename ...");
+  Saisit(A::kEditRename, "Zz Renamed");
+  std::vector<std::string> types;
+  for (int i = 0; i < b->coeur.RetourneNbrListeChamp(1, kChampType); ++i) {
+    char t[64] = {};
+    b->coeur.RetourneNomListeChamp(1, kChampType, t, i);
+    types.push_back(t);
+  }
+  ASSERT_NE(std::find(types.begin(), types.end(), "Zz Renamed"), types.end());
+  EXPECT_EQ(Valeurs(1), types);
+  EXPECT_EQ(Surlignes(0), std::vector<std::string>{"Pads"});
+
+  ASSERT_EQ(
+      b->coeur.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", 1014), 0);
+  ClicPreset(1014);
+  EXPECT_EQ(Liste(), (std::vector<int>{1008, 1020, 1026}));
+  EXPECT_STREQ(e->champNomVue()->getText(), "No Preset Selected");
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "The preset is no longer there.");
+  for (int c = 0; c < A::kNbrChamps; ++c) EXPECT_STREQ(Face(e->menuChampVue(c)), "Unknown") << c;
+  const auto avant = Contenu(dossier.Utilisateur());
+  CViewPreset* vue = e->viewPreset();
+  vue->SaveEditPreset("Leads", "", "", "", "", "", "Gone", 0);
+  vue->SaveAsEditPreset("Leads", "", "", "", "", "", "Gone");
+  vue->MakeFavori(1);
+  EXPECT_EQ(Contenu(dossier.Utilisateur()), avant);
 }
 
 // Save mode on a user preset: the name field renames it and Save rewrites its files in place.
