@@ -67,12 +67,16 @@ void SyntheVornEdit::CacheModal(Panneau p) {
   if (p == kMidi && messageMidi_) messageMidi_->setTexte("");
   // An entry's pending action lives as long as its panel: closed without a
   // commit, it leaves nothing for a text typed later elsewhere.
-  if ((p == kEditNom || p == kEditRename) && panneaux_[p].montre) OublieActionsNom();
-  if (panneaux_[p].montre) {
+  const bool montre = panneaux_[p].montre;
+  if ((p == kEditNom || p == kEditRename) && montre) OublieActionsNom();
+  if (montre) {
     CachePanneau(p);
     frame_->setDirty();
   }
   MajFenetreOuverte();
+  // The group or sub-group menu whose "Rename ..." opened the rename entry
+  // names its group again, whatever closed the entry.
+  if (p == kEditRename && montre) FacesMenusGroupe();
 }
 
 void SyntheVornEdit::valueChanged(CControl* control) {

@@ -909,6 +909,42 @@ TEST_F(Navigateur, TheToolbarsLibraryChangesReachTheOpenBrowserAtOnce) {
   EXPECT_EQ(Contenu(dossier.Utilisateur()), avant);
 }
 
+// The line under the lists that says why a typed name was not taken goes
+// with the next save or accepted name: a save-mode Save as and Save, a name
+// accepted in the name entry, a browse-mode Save.
+TEST_F(Navigateur, TheNextSaveOrAcceptedNameClearsTheBrowsersMessage) {
+  using A = SyntheVornEdit;
+  const std::string refus = A::TexteNomRefuseVue(A::kNomCaracteres);
+  b->coeur.LecturePresetMaj(1, 1004);
+  Pousse(Trouve<CKick>(e->getFrame(), 398));  // save mode on user program "Sequence 004"
+  CEditTexte* champ = e->champNomVue();
+  auto refuse = [&] {
+    b->ClicSur(champ);
+    while (!champ->texteEnCours().empty()) b->Touche(VKEY_BACK);
+    b->Tape("Semi; Colon");
+    b->Touche(VKEY_RETURN);
+    ASSERT_STREQ(e->TexteMessagePanneau(A::kViewPreset), refus.c_str());
+  };
+  for (int tag : {407, 406}) {
+    SCOPED_TRACE(tag);
+    refuse();
+    const size_t avant = Items(dossier.Utilisateur()).size();
+    b->ClicSur(Trouve<CKick>(Panneau(A::kViewPreset), tag));
+    EXPECT_EQ(Items(dossier.Utilisateur()).size(), avant + (tag == 407 ? 2 : 0));
+    EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "");
+  }
+  refuse();
+  CChoix* banques = e->menuChampVue(A::kBanque);
+  Valeur(banques, static_cast<float>(banques->getNbEntries() - 1));  // " New Bank .."
+  Saisit(A::kEditNom, "Night Banks");
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "");
+  ModeBrowse();
+  ClicPreset(1004);
+  refuse();
+  Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "");
+}
+
 // Save mode on a user preset: the name field renames it and Save rewrites its files in place.
 TEST_F(Navigateur, SaveModeSaveRewritesTheCurrentUserPreset) {
   using A = SyntheVornEdit;
