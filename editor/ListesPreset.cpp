@@ -224,9 +224,22 @@ int CListesPreset::MarqueCourant(int colonne) {
   std::vector<EntreeChamp>& col = champs_[colonne];
   for (EntreeChamp& e : col) e.courant = 0;
   const int j = std::max(-1, interface_->RetourneIndexChampCourant(typePreset_, kCodes[colonne], -1));
-  if (j + 1 >= static_cast<int>(col.size())) return -2;
-  col[static_cast<size_t>(j + 1)].courant = 1;
-  return j;
+  if (j < 0) {
+    if (col.empty()) return -2;
+    col[0].courant = 1;
+    return -1;
+  }
+  // Found by its text: the library's list may have moved since the column
+  // was built (a value added before it), and a row is no value.
+  char texte[kTailleTexte] = {0};
+  interface_->RetourneNomListeChamp(typePreset_, kCodes[colonne], texte, j);
+  texte[kTailleTexte - 1] = 0;
+  for (size_t k = 1; k < col.size(); ++k)
+    if (std::strcmp(col[k].nom, texte) == 0) {
+      col[k].courant = 1;
+      return static_cast<int>(k) - 1;
+    }
+  return -2;
 }
 
 void CListesPreset::MiseAJourCurrentPreset(int type, int clique) {

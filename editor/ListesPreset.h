@@ -10,8 +10,8 @@
 // rebuild of the columns (a saved tag, a rename, another instance's change)
 // each is found again by its text, and a column none of whose selected values
 // is left selects "All" again; the current marks are read again from the
-// library. Opening a library (InitTablePresetMajCurrent) starts every column
-// on "All" alone.
+// library, and found in the columns by their texts too. Opening a library (InitTablePresetMajCurrent) starts
+// every column on "All" alone.
 //
 // A click on a preset entry whose preset the library no longer lists (a
 // change made without the lists being told) selects nothing; the saves, the
@@ -147,8 +147,8 @@ class CListesPreset {
  private:
   bool Occupe();  // notes the rebuild for later when drawing or rebuilding
   void ConstruitChamps();
-  // Marks a column's entry of the current preset's value (its row less one,
-  // -1 for "All"); -2 when the column has no row for it.
+  // Marks a column's entry of the current preset's value, found by its text
+  // (its row less one, -1 for "All"); -2 when the column has no row for it.
   int MarqueCourant(int colonne);
   void ConstruitListe();
   void Retrouve();  // the clicked (highlighted again) and edited presets, by number
