@@ -1033,8 +1033,13 @@ int32_t CViewPreset::onKeyDown(ui::VstKeyCode& key) {
       if (listes_.Preset(i)->select != 0) premier = i;
     if (premier < 0) return -1;
     const bool bas = key.virt == ui::VKEY_DOWN;
-    const int choisi = bas ? std::min(premier + 1, n - 1) : std::max(premier - 1, 0);
-    if (n > kNbrLignes) {
+    // As a click: a preset the library no longer lists is not selected.
+    const int choisi = listes_.Verifie(bas ? std::min(premier + 1, n - 1) : std::max(premier - 1, 0));
+    if (choisi < 0) {
+      Redessine();
+      return -1;
+    }
+    if (listes_.NbrPreset() > kNbrLignes) {
       int s = listes_.DebutListe(kColonnePreset) + (bas ? 1 : -1);
       // The list moves with the selection, and never leaves it out of sight.
       s = std::max(s, choisi - (kNbrLignes - 1));

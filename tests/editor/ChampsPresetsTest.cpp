@@ -860,8 +860,8 @@ TEST_F(Navigateur, ANewValueSavedInBrowseModeLeavesTheCurrentProgramsTags) {
 // the program leaves the list, the type column lists the library's types, the
 // new name among them, and the bank column's highlight stays on its value. A
 // program the core deletes without the browser being told is still listed: a
-// click on its row selects nothing, says so under the lists and leaves
-// nothing for Save or the favourite button.
+// click on its row, or the down arrow onto it, selects nothing, says so under
+// the lists and leaves nothing for Save or the favourite button.
 TEST_F(Navigateur, TheToolbarsLibraryChangesReachTheOpenBrowserAtOnce) {
   using A = SyntheVornEdit;
   b->coeur.LecturePresetMaj(1, 1002);
@@ -907,6 +907,13 @@ TEST_F(Navigateur, TheToolbarsLibraryChangesReachTheOpenBrowserAtOnce) {
   vue->SaveAsEditPreset("Leads", "", "", "", "", "", "Gone");
   vue->MakeFavori(1);
   EXPECT_EQ(Contenu(dossier.Utilisateur()), avant);
+  // The down arrow onto a preset gone the same way.
+  ClicPreset(1008);
+  ASSERT_EQ(
+      b->coeur.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", 1020), 0);
+  b->Touche(VKEY_DOWN);
+  EXPECT_EQ(Liste(), (std::vector<int>{1008, 1026}));
+  EXPECT_STREQ(e->champNomVue()->getText(), "No Preset Selected");
 }
 
 // The line under the lists that says why a typed name was not taken goes
