@@ -143,6 +143,14 @@ void SyntheVornEdit::DitVue(const std::string& texte) {
   if (messageVue_) messageVue_->setTexte(texte.c_str());
 }
 
+void SyntheVornEdit::ApresSauveVue() {
+  CPoint p;
+  const bool memeClic =
+      refusVueParClic_ && frame_ && frame_->getCurrentMouseLocation(p) && p == pointRefusVue_;
+  refusVueParClic_ = 0;
+  if (!memeClic && !panneaux_[kErreurFolder].montre) DitVue("");
+}
+
 int SyntheVornEdit::ModeSave() { return interfaceEffet_->getParameter(399) >= 0.5f ? 1 : 0; }
 
 void SyntheVornEdit::RemplitMenuChamp(CChoix* menu, int genre, int champ) {
@@ -344,6 +352,7 @@ void SyntheVornEdit::ValueChangedPreset(CControl* control, int tag, float v) {
                             champEdite_[kStyle], champEdite_[kFeeling], champEdite_[kProjet],
                             champEdite_[kNom], favoriEdite_);
       }
+      ApresSauveVue();
       menusChampAJour_ = 0;
       return;
     case 407:
@@ -361,6 +370,7 @@ void SyntheVornEdit::ValueChangedPreset(CControl* control, int tag, float v) {
                               champEdite_[kStyle], champEdite_[kFeeling], champEdite_[kProjet],
                               champEdite_[kNom]);
       }
+      ApresSauveVue();
       menusChampAJour_ = 0;
       return;
     case 408:
@@ -380,6 +390,8 @@ void SyntheVornEdit::ValueChangedPreset(CControl* control, int tag, float v) {
         // Said, and the field names again what a save would write: never a
         // save under another name than the one shown.
         DitVue(TexteNomRefuseVue(refus));
+        refusVueParClic_ =
+            !champ->finiParRetour() && frame_ && frame_->getCurrentMouseLocation(pointRefusVue_) ? 1 : 0;
         champ->setText(TexteChampNomVue());
         champ->invalid();
         return;
@@ -518,11 +530,14 @@ void SyntheVornEdit::ValideSaisie(CEditTexte* champ) {
     if (frame_ && frame_->getFocusView() != champ) frame_->setFocusView(champ);
     return;
   }
+  // Taken: the browser's line of a name not taken before goes.
+  if (fenetrePresetOuverte_) DitVue("");
   char* t = nouveauNom_;
   if (nouveauPreset_) {
     nouveauPreset_ = 0;
     ie->ChangeNomPreset(k, t);
     ie->NouveauPreset(k, 0);
+    SuitBibliothequeVue(k);
   }
   // New values: author first, then bank, type, style, feeling, project.
   for (int c : {kAuteur, kBanque, kType, kStyle, kFeeling, kProjet}) {
@@ -575,6 +590,7 @@ void SyntheVornEdit::ValideSaisie(CEditTexte* champ) {
     if (!*drapeau) continue;
     *drapeau = 0;
     ie->ChangeAllNomGroupe(drapeau == &renameSousGroupe_ ? 7 : 8, t);
+    SuitBibliothequeVue(1);
   }
   CacheModal(p);
 }

@@ -74,16 +74,19 @@ void SyntheVornEdit::ReponseDialogue(int resultat, const char* chemin) {
       CheckMenuGroupe2();
       break;
     case kImportBanque:
-      if (choisi)
+      if (choisi) {
         ie->ImportBanque(nouveauNom_);
-      else
+        SuitBibliothequeVue(1);
+      } else {
         CheckMenuGroupe2();
+      }
       if (frame_) frame_->setDirty();
       break;
     case kImportSequence:
     case kImportLayer:
       if (choisi) {
         int r = action == kImportSequence ? ie->ImportSequencer(nouveauNom_) : ie->ImportLayer(nouveauNom_);
+        SuitBibliothequeVue(action == kImportSequence ? 24 : 41);
         // The library answers 0 for a complete import, a reason otherwise.
         if (r != 0) MontreModal(kPbImport);
       } else if (action == kImportSequence) {

@@ -67,12 +67,16 @@ void SyntheVornEdit::CacheModal(Panneau p) {
   if (p == kMidi && messageMidi_) messageMidi_->setTexte("");
   // An entry's pending action lives as long as its panel: closed without a
   // commit, it leaves nothing for a text typed later elsewhere.
-  if ((p == kEditNom || p == kEditRename) && panneaux_[p].montre) OublieActionsNom();
-  if (panneaux_[p].montre) {
+  const bool montre = panneaux_[p].montre;
+  if ((p == kEditNom || p == kEditRename) && montre) OublieActionsNom();
+  if (montre) {
     CachePanneau(p);
     frame_->setDirty();
   }
   MajFenetreOuverte();
+  // The group or sub-group menu whose "Rename ..." opened the rename entry
+  // names its group again, whatever closed the entry.
+  if (p == kEditRename && montre) FacesMenusGroupe();
 }
 
 void SyntheVornEdit::valueChanged(CControl* control) {
@@ -525,6 +529,7 @@ void SyntheVornEdit::PickMenuPrincipal(int tag, int entree) {
       switch (carteSequencer_.action(entree)) {
         case kEntreeSauve:
           ie->setParameterAutomated(404, 0.f);
+          SuitBibliothequeVue(24);
           CheckMenuSequencer();
           break;
         case kEntreeSauveSous:
@@ -699,21 +704,25 @@ void SyntheVornEdit::Confirmation() {
     ie->EffacePreset(k, ie->RetourneGroupeCourant(k, 7), ie->RetourneGroupeCourant(k, 8),
                      ie->RetournePresetCourant(k));
     CacheModal(kConfirmationDeletePreset);
+    SuitBibliothequeVue(k);
   }
   if (effaceGroupe_) {
     effaceGroupe_ = 0;
     ie->EffaceBanque(8, ie->RetourneGroupeCourant(1, 8));
     CacheModal(kConfirmationDeleteBank);
+    SuitBibliothequeVue(1);
   }
   if (effaceSousGroupe_) {
     effaceSousGroupe_ = 0;
     ie->EffaceBanque(7, ie->RetourneGroupeCourant(1, 7));
     CacheModal(kConfirmationDeleteBank);
+    SuitBibliothequeVue(1);
   }
   if (effaceToutesSequences_) {
     effaceToutesSequences_ = 0;
     ie->setParameterAutomated(410, 1.f);
     CacheModal(kConfirmationDeleteAllSeq);
+    SuitBibliothequeVue(24);
   }
   if (panneaux_[kMidi].drapeau) {
     // Closed as the close button closes it: the modal flag follows.

@@ -7,6 +7,7 @@
 #include "editor/SyntheVornInterfaceGUI.h"
 #include "gui/PopUp.h"
 #include "gui/toolkit/FileSelector.h"
+#include "presets/EchecsEcriture.h"
 
 namespace tolv {
 
@@ -84,6 +85,11 @@ void SyntheVornEdit::idle() {
       for (char* texte : champEdite_) texte[0] = 0;
       favoriEdite_ = 0;
       UpdateMenuField(viewPreset_->typePreset());
+    }
+    // A click on a preset the library no longer holds selected nothing: said under the lists.
+    if (viewPreset_ && viewPreset_->Listes().PresetDisparu()) {
+      viewPreset_->Listes().ClearPresetDisparu();
+      DitVue(TexteEchecEcriture(ElementAbsent(viewPreset_->typePreset())));
     }
     const stPanneau& midi = panneaux_[kMidi];
     if (midi.montre && midi.container) {

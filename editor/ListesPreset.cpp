@@ -186,6 +186,24 @@ int CListesPreset::Position(int numero) const {
   return -1;
 }
 
+int CListesPreset::Verifie(int i) {
+  const EntreePreset* e = Preset(i);
+  if (e == nullptr) return -1;
+  // The library's list is the one this list was built from: the same preset
+  // at the same place, unless the library changed since.
+  if (interface_->RetourneIndexChampCourant(typePreset_, 9, e->numero) == i) return i;
+  const int numero = e->numero;
+  InitTablePreset(typePreset_);
+  const int j = Position(numero);
+  if (j >= 0 && interface_->RetourneIndexChampCourant(typePreset_, 9, numero) == j) return j;
+  ClearSelectionPresets();
+  SetPresetClique(-1);
+  SetPresetEdite(-1);
+  presetDisparu_ = 1;
+  Redessine();
+  return -1;
+}
+
 void CListesPreset::Retrouve() {
   indexPresetClique_ = Position(numeroClique_);
   if (indexPresetClique_ < 0) numeroClique_ = -1;
@@ -206,9 +224,22 @@ int CListesPreset::MarqueCourant(int colonne) {
   std::vector<EntreeChamp>& col = champs_[colonne];
   for (EntreeChamp& e : col) e.courant = 0;
   const int j = std::max(-1, interface_->RetourneIndexChampCourant(typePreset_, kCodes[colonne], -1));
-  if (j + 1 >= static_cast<int>(col.size())) return -2;
-  col[static_cast<size_t>(j + 1)].courant = 1;
-  return j;
+  if (j < 0) {
+    if (col.empty()) return -2;
+    col[0].courant = 1;
+    return -1;
+  }
+  // Found by its text: the library's list may have moved since the column
+  // was built (a value added before it), and a row is no value.
+  char texte[kTailleTexte] = {0};
+  interface_->RetourneNomListeChamp(typePreset_, kCodes[colonne], texte, j);
+  texte[kTailleTexte - 1] = 0;
+  for (size_t k = 1; k < col.size(); ++k)
+    if (std::strcmp(col[k].nom, texte) == 0) {
+      col[k].courant = 1;
+      return static_cast<int>(k) - 1;
+    }
+  return -2;
 }
 
 void CListesPreset::MiseAJourCurrentPreset(int type, int clique) {
@@ -322,7 +353,7 @@ struct TextesTags {
 void CListesPreset::SaveEditPreset(const char* banque, const char* auteur, const char* type,
                                    const char* style, const char* feeling, const char* projet,
                                    const char* nom, int favori) {
-  const EntreePreset* e = Preset(indexPresetClique_);
+  const EntreePreset* e = Preset(Verifie(indexPresetClique_));
   if (e == nullptr) return;
   TextesTags x(banque, auteur, type, style, feeling, projet, nom);
   interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], x.t[6], favori,
@@ -338,9 +369,16 @@ std::vector<int> CListesPreset::NumerosSelectionnes() const {
   return numeros;
 }
 
+std::vector<int> CListesPreset::NumerosPresents() {
+  std::vector<int> presents;
+  for (int numero : NumerosSelectionnes())
+    if (Verifie(Position(numero)) >= 0) presents.push_back(numero);
+  return presents;
+}
+
 void CListesPreset::SaveMultiple(const char* banque, const char* auteur, const char* type, const char* style,
                                  const char* feeling, const char* projet) {
-  const std::vector<int> numeros = NumerosSelectionnes();
+  const std::vector<int> numeros = NumerosPresents();
   TextesTags x(banque, auteur, type, style, feeling, projet, "");
   for (int numero : numeros)
     interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], nullptr, 0,
@@ -351,7 +389,7 @@ void CListesPreset::SaveMultiple(const char* banque, const char* auteur, const c
 void CListesPreset::SaveAsEditPreset(const char* banque, const char* auteur, const char* type,
                                      const char* style, const char* feeling, const char* projet,
                                      const char* nom) {
-  const EntreePreset* e = Preset(indexPresetClique_);
+  const EntreePreset* e = Preset(Verifie(indexPresetClique_));
   if (e == nullptr) return;
   const int n = interface_->DuplicatePreset(typePreset_, e->numero);
   TextesTags x(banque, auteur, type, style, feeling, projet, nom);
@@ -360,7 +398,7 @@ void CListesPreset::SaveAsEditPreset(const char* banque, const char* auteur, con
 }
 
 void CListesPreset::MakeFavori(int valeur) {
-  const EntreePreset* e = Preset(indexPresetClique_);
+  const EntreePreset* e = Preset(Verifie(indexPresetClique_));
   if (e == nullptr) return;
   interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                              valeur, e->numero);
@@ -368,7 +406,7 @@ void CListesPreset::MakeFavori(int valeur) {
 }
 
 void CListesPreset::MakeFavoriMultiple(int valeur) {
-  const std::vector<int> numeros = NumerosSelectionnes();
+  const std::vector<int> numeros = NumerosPresents();
   for (int numero : numeros)
     interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                valeur, numero);

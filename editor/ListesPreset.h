@@ -10,8 +10,12 @@
 // rebuild of the columns (a saved tag, a rename, another instance's change)
 // each is found again by its text, and a column none of whose selected values
 // is left selects "All" again; the current marks are read again from the
-// library. Opening a library (InitTablePresetMajCurrent) starts every column
-// on "All" alone.
+// library, and found in the columns by their texts too. Opening a library (InitTablePresetMajCurrent) starts
+// every column on "All" alone.
+//
+// A click on a preset entry whose preset the library no longer lists (a
+// change made without the lists being told) selects nothing; the saves, the
+// favourites and the in-view menu act only on presets the library lists.
 //
 // The clicked and the edited preset are kept by preset number as well as by
 // position: after every rebuild of the preset list (a filter, a saved tag, a
@@ -92,9 +96,19 @@ class CListesPreset {
   void SetFavori(int i, int valeur);
   // The position of a preset number in the list, -1 when it is not there.
   int PositionNumero(int numero) const { return Position(numero); }
+  // The entry a click on preset entry i stands for. The library lists that
+  // preset at that place unless it changed since the list was built without
+  // the list being rebuilt: then the lists are rebuilt and the preset is
+  // found again by number. -1 when the library no longer holds it: nothing is
+  // selected then, and PresetDisparu says so until the editor clears it.
+  int Verifie(int i);
+  int PresetDisparu() const { return presetDisparu_; }
+  void ClearPresetDisparu() { presetDisparu_ = 0; }
   void MarqueListeModifiee() { listeModifiee_ = 1; }
   // The numbers of the selected presets, in list order (what an export takes).
   std::vector<int> NumerosSelectionnes() const;
+  // Those of them the library still holds (Verifie on each).
+  std::vector<int> NumerosPresents();
   // Display mode: the current preset alone, selection marks hidden, the mouse ignored.
   void SetCurrentPresetOnly(int v) {
     presetCourantSeul_ = v;
@@ -133,8 +147,8 @@ class CListesPreset {
  private:
   bool Occupe();  // notes the rebuild for later when drawing or rebuilding
   void ConstruitChamps();
-  // Marks a column's entry of the current preset's value (its row less one,
-  // -1 for "All"); -2 when the column has no row for it.
+  // Marks a column's entry of the current preset's value, found by its text
+  // (its row less one, -1 for "All"); -2 when the column has no row for it.
   int MarqueCourant(int colonne);
   void ConstruitListe();
   void Retrouve();  // the clicked (highlighted again) and edited presets, by number
@@ -166,6 +180,7 @@ class CListesPreset {
   int listeEnAttente_ = 0;
   int redessins_ = 0;
   int presetCourantSeul_ = 0;
+  int presetDisparu_ = 0;
   char nomPresetEdit_[kTailleTexte] = "Unknown";
   int usinePresetEdit_ = 1;
 };

@@ -511,6 +511,21 @@ void SyntheVornEdit::CheckMenuGroupe2() {
   MiseAJourInfoPresets();
 }
 
+void SyntheVornEdit::FacesMenusGroupe() {
+  // A rebuild on its way sets the faces itself.
+  if (!editeurOuvert_ || reconstruireMenuGroupe_ || !interfaceEffet_) return;
+  CSyntheVornInterface* ie = interfaceEffet_;
+  const int g = ie->RetourneGroupeCourant(1, 8), s = ie->RetourneGroupeCourant(1, 7);
+  if (menuGroupe_ && g >= 0 && g < nombreGroupes_) {
+    menuGroupe_->setCurrent(g);
+    menuGroupe_->invalid();
+  }
+  if (menuSousGroupe_ && s >= 0 && s < nombreSousGroupes_) {
+    menuSousGroupe_->setCurrent(s);
+    menuSousGroupe_->invalid();
+  }
+}
+
 void SyntheVornEdit::CheckMenuSequencer() {
   if (!editeurOuvert_ || reconstruireMenuSequencer_ || !menuSequencer_) return;
   CSyntheVornInterface* ie = interfaceEffet_;

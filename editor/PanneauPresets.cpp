@@ -146,6 +146,12 @@ void SyntheVornEdit::MiseAjourTableViewPreset(int genre) {
   menusChampAJour_ = 0;
 }
 
+void SyntheVornEdit::SuitBibliothequeVue(int genre) {
+  if (!editeurOuvert_ || !viewPreset_ || !fenetrePresetOuverte_ || viewPreset_->typePreset() != genre) return;
+  MiseAjourTableViewPreset(genre);
+  UpdateMenuField(genre);
+}
+
 void SyntheVornEdit::MiseAJourInfoPresets() {
   if (!editeurOuvert_ || !interfaceEffet_) return;
   CSyntheVornInterface* ie = interfaceEffet_;

@@ -552,6 +552,18 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   void MontreMenuChampVue(int champ);
   const char* TexteChampNomVue();
   void DitVue(const std::string& texte);
+  // A change this editor made to library `genre` through the toolbar's menus
+  // and entries (a delete, a group rename, an import, a save): the open
+  // browser showing that library rebuilds its lists at once, each highlight
+  // kept by its text, and its tag fields follow.
+  void SuitBibliothequeVue(int genre);
+  // The group and sub-group menus name the current group and sub-group again
+  // (a command entry picked in them showed its own title).
+  void FacesMenusGroupe();
+  // A save of the browser done: its line goes, unless the press on that save
+  // is the one that ended the name field's edit with a refused name (the
+  // line says why the name shown was saved) or a panel tells a failed write.
+  void ApresSauveVue();
   void ReponseImportVue(bool choisi);
   int ModeSave();
   CViewPreset* viewPreset_ = nullptr;
@@ -565,6 +577,10 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   CLigneMessage* messageSaisieNom_ = nullptr;  // why the entry's text is not taken
   CLigneMessage* messageSaisieRenomme_ = nullptr;
   CLigneMessage* messageVue_ = nullptr;  // the browser's: a refused name
+  // The name field's last refusal came from a press elsewhere (not Return),
+  // at that place of the frame: a save pressed there keeps the line.
+  int refusVueParClic_ = 0;
+  ui::CPoint pointRefusVue_;
   // The lines naming what failed, in the folder-error and import problem panels.
   CLigneMessage* messageDossier_ = nullptr;
   CLigneMessage* messageImport_ = nullptr;

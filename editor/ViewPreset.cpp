@@ -693,7 +693,9 @@ CMouseEventResult CViewPreset::onMouseDown(CPoint& where, const CButtonState& bu
   const bool surRejete = !surFavori && px >= xRejete_[0] && px <= xRejete_[1];
   if (surFavori || surRejete) {
     const int ligne = LigneSous(kColonnePreset, py, listes_.NbrPreset());
-    const int e = ligne < 0 ? -1 : ligne + listes_.DebutListe(kColonnePreset);
+    const int e = ligne < 0 || listes_.Preset(ligne + listes_.DebutListe(kColonnePreset)) == nullptr
+                      ? -1
+                      : listes_.Verifie(ligne + listes_.DebutListe(kColonnePreset));
     if (const CListesPreset::EntreePreset* preset = listes_.Preset(e)) {
       int v = 0;
       if (surFavori)
@@ -721,7 +723,7 @@ CMouseEventResult CViewPreset::onMouseDown(CPoint& where, const CButtonState& bu
   const int k = ColonneSous(px);
   colonneCliquee_ = k;
   if (k < 0) return ui::kMouseEventHandled;
-  const int n = NbrEntrees(k);
+  int n = NbrEntrees(k);
   const int s = listes_.DebutListe(k);
 
   // The arrows under the column.
@@ -745,6 +747,16 @@ CMouseEventResult CViewPreset::onMouseDown(CPoint& where, const CButtonState& bu
   if (ligne >= 0) e = (k != kColonnePreset && ligne == 0) ? 0 : s + ligne;
   if (e >= n) e = -1;
   const bool gauche = buttons.isLeftButton();
+  if (k == kColonnePreset && e >= 0) {
+    // A row of a preset the library no longer lists acts on nothing; one the
+    // library moved meanwhile acts where the rebuilt list shows it.
+    e = listes_.Verifie(e);
+    n = NbrEntrees(k);
+    if (e < 0) {
+      Redessine();
+      return ui::kMouseEventHandled;
+    }
+  }
 
   if (k == kColonnePreset && gauche && e >= 0) {
     listes_.SetPresetClique(e);
@@ -881,7 +893,7 @@ void CViewPreset::Confirme() {
     CopieSelections(s);
     const int preset = colonneCible_ == kColonnePreset;
     // A preset is deleted by the number the box was opened on; nothing when it is gone.
-    if (!preset || numeroCible_ >= 0)
+    if (!preset || listes_.Verifie(listes_.PositionNumero(numeroCible_)) >= 0)
       interfaceEffet_->EffaceChamp(t, CListesPreset::CodeChamp(colonneCible_), s[0].data(), s[1].data(),
                                    s[2].data(), s[3].data(), s[4].data(), s[5].data(), ancienNom_,
                                    preset ? numeroCible_ : -1);
@@ -1021,8 +1033,13 @@ int32_t CViewPreset::onKeyDown(ui::VstKeyCode& key) {
       if (listes_.Preset(i)->select != 0) premier = i;
     if (premier < 0) return -1;
     const bool bas = key.virt == ui::VKEY_DOWN;
-    const int choisi = bas ? std::min(premier + 1, n - 1) : std::max(premier - 1, 0);
-    if (n > kNbrLignes) {
+    // As a click: a preset the library no longer lists is not selected.
+    const int choisi = listes_.Verifie(bas ? std::min(premier + 1, n - 1) : std::max(premier - 1, 0));
+    if (choisi < 0) {
+      Redessine();
+      return -1;
+    }
+    if (listes_.NbrPreset() > kNbrLignes) {
       int s = listes_.DebutListe(kColonnePreset) + (bas ? 1 : -1);
       // The list moves with the selection, and never leaves it out of sight.
       s = std::max(s, choisi - (kNbrLignes - 1));
@@ -1107,7 +1124,7 @@ bool CViewPreset::SuiviValueChanged() {
     std::vector<int> s[6];
     CopieSelections(s);
     if (colonneCible_ == kColonnePreset) {
-      if (numeroCible_ >= 0) {
+      if (listes_.Verifie(listes_.PositionNumero(numeroCible_)) >= 0) {
         interfaceEffet_->RenameChamp(t, 9, s[0].data(), s[1].data(), s[2].data(), s[3].data(), s[4].data(),
                                      s[5].data(), ancienNom_, nouveauNom_, numeroCible_);
         listes_.InitListePreset();

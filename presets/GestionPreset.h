@@ -242,7 +242,9 @@ class CGestionPreset {
 
   // ---- editing tags of user items: 0 done, 1 a tag file could not be read,
   // kEcritureEchec a tag file (or the favourites file) could not be written;
-  // nothing changed then. A null bank sets the favourite value.
+  // nothing changed then. A null bank sets the favourite value. An edit of
+  // the current item's tags gives the current tag values its texts too; an
+  // edit of another item leaves them as they are.
   int ChangeNomChamp(const char* banque, const char* auteur, const char* type, const char* genre,
                      const char* feeling, const char* projet, const char* nom, int favori, int numero);
   int RenameChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,

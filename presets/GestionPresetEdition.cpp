@@ -77,8 +77,13 @@ int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const
     entree->second.favori = ancienFavori;
     if (favori == -2) favoris = ChangeFavori(entree->second, -2);
   }
-  for (const auto& c : champs) {
-    if (c.texte != nullptr && c.texte[0] != '\0') CopieChamp(champCourant_[c.code], 64, ChampInfo(r, c.code));
+  // The current tag values are what the next save of the current program
+  // writes: they take the texts given to that program's own item only.
+  if (courant_ != nullptr && courant_->numero == numero) {
+    for (const auto& c : champs) {
+      if (c.texte != nullptr && c.texte[0] != '\0')
+        CopieChamp(champCourant_[c.code], 64, ChampInfo(r, c.code));
+    }
   }
   InitVecteurPresetTries();
   MiseAJourIndexCourant(courant_ ? courant_->numero : -1);

@@ -129,8 +129,10 @@ class BibliothequeMemoire : public CFonctionsVSTFactices {
   }
   int RetourneIndexChampCourant(int, int code, int numero) override {
     if (code == 9) {
+      // The place in the filtered list of that number, or of the current preset.
+      const int cherche = numero < 0 ? courant : numero;
       for (size_t k = 0; k < liste.size(); ++k)
-        if (presets[static_cast<size_t>(liste[k])].numero == courant) return static_cast<int>(k);
+        if (presets[static_cast<size_t>(liste[k])].numero == cherche) return static_cast<int>(k);
       return -1;
     }
     const PresetMemoire* p = Numero(numero < 0 ? courant : numero);

@@ -128,6 +128,25 @@ class Navigateur : public ::testing::Test {
       }
     FAIL() << "no entry " << titre;
   }
+  // Picks the entry of a toolbar menu whose title starts with `debut`, as the mouse picks it.
+  void Commande(CChoix* m, const std::string& debut) {
+    ASSERT_NE(m, nullptr);
+    for (int i = 0; i < m->getNbEntries(); ++i)
+      if (std::string(m->getEntry(i)->getTitle()).rfind(debut, 0) == 0) {
+        ASSERT_TRUE(m->getEntry(i)->isEnabled()) << debut;
+        m->choisit(m, i);
+        e->idle();
+        return;
+      }
+    FAIL() << "no entry " << debut << "\n" << e->DumpMenus(m->getTag());
+  }
+  // The values of a tag column, "All" left out.
+  std::vector<std::string> Valeurs(int colonne) {
+    const CListesPreset& l = e->viewPreset()->Listes();
+    std::vector<std::string> t;
+    for (int k = 1; k < l.NbrChamp(colonne); ++k) t.push_back(l.Champ(colonne, k)->nom);
+    return t;
+  }
   int Pendantes() const {
     int n = 0;
     for (int a = 0; a < SyntheVornEdit::kNbrActionsNom; ++a) n += e->actionNomEnAttente(a);
@@ -779,6 +798,158 @@ TEST_F(Navigateur, MovedBankValuesLeaveTheHighlightOnItsValue) {
     EXPECT_EQ(Liste(), c.pads);
     NomEtSelectionAccordent();
   }
+}
+
+// The name and tag lines of a tag file.
+std::string Tags(const std::string& texte) {
+  std::istringstream lignes(texte);
+  std::string l, r;
+  while (std::getline(lignes, l))
+    if (l.rfind("!NOM_", 0) == 0) r += l + "\n";
+  return r;
+}
+
+// The current program is 1002 (bank "Pads", type "Pad"). Another program of
+// its bank gets, in browse mode, a new value sorting before the current
+// program's ("Aardvark" before "Pads", "Aaa" before "Pad") through the tag
+// menu's new entry, and is saved. The column's mark of the current program's
+// value stays on that value, the save-mode faces go on reading the current
+// program's own values, and the save-mode Save writes into its tag file the
+// tags it had.
+TEST_F(Navigateur, ANewValueSavedInBrowseModeLeavesTheCurrentProgramsTags) {
+  using A = SyntheVornEdit;
+  struct Cas {
+    int champ, colonne;
+    const char* valeur;
+    const char* courant;
+    const char* ligne;
+  } cas[] = {{A::kBanque, 0, "Aardvark", "Pads", "!NOM_BANQUE#Aardvark#"},
+             {A::kType, 1, "Aaa", "Pad", "!NOM_TYPE#Aaa#"}};
+  b->coeur.LecturePresetMaj(1, 1002);
+  Pousse(Trouve<CKick>(e->getFrame(), 398));  // save mode
+  std::vector<std::string> faces;
+  for (int c = 0; c < A::kNbrChamps; ++c) faces.push_back(Face(e->menuChampVue(c)));
+  ASSERT_EQ(faces[A::kBanque], " Pads");
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.valeur);
+    const std::string avant = Tags(Items(dossier.Utilisateur()).at("preset1002.inf"));
+    ModeBrowse();
+    ClicPreset(1008);
+    CChoix* m = e->menuChampVue(c.champ);
+    Valeur(m, static_cast<float>(m->getNbEntries() - 1));  // its new entry
+    Saisit(A::kEditNom, c.valeur);
+    Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+    for (int i = 0; i < 3; ++i) e->idle();
+    EXPECT_NE(Items(dossier.Utilisateur()).at("preset1008.inf").find(c.ligne), std::string::npos);
+    const CListesPreset& l = e->viewPreset()->Listes();
+    std::vector<std::string> marques;
+    for (int k = 0; k < l.NbrChamp(c.colonne); ++k)
+      if (l.Champ(c.colonne, k)->courant) marques.push_back(l.Champ(c.colonne, k)->nom);
+    EXPECT_EQ(marques, std::vector<std::string>{c.courant});
+    Valeur(Trouve<CControl>(Panneau(A::kViewPreset), 399), 1.f);  // save mode
+    e->UpdateMenuField(-1);
+    for (int k = 0; k < A::kNbrChamps; ++k) EXPECT_EQ(Face(e->menuChampVue(k)), faces[k]) << k;
+    Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+    EXPECT_EQ(Tags(Items(dossier.Utilisateur()).at("preset1002.inf")), avant);
+  }
+}
+
+// With the browser open, the toolbar's menus change the library: the preset
+// menu deletes the current user program, the group menu renames the current
+// group (programs are grouped by type). The browser's lists follow at once:
+// the program leaves the list, the type column lists the library's types, the
+// new name among them, and the bank column's highlight stays on its value. A
+// program the core deletes without the browser being told is still listed: a
+// click on its row, or the down arrow onto it, selects nothing, says so under
+// the lists and leaves nothing for Save or the favourite button.
+TEST_F(Navigateur, TheToolbarsLibraryChangesReachTheOpenBrowserAtOnce) {
+  using A = SyntheVornEdit;
+  b->coeur.LecturePresetMaj(1, 1002);
+  for (int i = 0; i < 3; ++i) e->idle();
+  e->OpenViewPreset(1);
+  ModeBrowse();
+  ClicValeur(0, "Pads");
+  ASSERT_EQ(Liste(), (std::vector<int>{1002, 1008, 1014, 1020, 1026}));
+
+  Commande(e->menuPreset(), "Delete Preset");
+  ASSERT_EQ(e->panneau(A::kConfirmationDeletePreset).montre, 1);
+  Pousse(Trouve<CControl>(Panneau(A::kConfirmationDeletePreset), 477));  // OK
+  ASSERT_EQ(Items(dossier.Utilisateur()).count("preset1002.prt"), 0u);
+  EXPECT_EQ(Liste(), (std::vector<int>{1008, 1014, 1020, 1026}));
+  EXPECT_EQ(Surlignes(0), std::vector<std::string>{"Pads"});
+
+  char sousGroupe[64] = {}, groupe[64] = {};
+  b->coeur.RetourneNomGroupe(1, sousGroupe, groupe, b->coeur.RetourneGroupeCourant(1, 7),
+                             b->coeur.RetourneGroupeCourant(1, 8));
+  ASSERT_STREQ(groupe, "Pad");
+  Commande(e->menuGroupe(), "Rename ...");
+  Saisit(A::kEditRename, "Zz Renamed");
+  std::vector<std::string> types;
+  for (int i = 0; i < b->coeur.RetourneNbrListeChamp(1, kChampType); ++i) {
+    char t[64] = {};
+    b->coeur.RetourneNomListeChamp(1, kChampType, t, i);
+    types.push_back(t);
+  }
+  ASSERT_NE(std::find(types.begin(), types.end(), "Zz Renamed"), types.end());
+  EXPECT_EQ(Valeurs(1), types);
+  EXPECT_EQ(Surlignes(0), std::vector<std::string>{"Pads"});
+
+  ASSERT_EQ(
+      b->coeur.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", 1014), 0);
+  ClicPreset(1014);
+  EXPECT_EQ(Liste(), (std::vector<int>{1008, 1020, 1026}));
+  EXPECT_STREQ(e->champNomVue()->getText(), "No Preset Selected");
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "The preset is no longer there.");
+  for (int c = 0; c < A::kNbrChamps; ++c) EXPECT_STREQ(Face(e->menuChampVue(c)), "Unknown") << c;
+  const auto avant = Contenu(dossier.Utilisateur());
+  CViewPreset* vue = e->viewPreset();
+  vue->SaveEditPreset("Leads", "", "", "", "", "", "Gone", 0);
+  vue->SaveAsEditPreset("Leads", "", "", "", "", "", "Gone");
+  vue->MakeFavori(1);
+  EXPECT_EQ(Contenu(dossier.Utilisateur()), avant);
+  // The down arrow onto a preset gone the same way.
+  ClicPreset(1008);
+  ASSERT_EQ(
+      b->coeur.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", 1020), 0);
+  b->Touche(VKEY_DOWN);
+  EXPECT_EQ(Liste(), (std::vector<int>{1008, 1026}));
+  EXPECT_STREQ(e->champNomVue()->getText(), "No Preset Selected");
+}
+
+// The line under the lists that says why a typed name was not taken goes
+// with the next save or accepted name: a save-mode Save as and Save, a name
+// accepted in the name entry, a browse-mode Save.
+TEST_F(Navigateur, TheNextSaveOrAcceptedNameClearsTheBrowsersMessage) {
+  using A = SyntheVornEdit;
+  const std::string refus = A::TexteNomRefuseVue(A::kNomCaracteres);
+  b->coeur.LecturePresetMaj(1, 1004);
+  Pousse(Trouve<CKick>(e->getFrame(), 398));  // save mode on user program "Sequence 004"
+  CEditTexte* champ = e->champNomVue();
+  auto refuse = [&] {
+    b->ClicSur(champ);
+    while (!champ->texteEnCours().empty()) b->Touche(VKEY_BACK);
+    b->Tape("Semi; Colon");
+    b->Touche(VKEY_RETURN);
+    ASSERT_STREQ(e->TexteMessagePanneau(A::kViewPreset), refus.c_str());
+  };
+  for (int tag : {407, 406}) {
+    SCOPED_TRACE(tag);
+    refuse();
+    const size_t avant = Items(dossier.Utilisateur()).size();
+    b->ClicSur(Trouve<CKick>(Panneau(A::kViewPreset), tag));
+    EXPECT_EQ(Items(dossier.Utilisateur()).size(), avant + (tag == 407 ? 2 : 0));
+    EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "");
+  }
+  refuse();
+  CChoix* banques = e->menuChampVue(A::kBanque);
+  Valeur(banques, static_cast<float>(banques->getNbEntries() - 1));  // " New Bank .."
+  Saisit(A::kEditNom, "Night Banks");
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "");
+  ModeBrowse();
+  ClicPreset(1004);
+  refuse();
+  Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "");
 }
 
 // Save mode on a user preset: the name field renames it and Save rewrites its files in place.

@@ -228,6 +228,52 @@ TEST_F(BancFaces, ACommandLeavesThePatternAndGroupFacesOnTheCurrentItem) {
   EXPECT_EQ(SansBlancs(TexteFace(b->frame, motifs)), "Pat Three");
 }
 
+// The rename entry opened from the group or the sub-group menu, left every
+// way (Escape, a dialog opened over it, the browser's CLOSE with the browser
+// open, its OK): the menu's face names the current group again, not the
+// command picked.
+TEST_F(BancFaces, ARenameEntryLeftAnyWayLeavesTheGroupFacesOnTheirGroups) {
+  SyntheVornEdit* e = b->edit.get();
+  enum Facon { kEchap, kAutreDialogue, kFermeNavigateur, kOk };
+  const struct {
+    const char* nom;
+    Facon facon;
+  } facons[] = {
+      {"Escape", kEchap}, {"help over it", kAutreDialogue}, {"CLOSE", kFermeNavigateur}, {"OK", kOk}};
+  for (CChoix* m : {e->menuGroupe(), e->menuSousGroupe()})
+    for (const auto& f : facons) {
+      SCOPED_TRACE(std::to_string(m->getTag()) + " " + f.nom);
+      const std::string avant = TexteFace(b->frame, m);
+      ASSERT_FALSE(SansBlancs(avant).empty());
+      if (f.facon == kFermeNavigateur) e->OpenViewPreset(1);
+      int k = -1;
+      for (int i = 0; i < m->getNbEntries() && k < 0; ++i)
+        if (std::string(m->getEntry(i)->getTitle()) == "Rename ...") k = i;
+      ASSERT_GE(k, 0);
+      m->choisit(m, k);
+      e->idle();
+      ASSERT_EQ(e->panneau(SyntheVornEdit::kEditRename).montre, 1);
+      switch (f.facon) {
+        case kEchap:
+          b->Touche(ui::VKEY_ESCAPE);
+          break;
+        case kAutreDialogue:
+          b->Pousse(BancNavigateur::Trouve<CControl>(b->frame, 482));  // help, then closed
+          break;
+        case kFermeNavigateur:
+          b->Pousse(BancNavigateur::Trouve<CControl>(b->Panneau(SyntheVornEdit::kViewPreset), 409));
+          break;
+        case kOk:  // the name it had
+          b->Pousse(BancNavigateur::Trouve<CControl>(b->Panneau(SyntheVornEdit::kEditRename), 477));
+          break;
+      }
+      for (int i = 0; i < 3; ++i) e->idle();
+      EXPECT_EQ(e->panneau(SyntheVornEdit::kEditRename).montre, 0);
+      EXPECT_EQ(e->IsFenetrePresetOuverte(), 0);
+      EXPECT_EQ(TexteFace(b->frame, m), avant);
+    }
+}
+
 // A sort picked from a preset menu's sort sub-menu is a command: the menu's
 // face goes on naming the current item.
 TEST_F(BancFaces, ASortPickLeavesThePresetFacesOnTheCurrentItem) {

@@ -128,6 +128,14 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
   void ChangeNomFeeling(int g, char* t) override {
     note(g, "ChangeNomFeeling", t), coeur_->ChangeNomFeeling(g, t);
   }
+  void EffacePreset(int g, int s, int x, int p) override {
+    note("EffacePreset");
+    coeur_->EffacePreset(g, s, x, p);
+  }
+  void EffaceBanque(int n, int i) override {
+    note("EffaceBanque");
+    coeur_->EffaceBanque(n, i);
+  }
   void ChangeAllNomGroupe(int n, char* t) override {
     note(n, "ChangeAllNomGroupe", t);
     coeur_->ChangeAllNomGroupe(n, t);

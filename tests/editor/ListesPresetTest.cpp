@@ -266,6 +266,22 @@ TEST(ListesPreset, TheCurrentPresetScrollsTheListIntoView) {
   }
 }
 
+// The library's bank list gains a value sorting before the current preset's
+// ("Aaa" before "Factory") before the columns are rebuilt: the current
+// preset's mark is found by its text, so it never stands on the row that
+// held another value, neither before the rebuild nor after it.
+TEST(ListesPreset, TheCurrentMarksAreFoundByTheirTextsWhenTheLibrarysValuesMove) {
+  Banc b;
+  b.bib.courant = 0;  // a factory preset: bank "Factory"
+  b.Ouvre();
+  ASSERT_EQ(b.Courant(kColBanque), "Factory");
+  b.bib.presets[6].tags[0] = "Aaa";  // preset 1000
+  b.listes.ChargeNewPreset(kProgrammes);
+  EXPECT_EQ(b.Courant(kColBanque), "Factory");
+  b.listes.InitTablePreset(kProgrammes);
+  EXPECT_EQ(b.Courant(kColBanque), "Factory");
+}
+
 TEST(ListesPreset, IsMultipleGivesTheSharedValueOfTheSelection) {
   struct Cas {
     const char* nom;

@@ -230,6 +230,7 @@ TEST(Deleting, EveryDeleteWritesTheChangeNoticeAndTakesItsItemsFavourites) {
 
 TEST(TagEdits, OneItemOnDiskInTheTreeAndInTheCurrentValues) {
   Exemple e;
+  e.courant().numero = 1002;  // the item the current program came from
   EXPECT_EQ(e.g().ChangeNomChamp("Studio", "", "Drone", nullptr, "", "", "Sky*Pad", 0, 1002), 0);
   InfoPreset lu;
   ASSERT_EQ(e.g().LectureInformationPreset(1002, &lu, e.dossiers.Utilisateur().c_str()), 0);
@@ -251,12 +252,16 @@ TEST(TagEdits, OneItemOnDiskInTheTreeAndInTheCurrentValues) {
   EXPECT_EQ(e.Disque(), disque);
 
   // Favourite values: a null bank sets one; -2 comes with a tag edit.
+  const std::string feeling = e.g().RetourneNomChampCourant(kChampFeeling);
   EXPECT_EQ(e.g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, 1021), 0);
   EXPECT_NE(kit::LireFichier(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1021#2021#5#\n"),
             std::string::npos);
   EXPECT_EQ(e.g().ChangeNomChamp("", "", "", "", "Sad", "", "", -2, 1019), 0);
   EXPECT_NE(kit::LireFichier(e.dossiers.Utilisateur() + "Favorite").find("!NUM#1019#2019#-2#\n"),
             std::string::npos);
+  // Another item's edit leaves the current tag values to the current program.
+  EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampFeeling, 1019), "Sad");
+  EXPECT_STREQ(e.g().RetourneNomChampCourant(kChampFeeling), feeling.c_str());
   EXPECT_EQ(e.g().RetourneIndexChampCourant(kChampFavori, 1021), 5);
   EXPECT_EQ(e.g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, 4444), 1);
 }
