@@ -49,6 +49,26 @@ bool CGestionPreset::EcritInfos(std::vector<InfoPreset>& infos) {
   return true;
 }
 
+// A rename the musician confirmed must not be undone by the current program's
+// next save, nor leave its faces on a value the lists no longer hold. When its
+// own item was among the renamed ones, the current record takes the new text
+// (its tag file says so now). The current tag value (what the next save
+// writes) takes it when it held the old text and either the program's own item
+// was renamed or that value was picked for the next save rather than being
+// the program's own: an item that kept the old text (a factory item, one the
+// browser's columns left out) keeps it for its next save too.
+void CGestionPreset::SuitRenommage(int code, const char* ancien, const char* nouveau, const char* propreAvant,
+                                   const std::vector<InfoPreset>& infos) {
+  if (courant_ == nullptr || infos.empty()) return;
+  const bool propreRenomme =
+      courant_->usine == 0 && std::any_of(infos.begin(), infos.end(),
+                                          [&](const InfoPreset& r) { return r.numero == courant_->numero; });
+  if (propreRenomme) CopieChamp(ChampInfo(*courant_, code), 64, nouveau);
+  char* valeur = champCourant_[code];
+  if (strcmp(valeur, ancien) == 0 && (propreRenomme || strcmp(valeur, propreAvant) != 0))
+    CopieChamp(valeur, 64, nouveau);
+}
+
 int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const char* type,
                                    const char* genre, const char* feeling, const char* projet,
                                    const char* nom, int favori, int numero) {
@@ -145,8 +165,11 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
   if (!infos.empty()) {
     InitImageDisquePresets();
     if (courant_ != nullptr) {
+      char propreAvant[64];
+      CopieChamp(propreAvant, sizeof propreAvant, ChampInfo(*courant_, code));
       MiseAJourIndexCourant(courant_->numero);
       LectureInformationPreset(courant_->numero, courant_, dossierUtilisateur_.c_str());
+      SuitRenommage(code, ancien, propre, propreAvant, infos);
     }
   }
   return illisible ? 1 : 0;
@@ -191,6 +214,7 @@ int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
   if (!infos.empty()) {
     InitImageDisquePresets();
     MiseAJourIndexCourant(courant_->numero);
+    SuitRenommage(code, ancien, propre, ancien, infos);
   }
   return illisible ? 1 : 0;
 }

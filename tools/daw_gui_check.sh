@@ -737,6 +737,120 @@ verifie_nom_programme || echecs=$((echecs + 1))
 saisie_nom_bilan || echecs=$((echecs + 1))
 verifie_fleches_effacement || echecs=$((echecs + 1))
 
+# ---- A bank added by a browse-mode save stays with the program it was typed
+# for. Two user programs saved from the browser (toolbar 398; name field 430,
+# Save as): "Keep One", then "Keep Two", which is then current; both in the
+# bank "User". Then BROWSE (400), the BANK column's "User", the preset column's
+# "Keep One", the BANK menu's (431) last entry " New Bank ..", "Br Bank" typed
+# with Return, and Save (406): Keep One's tag file says "Br Bank". Then SAVE
+# (399) and its Save: Keep Two's tags are as they were, its bank "User". The
+# bank column's rows come from the browser's own drawing, as in the
+# two-instance check. Its own Ardour run in live mode; output in
+# build/daw-gui-check/browse-bank/.
+verifie_banque_navigateur() {
+  local sb=$sortie/browse-bank pid r=0 bx by fx fy sx sy ex ey mx my vx vy ux uy px py lx ly f rang
+  local usine="$bundle/Contents/Resources/Factory"
+  read -r bx by < <(place 398 main)
+  read -r fx fy < <(place 430 browser)
+  read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
+  # Save: the same place in both modes (descriptor 11 in browse mode, 26 in save mode).
+  read -r ex ey < <(awk '$1==406 && ($3==11 || $3==26) && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' \
+    "$sortie/layout/widgets.txt")
+  read -r mx my < <(place 399 browser)
+  read -r vx vy < <(place 400 browser)
+  [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${ey:-}" ] && [ -n "${my:-}" ] &&
+    [ -n "${vy:-}" ] && [ -n "$(place 431 browser)" ] ||
+    { echo "FAIL - no save button, browser name field, Save as, Save, SAVE, BROWSE or BANK menu in the layout"; return 1; }
+  # The browser's lists (see the two-instance check): column k at
+  # 20 + k * (85 + 3), row i at 120 + 13 i from the browser's corner, at the
+  # size's factor; the BANK column's row 0 is All, then the banks in byte
+  # order: the factory bank's and "User".
+  f=$(awk -v l="$largeur" 'BEGIN {print l / 1024}')
+  g() { awk -v v="$1" -v f="$f" 'BEGIN {print int(v * f)}'; }
+  read -r lx ly < <(awk '$1==400 && $4=="browser" {print $5, $6; exit}' "$sortie/layout/widgets.txt")
+  lx=$((lx - $(g 14)))
+  ly=$((ly - $(g 47)))
+  rang=$({ sed -n 's/^!NOM_BANQUE#\(.*\)#$/\1/p' "$usine"/*.inf; echo User; } | LC_ALL=C sort -u | grep -nx User | cut -d: -f1)
+  ux=$((lx + $(g 20) + $(g 85) / 2))
+  uy=$((ly + $(g 120) + rang * $(g 13) + $(g 13) / 2))
+  px=$((lx + $(g 20) + 6 * ($(g 85) + $(g 3)) + $(g 133) / 2))
+  py=$((ly + $(g 120) + $(g 13) / 2))  # Keep One sorts first in the bank User
+  ouvre_pour "$sb" "the browse-mode bank check" || return 1
+  (
+    pilote "$sb"
+    U=$W/rig/data/VORN-lab/Varnolt/User
+    tag() { grep -lx "!NOM_PRESET#$1#" "$U"/preset*.inf 2>/dev/null | head -1; }
+    clk "$bx" "$by"
+    sleep 1
+    for nom in "Keep One" "Keep Two"; do
+      clk "$fx" "$fy"
+      ky End $(printf 'BackSpace %.0s' $(seq 1 64))
+      typ "$nom"
+      ky Return
+      clk "$sx" "$sy"
+      sleep 1
+    done
+    un=$(tag "Keep One")
+    deux=$(tag "Keep Two")
+    if [ -z "$un" ] || [ -z "$deux" ] || ! grep -qx '!NOM_BANQUE#User#' "$un" ||
+      ! grep -qx '!NOM_BANQUE#User#' "$deux"; then
+      echo "FAIL - Keep One and Keep Two were not saved in the bank User (${un:-no Keep One}, ${deux:-no Keep Two})"
+      exit 0
+    fi
+    cp "$deux" "$sb/keep-two-before.inf"
+    clk "$vx" "$vy"  # BROWSE
+    clk "$ux" "$uy"
+    clk "$px" "$py"
+    shot browse >/dev/null
+    # The BANK menu's last entry: the menu's box opens under its face, 18
+    # pixels an entry and 4 of edges high; its height is where the screen
+    # under the face's left end changed when the menu opened.
+    read -r gx gy gw gh < <(awk '$1==431 && $4=="browser" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+    shotnow bank-closed >/dev/null
+    clk $((gx + gw / 2)) $((gy + gh / 2))
+    park
+    shot bank-open >/dev/null
+    colonne() { convert "$SHOTS/$1.png" -crop "1x$((EH - gy - gh))+$((gx + 2))+$((gy + gh))" +repage txt:- | awk 'NR > 1 {print $3}'; }
+    n=$(paste <(colonne bank-closed) <(colonne bank-open) | awk '$1 != $2 {d = NR} END {print int((d - 4 + 9) / 18)}')
+    [ "${n:-0}" -ge 1 ] || { echo "FAIL - the BANK menu did not open (bank-open.png)"; exit 0; }
+    clk $((gx + 30)) $((gy + gh + 2 + 18 * (n - 1) + 9))
+    typ "Br Bank"
+    ky Return
+    clk "$ex" "$ey"  # Save, in browse mode
+    sleep 1
+    park
+    shot browse-saved >/dev/null
+    cp "$un" "$sb/keep-one.inf"
+    if grep -qx '!NOM_BANQUE#Br Bank#' "$un"; then
+      echo "ok - the browse-mode Save gave Keep One the bank typed, Br Bank"
+    else
+      echo "FAIL - the browse-mode Save did not give Keep One the bank Br Bank: $(grep '^!NOM_BANQUE#' "$un") (browse.png, browse-saved.png)"
+    fi
+    clk "$mx" "$my"  # SAVE
+    sleep 1
+    park
+    shot save-mode >/dev/null
+    clk "$ex" "$ey"  # Save, in save mode: the current program Keep Two
+    sleep 1
+    park
+    shot save-mode-saved >/dev/null
+    cp "$deux" "$sb/keep-two-after.inf"
+    if grep '^!NOM_' "$sb/keep-two-before.inf" | cmp -s - <(grep '^!NOM_' "$deux"); then
+      echo "ok - SAVE mode's Save left the current program Keep Two's tags as they were, in the bank User"
+    else
+      echo "FAIL - SAVE mode's Save changed the tags of the current program Keep Two, which nobody retagged: its tag file went from $(grep '^!NOM_BANQUE#' "$sb/keep-two-before.inf") to $(grep '^!NOM_BANQUE#' "$deux") (save-mode.png, keep-two-before.inf, keep-two-after.inf)"
+      diff --unchanged-line-format= --old-line-format="  before: %L" --new-line-format="  after:  %L" \
+        <(grep '^!NOM_' "$sb/keep-two-before.inf") <(grep '^!NOM_' "$deux")
+    fi
+  ) >"$sb/drive.txt" 2>&1
+  touch "$sb/QUIT"
+  wait "$pid"
+  etapes_dites "$sb/drive.txt" 2 "the browse-mode bank check" || { grep '^  ' "$sb/drive.txt"; r=1; }
+  quitte_proprement "$sb/run.txt" "the browse-mode bank check" || r=1
+  return "$r"
+}
+verifie_banque_navigateur || echecs=$((echecs + 1))
+
 # After a live run in DIR saved its session as SAVE (drive.sh's save): the value
 # of parameter NAME (id ID) Ardour saved must be the processor's, in the state
 # saved beside it, and both must be VALUE/127 (the controller's value learnt or

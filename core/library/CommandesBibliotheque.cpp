@@ -279,6 +279,9 @@ int CSyntheVorn::RenameChamp(int genre, int code, const int* banque, const int* 
   const int resultat =
       b->RenameChamp(code, banque, auteur, type, style, feeling, projet, ancien, nouveau, numero);
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecTags);
+  // The browser's tag menus list the values by their text: the renamed one
+  // and the current program's faces are built again.
+  MiseAjourTableViewPreset(genre);
   if (genre == kTypeProgrammes)
     MiseAJourAffichePreset(0, 1);
   else

@@ -975,6 +975,93 @@ TEST_F(Navigateur, SaveModeSaveRewritesTheCurrentUserPreset) {
   EXPECT_STREQ(e->champNomVue()->getText(), "Night Run");
 }
 
+// Two user programs "Ren One" and "Ren Two" of the type "Ren Type", "Ren Two"
+// current. That type is renamed "Ren Six": as the toolbar's group (grouped by
+// type) or sub-group (grouped by bank, then type), or in the browser's TYPE
+// column. The browser in save mode shows the new type for the current program
+// and its Save keeps it: the renamed group stays whole.
+TEST(Renommages, ARenameOfTheCurrentProgramsTypeIsWhatSaveModeShowsAndSaves) {
+  using A = SyntheVornEdit;
+  enum Facon { kGroupe, kSousGroupe, kColonne };
+  const struct {
+    const char* quoi;
+    Facon facon;
+    float groupe, sousGroupe;  // grouping menu entries: 0 bank, 3 type, 6 none
+  } cas[] = {
+      {"the toolbar's group", kGroupe, 3.f, 6.f},
+      {"the toolbar's sub-group", kSousGroupe, 0.f, 3.f},
+      {"the browser's TYPE column", kColonne, 0.f, 3.f},
+  };
+  CBitmap::setResourceFolder(DossierBitmapsUnis());
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    DossierTemp dossier;
+    ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 6, 30));
+    BancNavigateur b(dossier.Racine(), 4);
+    SyntheVornEdit* e = b.edit.get();
+    ASSERT_EQ(b.coeur.ChangeNomChamp(1, "User", "", "Ren Type", "", "", "", "Ren One", 0, 1000), 0);
+    ASSERT_EQ(b.coeur.ChangeNomChamp(1, "User", "", "Ren Type", "", "", "", "Ren Two", 0, 1001), 0);
+    b.coeur.LecturePresetMaj(1, 1001);
+    b.fonctions.setParameterAutomated(238, c.groupe);
+    b.fonctions.setParameterAutomated(237, c.sousGroupe);
+    for (int i = 0; i < 12; ++i) e->idle();
+    auto ouvre = [&] {
+      b.Pousse(BancNavigateur::Trouve<CKick>(e->getFrame(), 398));  // the toolbar's "save" opening
+      ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
+    };
+    auto mode = [&](float browse) {
+      b.Valeur(BancNavigateur::Trouve<CControl>(e->panneau(A::kViewPreset).container, 400), browse);
+      e->UpdateMenuField(-1);
+    };
+    if (c.facon == kColonne) {
+      ouvre();
+      mode(1.f);  // the columns take clicks in browse mode
+      CViewPreset* vue = e->viewPreset();
+      const CListesPreset& l = vue->Listes();
+      constexpr int kColonneType = 1;
+      int ligne = -1;
+      for (int k = 0; k < l.NbrChamp(kColonneType) && k < CListesPreset::kNbrLignes; ++k)
+        if (!std::strcmp(l.Champ(kColonneType, k)->nom, "Ren Type")) ligne = k;
+      ASSERT_GE(ligne, 0);
+      b.Clic(vue->RectLigne(kColonneType, ligne), kRButton);
+      ASSERT_TRUE(vue->MenuOuvert());
+      b.Clic(vue->RectRenommer());
+      ASSERT_TRUE(vue->EditionAffichee());
+      vue->ChampEdition()->setText("Ren Six");
+      b.Touche(VKEY_RETURN);
+      ASSERT_FALSE(vue->EditionAffichee());
+      mode(0.f);
+    } else {
+      CChoix* m = c.facon == kGroupe ? e->menuGroupe() : e->menuSousGroupe();
+      int i = 0;
+      while (i < m->getNbEntries() && std::strcmp(m->getEntry(i)->getTitle(), "Rename ...")) ++i;
+      b.Valeur(m, static_cast<float>(i));
+      ASSERT_EQ(e->panneau(A::kEditRename).montre, 1);
+      CTextEdit* champ = BancNavigateur::Trouve<CTextEdit>(e->panneau(A::kEditRename).container, 423);
+      ASSERT_STREQ(champ->getText(), "Ren Type");
+      while (!champ->texteEnCours().empty()) b.Touche(VKEY_BACK);
+      b.Tape("Ren Six");
+      b.ClicSur(BancNavigateur::Trouve<CKick>(e->panneau(A::kEditRename).container, 477));  // OK
+      ASSERT_EQ(e->panneau(A::kEditRename).montre, 0);
+      ouvre();
+    }
+    for (int n : {1000, 1001})
+      EXPECT_NE(
+          Items(dossier.Utilisateur()).at("preset" + std::to_string(n) + ".inf").find("!NOM_TYPE#Ren Six#"),
+          std::string::npos)
+          << n;
+    CChoix* types = e->menuChampVue(A::kType);
+    EXPECT_FALSE(types->remplacementActif()) << types->texteRemplacement();
+    EXPECT_STREQ(types->getCurrent() ? types->getCurrent()->getTitle() : "", " Ren Six");
+    b.Pousse(BancNavigateur::Trouve<CKick>(e->panneau(A::kViewPreset).container, 406));  // Save
+    const auto apres = Items(dossier.Utilisateur());
+    for (int n : {1000, 1001})
+      EXPECT_NE(apres.at("preset" + std::to_string(n) + ".inf").find("!NOM_TYPE#Ren Six#"), std::string::npos)
+          << n;
+    EXPECT_NE(apres.at("preset1001.inf").find("!NOM_PRESET#Ren Two#"), std::string::npos);  // the one saved
+  }
+}
+
 // Return on a path the import dialog refuses (a missing file, a folder, which
 // it enters, nothing typed) leaves the keyboard in its path field: the keys
 // typed next reach the field, and Return on a good path opens that file.

@@ -311,7 +311,7 @@ TEST(TagEdits, RenamingTheCurrentGroup) {
   ASSERT_EQ(e.g().ChangeGroupePreset(0, 4, 0), 0);  // zeta, in "live set"
   EXPECT_EQ(e.g().ChangeAllNomGroupe(kNiveauGroupe, "Night"), 0);
   EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampBanque, 1013), "Night");
-  EXPECT_STREQ(e.courant().banque, "live set");  // the current record keeps the old value
+  EXPECT_STREQ(e.courant().banque, "Night");  // the current item was renamed with the others
   EXPECT_STREQ(e.g().RetourneNomChampPreset(kChampBanque, 1020), "Live Set");
 
   ASSERT_EQ(e.g().ChangeGroupePreset(3, 2, 0), 0);  // Live Set / Lead / Pulse
@@ -324,6 +324,62 @@ TEST(TagEdits, RenamingTheCurrentGroup) {
   const auto disque = e.Disque();
   EXPECT_EQ(e.g().ChangeAllNomGroupe(kNiveauGroupe, "All Mine"), 0);
   EXPECT_EQ(e.Disque(), disque);
+}
+
+// A rename that covers the current program's value is what the current record
+// holds and what its next save writes; a value it does not cover stays. A case
+// without an old text renames the current group (or sub-group), the others a
+// value of the browser's column over all the items.
+TEST(TagEdits, ARenameCoveringTheCurrentProgramReachesItsNextSave) {
+  const struct {
+    const char* quoi;
+    int sousGroupe, groupe, position;  // the current item
+    const char* choisi;                // a type picked for the next save, or null
+    int code, niveau;
+    const char *ancien, *nouveau;
+    const char* propre;   // the current record's value afterwards
+    const char* courant;  // the current tag value afterwards
+  } cas[] = {
+      {"the current group", 0, 4, 0, nullptr, kChampBanque, kNiveauGroupe, nullptr, "Night", "Night",
+       "Night"},
+      {"the current sub-group", 3, 2, 0, nullptr, kChampType, kNiveauSousGroupe, nullptr, "Solo", "Solo",
+       "Solo"},
+      {"a type in the column", 3, 2, 0, nullptr, kChampType, 0, "Lead", "Lead X", "Lead X", "Lead X"},
+      {"a bank in the column", 0, 4, 0, nullptr, kChampBanque, 0, "live set", "Late Set", "Late Set",
+       "Late Set"},
+      {"a type picked other than the item's own", 3, 2, 0, "Pad", kChampType, 0, "Lead", "Lead X", "Lead X",
+       "Pad"},
+      // A factory item keeps its value; a value picked for its next save follows.
+      {"a factory item's own type", 2, 1, 0, nullptr, kChampType, 0, "Lead", "Lead X", "Lead", "Lead"},
+      {"a type picked for a factory item", 2, 1, 0, "Bass", kChampType, 0, "Bass", "Low End", "Lead",
+       "Low End"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    Exemple e;
+    auto& t = e.tous;
+    ASSERT_EQ(e.g().ChangeGroupePreset(c.sousGroupe, c.groupe, c.position), 0);
+    if (c.choisi) e.g().ChangeNomType(c.choisi);
+    if (c.ancien == nullptr)
+      ASSERT_EQ(e.g().ChangeAllNomGroupe(c.niveau, c.nouveau), 0);
+    else
+      ASSERT_EQ(e.g().RenameChamp(c.code, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                                  t[5].data(), c.ancien, c.nouveau, -1),
+                0);
+    EXPECT_STREQ(ChampInfo(e.courant(), c.code), c.propre);
+    EXPECT_STREQ(e.g().RetourneNomChampCourant(c.code), c.courant);
+    const int rang = e.g().RetourneIndexListeChamp(c.code, c.courant, -1);  // the face's entry
+    EXPECT_GE(rang, 0);
+    EXPECT_EQ(e.g().RetourneIndexChampCourant(c.code, -1), rang);
+    if (e.courant().usine != 0) continue;
+    // Saved over its item: the tag file says what the faces say.
+    const int numero = e.courant().numero;
+    ASSERT_EQ(e.g().EcriturePreset(1, 0, 1), CGestionPreset::kSauveOk);
+    EXPECT_EQ(e.courant().numero, numero);
+    const char* ligne = c.code == kChampBanque ? "!NOM_BANQUE#" : "!NOM_TYPE#";
+    EXPECT_NE(kit::LireFichier(e.Utilisateur(numero, ".inf")).find(std::string(ligne) + c.courant + "#"),
+              std::string::npos);
+  }
 }
 
 TEST(BrowserOptions, FactoryItemsShownHiddenAndTheFavouriteFilters) {
