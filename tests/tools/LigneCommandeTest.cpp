@@ -662,6 +662,11 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {V + " --help > /dev/full", 1, "verifie_rapports" + ecran, 1},
       {T + "build.sh --help > /dev/full", 1, "build" + ecran, 1},
       {T + "format.sh --help > /dev/full", 1, "format" + ecran, 1},
+      {T + "daw/render.sh --help > /dev/full", 1, "render.sh" + ecran, 1},
+      {T + "daw/open-editor.sh --help > /dev/full", 1, "open-editor.sh" + ecran, 1},
+      {T + "daw/drive.sh --help > /dev/full", 1, "drive.sh" + ecran, 1},
+      {"bash -c '. " + source + "/tools/daw/drive.sh --help > /dev/full || exit $?; exit 0'", 1,
+       "drive.sh" + ecran, 1},
       // A render whose data a WAV header cannot count, or shorter than one
       // sample, is refused before it is rendered, at the rate given after it too.
       {R + " -r 192000 -d 2800 -o big.wav 60:0:2790", 2,

@@ -43,7 +43,9 @@ REUSE='' LIVE=0 SPEC='' NAME='' OUT=$PWD/open-editor-out TIMEOUT=60 SCREEN=1600x
 ACTIONS=() PARAMS=()
 arguments_outil=open-editor.sh arguments_usage="usage: open-editor.sh --vst3 BUNDLE [options] (open-editor.sh --help lists them)"
 . "$HERE/../lib/arguments.sh"
-for a in "$@"; do case "$a" in -h|--help) usage; exit 0 ;; esac; done
+# --help: the whole usage, through arguments_aide, which ends with 1 when it
+# cannot be written.
+for a in "$@"; do case "$a" in -h|--help) arguments_usage=$(usage); arguments_aide "$a" ;; esac; done
 while [ $# -gt 0 ]; do
 	case "$1" in
 		--vst3|--name|--out|--drag|--click|--key|--param|--timeout|--screen|--display|--reuse) arguments_valeur "$1" $# ;;
