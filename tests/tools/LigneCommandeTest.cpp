@@ -23,9 +23,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/SyntheVorn.h"
 #include "editor/ListeBitmaps.h"
+#include "editor/SyntheVornEdit.h"
+#include "gui/toolkit/Bitmap.h"
 #include "host/signal/SignalKit.h"
 #include "tests/kit/Commande.h"
+#include "tests/kit/FonctionsVSTFactices.h"
 #include "tests/tools/FichiersEntrees.h"
 #include "tools/LigneCommande.h"
 #include "tools/NotesTexte.h"
@@ -662,6 +666,11 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {V + " --help > /dev/full", 1, "verifie_rapports" + ecran, 1},
       {T + "build.sh --help > /dev/full", 1, "build" + ecran, 1},
       {T + "format.sh --help > /dev/full", 1, "format" + ecran, 1},
+      {T + "daw/render.sh --help > /dev/full", 1, "render.sh" + ecran, 1},
+      {T + "daw/open-editor.sh --help > /dev/full", 1, "open-editor.sh" + ecran, 1},
+      {T + "daw/drive.sh --help > /dev/full", 1, "drive.sh" + ecran, 1},
+      {"bash -c '. " + source + "/tools/daw/drive.sh --help > /dev/full || exit $?; exit 0'", 1,
+       "drive.sh" + ecran, 1},
       // A render whose data a WAV header cannot count, or shorter than one
       // sample, is refused before it is rendered, at the rate given after it too.
       {R + " -r 192000 -d 2800 -o big.wav 60:0:2790", 2,
@@ -1061,6 +1070,46 @@ TEST(LigneCommande, ARenderThatDoesNotFitInMemoryIsTold) {
     }
     EXPECT_GT(echecs, 0) << "the sweep never ran out of memory";
   }
+}
+
+// The editor driver's default virtual screen holds Ardour's plug-in window
+// around the editor at its default size: the tool places that window at the
+// x-off, y-off of its session entry, and Ardour 7.3 puts its own strip of 34
+// pixels above the editor (README-editor.md: the window at +40+60 holds the
+// editor at +40+94). A smaller screen crops the editor's screenshots and puts
+// its lower rows out of the pointer's reach.
+TEST(LigneCommande, TheEditorDriversDefaultScreenHoldsTheEditorAtItsDefaultSize) {
+  const int kBandeArdour = 34;
+  tolv::ui::CBitmap::setResourceFolder(TOLV_RESSOURCES);
+  tolv::CFonctionsVSTFactices fonctions;
+  const tolv::ui::CRect editeur =
+      tolv::SyntheVornEdit(&fonctions, tolv::CSyntheVorn().TailleGui()).getTailleImage();
+  const int largeur = static_cast<int>(editeur.getWidth()), hauteur = static_cast<int>(editeur.getHeight());
+  ASSERT_GT(largeur, 0);
+
+  const std::string script =
+      tolv::kit::LireFichier(std::string(TOLV_SOURCE_DIR) + "/tools/daw/open-editor.sh");
+  int x = -1, y = -1;
+  const size_t place = script.find("x-off=\\\"");
+  ASSERT_NE(place, std::string::npos) << "no x-off in the window entry of open-editor.sh";
+  ASSERT_EQ(std::sscanf(script.c_str() + place, "x-off=\\\"%d\\\" y-off=\\\"%d", &x, &y), 2);
+
+  bool vide = false;
+  const Resultat aide = Lance("bash " + std::string(TOLV_SOURCE_DIR) + "/tools/daw/open-editor.sh --help",
+                              tolv::kit::CheminSortie("ecran_par_defaut"), vide);
+  ASSERT_EQ(aide.code, 0) << aide.erreurs;
+  const size_t option = aide.sortie.find("--screen WxH");
+  ASSERT_NE(option, std::string::npos) << aide.sortie;
+  int w = 0, h = 0;
+  const size_t defaut = aide.sortie.find("(default ", option);
+  ASSERT_NE(defaut, std::string::npos) << aide.sortie;
+  ASSERT_EQ(std::sscanf(aide.sortie.c_str() + defaut, "(default %dx%d)", &w, &h), 2) << aide.sortie;
+
+  SCOPED_TRACE("editor " + std::to_string(largeur) + "x" + std::to_string(hauteur) + " in a window at +" +
+               std::to_string(x) + "+" + std::to_string(y) + ", default screen " + std::to_string(w) + "x" +
+               std::to_string(h));
+  EXPECT_GE(w, x + largeur);
+  EXPECT_GE(h, y + kBandeArdour + hauteur);
 }
 
 // The snapshot tools make a missing output folder, parents included, and

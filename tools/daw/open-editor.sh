@@ -28,7 +28,7 @@ Options:
   --param NAME       print this parameter's saved value; after input it must have
                      changed (repeatable). Without it, all changed values are listed.
   --timeout SEC      wait at most SEC for Ardour's windows (default 60)
-  --screen WxH       size of the virtual screen (default 1600x1000)
+  --screen WxH       size of the virtual screen (default 1920x1200)
   --display N        first X display number to try (default 90; the next free one is used)
   --keep             keep the work directory (session, Ardour's config and logs)
   --live             after the input, keep Ardour running and write OUT/state.env for
@@ -39,11 +39,13 @@ Options:
 EOF
 }
 
-REUSE='' LIVE=0 SPEC='' NAME='' OUT=$PWD/open-editor-out TIMEOUT=60 SCREEN=1600x1000 DNUM=90 KEEP=0
+REUSE='' LIVE=0 SPEC='' NAME='' OUT=$PWD/open-editor-out TIMEOUT=60 SCREEN=1920x1200 DNUM=90 KEEP=0
 ACTIONS=() PARAMS=()
 arguments_outil=open-editor.sh arguments_usage="usage: open-editor.sh --vst3 BUNDLE [options] (open-editor.sh --help lists them)"
 . "$HERE/../lib/arguments.sh"
-for a in "$@"; do case "$a" in -h|--help) usage; exit 0 ;; esac; done
+# --help: the whole usage, through arguments_aide, which ends with 1 when it
+# cannot be written.
+for a in "$@"; do case "$a" in -h|--help) arguments_usage=$(usage); arguments_aide "$a" ;; esac; done
 while [ $# -gt 0 ]; do
 	case "$1" in
 		--vst3|--name|--out|--drag|--click|--key|--param|--timeout|--screen|--display|--reuse) arguments_valeur "$1" $# ;;
