@@ -667,7 +667,7 @@ verifie_nom_programme() {
   if [ -f "$sn/ro-test.inf" ]; then
     echo "ok - the name field clicked again after Ardour's main window took the keyboard took it back: 'Ro Test', typed to the keyboard's holder, is in the program's tag file (ro-test.inf)"
   else
-    echo "FAIL - the name field clicked again after Ardour's main window took the keyboard: no tag file holds 'Ro Test' (the keyboard's holder after the click, the editor's window, Ardour's main window: $(sed -n 's/^FOCUS_=//p' "$sn/drive.txt"); see $sn)"
+    echo "FAIL - the name field clicked again after Ardour's main window took the keyboard: no tag file holds 'Ro Test' ($(sed -n -E 's/^FOCUS_=([0-9]*) VIEW_=([0-9]*) MAIN_=([0-9]*)$/window \1 held the keyboard after the click; the editor is \2, Ardour'"'"'s main window \3/p' "$sn/drive.txt"); see $sn)"
     r=1
   fi
   joue "$sn/state.vstpreset" "Ro Test" \
