@@ -29,7 +29,9 @@
 # that a key typed after Return on a missing file still reaches the dialog's
 # path field and Escape closes the dialog, that a bank name typed in the
 # browser's name entry and left by Escape or by CLOSE is not saved with the
-# project name entered next, and that Ardour quits cleanly. A start that fails on the
+# project name entered next, that the browser's name field clicked again after
+# Ardour's main window took the keyboard takes it back (the name typed then
+# is saved), and that Ardour quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
@@ -602,14 +604,18 @@ saisie_nom_bilan() {  # the report's lines; fails on a FAIL line or a missing st
 # bubble). The browser opened to save (toolbar 398), the name "Ro Test" typed
 # in its name field (430) and Save as (407): the state Ardour saves with its
 # session names the new program, which is what a reopened session loads and
-# shows in the toolbar (tolv_hote program reads it). Then the resonance knob
+# shows in the toolbar (tolv_hote program reads it). The field is clicked,
+# Ardour's main window then takes the keyboard (as a click in it does) and the
+# field is clicked again: that click takes the keyboard back, so the name,
+# typed with keys sent to whatever holds the keyboard (never to the editor's
+# window by its id), is in the program's tag file. Then the resonance knob
 # (7) dragged and let go with the pointer at rest on it, and the session saved
 # with Ctrl+S: the editor is as it is once the pointer has left it (no bubble),
 # while the drag itself showed one. Its own Ardour run in live mode, in which
 # the name entry check's steps run after the Save as; output in
 # build/daw-gui-check/program-name/.
 verifie_nom_programme() {
-  local sn=$sortie/program-name pid r=0 bx by fx fy sx sy cx cy kx ky
+  local sn=$sortie/program-name pid r=0 bx by fx fy sx sy cx cy kx ky inf
   read -r bx by < <(awk '$1==398 && $4=="main" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
   read -r fx fy < <(awk '$1==430 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt")
   read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
@@ -623,12 +629,21 @@ verifie_nom_programme() {
     clk "$bx" "$by"
     sleep 1
     clk "$fx" "$fy"
-    ky End $(printf 'BackSpace %.0s' $(seq 1 64))  # the field holds the current name
+    xdo windowfocus "$MAIN"
+    sleep 0.3
+    clk "$fx" "$fy"
+    echo "FOCUS_=$(xdo getwindowfocus -f) VIEW_=$((VIEW)) MAIN_=$((MAIN))"
+    xdo key --delay 80 End $(printf 'BackSpace %.0s' $(seq 1 64))  # the field holds the current name
     typ "Ro Test"
-    ky Return
+    xdo key Return
     clk "$sx" "$sy"
     sleep 1
     shot saved-as
+    for _ in 1 2 3 4 5; do
+      inf=$(grep -lx '!NOM_PRESET#Ro Test#' "$W"/rig/data/VORN-lab/Varnolt/User/preset*.inf 2>/dev/null | head -1)
+      [ -n "$inf" ] && cp "$inf" "$sn/ro-test.inf" && break
+      sleep 1
+    done
     saisie_nom_etapes "Ro Test" >"$sortie/name-entry/report.txt" 2>&1  # the name entry check's steps
     clk "$cx" "$cy"  # the browser's Close
     drg "$kx" "$ky" -8 tenue
@@ -649,6 +664,12 @@ verifie_nom_programme() {
     return 1
   fi
   etat_sauve "$pid" "$sn/session-nom.ardour" "$sn/state.vstpreset" || true
+  if [ -f "$sn/ro-test.inf" ]; then
+    echo "ok - the name field clicked again after Ardour's main window took the keyboard took it back: 'Ro Test', typed to the keyboard's holder, is in the program's tag file (ro-test.inf)"
+  else
+    echo "FAIL - the name field clicked again after Ardour's main window took the keyboard: no tag file holds 'Ro Test' ($(sed -n -E 's/^FOCUS_=([0-9]*) VIEW_=([0-9]*) MAIN_=([0-9]*)$/window \1 held the keyboard after the click; the editor is \2, Ardour'"'"'s main window \3/p' "$sn/drive.txt"); see $sn)"
+    r=1
+  fi
   joue "$sn/state.vstpreset" "Ro Test" \
     "the state Ardour saved names the program saved as 'Ro Test': a reopened session shows it" \
     "the state Ardour saved names the program" " (see $sn)" || r=1

@@ -240,6 +240,7 @@ std::unique_ptr<CFenetreX11> CFenetreX11::ouvre(CFrame* frame, uint32_t parent, 
   bool racine = parent == 0;
   if (racine) parent = ie.data->root;
   f->parent_ = racine ? 0 : parent;
+  f->focusPrecedent_ = f->parent_;
   xcb_get_window_attributes_reply_t* attr =
       xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, parent), nullptr);
   if (!attr) return nullptr;  // no such parent window (libereConnexion in the destructor)
@@ -398,29 +399,58 @@ cairo_surface_t* CFenetreX11::capture() {
   return image;
 }
 
-void CFenetreX11::ajusteFocus(uint32_t temps) {
+void CFenetreX11::ajusteFocus(uint32_t temps, bool presse) {
   if (!parent_) return;  // a top-level window gets the focus from the window manager
-  CView* f = frame_->getFocusView();
-  const bool veut = f && f->wantsFocus();
-  if (veut && !focusPris_) {
-    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(cx_->c, xcb_get_input_focus(cx_->c), nullptr);
-    focusPrecedent_ =
-        r && r->focus != fenetre_ && r->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? r->focus : parent_;
-    std::free(r);
+  const bool veut = frame_->veutClavier();
+  // Nothing is asked of the server while the frame's wish did not change (the
+  // idle pass calls this every time), unless a press finds a view that wants
+  // the keys: another window may have taken the keyboard since.
+  if (veut == clavierVoulu_ && !(veut && presse)) return;
+  clavierVoulu_ = veut;
+  xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(cx_->c, xcb_get_input_focus(cx_->c), nullptr);
+  const xcb_window_t detenteur = r ? r->focus : XCB_NONE;
+  std::free(r);
+  if (veut) {
+    if (detenteur == fenetre_) return;
+    focusPrecedent_ = estFenetreHote(detenteur) ? detenteur : parent_;
     xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, fenetre_, temps);
-    focusPris_ = true;
-  } else if (!veut && focusPris_) {
-    xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, focusPrecedent_, temps);
-    focusPris_ = false;
   } else {
-    return;  // nothing asked of the server (the idle pass calls this every time)
+    if (detenteur != fenetre_) return;  // another window took the keyboard: it keeps it
+    // The window given back to may be gone or hidden since (a host's dialog):
+    // then the parent has the keyboard.
+    xcb_generic_error_t* erreur = xcb_request_check(
+        cx_->c, xcb_set_input_focus_checked(cx_->c, XCB_INPUT_FOCUS_PARENT, focusPrecedent_, temps));
+    if (erreur) {
+      std::free(erreur);
+      focusPrecedent_ = parent_;
+      xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, parent_, temps);
+    }
   }
   xcb_flush(cx_->c);
 }
 
+bool CFenetreX11::estFenetreHote(xcb_window_t w) {
+  if (w <= XCB_INPUT_FOCUS_POINTER_ROOT) return false;  // None, PointerRoot
+  // From `w` up to the root: no editor window of ours, no embedded client.
+  for (int niveau = 0; w != XCB_NONE && niveau < 64; ++niveau) {
+    if (cx_->fenetres.count(w)) return false;
+    auto cp = xcb_get_property(cx_->c, 0, w, cx_->atomeXembedInfo, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
+    auto ca = xcb_query_tree(cx_->c, w);
+    xcb_get_property_reply_t* p = xcb_get_property_reply(cx_->c, cp, nullptr);
+    xcb_query_tree_reply_t* a = xcb_query_tree_reply(cx_->c, ca, nullptr);
+    const bool embarque = p && p->type != XCB_NONE;
+    const bool existe = a != nullptr;
+    w = a && a->parent != a->root ? a->parent : XCB_NONE;
+    std::free(p);
+    std::free(a);
+    if (embarque || !existe) return false;
+  }
+  return true;
+}
+
 void CFenetreX11::renvoieTouche(const xcb_key_press_event_t* k) {
   if (!parent_) return;
-  const xcb_window_t cible = focusPris_ ? focusPrecedent_ : parent_;
+  const xcb_window_t cible = clavierVoulu_ ? focusPrecedent_ : parent_;
   // The same event, addressed to the host's window (send_event set by the server).
   xcb_key_press_event_t copie = *k;
   copie.event = cible;
@@ -485,7 +515,7 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
       positionDernierClic_ = p;
       boutonsTenus_ |= bit;
       frame_->onMouseDown(p, etatBoutons(b->state) | (double_ ? kDoubleClick : 0));
-      ajusteFocus(b->time);
+      ajusteFocus(b->time, true);
       break;
     }
     case XCB_BUTTON_RELEASE: {

@@ -9,15 +9,24 @@
 // X errors arrive as events and are ignored: a window whose parent the host
 // destroyed first must not take the process down.
 //
-// Keyboard: a child window takes the X keyboard focus while the frame has a
-// focus view that wants it (a text field, a list), whatever gave it that view
-// (a press, a release, a key, the editor's idle pass), and gives it back to
-// the window that held it when the frame has no such focus view any more. A
-// key that nothing in the frame used is sent on to that window (or to
-// the parent), so the host's shortcuts (Space above all) keep working; it goes
-// once: a key that comes back from the host (as a host hands keys to its
-// embedded window) is never sent again, a modifier alone is never sent, and a
-// release goes only after its press went.
+// Keyboard: a child window takes the X keyboard focus when the frame gets a
+// view that wants the keys (a text field, a list, an open menu), whatever gave
+// it that view (a press, a release, a key, the editor's idle pass), and gives
+// it back when the frame has no such view any more. Another window can take
+// the keyboard meanwhile (the host's, another editor's): a press in the window
+// while a view wants the keys asks the server who holds it and takes it again;
+// nothing else takes it back, so the editor never takes the keyboard while
+// idle, and it gives back only a keyboard it still holds.
+// The keyboard goes back to the host: to the window that held it before,
+// when that window is the host's, else to the parent. A window is the host's
+// unless it, or a window it is in, is an editor window of this process or an
+// embedded client (it carries _XEMBED_INFO, as a plug-in's editor does): so
+// neither keys nor the keyboard ever go to another plug-in's editor, another
+// instance's included. A key that nothing in the frame used is sent on to
+// that same window (or to the parent), so the host's shortcuts (Space above
+// all) keep working; it goes once: a key that comes back from the host (as a
+// host hands keys to its embedded window) is never sent again, a modifier
+// alone is never sent, and a release goes only after its press went.
 
 #include <cairo.h>
 #include <xcb/xcb.h>
@@ -59,8 +68,11 @@ class CFenetreX11 {
  private:
   CFenetreX11(CFrame* frame, ConnexionX* cx);
   void envoieZone(const CRect& zone);
-  // Takes or gives back the keyboard focus as the frame's focus view asks.
-  void ajusteFocus(uint32_t temps);
+  // Takes or gives back the keyboard focus as the frame's views ask; `presse`
+  // at a button press, which takes the keyboard again if another window took it.
+  void ajusteFocus(uint32_t temps, bool presse = false);
+  // Whether `w` is a window of the host's (see above): a few round trips.
+  bool estFenetreHote(xcb_window_t w);
   void renvoieTouche(const xcb_key_press_event_t* k);
   int32 etatBoutons(uint16_t etatX) const;
   CFrame* frame_;
@@ -76,9 +88,9 @@ class CFenetreX11 {
   uint32_t tempsEntree_ = 0;  // of the last press, release or key (0: the server's current time)
   CPoint positionDernierClic_;
   uint16_t largeur_ = 0, hauteur_ = 0;
-  xcb_window_t parent_ = 0;          // 0 for a top-level window
-  xcb_window_t focusPrecedent_ = 0;  // who had the keyboard before we took it
-  bool focusPris_ = false;
+  xcb_window_t parent_ = 0;            // 0 for a top-level window
+  xcb_window_t focusPrecedent_ = 0;    // the host's window to give the keyboard back to
+  bool clavierVoulu_ = false;          // a view wanted the keys at the last adjustment
   uint8_t touchesRenvoyees_[32] = {};  // keycodes whose press went to the host, release pending
 };
 

@@ -60,6 +60,9 @@ class CFrame : public CViewContainer {
 
   void setFocusView(CView* vue);
   CView* getFocusView() const { return focus_; }
+  // Whether a view wants the keys now: the focus view that asked for the
+  // focus (a text field, a list), or an open modal view that did (a menu).
+  bool veutClavier() const { return (focus_ && focus_->wantsFocus()) || (modale_ && modale_->wantsFocus()); }
   // A modal view (a child of the frame) receives every mouse event while set.
   void setModalView(CView* vue) { modale_ = vue; }
   CView* getModalView() const { return modale_; }

@@ -185,6 +185,7 @@ CMenuPopup::CMenuPopup(COptionMenu* menu, const CRect& cadre, const CRect& face)
       police_(palette::kTypeMenu.famille, palette::kTypeMenu.taille,
               palette::kTypeMenu.gras ? kBoldFace : 0) {
   racine_->remember();
+  setWantsFocus(true);  // the open menu takes the keyboard: arrows, Return and Escape work it
   Niveau n = mesure(menu);
   CRect& b = n.boite;
   b.offset(face.left, face.bottom);

@@ -108,11 +108,12 @@ class FenetreX11 : public ::testing::Test {
     synchronise(f);
   }
   // A host's window that receives key presses and holds the keyboard, as
-  // the window a plug-in's editor is embedded in.
-  xcb_window_t fenetreHote() {
+  // the window a plug-in's editor is embedded in (at `x`, another of the
+  // host's windows beside it).
+  xcb_window_t fenetreHote(int16_t x = 0) {
     xcb_window_t w = xcb_generate_id(test);
     const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS;
-    xcb_create_window(test, XCB_COPY_FROM_PARENT, w, racine, 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+    xcb_create_window(test, XCB_COPY_FROM_PARENT, w, racine, x, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &masque);
     xcb_map_window(test, w);
     std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
@@ -125,6 +126,21 @@ class FenetreX11 : public ::testing::Test {
     xcb_window_t w = r ? r->focus : 0;
     std::free(r);
     return w;
+  }
+  void clic(CFrame* f, int x, int y) {
+    vers(f, x, y);
+    bouton(f, true);
+    bouton(f, false);
+  }
+  // The key presses the windows of the test's connection received: 's' for
+  // one a client sent, 'x' for one from the keyboard.
+  std::string pressesRecues() {
+    std::string v;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(test)) {
+      if ((e->response_type & 0x7f) == XCB_KEY_PRESS) v += (e->response_type & 0x80) ? 's' : 'x';
+      std::free(e);
+    }
+    return v;
   }
   static pid_t pid;
   static std::string display;
@@ -539,6 +555,176 @@ TEST_F(FenetreX11, AKeyReachesAHostThatHandsEveryKeyBackOnceAndTheHandBackEnds) 
     EXPECT_LE(tours, 1);
   }
   EXPECT_STREQ(champ->texteEnCours().c_str(), "A");
+  b.frame->close();
+  xcb_destroy_window(test, parent);
+  xcb_flush(test);
+}
+
+// A field that holds the frame's focus keeps it when another window takes
+// the keyboard (the host's main window clicked, a host's dialog): the editor
+// takes nothing back while idle, nor gives back a keyboard it no longer holds,
+// and a press on the field takes the keyboard again.
+TEST_F(FenetreX11, APressOnAFocusedFieldTakesBackTheKeyboardAnotherWindowTookAndNothingElseDoes) {
+  xcb_window_t parent = fenetreHote();
+  xcb_window_t principale = fenetreHote(400);  // the host's main window, holding the keyboard now
+  Banc b(300, 200);
+  auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
+  b.frame->addView(champ);
+  ASSERT_TRUE(b.frame->open(parent, display.c_str()));
+  synchronise(b.frame);
+  auto tape = [&](uint32_t sym) {
+    vers(b.frame, 600, 100);  // over the main window
+    touche(b.frame, sym, true);
+    touche(b.frame, sym, false);
+    synchronise(b.frame);
+  };
+  auto prendPrincipale = [&] {
+    xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, principale, XCB_CURRENT_TIME);
+    synchronise(b.frame);
+    b.frame->onTimer();  // the idle pass
+    synchronise(b.frame);
+    EXPECT_EQ(focus(), principale);
+  };
+  clic(b.frame, 60, 130);
+  EXPECT_EQ(focus(), b.frame->getWindowId());
+  tape(0x61);  // a
+  prendPrincipale();
+  pressesRecues();
+  tape(0x62);  // b: the main window's
+  EXPECT_EQ(pressesRecues(), "x");
+  EXPECT_EQ(b.frame->getFocusView(), champ);  // the caret stays
+  clic(b.frame, 60, 130);
+  EXPECT_EQ(focus(), b.frame->getWindowId());
+  tape(0x63);  // c
+  EXPECT_STREQ(champ->texteEnCours().c_str(), "ac");
+  EXPECT_EQ(pressesRecues(), "");
+  // The field loses the focus while the main window holds the keyboard: the
+  // main window keeps it.
+  prendPrincipale();
+  clic(b.frame, 250, 40);
+  ASSERT_EQ(b.frame->getFocusView(), nullptr);
+  EXPECT_STREQ(champ->getText(), "ac");
+  EXPECT_EQ(focus(), principale);
+  b.frame->close();
+  xcb_destroy_window(test, principale);
+  xcb_destroy_window(test, parent);
+  xcb_flush(test);
+}
+
+// Two editors in one host's window, as two instances of a plug-in: a key one
+// of them does not use, and the keyboard each gives back, go to the host,
+// never to the other editor, whichever of them took the keyboard from the
+// other; a press on a field takes the keyboard from the other editor.
+TEST_F(FenetreX11, TwoEditorsInOneHostPassNoKeysToEachOtherAndGiveTheKeyboardBackToTheHost) {
+  struct stCrochet : IKeyboardHook {
+    std::string vues;  // characters and Up ('^') pressed, as the frame saw them
+    int32 onKeyboardEvent(VstKeyCode& k, bool enfoncee, CFrame*) override {
+      if (enfoncee && (k.character || k.virt == VKEY_UP))
+        vues += k.character ? static_cast<char>(k.character) : '^';
+      return 0;
+    }
+  };
+  xcb_window_t parent = fenetreHote();
+  Banc a(190, 150), b(190, 150);
+  stCrochet crochetA, crochetB;
+  auto* champA = new CTextEdit(CRect(10, 60, 180, 80), &a.ecouteur, 9, "");
+  auto* champB = new CTextEdit(CRect(10, 60, 180, 80), &b.ecouteur, 9, "");
+  a.frame->addView(champA);
+  b.frame->addView(champB);
+  a.frame->setKeyboardHook(&crochetA);
+  b.frame->setKeyboardHook(&crochetB);
+  ASSERT_TRUE(a.frame->open(parent, display.c_str()));
+  ASSERT_TRUE(b.frame->open(parent, display.c_str()));
+  const uint32_t x = 200;  // B beside A
+  xcb_configure_window(test, b.frame->getWindowId(), XCB_CONFIG_WINDOW_X, &x);
+  synchronise(a.frame);
+  pressesRecues();
+  auto tape = [&](uint32_t sym) {
+    touche(a.frame, sym, true);
+    touche(a.frame, sym, false);
+    synchronise(a.frame);
+  };
+  struct stEtape {
+    const char* nom;
+    int clicX;             // a press on A's (100) or B's (300) field, or none (0)
+    uint32_t sym;          // then this key typed
+    CFrame* focusAttendu;  // who holds the keyboard after it (null: the host)
+    const char *texteA, *texteB, *vuesA, *vuesB, *hote;  // afterwards, what the host got since the last step
+  };
+  const stEtape etapes[] = {
+      {"a in A's field", 100, 0x61, a.frame, "a", "", "a", "", ""},
+      {"b in B's field", 300, 0x62, b.frame, "a", "b", "a", "b", ""},
+      {"Up, which B does not use", 0, 0xff52, b.frame, "a", "b", "a", "b^", "s"},
+      {"c after a press on A's field", 100, 0x63, a.frame, "ac", "b", "ac", "b^", ""},
+      {"Up, which A does not use", 0, 0xff52, a.frame, "ac", "b", "ac^", "b^", "s"},
+      {"Return in A's field", 0, 0xff0d, nullptr, "ac", "b", "ac^", "b^", ""},
+      {"d after a press on B's field", 300, 0x64, b.frame, "ac", "bd", "ac^", "b^d", ""},
+      {"Return in B's field", 0, 0xff0d, nullptr, "ac", "bd", "ac^", "b^d", ""},
+  };
+  for (const stEtape& e : etapes) {
+    SCOPED_TRACE(e.nom);
+    if (e.clicX) clic(a.frame, e.clicX, 70);
+    vers(a.frame, 500, 400);  // off both editors and the host's window
+    tape(e.sym);
+    synchronise(b.frame);
+    EXPECT_EQ(focus(), e.focusAttendu ? e.focusAttendu->getWindowId() : parent);
+    EXPECT_EQ(champA->texteEnCours(), e.texteA);
+    EXPECT_EQ(champB->texteEnCours(), e.texteB);
+    EXPECT_EQ(crochetA.vues, e.vuesA);
+    EXPECT_EQ(crochetB.vues, e.vuesB);
+    EXPECT_EQ(pressesRecues(), e.hote);
+  }
+  a.frame->setKeyboardHook(nullptr);
+  b.frame->setKeyboardHook(nullptr);
+  a.frame->close();
+  b.frame->close();
+  xcb_destroy_window(test, parent);
+  xcb_flush(test);
+}
+
+// A menu opened by a press while the host holds the keyboard takes it while
+// it is open, so that arrows, Return and Escape typed with the pointer
+// anywhere work it, and gives it back to the host when it closes, however.
+TEST_F(FenetreX11, AMenuOpenedByAPressHoldsTheKeyboardAndGivesItBackWhenItCloses) {
+  xcb_window_t parent = fenetreHote();
+  Banc b(300, 200);
+  auto* menu = new COptionMenu(CRect(20, 20, 160, 42), &b.ecouteur, 7);
+  for (const char* e : {"Sawtooth", "Square", "Triangle"}) menu->addEntry(e);
+  menu->setCurrent(0);
+  b.frame->addView(menu);
+  ASSERT_TRUE(b.frame->open(parent, display.c_str()));
+  synchronise(b.frame);
+  struct stCas {
+    const char* nom;
+    std::vector<uint32_t> touches;  // typed with the pointer over the host's window
+    int clicX, clicY;               // then a press and a release there (0: none)
+    int courant;                    // the menu's entry afterwards
+  };
+  const stCas cas[] = {
+      {"Down, Down, Return picks the second entry", {0xff54, 0xff54, 0xff0d}, 0, 0, 1},
+      {"Down, Escape closes it", {0xff54, 0xff1b}, 0, 0, 1},
+      {"Down, a press beside it closes it", {0xff54}, 250, 170, 1},
+      {"Up, a press on the entry picks it", {0xff52}, 60, 44 + 2 * 18 + 9, 2},
+  };
+  for (const stCas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
+    clic(b.frame, 80, 30);
+    ASSERT_NE(dynamic_cast<CMenuPopup*>(b.frame->getModalView()), nullptr);
+    EXPECT_EQ(focus(), b.frame->getWindowId());
+    pressesRecues();
+    vers(b.frame, 350, 250);
+    for (uint32_t t : c.touches) {
+      touche(b.frame, t, true);
+      touche(b.frame, t, false);
+    }
+    if (c.clicX) clic(b.frame, c.clicX, c.clicY);
+    synchronise(b.frame);
+    EXPECT_EQ(b.frame->getModalView(), nullptr);
+    EXPECT_EQ(menu->getCurrentIndex(), c.courant);
+    EXPECT_EQ(focus(), parent);
+    EXPECT_EQ(pressesRecues(), "");
+  }
   b.frame->close();
   xcb_destroy_window(test, parent);
   xcb_flush(test);
