@@ -31,7 +31,9 @@
 # browser's name entry and left by Escape or by CLOSE is not saved with the
 # project name entered next, that the browser's name field clicked again after
 # Ardour's main window took the keyboard takes it back (the name typed then
-# is saved), and that Ardour quits cleanly. A start that fails on the
+# is saved), that a bank added in browse mode for one user program is not
+# written into the current program by the save mode's Save, and that Ardour
+# quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
