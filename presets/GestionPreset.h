@@ -400,8 +400,8 @@ class CGestionPreset {
   std::vector<int> NumerosEffacables(int niveau, int index) const;
   // Writes the tag files of a batch of records whole or not at all.
   bool EcritInfos(std::vector<InfoPreset>& infos);
-  // After a rename of a tag value that wrote `infos`: the current program
-  // follows it (see GestionPresetEdition.cpp).
+  // After a rename of a tag value or of a name that wrote `infos`: the
+  // current program follows it (see GestionPresetEdition.cpp).
   void SuitRenommage(int code, const char* ancien, const char* nouveau, const char* propreAvant,
                      const std::vector<InfoPreset>& infos);
   float Tirage();

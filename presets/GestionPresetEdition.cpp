@@ -146,6 +146,13 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
         CopieChamp(it->second.dateModification, sizeof it->second.dateModification, r.dateModification);
       }
     }
+    // The current program's own item renamed: its record and the name its
+    // next save writes take the new name, unless another was typed for that save.
+    if (courant_ != nullptr) {
+      char propreAvant[64];
+      CopieChamp(propreAvant, sizeof propreAvant, courant_->nom);
+      SuitRenommage(kChampNom, propreAvant, propre, propreAvant, infos);
+    }
     return illisible ? 1 : 0;
   }
 

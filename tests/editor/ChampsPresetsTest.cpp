@@ -975,6 +975,12 @@ TEST_F(Navigateur, SaveModeSaveRewritesTheCurrentUserPreset) {
   EXPECT_STREQ(e->champNomVue()->getText(), "Night Run");
 }
 
+// Picks a tab of the open browser: 399 SAVE, 400 BROWSE.
+void Onglet(BancNavigateur& b, int tag) {
+  b.Valeur(BancNavigateur::Trouve<CControl>(b.Panneau(SyntheVornEdit::kViewPreset), tag), 1.f);
+  b.edit->UpdateMenuField(-1);
+}
+
 // Two user programs "Ren One" and "Ren Two" of the type "Ren Type", "Ren Two"
 // current. That type is renamed "Ren Six": as the toolbar's group (grouped by
 // type) or sub-group (grouped by bank, then type), or in the browser's TYPE
@@ -1009,13 +1015,9 @@ TEST(Renommages, ARenameOfTheCurrentProgramsTypeIsWhatSaveModeShowsAndSaves) {
       b.Pousse(BancNavigateur::Trouve<CKick>(e->getFrame(), 398));  // the toolbar's "save" opening
       ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
     };
-    auto mode = [&](float browse) {
-      b.Valeur(BancNavigateur::Trouve<CControl>(e->panneau(A::kViewPreset).container, 400), browse);
-      e->UpdateMenuField(-1);
-    };
     if (c.facon == kColonne) {
       ouvre();
-      mode(1.f);  // the columns take clicks in browse mode
+      Onglet(b, 400);  // the columns take clicks in browse mode
       CViewPreset* vue = e->viewPreset();
       const CListesPreset& l = vue->Listes();
       constexpr int kColonneType = 1;
@@ -1030,7 +1032,7 @@ TEST(Renommages, ARenameOfTheCurrentProgramsTypeIsWhatSaveModeShowsAndSaves) {
       vue->ChampEdition()->setText("Ren Six");
       b.Touche(VKEY_RETURN);
       ASSERT_FALSE(vue->EditionAffichee());
-      mode(0.f);
+      Onglet(b, 399);
     } else {
       CChoix* m = c.facon == kGroupe ? e->menuGroupe() : e->menuSousGroupe();
       int i = 0;
@@ -1059,6 +1061,61 @@ TEST(Renommages, ARenameOfTheCurrentProgramsTypeIsWhatSaveModeShowsAndSaves) {
       EXPECT_NE(apres.at("preset" + std::to_string(n) + ".inf").find("!NOM_TYPE#Ren Six#"), std::string::npos)
           << n;
     EXPECT_NE(apres.at("preset1001.inf").find("!NOM_PRESET#Ren Two#"), std::string::npos);  // the one saved
+  }
+}
+
+// The current program is user program 1004 "Sequence 004". A program's name
+// is renamed from its row in the browser's preset column (browse mode). The
+// save mode's name field then shows the name its Save writes: the new one
+// when the current program was renamed, unless a name was typed for its next
+// save; its own name when another program was renamed.
+TEST(Renommages, ARenameOfTheCurrentProgramsNameIsWhatSaveModeShowsAndSaves) {
+  using A = SyntheVornEdit;
+  const struct {
+    const char* quoi;
+    int renomme;        // the program renamed "Night Run"
+    const char* saisi;  // a name typed for the next save first, or null
+    const char* ecrit;  // the name the field shows and the Save writes into 1004
+  } cas[] = {
+      {"the current program", 1004, nullptr, "Night Run"},
+      {"the current program, a name typed for its next save", 1004, "Typed Name", "Typed Name"},
+      {"another program", 1005, nullptr, "Sequence 004"},
+  };
+  CBitmap::setResourceFolder(DossierBitmapsUnis());
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    DossierTemp dossier;
+    ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 6, 30));
+    BancNavigateur b(dossier.Racine(), 4);
+    SyntheVornEdit* e = b.edit.get();
+    b.coeur.LecturePresetMaj(1, 1004);
+    b.Pousse(BancNavigateur::Trouve<CKick>(e->getFrame(), 398));  // the toolbar's "save" opening
+    ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
+    if (c.saisi) {
+      e->champNomVue()->setText(c.saisi);
+      e->valueChanged(e->champNomVue());
+    }
+    Onglet(b, 400);
+    ASSERT_TRUE(b.ClicPreset(c.renomme, kRButton));
+    CViewPreset* vue = e->viewPreset();
+    ASSERT_TRUE(vue->MenuOuvert());
+    b.Clic(vue->RectRenommer());
+    ASSERT_TRUE(vue->EditionAffichee());
+    vue->ChampEdition()->setText("Night Run");
+    b.Touche(VKEY_RETURN);
+    ASSERT_FALSE(vue->EditionAffichee());
+    const std::string renomme = "preset" + std::to_string(c.renomme) + ".inf";
+    ASSERT_NE(Items(dossier.Utilisateur()).at(renomme).find("!NOM_PRESET#Night Run#"), std::string::npos);
+    Onglet(b, 399);
+    EXPECT_STREQ(e->champNomVue()->getText(), c.ecrit);
+    b.Pousse(BancNavigateur::Trouve<CKick>(e->panneau(A::kViewPreset).container, 406));  // Save
+    const auto apres = Items(dossier.Utilisateur());
+    EXPECT_NE(apres.at("preset1004.inf").find(std::string("!NOM_PRESET#") + c.ecrit + "#"), std::string::npos)
+        << apres.at("preset1004.inf");
+    if (c.renomme != 1004) {
+      EXPECT_NE(apres.at(renomme).find("!NOM_PRESET#Night Run#"), std::string::npos);  // kept
+    }
+    EXPECT_STREQ(e->champNomVue()->getText(), c.ecrit);
   }
 }
 
