@@ -229,6 +229,18 @@ joue() {  # STATE, NAME, what ok says, what FAIL says before the name played, wh
   return 1
 }
 # The centre of the widget of tag TAG on the editor's panel PANEL, from the layout.
+# The browser's lists are drawn by the browser itself (CViewPreset): from its
+# panel's corner (the BROWSE switch stands at 14, 47 of it), at the size's
+# factor f (1 at 50 %), a column k is 20 + k * (85 + 3) from the left, 85
+# wide (133 for the preset column, 6), and row i is 120 + 13 i from the top,
+# 13 high; each lengthened by f and cut to a whole pixel (g). Sets f, lx, ly.
+coin_navigateur() {
+  f=$(awk -v l="$largeur" 'BEGIN {print l / 1024}')
+  read -r lx ly < <(awk '$1==400 && $4=="browser" {print $5, $6; exit}' "$sortie/layout/widgets.txt")
+  lx=$((lx - $(g 14)))
+  ly=$((ly - $(g 47)))
+}
+g() { awk -v v="$1" -v f="$f" 'BEGIN {print int(v * f)}'; }
 place() {  # TAG, PANEL
   awk -v t="$1" -v p="$2" '$1==t && $4==p {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt"
 }
@@ -784,15 +796,9 @@ verifie_banque_navigateur() {
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${ey:-}" ] && [ -n "${my:-}" ] &&
     [ -n "${vy:-}" ] && [ -n "$(place 431 browser)" ] ||
     { echo "FAIL - no save button, browser name field, Save as, Save, SAVE, BROWSE or BANK menu in the layout"; return 1; }
-  # The browser's lists (see the two-instance check): column k at
-  # 20 + k * (85 + 3), row i at 120 + 13 i from the browser's corner, at the
-  # size's factor; the BANK column's row 0 is All, then the banks in byte
-  # order: the factory bank's and "User".
-  f=$(awk -v l="$largeur" 'BEGIN {print l / 1024}')
-  g() { awk -v v="$1" -v f="$f" 'BEGIN {print int(v * f)}'; }
-  read -r lx ly < <(awk '$1==400 && $4=="browser" {print $5, $6; exit}' "$sortie/layout/widgets.txt")
-  lx=$((lx - $(g 14)))
-  ly=$((ly - $(g 47)))
+  # The browser's lists (coin_navigateur): the BANK column's row 0 is All,
+  # then the banks in byte order: the factory bank's and "User".
+  coin_navigateur
   rang=$({ sed -n 's/^!NOM_BANQUE#\(.*\)#$/\1/p' "$usine"/*.inf; echo User; } | LC_ALL=C sort -u | grep -nx User | cut -d: -f1)
   ux=$((lx + $(g 20) + $(g 85) / 2))
   uy=$((ly + $(g 120) + rang * $(g 13) + $(g 13) / 2))
@@ -1323,17 +1329,9 @@ verifie_deux_instances() {
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${py:-}" ] &&
     [ -n "${gy:-}" ] && [ -n "${oy:-}" ] && [ -n "${vy:-}" ] ||
     { echo "FAIL - no save button, browser field or buttons, preset or group menu, or delete OK in the layout"; return 1; }
-  # The browser's lists, drawn by the browser itself (CViewPreset): from its
-  # panel's corner (the BROWSE switch stands at 14, 47 of it), at the size's
-  # factor f (1 at 50 %), a column k is 20 + k * (85 + 3) from the left, 85
-  # wide (133 for the preset column, 6), and row i is 120 + 13 i from the top,
-  # 13 high; each lengthened by f and cut to a whole pixel. A preset row's star
-  # mark follows the preset column's scroll bar (10 wide).
-  f=$(awk -v l="$largeur" 'BEGIN {print l / 1024}')
-  g() { awk -v v="$1" -v f="$f" 'BEGIN {print int(v * f)}'; }
-  read -r lx ly < <(awk '$1==400 && $4=="browser" {print $5, $6; exit}' "$sortie/layout/widgets.txt")
-  lx=$((lx - $(g 14)))
-  ly=$((ly - $(g 47)))
+  # The browser's lists (coin_navigateur). A preset row's star mark follows
+  # the preset column's scroll bar (10 wide).
+  coin_navigateur
   colonne() { echo $((lx + $(g 20) + $1 * ($(g 85) + $(g 3)) + $(g 85) / 2)); }
   rangee() { echo $((ly + $(g 120) + $1 * $(g 13) + $(g 13) / 2)); }
   etoile=$((lx + $(g 20) + 6 * ($(g 85) + $(g 3)) + $(g 133) + $(g 10)))
