@@ -355,6 +355,79 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
   xcb_flush(test);
 }
 
+// A key the field does not use goes to the host's window the editor took the
+// keyboard from, and to the parent once that window is gone or hidden (a
+// host's dialog closed while the field was being edited), as the keyboard
+// given back at the end of the edit does: the key is never lost.
+TEST_F(FenetreX11, AnUnusedKeyGoesToTheParentWhenTheWindowTheKeyboardCameFromIsGoneOrHidden) {
+  enum eChangement { kReste, kCachee, kDetruite };  // what becomes of the window the keyboard came from
+  struct stCas {
+    const char* nom;
+    eChangement changement;
+  };
+  const stCas cas[] = {{"the window stays", kReste},
+                       {"the window is hidden", kCachee},
+                       {"the window is destroyed", kDetruite}};
+  for (const stCas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    xcb_window_t parent = fenetreHote();
+    xcb_window_t dialogue = fenetreHote(400);  // holds the keyboard now
+    const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+    for (xcb_window_t w : {parent, dialogue})
+      xcb_change_window_attributes(test, w, XCB_CW_EVENT_MASK, &masque);
+    Banc b(300, 200);
+    auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
+    b.frame->addView(champ);
+    ASSERT_TRUE(b.frame->open(parent, display.c_str()));
+    synchronise(b.frame);
+    // The keys the host's windows received since ("parent press", "dialog
+    // release"; "... from the keyboard" unless a client sent it). The editor
+    // sent them before its last round trip, which ended before this one.
+    auto recus = [&] {
+      std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
+      std::vector<std::string> v;
+      while (xcb_generic_event_t* e = xcb_poll_for_event(test)) {
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+          auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+          std::string t = k->event == parent     ? "parent"
+                          : k->event == dialogue ? "dialog"
+                                                 : std::to_string(k->event);
+          t += type == XCB_KEY_PRESS ? " press" : " release";
+          if (!(e->response_type & 0x80)) t += " from the keyboard";
+          v.push_back(t);
+        }
+        std::free(e);
+      }
+      return v;
+    };
+    auto tape = [&](uint32_t sym) {
+      touche(b.frame, sym, true);
+      touche(b.frame, sym, false);
+      synchronise(b.frame);
+    };
+    clic(b.frame, 60, 130);
+    ASSERT_EQ(focus(), b.frame->getWindowId());
+    tape(0x61);  // a
+    if (c.changement == kCachee) xcb_unmap_window(test, dialogue);
+    if (c.changement == kDetruite) xcb_destroy_window(test, dialogue);
+    synchronise(b.frame);
+    recus();
+    tape(0xff52);  // Up: not the field's
+    const bool versParent = c.changement != kReste;
+    const std::string cible = versParent ? "parent" : "dialog";
+    EXPECT_EQ(recus(), (std::vector<std::string>{cible + " press", cible + " release"}));
+    EXPECT_EQ(focus(), b.frame->getWindowId());
+    tape(0xff0d);  // Return ends the edit
+    EXPECT_STREQ(champ->getText(), "a");
+    EXPECT_EQ(focus(), versParent ? parent : dialogue);
+    b.frame->close();
+    if (c.changement != kDetruite) xcb_destroy_window(test, dialogue);
+    xcb_destroy_window(test, parent);
+    synchronise(b.frame);
+  }
+}
+
 // A text field can get the frame's focus at a button's release (a file
 // dialog opened by a button that acts at its release) or between events (the
 // editor's idle pass, then the frame's timer), after the editor gave the
