@@ -120,6 +120,21 @@ class FenetreX11 : public ::testing::Test {
     xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
     return w;
   }
+  // Moves an editor's window, as a host moves what it embeds. The server must
+  // know the window first: the editor's connection created it, and a move from
+  // this connection can reach the server before that (then it is lost).
+  void deplace(CFrame* f, int16_t x) {
+    f->synchroniseFenetre();
+    const uint32_t v = static_cast<uint32_t>(x);
+    xcb_configure_window(test, f->getWindowId(), XCB_CONFIG_WINDOW_X, &v);
+    synchronise(f);
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(test, xcb_get_geometry(test, f->getWindowId()), nullptr);
+    ASSERT_NE(g, nullptr);
+    const int16_t montre = g->x;
+    std::free(g);
+    ASSERT_EQ(montre, x);
+  }
   // The window that holds the keyboard.
   xcb_window_t focus() {
     xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr);
@@ -263,7 +278,8 @@ TEST_F(FenetreX11, TheFrameEmbedsInAParentWindowAndRefusesAMissingParent) {
   xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
   xcb_map_window(test, parent);
-  xcb_flush(test);
+  // The server makes the parent before it reads the editor's connection.
+  std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
   Banc b(200, 100);
   ASSERT_TRUE(b.frame->open(parent, display.c_str()));
   EXPECT_GT(b.frame->getFileDescriptor(), 0);
@@ -708,8 +724,7 @@ TEST_F(FenetreX11, TwoEditorsInOneHostPassNoKeysToEachOtherAndGiveTheKeyboardBac
   b.frame->setKeyboardHook(&crochetB);
   ASSERT_TRUE(a.frame->open(parent, display.c_str()));
   ASSERT_TRUE(b.frame->open(parent, display.c_str()));
-  const uint32_t x = 200;  // B beside A
-  xcb_configure_window(test, b.frame->getWindowId(), XCB_CONFIG_WINDOW_X, &x);
+  ASSERT_NO_FATAL_FAILURE(deplace(b.frame, 200));  // B beside A
   synchronise(a.frame);
   pressesRecues();
   auto tape = [&](uint32_t sym) {
