@@ -107,6 +107,12 @@ class FenetreX11 : public ::testing::Test {
                         XCB_CURRENT_TIME, racine, 0, 0, 0);
     synchronise(f);
   }
+  // A key typed, then what followed handled.
+  void frappe(CFrame* f, uint32_t keysym) {
+    touche(f, keysym, true);
+    touche(f, keysym, false);
+    synchronise(f);
+  }
   // A host's window that receives key presses and holds the keyboard, as
   // the window a plug-in's editor is embedded in (at `x`, another of the
   // host's windows beside it).
@@ -331,11 +337,6 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
     }
     return v;
   };
-  auto tape = [&](uint32_t sym) {
-    touche(b.frame, sym, true);
-    touche(b.frame, sym, false);
-    synchronise(b.frame);
-  };
   // A click beside the field takes nothing: the host keeps the keyboard. A key
   // typed with the pointer over our window still arrives there first (X gives
   // it to the focus window's descendant under the pointer): unused, it goes on.
@@ -343,7 +344,7 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
   bouton(b.frame, true);
   bouton(b.frame, false);
   EXPECT_EQ(focus(), parent);
-  tape(0x20);
+  frappe(b.frame, 0x20);
   EXPECT_EQ(recus(), (std::vector<bool>{true}));
   EXPECT_EQ(crochet.vues, (std::vector<int>{VKEY_SPACE}));
   crochet.vues.clear();
@@ -354,15 +355,15 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
   bouton(b.frame, false);
   EXPECT_EQ(focus(), b.frame->getWindowId());
   recus();
-  tape(0x61);    // a
-  tape(0x20);    // space: the field's
-  tape(0xff52);  // Up: the hook's
-  tape(0xffbe);  // F1: nobody's, back to the host
+  frappe(b.frame, 0x61);    // a
+  frappe(b.frame, 0x20);    // space: the field's
+  frappe(b.frame, 0xff52);  // Up: the hook's
+  frappe(b.frame, 0xffbe);  // F1: nobody's, back to the host
   EXPECT_STREQ(champ->texteEnCours().c_str(), "a ");
   EXPECT_EQ(crochet.vues, (std::vector<int>{'a', VKEY_SPACE, VKEY_UP}));
   EXPECT_EQ(recus(), (std::vector<bool>{true}));  // F1, sent on by us
   // Return commits the field and gives the keyboard back.
-  tape(0xff0d);
+  frappe(b.frame, 0xff0d);
   EXPECT_STREQ(champ->getText(), "a ");
   EXPECT_EQ(focus(), parent);
   b.frame->setKeyboardHook(nullptr);
@@ -417,24 +418,19 @@ TEST_F(FenetreX11, AnUnusedKeyGoesToTheParentWhenTheWindowTheKeyboardCameFromIsG
       }
       return v;
     };
-    auto tape = [&](uint32_t sym) {
-      touche(b.frame, sym, true);
-      touche(b.frame, sym, false);
-      synchronise(b.frame);
-    };
     clic(b.frame, 60, 130);
     ASSERT_EQ(focus(), b.frame->getWindowId());
-    tape(0x61);  // a
+    frappe(b.frame, 0x61);  // a
     if (c.changement == kCachee) xcb_unmap_window(test, dialogue);
     if (c.changement == kDetruite) xcb_destroy_window(test, dialogue);
     synchronise(b.frame);
     recus();
-    tape(0xff52);  // Up: not the field's
+    frappe(b.frame, 0xff52);  // Up: not the field's
     const bool versParent = c.changement != kReste;
     const std::string cible = versParent ? "parent" : "dialog";
     EXPECT_EQ(recus(), (std::vector<std::string>{cible + " press", cible + " release"}));
     EXPECT_EQ(focus(), b.frame->getWindowId());
-    tape(0xff0d);  // Return ends the edit
+    frappe(b.frame, 0xff0d);  // Return ends the edit
     EXPECT_STREQ(champ->getText(), "a");
     EXPECT_EQ(focus(), versParent ? parent : dialogue);
     b.frame->close();
@@ -499,9 +495,7 @@ TEST_F(FenetreX11, AFieldFocusedAtAReleaseOrBetweenEventsTakesTheKeyboardAndGive
     };
     auto tape = [&](uint32_t sym) {
       vers(b.frame, 350, 250);  // beside the editor, over the host's window
-      touche(b.frame, sym, true);
-      touche(b.frame, sym, false);
-      synchronise(b.frame);
+      frappe(b.frame, sym);
     };
     bascule();
     ASSERT_EQ(b.frame->getFocusView(), champ);
@@ -663,9 +657,7 @@ TEST_F(FenetreX11, APressOnAFocusedFieldTakesBackTheKeyboardAnotherWindowTookAnd
   synchronise(b.frame);
   auto tape = [&](uint32_t sym) {
     vers(b.frame, 600, 100);  // over the main window
-    touche(b.frame, sym, true);
-    touche(b.frame, sym, false);
-    synchronise(b.frame);
+    frappe(b.frame, sym);
   };
   auto prendPrincipale = [&] {
     xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, principale, XCB_CURRENT_TIME);
@@ -727,11 +719,6 @@ TEST_F(FenetreX11, TwoEditorsInOneHostPassNoKeysToEachOtherAndGiveTheKeyboardBac
   ASSERT_NO_FATAL_FAILURE(deplace(b.frame, 200));  // B beside A
   synchronise(a.frame);
   pressesRecues();
-  auto tape = [&](uint32_t sym) {
-    touche(a.frame, sym, true);
-    touche(a.frame, sym, false);
-    synchronise(a.frame);
-  };
   struct stEtape {
     const char* nom;
     int clicX;             // a press on A's (100) or B's (300) field, or none (0)
@@ -753,7 +740,7 @@ TEST_F(FenetreX11, TwoEditorsInOneHostPassNoKeysToEachOtherAndGiveTheKeyboardBac
     SCOPED_TRACE(e.nom);
     if (e.clicX) clic(a.frame, e.clicX, 70);
     vers(a.frame, 500, 400);  // off both editors and the host's window
-    tape(e.sym);
+    frappe(a.frame, e.sym);
     synchronise(b.frame);
     EXPECT_EQ(focus(), e.focusAttendu ? e.focusAttendu->getWindowId() : parent);
     EXPECT_EQ(champA->texteEnCours(), e.texteA);
