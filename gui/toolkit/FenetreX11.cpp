@@ -450,6 +450,17 @@ bool CFenetreX11::estFenetreHote(xcb_window_t w) {
 
 void CFenetreX11::renvoieTouche(const xcb_key_press_event_t* k) {
   if (!parent_) return;
+  if (clavierVoulu_ && focusPrecedent_ != parent_) {
+    // The window the keyboard came from may be gone or hidden since (a host's
+    // dialog closed meanwhile): the parent gets the key then, as it would get
+    // the keyboard back. A gone window's BadWindow is taken here, not queued.
+    xcb_generic_error_t* erreur = nullptr;
+    xcb_get_window_attributes_reply_t* attr =
+        xcb_get_window_attributes_reply(cx_->c, xcb_get_window_attributes(cx_->c, focusPrecedent_), &erreur);
+    if (!attr || attr->map_state != XCB_MAP_STATE_VIEWABLE) focusPrecedent_ = parent_;
+    std::free(attr);
+    std::free(erreur);
+  }
   const xcb_window_t cible = clavierVoulu_ ? focusPrecedent_ : parent_;
   // The same event, addressed to the host's window (send_event set by the server).
   xcb_key_press_event_t copie = *k;

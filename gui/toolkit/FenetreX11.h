@@ -18,7 +18,8 @@
 // nothing else takes it back, so the editor never takes the keyboard while
 // idle, and it gives back only a keyboard it still holds.
 // The keyboard goes back to the host: to the window that held it before,
-// when that window is the host's, else to the parent. A window is the host's
+// when that window is the host's and still shown, else to the parent (a
+// host's dialog may have closed since). A window is the host's
 // unless it, or a window it is in, is an editor window of this process or an
 // embedded client (it carries _XEMBED_INFO, as a plug-in's editor does): so
 // neither keys nor the keyboard ever go to another plug-in's editor, another

@@ -107,6 +107,12 @@ class FenetreX11 : public ::testing::Test {
                         XCB_CURRENT_TIME, racine, 0, 0, 0);
     synchronise(f);
   }
+  // A key typed, then what followed handled.
+  void frappe(CFrame* f, uint32_t keysym) {
+    touche(f, keysym, true);
+    touche(f, keysym, false);
+    synchronise(f);
+  }
   // A host's window that receives key presses and holds the keyboard, as
   // the window a plug-in's editor is embedded in (at `x`, another of the
   // host's windows beside it).
@@ -119,6 +125,21 @@ class FenetreX11 : public ::testing::Test {
     std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
     xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
     return w;
+  }
+  // Moves an editor's window, as a host moves what it embeds. The server must
+  // know the window first: the editor's connection created it, and a move from
+  // this connection can reach the server before that (then it is lost).
+  void deplace(CFrame* f, int16_t x) {
+    f->synchroniseFenetre();
+    const uint32_t v = static_cast<uint32_t>(x);
+    xcb_configure_window(test, f->getWindowId(), XCB_CONFIG_WINDOW_X, &v);
+    synchronise(f);
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(test, xcb_get_geometry(test, f->getWindowId()), nullptr);
+    ASSERT_NE(g, nullptr);
+    const int16_t montre = g->x;
+    std::free(g);
+    ASSERT_EQ(montre, x);
   }
   // The window that holds the keyboard.
   xcb_window_t focus() {
@@ -263,7 +284,8 @@ TEST_F(FenetreX11, TheFrameEmbedsInAParentWindowAndRefusesAMissingParent) {
   xcb_create_window(test, XCB_COPY_FROM_PARENT, parent, racine, 0, 0, 400, 300, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
   xcb_map_window(test, parent);
-  xcb_flush(test);
+  // The server makes the parent before it reads the editor's connection.
+  std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
   Banc b(200, 100);
   ASSERT_TRUE(b.frame->open(parent, display.c_str()));
   EXPECT_GT(b.frame->getFileDescriptor(), 0);
@@ -315,11 +337,6 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
     }
     return v;
   };
-  auto tape = [&](uint32_t sym) {
-    touche(b.frame, sym, true);
-    touche(b.frame, sym, false);
-    synchronise(b.frame);
-  };
   // A click beside the field takes nothing: the host keeps the keyboard. A key
   // typed with the pointer over our window still arrives there first (X gives
   // it to the focus window's descendant under the pointer): unused, it goes on.
@@ -327,7 +344,7 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
   bouton(b.frame, true);
   bouton(b.frame, false);
   EXPECT_EQ(focus(), parent);
-  tape(0x20);
+  frappe(b.frame, 0x20);
   EXPECT_EQ(recus(), (std::vector<bool>{true}));
   EXPECT_EQ(crochet.vues, (std::vector<int>{VKEY_SPACE}));
   crochet.vues.clear();
@@ -338,21 +355,89 @@ TEST_F(FenetreX11, AChildWindowTakesTheKeyboardOnlyForATextFieldAndHandsUnusedKe
   bouton(b.frame, false);
   EXPECT_EQ(focus(), b.frame->getWindowId());
   recus();
-  tape(0x61);    // a
-  tape(0x20);    // space: the field's
-  tape(0xff52);  // Up: the hook's
-  tape(0xffbe);  // F1: nobody's, back to the host
+  frappe(b.frame, 0x61);    // a
+  frappe(b.frame, 0x20);    // space: the field's
+  frappe(b.frame, 0xff52);  // Up: the hook's
+  frappe(b.frame, 0xffbe);  // F1: nobody's, back to the host
   EXPECT_STREQ(champ->texteEnCours().c_str(), "a ");
   EXPECT_EQ(crochet.vues, (std::vector<int>{'a', VKEY_SPACE, VKEY_UP}));
   EXPECT_EQ(recus(), (std::vector<bool>{true}));  // F1, sent on by us
   // Return commits the field and gives the keyboard back.
-  tape(0xff0d);
+  frappe(b.frame, 0xff0d);
   EXPECT_STREQ(champ->getText(), "a ");
   EXPECT_EQ(focus(), parent);
   b.frame->setKeyboardHook(nullptr);
   b.frame->close();
   xcb_destroy_window(test, parent);
   xcb_flush(test);
+}
+
+// A key the field does not use goes to the host's window the editor took the
+// keyboard from, and to the parent once that window is gone or hidden (a
+// host's dialog closed while the field was being edited), as the keyboard
+// given back at the end of the edit does: the key is never lost.
+TEST_F(FenetreX11, AnUnusedKeyGoesToTheParentWhenTheWindowTheKeyboardCameFromIsGoneOrHidden) {
+  enum eChangement { kReste, kCachee, kDetruite };  // what becomes of the window the keyboard came from
+  struct stCas {
+    const char* nom;
+    eChangement changement;
+  };
+  const stCas cas[] = {{"the window stays", kReste},
+                       {"the window is hidden", kCachee},
+                       {"the window is destroyed", kDetruite}};
+  for (const stCas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    xcb_window_t parent = fenetreHote();
+    xcb_window_t dialogue = fenetreHote(400);  // holds the keyboard now
+    const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+    for (xcb_window_t w : {parent, dialogue})
+      xcb_change_window_attributes(test, w, XCB_CW_EVENT_MASK, &masque);
+    Banc b(300, 200);
+    auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
+    b.frame->addView(champ);
+    ASSERT_TRUE(b.frame->open(parent, display.c_str()));
+    synchronise(b.frame);
+    // The keys the host's windows received since ("parent press", "dialog
+    // release"; "... from the keyboard" unless a client sent it). The editor
+    // sent them before its last round trip, which ended before this one.
+    auto recus = [&] {
+      std::free(xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));
+      std::vector<std::string> v;
+      while (xcb_generic_event_t* e = xcb_poll_for_event(test)) {
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+          auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+          std::string t = k->event == parent     ? "parent"
+                          : k->event == dialogue ? "dialog"
+                                                 : std::to_string(k->event);
+          t += type == XCB_KEY_PRESS ? " press" : " release";
+          if (!(e->response_type & 0x80)) t += " from the keyboard";
+          v.push_back(t);
+        }
+        std::free(e);
+      }
+      return v;
+    };
+    clic(b.frame, 60, 130);
+    ASSERT_EQ(focus(), b.frame->getWindowId());
+    frappe(b.frame, 0x61);  // a
+    if (c.changement == kCachee) xcb_unmap_window(test, dialogue);
+    if (c.changement == kDetruite) xcb_destroy_window(test, dialogue);
+    synchronise(b.frame);
+    recus();
+    frappe(b.frame, 0xff52);  // Up: not the field's
+    const bool versParent = c.changement != kReste;
+    const std::string cible = versParent ? "parent" : "dialog";
+    EXPECT_EQ(recus(), (std::vector<std::string>{cible + " press", cible + " release"}));
+    EXPECT_EQ(focus(), b.frame->getWindowId());
+    frappe(b.frame, 0xff0d);  // Return ends the edit
+    EXPECT_STREQ(champ->getText(), "a");
+    EXPECT_EQ(focus(), versParent ? parent : dialogue);
+    b.frame->close();
+    if (c.changement != kDetruite) xcb_destroy_window(test, dialogue);
+    xcb_destroy_window(test, parent);
+    synchronise(b.frame);
+  }
 }
 
 // A text field can get the frame's focus at a button's release (a file
@@ -410,9 +495,7 @@ TEST_F(FenetreX11, AFieldFocusedAtAReleaseOrBetweenEventsTakesTheKeyboardAndGive
     };
     auto tape = [&](uint32_t sym) {
       vers(b.frame, 350, 250);  // beside the editor, over the host's window
-      touche(b.frame, sym, true);
-      touche(b.frame, sym, false);
-      synchronise(b.frame);
+      frappe(b.frame, sym);
     };
     bascule();
     ASSERT_EQ(b.frame->getFocusView(), champ);
@@ -574,9 +657,7 @@ TEST_F(FenetreX11, APressOnAFocusedFieldTakesBackTheKeyboardAnotherWindowTookAnd
   synchronise(b.frame);
   auto tape = [&](uint32_t sym) {
     vers(b.frame, 600, 100);  // over the main window
-    touche(b.frame, sym, true);
-    touche(b.frame, sym, false);
-    synchronise(b.frame);
+    frappe(b.frame, sym);
   };
   auto prendPrincipale = [&] {
     xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, principale, XCB_CURRENT_TIME);
@@ -635,15 +716,9 @@ TEST_F(FenetreX11, TwoEditorsInOneHostPassNoKeysToEachOtherAndGiveTheKeyboardBac
   b.frame->setKeyboardHook(&crochetB);
   ASSERT_TRUE(a.frame->open(parent, display.c_str()));
   ASSERT_TRUE(b.frame->open(parent, display.c_str()));
-  const uint32_t x = 200;  // B beside A
-  xcb_configure_window(test, b.frame->getWindowId(), XCB_CONFIG_WINDOW_X, &x);
+  ASSERT_NO_FATAL_FAILURE(deplace(b.frame, 200));  // B beside A
   synchronise(a.frame);
   pressesRecues();
-  auto tape = [&](uint32_t sym) {
-    touche(a.frame, sym, true);
-    touche(a.frame, sym, false);
-    synchronise(a.frame);
-  };
   struct stEtape {
     const char* nom;
     int clicX;             // a press on A's (100) or B's (300) field, or none (0)
@@ -665,7 +740,7 @@ TEST_F(FenetreX11, TwoEditorsInOneHostPassNoKeysToEachOtherAndGiveTheKeyboardBac
     SCOPED_TRACE(e.nom);
     if (e.clicX) clic(a.frame, e.clicX, 70);
     vers(a.frame, 500, 400);  // off both editors and the host's window
-    tape(e.sym);
+    frappe(a.frame, e.sym);
     synchronise(b.frame);
     EXPECT_EQ(focus(), e.focusAttendu ? e.focusAttendu->getWindowId() : parent);
     EXPECT_EQ(champA->texteEnCours(), e.texteA);
