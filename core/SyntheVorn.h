@@ -858,6 +858,10 @@ class CSyntheVorn : public CClassePresetCallback {
   // The name the next save of the library's current item writes: the one last
   // given to it, kept when a save failed ("" without the library).
   const char* RetourneNomPresetEdite(int genre);
+  // The text the next save of the library's current item writes into field
+  // `code` (the name or a tag): its current value, or a new item's when the
+  // library no longer holds the item ("" without the library).
+  const char* RetourneNomChampSauve(int genre, int code);
   int RetourneTriCourant(int genre, int niveau);
   int RetourneUseFactory(int genre, int option);
   int RetourneNombrePreset(int genre, int niveau, int sousGroupe, int groupe);
@@ -1397,6 +1401,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int genreCourant_ = 1;         // library kind that is calling back: 1, 24 or 41
   int importBanque_ = 0;         // set while a bank import runs; read by the tag parser's end hook
   char nomsGroupe_[2][64] = {};  // the browser's group names, for their value texts
+  char champSauve_[64] = {};     // the last text RetourneNomChampSauve gave
 
   // Edit state.
   // Written where stores run; atomic because a swap prepared on the main

@@ -3,9 +3,10 @@
 // preset, tag values, tag texts and group renames.
 //
 // Two modes, chosen by the browser's tab switches: save mode (parameter 399
-// reads 1) stores the current sound and sets its tags; browse mode edits
-// the tags of the presets selected in the browser, collected in champEdite
-// until Save or Save as hands them to the browser.
+// reads 1) stores the current sound and sets its tags, its tag menus showing
+// the texts the library says the next Save writes; browse mode edits the
+// tags of the presets selected in the browser, collected in champEdite until
+// Save or Save as hands them to the browser.
 
 #include <cstdio>
 #include <cstring>
@@ -174,6 +175,17 @@ void SyntheVornEdit::RemplitMenuChamp(CChoix* menu, int genre, int champ) {
   menu->AjoutMenu(kEntreesNouveau[champ], 1);
 }
 
+namespace {
+// The entry of a tag menu that holds `texte` ("Factory" has no blank), -1 for none.
+int EntreeDeTexte(CChoix* m, const char* texte) {
+  for (int e = 0; e < m->getNbEntries(); ++e) {
+    const char* titre = m->getEntry(e)->getTitle();
+    if (!std::strcmp(titre + (*titre == ' ' ? 1 : 0), texte)) return e;
+  }
+  return -1;
+}
+}  // namespace
+
 void SyntheVornEdit::MontreMenuChampVue(int champ) {
   CChoix* m = champ >= 0 && champ < kNbrChamps ? menuChampVue_[champ] : nullptr;
   CViewPreset* vue = viewPreset_;
@@ -182,16 +194,25 @@ void SyntheVornEdit::MontreMenuChampVue(int champ) {
   int i = -1;
   const char* autre = "Unknown";
   if (ModeSave()) {
-    i = vue->GetIndexChamp(code);
+    // What the next Save writes, found by its text: no listed program need
+    // hold it (another instance deleted the only one, a new value was
+    // given), and a program the library no longer holds is saved as a new
+    // one, which does not keep a factory bank. A factory program's Save is
+    // refused: its faces name its own values.
+    const int k = vue->typePreset();
+    const char* ecrit =
+        interfaceEffet_->RetourneUsineCourant(k) ? "" : interfaceEffet_->RetourneNomChampSauve(k, code);
+    if (ecrit && *ecrit) {
+      i = EntreeDeTexte(m, ecrit);
+      autre = ecrit;
+    } else {
+      i = vue->GetIndexChamp(code);
+    }
   } else if (vue->IsPresetSelected() >= 0) {
     const char* choisi = champEdite_[champ];
     if (*choisi) {
-      // A value chosen and not saved yet: its entry ("Factory" has no blank),
-      // or the text itself when it is new.
-      for (int e = 0; e < m->getNbEntries() && i < 0; ++e) {
-        const char* titre = m->getEntry(e)->getTitle();
-        if (!std::strcmp(titre + (*titre == ' ' ? 1 : 0), choisi)) i = e;
-      }
+      // A value chosen and not saved yet: its entry, or the text itself when it is new.
+      i = EntreeDeTexte(m, choisi);
       if (i < 0) autre = choisi;
     } else {
       i = vue->IsMultiple(code);

@@ -24,6 +24,9 @@ class CSyntheVornInterface : public CInterfaceEffetVst {
   int ImportLayer(char* chemin) { return fonctions_->ImportLayer(chemin); }
   const char* GetPtInstall() { return fonctions_->GetPtInstall(); }
   const char* RetourneNomPresetEdite(int genre) { return fonctions_->RetourneNomPresetEdite(genre); }
+  const char* RetourneNomChampSauve(int genre, int code) {
+    return fonctions_->RetourneNomChampSauve(genre, code);
+  }
   int RetourneNombreEffacables(int niveau, int index) {
     return fonctions_->RetourneNombreEffacables(niveau, index);
   }

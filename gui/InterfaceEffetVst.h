@@ -107,6 +107,9 @@ class CFonctionsVST {
   virtual const char* GetPtInstall() { return ""; }
   // The name the next save of the current item of a library writes ("" when unknown).
   virtual const char* RetourneNomPresetEdite(int) { return ""; }
+  // The text the next save of that item writes into a tag field (by the
+  // library's field code; "" when unknown).
+  virtual const char* RetourneNomChampSauve(int, int) { return ""; }
   // The user items a delete of program group `index` (level 8) or of sub-group
   // `index` of the current group (level 7) would remove: a delete is offered
   // only where there is one.

@@ -642,6 +642,10 @@ const char* TolvEditorView::RetourneNomPresetEdite(int genre) {
   COEUR_OU("");
   return c->RetourneNomPresetEdite(genre);
 }
+const char* TolvEditorView::RetourneNomChampSauve(int genre, int code) {
+  COEUR_OU("");
+  return c->RetourneNomChampSauve(genre, code);
+}
 int TolvEditorView::RetourneNombreEffacables(int niveau, int index) {
   COEUR_OU(0);
   return c->NombreEffacables(niveau, index);

@@ -190,6 +190,7 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   int ImportLayer(char* chemin) override;
   const char* GetPtInstall() override;
   const char* RetourneNomPresetEdite(int genre) override;
+  const char* RetourneNomChampSauve(int genre, int code) override;
   int RetourneNombreEffacables(int niveau, int index) override;
   void ImportMidiCC(char* chemin) override;
   void ExportMidiCC(char* chemin) override;

@@ -216,6 +216,12 @@ class CGestionPreset {
   static constexpr int kSauveEchec = 2;
   int EcriturePreset(int garderIdent, int toujoursNouveau, int sansParametres);
   int NouveauPreset(int garderIdent);
+  // What the next EcriturePreset (not always new) writes into the name and
+  // the six tags, by field code: the current tag values, over the user item
+  // of the current identifier while the index holds one, else as a new item
+  // (a factory bank becomes "User", and so on). Another instance's delete,
+  // once read, makes the program a new item again.
+  void ValeursSauvees(char (&valeurs)[10][64]) const;
   // Copies an item to the first free user number: the new number, or -1 when
   // the source's files cannot be read or the copy cannot be written (a lock
   // kept by another past the wait included).
@@ -375,6 +381,11 @@ class CGestionPreset {
   // number, or -1 when it could not be written.
   int EcritCopie(InfoPreset* r, FILE* parametres);
   void ChangeValeurCourante(int code, const char* texte);
+  // The user item a save over the current item writes over, as the index
+  // holds it (-1: the save makes a new item).
+  int ItemSauve() const;
+  // What a new item does not keep of the values a save writes.
+  void AjusteNouvelItem(char (&valeurs)[10][64]) const;
   // Reads the tag file of `numero` in `dossier` into a fresh record; false when
   // there is none to read (missing, tombstone, damaged).
   bool LitInfo(int numero, InfoPreset* info, const std::string& dossier);

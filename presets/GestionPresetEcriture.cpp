@@ -60,6 +60,27 @@ bool CGestionPreset::MemeItemSurDisque(int numero, int identificateur) {
          info.identificateur == identificateur;
 }
 
+int CGestionPreset::ItemSauve() const {
+  if (courant_ == nullptr || nbrPresetTotal_ <= 0 || courant_->identificateur <= 0) return -1;
+  for (const auto& [numero, info] : index_)
+    if (info.identificateur == courant_->identificateur && info.usine == 0 && numero >= 1000) return numero;
+  return -1;
+}
+
+void CGestionPreset::AjusteNouvelItem(char (&valeurs)[10][64]) const {
+  if (BanqueUsine(valeurs[kChampBanque])) {
+    CopieChamp(valeurs[kChampBanque], 64, "User");
+    if (!auteurChoisi_) CopieChamp(valeurs[kChampAuteur], 64, "User");
+    if (!projetChoisi_) CopieChamp(valeurs[kChampProjet], 64, "Any");
+  }
+  if (ProjetUsine(valeurs[kChampProjet])) CopieChamp(valeurs[kChampProjet], 64, "Any");
+}
+
+void CGestionPreset::ValeursSauvees(char (&valeurs)[10][64]) const {
+  memcpy(valeurs, champCourant_, sizeof valeurs);
+  if (ItemSauve() < 0) AjusteNouvelItem(valeurs);
+}
+
 int CGestionPreset::EcriturePreset(int garderIdent, int toujoursNouveau, int sansParametres) {
   if (courant_ == nullptr) return kSauveEchec;
   if (!DossierSauvable()) return kSauveDossier;
@@ -86,16 +107,8 @@ int CGestionPreset::EcritureSousVerrou(int garderIdent, int toujoursNouveau, int
   // factory item of that identifier is never written: the save makes a new
   // item; so does one whose files are no longer that item's on disk (another
   // instance deleted it, and its number may be another item's now).
-  int cible = -1;
-  if (!toujoursNouveau && nbrPresetTotal_ > 0 && courant_->identificateur > 0) {
-    for (const auto& [numero, info] : index_) {
-      if (info.identificateur == courant_->identificateur && info.usine == 0 && numero >= 1000) {
-        cible = numero;
-        break;
-      }
-    }
-    if (cible >= 0 && cible <= kNumeroMax && !MemeItemSurDisque(cible, courant_->identificateur)) cible = -1;
-  }
+  int cible = toujoursNouveau ? -1 : ItemSauve();
+  if (cible >= 0 && cible <= kNumeroMax && !MemeItemSurDisque(cible, courant_->identificateur)) cible = -1;
 
   char valeurs[10][64];
   memcpy(valeurs, champCourant_, sizeof valeurs);
@@ -107,12 +120,7 @@ int CGestionPreset::EcritureSousVerrou(int garderIdent, int toujoursNouveau, int
     r.favori = ancien.favori;
     CopieChamp(r.dateCreation, sizeof r.dateCreation, ancien.dateCreation);
   } else {
-    if (BanqueUsine(valeurs[kChampBanque])) {
-      CopieChamp(valeurs[kChampBanque], 64, "User");
-      if (!auteurChoisi_) CopieChamp(valeurs[kChampAuteur], 64, "User");
-      if (!projetChoisi_) CopieChamp(valeurs[kChampProjet], 64, "Any");
-    }
-    if (ProjetUsine(valeurs[kChampProjet])) CopieChamp(valeurs[kChampProjet], 64, "Any");
+    AjusteNouvelItem(valeurs);
     r.favori = 0;
     DateDuJour(r.dateCreation, sizeof r.dateCreation);
     CopieChamp(r.dateModification, sizeof r.dateModification, r.dateCreation);

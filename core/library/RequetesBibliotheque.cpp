@@ -39,6 +39,16 @@ const char* CSyntheVorn::RetourneNomPresetEdite(int genre) {
   return nom ? nom : "";
 }
 
+const char* CSyntheVorn::RetourneNomChampSauve(int genre, int code) {
+  const CGestionPreset* b = Bibliotheque(genre);
+  champSauve_[0] = '\0';
+  if (b == nullptr || code < 0 || code >= 10) return champSauve_;
+  char valeurs[10][64];
+  b->ValeursSauvees(valeurs);
+  FormatC(champSauve_, sizeof champSauve_, "%.63s", valeurs[code]);
+  return champSauve_;
+}
+
 int CSyntheVorn::RetourneTriCourant(int genre, int niveau) {
   const CGestionPreset* b = Bibliotheque(genre);
   return b ? b->RetourneTriCourant(niveau) : 0;

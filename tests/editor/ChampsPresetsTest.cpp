@@ -1119,6 +1119,106 @@ TEST(Renommages, ARenameOfTheCurrentProgramsNameIsWhatSaveModeShowsAndSaves) {
   }
 }
 
+// The current program "Alpha" (user program 1000) is the only one of its
+// bank, type and feeling, and of some of its other tags. Another instance
+// deletes it; this editor's core reads the folders again, as another
+// instance's change notice has it do. The save mode's faces then show, each,
+// the text its Save writes, which makes Alpha a new program again: its own
+// tags, but for what a new program does not keep (a factory bank name
+// becomes "User", and with it the author unless one was chosen and the
+// project; a factory project becomes "Any"). The tag file the Save writes
+// carries the faces' texts.
+TEST(FacesSauve, AfterAnotherInstanceDeletedTheCurrentProgramTheFacesShowWhatItsSaveWrites) {
+  using A = SyntheVornEdit;
+  struct Cas {
+    const char* quoi;
+    const char* tags[A::kNbrChamps];    // bank, author, type, style, feeling, project
+    const char* auteurChoisi;           // an author picked after the delete, or null
+    const char* ecrits[A::kNbrChamps];  // what the Save writes
+  };
+  const Cas cas[] = {
+      {"tags no other program holds",
+       {"C-Bank", "User", "A-Type", "Ambient", "Z-Feel", "Any"},
+       nullptr,
+       {"C-Bank", "User", "A-Type", "Ambient", "Z-Feel", "Any"}},
+      {"a factory bank name",
+       {"FactorySeq", "Solo Author", "A-Type", "Solo Style", "Z-Feel", "Solo Project"},
+       nullptr,
+       {"User", "User", "A-Type", "Solo Style", "Z-Feel", "Any"}},
+      {"a factory bank name, an author picked",
+       {"FactorySeq", "Solo Author", "A-Type", "Solo Style", "Z-Feel", "Solo Project"},
+       "Picked Author",
+       {"User", "Picked Author", "A-Type", "Solo Style", "Z-Feel", "Any"}},
+      {"a factory project",
+       {"C-Bank", "Anna", "A-Type", "Pop", "Z-Feel", "Factory"},
+       nullptr,
+       {"C-Bank", "Anna", "A-Type", "Pop", "Z-Feel", "Any"}},
+  };
+  static constexpr const char* kLignes[A::kNbrChamps] = {"!NOM_BANQUE#", "!NOM_AUTEUR#",  "!NOM_TYPE#",
+                                                         "!NOM_GENRE#",  "!NOM_FEELING#", "!NOM_PROJET#"};
+  CBitmap::setResourceFolder(DossierBitmapsUnis());
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    DossierTemp dossier;
+    ASSERT_TRUE(EcritBibliothequeLongue(dossier.Racine(), 6, 30));
+    BancNavigateur b(dossier.Racine(), 4);
+    SyntheVornEdit* e = b.edit.get();
+    const char* const* t = c.tags;
+    ASSERT_EQ(b.coeur.ChangeNomChamp(1, t[0], t[1], t[2], t[3], t[4], t[5], "Alpha", 0, 1000), 0);
+    b.coeur.LecturePresetMaj(1, 1000);
+    for (int i = 0; i < 3; ++i) e->idle();
+    b.Pousse(BancNavigateur::Trouve<CKick>(e->getFrame(), 398));  // the toolbar's "save" opening
+    ASSERT_EQ(e->IsFenetrePresetOuverte(), 1);
+    auto faces = [e] {
+      std::vector<std::string> f;
+      for (int k = 0; k < A::kNbrChamps; ++k) {
+        CChoix* m = e->menuChampVue(k);
+        std::string s = m->remplacementActif() ? m->texteRemplacement()
+                                               : (m->getCurrent() ? m->getCurrent()->getTitle() : "");
+        if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+        f.push_back(s);
+      }
+      return f;
+    };
+    ASSERT_EQ(faces(), std::vector<std::string>(t, t + A::kNbrChamps));
+
+    CSyntheVorn autre(0);  // the other instance's controller
+    autre.ChoisitDossiers(dossier.Utilisateur().c_str(), dossier.Usine().c_str());
+    autre.SyntheVornInitConst(nullptr, nullptr);
+    ASSERT_EQ(
+        autre.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1000),
+        0);
+    const uint64_t autreDisque[3] = {1, 2, 3};  // what another core read: not what this one holds
+    ASSERT_TRUE(b.coeur.SuitBibliothequesDisque(autreDisque));
+    for (int i = 0; i < 3; ++i) e->idle();
+    ASSERT_STREQ(b.coeur.ProgrammeCourant().infoProgramme.nom, "Alpha");
+    if (c.auteurChoisi) {
+      CChoix* auteurs = e->menuChampVue(A::kAuteur);
+      b.Valeur(auteurs, static_cast<float>(auteurs->getNbEntries() - 1));  // " New Author .."
+      CTextEdit* champ = BancNavigateur::Trouve<CTextEdit>(b.Panneau(A::kEditNom), 423);
+      ASSERT_NE(champ, nullptr);
+      champ->takeFocus();
+      champ->setText(c.auteurChoisi);
+      VstKeyCode k;
+      k.virt = VKEY_RETURN;
+      champ->onKeyDown(k);
+      ASSERT_EQ(e->panneau(A::kEditNom).montre, 0);
+      e->UpdateMenuField(-1);
+    }
+    const std::vector<std::string> ecrits(c.ecrits, c.ecrits + A::kNbrChamps);
+    EXPECT_EQ(faces(), ecrits);
+
+    b.Pousse(BancNavigateur::Trouve<CKick>(b.Panneau(A::kViewPreset), 406));  // Save
+    std::vector<std::string> alpha;
+    for (const auto& [nom, texte] : Items(dossier.Utilisateur()))
+      if (texte.find("!NOM_PRESET#Alpha#") != std::string::npos) alpha.push_back(texte);
+    ASSERT_EQ(alpha.size(), 1u);
+    for (int k = 0; k < A::kNbrChamps; ++k)
+      EXPECT_NE(alpha[0].find(kLignes[k] + ecrits[k] + "#"), std::string::npos) << kLignes[k] << "\n"
+                                                                                << alpha[0];
+  }
+}
+
 // Return on a path the import dialog refuses (a missing file, a folder, which
 // it enters, nothing typed) leaves the keyboard in its path field: the keys
 // typed next reach the field, and Return on a good path opens that file.

@@ -681,5 +681,73 @@ TEST(SavingTogether, ASaveOverAnItemDeletedElsewhereNeverWritesOverTheItemNowAtI
   EXPECT_EQ(Items(d).at(1002).first, "Mine again");
 }
 
+// Two libraries on one folder. The current item of the second, "Alpha", is
+// the only one of its bank (a factory bank name), author, type, feeling and
+// project. The values a save writes are its own while the item is there (a
+// save over it keeps that bank); once the first library deleted it and the
+// second, told by the change notice, read the folder again, they are a new
+// item's: the bank, the author and the project of a new item, all the other
+// tags its own. Each save writes what was said.
+TEST(SavingTogether, TheValuesASaveWritesFollowAnotherLibrarysDeleteOfTheCurrentItem) {
+  banc::DossierTemporaire dossiers;
+  const std::string d = dossiers.Utilisateur();
+  banc::EcritItem(
+      d, {1001, "Alpha", "FactorySeq", "Solo", "Solo Proj", "Solo Genre", "A-Type", "Z-Feel", 77, 0});
+  banc::EcritItem(d, {1002, "Other", "B", "A", "P", "G", "T", "F", 78, 0});
+  banc::Bibliotheque a(dossiers, kTypeProgrammes, 1), b(dossiers, kTypeProgrammes, 2);
+  a.gestion.InitImageDisquePresets();
+  b.gestion.InitImageDisquePresets();
+  ASSERT_EQ(b.gestion.LecturePreset(1001, 0), 0);
+  b.gestion.MiseAJourIndexCourant(1001);
+  static constexpr int kCodes[] = {kChampNom,   kChampBanque, kChampAuteur, kChampProjet,
+                                   kChampGenre, kChampType,   kChampFeeling};
+  static constexpr const char* kLignes[] = {"!NOM_PRESET#", "!NOM_BANQUE#", "!NOM_AUTEUR#", "!NOM_PROJET#",
+                                            "!NOM_GENRE#",  "!NOM_TYPE#",   "!NOM_FEELING#"};
+  auto sauvees = [&b] {
+    char v[10][64];
+    b.gestion.ValeursSauvees(v);
+    std::vector<std::string> t;
+    for (int code : kCodes) t.push_back(v[code]);
+    return t;
+  };
+  auto ecrites = [&d](int numero) {
+    const std::string tag = kit::LireFichier(Chemin(d, numero, ".inf"));
+    std::vector<std::string> t;
+    for (const char* ligne : kLignes) {
+      const size_t debut = tag.find(ligne);
+      if (debut == std::string::npos) {
+        t.emplace_back("-");
+        continue;
+      }
+      const size_t fin = tag.find('#', debut + std::strlen(ligne));
+      t.push_back(tag.substr(debut + std::strlen(ligne), fin - debut - std::strlen(ligne)));
+    }
+    return t;
+  };
+  const std::vector<std::string> siens = {"Alpha",      "FactorySeq", "Solo",  "Solo Proj",
+                                          "Solo Genre", "A-Type",     "Z-Feel"};
+  EXPECT_EQ(sauvees(), siens);
+  ASSERT_EQ(b.gestion.EcriturePreset(0, 0, 0), CGestionPreset::kSauveOk);
+  EXPECT_EQ(b.proprietaire.courant.numero, 1001);
+  EXPECT_EQ(ecrites(1001), siens);
+
+  ASSERT_EQ(a.gestion.LectureModificationDisque(), 1);
+  a.gestion.InitImageDisquePresets();
+  ASSERT_EQ(
+      a.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1001),
+      0);
+  ASSERT_EQ(b.gestion.LectureModificationDisque(), 1);
+  b.gestion.InitImageDisquePresets();
+  b.gestion.MajApresRelecture();
+  const std::vector<std::string> nouveau = {"Alpha", "User", "User", "Any", "Solo Genre", "A-Type", "Z-Feel"};
+  EXPECT_EQ(sauvees(), nouveau);
+  ASSERT_EQ(b.gestion.EcriturePreset(0, 0, 0), CGestionPreset::kSauveOk);
+  const int numero = b.proprietaire.courant.numero;
+  EXPECT_NE(numero, 1002);
+  EXPECT_EQ(ecrites(numero), nouveau);
+  // Saved again, it is that new item's values: the same texts.
+  EXPECT_EQ(sauvees(), nouveau);
+}
+
 }  // namespace
 }  // namespace tolv
