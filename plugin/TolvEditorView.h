@@ -191,6 +191,7 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   const char* GetPtInstall() override;
   const char* RetourneNomPresetEdite(int genre) override;
   int RetourneNombreEffacables(int niveau, int index) override;
+  int VerifieElement(int genre, int numero, int identificateur) override;
   void ImportMidiCC(char* chemin) override;
   void ExportMidiCC(char* chemin) override;
   int RetournememoInterdite() override;
