@@ -816,6 +816,9 @@ class CSyntheVorn : public CClassePresetCallback {
 
   // Saving, deleting, scanning. Results are the library's (see GestionPreset.h):
   // a save answers CGestionPreset::kSauveOk (0) only when its files were written.
+  // A delete, rename or tag edit that found an item it named changed on disk
+  // (kElementChange: left alone, the library read its folders again) has the
+  // editor's lists follow and tells the editor the item is no longer there.
   int EcriturePreset(int garderNumero, int genre);
   int NouveauPreset(int genre, int garderIdent);
   int EffacePreset(int genre, int sousGroupe, int groupe, int position);
@@ -848,6 +851,11 @@ class CSyntheVorn : public CClassePresetCallback {
                   const char* nouveau, int numero);
   int ChangeNomChamp(int genre, const char* banque, const char* auteur, const char* type, const char* style,
                      const char* feeling, const char* projet, const char* nom, int favori, int numero);
+  // Whether item `numero` of library `genre` still is, on disk, the item of
+  // `identificateur` the editor lists, and would load: 1; else 0, and the
+  // libraries and the editor's lists follow the disk as after a pick of an
+  // item whose files went, without the notice (the asker says it).
+  int VerifieElement(int genre, int numero, int identificateur);
 
   // Browser queries, answered by the library of the kind.
   int RetourneNombreGroupe(int genre, int niveau, int groupe);
@@ -895,6 +903,10 @@ class CSyntheVorn : public CClassePresetCallback {
   // Tell the editor of an export or import that did not go whole; the result is passed on.
   int SignaleExport(int resultat);
   int SignaleImport(int resultat);
+  // A write of library `genre` that answered kElementChange: the browser's
+  // lists follow, and the editor is told the item is no longer there. The
+  // result is passed on.
+  int SignaleElementChange(int genre, int resultat);
 
   // A pick of item `numero` of library `genre` whose files are gone or cannot
   // be read: true, and the item is followed up (SuitItemDisparu) at once in a
@@ -906,6 +918,10 @@ class CSyntheVorn : public CClassePresetCallback {
   // core is told, as after a change notice); the editor shows the lists and
   // says the item is no longer there. Main thread, no engine lock held.
   void SuitItemDisparu();
+  // The folders read again after an item of library `genre` was found gone,
+  // and the editor's menus and lists of the libraries that changed (and of
+  // `genre`) shown again.
+  void RelitApresDisparition(int genre);
 
   // Editor refresh after a change to the program, pattern or layer library.
   void MiseAJourAffichePreset(int chercher, int menu);

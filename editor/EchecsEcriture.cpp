@@ -2,7 +2,9 @@
 // EchecEcriture code, presets/EchecsEcriture.h); the editor shows the import
 // problem panel for an import and the folder-error panel for anything else,
 // each with a line naming it. A picked item whose files went is told the same
-// way, in a panel of its own. Each panel has a close button (tag 471).
+// way, in a panel of its own, unless it comes from a write the open browser
+// asked for: the browser says it under its lists. Each panel has a close
+// button (tag 471).
 
 #include "presets/EchecsEcriture.h"
 
@@ -131,6 +133,13 @@ const char* SyntheVornEdit::TexteMessagePanneau(Panneau p) const {
 
 int SyntheVornEdit::OuvrirEchecEcriture(int quoi) {
   if (!editeurOuvert_ || !frame_ || quoi == kEchecAucun) return 0;
+  // A write the browser asked for left out an item that changed on disk: the
+  // browser says it under its lists, as for a row found gone (idle).
+  if (EstElementAbsent(quoi) && fenetrePresetOuverte_ && viewPreset_ &&
+      viewPreset_->Listes().EcritureEnCours()) {
+    viewPreset_->Listes().MarquePresetDisparu();
+    return 1;
+  }
   if (EstElementAbsent(quoi)) {
     if (messageAbsent_) messageAbsent_->setTexte(TexteEchecEcriture(quoi));
     MontreModal(kElementAbsent);

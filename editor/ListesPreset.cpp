@@ -146,9 +146,10 @@ void CListesPreset::ConstruitListe() {
   presets_.clear();
   indexPresetCourant_ = -1;
   for (int i = 0; i < n; ++i) {
-    EntreePreset e{{0}, 0, 0, 0, 0, {0}, {0}};
+    EntreePreset e{};
     const InfoPreset* info = interface_->RetourneNomPresetListSelect(typePreset_, i);
     if (info != nullptr) {
+      e.identificateur = info->identificateur;
       char nom[sizeof info->nom + 1];
       std::memcpy(nom, info->nom, sizeof info->nom);
       nom[sizeof info->nom] = 0;
@@ -186,16 +187,24 @@ int CListesPreset::Position(int numero) const {
   return -1;
 }
 
-int CListesPreset::Verifie(int i) {
+int CListesPreset::PositionItem(int numero, int identificateur) const {
+  const int i = Position(numero);
+  return i >= 0 && presets_[static_cast<size_t>(i)].identificateur == identificateur ? i : -1;
+}
+
+int CListesPreset::VerifieEntree(int i, bool disque) {
   const EntreePreset* e = Preset(i);
   if (e == nullptr) return -1;
+  const int numero = e->numero, identificateur = e->identificateur;
+  // On disk: the item's files still there, its number not another item's. A
+  // change the library had not read yet has it read its folders again.
+  const bool present = !disque || interface_->VerifieElement(typePreset_, numero, identificateur) != 0;
   // The library's list is the one this list was built from: the same preset
   // at the same place, unless the library changed since.
-  if (interface_->RetourneIndexChampCourant(typePreset_, 9, e->numero) == i) return i;
-  const int numero = e->numero;
+  if (present && interface_->RetourneIndexChampCourant(typePreset_, 9, numero) == i) return i;
   InitTablePreset(typePreset_);
-  const int j = Position(numero);
-  if (j >= 0 && interface_->RetourneIndexChampCourant(typePreset_, 9, numero) == j) return j;
+  const int j = PositionItem(numero, identificateur);
+  if (present && j >= 0 && interface_->RetourneIndexChampCourant(typePreset_, 9, numero) == j) return j;
   ClearSelectionPresets();
   SetPresetClique(-1);
   SetPresetEdite(-1);
@@ -205,12 +214,12 @@ int CListesPreset::Verifie(int i) {
 }
 
 void CListesPreset::Retrouve() {
-  indexPresetClique_ = Position(numeroClique_);
+  indexPresetClique_ = PositionItem(numeroClique_, identifiantClique_);
   if (indexPresetClique_ < 0) numeroClique_ = -1;
   // The rebuilt entries come unselected: the clicked preset, which the name
   // field goes on naming, stays highlighted.
   if (indexPresetClique_ >= 0) presets_[static_cast<size_t>(indexPresetClique_)].select = 1;
-  indexPresetEdite_ = Position(numeroEdite_);
+  indexPresetEdite_ = PositionItem(numeroEdite_, identifiantEdite_);
   if (indexPresetEdite_ < 0) numeroEdite_ = -1;
 }
 
@@ -356,6 +365,7 @@ void CListesPreset::SaveEditPreset(const char* banque, const char* auteur, const
   const EntreePreset* e = Preset(Verifie(indexPresetClique_));
   if (e == nullptr) return;
   TextesTags x(banque, auteur, type, style, feeling, projet, nom);
+  const EcritureVue ecriture(*this);
   interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], x.t[6], favori,
                              e->numero);
   InitTablePreset(typePreset_);
@@ -370,9 +380,13 @@ std::vector<int> CListesPreset::NumerosSelectionnes() const {
 }
 
 std::vector<int> CListesPreset::NumerosPresents() {
+  std::vector<EntreePreset> selectionnes;
+  for (const EntreePreset& e : presets_)
+    if (e.select != 0) selectionnes.push_back(e);
+  // Each found again by number and identifier: a gone one rebuilds the lists.
   std::vector<int> presents;
-  for (int numero : NumerosSelectionnes())
-    if (Verifie(Position(numero)) >= 0) presents.push_back(numero);
+  for (const EntreePreset& e : selectionnes)
+    if (Verifie(PositionItem(e.numero, e.identificateur)) >= 0) presents.push_back(e.numero);
   return presents;
 }
 
@@ -380,6 +394,7 @@ void CListesPreset::SaveMultiple(const char* banque, const char* auteur, const c
                                  const char* feeling, const char* projet) {
   const std::vector<int> numeros = NumerosPresents();
   TextesTags x(banque, auteur, type, style, feeling, projet, "");
+  const EcritureVue ecriture(*this);
   for (int numero : numeros)
     interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], nullptr, 0,
                                numero);
@@ -391,15 +406,19 @@ void CListesPreset::SaveAsEditPreset(const char* banque, const char* auteur, con
                                      const char* nom) {
   const EntreePreset* e = Preset(Verifie(indexPresetClique_));
   if (e == nullptr) return;
+  const EcritureVue ecriture(*this);
   const int n = interface_->DuplicatePreset(typePreset_, e->numero);
   TextesTags x(banque, auteur, type, style, feeling, projet, nom);
-  interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], x.t[6], 0, n);
+  // A copy that could not be made was told by the plug-in; there is nothing to tag.
+  if (n >= 0)
+    interface_->ChangeNomChamp(typePreset_, x.t[0], x.t[1], x.t[2], x.t[3], x.t[4], x.t[5], x.t[6], 0, n);
   InitTablePreset(typePreset_);
 }
 
 void CListesPreset::MakeFavori(int valeur) {
   const EntreePreset* e = Preset(Verifie(indexPresetClique_));
   if (e == nullptr) return;
+  const EcritureVue ecriture(*this);
   interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                              valeur, e->numero);
   InitListePreset();
@@ -407,6 +426,7 @@ void CListesPreset::MakeFavori(int valeur) {
 
 void CListesPreset::MakeFavoriMultiple(int valeur) {
   const std::vector<int> numeros = NumerosPresents();
+  const EcritureVue ecriture(*this);
   for (int numero : numeros)
     interface_->ChangeNomChamp(typePreset_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                valeur, numero);
@@ -437,12 +457,14 @@ void CListesPreset::SetPresetClique(int i) {
   const EntreePreset* e = Preset(i);
   indexPresetClique_ = e != nullptr ? i : -1;
   numeroClique_ = e != nullptr ? e->numero : -1;
+  identifiantClique_ = e != nullptr ? e->identificateur : 0;
 }
 
 void CListesPreset::SetPresetEdite(int i) {
   const EntreePreset* e = Preset(i);
   indexPresetEdite_ = e != nullptr ? i : -1;
   numeroEdite_ = e != nullptr ? e->numero : -1;
+  identifiantEdite_ = e != nullptr ? e->identificateur : 0;
 }
 
 void CListesPreset::SetFavori(int i, int valeur) {

@@ -13,16 +13,23 @@
 // library, and found in the columns by their texts too. Opening a library (InitTablePresetMajCurrent) starts
 // every column on "All" alone.
 //
-// A click on a preset entry whose preset the library no longer lists (a
-// change made without the lists being told) selects nothing; the saves, the
-// favourites and the in-view menu act only on presets the library lists.
+// A preset entry stands for the item of its number and identifier: another
+// instance may delete that item and save a new one at its number, and files
+// may be removed outside the instrument, before this instance reads the
+// folder again. A click (or an arrow) on an entry whose item is no longer on
+// disk as the entry shows it, or that the library no longer lists, selects
+// nothing; the saves, the favourites and the in-view menu act only on items
+// still there (Verifie). The lists are then rebuilt and the editor says under
+// them that the preset is no longer there (PresetDisparu), as it does when a
+// write the browser asked for left out an item that changed on disk.
 //
-// The clicked and the edited preset are kept by preset number as well as by
-// position: after every rebuild of the preset list (a filter, a saved tag, a
-// favourite changed) they are found again by number, or become none, and the
-// clicked one is highlighted again. A rebuild asked while the control draws
-// (DebutDessin .. FinDessin) or while another rebuild runs is not waited for:
-// it is noted and runs when the drawing or the running rebuild ends.
+// The clicked and the edited preset are kept by preset number and identifier
+// as well as by position: after every rebuild of the preset list (a filter, a
+// saved tag, a favourite changed) they are found again by both, or become
+// none, and the clicked one is highlighted again. A rebuild asked while the
+// control draws (DebutDessin .. FinDessin) or while another rebuild runs is
+// not waited for: it is noted and runs when the drawing or the running
+// rebuild ends.
 
 #include <vector>
 
@@ -47,6 +54,7 @@ class CListesPreset {
   struct EntreePreset {
     char nom[kTailleTexte];
     int numero;
+    int identificateur;  // the library's identifier of the item (0: unknown)
     int select;
     int usine;
     int favori;  // above 0 favourite, below 0 rejected
@@ -96,18 +104,40 @@ class CListesPreset {
   void SetFavori(int i, int valeur);
   // The position of a preset number in the list, -1 when it is not there.
   int PositionNumero(int numero) const { return Position(numero); }
+  // The position of the item of that number and identifier, -1 when the list does not hold it.
+  int PositionItem(int numero, int identificateur) const;
   // The entry a click on preset entry i stands for. The library lists that
   // preset at that place unless it changed since the list was built without
   // the list being rebuilt: then the lists are rebuilt and the preset is
-  // found again by number. -1 when the library no longer holds it: nothing is
-  // selected then, and PresetDisparu says so until the editor clears it.
-  int Verifie(int i);
+  // found again by number and identifier. -1 when the library no longer
+  // holds it, or its files on disk are no longer its own (VerifieElement):
+  // nothing is selected then, and PresetDisparu says so until the editor
+  // clears it.
+  int Verifie(int i) { return VerifieEntree(i, true); }
+  // The same with the library's lists alone, for a load, which finds files
+  // that went by itself and says so.
+  int VerifieListe(int i) { return VerifieEntree(i, false); }
   int PresetDisparu() const { return presetDisparu_; }
   void ClearPresetDisparu() { presetDisparu_ = 0; }
+  void MarquePresetDisparu() { presetDisparu_ = 1; }
+  // While a write the browser asked for runs (one EcritureVue lives), a
+  // notice that an item it named is no longer there is the browser's to say
+  // under its lists (MarquePresetDisparu) rather than the editor's panel.
+  int EcritureEnCours() const { return ecrituresEnCours_; }
+  class EcritureVue {
+   public:
+    explicit EcritureVue(CListesPreset& l) : l_(l) { ++l_.ecrituresEnCours_; }
+    ~EcritureVue() { --l_.ecrituresEnCours_; }
+    EcritureVue(const EcritureVue&) = delete;
+    EcritureVue& operator=(const EcritureVue&) = delete;
+
+   private:
+    CListesPreset& l_;
+  };
   void MarqueListeModifiee() { listeModifiee_ = 1; }
   // The numbers of the selected presets, in list order (what an export takes).
   std::vector<int> NumerosSelectionnes() const;
-  // Those of them the library still holds (Verifie on each).
+  // Those of them the library still holds as the list shows them (Verifie on each).
   std::vector<int> NumerosPresents();
   // Display mode: the current preset alone, selection marks hidden, the mouse ignored.
   void SetCurrentPresetOnly(int v) {
@@ -146,6 +176,7 @@ class CListesPreset {
 
  private:
   bool Occupe();  // notes the rebuild for later when drawing or rebuilding
+  int VerifieEntree(int i, bool disque);
   void ConstruitChamps();
   // Marks a column's entry of the current preset's value, found by its text
   // (its row less one, -1 for "All"); -2 when the column has no row for it.
@@ -170,6 +201,8 @@ class CListesPreset {
   int indexPresetEdite_ = -1;
   int numeroClique_ = -1;
   int numeroEdite_ = -1;
+  int identifiantClique_ = 0;
+  int identifiantEdite_ = 0;
   int flags_[3] = {};
   int tableValide_ = 0;
   int listeModifiee_ = 0;
@@ -181,6 +214,7 @@ class CListesPreset {
   int redessins_ = 0;
   int presetCourantSeul_ = 0;
   int presetDisparu_ = 0;
+  int ecrituresEnCours_ = 0;
   char nomPresetEdit_[kTailleTexte] = "Unknown";
   int usinePresetEdit_ = 1;
 };

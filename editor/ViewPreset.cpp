@@ -624,6 +624,8 @@ CMouseEventResult CViewPreset::onMouseDown(CPoint& where, const CButtonState& bu
   }
   const CPoint p(where.x - size_.left, where.y - size_.top);
   const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+  const int rangeePerdue = rangeePerdue_;
+  rangeePerdue_ = 0;
   compteurGlisse_ = 0;
   dernierPoint_ = where;
   if (listes_.PresetCourantSeul() != 0) return ui::kMouseEventHandled;
@@ -704,6 +706,7 @@ CMouseEventResult CViewPreset::onMouseDown(CPoint& where, const CButtonState& bu
         v = preset->favori < 0 ? 0 : -1;
       const int numero = preset->numero;
       listes_.SetFavori(e, v);
+      const CListesPreset::EcritureVue ecriture(listes_);
       interfaceEffet_->ChangeNomChamp(listes_.TypePreset(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                       nullptr, nullptr, v, numero);
       RedessineListe(kColonnePreset);
@@ -748,11 +751,16 @@ CMouseEventResult CViewPreset::onMouseDown(CPoint& where, const CButtonState& bu
   if (e >= n) e = -1;
   const bool gauche = buttons.isLeftButton();
   if (k == kColonnePreset && e >= 0) {
-    // A row of a preset the library no longer lists acts on nothing; one the
-    // library moved meanwhile acts where the rebuilt list shows it.
-    e = listes_.Verifie(e);
+    // A row of a preset the library no longer lists, or whose files are no
+    // longer its own on disk, acts on nothing; one the library moved
+    // meanwhile acts where the rebuilt list shows it. A double click loads,
+    // and the load tells of files that went; one whose first click found its
+    // row gone acts on nothing: another preset is under the mouse now.
+    const bool doubleClic = gauche && buttons.isDoubleClick();
+    e = doubleClic && rangeePerdue != 0 ? -1 : doubleClic ? listes_.VerifieListe(e) : listes_.Verifie(e);
     n = NbrEntrees(k);
     if (e < 0) {
+      rangeePerdue_ = doubleClic ? 0 : 1;
       Redessine();
       return ui::kMouseEventHandled;
     }
@@ -851,6 +859,7 @@ void CViewPreset::OuvreMenu(int entree, int colonne) {
     const CListesPreset::EntreePreset* e = listes_.Preset(entree);
     if (e != nullptr) {
       numeroCible_ = e->numero;
+      identifiantCible_ = e->identificateur;
       if (e->usine != 0) menuReduit_ = 1;  // a factory preset can only be exported
     }
     std::snprintf(ancienNom_, sizeof ancienNom_, "%s", e != nullptr ? e->nom : "");
@@ -892,8 +901,9 @@ void CViewPreset::Confirme() {
     std::vector<int> s[6];
     CopieSelections(s);
     const int preset = colonneCible_ == kColonnePreset;
-    // A preset is deleted by the number the box was opened on; nothing when it is gone.
-    if (!preset || listes_.Verifie(listes_.PositionNumero(numeroCible_)) >= 0)
+    // A preset is deleted by the number and identifier the box was opened on; nothing when it is gone.
+    const CListesPreset::EcritureVue ecriture(listes_);
+    if (!preset || listes_.Verifie(listes_.PositionItem(numeroCible_, identifiantCible_)) >= 0)
       interfaceEffet_->EffaceChamp(t, CListesPreset::CodeChamp(colonneCible_), s[0].data(), s[1].data(),
                                    s[2].data(), s[3].data(), s[4].data(), s[5].data(), ancienNom_,
                                    preset ? numeroCible_ : -1);
@@ -1123,8 +1133,9 @@ bool CViewPreset::SuiviValueChanged() {
     const int t = listes_.TypePreset();
     std::vector<int> s[6];
     CopieSelections(s);
+    const CListesPreset::EcritureVue ecriture(listes_);
     if (colonneCible_ == kColonnePreset) {
-      if (listes_.Verifie(listes_.PositionNumero(numeroCible_)) >= 0) {
+      if (listes_.Verifie(listes_.PositionItem(numeroCible_, identifiantCible_)) >= 0) {
         interfaceEffet_->RenameChamp(t, 9, s[0].data(), s[1].data(), s[2].data(), s[3].data(), s[4].data(),
                                      s[5].data(), ancienNom_, nouveauNom_, numeroCible_);
         listes_.InitListePreset();

@@ -240,9 +240,11 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   int menuOuvert_ = 0, menuReduit_ = 0;
   int confirmEffacer_ = 0, confirmExporter_ = 0;
   int colonneCible_ = -1, ligneCible_ = -1;
-  int entreeCible_ = -1;  // the entry the menu was opened on
-  int numeroCible_ = -1;  // its preset number in the preset column
-  int titres_ = 0;        // the column titles are known (a library kind was opened)
+  int entreeCible_ = -1;      // the entry the menu was opened on
+  int numeroCible_ = -1;      // its preset number in the preset column
+  int identifiantCible_ = 0;  // and the item's identifier
+  int rangeePerdue_ = 0;      // the last mouse-down found its preset row gone
+  int titres_ = 0;            // the column titles are known (a library kind was opened)
   char ancienNom_[CListesPreset::kTailleTexte] = {0};
   char nouveauNom_[CListesPreset::kTailleTexte] = {0};
   int editionDemandee_ = 0, editionAffichee_ = 0;

@@ -114,6 +114,11 @@ class CFonctionsVST {
   // `index` of the current group (level 7) would remove: a delete is offered
   // only where there is one.
   virtual int RetourneNombreEffacables(int, int) { return 0; }
+  // Whether the item of a library kind at a number is still, on disk, the
+  // item of that identifier the lists showed, and would load: 1; else 0, and
+  // the plug-in's lists (and the editor's, through its updates) follow the
+  // disk. The default knows no disk: 1.
+  virtual int VerifieElement(int, int, int) { return 1; }
   virtual void ImportMidiCC(char*) {}
   virtual void ExportMidiCC(char*) {}
   virtual int RetournememoInterdite() { return 0; }
@@ -209,6 +214,9 @@ class CInterfaceEffetVst {
   // Always 0: the table is not consulted.
   virtual int getKnobMode() { return 0; }
   void ChangeNomChamp(int, char*, char*, char*, char*, char*, char*, char*, int, int);
+  int VerifieElement(int genre, int numero, int identificateur) {
+    return fonctions_->VerifieElement(genre, numero, identificateur);
+  }
   // The name check of preset and tag texts: 1 when it had to blank a
   // character of `texte` or the text is longer than `longueur`.
   int VerifChainePreset(char* texte, unsigned longueur) {

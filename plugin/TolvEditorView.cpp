@@ -650,6 +650,12 @@ int TolvEditorView::RetourneNombreEffacables(int niveau, int index) {
   COEUR_OU(0);
   return c->NombreEffacables(niveau, index);
 }
+// A preset found changed has the libraries read their folders again, which may
+// give the current program's record another place: one batch.
+int TolvEditorView::VerifieElement(int genre, int numero, int identificateur) {
+  COEUR_LOT(1);
+  return c->VerifieElement(genre, numero, identificateur);
+}
 
 int TolvEditorView::GetTypeRaccourcis() {
   COEUR_OU(0);

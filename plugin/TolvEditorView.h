@@ -192,6 +192,7 @@ class TolvEditorView : public Steinberg::Vst::EditorView,
   const char* RetourneNomPresetEdite(int genre) override;
   const char* RetourneNomChampSauve(int genre, int code) override;
   int RetourneNombreEffacables(int niveau, int index) override;
+  int VerifieElement(int genre, int numero, int identificateur) override;
   void ImportMidiCC(char* chemin) override;
   void ExportMidiCC(char* chemin) override;
   int RetournememoInterdite() override;

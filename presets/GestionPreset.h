@@ -23,7 +23,12 @@
 // between calls, and takes one lock, its user folder's, to write what
 // instances may write at once: an item saved (a new number chosen, or its
 // files written over), copied, imported or filed (RechercheNumeroEnCours),
-// and the favourites file. The operations are split over files by
+// the favourites file, and the items a tag edit, a rename, a favourite
+// change or a delete names. Those name an item the index holds, which
+// another instance may have deleted, or replaced by a new item at its
+// number, since this one read the folder: under the lock each is written
+// only while its tag file still carries the identifier the index holds
+// (kElementChange). The operations are split over files by
 // role: GestionPreset.cpp (lifecycle), GestionPresetFichiers.cpp (tag,
 // favourites and notice files), GestionPresetScan.cpp (scan and numbering),
 // GestionPresetTri.cpp (sorting and grouping), GestionPresetSelection.cpp
@@ -136,6 +141,11 @@ class CGestionPreset {
   // a whole parameter file, each a regular file that can be read. Reads
   // nothing into the owner or the current record.
   bool ElementLisible(int numero) const;
+  // Whether item `numero` on disk still is the item of `identificateur` and
+  // would load (ElementLisible): false when its files went, or its number is
+  // another item's now. A factory item is the installation's: its files are
+  // enough. Reads nothing into the owner or the current record.
+  bool ElementIdentique(int numero, int identificateur);
   int LecturePreset(int numero, int garder);
   int ChangeGroupePreset(int sousGroupe, int groupe, int position);
   int LoadGroupePreset(int sousGroupe, int groupe, int position);
@@ -227,14 +237,26 @@ class CGestionPreset {
   // kept by another past the wait included).
   int DuplicatePreset(int numero);
 
-  // A file of a tag edit or a delete could not be written: nothing changed.
+  // A file of a tag edit or a delete could not be written, or the user
+  // folder's lock was kept by another past the wait: nothing changed.
   static constexpr int kEcritureEchec = 2;
+  // An item a tag edit, a rename, a favourite change or a delete named (by
+  // its number, or as an entry of the library's lists) is no longer on disk
+  // the item the index holds: another instance deleted it, or gave its
+  // number to a new item, or its tag file went or cannot be read. Each item
+  // is checked under the user folder's lock just before it is written; one
+  // that changed is left alone, and the other items of the command are
+  // written. The library then reads its folders again (what the user typed
+  // into the current tag values stays), so that its lists no longer hold
+  // what changed.
+  static constexpr int kElementChange = 3;
 
   // ---- deleting user items (a tombstone "!removed#" and no parameter file);
   // factory items are never deleted. 0 when something was deleted, 1 when
   // nothing was to delete (nothing is rescanned or loaded then),
   // kEcritureEchec when a tombstone could not be written (then nothing is
-  // deleted).
+  // deleted), kElementChange when an item to delete had changed on disk (the
+  // others were deleted; the first item is loaded only when one was).
   int EffacePreset(int sousGroupe, int groupe, int position);
   int EffaceChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
                   const int* feeling, const int* projet, const char* texte, int numero);
@@ -246,11 +268,13 @@ class CGestionPreset {
   // loaded none: the owner's other copies of that item follow it.
   int ChargeParEffacement() const { return chargeParEffacement_; }
 
-  // ---- editing tags of user items: 0 done, 1 a tag file could not be read,
-  // kEcritureEchec a tag file (or the favourites file) could not be written;
-  // nothing changed then. A null bank sets the favourite value. An edit of
-  // the current item's tags gives the current tag values its texts too; an
-  // edit of another item leaves them as they are.
+  // ---- editing tags of user items: 0 done, 1 the number names no user item
+  // of the index, kEcritureEchec a tag file (or the favourites file) could
+  // not be written (nothing changed then), kElementChange an item named had
+  // changed on disk (left alone; the other items of a rename were written).
+  // A null bank sets the favourite value. An edit of the current item's tags
+  // gives the current tag values its texts too; an edit of another item
+  // leaves them as they are.
   int ChangeNomChamp(const char* banque, const char* auteur, const char* type, const char* genre,
                      const char* feeling, const char* projet, const char* nom, int favori, int numero);
   int RenameChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
@@ -346,7 +370,10 @@ class CGestionPreset {
   // the change did not land: a failed write (the value is put back), or the
   // first refusal to write over a file that could not be read (the value
   // holds in memory, and later refusals are not told again).
-  bool ChangeFavori(InfoPreset& info, int valeur);
+  // `verrouTenu`: the caller holds the user folder's lock.
+  bool ChangeFavori(InfoPreset& info, int valeur, bool verrouTenu = false);
+  // EcriturePresetFavori once the user folder's lock is held (or was waited for in vain).
+  bool EcritFavorisSousVerrou();
   // One "!NUM#number#identifier#value#" line of the favourites file.
   struct LigneFavori {
     int numero;
@@ -364,9 +391,17 @@ class CGestionPreset {
   // Whether the user folder's path can hold an item's files (not empty, at
   // most 200 characters).
   bool DossierSauvable() const;
-  // Whether the tag file of user item `numero` on disk is that item's
-  // (valid, carrying `identificateur`).
+  // Whether the tag file of item `numero` on disk is that item's (valid,
+  // carrying `identificateur`).
   bool MemeItemSurDisque(int numero, int identificateur);
+  // Reads user item `numero` for a write that names the item of
+  // `identificateur` (the caller holds the user folder's lock): true when its
+  // tag file is that item's, read into `info`; false when it is gone, a
+  // tombstone, another item's or cannot be read.
+  bool LitItem(int numero, int identificateur, InfoPreset* info);
+  // After a write that found an item changed: the folders read again, the
+  // current item's place found again, what the user typed kept.
+  void SuitDisque();
   // EcriturePreset once the user folder's lock is held (or was waited for
   // in vain by a filing that goes on without it: `temporaire` then names
   // the temporary files after their writer): the files and the library's
@@ -402,13 +437,23 @@ class CGestionPreset {
   // False when the item's parameter file cannot be opened (missing, forbidden,
   // no regular file) or the owner finds it cut short.
   bool ParametresEntiers(int numero, const std::string& dossier) const;
+  // A user item as the index holds it: its number and identifier.
+  struct ItemIndex {
+    int numero;
+    int identificateur;
+  };
   // Turns user items into tombstones (all or none) and removes their
-  // parameter files; false when the tombstones could not be written.
-  bool Tombe(const std::vector<int>& numeros);
+  // parameter files, under the user folder's lock, leaving out those that
+  // changed on disk (`changes` counts them): kEcritureEchec when the
+  // tombstones could not be written, else 0 (nothing written when every item
+  // had changed).
+  int Tombe(const std::vector<ItemIndex>& items, int* changes);
   // Favourites written, folders rescanned, the item at (0, 0, 0) made current and loaded.
   void ApresEffacement(bool chargePremier);
   void ChargeApresEffacement(int numero);
-  std::vector<int> NumerosEffacables(int niveau, int index) const;
+  std::vector<ItemIndex> NumerosEffacables(int niveau, int index) const;
+  // Deletes the items (Tombe), then rescans and, with `chargePremier`, loads the first item.
+  int EffaceItems(const std::vector<ItemIndex>& items, bool chargePremier);
   // Writes the tag files of a batch of records whole or not at all.
   bool EcritInfos(std::vector<InfoPreset>& infos);
   // After a rename of a tag value or of a name that wrote `infos`: the

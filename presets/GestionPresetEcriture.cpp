@@ -56,7 +56,7 @@ bool CGestionPreset::DossierSauvable() const {
 bool CGestionPreset::MemeItemSurDisque(int numero, int identificateur) {
   InfoPreset info{};
   info.numero = -1;
-  return LitInformation(numero, &info, dossierUtilisateur_.c_str(), nullptr) == 0 && info.numero == numero &&
+  return LitInformation(numero, &info, DossierDe(numero).c_str(), nullptr) == 0 && info.numero == numero &&
          info.identificateur == identificateur;
 }
 

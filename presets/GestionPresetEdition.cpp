@@ -3,6 +3,12 @@
 // options and the name checks. The tag files of one command are written as one
 // batch (EcritureSure.h): when one cannot be written none is, the library is
 // left as it was and the command answers kEcritureEchec.
+//
+// Each item is named as the index holds it, by number and identifier, and is
+// read and written under the user folder's lock: one whose tag file no longer
+// carries that identifier (another instance deleted it, or saved a new item
+// at its number) is left alone, and the command answers kElementChange once
+// the folders were read again.
 
 #include <algorithm>
 #include <array>
@@ -10,6 +16,7 @@
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
@@ -73,29 +80,44 @@ int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const
                                    const char* genre, const char* feeling, const char* projet,
                                    const char* nom, int favori, int numero) {
   auto entree = index_.find(numero);
-  if (banque == nullptr) {
-    if (entree == index_.end()) return 1;
-    return ChangeFavori(entree->second, favori) ? 0 : kEcritureEchec;
-  }
-  std::vector<InfoPreset> infos(1);
-  InfoPreset& r = infos[0];
-  if (!LitInfo(numero, &r, dossierUtilisateur_)) return 1;
+  if (entree == index_.end()) return 1;
+  const int identificateur = entree->second.identificateur;
+  // A factory item is the installation's: no instance changes it, and only its favourite is set.
+  if (numero < 1000)
+    return banque == nullptr ? (ChangeFavori(entree->second, favori) ? 0 : kEcritureEchec) : 1;
   const struct {
     int code;
     const char* texte;
   } champs[] = {{kChampBanque, banque},   {kChampAuteur, auteur}, {kChampType, type}, {kChampGenre, genre},
                 {kChampFeeling, feeling}, {kChampProjet, projet}, {kChampNom, nom}};
-  for (const auto& c : champs) {
-    if (c.texte != nullptr && c.texte[0] != '\0') TexteTag(ChampInfo(r, c.code), c.texte);
-  }
-  if (!EcritInfos(infos)) return kEcritureEchec;
-
+  std::vector<InfoPreset> infos(1);
+  InfoPreset& r = infos[0];
   bool favoris = true;
-  if (entree != index_.end()) {
-    const int ancienFavori = entree->second.favori;
-    entree->second = r;
-    entree->second.favori = ancienFavori;
-    if (favori == -2) favoris = ChangeFavori(entree->second, -2);
+  bool change = false;
+  {
+    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+    if (verrou.Occupe()) return kEcritureEchec;
+    if (banque == nullptr) {
+      // The favourite value alone, in the favourites file.
+      change = !MemeItemSurDisque(numero, identificateur);
+      if (!change) return ChangeFavori(entree->second, favori, true) ? 0 : kEcritureEchec;
+    } else {
+      change = !LitItem(numero, identificateur, &r);
+    }
+    if (!change) {
+      for (const auto& c : champs) {
+        if (c.texte != nullptr && c.texte[0] != '\0') TexteTag(ChampInfo(r, c.code), c.texte);
+      }
+      if (!EcritInfos(infos)) return kEcritureEchec;
+      const int ancienFavori = entree->second.favori;
+      entree->second = r;
+      entree->second.favori = ancienFavori;
+      if (favori == -2) favoris = ChangeFavori(entree->second, -2, true);
+    }
+  }
+  if (change) {
+    SuitDisque();
+    return kElementChange;
   }
   // The current tag values are what the next save of the current program
   // writes: they take the texts given to that program's own item only.
@@ -117,23 +139,32 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
   char propre[64];
   TexteTag(propre, nouveau);
   std::vector<InfoPreset> infos;
-  bool illisible = false;
+  bool change = false;
+  const auto lit = [&](const InfoPreset& e, InfoPreset* r) {
+    if (LitItem(e.numero, e.identificateur, r)) return true;
+    change = true;  // left alone
+    return false;
+  };
 
   if (code == kChampNom) {
-    for (const InfoPreset& e : tries_) {
-      if (e.numero != numero || e.usine != 0) continue;
-      const bool change =
-          ancien ? (strcmp(e.nom, ancien) == 0 && strcmp(ancien, propre) != 0) : strcmp(e.nom, propre) != 0;
-      if (!change) continue;
-      InfoPreset r;
-      if (!LitInfo(e.numero, &r, dossierUtilisateur_)) {
-        illisible = true;
-        continue;
+    {
+      const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+      if (verrou.Occupe()) return kEcritureEchec;
+      for (const InfoPreset& e : tries_) {
+        if (e.numero != numero || e.usine != 0) continue;
+        const bool renomme =
+            ancien ? (strcmp(e.nom, ancien) == 0 && strcmp(ancien, propre) != 0) : strcmp(e.nom, propre) != 0;
+        InfoPreset r;
+        if (!renomme || !lit(e, &r)) continue;
+        CopieChamp(r.nom, sizeof r.nom, propre);
+        infos.push_back(r);
       }
-      CopieChamp(r.nom, sizeof r.nom, propre);
-      infos.push_back(r);
+      if (!EcritInfos(infos)) return kEcritureEchec;
     }
-    if (!EcritInfos(infos)) return kEcritureEchec;
+    if (change) {
+      SuitDisque();
+      return kElementChange;
+    }
     for (const InfoPreset& r : infos) {
       for (InfoPreset& e : tries_) {
         if (e.numero != r.numero) continue;
@@ -153,22 +184,23 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
       CopieChamp(propreAvant, sizeof propreAvant, courant_->nom);
       SuitRenommage(kChampNom, propreAvant, propre, propreAvant, infos);
     }
-    return illisible ? 1 : 0;
+    return 0;
   }
 
   if (!CodeAvecListe(code) || ancien == nullptr || strcmp(ancien, propre) == 0) return 0;
   const Selections selections = {banque, auteur, type, genre, feeling, projet};
-  for (const InfoPreset& e : tries_) {
-    if (e.usine != 0 || strcmp(ChampInfo(e, code), ancien) != 0 || !Passe(e, selections, -1)) continue;
-    InfoPreset r;
-    if (!LitInfo(e.numero, &r, dossierUtilisateur_)) {
-      illisible = true;
-      continue;
+  {
+    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+    if (verrou.Occupe()) return kEcritureEchec;
+    for (const InfoPreset& e : tries_) {
+      if (e.usine != 0 || strcmp(ChampInfo(e, code), ancien) != 0 || !Passe(e, selections, -1)) continue;
+      InfoPreset r;
+      if (!lit(e, &r)) continue;
+      CopieChamp(ChampInfo(r, code), 64, propre);
+      infos.push_back(r);
     }
-    CopieChamp(ChampInfo(r, code), 64, propre);
-    infos.push_back(r);
+    if (!EcritInfos(infos)) return kEcritureEchec;
   }
-  if (!EcritInfos(infos)) return kEcritureEchec;
   if (!infos.empty()) {
     InitImageDisquePresets();
     if (courant_ != nullptr) {
@@ -178,8 +210,10 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
       LectureInformationPreset(courant_->numero, courant_, dossierUtilisateur_.c_str());
       SuitRenommage(code, ancien, propre, propreAvant, infos);
     }
+  } else if (change) {
+    SuitDisque();
   }
-  return illisible ? 1 : 0;
+  return change ? kElementChange : 0;
 }
 
 int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
@@ -205,25 +239,31 @@ int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
   if (strcmp(ancien, propre) == 0) return 0;
 
   std::vector<InfoPreset> infos;
-  bool illisible = false;
-  for (int i = premier; i < fin; ++i) {
-    if (tries_[i].usine != 0) continue;
-    InfoPreset r;
-    if (!LitInfo(tries_[i].numero, &r, dossierUtilisateur_)) {
-      illisible = true;
-      continue;
+  bool change = false;
+  {
+    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+    if (verrou.Occupe()) return kEcritureEchec;
+    for (int i = premier; i < fin; ++i) {
+      if (tries_[i].usine != 0) continue;
+      InfoPreset r;
+      if (!LitItem(tries_[i].numero, tries_[i].identificateur, &r)) {
+        change = true;  // left alone
+        continue;
+      }
+      if (strcmp(ChampInfo(r, code), ancien) != 0) continue;
+      CopieChamp(ChampInfo(r, code), 64, propre);
+      infos.push_back(r);
     }
-    if (strcmp(ChampInfo(r, code), ancien) != 0) continue;
-    CopieChamp(ChampInfo(r, code), 64, propre);
-    infos.push_back(r);
+    if (!EcritInfos(infos)) return kEcritureEchec;
   }
-  if (!EcritInfos(infos)) return kEcritureEchec;
   if (!infos.empty()) {
     InitImageDisquePresets();
     MiseAJourIndexCourant(courant_->numero);
     SuitRenommage(code, ancien, propre, ancien, infos);
+  } else if (change) {
+    SuitDisque();
   }
-  return illisible ? 1 : 0;
+  return change ? kElementChange : 0;
 }
 
 void CGestionPreset::ChangementUsine(int option) {

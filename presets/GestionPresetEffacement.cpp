@@ -5,26 +5,47 @@
 // writes the change notice, rescans the folders once, at the end, and loads
 // the item that is then first in the tree; one that deleted nothing leaves
 // the library and the program as they were.
+//
+// Each item is named as the index holds it, by number and identifier. Under
+// the user folder's lock its tag file is read again just before the
+// tombstones are written: one that no longer carries that identifier (another
+// instance deleted it, or saved a new item at its number) is left alone, the
+// others are deleted, and the command answers kElementChange once the folders
+// were read again.
 
 #include <algorithm>
 #include <cstring>
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
-bool CGestionPreset::Tombe(const std::vector<int>& numeros) {
+int CGestionPreset::Tombe(const std::vector<ItemIndex>& items, int* changes) {
+  *changes = 0;
   // The folder length rule of the delete commands; user numbers only.
-  if (dossierUtilisateur_.size() > 199) return false;
-  CEcritureSure lot;
-  for (int numero : numeros) {
-    const std::string inf = CheminItem(dossierUtilisateur_, numero, ".inf");
-    if (inf.empty() || !lot.Ajoute(inf, [](FILE* f) { return fputs("!removed#", f) >= 0; })) return false;
+  if (dossierUtilisateur_.size() > 199) return kEcritureEchec;
+  std::vector<int> numeros;
+  {
+    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+    if (verrou.Occupe()) return kEcritureEchec;
+    CEcritureSure lot;
+    for (const ItemIndex& item : items) {
+      if (!MemeItemSurDisque(item.numero, item.identificateur)) {
+        ++*changes;  // left alone
+        continue;
+      }
+      const std::string inf = CheminItem(dossierUtilisateur_, item.numero, ".inf");
+      if (inf.empty() || !lot.Ajoute(inf, [](FILE* f) { return fputs("!removed#", f) >= 0; }))
+        return kEcritureEchec;
+      numeros.push_back(item.numero);
+    }
+    if (numeros.empty()) return 0;
+    if (!lot.Valide()) return kEcritureEchec;
+    for (int numero : numeros) remove(CheminItem(dossierUtilisateur_, numero, ".prt").c_str());
   }
-  if (!lot.Valide()) return false;
   for (int numero : numeros) {
-    remove(CheminItem(dossierUtilisateur_, numero, ".prt").c_str());
     // Its favourite goes with it (the favourites file is written after the delete).
     auto entree = index_.find(numero);
     if (entree != index_.end() && entree->second.favori != 0)
@@ -32,7 +53,7 @@ bool CGestionPreset::Tombe(const std::vector<int>& numeros) {
   }
   // The other running instances read the folder again.
   IndiqueModificationDisque();
-  return true;
+  return 0;
 }
 
 void CGestionPreset::ApresEffacement(bool chargePremier) {
@@ -56,7 +77,12 @@ int CGestionPreset::EffacePreset(int sousGroupe, int groupe, int position) {
   chargeParEffacement_ = -1;
   const InfoPreset* info = EntreeA(sousGroupe, groupe, position);
   if (info == nullptr || info->usine != 0 || info->numero < 1000) return 1;
-  if (!Tombe({info->numero})) return kEcritureEchec;
+  int changes = 0;
+  if (Tombe({{info->numero, info->identificateur}}, &changes) != 0) return kEcritureEchec;
+  if (changes != 0) {
+    SuitDisque();
+    return kElementChange;
+  }
   EcriturePresetFavori();
   InitImageDisquePresets();
   if (tries_.empty()) {
@@ -72,31 +98,40 @@ int CGestionPreset::EffacePreset(int sousGroupe, int groupe, int position) {
   return 0;
 }
 
+int CGestionPreset::EffaceItems(const std::vector<ItemIndex>& items, bool chargePremier) {
+  if (items.empty()) return 1;
+  int changes = 0;
+  // Nothing is deleted when one tombstone cannot be written.
+  if (Tombe(items, &changes) != 0) return kEcritureEchec;
+  if (changes == static_cast<int>(items.size())) {
+    SuitDisque();
+  } else {
+    ApresEffacement(chargePremier);
+  }
+  return changes != 0 ? kElementChange : 0;
+}
+
 int CGestionPreset::EffaceChamp(int code, const int* banque, const int* auteur, const int* type,
                                 const int* genre, const int* feeling, const int* projet, const char* texte,
                                 int numero) {
   chargeParEffacement_ = -1;
-  std::vector<int> numeros;
+  std::vector<ItemIndex> items;
   if (code == kChampNom) {
-    InfoPreset info;
-    if (numero >= 1000 && LitInfo(numero, &info, dossierUtilisateur_) && info.usine == 0)
-      numeros.push_back(numero);
+    const InfoPreset* info = EntreeIndex(numero);
+    if (numero >= 1000 && info != nullptr && info->usine == 0)
+      items.push_back({numero, info->identificateur});
   } else if (code >= kChampBanque && code <= kChampType && code != kChampTous && texte != nullptr) {
     const Selections selections = {banque, auteur, type, genre, feeling, projet};
     for (const InfoPreset& info : tries_) {
       if (info.usine == 0 && info.numero >= 1000 && strcmp(ChampInfo(info, code), texte) == 0 &&
           Passe(info, selections, -1))
-        numeros.push_back(info.numero);
+        items.push_back({info.numero, info.identificateur});
     }
   }
-  if (numeros.empty()) return 1;
-  // Nothing is deleted when one tombstone cannot be written.
-  if (!Tombe(numeros)) return kEcritureEchec;
-  ApresEffacement(code != kChampNom);
-  return 0;
+  return EffaceItems(items, code != kChampNom);
 }
 
-std::vector<int> CGestionPreset::NumerosEffacables(int niveau, int index) const {
+std::vector<CGestionPreset::ItemIndex> CGestionPreset::NumerosEffacables(int niveau, int index) const {
   int premier = -1;
   int nombre = 0;
   if (niveau == kNiveauGroupe) {
@@ -110,13 +145,14 @@ std::vector<int> CGestionPreset::NumerosEffacables(int niveau, int index) const 
       if (s != g->second.sousGroupes.end()) nombre = s->second.nbrPreset;
     }
   }
-  std::vector<int> numeros;
+  std::vector<ItemIndex> items;
   if (premier >= 0) {
     const int fin = std::min(premier + nombre, static_cast<int>(tries_.size()));
     for (int i = premier; i < fin; ++i)
-      if (tries_[i].usine == 0 && tries_[i].numero >= 1000) numeros.push_back(tries_[i].numero);
+      if (tries_[i].usine == 0 && tries_[i].numero >= 1000)
+        items.push_back({tries_[i].numero, tries_[i].identificateur});
   }
-  return numeros;
+  return items;
 }
 
 int CGestionPreset::NombreEffacables(int niveau, int index) const {
@@ -125,11 +161,7 @@ int CGestionPreset::NombreEffacables(int niveau, int index) const {
 
 int CGestionPreset::EffaceBanque(int niveau, int index) {
   chargeParEffacement_ = -1;
-  const std::vector<int> numeros = NumerosEffacables(niveau, index);
-  if (numeros.empty()) return 1;
-  if (!Tombe(numeros)) return kEcritureEchec;
-  ApresEffacement(true);
-  return 0;
+  return EffaceItems(NumerosEffacables(niveau, index), true);
 }
 
 }  // namespace tolv

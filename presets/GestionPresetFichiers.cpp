@@ -180,6 +180,10 @@ bool CGestionPreset::LitInfo(int numero, InfoPreset* info, const std::string& do
   return info->numero == numero && numero >= 0;
 }
 
+bool CGestionPreset::LitItem(int numero, int identificateur, InfoPreset* info) {
+  return LitInfo(numero, info, dossierUtilisateur_) && info->identificateur == identificateur;
+}
+
 bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres,
                                 Place place) {
   const std::string chemin = CheminItem(dossierUtilisateur_, info->numero, ".inf");
@@ -229,15 +233,20 @@ bool CGestionPreset::EcriturePresetFavori() {
   // Written only over what this library read: a file with no change of its
   // own is left as it is (another instance may have written it meanwhile).
   if (favorisChanges_.empty()) return true;
+  // Every instance writes this file: under the folder's lock it is read again
+  // as it is now, and only this library's changes are applied to it, so that
+  // the favourites another instance set since this one read it stay.
+  const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+  return EcritFavorisSousVerrou();
+}
+
+bool CGestionPreset::EcritFavorisSousVerrou() {
+  if (favorisChanges_.empty()) return true;
   const std::string chemin = CheminUtilisateur("Favorite");
   if (chemin.empty()) return false;
   // A file that is there but cannot be read is the musician's and was never
   // read: it is not written over, and the changes hold in memory.
   if (favorisIllisibles_) return false;
-  // Every instance writes this file: under the folder's lock it is read again
-  // as it is now, and only this library's changes are applied to it, so that
-  // the favourites another instance set since this one read it stay.
-  const CVerrouDossier verrou(dossierUtilisateur_.c_str());
   std::vector<LigneFavori> lignes;
   if (!LitLignesFavoris(chemin, &lignes)) {
     favorisIllisibles_ = true;
@@ -297,7 +306,7 @@ bool CGestionPreset::LitLignesFavoris(const std::string& chemin, std::vector<Lig
   return lu;
 }
 
-bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur) {
+bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur, bool verrouTenu) {
   if (info.favori == valeur) return true;
   const int ancien = info.favori;
   // What was waiting for this item before, put back if the write fails.
@@ -306,7 +315,7 @@ bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur) {
   const std::pair<int, int> changeAvant = enAttente ? attente->second : std::pair<int, int>{};
   info.favori = valeur;
   favorisChanges_[info.numero] = {info.identificateur, valeur};
-  if (EcriturePresetFavori()) return true;
+  if (verrouTenu ? EcritFavorisSousVerrou() : EcriturePresetFavori()) return true;
   if (favorisIllisibles_) {
     // Kept while the instance runs; the musician hears of it once.
     if (echecFavorisDit_) return true;

@@ -128,6 +128,13 @@ int CGestionPreset::MajApresRelecture() {
   return resultat;
 }
 
+void CGestionPreset::SuitDisque() {
+  const Saisies saisies = SaisiesCourantes();
+  InitImageDisquePresets();
+  MajApresRelecture();
+  RemetSaisies(saisies);
+}
+
 void CGestionPreset::InitImageDisqueRecherchePreset() {
   InitImageDisquePresets();
   RechercheNumeroEnCours(1);

@@ -52,6 +52,10 @@ bool CGestionPreset::ElementLisible(int numero) const {
   return !inf.empty() && EtatTag(inf) == kTagValide && ParametresEntiers(numero, dossier);
 }
 
+bool CGestionPreset::ElementIdentique(int numero, int identificateur) {
+  return ElementLisible(numero) && (numero < 1000 || MemeItemSurDisque(numero, identificateur));
+}
+
 int CGestionPreset::LecturePreset(int numero, int garder) {
   if (courant_ == nullptr || numero < 0) return 1;
   const std::string& dossier = DossierDe(numero);

@@ -2,7 +2,11 @@
 // scanning, tag edits, browser options, and the exchange files. Each forwards
 // to the library of its kind and refreshes the editor; results are the
 // library's, passed on unchanged. A write that failed is also told to the
-// editor (SignaleEchecEcriture), whichever road the command came by.
+// editor (SignaleEchecEcriture), whichever road the command came by; so is a
+// write that left out an item it named because that item had changed on disk
+// (another instance deleted it or saved a new item at its number): told as an
+// item no longer there, once the browser's lists followed the library, which
+// read its folders again.
 #include <cstddef>
 #include <cstring>
 
@@ -74,6 +78,14 @@ int CSyntheVorn::SignaleImport(int resultat) {
   return resultat;
 }
 
+int CSyntheVorn::SignaleElementChange(int genre, int resultat) {
+  if (resultat == CGestionPreset::kElementChange) {
+    MiseAjourTableViewPreset(genre);
+    SignaleEchecEcriture(ElementAbsent(genre));
+  }
+  return resultat;
+}
+
 int CSyntheVorn::EcriturePreset(int garderNumero, int genre) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return CGestionPreset::kSauveEchec;
@@ -133,7 +145,7 @@ int CSyntheVorn::EffacePreset(int genre, int sousGroupe, int groupe, int positio
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
   SuitEffacement(*b, genre);
   RafraichitBibliotheque(genre);
-  return resultat;
+  return SignaleElementChange(genre, resultat);
 }
 
 int CSyntheVorn::DuplicatePreset(int genre, int numero) {
@@ -153,7 +165,7 @@ int CSyntheVorn::EffaceBanque(int niveau, int index) {
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
   SuitEffacement(*b, kTypeProgrammes);
   RafraichitBibliotheque(kTypeProgrammes);
-  return resultat;
+  return SignaleElementChange(kTypeProgrammes, resultat);
 }
 
 int CSyntheVorn::NombreEffacables(int niveau, int index) const {
@@ -224,7 +236,7 @@ int CSyntheVorn::ChangeAllNomGroupe(int niveau, const char* texte) {
   const int resultat = b->ChangeAllNomGroupe(niveau, texte);
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecTags);
   MiseAJourAffichePreset(0, 1);
-  return resultat;
+  return SignaleElementChange(kTypeProgrammes, resultat);
 }
 
 void CSyntheVorn::ChangementTriGroupe(int genre, int niveau, int code) {
@@ -267,7 +279,7 @@ int CSyntheVorn::EffaceChamp(int genre, int code, const int* banque, const int* 
     MiseAJourAffichePreset(0, 1);
   else
     RafraichitBibliotheque(genre);
-  return resultat;
+  return SignaleElementChange(genre, resultat);
 }
 
 int CSyntheVorn::RenameChamp(int genre, int code, const int* banque, const int* auteur, const int* type,
@@ -286,7 +298,7 @@ int CSyntheVorn::RenameChamp(int genre, int code, const int* banque, const int* 
     MiseAJourAffichePreset(0, 1);
   else
     RafraichitBibliotheque(genre);
-  return resultat;
+  return SignaleElementChange(genre, resultat);
 }
 
 int CSyntheVorn::ChangeNomChamp(int genre, const char* banque, const char* auteur, const char* type,
@@ -297,14 +309,14 @@ int CSyntheVorn::ChangeNomChamp(int genre, const char* banque, const char* auteu
   genreCourant_ = genre;
   const int resultat = b->ChangeNomChamp(banque, auteur, type, style, feeling, projet, nom, favori, numero);
   if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(banque ? kEchecTags : kEchecFavori);
-  // A favourite change (no bank text) refreshes nothing.
-  if (banque != nullptr) {
+  // A favourite change (no bank text) refreshes nothing, unless the library read its folders again.
+  if (banque != nullptr || resultat == CGestionPreset::kElementChange) {
     if (genre == kTypeProgrammes)
       MiseAJourAffichePreset(0, 1);
     else
       RafraichitBibliotheque(genre);
   }
-  return resultat;
+  return SignaleElementChange(genre, resultat);
 }
 
 int CSyntheVorn::ExportPreset(const char* chemin, const char* banque) {

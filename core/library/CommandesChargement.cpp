@@ -9,7 +9,9 @@
 // item is not loaded at all, rather than leaving the factory program playing
 // under its name. The programs, the pattern, the layers and the current items
 // stay as they are, nothing goes to the processor, the lists are read again
-// without it and the editor says that it is no longer there.
+// without it and the editor says that it is no longer there. The browser asks
+// the same of a listed item, by its number and identifier, before it writes to
+// it (VerifieElement), and says it itself.
 #include <cstdint>
 #include <cstring>
 
@@ -95,6 +97,19 @@ void CSyntheVorn::SuitItemDisparu() {
   const int genre = genreDisparu_;
   if (genre == 0) return;
   genreDisparu_ = 0;
+  RelitApresDisparition(genre);
+  SignaleEchecEcriture(ElementAbsent(genre));
+}
+
+int CSyntheVorn::VerifieElement(int genre, int numero, int identificateur) {
+  CGestionPreset* b = Bibliotheque(genre);
+  if (b == nullptr || numero < 0) return 0;
+  if (b->ElementIdentique(numero, identificateur)) return 1;
+  RelitApresDisparition(genre);
+  return 0;
+}
+
+void CSyntheVorn::RelitApresDisparition(int genre) {
   uint64_t avant[3], apres[3];
   Empreintes(avant);
   Rescan();
@@ -110,7 +125,6 @@ void CSyntheVorn::SuitItemDisparu() {
     RafraichitBibliotheque(kGenres[k]);
     MiseAjourTableViewPreset(kGenres[k]);
   }
-  SignaleEchecEcriture(ElementAbsent(genre));
 }
 
 // A place that holds no item loads nothing: the programs keep what they hold

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,6 +216,17 @@ class Navigateur : public ::testing::Test {
       EXPECT_EQ(champ, noms[0]);
     else
       EXPECT_EQ(champ, "Multi Selection");
+  }
+
+  // A bench of its own over a fresh library in `d`, the browser open in
+  // browse mode on the bank "Pads" (1002, 1008, 1014, 1020, 1026).
+  void OuvrePads(const DossierTemp& d) {
+    ASSERT_TRUE(EcritBibliothequeLongue(d.Racine(), 6, 30));
+    b = std::make_unique<BancNavigateur>(d.Racine(), 4);
+    e = b->edit.get();
+    e->OpenViewPreset(1);
+    ModeBrowse();
+    ClicValeur(0, "Pads");
   }
 
   DossierTemp dossier;
@@ -914,6 +927,241 @@ TEST_F(Navigateur, TheToolbarsLibraryChangesReachTheOpenBrowserAtOnce) {
   b->Touche(VKEY_DOWN);
   EXPECT_EQ(Liste(), (std::vector<int>{1008, 1026}));
   EXPECT_STREQ(e->champNomVue()->getText(), "No Preset Selected");
+}
+
+// Another instance's controller on the browser's folder deletes program 1002
+// and, with `reutilise`, saves "Beta From B" in the bank "Pads", which takes
+// its number.
+void ChangeAilleurs(const DossierTemp& d, bool reutilise) {
+  CSyntheVorn autre(0);
+  autre.ChoisitDossiers(d.Utilisateur().c_str(), d.Usine().c_str());
+  autre.SyntheVornInitConst(nullptr, nullptr);
+  ASSERT_EQ(autre.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", 1002),
+            0);
+  if (!reutilise) return;
+  autre.ChangeNomPreset(1, "Beta From B");
+  autre.ChangeNomBanque(1, "Pads");
+  ASSERT_EQ(autre.NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+  ASSERT_EQ(autre.ProgrammeCourant().infoProgramme.numero, 1002);
+}
+
+// Browse mode, the bank "Pads" (1002, 1008, 1014, 1020, 1026) and program 1002
+// clicked (and 1008 with it for the multiple forms). Then another instance
+// deletes 1002 and, in one change, saves "Beta From B" in "Pads", which takes
+// its number; this instance has not read its notices yet, and the row stays
+// clicked. Each of the browser's writes (the tags, a copy, the favourite, and
+// their multiple forms) sends nothing for 1002 to the library, leaves its
+// number's files as the other instance left them, writes 1008 where asked,
+// and says under the lists that the preset is no longer there; the lists
+// then no longer hold the gone row.
+TEST_F(Navigateur, TheBrowsersWritesOnARowStillClickedAfterAnotherInstanceChangedItsProgram) {
+  using A = SyntheVornEdit;
+  const struct {
+    const char* quoi;
+    bool multiple;
+    std::function<void(CViewPreset*)> ecrit;
+    const char* fichier1008;  // what the write leaves in 1008's files (multiple forms)
+  } ecritures[] = {
+      {"SaveEditPreset", false,
+       [](CViewPreset* v) { v->SaveEditPreset("Typed Bank", "", "", "", "", "", "Typed For A", 0); },
+       nullptr},
+      {"SaveAsEditPreset", false,
+       [](CViewPreset* v) { v->SaveAsEditPreset("Typed Bank", "", "", "", "", "", "Typed For A"); }, nullptr},
+      {"MakeFavori", false, [](CViewPreset* v) { v->MakeFavori(1); }, nullptr},
+      {"SaveMultiple", true, [](CViewPreset* v) { v->SaveMultiple("Typed Bank", "", "", "", "", "", 0); },
+       "preset1008.inf"},
+      {"MakeFavoriMultiple", true, [](CViewPreset* v) { v->MakeFavoriMultiple(1); }, "Favorite"},
+  };
+  for (const bool reutilise : {false, true}) {
+    for (const auto& c : ecritures) {
+      SCOPED_TRACE(std::string(c.quoi) + (reutilise ? ", its number reused" : ", deleted"));
+      DossierTemp d;
+      ASSERT_NO_FATAL_FAILURE(OuvrePads(d));
+      ClicPreset(1002);
+      if (c.multiple) ClicPreset(1008, kLButton | kControl);
+      const CListesPreset& l = e->viewPreset()->Listes();
+      ASSERT_EQ(l.Preset(l.PositionNumero(1002))->select, 1);
+      ASSERT_NO_FATAL_FAILURE(ChangeAilleurs(d, reutilise));
+      e->idle();
+      ASSERT_EQ(l.Preset(l.PositionNumero(1002))->select, 1) << "the row stays clicked";
+      const auto avant = Contenu(d.Utilisateur());
+      b->fonctions.journal.clear();
+
+      c.ecrit(e->viewPreset());
+      for (int i = 0; i < 3; ++i) e->idle();
+
+      for (const std::string& appel : b->fonctions.journal)
+        EXPECT_EQ(appel.find(",1002)"), std::string::npos) << appel;
+      const auto apres = Contenu(d.Utilisateur());
+      std::set<std::string> noms;
+      for (const auto* m : {&avant, &apres})
+        for (const auto& f : *m) noms.insert(f.first);
+      for (const std::string& nom : noms) {
+        const auto x = avant.find(nom), y = apres.find(nom);
+        const bool change = x == avant.end() || y == apres.end() || x->second != y->second;
+        const bool attendu = c.fichier1008 != nullptr && (nom == c.fichier1008 || nom == "Modif");
+        EXPECT_EQ(change, attendu) << nom;
+      }
+      if (c.fichier1008 != nullptr) {
+        const std::string ligne =
+            std::string(c.fichier1008) == "Favorite" ? "!NUM#1008#" : "!NOM_BANQUE#Typed Bank#";
+        EXPECT_NE(apres.at(c.fichier1008).find(ligne), std::string::npos);
+      }
+      EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "The preset is no longer there.");
+      EXPECT_EQ(e->panneau(A::kElementAbsent).montre, 0);
+      // The gone row is no longer listed: the number holds the new program, or nothing.
+      const int i = l.PositionNumero(1002);
+      if (reutilise) {
+        EXPECT_STREQ(i >= 0 ? l.Preset(i)->nom : "", "Beta From B");
+        EXPECT_EQ(i >= 0 ? l.Preset(i)->select : -1, 0);
+      } else {
+        EXPECT_EQ(i, -1);
+      }
+      b.reset();
+    }
+  }
+}
+
+// The browser's menu opened on program 1002's row, or on the bank "Pads" that
+// holds it, in browse mode; another instance then deletes 1002 and, in one
+// change, saves "Beta From B" in "Pads" at its number, before this instance
+// reads its notices. The delete or rename confirmed after that leaves 1002's
+// files as the other instance left them, deletes or renames the other
+// programs of "Pads" when the bank was the target (the row's own commands
+// send nothing for it), and says under the lists that the preset is no
+// longer there.
+TEST_F(Navigateur, TheBrowsersMenuOnAProgramAnotherInstanceChangedLeavesItAlone) {
+  using A = SyntheVornEdit;
+  enum Action { kEfface, kRenomme };
+  const struct {
+    const char* quoi;
+    int colonne;  // 6 the program's row, 0 the bank "Pads"
+    Action action;
+  } cas[] = {{"a delete of its row", 6, kEfface},
+             {"a rename of its row", 6, kRenomme},
+             {"a delete of its bank", 0, kEfface},
+             {"a rename of its bank", 0, kRenomme}};
+  const std::vector<int> autres = {1008, 1014, 1020, 1026};  // the other programs of "Pads"
+  for (const bool reutilise : {false, true}) {
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(c.quoi) + (reutilise ? ", its number reused" : ", deleted"));
+      DossierTemp d;
+      ASSERT_NO_FATAL_FAILURE(OuvrePads(d));
+      CViewPreset* vue = e->viewPreset();
+      int ligne = b->Ligne(1002);
+      if (c.colonne == 0) {
+        const CListesPreset& l = vue->Listes();
+        for (int k = 0; k < l.NbrChamp(0) && k < CListesPreset::kNbrLignes; ++k)
+          if (!std::strcmp(l.Champ(0, k)->nom, "Pads")) ligne = k;
+      }
+      b->Clic(vue->RectLigne(c.colonne, ligne), kRButton);
+      ASSERT_TRUE(vue->MenuOuvert());
+      b->Clic(c.action == kEfface ? vue->RectEffacer() : vue->RectRenommer());
+      ASSERT_TRUE(c.action == kEfface ? vue->ConfirmEffacer() != 0 : vue->EditionAffichee() != 0);
+      ASSERT_NO_FATAL_FAILURE(ChangeAilleurs(d, reutilise));
+      const auto avant = Items(d.Utilisateur());
+      const auto Item = [](const std::map<std::string, std::string>& m, const std::string& nom) {
+        const auto i = m.find(nom);
+        return i == m.end() ? std::string("nothing") : i->second;
+      };
+      b->fonctions.journal.clear();
+      if (c.action == kEfface) {
+        b->Clic(vue->RectOui());
+      } else {
+        vue->ChampEdition()->setText(c.colonne == 0 ? "Pads Renamed" : "Renamed By A");
+        b->Touche(VKEY_RETURN);
+      }
+      for (int i = 0; i < 3; ++i) e->idle();
+
+      // A row found gone sends nothing for it.
+      for (const std::string& appel : b->fonctions.journal)
+        EXPECT_EQ(appel.find(",1002)"), std::string::npos) << appel;
+      const auto apres = Items(d.Utilisateur());
+      for (const char* x : {".inf", ".prt"})
+        EXPECT_EQ(Item(apres, std::string("preset1002") + x), Item(avant, std::string("preset1002") + x))
+            << x;
+      for (int n : autres) {
+        const std::string inf = "preset" + std::to_string(n) + ".inf";
+        if (c.colonne != 0)
+          EXPECT_EQ(Item(apres, inf), Item(avant, inf)) << n;
+        else if (c.action == kEfface)
+          EXPECT_EQ(Item(apres, inf), "!removed#") << n;
+        else
+          EXPECT_NE(Item(apres, inf).find("!NOM_BANQUE#Pads Renamed#"), std::string::npos) << n;
+      }
+      EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "The preset is no longer there.");
+      EXPECT_EQ(e->panneau(A::kElementAbsent).montre, 0);
+      b.reset();
+    }
+  }
+}
+
+// The files of program 1014 ("Bass 014", the second row of the bank "Pads")
+// are moved out of the user folder by hand, while the library still lists it:
+// a click on its row, or the down arrow onto it, selects nothing, and says
+// under the lists that the preset is no longer there; a double click on it
+// loads nothing (its second click would fall on the program listed there
+// now); moved after the click, the browse-mode Save (a name typed for it)
+// writes nothing and says the same. The row leaves the list.
+TEST_F(Navigateur, AProgramWhoseFilesWereMovedAwayIsNeitherSelectedNorSaved) {
+  using A = SyntheVornEdit;
+  enum Facon { kClic, kFleche, kDoubleClic, kSave };
+  const struct {
+    const char* quoi;
+    Facon facon;
+  } cas[] = {{"a click on its row", kClic},
+             {"the down arrow onto it", kFleche},
+             {"a double click on its row", kDoubleClic},
+             {"Save after a click", kSave}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    DossierTemp d;
+    ASSERT_NO_FATAL_FAILURE(OuvrePads(d));
+    const CListesPreset& l = e->viewPreset()->Listes();
+    constexpr int victime = 1014;
+    ASSERT_EQ(l.PositionNumero(victime), 1);  // a row follows it
+    const auto deplace = [&] {
+      std::filesystem::create_directory(d.Utilisateur() + "Moved");
+      for (const char* x : {".inf", ".prt"})
+        std::filesystem::rename(d.Utilisateur() + "preset1014" + x, d.Utilisateur() + "Moved/preset1014" + x);
+    };
+    if (c.facon == kSave) {
+      ClicPreset(victime);
+      ASSERT_EQ(l.Preset(l.PositionNumero(victime))->select, 1);
+      CEditTexte* champ = e->champNomVue();
+      champ->setText("Typed For A");
+      e->valueChanged(champ);
+      deplace();
+      const auto avant = Contenu(d.Utilisateur());
+      Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+      for (int i = 0; i < 3; ++i) e->idle();
+      EXPECT_EQ(Contenu(d.Utilisateur()), avant);
+    } else {
+      deplace();
+      const auto avant = Contenu(d.Utilisateur());
+      b->fonctions.journal.clear();
+      if (c.facon == kClic) {
+        ClicPreset(victime);
+      } else if (c.facon == kDoubleClic) {
+        const CRect r = e->viewPreset()->RectLigne(6, b->Ligne(victime));
+        b->Clic(r);
+        b->Clic(r, kLButton | kDoubleClick);
+        for (const std::string& appel : b->fonctions.journal)
+          EXPECT_EQ(appel.rfind("LecturePresetMaj", 0), std::string::npos) << appel;
+      } else {
+        const int i = l.PositionNumero(victime);
+        ASSERT_GT(i, 0);
+        ClicPreset(l.Preset(i - 1)->numero);
+        b->Touche(VKEY_DOWN);
+      }
+      EXPECT_EQ(Contenu(d.Utilisateur()), avant);
+    }
+    EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "The preset is no longer there.");
+    EXPECT_EQ(l.PositionNumero(victime), -1);
+    EXPECT_STREQ(e->champNomVue()->getText(), "No Preset Selected");
+    EXPECT_EQ(BoutonsMontres(), std::vector<int>{});
+    b.reset();
+  }
 }
 
 // The line under the lists that says why a typed name was not taken goes

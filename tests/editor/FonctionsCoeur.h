@@ -48,6 +48,7 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
   const char* RetourneNomPresetEdite(int g) override { return coeur_->RetourneNomPresetEdite(g); }
   const char* RetourneNomChampSauve(int g, int c) override { return coeur_->RetourneNomChampSauve(g, c); }
   int RetourneNombreEffacables(int n, int i) override { return coeur_->NombreEffacables(n, i); }
+  int VerifieElement(int g, int n, int i) override { return coeur_->VerifieElement(g, n, i); }
   int RetournePresetCourant(int g) override { return coeur_->RetournePresetCourant(g); }
   int RetourneNombreGroupe(int g, int n, int x) override { return coeur_->RetourneNombreGroupe(g, n, x); }
   int RetourneNombreSousGroupe(int g, int n, int x) override {

@@ -11,6 +11,7 @@
 
 #include "BancPresets.h"
 #include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 namespace {
@@ -379,6 +380,186 @@ TEST(TagEdits, ARenameCoveringTheCurrentProgramReachesItsNextSave) {
     const char* ligne = c.code == kChampBanque ? "!NOM_BANQUE#" : "!NOM_TYPE#";
     EXPECT_NE(kit::LireFichier(e.Utilisateur(numero, ".inf")).find(std::string(ligne) + c.courant + "#"),
               std::string::npos);
+  }
+}
+
+// Two libraries on one user folder, as two instances hold them. A lists
+// "Victim" (1001, a favourite) and "Other Pad" (1002, A's current item) in
+// the bank "Pads", and "Keeper" (1003) in "Leads". Then B deletes Victim
+// and, in one of the two changes, saves "Beta From B", which takes its
+// number; A has not read the folder since.
+struct DeuxInstances {
+  DeuxInstances() : a(dossiers, kTypeProgrammes, 1), b(dossiers, kTypeProgrammes, 2) {
+    const std::string d = dossiers.Utilisateur();
+    banc::EcritItem(d, {1001, "Victim", "Pads", "Me", "Live", "Ambient", "Pad", "Calm", 3001, 0});
+    banc::EcritItem(d, {1002, "Other Pad", "Pads", "Me", "Live", "Ambient", "Pad", "Calm", 3002, 0});
+    banc::EcritItem(d, {1003, "Keeper", "Leads", "Me", "Live", "Synth", "Lead", "Bright", 3003, 0});
+    banc::Ecrit(d + "Favorite",
+                "!TYPE_PRESET#GLOBAL#\n!TYPE_FAVORI#Varnolt#\n!VERSION#2.61#\n!NUM#1001#3001#1#\n");
+    for (banc::Bibliotheque* x : {&a, &b}) {
+      x->gestion.ChangementTriGroupe(kNiveauGroupe, kChampBanque);
+      x->gestion.ChangementTriGroupe(kNiveauSousGroupe, kChampType);
+      x->gestion.InitImageDisquePresets();
+    }
+    for (auto& c : tous) c.assign(8, 0), c[0] = 1;
+    b.proprietaire.corps = "beta";
+  }
+  // The place of an item in A's tree.
+  void Place(int numero, int* sousGroupe, int* groupe, int* position) const {
+    for (int g = 0; g < a.gestion.RetourneNombreGroupe(kNiveauGroupe, 0); ++g)
+      for (int s = 0; s < a.gestion.RetourneNombreSousGroupe(kNiveauGroupe, g); ++s)
+        for (int p = 0; p < a.gestion.RetourneNombrePreset(kNiveauSousGroupe, s, g); ++p)
+          if (a.gestion.SelectionPreset(s, g, p) == numero) *sousGroupe = s, *groupe = g, *position = p;
+  }
+  // B deletes Victim and, with `reutilise`, saves Beta From B: its identifier (-1 without).
+  int ChangeParB(bool reutilise) {
+    EXPECT_EQ(
+        b.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1001),
+        0);
+    if (!reutilise) return -1;
+    b.gestion.ChangeNomPreset("Beta From B");
+    b.gestion.ChangeNomBanque("B Bank");
+    EXPECT_EQ(b.gestion.NouveauPreset(0), CGestionPreset::kSauveOk);
+    EXPECT_EQ(b.proprietaire.courant.numero, 1001);  // the number Victim freed
+    return b.proprietaire.courant.identificateur;
+  }
+  std::string Fichier(int numero, const char* extension) const {
+    return banc::Entree(banc::Chemin(dossiers.Utilisateur(), numero, extension));
+  }
+  std::string Item(int numero) const { return Fichier(numero, ".inf") + "|" + Fichier(numero, ".prt"); }
+  banc::DossierTemporaire dossiers;
+  banc::Bibliotheque a;
+  banc::Bibliotheque b;
+  std::vector<int> tous[6];
+};
+
+// Each write of A aimed at Victim (its tags, its favourite, its name; a delete
+// of it by number, at its place, by its bank, of its group or sub-group; a
+// rename of its bank or its group): Victim's number on disk stays as B left
+// it, byte for byte (a tombstone, or Beta From B), and so does the favourites
+// file; A is told (kElementChange) and follows the disk, so that its lists
+// no longer hold Victim; an item the write covers beside Victim ("Other Pad")
+// is written.
+TEST(TwoInstances, AWriteAimedAtAnItemAnotherInstanceDeletedOrReplacedLeavesItAlone) {
+  enum Autre { kRien, kEfface, kRenomme };
+  const struct {
+    const char* quoi;
+    Autre autre;  // what the write does to Other Pad
+    std::function<int(DeuxInstances&)> ecrit;
+  } cas[] = {
+      {"its tags", kRien,
+       [](DeuxInstances& d) {
+         return d.a.gestion.ChangeNomChamp("A Bank", "", "", "", "", "", "Typed For A", 0, 1001);
+       }},
+      {"its favourite", kRien,
+       [](DeuxInstances& d) {
+         return d.a.gestion.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1,
+                                           1001);
+       }},
+      {"its name", kRien,
+       [](DeuxInstances& d) {
+         auto& t = d.tous;
+         return d.a.gestion.RenameChamp(kChampNom, t[0].data(), t[1].data(), t[2].data(), t[3].data(),
+                                        t[4].data(), t[5].data(), "Victim", "Renamed By A", 1001);
+       }},
+      {"a delete by its number", kRien,
+       [](DeuxInstances& d) {
+         return d.a.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, 1001);
+       }},
+      {"a delete at its place", kRien,
+       [](DeuxInstances& d) {
+         int s = -1, g = -1, p = -1;
+         d.Place(1001, &s, &g, &p);
+         return d.a.gestion.EffacePreset(s, g, p);
+       }},
+      {"a delete of its bank", kEfface,
+       [](DeuxInstances& d) {
+         auto& t = d.tous;
+         return d.a.gestion.EffaceChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(),
+                                        t[4].data(), t[5].data(), "Pads", -1);
+       }},
+      {"a delete of its group", kEfface,
+       [](DeuxInstances& d) {
+         return d.a.gestion.EffaceBanque(kNiveauGroupe, d.a.gestion.RetourneGroupeCourant(kNiveauGroupe));
+       }},
+      {"a delete of its sub-group", kEfface,
+       [](DeuxInstances& d) {
+         return d.a.gestion.EffaceBanque(kNiveauSousGroupe,
+                                         d.a.gestion.RetourneGroupeCourant(kNiveauSousGroupe));
+       }},
+      {"a rename of its bank", kRenomme,
+       [](DeuxInstances& d) {
+         auto& t = d.tous;
+         return d.a.gestion.RenameChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(),
+                                        t[4].data(), t[5].data(), "Pads", "Pads Renamed", -1);
+       }},
+      {"a rename of its group", kRenomme,
+       [](DeuxInstances& d) { return d.a.gestion.ChangeAllNomGroupe(kNiveauGroupe, "Pads Renamed"); }},
+  };
+  for (const bool reutilise : {false, true}) {
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(c.quoi) + (reutilise ? ", its number reused" : ", deleted"));
+      DeuxInstances d;
+      int s = -1, g = -1, p = -1;
+      d.Place(1002, &s, &g, &p);
+      ASSERT_EQ(d.a.gestion.ChangeGroupePreset(s, g, p), 0);  // A's current item: Other Pad
+      const std::string autreAvant = d.Item(1002), gardeAvant = d.Item(1003);
+      const int identifiant = d.ChangeParB(reutilise);
+      const std::string victime = d.Item(1001);
+      const std::string favoris = kit::LireFichier(d.dossiers.Utilisateur() + "Favorite");
+
+      EXPECT_EQ(c.ecrit(d), CGestionPreset::kElementChange);
+      EXPECT_EQ(d.Item(1001), victime);
+      EXPECT_EQ(kit::LireFichier(d.dossiers.Utilisateur() + "Favorite"), favoris);
+      EXPECT_EQ(d.Item(1003), gardeAvant);
+      switch (c.autre) {
+        case kRien:
+          EXPECT_EQ(d.Item(1002), autreAvant);
+          break;
+        case kEfface:
+          EXPECT_EQ(d.Item(1002), "file !removed#|nothing");
+          break;
+        case kRenomme:
+          EXPECT_NE(d.Fichier(1002, ".inf").find("!NOM_BANQUE#Pads Renamed#\n"), std::string::npos);
+          break;
+      }
+      // A's lists follow the disk: Victim is gone, Beta From B is there.
+      EXPECT_EQ(d.a.gestion.RetourneIdentificateurParNum(1001), identifiant);
+      EXPECT_STREQ(d.a.gestion.RetourneNomChampPreset(kChampNom, 1001), reutilise ? "Beta From B" : "");
+    }
+  }
+}
+
+// A tag edit or a delete waits for the user folder's lock, which another
+// writer holds; past the wait it is refused as a write that failed, and
+// nothing is written.
+TEST(TwoInstances, ATagEditOrADeleteRefusesPastTheWaitForTheFoldersLock) {
+  const struct {
+    const char* quoi;
+    std::function<int(DeuxInstances&)> ecrit;
+  } cas[] = {
+      {"tags",
+       [](DeuxInstances& d) {
+         return d.a.gestion.ChangeNomChamp("A Bank", "", "", "", "", "", "", 0, 1002);
+       }},
+      {"a delete",
+       [](DeuxInstances& d) {
+         return d.a.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, 1002);
+       }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    DeuxInstances d;
+    const std::string avant = d.Item(1002);
+    {
+      const CVerrouDossier autre(d.dossiers.Utilisateur().c_str());
+      ASSERT_FALSE(autre.Occupe());
+      EXPECT_EQ(c.ecrit(d), CGestionPreset::kEcritureEchec);
+    }
+    EXPECT_EQ(d.Item(1002), avant);
+    EXPECT_EQ(c.ecrit(d), 0);  // the lock let go
   }
 }
 

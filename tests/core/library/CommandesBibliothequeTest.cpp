@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,6 +144,97 @@ TEST_F(EditionBibliotheque, UnknownKindCallsNoLibrary) {
   EXPECT_EQ(coeur->NouveauPreset(7, 0), CGestionPreset::kSauveEchec);
   EXPECT_EQ(Fichiers(Utilisateur(1)),
             (std::vector<std::string>{"Modif", "preset1001.inf", "preset1001.prt"}));
+}
+
+// Two instances' controllers on one folder. A saved "Victim" and "Other" in
+// the bank "Pads"; B deletes Victim and saves "Beta From B", which takes its
+// number, before A has read B's notices. A's commands aimed at Victim, from
+// the browser (its tags, its name, a delete by number) and from the toolbar
+// (a delete at its place, a delete of its group, a rename of its group),
+// leave Beta From B's files as they are; A's library follows the disk, and
+// A's editor is told the item is no longer there. Programs, patterns and
+// layers for the browser's commands.
+TEST_F(EditionBibliotheque, CommandsAimedAtAnItemAnotherInstanceReplacedLeaveTheNewItemAlone) {
+  const auto Sauve = [](CSyntheVorn& c, int genre, const char* nom) {
+    c.ChangeNomPreset(genre, nom);
+    c.ChangeNomBanque(genre, "Pads");
+    EXPECT_EQ(c.NouveauPreset(genre, 0), CGestionPreset::kSauveOk) << nom;
+  };
+  const struct {
+    const char* quoi;
+    int genre;
+    bool autreEcrit;  // the command writes Other too
+    std::function<int(CSyntheVorn&, int genre, int numero)> ecrit;
+  } cas[] = {
+      {"its tags", 1, false,
+       [](CSyntheVorn& c, int g, int n) {
+         return c.ChangeNomChamp(g, "A Bank", "", "", "", "", "", "Typed For A", 0, n);
+       }},
+      {"its pattern's tags", 24, false,
+       [](CSyntheVorn& c, int g, int n) {
+         return c.ChangeNomChamp(g, "A Bank", "", "", "", "", "", "Typed For A", 0, n);
+       }},
+      {"its layer's tags", 41, false,
+       [](CSyntheVorn& c, int g, int n) {
+         return c.ChangeNomChamp(g, "A Bank", "", "", "", "", "", "Typed For A", 0, n);
+       }},
+      {"its name", 1, false,
+       [](CSyntheVorn& c, int g, int n) {
+         return c.RenameChamp(g, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Victim",
+                              "Renamed By A", n);
+       }},
+      {"a delete by its number", 1, false,
+       [](CSyntheVorn& c, int g, int n) {
+         return c.EffaceChamp(g, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", n);
+       }},
+      {"a delete of its layer by number", 41, false,
+       [](CSyntheVorn& c, int g, int n) {
+         return c.EffaceChamp(g, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", n);
+       }},
+      {"the toolbar's delete at its place", 1, false,
+       [](CSyntheVorn& c, int g, int n) {
+         const CGestionPreset& b = *c.Bibliotheque(g);
+         for (int p = 0; p < b.RetourneNombrePreset(kNiveauSousGroupe, 0, 0); ++p)
+           if (b.SelectionPreset(0, 0, p) == n) return c.EffacePreset(g, 0, 0, p);
+         return -1;
+       }},
+      {"the toolbar's delete of its group", 1, true,
+       [](CSyntheVorn& c, int, int) { return c.EffaceBanque(kNiveauGroupe, 0); }},
+      {"the toolbar's rename of its group", 1, true,
+       [](CSyntheVorn& c, int, int) { return c.ChangeAllNomGroupe(kNiveauGroupe, "Pads Renamed"); }},
+  };
+  int k = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    const std::string dossier = racine + "two" + std::to_string(k++) + "/";
+    CreeDossiers(dossier);
+    auto a = NouveauCoeur(dossier);
+    auto b = NouveauCoeur(dossier);
+    a->ChangementTriGroupe(c.genre, kNiveauGroupe, 0);  // groups by bank: "Pads" alone
+    Sauve(*a, c.genre, "Other");
+    Sauve(*a, c.genre, "Victim");
+    const int victime = 1002;
+    ASSERT_STREQ(a->Bibliotheque(c.genre)->RetourneNomChampPreset(kChampNom, victime), "Victim");
+    b->InitImageDisquePresets();
+    ASSERT_EQ(
+        b->EffaceChamp(c.genre, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", victime),
+        0);
+    Sauve(*b, c.genre, "Beta From B");
+    const int beta = b->Bibliotheque(c.genre)->RetourneIdentificateurParNum(victime);
+    ASSERT_NE(beta, a->Bibliotheque(c.genre)->RetourneIdentificateurParNum(victime));
+    const auto Item = [&](int n) {
+      return kit::LireFichier(Fichier(c.genre, n, ".inf", dossier)) + "|" +
+             kit::LireFichier(Fichier(c.genre, n, ".prt", dossier));
+    };
+    const std::string nouveau = Item(victime), autre = Item(1001);
+    ASSERT_NE(nouveau.find("!NOM_PRESET#Beta From B#"), std::string::npos);
+
+    EXPECT_EQ(c.ecrit(*a, c.genre, victime), CGestionPreset::kElementChange);
+    EXPECT_EQ(Item(victime), nouveau);
+    EXPECT_EQ(Item(1001) != autre, c.autreEcrit);
+    EXPECT_EQ(a->EchecEcritureEnAttente(), ElementAbsent(c.genre));
+    EXPECT_EQ(a->Bibliotheque(c.genre)->RetourneIdentificateurParNum(victime), beta);
+  }
 }
 
 // Two and four instances (their controllers' cores) on one user folder save
