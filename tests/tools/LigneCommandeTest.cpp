@@ -939,6 +939,11 @@ TEST(LigneCommande, WritesOnAFullOrReadOnlyFileSystemFailAndLeaveNothing) {
       {monte(A + " ro"), 1, "tolv_artwork: cannot write into the output folder 'ro'" + ro, 1},
       {monte(U + " plein"), 1, "tolv_usine: cannot write plein/preset00", 1},
       {monte("TOLV_VST3_INSTALLATION=$PWD/ro " + T + "build.sh"), 1, "/ro" + ro, 1},
+      // The DAW rig tries its output folder before it builds a session.
+      {monte(T + "daw/render.sh --vst3 x -o ro/x.wav"), 1,
+       "render.sh: cannot write into the output folder 'ro'" + ro + "\n", 1},
+      {monte(T + "daw/render.sh --vst3 x -o ro/a/x.wav"), 1,
+       "render.sh: cannot make the output folder 'ro/a'" + ro + "\n", 1},
   };
   VerifieTable(table, sizeof table / sizeof table[0], "systeme_plein_");
   std::filesystem::remove_all(xdg);
