@@ -37,7 +37,9 @@
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
-# Screenshots, saved values and logs go to build/daw-gui-check/.
+# Screenshots, saved values and logs go to build/daw-gui-check/; a check that
+# fails keeps the work folders of its Ardour runs (session, user folder,
+# Ardour's settings and log) and names them.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
 #
@@ -158,16 +160,22 @@ fi
 # DIR/run.txt, and waits until the editor is open (DIR/state.env): 0 then, with
 # Ardour's run in $pid, to be ended by touching DIR/QUIT and waited for. A
 # start that failed as above is run once more, the first report kept as
-# DIR/run-1.txt. Further arguments go to open-editor.sh (--keep, --reuse WORK).
+# DIR/run-1.txt. Further arguments go to open-editor.sh (--reuse WORK). The
+# run keeps its work folder (session, user folder, Ardour's settings and log),
+# which goes into `travaux` for etape to remove or keep.
 ouvre_live() {  # DIR, screen size WxH, open-editor.sh's own options
-  local dir=$1 essai cause reutilise=
+  local dir=$1 essai cause reutilise= t
   [ "${3:-}" = --reuse ] && reutilise=${4:-}
   for essai in 1 2; do
     rm -f "$dir/state.env"
-    "$outil" --vst3 "$bundle" --out "$dir" --live --screen "$2" "${@:3}" >"$dir/run.txt" 2>&1 &
+    "$outil" --vst3 "$bundle" --out "$dir" --live --keep --screen "$2" "${@:3}" >"$dir/run.txt" 2>&1 &
     pid=$!
     while [ ! -f "$dir/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
-    [ -f "$dir/state.env" ] && return 0
+    if [ -f "$dir/state.env" ]; then
+      t=$(. "$dir/state.env"; echo "$W")
+      [[ " ${travaux[*]} " == *" $t "* ]] || travaux+=("$t")
+      return 0
+    fi
     wait "$pid" || true
     cause=$(echec_de_demarrage "$dir/run.txt")
     [ "$essai" = 1 ] && [ -n "$cause" ] || return 1
@@ -184,6 +192,26 @@ ouvre_pour() {  # DIR, WHAT, open-editor.sh's own options
   ouvre_live "$1" "$((largeur + 200))x$((hauteur + 200))" "${@:3}" && return 0
   echo "FAIL - the editor did not open for $2 (see $1/run.txt)"
   return 1
+}
+# Runs one check (a function and its arguments), counted in `echecs` when it
+# fails. The work folders its live runs kept go when it passed; when it
+# failed they stay, named under its FAIL lines, with what they hold then.
+travaux=()
+etape() {
+  local r=0 t
+  travaux=()
+  "$@" || r=1
+  for t in ${travaux[@]+"${travaux[@]}"}; do
+    [ -d "$t" ] || continue
+    if [ "$r" = 0 ]; then rm -rf "$t"; else echo "  work folder kept for the failure above: $t"; fi
+  done
+  [ "$r" = 0 ] || echecs=$((echecs + 1))
+}
+# Runs each of the functions named; fails when one of them failed.
+toutes() {
+  local r=0 f
+  for f in "$@"; do "$f" || r=1; done
+  return "$r"
 }
 # In the subshell that drives a live run in DIR: tools/daw/drive.sh loaded for
 # it, its screenshots in DIR/shots, a failed step never ending the subshell.
@@ -368,8 +396,8 @@ verifie_clavier() {
   return "$r"
 }
 mkdir -p "$sortie/factory-save"
-verifie_clavier || echecs=$((echecs + 1))
-usine_ab_bilan || echecs=$((echecs + 1))
+# The factory save check runs in the keyboard check's session: one step for both.
+etape toutes verifie_clavier usine_ab_bilan
 
 # ---- GUI size: picked in the option menu (Display > GUI size), Ardour's window
 # takes it at once (the background bitmap at the size's divisor, truncated, plus
@@ -433,7 +461,7 @@ verifie_taille() {
   quitte_proprement "$st/run.txt" "the GUI size check" || r=1
   return "$r"
 }
-verifie_taille || echecs=$((echecs + 1))
+etape verifie_taille
 
 # ---- The host hears of what it did not do: a layer picked through FIND
 # (Bass, All, Round Bass, Lower) and a preset picked in the toolbar's group
@@ -768,9 +796,9 @@ verifie_fleches_effacement() {
 annonce find "a layer picked through FIND" 390 "Down Down Right Down Right Down Down Down Down Right Down Return"
 annonce preset "a preset picked in the toolbar's group menu" 383 "Down Down Right Down Right Down Down Down Down Return"
 mkdir -p "$sortie/name-entry"
-verifie_nom_programme || echecs=$((echecs + 1))
-saisie_nom_bilan || echecs=$((echecs + 1))
-verifie_fleches_effacement || echecs=$((echecs + 1))
+# The name entry check runs in the program name check's session: one step for both.
+etape toutes verifie_nom_programme saisie_nom_bilan
+etape verifie_fleches_effacement
 
 # ---- A bank added by a browse-mode save stays with the program it was typed
 # for. Two user programs saved from the browser (toolbar 398; name field 430,
@@ -878,7 +906,7 @@ verifie_banque_navigateur() {
   quitte_proprement "$sb/run.txt" "the browse-mode bank check" || r=1
   return "$r"
 }
-verifie_banque_navigateur || echecs=$((echecs + 1))
+etape verifie_banque_navigateur
 
 # After a live run in DIR saved its session as SAVE (drive.sh's save): the value
 # of parameter NAME (id ID) Ardour saved must be the processor's, in the state
@@ -952,7 +980,7 @@ verifie_controleur_appris() {
   quitte_proprement "$sa/run.txt" "the learn check" || r=1
   return "$r"
 }
-verifie_controleur_appris || echecs=$((echecs + 1))
+etape verifie_controleur_appris
 
 # ---- A learnt controller after the session is reopened: the resonance's MIDI
 # panel opened from its knob (Ctrl+Super click), LEARN switched on, then
@@ -972,7 +1000,7 @@ verifie_apprentissage_reouvert() {
   [ -n "${ry:-}" ] && [ -n "${ly:-}" ] || { echo "FAIL - no resonance knob (7) or LEARN switch (505) in the layout"; return 1; }
   rm -rf "$so"; mkdir -p "$so/again"
   construit_envoi || return 1
-  if ! ouvre_live "$so" "$((largeur + 200))x$((hauteur + 200))" --keep; then
+  if ! ouvre_live "$so" "$((largeur + 200))x$((hauteur + 200))"; then
     echo "FAIL - the editor did not open for the reopened-learn check (see $so/run.txt)"
     return 1
   fi
@@ -1001,8 +1029,7 @@ verifie_apprentissage_reouvert() {
   [ -d "$travail/rig/session" ] || { echo "FAIL - the session of the learn run was not kept ($travail)"; return 1; }
 
   if ! ouvre_live "$so/again" "$((largeur + 200))x$((hauteur + 200))" --reuse "$travail"; then
-    echo "FAIL - the editor did not open in the reopened session (see $so/again/run.txt)"
-    rm -rf "$travail"
+    echo "FAIL - the editor did not open in the reopened session (see $so/again/run.txt; work folder kept: $travail)"
     return 1
   fi
   (
@@ -1020,10 +1047,9 @@ verifie_apprentissage_reouvert() {
   valeur_apprise "$so/again" rouvert "Filter Res." 7 90 "the reopened session came back with the learnt value" || r=1
   valeur_apprise "$so/again" bouge "Filter Res." 7 30 "controller 74 moved the resonance after the session was reopened" || r=1
   quitte_proprement "$so/again/run.txt" "the reopened session" || r=1
-  [ -d "$travail" ] && rm -rf "$travail"
   return "$r"
 }
-verifie_apprentissage_reouvert || echecs=$((echecs + 1))
+etape verifie_apprentissage_reouvert
 
 # ---- What the editor shows is what is there: the MIDI panel, the split
 # fader and the pattern menu. Its own Ardour run in live mode; output in
@@ -1168,7 +1194,7 @@ verifie_panneau_partage_motif() {
   quitte_proprement "$sp/run.txt" "the MIDI panel, split and pattern check" || r=1
   return "$r"
 }
-verifie_panneau_partage_motif || echecs=$((echecs + 1))
+etape verifie_panneau_partage_motif
 
 # The number of the current program in the state file STATE, the processor's
 # state or a VST 3 preset file holding it in its "Comp" chunk (the chunk list's
@@ -1205,7 +1231,7 @@ numero_etat() {  # STATE
 # that item's number. Two Ardour runs in live mode; output in
 # build/daw-gui-check/missing-program/ and build/daw-gui-check/missing-program/again/.
 verifie_programme_absent() {
-  local sm=$sortie/missing-program pid r=0 travail utilisateur bx by fx fy sx sy cx cy infs numero etat
+  local sm=$sortie/missing-program pid r=0 travail utilisateur session bx by fx fy sx sy cx cy infs numero etat inf
   read -r bx by < <(place 398 main)
   read -r fx fy < <(place 430 browser)
   read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
@@ -1213,7 +1239,7 @@ verifie_programme_absent() {
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] ||
     { echo "FAIL - no save button, browser field or buttons in the layout"; return 1; }
   rm -rf "$sm"; mkdir -p "$sm/again"
-  if ! ouvre_live "$sm" "$((largeur + 200))x$((hauteur + 200))" --keep; then
+  if ! ouvre_live "$sm" "$((largeur + 200))x$((hauteur + 200))"; then
     echo "FAIL - the editor did not open for the missing program check (see $sm/run.txt)"
     return 1
   fi
@@ -1237,15 +1263,20 @@ verifie_programme_absent() {
   wait "$pid"
   # The program items "Dup Test" in the user folder ("file" per line).
   items_dup() { grep -lx '!NOM_PRESET#Dup Test#' "$utilisateur"/preset*.inf 2>/dev/null; }
+  session=$(. "$sm/state.env"; echo "$S")
   if [ ! -d "$travail/rig/session" ] || [ "$(items_dup | wc -l)" != 1 ]; then
-    echo "FAIL - the missing program check saved no program 'Dup Test' or kept no session (see $sm/drive.txt, $travail)"
-    [ -d "$travail" ] && rm -rf "$travail"
+    # What there was, to tell a save that did not happen from one that came
+    # late or twice: the user folder's programs by name, the session's files.
+    for inf in "$utilisateur"/preset*.inf; do
+      [ -f "$inf" ] && printf '%s\t%s\n' "$(basename "$inf")" "$(sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p; /^!removed#/p' "$inf")"
+    done >"$sm/user-programs.txt"
+    ls -l "$utilisateur" "$travail/rig/session" >"$sm/user-folder.txt" 2>&1
+    echo "FAIL - the missing program check saved no program 'Dup Test' or kept no session: $(items_dup | wc -l) of the user folder's $(wc -l <"$sm/user-programs.txt") tag files name 'Dup Test' (1 expected), the session folder $([ -d "$travail/rig/session" ] && echo is there || echo is missing), its session file $([ -f "$session" ] && echo is there || echo is missing), the drive's Ctrl+S $(grep -q '^saved params-sauve' "$sm/drive.txt" && echo saved it || echo failed) (see $sm/drive.txt, user-programs.txt, user-folder.txt; work folder kept: $travail)"
     return 1
   fi
   rm -f "$utilisateur"/preset*.inf "$utilisateur"/preset*.prt
   if ! ouvre_live "$sm/again" "$((largeur + 200))x$((hauteur + 200))" --reuse "$travail"; then
-    echo "FAIL - the editor did not open in the reopened session (see $sm/again/run.txt)"
-    rm -rf "$travail"
+    echo "FAIL - the editor did not open in the reopened session (see $sm/again/run.txt; work folder kept: $travail)"
     return 1
   fi
   (
@@ -1254,7 +1285,7 @@ verifie_programme_absent() {
     shot rouvert
     save rouvert
     echo "PID_=$PID_"
-    # The work folder goes with this run: the user folder is looked at now.
+    # The user folder as this run leaves it.
     ls -l "$utilisateur" >"$sm/again/user-folder.txt" 2>&1
     for inf in $(items_dup); do
       [ -f "${inf%.inf}.prt" ] && basename "$inf"
@@ -1285,10 +1316,9 @@ verifie_programme_absent() {
     fi
   fi
   quitte_proprement "$sm/again/run.txt" "the reopened session" || r=1
-  [ -d "$travail" ] && rm -rf "$travail"
   return "$r"
 }
-verifie_programme_absent || echecs=$((echecs + 1))
+etape verifie_programme_absent
 
 # ---- A library change reaches the other running instances: two Ardour runs
 # (two processes, an instance and its editor in each) whose instances share
@@ -1672,7 +1702,7 @@ verifie_affichages() {
   quitte_proprement "$sn/run.txt" "the check of what the editor names" || r=1
   return "$r"
 }
-verifie_affichages || echecs=$((echecs + 1))
+etape verifie_affichages
 
 # ---- A key the editor does not use reaches Ardour once and never comes back
 # for ever: the browser opened (toolbar 398), its IMPORT (408) clicked, a path
@@ -1751,7 +1781,7 @@ verifie_touches_import() {
   quitte_proprement "$sk/run.txt" "the keys and import check" || r=1
   return "$r"
 }
-verifie_touches_import || echecs=$((echecs + 1))
+etape verifie_touches_import
 
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"
