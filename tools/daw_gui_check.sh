@@ -20,7 +20,9 @@
 # seconds later in the preset menu of an instance in another Ardour on the same
 # user folder, that a program deleted in one of them is gone seconds later
 # from the other's program menus, that a favourite starred in each of them is
-# in the favourites file and shows in both browsers, that a learn on the MIDI
+# in the favourites file and shows in both browsers, that a browse-mode Save
+# in one of them on a program the other has deleted leaves the other's new
+# program, which took its number, as it was and says so, that a learn on the MIDI
 # panel's second row leaves the first row's controller as it was, that the
 # program faces are as they were after "User Preset Only" is switched on and
 # off, that with B active the copy button reads B>A after a size change and a
@@ -1340,13 +1342,29 @@ etape verifie_programme_absent
 #    Soft Horns in the second. `Favorite` holds both, and a few seconds later
 #    each browser shows both stars: their marks are drawn alike and unlike
 #    Stab Brass's (fav-a.png, fav-b.png, and the marks' crops beside them).
+# 4. A write at a number the other instance gave anew: "Victim" is saved in
+#    the second editor (SAVE, name field, Save as); the first, once it lists
+#    it, clicks it in BROWSE (TYPE Init, its row) and saves "Victim Kept"
+#    typed in the name field, which shows that its Save reaches that
+#    program, then clicks it again and types "Typed For A" without saving.
+#    The change notice is then held back (a folder in its place, which no
+#    instance reads or writes), as a host whose main thread is busy leaves
+#    it unread for seconds: left to flow, the first instance reads the
+#    second's delete a second or two later and its list no longer holds the
+#    row before anything can be clicked. The second deletes the program
+#    (preset menu, "Delete Preset : Victim Kept", OK) and saves "Beta From
+#    B", which takes the freed number; then the first editor's browse-mode
+#    Save is clicked, and the notice is let go. The second's program's files
+#    are byte for byte what they were after its save (beta-before.inf,
+#    beta-after.inf and .prt), and a line shows under the first browser's
+#    lists ("The preset is no longer there."; a/shots/message-saved.png).
 # Two Ardour runs in live mode at once; output in
 # build/daw-gui-check/two-instances/a/ and b/.
 verifie_deux_instances() {
   local sd=$sortie/two-instances r=0 pid pid_a pid_b travail_a travail_b utilisateur_b utilisateur
   local bx by fx fy sx sy cx cy px py gx gy ox oy vx vy tx ty lx ly perdu types groupe brass k f
   local -a rangs numeros
-  local etoile
+  local etoile mx my wx wy xp rang victime beta bande ecart
   local taille="$((largeur + 200))x$((hauteur + 200))" usine="$bundle/Contents/Resources/Factory"
   read -r bx by < <(place 398 main)
   read -r fx fy < <(place 430 browser)
@@ -1356,8 +1374,11 @@ verifie_deux_instances() {
   read -r gx gy < <(place 383 main)
   read -r ox oy < <(place 477 delete-preset)
   read -r vx vy < <(place 400 browser)
+  read -r mx my < <(place 399 browser)
+  read -r wx wy < <(awk '$1==406 && $3==11 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' \
+    "$sortie/layout/widgets.txt")
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${py:-}" ] &&
-    [ -n "${gy:-}" ] && [ -n "${oy:-}" ] && [ -n "${vy:-}" ] ||
+    [ -n "${gy:-}" ] && [ -n "${oy:-}" ] && [ -n "${vy:-}" ] && [ -n "${my:-}" ] && [ -n "${wy:-}" ] ||
     { echo "FAIL - no save button, browser field or buttons, preset or group menu, or delete OK in the layout"; return 1; }
   # The browser's lists (coin_navigateur). A preset row's star mark follows
   # the preset column's scroll bar (10 wide).
@@ -1365,6 +1386,10 @@ verifie_deux_instances() {
   colonne() { echo $((lx + $(g 20) + $1 * ($(g 85) + $(g 3)) + $(g 85) / 2)); }
   rangee() { echo $((ly + $(g 120) + $1 * $(g 13) + $(g 13) / 2)); }
   etoile=$((lx + $(g 20) + 6 * ($(g 85) + $(g 3)) + $(g 133) + $(g 10)))
+  xp=$((lx + $(g 20) + 6 * ($(g 85) + $(g 3)) + $(g 133) / 2))  # the preset column's middle
+  # The browser's message line, under the lists (730 bitmap pixels down its
+  # panel at 100 %, 24 high), from the first column to the preset column's end.
+  bande="$((etoile - lx - $(g 20)))x$(g 12)+$((lx + $(g 20)))+$((ly + $(g 365)))"
   # The factory programs' types, in the TYPE column's order (Init's place is
   # the number of Downs to its group in the group menu), and the Brass
   # programs by name, as the preset column lists them.
@@ -1379,6 +1404,13 @@ verifie_deux_instances() {
   tx=$(colonne 1)
   ty=$(rangee "$brass")
   rangs=("$(rangee 0)" "$(rangee 1)" "$(rangee 2)")
+  # The row of "Victim" in the preset column once TYPE Init is clicked: the
+  # Init programs by name, the factory's and it (the user's "Lost One" is
+  # deleted by then).
+  rang=$( (for inf in $(grep -lx '!NOM_TYPE#Init#' "$usine"/*.inf); do
+    sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p' "$inf"
+  done; echo Victim) | LC_ALL=C sort | grep -nx Victim | cut -d: -f1)
+  rang=$((rang - 1))
   rm -rf "$sd"; mkdir -p "$sd/a" "$sd/b"
   if ! ouvre_live "$sd/a" "$taille"; then
     echo "FAIL - the first editor did not open for the two-instance check (see $sd/a/run.txt)"
@@ -1489,6 +1521,95 @@ verifie_deux_instances() {
     shot fav-a
   ) >>"$sd/a/drive.txt" 2>&1
   cp "$utilisateur/Favorite" "$sd/Favorite" 2>/dev/null || true
+  # 4. A write at a reused number.
+  # The tag file of the user program named NAME, waited for up to 5 s.
+  item_nomme() {  # NAME
+    local k f
+    for ((k = 0; k < 50; k++)); do
+      f=$(grep -lx "!NOM_PRESET#$1#" "$utilisateur"/preset*.inf 2>/dev/null | head -1)
+      [ -n "$f" ] && { echo "$f"; return 0; }
+      sleep 0.1
+    done
+    return 1
+  }
+  efface_champ() { ky End $(printf 'BackSpace %.0s' $(seq 1 64)); }  # the field holds a name
+  (
+    pilote "$sd/b"
+    clk "$mx" "$my"
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Victim"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    park
+    shot victim-saved
+  ) >>"$sd/b/drive.txt" 2>&1
+  victime=$(item_nomme Victim) || victime=
+  (
+    pilote "$sd/a"
+    patiente 8
+    clk "$tx" "$(rangee "$groupe")"
+    clk "$xp" "$(rangee "$rang")"
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Victim Kept"
+    ky Return
+    clk "$wx" "$wy"
+    sleep 1
+    park
+    shot victim-kept
+    clk "$xp" "$(rangee "$rang")"
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Typed For A"
+    ky Return
+    park
+    shot typed
+    convert "$SHOTS/typed.png" -crop "$bande" +repage "png:$SHOTS/message-typed.png"
+  ) >>"$sd/a/drive.txt" 2>&1
+  [ -n "$victime" ] && cp "$victime" "$sd/victim-kept.inf" || true
+  (
+    pilote "$sd/b"
+    patiente 8  # the second instance follows the first's save
+  ) >>"$sd/b/drive.txt" 2>&1
+  # The notice held back, the one there is read by both by now.
+  rm -f "$utilisateur/Modif"
+  mkdir "$utilisateur/Modif"
+  (
+    pilote "$sd/b"
+    park
+    clk "$px" "$py"
+    sleep 1
+    shot victim-delete-menu
+    ky Up Return
+    sleep 1
+    clk "$ox" "$oy"
+    sleep 1
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Beta From B"
+    ky Return
+    clk "$sx" "$sy"
+  ) >>"$sd/b/drive.txt" 2>&1
+  if beta=$(item_nomme "Beta From B"); then
+    cp "$beta" "$sd/beta-before.inf"
+    cp "${beta%.inf}.prt" "$sd/beta-before.prt" 2>/dev/null || true
+  fi
+  (
+    pilote "$sd/a"
+    shotnow before-save  # no input: the list as the first instance still holds it
+    xdo mousemove $((EX + wx)) $((EY + wy)) click 1
+    sleep 2
+    park
+    shot saved
+    convert "$SHOTS/saved.png" -crop "$bande" +repage "png:$SHOTS/message-saved.png"
+  ) >>"$sd/a/drive.txt" 2>&1
+  rmdir "$utilisateur/Modif"
+  if [ -n "$beta" ]; then
+    cp "$beta" "$sd/beta-after.inf" 2>/dev/null || true
+    cp "${beta%.inf}.prt" "$sd/beta-after.prt" 2>/dev/null || true
+  fi
   touch "$sd/b/QUIT"
   wait "$pid_b" || true
   touch "$sd/a/QUIT"
@@ -1540,11 +1661,44 @@ verifie_deux_instances() {
       r=1
     fi
   done
+  if [ -z "$victime" ]; then
+    echo "FAIL - the second instance saved no program 'Victim' (b/shots/victim-saved.png)"
+    r=1
+  elif ! grep -qx '!NOM_PRESET#Victim Kept#' "$sd/victim-kept.inf" 2>/dev/null; then
+    echo "FAIL - the first instance's browse-mode Save did not reach 'Victim' clicked in its browser: its tag file does not name 'Victim Kept' (a/shots/victim-kept.png)"
+    r=1
+  elif [ -z "$beta" ]; then
+    echo "FAIL - the second instance saved no program 'Beta From B' after deleting 'Victim Kept' (b/shots/victim-delete-menu.png)"
+    r=1
+  elif [ "$(basename "$beta")" != "$(basename "$victime")" ]; then
+    echo "FAIL - the second instance's new program did not take the deleted program's number: $(basename "$beta"), not $(basename "$victime")"
+    r=1
+  else
+    echo "ok - the first instance's browse-mode Save reached 'Victim' clicked in its browser ($(basename "$victime") named 'Victim Kept'), which the second deleted and whose number its new program took"
+    if cmp -s "$sd/beta-before.inf" "$sd/beta-after.inf" && cmp -s "$sd/beta-before.prt" "$sd/beta-after.prt"; then
+      echo "ok - the first instance's browse-mode Save on the program the second deleted left the second's new program at its number as it was ($(basename "$beta"): beta-before.inf, beta-after.inf)"
+    else
+      echo "FAIL - the first instance's browse-mode Save on the program the second deleted wrote over the second's new program at its number ($(basename "$beta"); a/shots/before-save.png, saved.png):"
+      diff --unchanged-line-format= --old-line-format="  before: %L" --new-line-format="  after:  %L" \
+        "$sd/beta-before.inf" "$sd/beta-after.inf"
+      cmp -s "$sd/beta-before.prt" "$sd/beta-after.prt" || echo "  its parameter file changed too"
+      r=1
+    fi
+    # The line's words are for the eye (message-saved.png); the check sees
+    # that a line shows where none was.
+    ecart=$(compare -metric AE "$sd/a/shots/message-typed.png" "$sd/a/shots/message-saved.png" null: 2>&1 || true)
+    if [ "${ecart%%.*}" -gt 0 ] 2>/dev/null; then
+      echo "ok - the first browser shows a line under its lists after its Save on a program no longer there (\"The preset is no longer there.\" expected; a/shots/message-saved.png)"
+    else
+      echo "FAIL - the first browser says nothing under its lists after its Save on a program no longer there (\"The preset is no longer there.\" expected; a/shots/message-saved.png)"
+      r=1
+    fi
+  fi
   quitte_proprement "$sd/a/run.txt" "the two-instance check" "the first Ardour" || r=1
   quitte_proprement "$sd/b/run.txt" "the two-instance check" "the second Ardour" || r=1
   return "$r"
 }
-verifie_deux_instances || echecs=$((echecs + 1))
+etape verifie_deux_instances
 # ---- The editor names what is there: three steps in one Ardour run in live
 # mode, each a function of its own; output in build/daw-gui-check/shown/.
 # 1. rangee_midi_etapes: the MIDI panel opened from the cutoff knob
