@@ -20,7 +20,9 @@
 # seconds later in the preset menu of an instance in another Ardour on the same
 # user folder, that a program deleted in one of them is gone seconds later
 # from the other's program menus, that a favourite starred in each of them is
-# in the favourites file and shows in both browsers, that a learn on the MIDI
+# in the favourites file and shows in both browsers, that a browse-mode Save
+# in one of them on a program the other has deleted leaves the other's new
+# program, which took its number, as it was and says so, that a learn on the MIDI
 # panel's second row leaves the first row's controller as it was, that the
 # program faces are as they were after "User Preset Only" is switched on and
 # off, that with B active the copy button reads B>A after a size change and a
@@ -37,7 +39,9 @@
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
-# Screenshots, saved values and logs go to build/daw-gui-check/.
+# Screenshots, saved values and logs go to build/daw-gui-check/; a check that
+# fails keeps the work folders of its Ardour runs (session, user folder,
+# Ardour's settings and log) and names them.
 #
 #   bash tools/daw_gui_check.sh [BUNDLE.vst3]     (default build/release/vst3/Varnolt.vst3)
 #
@@ -158,16 +162,22 @@ fi
 # DIR/run.txt, and waits until the editor is open (DIR/state.env): 0 then, with
 # Ardour's run in $pid, to be ended by touching DIR/QUIT and waited for. A
 # start that failed as above is run once more, the first report kept as
-# DIR/run-1.txt. Further arguments go to open-editor.sh (--keep, --reuse WORK).
+# DIR/run-1.txt. Further arguments go to open-editor.sh (--reuse WORK). The
+# run keeps its work folder (session, user folder, Ardour's settings and log),
+# which goes into `travaux` for etape to remove or keep.
 ouvre_live() {  # DIR, screen size WxH, open-editor.sh's own options
-  local dir=$1 essai cause reutilise=
+  local dir=$1 essai cause reutilise= t
   [ "${3:-}" = --reuse ] && reutilise=${4:-}
   for essai in 1 2; do
     rm -f "$dir/state.env"
-    "$outil" --vst3 "$bundle" --out "$dir" --live --screen "$2" "${@:3}" >"$dir/run.txt" 2>&1 &
+    "$outil" --vst3 "$bundle" --out "$dir" --live --keep --screen "$2" "${@:3}" >"$dir/run.txt" 2>&1 &
     pid=$!
     while [ ! -f "$dir/state.env" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
-    [ -f "$dir/state.env" ] && return 0
+    if [ -f "$dir/state.env" ]; then
+      t=$(. "$dir/state.env"; echo "$W")
+      [[ " ${travaux[*]} " == *" $t "* ]] || travaux+=("$t")
+      return 0
+    fi
     wait "$pid" || true
     cause=$(echec_de_demarrage "$dir/run.txt")
     [ "$essai" = 1 ] && [ -n "$cause" ] || return 1
@@ -184,6 +194,26 @@ ouvre_pour() {  # DIR, WHAT, open-editor.sh's own options
   ouvre_live "$1" "$((largeur + 200))x$((hauteur + 200))" "${@:3}" && return 0
   echo "FAIL - the editor did not open for $2 (see $1/run.txt)"
   return 1
+}
+# Runs one check (a function and its arguments), counted in `echecs` when it
+# fails. The work folders its live runs kept go when it passed; when it
+# failed they stay, named under its FAIL lines, with what they hold then.
+travaux=()
+etape() {
+  local r=0 t
+  travaux=()
+  "$@" || r=1
+  for t in ${travaux[@]+"${travaux[@]}"}; do
+    [ -d "$t" ] || continue
+    if [ "$r" = 0 ]; then rm -rf "$t"; else echo "  work folder kept for the failure above: $t"; fi
+  done
+  [ "$r" = 0 ] || echecs=$((echecs + 1))
+}
+# Runs each of the functions named; fails when one of them failed.
+toutes() {
+  local r=0 f
+  for f in "$@"; do "$f" || r=1; done
+  return "$r"
 }
 # In the subshell that drives a live run in DIR: tools/daw/drive.sh loaded for
 # it, its screenshots in DIR/shots, a failed step never ending the subshell.
@@ -368,8 +398,8 @@ verifie_clavier() {
   return "$r"
 }
 mkdir -p "$sortie/factory-save"
-verifie_clavier || echecs=$((echecs + 1))
-usine_ab_bilan || echecs=$((echecs + 1))
+# The factory save check runs in the keyboard check's session: one step for both.
+etape toutes verifie_clavier usine_ab_bilan
 
 # ---- GUI size: picked in the option menu (Display > GUI size), Ardour's window
 # takes it at once (the background bitmap at the size's divisor, truncated, plus
@@ -433,7 +463,7 @@ verifie_taille() {
   quitte_proprement "$st/run.txt" "the GUI size check" || r=1
   return "$r"
 }
-verifie_taille || echecs=$((echecs + 1))
+etape verifie_taille
 
 # ---- The host hears of what it did not do: a layer picked through FIND
 # (Bass, All, Round Bass, Lower) and a preset picked in the toolbar's group
@@ -768,9 +798,9 @@ verifie_fleches_effacement() {
 annonce find "a layer picked through FIND" 390 "Down Down Right Down Right Down Down Down Down Right Down Return"
 annonce preset "a preset picked in the toolbar's group menu" 383 "Down Down Right Down Right Down Down Down Down Return"
 mkdir -p "$sortie/name-entry"
-verifie_nom_programme || echecs=$((echecs + 1))
-saisie_nom_bilan || echecs=$((echecs + 1))
-verifie_fleches_effacement || echecs=$((echecs + 1))
+# The name entry check runs in the program name check's session: one step for both.
+etape toutes verifie_nom_programme saisie_nom_bilan
+etape verifie_fleches_effacement
 
 # ---- A bank added by a browse-mode save stays with the program it was typed
 # for. Two user programs saved from the browser (toolbar 398; name field 430,
@@ -878,7 +908,7 @@ verifie_banque_navigateur() {
   quitte_proprement "$sb/run.txt" "the browse-mode bank check" || r=1
   return "$r"
 }
-verifie_banque_navigateur || echecs=$((echecs + 1))
+etape verifie_banque_navigateur
 
 # After a live run in DIR saved its session as SAVE (drive.sh's save): the value
 # of parameter NAME (id ID) Ardour saved must be the processor's, in the state
@@ -952,7 +982,7 @@ verifie_controleur_appris() {
   quitte_proprement "$sa/run.txt" "the learn check" || r=1
   return "$r"
 }
-verifie_controleur_appris || echecs=$((echecs + 1))
+etape verifie_controleur_appris
 
 # ---- A learnt controller after the session is reopened: the resonance's MIDI
 # panel opened from its knob (Ctrl+Super click), LEARN switched on, then
@@ -972,7 +1002,7 @@ verifie_apprentissage_reouvert() {
   [ -n "${ry:-}" ] && [ -n "${ly:-}" ] || { echo "FAIL - no resonance knob (7) or LEARN switch (505) in the layout"; return 1; }
   rm -rf "$so"; mkdir -p "$so/again"
   construit_envoi || return 1
-  if ! ouvre_live "$so" "$((largeur + 200))x$((hauteur + 200))" --keep; then
+  if ! ouvre_live "$so" "$((largeur + 200))x$((hauteur + 200))"; then
     echo "FAIL - the editor did not open for the reopened-learn check (see $so/run.txt)"
     return 1
   fi
@@ -1001,8 +1031,7 @@ verifie_apprentissage_reouvert() {
   [ -d "$travail/rig/session" ] || { echo "FAIL - the session of the learn run was not kept ($travail)"; return 1; }
 
   if ! ouvre_live "$so/again" "$((largeur + 200))x$((hauteur + 200))" --reuse "$travail"; then
-    echo "FAIL - the editor did not open in the reopened session (see $so/again/run.txt)"
-    rm -rf "$travail"
+    echo "FAIL - the editor did not open in the reopened session (see $so/again/run.txt; work folder kept: $travail)"
     return 1
   fi
   (
@@ -1020,10 +1049,9 @@ verifie_apprentissage_reouvert() {
   valeur_apprise "$so/again" rouvert "Filter Res." 7 90 "the reopened session came back with the learnt value" || r=1
   valeur_apprise "$so/again" bouge "Filter Res." 7 30 "controller 74 moved the resonance after the session was reopened" || r=1
   quitte_proprement "$so/again/run.txt" "the reopened session" || r=1
-  [ -d "$travail" ] && rm -rf "$travail"
   return "$r"
 }
-verifie_apprentissage_reouvert || echecs=$((echecs + 1))
+etape verifie_apprentissage_reouvert
 
 # ---- What the editor shows is what is there: the MIDI panel, the split
 # fader and the pattern menu. Its own Ardour run in live mode; output in
@@ -1168,7 +1196,7 @@ verifie_panneau_partage_motif() {
   quitte_proprement "$sp/run.txt" "the MIDI panel, split and pattern check" || r=1
   return "$r"
 }
-verifie_panneau_partage_motif || echecs=$((echecs + 1))
+etape verifie_panneau_partage_motif
 
 # The number of the current program in the state file STATE, the processor's
 # state or a VST 3 preset file holding it in its "Comp" chunk (the chunk list's
@@ -1205,7 +1233,7 @@ numero_etat() {  # STATE
 # that item's number. Two Ardour runs in live mode; output in
 # build/daw-gui-check/missing-program/ and build/daw-gui-check/missing-program/again/.
 verifie_programme_absent() {
-  local sm=$sortie/missing-program pid r=0 travail utilisateur bx by fx fy sx sy cx cy infs numero etat
+  local sm=$sortie/missing-program pid r=0 travail utilisateur session bx by fx fy sx sy cx cy infs numero etat inf
   read -r bx by < <(place 398 main)
   read -r fx fy < <(place 430 browser)
   read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
@@ -1213,7 +1241,7 @@ verifie_programme_absent() {
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] ||
     { echo "FAIL - no save button, browser field or buttons in the layout"; return 1; }
   rm -rf "$sm"; mkdir -p "$sm/again"
-  if ! ouvre_live "$sm" "$((largeur + 200))x$((hauteur + 200))" --keep; then
+  if ! ouvre_live "$sm" "$((largeur + 200))x$((hauteur + 200))"; then
     echo "FAIL - the editor did not open for the missing program check (see $sm/run.txt)"
     return 1
   fi
@@ -1237,15 +1265,20 @@ verifie_programme_absent() {
   wait "$pid"
   # The program items "Dup Test" in the user folder ("file" per line).
   items_dup() { grep -lx '!NOM_PRESET#Dup Test#' "$utilisateur"/preset*.inf 2>/dev/null; }
+  session=$(. "$sm/state.env"; echo "$S")
   if [ ! -d "$travail/rig/session" ] || [ "$(items_dup | wc -l)" != 1 ]; then
-    echo "FAIL - the missing program check saved no program 'Dup Test' or kept no session (see $sm/drive.txt, $travail)"
-    [ -d "$travail" ] && rm -rf "$travail"
+    # What there was, to tell a save that did not happen from one that came
+    # late or twice: the user folder's programs by name, the session's files.
+    for inf in "$utilisateur"/preset*.inf; do
+      [ -f "$inf" ] && printf '%s\t%s\n' "$(basename "$inf")" "$(sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p; /^!removed#/p' "$inf")"
+    done >"$sm/user-programs.txt"
+    ls -l "$utilisateur" "$travail/rig/session" >"$sm/user-folder.txt" 2>&1
+    echo "FAIL - the missing program check saved no program 'Dup Test' or kept no session: $(items_dup | wc -l) of the user folder's $(wc -l <"$sm/user-programs.txt") tag files name 'Dup Test' (1 expected), the session folder $([ -d "$travail/rig/session" ] && echo is there || echo is missing), its session file $([ -f "$session" ] && echo is there || echo is missing), the drive's Ctrl+S $(grep -q '^saved params-sauve' "$sm/drive.txt" && echo saved it || echo failed) (see $sm/drive.txt, user-programs.txt, user-folder.txt; work folder kept: $travail)"
     return 1
   fi
   rm -f "$utilisateur"/preset*.inf "$utilisateur"/preset*.prt
   if ! ouvre_live "$sm/again" "$((largeur + 200))x$((hauteur + 200))" --reuse "$travail"; then
-    echo "FAIL - the editor did not open in the reopened session (see $sm/again/run.txt)"
-    rm -rf "$travail"
+    echo "FAIL - the editor did not open in the reopened session (see $sm/again/run.txt; work folder kept: $travail)"
     return 1
   fi
   (
@@ -1254,7 +1287,7 @@ verifie_programme_absent() {
     shot rouvert
     save rouvert
     echo "PID_=$PID_"
-    # The work folder goes with this run: the user folder is looked at now.
+    # The user folder as this run leaves it.
     ls -l "$utilisateur" >"$sm/again/user-folder.txt" 2>&1
     for inf in $(items_dup); do
       [ -f "${inf%.inf}.prt" ] && basename "$inf"
@@ -1285,10 +1318,9 @@ verifie_programme_absent() {
     fi
   fi
   quitte_proprement "$sm/again/run.txt" "the reopened session" || r=1
-  [ -d "$travail" ] && rm -rf "$travail"
   return "$r"
 }
-verifie_programme_absent || echecs=$((echecs + 1))
+etape verifie_programme_absent
 
 # ---- A library change reaches the other running instances: two Ardour runs
 # (two processes, an instance and its editor in each) whose instances share
@@ -1310,13 +1342,29 @@ verifie_programme_absent || echecs=$((echecs + 1))
 #    Soft Horns in the second. `Favorite` holds both, and a few seconds later
 #    each browser shows both stars: their marks are drawn alike and unlike
 #    Stab Brass's (fav-a.png, fav-b.png, and the marks' crops beside them).
+# 4. A write at a number the other instance gave anew: "Victim" is saved in
+#    the second editor (SAVE, name field, Save as); the first, once it lists
+#    it, clicks it in BROWSE (TYPE Init, its row) and saves "Victim Kept"
+#    typed in the name field, which shows that its Save reaches that
+#    program, then clicks it again and types "Typed For A" without saving.
+#    The change notice is then held back (a folder in its place, which no
+#    instance reads or writes), as a host whose main thread is busy leaves
+#    it unread for seconds: left to flow, the first instance reads the
+#    second's delete a second or two later and its list no longer holds the
+#    row before anything can be clicked. The second deletes the program
+#    (preset menu, "Delete Preset : Victim Kept", OK) and saves "Beta From
+#    B", which takes the freed number; then the first editor's browse-mode
+#    Save is clicked, and the notice is let go. The second's program's files
+#    are byte for byte what they were after its save (beta-before.inf,
+#    beta-after.inf and .prt), and a line shows under the first browser's
+#    lists ("The preset is no longer there."; a/shots/message-saved.png).
 # Two Ardour runs in live mode at once; output in
 # build/daw-gui-check/two-instances/a/ and b/.
 verifie_deux_instances() {
   local sd=$sortie/two-instances r=0 pid pid_a pid_b travail_a travail_b utilisateur_b utilisateur
   local bx by fx fy sx sy cx cy px py gx gy ox oy vx vy tx ty lx ly perdu types groupe brass k f
   local -a rangs numeros
-  local etoile
+  local etoile mx my wx wy xp rang victime beta bande ecart
   local taille="$((largeur + 200))x$((hauteur + 200))" usine="$bundle/Contents/Resources/Factory"
   read -r bx by < <(place 398 main)
   read -r fx fy < <(place 430 browser)
@@ -1326,8 +1374,11 @@ verifie_deux_instances() {
   read -r gx gy < <(place 383 main)
   read -r ox oy < <(place 477 delete-preset)
   read -r vx vy < <(place 400 browser)
+  read -r mx my < <(place 399 browser)
+  read -r wx wy < <(awk '$1==406 && $3==11 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' \
+    "$sortie/layout/widgets.txt")
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${py:-}" ] &&
-    [ -n "${gy:-}" ] && [ -n "${oy:-}" ] && [ -n "${vy:-}" ] ||
+    [ -n "${gy:-}" ] && [ -n "${oy:-}" ] && [ -n "${vy:-}" ] && [ -n "${my:-}" ] && [ -n "${wy:-}" ] ||
     { echo "FAIL - no save button, browser field or buttons, preset or group menu, or delete OK in the layout"; return 1; }
   # The browser's lists (coin_navigateur). A preset row's star mark follows
   # the preset column's scroll bar (10 wide).
@@ -1335,6 +1386,10 @@ verifie_deux_instances() {
   colonne() { echo $((lx + $(g 20) + $1 * ($(g 85) + $(g 3)) + $(g 85) / 2)); }
   rangee() { echo $((ly + $(g 120) + $1 * $(g 13) + $(g 13) / 2)); }
   etoile=$((lx + $(g 20) + 6 * ($(g 85) + $(g 3)) + $(g 133) + $(g 10)))
+  xp=$((lx + $(g 20) + 6 * ($(g 85) + $(g 3)) + $(g 133) / 2))  # the preset column's middle
+  # The browser's message line, under the lists (730 bitmap pixels down its
+  # panel at 100 %, 24 high), from the first column to the preset column's end.
+  bande="$((etoile - lx - $(g 20)))x$(g 12)+$((lx + $(g 20)))+$((ly + $(g 365)))"
   # The factory programs' types, in the TYPE column's order (Init's place is
   # the number of Downs to its group in the group menu), and the Brass
   # programs by name, as the preset column lists them.
@@ -1349,6 +1404,13 @@ verifie_deux_instances() {
   tx=$(colonne 1)
   ty=$(rangee "$brass")
   rangs=("$(rangee 0)" "$(rangee 1)" "$(rangee 2)")
+  # The row of "Victim" in the preset column once TYPE Init is clicked: the
+  # Init programs by name, the factory's and it (the user's "Lost One" is
+  # deleted by then).
+  rang=$( (for inf in $(grep -lx '!NOM_TYPE#Init#' "$usine"/*.inf); do
+    sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p' "$inf"
+  done; echo Victim) | LC_ALL=C sort | grep -nx Victim | cut -d: -f1)
+  rang=$((rang - 1))
   rm -rf "$sd"; mkdir -p "$sd/a" "$sd/b"
   if ! ouvre_live "$sd/a" "$taille"; then
     echo "FAIL - the first editor did not open for the two-instance check (see $sd/a/run.txt)"
@@ -1459,6 +1521,95 @@ verifie_deux_instances() {
     shot fav-a
   ) >>"$sd/a/drive.txt" 2>&1
   cp "$utilisateur/Favorite" "$sd/Favorite" 2>/dev/null || true
+  # 4. A write at a reused number.
+  # The tag file of the user program named NAME, waited for up to 5 s.
+  item_nomme() {  # NAME
+    local k f
+    for ((k = 0; k < 50; k++)); do
+      f=$(grep -lx "!NOM_PRESET#$1#" "$utilisateur"/preset*.inf 2>/dev/null | head -1)
+      [ -n "$f" ] && { echo "$f"; return 0; }
+      sleep 0.1
+    done
+    return 1
+  }
+  efface_champ() { ky End $(printf 'BackSpace %.0s' $(seq 1 64)); }  # the field holds a name
+  (
+    pilote "$sd/b"
+    clk "$mx" "$my"
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Victim"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    park
+    shot victim-saved
+  ) >>"$sd/b/drive.txt" 2>&1
+  victime=$(item_nomme Victim) || victime=
+  (
+    pilote "$sd/a"
+    patiente 8
+    clk "$tx" "$(rangee "$groupe")"
+    clk "$xp" "$(rangee "$rang")"
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Victim Kept"
+    ky Return
+    clk "$wx" "$wy"
+    sleep 1
+    park
+    shot victim-kept
+    clk "$xp" "$(rangee "$rang")"
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Typed For A"
+    ky Return
+    park
+    shot typed
+    convert "$SHOTS/typed.png" -crop "$bande" +repage "png:$SHOTS/message-typed.png"
+  ) >>"$sd/a/drive.txt" 2>&1
+  [ -n "$victime" ] && cp "$victime" "$sd/victim-kept.inf" || true
+  (
+    pilote "$sd/b"
+    patiente 8  # the second instance follows the first's save
+  ) >>"$sd/b/drive.txt" 2>&1
+  # The notice held back, the one there is read by both by now.
+  rm -f "$utilisateur/Modif"
+  mkdir "$utilisateur/Modif"
+  (
+    pilote "$sd/b"
+    park
+    clk "$px" "$py"
+    sleep 1
+    shot victim-delete-menu
+    ky Up Return
+    sleep 1
+    clk "$ox" "$oy"
+    sleep 1
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Beta From B"
+    ky Return
+    clk "$sx" "$sy"
+  ) >>"$sd/b/drive.txt" 2>&1
+  if beta=$(item_nomme "Beta From B"); then
+    cp "$beta" "$sd/beta-before.inf"
+    cp "${beta%.inf}.prt" "$sd/beta-before.prt" 2>/dev/null || true
+  fi
+  (
+    pilote "$sd/a"
+    shotnow before-save  # no input: the list as the first instance still holds it
+    xdo mousemove $((EX + wx)) $((EY + wy)) click 1
+    sleep 2
+    park
+    shot saved
+    convert "$SHOTS/saved.png" -crop "$bande" +repage "png:$SHOTS/message-saved.png"
+  ) >>"$sd/a/drive.txt" 2>&1
+  rmdir "$utilisateur/Modif"
+  if [ -n "$beta" ]; then
+    cp "$beta" "$sd/beta-after.inf" 2>/dev/null || true
+    cp "${beta%.inf}.prt" "$sd/beta-after.prt" 2>/dev/null || true
+  fi
   touch "$sd/b/QUIT"
   wait "$pid_b" || true
   touch "$sd/a/QUIT"
@@ -1510,11 +1661,44 @@ verifie_deux_instances() {
       r=1
     fi
   done
+  if [ -z "$victime" ]; then
+    echo "FAIL - the second instance saved no program 'Victim' (b/shots/victim-saved.png)"
+    r=1
+  elif ! grep -qx '!NOM_PRESET#Victim Kept#' "$sd/victim-kept.inf" 2>/dev/null; then
+    echo "FAIL - the first instance's browse-mode Save did not reach 'Victim' clicked in its browser: its tag file does not name 'Victim Kept' (a/shots/victim-kept.png)"
+    r=1
+  elif [ -z "$beta" ]; then
+    echo "FAIL - the second instance saved no program 'Beta From B' after deleting 'Victim Kept' (b/shots/victim-delete-menu.png)"
+    r=1
+  elif [ "$(basename "$beta")" != "$(basename "$victime")" ]; then
+    echo "FAIL - the second instance's new program did not take the deleted program's number: $(basename "$beta"), not $(basename "$victime")"
+    r=1
+  else
+    echo "ok - the first instance's browse-mode Save reached 'Victim' clicked in its browser ($(basename "$victime") named 'Victim Kept'), which the second deleted and whose number its new program took"
+    if cmp -s "$sd/beta-before.inf" "$sd/beta-after.inf" && cmp -s "$sd/beta-before.prt" "$sd/beta-after.prt"; then
+      echo "ok - the first instance's browse-mode Save on the program the second deleted left the second's new program at its number as it was ($(basename "$beta"): beta-before.inf, beta-after.inf)"
+    else
+      echo "FAIL - the first instance's browse-mode Save on the program the second deleted wrote over the second's new program at its number ($(basename "$beta"); a/shots/before-save.png, saved.png):"
+      diff --unchanged-line-format= --old-line-format="  before: %L" --new-line-format="  after:  %L" \
+        "$sd/beta-before.inf" "$sd/beta-after.inf"
+      cmp -s "$sd/beta-before.prt" "$sd/beta-after.prt" || echo "  its parameter file changed too"
+      r=1
+    fi
+    # The line's words are for the eye (message-saved.png); the check sees
+    # that a line shows where none was.
+    ecart=$(compare -metric AE "$sd/a/shots/message-typed.png" "$sd/a/shots/message-saved.png" null: 2>&1 || true)
+    if [ "${ecart%%.*}" -gt 0 ] 2>/dev/null; then
+      echo "ok - the first browser shows a line under its lists after its Save on a program no longer there (\"The preset is no longer there.\" expected; a/shots/message-saved.png)"
+    else
+      echo "FAIL - the first browser says nothing under its lists after its Save on a program no longer there (\"The preset is no longer there.\" expected; a/shots/message-saved.png)"
+      r=1
+    fi
+  fi
   quitte_proprement "$sd/a/run.txt" "the two-instance check" "the first Ardour" || r=1
   quitte_proprement "$sd/b/run.txt" "the two-instance check" "the second Ardour" || r=1
   return "$r"
 }
-verifie_deux_instances || echecs=$((echecs + 1))
+etape verifie_deux_instances
 # ---- The editor names what is there: three steps in one Ardour run in live
 # mode, each a function of its own; output in build/daw-gui-check/shown/.
 # 1. rangee_midi_etapes: the MIDI panel opened from the cutoff knob
@@ -1672,7 +1856,7 @@ verifie_affichages() {
   quitte_proprement "$sn/run.txt" "the check of what the editor names" || r=1
   return "$r"
 }
-verifie_affichages || echecs=$((echecs + 1))
+etape verifie_affichages
 
 # ---- A key the editor does not use reaches Ardour once and never comes back
 # for ever: the browser opened (toolbar 398), its IMPORT (408) clicked, a path
@@ -1751,7 +1935,7 @@ verifie_touches_import() {
   quitte_proprement "$sk/run.txt" "the keys and import check" || r=1
   return "$r"
 }
-verifie_touches_import || echecs=$((echecs + 1))
+etape verifie_touches_import
 
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"

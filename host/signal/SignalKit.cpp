@@ -113,16 +113,23 @@ bool EcrireWav(const std::string& chemin, const float* gauche, const float* droi
   const uint32_t octetsDonnees = static_cast<uint32_t>(n * canaux * 4);
   auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
   auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+  // Float data is not PCM: its format chunk carries the extension size (no
+  // extension bytes) and a fact chunk gives the sample frames, as readers of
+  // non-PCM WAV files expect.
   std::fwrite("RIFF", 1, 4, f);
-  u32(36 + octetsDonnees);
+  u32(static_cast<uint32_t>(kOctetsEnteteWav - 8) + octetsDonnees);
   std::fwrite("WAVEfmt ", 1, 8, f);
-  u32(16);
+  u32(18);
   u16(3);  // IEEE float
   u16(canaux);
   u32(static_cast<uint32_t>(sampleRate));
   u32(static_cast<uint32_t>(sampleRate) * canaux * 4);
   u16(static_cast<uint16_t>(canaux * 4));
   u16(32);
+  u16(0);
+  std::fwrite("fact", 1, 4, f);
+  u32(4);
+  u32(static_cast<uint32_t>(n));
   std::fwrite("data", 1, 4, f);
   u32(octetsDonnees);
   for (size_t i = 0; i < n; ++i) {

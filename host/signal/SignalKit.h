@@ -38,10 +38,14 @@ int CleDeFrequence(double frequence);
 
 inline double Db(double amplitude) { return 20.0 * std::log10(amplitude > 1e-30 ? amplitude : 1e-30); }
 
+// The bytes before the samples of a WAV file EcrireWav writes: RIFF header,
+// format chunk of 18 bytes, fact chunk, data chunk header.
+constexpr size_t kOctetsEnteteWav = 58;
+
 // The most samples a channel a 32-bit float WAV file of `canaux` channels
 // holds: its RIFF header counts the bytes after its first eight in 32 bits.
 constexpr size_t EchantillonsWavMax(int canaux) {
-  return (0xFFFFFFFFu - 36u) / (4u * static_cast<unsigned>(canaux));
+  return (0xFFFFFFFFu - (kOctetsEnteteWav - 8u)) / (4u * static_cast<unsigned>(canaux));
 }
 
 // 32-bit float WAV, mono (right null) or stereo. Returns false on an I/O error,

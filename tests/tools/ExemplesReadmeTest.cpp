@@ -5,7 +5,8 @@
 // in the README, so an example cannot change or appear without being run
 // here. The README's pictures are the ones its commands draw now, and its
 // commands write under build/, which git ignores. And no command line of the
-// README calls a tool by its bare name: the tools are not on the PATH.
+// README calls a tool by its bare name: the tools are not on the PATH; nor do
+// the DAW rig's READMEs call its scripts so.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -290,6 +291,90 @@ TEST(ExemplesReadme, CommandLinesCallToolsByTheirPathFromTheClone) {
     }
   }
   EXPECT_GT(commandes, 0);
+}
+
+// The commands the DAW rig's READMEs print (every line of a shell block, a
+// line after a "$ " prompt in another block, a `code` span that gives a
+// script arguments) run as printed from the clone's top: none starts with
+// the bare name of one of the rig's files (or of the program a C file of it
+// builds), none is sourced by a bare name, a path into tools/ is a file of
+// the clone, and so is each C file given to gcc.
+TEST(ExemplesReadme, TheDawReadmesCallTheRigsScriptsByTheirPathFromTheClone) {
+  const std::string source = TOLV_SOURCE_DIR;
+  std::set<std::string> noms;
+  for (const auto& e : std::filesystem::directory_iterator(source + "/tools/daw")) {
+    if (!e.is_regular_file()) continue;
+    noms.insert(e.path().filename().string());
+    if (e.path().extension() == ".c") noms.insert(e.path().stem().string());
+  }
+  ASSERT_TRUE(noms.count("open-editor.sh") && noms.count("drive.sh") && noms.count("sendmidi"));
+  // The words of a command and the place of the program it runs: after a
+  // prompt, a source dot and VAR=value settings.
+  struct Commande {
+    std::vector<std::string> mots;
+    size_t programme = 0;
+  };
+  auto lit = [](const std::string& texte) {
+    Commande c;
+    std::istringstream mots(texte);
+    for (std::string w; mots >> w;) c.mots.push_back(w);
+    size_t& i = c.programme;
+    if (i < c.mots.size() && (c.mots[i] == "$" || c.mots[i] == ".")) ++i;
+    while (i < c.mots.size() && c.mots[i].find('=') != std::string::npos) ++i;
+    if (i < c.mots.size() && c.mots[i] == ".") ++i;
+    return c;
+  };
+  // The faults of one command, empty when it runs from the clone's top.
+  auto fautes = [&](const Commande& c) {
+    std::string f;
+    if (c.programme == c.mots.size()) return f;
+    const std::string& p = c.mots[c.programme];
+    if (noms.count(p)) f += " bare name '" + p + "';";
+    if (p.rfind("tools/", 0) == 0 && !std::filesystem::exists(source + "/" + p)) f += " no file '" + p + "';";
+    if (p == "gcc")
+      for (const std::string& m : c.mots)
+        if (m.size() > 2 && m.compare(m.size() - 2, 2, ".c") == 0 &&
+            !std::filesystem::exists(source + "/" + m))
+          f += " no file '" + m + "' from the clone's top;";
+    return f;
+  };
+  int commandes = 0;
+  for (const char* readme : {"README-editor.md", "README-rig.md"}) {
+    SCOPED_TRACE(readme);
+    std::istringstream in(tolv::kit::LireFichier(source + "/tools/daw/" + readme));
+    std::string hors;  // the text outside the blocks, for its spans
+    bool bloc = false, shell = false;
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("```", 0) == 0) {
+        shell = !bloc && l == "```sh";
+        bloc = !bloc;
+        continue;
+      }
+      if (!bloc) {
+        hors += l + "\n";
+        continue;
+      }
+      if (!shell && l.rfind("$ ", 0) != 0) continue;
+      ++commandes;
+      EXPECT_EQ(fautes(lit(l.substr(0, l.find(" #")))), "") << l;
+    }
+    // A span may run over a line break.
+    for (size_t a = hors.find('`'); a != std::string::npos; a = hors.find('`', a + 1)) {
+      const size_t b = hors.find('`', a + 1);
+      if (b == std::string::npos) break;
+      std::string span = hors.substr(a + 1, b - a - 1);
+      std::replace(span.begin(), span.end(), '\n', ' ');
+      a = b;
+      // A script's name alone names it; with arguments it is a command.
+      const Commande c = lit(span);
+      if (c.programme + 1 >= c.mots.size()) continue;
+      const std::string& p = c.mots[c.programme];
+      if (!noms.count(p) && p != "gcc" && p.rfind("tools/", 0) != 0 && p.rfind("./", 0) != 0) continue;
+      ++commandes;
+      EXPECT_EQ(fautes(c), "") << "`" << span << "`";
+    }
+  }
+  EXPECT_GT(commandes, 20);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ class CFichiersEntrees {
     nomBinaire = Ecrit("nom_binaire", binaire);
     vide = Ecrit("vide", {});
     dechet = Ecrit("dechet", Octets(4096, 'x'));
-    // A WAV file longer than a state (48,044 bytes).
+    // A WAV file longer than a state (48,058 bytes).
     wav = d + "/son.wav";
     const std::vector<float> son(6000, 0.25f);
     kit::EcrireWav(wav, son.data(), son.data(), son.size(), 48000);

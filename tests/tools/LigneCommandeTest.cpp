@@ -881,6 +881,28 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
   std::filesystem::remove_all(faux);
 }
 
+// CI keeps its compiler cache where the user keeps caches: under
+// XDG_CACHE_HOME when it is set and not empty, else under ~/.cache, unless
+// CCACHE_DIR names the cache. Each row runs a copy of .ci/run whose first
+// step says where the cache is, and stops.
+TEST(LigneCommande, TheCiCompilerCacheIsUnderTheUsersCacheFolder) {
+  const std::string source = TOLV_SOURCE_DIR;
+  auto ci = [&](const std::string& variables) {
+    return "mkdir -p c/.ci c/tools/lib && cp " + source + "/.ci/run c/.ci/ && cp " + source +
+           "/tools/lib/arguments.sh c/tools/lib/ && "
+           "echo 'echo \"ccache in $CCACHE_DIR\" >&2; exit 3' > c/tools/test.sh && "
+           "env -u CCACHE_DIR -u XDG_CACHE_HOME " +
+           variables + " bash c/.ci/run; c=$?; rm -r c; exit $c";
+  };
+  const Cas table[] = {
+      {ci("XDG_CACHE_HOME=/caches/x"), 3, "ccache in /caches/x/tolv-ccache\n", 1},
+      {ci("HOME=/home/u"), 3, "ccache in /home/u/.cache/tolv-ccache\n", 1},
+      {ci("XDG_CACHE_HOME= HOME=/home/u"), 3, "ccache in /home/u/.cache/tolv-ccache\n", 1},
+      {ci("XDG_CACHE_HOME=/caches/x CCACHE_DIR=/mine"), 3, "ccache in /mine\n", 1},
+  };
+  VerifieTable(table, sizeof table / sizeof table[0], "cache_ci_");
+}
+
 // The output side on a file system that is full (8 KiB, as a disk with
 // little room left) or read-only: each tool names the file or the folder with
 // the reason, ends with 1 and leaves nothing behind. Both are tmpfs mounted in
@@ -939,6 +961,11 @@ TEST(LigneCommande, WritesOnAFullOrReadOnlyFileSystemFailAndLeaveNothing) {
       {monte(A + " ro"), 1, "tolv_artwork: cannot write into the output folder 'ro'" + ro, 1},
       {monte(U + " plein"), 1, "tolv_usine: cannot write plein/preset00", 1},
       {monte("TOLV_VST3_INSTALLATION=$PWD/ro " + T + "build.sh"), 1, "/ro" + ro, 1},
+      // The DAW rig tries its output folder before it builds a session.
+      {monte(T + "daw/render.sh --vst3 x -o ro/x.wav"), 1,
+       "render.sh: cannot write into the output folder 'ro'" + ro + "\n", 1},
+      {monte(T + "daw/render.sh --vst3 x -o ro/a/x.wav"), 1,
+       "render.sh: cannot make the output folder 'ro/a'" + ro + "\n", 1},
   };
   VerifieTable(table, sizeof table / sizeof table[0], "systeme_plein_");
   std::filesystem::remove_all(xdg);

@@ -10,11 +10,15 @@
 // - --repeat-exports N renders the saved session N times more, each in a
 //   process of its own and with no retry; one that aborts after writing its
 //   file fails the run and is named with what it printed.
+// - An output folder it cannot make or write is named with the reason before
+//   any Ardour process runs, and a folder it can write keeps nothing of the try.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/signal/SignalKit.h"
 #include "tests/kit/Commande.h"
@@ -57,6 +61,8 @@ class Rig {
 
   // render.sh with a stand-in instrument, on a processor whose /proc/cpuinfo
   // "flags" line is `drapeaux`; `environnement` adds variables (VAR=value ...).
+  const std::string& Dossier() const { return temp_.Chemin(); }
+
   Resultat Lance(const std::string& drapeaux, const std::string& environnement, const std::string& options) {
     const std::string t = temp_.Chemin();
     std::ofstream(t + "/cpuinfo") << "processor\t: 0\nflags\t\t: " << drapeaux << "\n\nprocessor\t: 1\n";
@@ -147,6 +153,42 @@ TEST(RigArdour, RepeatedExportsRunInFreshProcessesAndOneAbortFailsTheRun) {
     EXPECT_EQ(r.code, 0) << r.sortie;
     EXPECT_EQ(r.journal, "rig.lua 95\nexport.lua 95\n") << r.sortie;
     EXPECT_EQ(r.sortie.find("repeated exports"), std::string::npos) << r.sortie;
+  }
+}
+
+// Before, the session was built and the export tried three times into a
+// folder nothing could be written to, and the run ended "export failed" (5)
+// with the reason in Ardour's log only. Root writes through permissions, so
+// the folder that cannot be made is one under a file.
+TEST(RigArdour, AnOutputFolderItCannotWriteIsNamedBeforeArdourRuns) {
+  Rig rig;
+  const char* avx = "fpu sse sse2 avx fma";
+  std::ofstream(rig.Dossier() + "/fichier") << "x";
+  struct Cas {
+    const char* sortie;
+    const char* message;
+  };
+  const Cas table[] = {
+      {"fichier/rendu.wav", "render.sh: cannot write into the output folder '"},
+      {"fichier/a/rendu.wav", "render.sh: cannot make the output folder '"},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.sortie);
+    const std::string sortie = rig.Dossier() + "/" + c.sortie;
+    const Resultat r = rig.Lance(avx, "", "-o '" + sortie + "'");
+    EXPECT_EQ(r.code, 1) << r.sortie;
+    const std::string dossier = sortie.substr(0, sortie.rfind('/'));
+    EXPECT_EQ(r.sortie, c.message + dossier + "': Not a directory\n");
+    EXPECT_EQ(r.journal, "") << "no Ardour process runs";
+  }
+  {
+    SCOPED_TRACE("a folder that is made");
+    const Resultat r = rig.Lance(avx, "", "-o '" + rig.Dossier() + "/neuf/rendu.wav'");
+    EXPECT_EQ(r.code, 0) << r.sortie;
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(rig.Dossier() + "/neuf"))
+      noms.push_back(e.path().filename());
+    EXPECT_EQ(noms, std::vector<std::string>{"rendu.wav"});
   }
 }
 

@@ -3,8 +3,8 @@
 # on a virtual X server, take screenshots, drive the mouse and the keyboard, save
 # the session and read the plug-in's parameter values back from it.
 #
-#   open-editor.sh --vst3 build/release/vst3/Varnolt.vst3
-#   open-editor.sh --vst3 /usr/lib/vst3/ZamComp.vst3 --drag 211,65,40 --param Threshold
+#   tools/daw/open-editor.sh --vst3 build/release/vst3/Varnolt.vst3
+#   tools/daw/open-editor.sh --vst3 /usr/lib/vst3/ZamComp.vst3 --drag 211,65,40 --param Threshold
 #
 # Prints one line per check ("ok - ..." / "FAIL - ..."), then "N passed, M failed".
 # Exit 0: every check passed; 1: a check failed; 2: usage error or a missing tool.
@@ -32,7 +32,7 @@ Options:
   --display N        first X display number to try (default 90; the next free one is used)
   --keep             keep the work directory (session, Ardour's config and logs)
   --live             after the input, keep Ardour running and write OUT/state.env for
-                     drive.sh (source it: clk, dclk, drg, ky, typ, shot, params_of);
+                     tools/daw/drive.sh (source it: clk, dclk, drg, ky, typ, shot, params_of);
                      touch OUT/QUIT to save, quit and finish the checks
   --reuse DIR        reopen the session kept in DIR (from an earlier --keep run), to see
                      what a reopened project shows
