@@ -2,9 +2,11 @@
 // A folder's exclusive lock, held by a writer of files that several instances
 // of several processes may write in that folder at once: the MIDI map file,
 // a user item saved, copied, imported or filed as a state loads (whose
-// number must be free when its files land), and the favourites file. The
-// writer takes it before it looks at the folder and keeps it until its files
-// are renamed into place, so that what it saw is what it writes over.
+// number must be free when its files land), the favourites file, and the
+// user items a tag edit, a rename or a delete names (each written only while
+// it is still the item the writer's index holds). The writer takes it before
+// it looks at the folder and keeps it until its files are renamed into
+// place, so that what it saw is what it writes over.
 //
 // It is a flock on the folder itself: it excludes other processes and other
 // threads of this one alike (each lock opens the folder anew), and it leaves
@@ -16,8 +18,9 @@
 // while a project loads. Past the bound the lock is not held, and the writer
 // knows it (Occupe): the map's writer tries again later; the filing of an
 // item looks for it on disk once more, then goes on without it; the
-// favourites are written over the file as it was read then; a save, a copy
-// or an import the musician asked for is refused as a write that failed.
+// favourites are written over the file as it was read then; a save, a copy,
+// an import, a tag edit, a rename or a delete the musician asked for is
+// refused as a write that failed.
 // Main thread only: the audio thread never takes it, and a holder never takes
 // it again (a second lock of one folder waits for the first, even in one
 // thread).
