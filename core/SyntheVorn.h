@@ -901,7 +901,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int ImportSequencer(const char* chemin);
   int ImportLayer(const char* chemin);
   // Tell the editor of an export or import that did not go whole; the result is passed on.
-  int SignaleExport(int resultat);
+  int SignaleExport(int genre, int resultat);
   int SignaleImport(int resultat);
   // A write of library `genre` that answered kElementChange: the browser's
   // lists follow, and the editor is told the item is no longer there. The

@@ -379,14 +379,22 @@ std::vector<int> CListesPreset::NumerosSelectionnes() const {
   return numeros;
 }
 
-std::vector<int> CListesPreset::NumerosPresents() {
-  std::vector<EntreePreset> selectionnes;
+std::vector<CListesPreset::Item> CListesPreset::ItemsSelectionnes() const {
+  std::vector<Item> items;
   for (const EntreePreset& e : presets_)
-    if (e.select != 0) selectionnes.push_back(e);
-  // Each found again by number and identifier: a gone one rebuilds the lists.
+    if (e.select != 0) items.push_back({e.numero, e.identificateur});
+  return items;
+}
+
+std::vector<int> CListesPreset::NumerosRetrouves(const std::vector<Item>& items) {
+  // Each found again by number and identifier: a gone one rebuilds the lists,
+  // and one the lists dropped since is said gone too.
   std::vector<int> presents;
-  for (const EntreePreset& e : selectionnes)
-    if (Verifie(PositionItem(e.numero, e.identificateur)) >= 0) presents.push_back(e.numero);
+  for (const Item& item : items) {
+    const int i = PositionItem(item.numero, item.identificateur);
+    if (i < 0) MarquePresetDisparu();
+    if (i >= 0 && Verifie(i) >= 0) presents.push_back(item.numero);
+  }
   return presents;
 }
 

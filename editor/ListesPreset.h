@@ -138,7 +138,17 @@ class CListesPreset {
   // The numbers of the selected presets, in list order (what an export takes).
   std::vector<int> NumerosSelectionnes() const;
   // Those of them the library still holds as the list shows them (Verifie on each).
-  std::vector<int> NumerosPresents();
+  std::vector<int> NumerosPresents() { return NumerosRetrouves(ItemsSelectionnes()); }
+  // The selected presets by number and identifier, to be found again later
+  // (an export takes them when its file is chosen), and those of such items
+  // the library still holds, by number: each is checked as Verifie does, and
+  // one gone is said under the lists (PresetDisparu).
+  struct Item {
+    int numero;
+    int identificateur;
+  };
+  std::vector<Item> ItemsSelectionnes() const;
+  std::vector<int> NumerosRetrouves(const std::vector<Item>& items);
   // Display mode: the current preset alone, selection marks hidden, the mouse ignored.
   void SetCurrentPresetOnly(int v) {
     presetCourantSeul_ = v;

@@ -257,7 +257,8 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   ui::CPoint dernierPoint_;
   int ascenseurGlisse_ = 0;
   int yAscenseur_ = 0;
-  std::vector<int> numerosExport_;  // the presets an export confirmed
+  std::vector<int> numerosExport_;                // the presets an export confirmed
+  std::vector<CListesPreset::Item> itemsExport_;  // the same with their identifiers
   std::vector<int> selectionsExport_[6];
   int champExport_ = -1;
   char cheminExport_[kTailleChemin] = {0};

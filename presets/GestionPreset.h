@@ -299,7 +299,8 @@ class CGestionPreset {
                          const int* selBanque, const int* selAuteur, const int* selType, const int* selGenre,
                          const int* selFeeling, const int* selProjet, const int* numeros, int nombre);
   int ExportUser(const char* chemin, const char* banque, const char* typeTexte);
-  // Writes one item block: 0 written, 1 left out (files missing or unreadable).
+  // Writes one item block: 0 written, 1 left out (files missing or unreadable),
+  // kElementChange left out (a user item's files are another item's now).
   int ExportContenuPreset(int numero, FILE* fichier, const char* banque);
   static constexpr int kImportOk = 0;
   static constexpr int kImportAutreType = 1;

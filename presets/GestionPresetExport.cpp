@@ -4,6 +4,11 @@
 // parameter file byte for byte between "!DEBUT_PRESET#" LF and "!FIN_PRESET#".
 // Every block carries the export bank name as its bank and the export day as
 // its modification date. Files are copied in blocks of 1,024 bytes.
+//
+// A user item is exported as the index holds it: one whose tag file carries
+// another identifier now (another instance deleted it, and may have saved a
+// new item at its number) is left out, and the folders are read again after
+// the export.
 
 #include <algorithm>
 #include <cstring>
@@ -35,8 +40,13 @@ bool CopieBlocs(FILE* source, FILE* cible, F analyse) {
 int CGestionPreset::ExportContenuPreset(int numero, FILE* fichier, const char* banque) {
   if (fichier == nullptr) return 1;
   const std::string& dossier = DossierDe(numero);
+  // A user item is exported as the index holds it, and only while its files are its own.
+  const InfoPreset* indexe = EntreeIndex(numero);
+  const bool utilisateur = numero >= 1000;
+  if (utilisateur && indexe == nullptr) return kElementChange;
   InfoPreset r;
-  if (!LitInfo(numero, &r, dossier)) return 1;
+  if (!LitInfo(numero, &r, dossier)) return utilisateur ? kElementChange : 1;
+  if (utilisateur && indexe->identificateur != r.identificateur) return kElementChange;
   // The block states neither the number nor the sample values.
   r.numero = 0;
   r.nbrSampleTotal = 0;
@@ -75,7 +85,7 @@ int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* 
   // Written beside its place and renamed over it only when whole: a failed
   // export leaves a file already at that path as it was.
   int laisses = 0;
-  bool commence = false;
+  bool commence = false, change = false;
   CEcritureSure lot;
   lot.Ajoute(chemin, [&](FILE* f) {
     commence = true;
@@ -87,12 +97,17 @@ int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* 
     fprintf(f, "!VERSION#%s#\n", version);
     char banqueExport[64];
     CopieChamp(banqueExport, sizeof banqueExport, banque);
-    for (int numero : numeros) laisses += ExportContenuPreset(numero, f, banqueExport);
+    for (int numero : numeros) {
+      const int r = ExportContenuPreset(numero, f, banqueExport);
+      laisses += r != 0 ? 1 : 0;
+      change = change || r == kElementChange;
+    }
     if (autreType && proprietaire_ != nullptr) proprietaire_->ExportOtherTypeGestion(type_, f, banqueExport);
     return true;
   });
   const bool ok = lot.Valide();
   if (commence && proprietaire_ != nullptr) proprietaire_->FinExport(type_);
+  if (change) SuitDisque();
   return ok ? laisses : -1;
 }
 

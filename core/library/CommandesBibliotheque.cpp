@@ -68,7 +68,13 @@ int ExporteGroupe(CGestionPreset* b, int genre, const char* chemin, const char* 
 
 }  // namespace
 
-int CSyntheVorn::SignaleExport(int resultat) {
+int CSyntheVorn::SignaleExport(int genre, int resultat) {
+  // Items left out: the library may have read its folders again (one of them
+  // was another instance's item by now), and the menus and browser follow.
+  if (resultat > 0) {
+    RafraichitBibliotheque(genre);
+    MiseAjourTableViewPreset(genre);
+  }
   if (resultat != 0) SignaleEchecEcriture(resultat < 0 ? kEchecExport : kEchecExportPartiel);
   return resultat;
 }
@@ -323,28 +329,28 @@ int CSyntheVorn::ExportPreset(const char* chemin, const char* banque) {
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
   if (b == nullptr) return -1;
   genreCourant_ = kTypeProgrammes;
-  return SignaleExport(b->ExportPreset(chemin, banque, TexteGenre(kTypeProgrammes)));
+  return SignaleExport(kTypeProgrammes, b->ExportPreset(chemin, banque, TexteGenre(kTypeProgrammes)));
 }
 
 int CSyntheVorn::ExportBanque(const char* chemin, const char* banque) {
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
   if (b == nullptr) return -1;
   genreCourant_ = kTypeProgrammes;
-  return SignaleExport(ExporteGroupe(b, kTypeProgrammes, chemin, banque));
+  return SignaleExport(kTypeProgrammes, ExporteGroupe(b, kTypeProgrammes, chemin, banque));
 }
 
 int CSyntheVorn::ExportSequencer(const char* chemin, const char* banque) {
   CGestionPreset* b = Bibliotheque(kTypeSequences);
   if (b == nullptr) return -1;
   genreCourant_ = kTypeSequences;
-  return SignaleExport(ExporteGroupe(b, kTypeSequences, chemin, banque));
+  return SignaleExport(kTypeSequences, ExporteGroupe(b, kTypeSequences, chemin, banque));
 }
 
 int CSyntheVorn::ExportLayer(const char* chemin, const char* banque) {
   CGestionPreset* b = Bibliotheque(kTypeLayers);
   if (b == nullptr) return -1;
   genreCourant_ = kTypeLayers;
-  return SignaleExport(ExporteGroupe(b, kTypeLayers, chemin, banque));
+  return SignaleExport(kTypeLayers, ExporteGroupe(b, kTypeLayers, chemin, banque));
 }
 
 int CSyntheVorn::ExportSelectedItem(int genre, const char* chemin, const char* banque, int code,
@@ -353,8 +359,9 @@ int CSyntheVorn::ExportSelectedItem(int genre, const char* chemin, const char* b
                                     const int* numeros, int nombre) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return -1;
-  return SignaleExport(b->ExportSelectedItem(chemin, banque, TexteGenre(genre), code, selBanque, selAuteur,
-                                             selType, selStyle, selFeeling, selProjet, numeros, nombre));
+  return SignaleExport(
+      genre, b->ExportSelectedItem(chemin, banque, TexteGenre(genre), code, selBanque, selAuteur, selType,
+                                   selStyle, selFeeling, selProjet, numeros, nombre));
 }
 
 int CSyntheVorn::ImportBanque(const char* chemin) {

@@ -1096,6 +1096,67 @@ TEST_F(Navigateur, TheBrowsersMenuOnAProgramAnotherInstanceChangedLeavesItAlone)
   }
 }
 
+// Program 1002 (with 1008, or alone) selected in browse mode and exported
+// from the menu. While the file dialog is open another instance deletes 1002
+// and, in one change, saves "Beta From B" at its number; this instance reads
+// its notices before the file is chosen, or not yet. The file holds 1008's
+// program alone (nothing is written when 1002 was alone), and the line under
+// the lists says that the preset is no longer there.
+TEST_F(Navigateur, AnExportWhoseProgramAnotherInstanceChangedDuringItsDialogLeavesItOut) {
+  using A = SyntheVornEdit;
+  for (const bool reutilise : {false, true}) {
+    for (const bool lues : {false, true}) {
+      for (const bool seul : {false, true}) {
+        SCOPED_TRACE(std::string(reutilise ? "its number reused" : "deleted") +
+                     (lues ? ", notices read" : "") + (seul ? ", 1002 alone" : ", with 1008"));
+        DossierTemp d;
+        ASSERT_NO_FATAL_FAILURE(OuvrePads(d));
+        ClicPreset(1002);
+        if (!seul) ClicPreset(1008, kLButton | kControl);
+        CViewPreset* vue = e->viewPreset();
+        const CListesPreset& l = vue->Listes();
+        const std::string nom1008 = l.Preset(l.PositionNumero(1008))->nom;
+        const std::string chemin = d.Racine() + "choice.ekvo";
+        CNewFileSelector* dialogue = nullptr;  // left open until the other instance's change
+        CNewFileSelector::setCrochetModal([&dialogue](CNewFileSelector& s) { dialogue = &s; });
+        b->Clic(vue->RectLigne(6, b->Ligne(1002)), kRButton);
+        ASSERT_TRUE(vue->MenuOuvert());
+        b->Clic(vue->RectExporter());
+        ASSERT_TRUE(vue->ConfirmExporter());
+        b->Clic(vue->RectOui());
+        ASSERT_NE(dialogue, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ChangeAilleurs(d, reutilise));
+        if (lues) {
+          const uint64_t autreDisque[3] = {1, 2, 3};  // what another core read: not what this one holds
+          ASSERT_TRUE(b->coeur.SuitBibliothequesDisque(autreDisque));
+        }
+        e->idle();
+        ASSERT_FALSE(std::filesystem::exists(chemin)) << "the file comes with the dialog's answer";
+        dialogue->choisit(chemin);
+        for (int i = 0; i < 3; ++i) e->idle();
+
+        if (seul) {
+          EXPECT_FALSE(std::filesystem::exists(chemin));
+        } else {
+          std::vector<std::string> noms;
+          std::ifstream f(chemin, std::ios::binary);
+          std::stringstream lu;
+          lu << f.rdbuf();
+          const std::string t = lu.str();
+          for (size_t i = t.find("!NOM_PRESET#"); i != std::string::npos; i = t.find("!NOM_PRESET#", i + 1))
+            noms.push_back(t.substr(i + 12, t.find('#', i + 12) - i - 12));
+          EXPECT_EQ(noms, std::vector<std::string>{nom1008});
+        }
+        EXPECT_STREQ(e->TexteMessagePanneau(A::kViewPreset), "The preset is no longer there.");
+        EXPECT_EQ(e->panneau(A::kErreurFolder).montre, 0);
+        EXPECT_EQ(e->panneau(A::kElementAbsent).montre, 0);
+        CNewFileSelector::setCrochetModal(nullptr);
+        b.reset();
+      }
+    }
+  }
+}
+
 // The files of program 1014 ("Bass 014", the second row of the bank "Pads")
 // are moved out of the user folder by hand, while the library still lists it:
 // a click on its row, or the down arrow onto it, selects nothing, and says

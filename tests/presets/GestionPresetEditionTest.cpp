@@ -531,6 +531,66 @@ TEST(TwoInstances, AWriteAimedAtAnItemAnotherInstanceDeletedOrReplacedLeavesItAl
   }
 }
 
+// An export of A's that takes Victim (the browser's selection by number, its
+// bank, the whole user folder, A's current item) after B's change: Victim's
+// number is left out and counted, whatever B left there; the items beside it
+// are exported; A follows the disk.
+TEST(TwoInstances, AnExportOfAnItemAnotherInstanceDeletedOrReplacedLeavesItOut) {
+  const struct {
+    const char* quoi;
+    std::function<int(DeuxInstances&, const char*)> exporte;
+    std::vector<std::string> exportes;
+  } cas[] = {
+      {"the browser's selection",
+       [](DeuxInstances& d, const char* chemin) {
+         const int numeros[] = {1001, 1002};
+         return d.a.gestion.ExportSelectedItem(chemin, "Shared", "GLOBAL", kChampNom, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr, numeros, 2);
+       },
+       {"Other Pad"}},
+      {"its bank",
+       [](DeuxInstances& d, const char* chemin) {
+         int s = -1, g = -1, p = -1;
+         d.Place(1001, &s, &g, &p);
+         return d.a.gestion.ExportBanque(chemin, "Shared", "GLOBAL", g, -1);
+       },
+       {"Other Pad"}},
+      {"the user folder",
+       [](DeuxInstances& d, const char* chemin) {
+         return d.a.gestion.ExportUser(chemin, "Shared", "GLOBAL");
+       },
+       {"Other Pad", "Keeper"}},
+      {"the current item",
+       [](DeuxInstances& d, const char* chemin) {
+         return d.a.gestion.ExportPreset(chemin, "Shared", "GLOBAL");
+       },
+       {}},
+  };
+  for (const bool reutilise : {false, true}) {
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(c.quoi) + (reutilise ? ", its number reused" : ", deleted"));
+      DeuxInstances d;
+      int s = -1, g = -1, p = -1;
+      d.Place(1001, &s, &g, &p);
+      ASSERT_EQ(d.a.gestion.ChangeGroupePreset(s, g, p), 0);  // A's current item: Victim
+      const int identifiant = d.ChangeParB(reutilise);
+      const std::string chemin = d.dossiers.Racine() + "out.ekvo";
+
+      EXPECT_EQ(c.exporte(d, chemin.c_str()), 1);
+      std::vector<std::string> noms;
+      const std::string t = kit::LireFichier(chemin);
+      for (size_t i = t.find("!NOM_PRESET#"); i != std::string::npos; i = t.find("!NOM_PRESET#", i + 1))
+        noms.push_back(t.substr(i + 12, t.find('#', i + 12) - i - 12));
+      std::sort(noms.begin(), noms.end());
+      std::vector<std::string> attendus = c.exportes;
+      std::sort(attendus.begin(), attendus.end());
+      EXPECT_EQ(noms, attendus);
+      EXPECT_EQ(t.find("beta"), std::string::npos);  // nothing of B's parameter file either
+      EXPECT_EQ(d.a.gestion.RetourneIdentificateurParNum(1001), identifiant);
+    }
+  }
+}
+
 // A tag edit or a delete waits for the user folder's lock, which another
 // writer holds; past the wait it is refused as a write that failed, and
 // nothing is written.
