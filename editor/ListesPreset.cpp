@@ -372,10 +372,9 @@ void CListesPreset::SaveEditPreset(const char* banque, const char* auteur, const
   MiseAJourCurrentPreset(typePreset_, indexPresetEdite_);
 }
 
-std::vector<int> CListesPreset::NumerosSelectionnes() const {
+std::vector<int> CListesPreset::Numeros(const std::vector<Item>& items) {
   std::vector<int> numeros;
-  for (const EntreePreset& e : presets_)
-    if (e.select != 0) numeros.push_back(e.numero);
+  for (const Item& item : items) numeros.push_back(item.numero);
   return numeros;
 }
 

@@ -135,20 +135,21 @@ class CListesPreset {
     CListesPreset& l_;
   };
   void MarqueListeModifiee() { listeModifiee_ = 1; }
-  // The numbers of the selected presets, in list order (what an export takes).
-  std::vector<int> NumerosSelectionnes() const;
-  // Those of them the library still holds as the list shows them (Verifie on each).
-  std::vector<int> NumerosPresents() { return NumerosRetrouves(ItemsSelectionnes()); }
-  // The selected presets by number and identifier, to be found again later
-  // (an export takes them when its file is chosen), and those of such items
-  // the library still holds, by number: each is checked as Verifie does, and
-  // one gone is said under the lists (PresetDisparu).
+  // The selected presets by number and identifier, in list order, to be
+  // found again later (an export takes them when its file is chosen), and
+  // those of such items the library still holds, by number: each is checked
+  // as Verifie does, and one gone is said under the lists (PresetDisparu).
   struct Item {
     int numero;
     int identificateur;
   };
   std::vector<Item> ItemsSelectionnes() const;
   std::vector<int> NumerosRetrouves(const std::vector<Item>& items);
+  static std::vector<int> Numeros(const std::vector<Item>& items);
+  // The numbers of the selected presets, in list order.
+  std::vector<int> NumerosSelectionnes() const { return Numeros(ItemsSelectionnes()); }
+  // Those of them the library still holds as the list shows them (Verifie on each).
+  std::vector<int> NumerosPresents() { return NumerosRetrouves(ItemsSelectionnes()); }
   // Display mode: the current preset alone, selection marks hidden, the mouse ignored.
   void SetCurrentPresetOnly(int v) {
     presetCourantSeul_ = v;

@@ -920,8 +920,6 @@ void CViewPreset::Confirme() {
 void CViewPreset::Exporte() {
   // What is exported is fixed now: the selected presets and the filters.
   itemsExport_ = listes_.ItemsSelectionnes();
-  numerosExport_.clear();
-  for (const CListesPreset::Item& item : itemsExport_) numerosExport_.push_back(item.numero);
   champExport_ = CListesPreset::CodeChamp(colonneCible_);
   CopieSelections(selectionsExport_);
   if (callback_ == nullptr) return;
@@ -945,13 +943,11 @@ void CViewPreset::ExportSelectedPreset(const char* chemin, const char* nom) {
   // The file comes after a dialog, time enough for another instance to
   // delete a chosen preset or give its number to a new one: the presets are
   // found again as they were chosen, and only those are exported.
-  std::vector<int> numeros = numerosExport_;
-  if (champExport_ == CListesPreset::CodeChamp(kColonnePreset)) {
-    numeros = listes_.NumerosRetrouves(itemsExport_);
-    if (numeros.empty() && !itemsExport_.empty()) {
-      Redessine();
-      return;
-    }
+  const bool parNumero = champExport_ == CListesPreset::CodeChamp(kColonnePreset);
+  std::vector<int> numeros = parNumero ? listes_.NumerosRetrouves(itemsExport_) : NumerosExport();
+  if (parNumero && numeros.empty() && !itemsExport_.empty()) {
+    Redessine();
+    return;
   }
   interfaceEffet_->ExportSelectedItem(listes_.TypePreset(), c, n, champExport_, s[0].data(), s[1].data(),
                                       s[2].data(), s[3].data(), s[4].data(), s[5].data(), numeros.data(),

@@ -173,7 +173,7 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   int NumeroCible() const { return numeroCible_; }
   int EntreeCible() const { return entreeCible_; }
   // The preset numbers the last confirmed export takes.
-  const std::vector<int>& NumerosExport() const { return numerosExport_; }
+  std::vector<int> NumerosExport() const { return CListesPreset::Numeros(itemsExport_); }
   const char* AncienNom() const { return ancienNom_; }
   int EditionDemandee() const { return editionDemandee_; }
   int EditionAffichee() const { return editionAffichee_; }
@@ -257,8 +257,7 @@ class CViewPreset : public ui::CControl, public CReceptionMiseAJourComposant {
   ui::CPoint dernierPoint_;
   int ascenseurGlisse_ = 0;
   int yAscenseur_ = 0;
-  std::vector<int> numerosExport_;                // the presets an export confirmed
-  std::vector<CListesPreset::Item> itemsExport_;  // the same with their identifiers
+  std::vector<CListesPreset::Item> itemsExport_;  // the presets an export confirmed
   std::vector<int> selectionsExport_[6];
   int champExport_ = -1;
   char cheminExport_[kTailleChemin] = {0};

@@ -193,6 +193,14 @@ std::string Aujourdhui() {
   return date;
 }
 
+std::vector<std::string> NomsExportes(const std::string& chemin) {
+  std::vector<std::string> noms;
+  const std::string t = kit::LireFichier(chemin);
+  for (size_t p = t.find("!NOM_PRESET#"); p != std::string::npos; p = t.find("!NOM_PRESET#", p + 1))
+    noms.push_back(t.substr(p + 12, t.find('#', p + 12) - p - 12));
+  return noms;
+}
+
 void Ecrit(const std::string& chemin, const std::string& contenu) {
   std::ofstream f(chemin, std::ios::binary | std::ios::trunc);
   f << contenu;

@@ -102,6 +102,8 @@ std::string Entree(const std::string& chemin);
 void Ecrit(const std::string& chemin, const std::string& contenu);
 // Today's date as the library writes it into tags.
 std::string Aujourdhui();
+// The program names of an exchange file's blocks, in the file's order.
+std::vector<std::string> NomsExportes(const std::string& chemin);
 
 // A library over the bench's folders with the owner's current record set.
 struct Bibliotheque {

@@ -265,13 +265,7 @@ TEST(Export, SelectionsAndGroups) {
   b.gestion.ChangementTriGroupe(kNiveauSousGroupe, 3);
   b.gestion.InitImageDisquePresets();
   const std::string chemin = dossiers.Racine() + "x.ekvo";
-  auto noms = [&] {
-    std::vector<std::string> v;
-    const std::string t = kit::LireFichier(chemin);
-    for (size_t p = t.find("!NOM_PRESET#"); p != std::string::npos; p = t.find("!NOM_PRESET#", p + 1))
-      v.push_back(t.substr(p + 12, t.find('#', p + 12) - p - 12));
-    return v;
-  };
+  auto noms = [&] { return banc::NomsExportes(chemin); };
   using V = std::vector<std::string>;
   // Groups: Bank A (Alpha, Beta, Factory One, Gamma), Bank B (Delta, Epsilon);
   // sub-groups by type.

@@ -577,15 +577,13 @@ TEST(TwoInstances, AnExportOfAnItemAnotherInstanceDeletedOrReplacedLeavesItOut) 
       const std::string chemin = d.dossiers.Racine() + "out.ekvo";
 
       EXPECT_EQ(c.exporte(d, chemin.c_str()), 1);
-      std::vector<std::string> noms;
-      const std::string t = kit::LireFichier(chemin);
-      for (size_t i = t.find("!NOM_PRESET#"); i != std::string::npos; i = t.find("!NOM_PRESET#", i + 1))
-        noms.push_back(t.substr(i + 12, t.find('#', i + 12) - i - 12));
+      std::vector<std::string> noms = banc::NomsExportes(chemin);
       std::sort(noms.begin(), noms.end());
       std::vector<std::string> attendus = c.exportes;
       std::sort(attendus.begin(), attendus.end());
       EXPECT_EQ(noms, attendus);
-      EXPECT_EQ(t.find("beta"), std::string::npos);  // nothing of B's parameter file either
+      EXPECT_EQ(kit::LireFichier(chemin).find("beta"),
+                std::string::npos);  // nothing of B's parameter file either
       EXPECT_EQ(d.a.gestion.RetourneIdentificateurParNum(1001), identifiant);
     }
   }
