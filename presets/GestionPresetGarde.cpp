@@ -47,7 +47,8 @@ bool CGestionPreset::ItemSurDisque(const ItemIndex& item, InfoPreset* info) {
   const std::string& dossier = DossierDe(item.numero);
   InfoPreset lu{};
   lu.numero = -1;
-  if (LitInformation(item.numero, &lu, dossier.c_str(), nullptr) != 0 || lu.numero != item.numero) return false;
+  if (LitInformation(item.numero, &lu, dossier.c_str(), nullptr) != 0 || lu.numero != item.numero)
+    return false;
   if (item.numero >= 1000 && lu.identificateur != item.identificateur) return false;
   if (!ParametresEntiers(item.numero, dossier)) return false;
   if (info != nullptr) *info = lu;
