@@ -732,12 +732,20 @@ class Instance {
     Contrat(r > 1000 && copie > 0, "a copy", r);
     Ligne("N\t" + std::to_string(copie));
     Ligne("K\t" + std::to_string(copie) + "\t" + std::to_string(e.identificateur));
-    // The copy as it landed (later writes may change it, or delete it).
-    const auto tags = LignesTags(kit::LireFichier(Chemin(utilisateur_, r, ".inf")));
+    // The copy as it landed, both files read under the folder's lock (another
+    // instance may have written over it or deleted it since).
+    std::string inf, prt;
+    {
+      const CVerrouDossier verrou(utilisateur_.c_str());
+      inf = kit::LireFichier(Chemin(utilisateur_, r, ".inf"));
+      prt = kit::LireFichier(Chemin(utilisateur_, r, ".prt"));
+    }
+    if (inf == "!removed#") return;
+    const auto tags = LignesTags(inf);
     std::string ligne =
         "V\t" + std::to_string(r) + "\t" + (tags.count("IDENTIFICATEUR") ? tags.at("IDENTIFICATEUR") : "0");
     for (const auto& c : kChamps) ligne += "\t" + (tags.count(c.cle) ? tags.at(c.cle) : "");
-    Ligne(ligne + "\t" + Jeton(kit::LireFichier(Chemin(utilisateur_, r, ".prt"))));
+    Ligne(ligne + "\t" + Jeton(prt));
   }
   // The whole user list, or one to three of its items.
   void Exporte() {
