@@ -74,6 +74,11 @@ void ProprietaireFactice::EcritureParametres(FILE* fichier) {
   fprintf(fichier, "!CORPS#%s#\n", corps.c_str());
 }
 
+int ProprietaireFactice::EcritureParametresInformationSpecial(FILE*, InfoPreset*) {
+  if (pauseLignesSpecialesUs > 0) usleep(static_cast<useconds_t>(pauseLignesSpecialesUs));
+  return 0;
+}
+
 void ProprietaireFactice::LectureParametre(FILE* fichier) {
   lu.clear();
   char tampon[512];

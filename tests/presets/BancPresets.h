@@ -48,7 +48,7 @@ class ProprietaireFactice : public CClassePresetCallback {
   int LectureParametresInformation(FILE* fichier, InfoPreset* info) override {
     return LectureLigneInfo(fichier, info, &etat);
   }
-  int EcritureParametresInformationSpecial(FILE*, InfoPreset*) override { return 0; }
+  int EcritureParametresInformationSpecial(FILE*, InfoPreset*) override;
   void AnalyseBufferExport(int, char*, int longueur) override { octetsAnalyses += longueur; }
   void DebutExport(int) override { ++debutsExport; }
   void FinExport(int) override { ++finsExport; }
@@ -66,6 +66,9 @@ class ProprietaireFactice : public CClassePresetCallback {
   int finsExport = 0;
   int autresExport = 0;
   InfoPreset courant{};  // the library's current record
+  // A slow owner: how long it takes to write its own tag lines (microseconds),
+  // for the tests of other instances acting meanwhile.
+  int pauseLignesSpecialesUs = 0;
 };
 
 // The tags of one item laid out by the helpers below.

@@ -1,0 +1,1042 @@
+// Several instances in several processes on one user folder, each with its
+// own library and owner, each knowing the folder as its last read found it:
+// exports at the same moment, an export or a copy against another instance
+// that deletes a program and saves a new one at its number, and a random mix
+// of every write, checked afterwards against what each instance aimed at.
+//
+// The instances are forked children; each builds its library after the fork,
+// writes what it did into a log of its own and ends with _exit. A child that
+// hangs is killed when its time is up, and fails the test.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BancPresets.h"
+#include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
+#include "tests/kit/EnfantBorne.h"
+
+namespace tolv {
+namespace {
+
+using banc::Chemin;
+using Horloge = std::chrono::steady_clock;
+
+constexpr const char* kEnteteEchange = "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n";
+
+// The "!KEY#value#" lines of a text, key to value.
+std::map<std::string, std::string> LignesTags(const std::string& texte) {
+  std::map<std::string, std::string> lignes;
+  std::istringstream s(texte);
+  std::string ligne;
+  while (std::getline(s, ligne)) {
+    if (ligne.size() < 3 || ligne[0] != '!' || ligne.back() != '#') continue;
+    const size_t diese = ligne.find('#');
+    if (diese + 1 >= ligne.size()) continue;
+    lignes[ligne.substr(1, diese - 1)] = ligne.substr(diese + 1, ligne.size() - diese - 2);
+  }
+  return lignes;
+}
+
+// One item block of an exchange file: its tag lines and its parameter bytes.
+struct Bloc {
+  std::map<std::string, std::string> tags;
+  std::string parametres;
+};
+
+// The blocks of an exchange file; `entier` is false when it does not start
+// with the header or does not end on a whole block.
+struct Echange {
+  std::vector<Bloc> blocs;
+  bool entier = true;
+};
+
+Echange LitEchange(const std::string& chemin) {
+  static const std::string kDebut = "!DEBUT_INFORMATION_PRESET#\n";
+  static const std::string kMilieu = "!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n";
+  static const std::string kFin = "!FIN_PRESET#\n";
+  Echange e;
+  const std::string t = kit::LireFichier(chemin);
+  if (t.compare(0, strlen(kEnteteEchange), kEnteteEchange) != 0) {
+    e.entier = false;
+    return e;
+  }
+  size_t p = strlen(kEnteteEchange);
+  while (p < t.size()) {
+    const size_t milieu = t.find(kMilieu, p);
+    const size_t fin = milieu == std::string::npos ? milieu : t.find(kFin, milieu + kMilieu.size());
+    if (t.compare(p, kDebut.size(), kDebut) != 0 || fin == std::string::npos) {
+      e.entier = false;
+      break;
+    }
+    Bloc b;
+    b.tags = LignesTags(t.substr(p + kDebut.size(), milieu - p - kDebut.size()));
+    b.parametres = t.substr(milieu + kMilieu.size(), fin - milieu - kMilieu.size());
+    e.blocs.push_back(b);
+    p = fin + kFin.size();
+  }
+  return e;
+}
+
+// An exchange file in short: each block's name, identifier and parameter
+// token, "[-]" for a missing tag line.
+std::string Decrit(const Echange& e);
+
+// The token of the owner's parameter body "!CORPS#<token>#\n"; "?" followed by
+// the bytes themselves for anything else (a file cut short, two bodies).
+std::string Jeton(const std::string& corps) {
+  if (corps.size() > 9 && corps.compare(0, 7, "!CORPS#") == 0 &&
+      corps.compare(corps.size() - 2, 2, "#\n") == 0 && corps.find('#', 7) == corps.size() - 2)
+    return corps.substr(7, corps.size() - 9);
+  return "?" + corps;
+}
+
+std::string Decrit(const Echange& e) {
+  std::string t = e.blocs.empty() ? "no block" : "";
+  for (const Bloc& b : e.blocs) {
+    const auto tag = [&](const char* cle) { return b.tags.count(cle) != 0 ? b.tags.at(cle) : "[-]"; };
+    t += "[" + tag("NOM_PRESET") + " " + tag("IDENTIFICATEUR") + " " + Jeton(b.parametres) + "]";
+  }
+  return e.entier ? t : t + " cut";
+}
+
+// How many of each fault, and the first examples.
+struct Fautes {
+  void Ajoute(const std::string& genre, const std::string& exemple) {
+    if (nombres[genre]++ < 3) exemples.push_back(genre + ": " + exemple);
+  }
+  std::string Texte() const {
+    std::string t;
+    for (const auto& [genre, n] : nombres) t += "  " + std::to_string(n) + " x " + genre + "\n";
+    for (const std::string& e : exemples) t += "    e.g. " + e + "\n";
+    return t;
+  }
+  std::map<std::string, int> nombres;
+  std::vector<std::string> exemples;
+};
+
+std::vector<std::string> Champs(const std::string& ligne) {
+  std::vector<std::string> champs;
+  size_t p = 0;
+  for (;;) {
+    const size_t q = ligne.find('\t', p);
+    champs.push_back(ligne.substr(p, q == std::string::npos ? q : q - p));
+    if (q == std::string::npos) return champs;
+    p = q + 1;
+  }
+}
+
+std::vector<std::string> Lignes(const std::string& chemin) {
+  std::vector<std::string> lignes;
+  std::istringstream s(kit::LireFichier(chemin));
+  std::string ligne;
+  while (std::getline(s, ligne)) lignes.push_back(ligne);
+  return lignes;
+}
+
+// The moment the children of a test start their race: late enough for each
+// to have read the folder.
+Horloge::time_point Depart() { return Horloge::now() + std::chrono::milliseconds(300); }
+
+// Two instances export their own program, 200 times each, at the same moment,
+// each into exchange files of its own: every file is byte for byte the file an
+// instance alone writes for that program (its tag lines, its parameters).
+TEST(SeveralProcesses, ExportsAtTheSameMomentEachHoldTheirOwnProgram) {
+  constexpr int kExports = 200;
+  banc::DossierTemporaire dossiers;
+  const banc::Item items[2] = {{1001, "Alpha", "Bank A", "Me", "P1", "G1", "Pad", "Calm", 3001, 0},
+                               {1002, "Beta", "Bank B", "You", "P2", "G2", "Lead", "Dark", 3002, 0}};
+  for (const banc::Item& item : items) banc::EcritItem(dossiers.Utilisateur(), item);
+  const auto Exporte = [&](banc::Bibliotheque& b, int k, const std::string& chemin) {
+    const int numero = items[k].numero;
+    return b.gestion.ExportSelectedItem(chemin.c_str(), "Shared", "GLOBAL", kChampNom, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr, &numero, 1);
+  };
+  // The file of one instance alone (made again after the race, for a run
+  // that crosses midnight).
+  const auto Reference = [&](int k) {
+    banc::Bibliotheque b(dossiers, kTypeProgrammes, 9);
+    b.gestion.InitImageDisquePresets();
+    const std::string chemin = dossiers.Racine() + "reference.ekvo";
+    EXPECT_EQ(Exporte(b, k, chemin), 0);
+    const std::string texte = kit::LireFichier(chemin);
+    std::filesystem::remove(chemin);
+    return texte;
+  };
+  const std::string avant[2] = {Reference(0), Reference(1)};
+  ASSERT_NE(avant[0].find("!NOM_PRESET#Alpha#"), std::string::npos);
+
+  const auto depart = Depart();
+  std::vector<std::function<int()>> travaux;
+  for (int k = 0; k < 2; ++k) {
+    travaux.push_back([&, k] {
+      banc::Bibliotheque b(dossiers, kTypeProgrammes, k + 1);
+      b.gestion.InitImageDisquePresets();
+      FILE* journal = fopen((dossiers.Racine() + "journal" + std::to_string(k)).c_str(), "w");
+      if (journal == nullptr) return 1;
+      std::this_thread::sleep_until(depart);
+      for (int i = 0; i < kExports; ++i) {
+        const std::string chemin = dossiers.Racine() + "x" + std::to_string(k) + "-" + std::to_string(i);
+        fprintf(journal, "%d\n", Exporte(b, k, chemin));
+      }
+      return fclose(journal) == 0 ? 0 : 1;
+    });
+  }
+  const std::vector<int> statuts = test::DansDesEnfants(120.0, travaux);
+  EXPECT_EQ(statuts, std::vector<int>(2, 0)) << "a child failed or did not end in time";
+  const std::string apres[2] = {Reference(0), Reference(1)};
+
+  Fautes fautes;
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<std::string> reponses = Lignes(dossiers.Racine() + "journal" + std::to_string(k));
+    ASSERT_EQ(reponses.size(), static_cast<size_t>(kExports));
+    for (int i = 0; i < kExports; ++i) {
+      const std::string nom = "x" + std::to_string(k) + "-" + std::to_string(i);
+      const std::string texte = kit::LireFichier(dossiers.Racine() + nom);
+      const std::string decrit = nom + " " + Decrit(LitEchange(dossiers.Racine() + nom));
+      if (reponses[i] != "0") {
+        fautes.Ajoute("answered " + reponses[i], decrit);
+      } else if (texte == avant[k] || texte == apres[k]) {
+        continue;
+      } else if (texte.find(std::string("!NOM_PRESET#") + items[1 - k].nom + "#") != std::string::npos) {
+        fautes.Ajoute("the other program's tag lines", decrit);
+      } else if (texte.find("!NOM_PRESET#") == std::string::npos) {
+        fautes.Ajoute("no tag lines", decrit);
+      } else {
+        fautes.Ajoute("another file", decrit + "\n" + texte);
+      }
+    }
+  }
+  EXPECT_TRUE(fautes.nombres.empty()) << "of " << 2 * kExports << " exports:\n" << fautes.Texte();
+}
+
+// The other side of the race below: an instance that deletes its program
+// and saves a new one, "Y<t>" with the parameters "y<t>" and the identifier
+// kBaseY + t, again and again; the freed number goes to the new program.
+constexpr int kBaseY = 50000;
+
+struct Programme {
+  int identificateur = 0;  // 0: no identifier line
+  std::string nom;         // empty: no name line
+  std::string corps;
+};
+
+Programme LitProgramme(const std::string& tags, const std::string& corps) {
+  const auto lignes = LignesTags(tags);
+  Programme p;
+  if (lignes.count("IDENTIFICATEUR") != 0) p.identificateur = atoi(lignes.at("IDENTIFICATEUR").c_str());
+  if (lignes.count("NOM_PRESET") != 0) p.nom = lignes.at("NOM_PRESET");
+  p.corps = corps;
+  return p;
+}
+
+// The number a library's index holds a "Y<t>" program at (one of the saving
+// instance's), or -1.
+int NumeroY(const CGestionPreset& g) {
+  for (int n = 1001; n <= 1010; ++n) {
+    const char* nom = g.RetourneNomChampPreset(kChampNom, n);
+    if (nom != nullptr && nom[0] == 'Y' && strchr(nom, ' ') == nullptr) return n;
+  }
+  return -1;
+}
+
+// An instance that exports, or copies, what its index holds at the number of
+// the other's program, reading the folder again now and then, while the
+// other deletes that program and saves a new one at its number: a block or a
+// copy is always one program's tags with that program's parameters, the
+// program the index held; one that changed is left out (the export counts
+// it, the copy answers negative) and nothing of it is written. The exporting
+// owner is slow to write its own tag lines, and the copying instance takes
+// its time between copies, so that the other's delete and save fall within
+// an export and between a read of the folder and a copy.
+TEST(SeveralProcesses, AnExportOrACopyRacingADeleteAndSaveLoopNeverMixesTwoPrograms) {
+  constexpr int kEssais = 200;
+  const struct {
+    const char* quoi;
+    bool copie;
+    // How long the exporting owner takes to write its own tag lines, and how
+    // long each new program stays before its delete (microseconds): the
+    // moments where the two instances meet.
+    int pauseLignes;
+    int tenue;
+    int relecture;   // the folder is read again every `relecture` tries
+    int intervalle;  // microseconds between two tries
+  } cas[] = {{"export", false, 5000, 2000, 2, 0}, {"copy", true, 0, 5000, 8, 2000}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    banc::DossierTemporaire dossiers;
+    const std::string u = dossiers.Utilisateur();
+    banc::Ecrit(Chemin(u, 1001, ".inf"),
+                banc::LignesTag({1001, "Y0", "Bank", "Me", "P", "G", "Pad", "Calm", kBaseY, 0}));
+    banc::Ecrit(Chemin(u, 1001, ".prt"), "!CORPS#y0#\n");
+    const std::string fin = dossiers.Racine() + "fin";
+    const std::string journal = dossiers.Racine() + "journal";
+    const std::string sauves = dossiers.Racine() + "sauves";
+    const auto depart = Depart();
+
+    const auto Sauveur = [&] {
+      banc::Bibliotheque b(dossiers, kTypeProgrammes, 1);
+      b.gestion.InitImageDisquePresets();
+      if (b.gestion.LecturePreset(1001, 0) != 0) return 2;
+      int echecs = 0;
+      std::this_thread::sleep_until(depart);
+      const auto limite = Horloge::now() + std::chrono::seconds(60);
+      int t = 1;
+      for (; !banc::Existe(fin) && Horloge::now() < limite; ++t) {
+        const int efface = b.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr, b.proprietaire.courant.numero);
+        b.gestion.ChangeNomPreset(("Y" + std::to_string(t)).c_str());
+        b.proprietaire.corps = "y" + std::to_string(t);
+        b.proprietaire.prochainIdent = kBaseY + t;
+        const int sauve = b.gestion.NouveauPreset(0);
+        if (efface != 0 || sauve != 0) ++echecs;
+        if (c.tenue > 0) usleep(static_cast<useconds_t>(c.tenue));
+      }
+      banc::Ecrit(sauves, std::to_string(t - 1));
+      return echecs == 0 ? 0 : 1;
+    };
+    const auto Coureur = [&] {
+      banc::Bibliotheque b(dossiers, kTypeProgrammes, 2);
+      b.proprietaire.pauseLignesSpecialesUs = c.pauseLignes;
+      b.gestion.InitImageDisquePresets();
+      FILE* f = fopen(journal.c_str(), "w");
+      if (f == nullptr) return 1;
+      std::this_thread::sleep_until(depart);
+      for (int i = 0, essais = 0; essais < kEssais && i < 100 * kEssais; ++i) {
+        // Between the other's delete and its save, the index holds none.
+        if (i % c.relecture == 0 || NumeroY(b.gestion) < 0) b.gestion.InitImageDisquePresets();
+        const int numero = NumeroY(b.gestion);
+        if (numero < 0) continue;
+        ++essais;
+        if (c.intervalle > 0) usleep(static_cast<useconds_t>(c.intervalle));
+        const int vise = b.gestion.RetourneIdentificateurParNum(numero);
+        std::vector<Programme> trouves;
+        int reponse;
+        if (!c.copie) {
+          const std::string chemin = dossiers.Racine() + "e" + std::to_string(i);
+          reponse = b.gestion.ExportSelectedItem(chemin.c_str(), "Shared", "GLOBAL", kChampNom, nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr, &numero, 1);
+          const Echange e = LitEchange(chemin);
+          for (const Bloc& bloc : e.blocs) {
+            Programme p = LitProgramme("", bloc.parametres);
+            if (bloc.tags.count("IDENTIFICATEUR") != 0)
+              p.identificateur = atoi(bloc.tags.at("IDENTIFICATEUR").c_str());
+            if (bloc.tags.count("NOM_PRESET") != 0) p.nom = bloc.tags.at("NOM_PRESET");
+            trouves.push_back(p);
+          }
+          if (!e.entier) trouves.push_back({-1, "a cut file", ""});
+          std::filesystem::remove(chemin);
+        } else {
+          reponse = b.gestion.DuplicatePreset(numero);
+          if (reponse >= 0) {
+            trouves.push_back(LitProgramme(kit::LireFichier(Chemin(u, reponse, ".inf")),
+                                           kit::LireFichier(Chemin(u, reponse, ".prt"))));
+            // Taken away at once: every copy found later was written by a refused copy.
+            const CVerrouDossier verrou(u.c_str());
+            std::filesystem::remove(Chemin(u, reponse, ".inf"));
+            std::filesystem::remove(Chemin(u, reponse, ".prt"));
+          } else {
+            for (const auto& e : std::filesystem::directory_iterator(u)) {
+              if (e.path().extension() != ".inf") continue;
+              const std::string tags = kit::LireFichier(e.path().string());
+              if (tags.find(" copy#") != std::string::npos) trouves.push_back(LitProgramme(tags, ""));
+            }
+          }
+        }
+        fprintf(f, "%d\t%d\t%zu", reponse, vise, trouves.size());
+        for (const Programme& p : trouves)
+          fprintf(f, "\t%d\t%s\t%s", p.identificateur, p.nom.c_str(), Jeton(p.corps).c_str());
+        fprintf(f, "\n");
+      }
+      banc::Ecrit(fin, "");
+      return fclose(f) == 0 ? 0 : 1;
+    };
+    const std::vector<int> statuts = test::DansDesEnfants(120.0, {Sauveur, Coureur});
+    EXPECT_EQ(statuts, std::vector<int>(2, 0)) << "a child failed or did not end in time";
+
+    Fautes fautes;
+    int pris = 0, laisses = 0;
+    for (const std::string& ligne : Lignes(journal)) {
+      const std::vector<std::string> ch = Champs(ligne);
+      ASSERT_GE(ch.size(), 3u) << ligne;
+      const int reponse = atoi(ch[0].c_str()), vise = atoi(ch[1].c_str());
+      const size_t nombre = static_cast<size_t>(atoi(ch[2].c_str()));
+      ASSERT_EQ(ch.size(), 3 + 3 * nombre) << ligne;
+      const bool prise = c.copie ? reponse >= 0 : reponse == 0;
+      if (!c.copie && reponse != 0 && reponse != 1) {
+        fautes.Ajoute("an export answered neither 0 nor 1", ligne);
+        continue;
+      }
+      if (!prise) {
+        ++laisses;
+        if (nombre != 0) fautes.Ajoute("left out, yet written", ligne);
+        continue;
+      }
+      ++pris;
+      if (nombre != 1) {
+        fautes.Ajoute("taken, yet not one program written", ligne);
+        continue;
+      }
+      const int identificateur = atoi(ch[3].c_str());
+      std::string nom = ch[4];
+      const std::string jeton = ch[5];
+      const std::string suffixe = c.copie ? " copy" : "";
+      if (nom.empty() || identificateur == 0) {
+        fautes.Ajoute("no tag lines", ligne);
+        continue;
+      }
+      if (nom.size() <= suffixe.size() + 1 ||
+          nom.compare(nom.size() - suffixe.size(), suffixe.size(), suffixe) != 0 || nom[0] != 'Y') {
+        fautes.Ajoute("another name", ligne);
+        continue;
+      }
+      const std::string t = nom.substr(1, nom.size() - 1 - suffixe.size());
+      if (jeton != "y" + t) {
+        fautes.Ajoute("one program's tags with another's parameters", ligne);
+      } else if (kBaseY + atoi(t.c_str()) != vise) {
+        fautes.Ajoute("another program than the one the index held", ligne);
+      } else if (c.copie ? identificateur == vise : identificateur != vise) {
+        fautes.Ajoute(c.copie ? "a copy with its source's identifier" : "another identifier", ligne);
+      }
+    }
+    EXPECT_GT(pris + laisses, 0);
+    EXPECT_TRUE(fautes.nombres.empty()) << "of " << pris + laisses << " tries (" << pris << " taken, "
+                                        << laisses << " left out), while the other "
+                                        << "saved " << kit::LireFichier(sauves) << " programs:\n"
+                                        << fautes.Texte();
+  }
+}
+
+// ---- the random mix
+
+// The checked fields of a tag file (the name and the six tags), and the code
+// of the parameter token among them.
+const struct {
+  int code;
+  const char* cle;
+} kChamps[] = {{kChampNom, "NOM_PRESET"},     {kChampBanque, "NOM_BANQUE"}, {kChampAuteur, "NOM_AUTEUR"},
+               {kChampProjet, "NOM_PROJET"},  {kChampGenre, "NOM_GENRE"},   {kChampType, "NOM_TYPE"},
+               {kChampFeeling, "NOM_FEELING"}};
+constexpr int kJeton = 100;
+constexpr int kCodesTags[] = {kChampBanque, kChampAuteur, kChampProjet,
+                              kChampGenre,  kChampType,   kChampFeeling};
+
+// A few values for each tag, so that a rename or a delete of a value meets several items.
+const std::vector<std::string>& Valeurs(int code) {
+  static const std::map<int, std::vector<std::string>> valeurs = {
+      {kChampBanque, {"Bank A", "Bank B", "Bank C"}},
+      {kChampAuteur, {"Me", "You"}},
+      {kChampProjet, {"P1", "P2"}},
+      {kChampGenre, {"G1", "G2"}},
+      {kChampType, {"Pad", "Lead", "Bass"}},
+      {kChampFeeling, {"Calm", "Dark"}}};
+  return valeurs.at(code);
+}
+
+// A user item as an instance's tree shows it.
+struct Element {
+  int numero;
+  int identificateur;
+  int sousGroupe;
+  int groupe;
+  int position;
+};
+
+// One instance of the mix: its library (grouped by bank, then type), its
+// draws and its log. Its owner's identifiers are its own (from
+// 1,000,000 x (index + 1)), and each save gives the parameters a token of
+// their own, "p<index>-<count>". The log lines, tab-separated:
+//   O  operation, answer, what it aimed at (for the reader)
+//   D  identifier, field code (kJeton: the parameter token), value given to it
+//   N  identifier saved (it must be on disk unless a delete aimed at it)
+//   K  identifier of a copy, identifier of its source
+//   E  identifier a delete answered 0 or kElementChange aimed at
+//   X  exchange file, answer, identifiers the export aimed at
+//   V  number, identifier, name, six tags and parameter token of a copy as
+//      it landed
+//   !  an answer outside the library's contract
+class Instance {
+ public:
+  Instance(banc::DossierTemporaire& dossiers, int indice, FILE* journal)
+      : racine_(dossiers.Racine()),
+        utilisateur_(dossiers.Utilisateur()),
+        b_(dossiers, kTypeProgrammes, indice + 1),
+        indice_(indice),
+        tirage_(1234 + indice),
+        journal_(journal) {
+    b_.proprietaire.prochainIdent = (indice + 1) * 1000000;
+    g().ChangementTriGroupe(kNiveauGroupe, 0);
+    g().ChangementTriGroupe(kNiveauSousGroupe, 3);
+    g().InitImageDisquePresets();
+    g().ChangeGroupePreset(0, 0, 0);
+  }
+
+  // One operation, drawn by its weight.
+  void Joue() {
+    static const struct {
+      int poids;
+      void (Instance::*fait)();
+    } kOperations[] = {
+        {10, &Instance::Nouveau},      {8, &Instance::Sauve},         {8, &Instance::Charge},
+        {8, &Instance::Tags},          {4, &Instance::Favori},        {5, &Instance::RenommeNom},
+        {4, &Instance::RenommeValeur}, {2, &Instance::RenommeGroupe}, {7, &Instance::EffaceUn},
+        {1, &Instance::EffaceGroupe},  {2, &Instance::EffaceValeur},  {8, &Instance::Copie},
+        {10, &Instance::Exporte},      {6, &Instance::Relit}};
+    int total = 0;
+    for (const auto& o : kOperations) total += o.poids;
+    int tire = De(total);
+    for (const auto& o : kOperations) {
+      if (tire < o.poids) return (this->*o.fait)();
+      tire -= o.poids;
+    }
+  }
+
+ private:
+  CGestionPreset& g() { return b_.gestion; }
+  int De(int faces) { return std::uniform_int_distribution<int>(0, faces - 1)(tirage_); }
+  std::string Neuf() { return std::to_string(indice_) + "-" + std::to_string(++compte_); }
+  const std::string& Pioche(int code) {
+    const auto& v = Valeurs(code);
+    return v[De(static_cast<int>(v.size()))];
+  }
+  void Ligne(const std::string& ligne) { fputs((ligne + "\n").c_str(), journal_); }
+  void Trace(const char* operation, int reponse, const std::string& quoi = "") {
+    Ligne(std::string("O\t") + operation + "\t" + std::to_string(reponse) + "\t" + quoi);
+  }
+  void Contrat(bool tenu, const char* operation, int reponse) {
+    if (!tenu) Ligne(std::string("!\t") + operation + " answered " + std::to_string(reponse));
+  }
+  void Donne(int identificateur, int code, const std::string& valeur) {
+    Ligne("D\t" + std::to_string(identificateur) + "\t" + std::to_string(code) + "\t" + valeur);
+  }
+  void Efface(const std::vector<Element>& vises, int reponse) {
+    if (reponse != 0 && reponse != CGestionPreset::kElementChange) return;
+    for (const Element& e : vises) Ligne("E\t" + std::to_string(e.identificateur));
+  }
+
+  std::vector<Element> Elements() {
+    std::vector<Element> elements;
+    const int groupes = g().RetourneNombreGroupe(kNiveauGroupe, 0);
+    for (int gr = 0; gr < groupes; ++gr)
+      for (int s = 0; s < g().RetourneNombreSousGroupe(kNiveauGroupe, gr); ++s)
+        for (int p = 0; p < g().RetourneNombrePreset(kNiveauSousGroupe, s, gr); ++p) {
+          const int numero = g().SelectionPreset(s, gr, p);
+          if (numero >= 1000) elements.push_back({numero, g().RetourneIdentificateur(s, gr, p), s, gr, p});
+        }
+    return elements;
+  }
+  std::string Champ(const Element& e, int code) {
+    const char* texte = g().RetourneNomChampPreset(code, e.numero);
+    return texte != nullptr ? texte : "";
+  }
+  // Every element whose `code` field holds `valeur`.
+  std::vector<Element> Portant(const std::vector<Element>& elements, int code, const std::string& valeur) {
+    std::vector<Element> portant;
+    for (const Element& e : elements)
+      if (Champ(e, code) == valeur) portant.push_back(e);
+    return portant;
+  }
+  static std::string Vise(const Element& e) {
+    return std::to_string(e.numero) + "#" + std::to_string(e.identificateur);
+  }
+
+  // The values the next save writes, by field code.
+  std::map<int, std::string> ValeursCourantes() {
+    std::map<int, std::string> valeurs;
+    for (const auto& c : kChamps) valeurs[c.code] = g().RetourneNomChampCourant(c.code);
+    return valeurs;
+  }
+  void Enregistre(int identificateur, const std::map<int, std::string>& valeurs, const std::string& jeton) {
+    Ligne("N\t" + std::to_string(identificateur));
+    for (const auto& [code, valeur] : valeurs) Donne(identificateur, code, valeur);
+    Donne(identificateur, kJeton, jeton);
+  }
+  void ChangeCourant(int code, const std::string& v) {
+    switch (code) {
+      case kChampBanque:
+        return g().ChangeNomBanque(v.c_str());
+      case kChampAuteur:
+        return g().ChangeNomAuteur(v.c_str());
+      case kChampProjet:
+        return g().ChangeNomProjet(v.c_str());
+      case kChampGenre:
+        return g().ChangeNomGenre(v.c_str());
+      case kChampType:
+        return g().ChangeNomType(v.c_str());
+      case kChampFeeling:
+        return g().ChangeNomFeeling(v.c_str());
+      default:
+        return g().ChangeNomPreset(v.c_str());
+    }
+  }
+
+  // A new item, with a new name, tags of the common values and new parameters.
+  void Nouveau() {
+    const std::string neuf = Neuf();
+    ChangeCourant(kChampNom, "n" + neuf);
+    for (int code : kCodesTags) ChangeCourant(code, Pioche(code));
+    b_.proprietaire.corps = "p" + neuf;
+    const auto valeurs = ValeursCourantes();
+    const int r = g().NouveauPreset(0);
+    Trace("new", r, neuf);
+    Contrat(r == CGestionPreset::kSauveOk || r == CGestionPreset::kSauveEchec, "a new save", r);
+    if (r == CGestionPreset::kSauveOk)
+      Enregistre(b_.proprietaire.courant.identificateur, valeurs, "p" + neuf);
+  }
+  // The current program saved over its item (a new item when the index or
+  // the disk no longer holds it), with new parameters and now and then a new name.
+  void Sauve() {
+    const std::string neuf = Neuf();
+    if (De(2) == 0) ChangeCourant(kChampNom, "s" + neuf);
+    b_.proprietaire.corps = "p" + neuf;
+    const auto valeurs = ValeursCourantes();
+    const int avant = b_.proprietaire.courant.identificateur;
+    const int r = g().EcriturePreset(0, 0, 0);
+    Trace("save", r, std::to_string(avant) + " " + neuf);
+    Contrat(r == CGestionPreset::kSauveOk || r == CGestionPreset::kSauveEchec, "a save", r);
+    if (r == CGestionPreset::kSauveOk)
+      Enregistre(b_.proprietaire.courant.identificateur, valeurs, "p" + neuf);
+  }
+  void Charge() {
+    const auto elements = Elements();
+    if (elements.empty()) return Relit();
+    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    Trace("load", g().ChangeGroupePreset(e.sousGroupe, e.groupe, e.position), Vise(e));
+  }
+  // New texts for some of an item's fields.
+  void Tags() {
+    const auto elements = Elements();
+    if (elements.empty()) return Relit();
+    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    const std::string neuf = Neuf();
+    std::map<int, std::string> textes;
+    for (const auto& c : kChamps) {
+      if (De(3) != 0) continue;
+      textes[c.code] = c.code == kChampNom ? "e" + neuf : (De(2) == 0 ? Pioche(c.code) : "t" + neuf);
+      Donne(e.identificateur, c.code, textes[c.code]);
+    }
+    const int r = g().ChangeNomChamp(textes[kChampBanque].c_str(), textes[kChampAuteur].c_str(),
+                                     textes[kChampType].c_str(), textes[kChampGenre].c_str(),
+                                     textes[kChampFeeling].c_str(), textes[kChampProjet].c_str(),
+                                     textes[kChampNom].c_str(), 0, e.numero);
+    Trace("tags", r, Vise(e));
+    Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a tag edit", r);
+  }
+  void Favori() {
+    const auto elements = Elements();
+    if (elements.empty()) return Relit();
+    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    const int r = g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, De(4) - 1,
+                                     e.numero);
+    Trace("favourite", r, Vise(e));
+    Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a favourite", r);
+  }
+  void RenommeNom() {
+    const auto elements = Elements();
+    if (elements.empty()) return Relit();
+    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    const std::string nom = "m" + Neuf();
+    Donne(e.identificateur, kChampNom, nom);
+    const int r = g().RenameChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nom.c_str(), e.numero);
+    Trace("rename", r, Vise(e));
+    Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a rename", r);
+  }
+  // A tag value renamed on every item holding it.
+  void RenommeValeur() {
+    const auto elements = Elements();
+    if (elements.empty()) return Relit();
+    const int code = kCodesTags[De(6)];
+    const std::string ancien = Champ(elements[De(static_cast<int>(elements.size()))], code);
+    const std::string nouveau = De(2) == 0 ? Pioche(code) : "r" + Neuf();
+    for (const Element& e : Portant(elements, code, ancien)) Donne(e.identificateur, code, nouveau);
+    const int r = g().RenameChamp(code, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ancien.c_str(),
+                                  nouveau.c_str(), -1);
+    Trace("rename value", r, std::to_string(code) + " " + ancien);
+    Contrat(r == 0 || r == CGestionPreset::kEcritureEchec || r == CGestionPreset::kElementChange,
+            "a rename of a value", r);
+  }
+  // The current group's bank, or the current sub-group's type, renamed
+  // (aimed at: any item of the list).
+  void RenommeGroupe() {
+    const int niveau = De(2) == 0 ? kNiveauGroupe : kNiveauSousGroupe;
+    const int code = niveau == kNiveauGroupe ? kChampBanque : kChampType;
+    const std::string nouveau = De(2) == 0 ? Pioche(code) : "g" + Neuf();
+    for (const Element& e : Elements()) Donne(e.identificateur, code, nouveau);
+    const int r = g().ChangeAllNomGroupe(niveau, nouveau.c_str());
+    Trace("rename group", r, std::to_string(niveau));
+    Contrat(r == 0 || r == CGestionPreset::kEcritureEchec || r == CGestionPreset::kElementChange,
+            "a rename of a group", r);
+  }
+  // Deletes only while the list holds enough items: the mix keeps some to work on.
+  void EffaceUn() {
+    const auto elements = Elements();
+    if (elements.size() < 6) return Nouveau();
+    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    const int r = De(2) == 0 ? g().EffacePreset(e.sousGroupe, e.groupe, e.position)
+                             : g().EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr, e.numero);
+    Trace("delete", r, Vise(e));
+    Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a delete", r);
+    Efface({e}, r);
+  }
+  void EffaceGroupe() {
+    const auto elements = Elements();
+    if (elements.size() < 12) return Nouveau();
+    const int groupe = elements[De(static_cast<int>(elements.size()))].groupe;
+    std::vector<Element> vises;
+    for (const Element& e : elements)
+      if (e.groupe == groupe) vises.push_back(e);
+    const int r = g().EffaceBanque(kNiveauGroupe, groupe);
+    Trace("delete group", r, std::to_string(groupe));
+    Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a delete of a group", r);
+    Efface(vises, r);
+  }
+  void EffaceValeur() {
+    const auto elements = Elements();
+    if (elements.size() < 12) return Nouveau();
+    const int code = kCodesTags[De(6)];
+    const std::string texte = Champ(elements[De(static_cast<int>(elements.size()))], code);
+    const auto vises = Portant(elements, code, texte);
+    const int r =
+        g().EffaceChamp(code, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, texte.c_str(), -1);
+    Trace("delete value", r, std::to_string(code) + " " + texte);
+    Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a delete of a value", r);
+    Efface(vises, r);
+  }
+  void Copie() {
+    const auto elements = Elements();
+    if (elements.empty()) return Relit();
+    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    const int r = g().DuplicatePreset(e.numero);
+    Trace("copy", std::min(r, 0), Vise(e) + " " + std::to_string(r));
+    if (r < 0) return;
+    const int copie = g().RetourneIdentificateurParNum(r);
+    Contrat(r > 1000 && copie > 0, "a copy", r);
+    Ligne("N\t" + std::to_string(copie));
+    Ligne("K\t" + std::to_string(copie) + "\t" + std::to_string(e.identificateur));
+    // The copy as it landed, both files read under the folder's lock (another
+    // instance may have written over it or deleted it since).
+    std::string inf, prt;
+    {
+      const CVerrouDossier verrou(utilisateur_.c_str());
+      inf = kit::LireFichier(Chemin(utilisateur_, r, ".inf"));
+      prt = kit::LireFichier(Chemin(utilisateur_, r, ".prt"));
+    }
+    if (inf == "!removed#") return;
+    const auto tags = LignesTags(inf);
+    std::string ligne =
+        "V\t" + std::to_string(r) + "\t" + (tags.count("IDENTIFICATEUR") ? tags.at("IDENTIFICATEUR") : "0");
+    for (const auto& c : kChamps) ligne += "\t" + (tags.count(c.cle) ? tags.at(c.cle) : "");
+    Ligne(ligne + "\t" + Jeton(prt));
+  }
+  // The whole user list, or one to three of its items.
+  void Exporte() {
+    auto elements = Elements();
+    const std::string chemin = racine_ + "x" + Neuf();
+    int r;
+    if (De(4) == 0) {
+      r = g().ExportUser(chemin.c_str(), "Shared", "GLOBAL");
+    } else {
+      std::shuffle(elements.begin(), elements.end(), tirage_);
+      elements.resize(std::min<size_t>(elements.size(), 1 + De(3)));
+      std::vector<int> numeros;
+      for (const Element& e : elements) numeros.push_back(e.numero);
+      r = g().ExportSelectedItem(chemin.c_str(), "Shared", "GLOBAL", kChampNom, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, numeros.data(), static_cast<int>(numeros.size()));
+    }
+    std::string ligne = "X\t" + chemin + "\t" + std::to_string(r);
+    for (const Element& e : elements) ligne += "\t" + std::to_string(e.identificateur);
+    Ligne(ligne);
+    Trace("export", r, std::to_string(elements.size()));
+  }
+  void Relit() {
+    g().InitImageDisquePresets();
+    Trace("read", 0);
+  }
+
+  std::string racine_;
+  std::string utilisateur_;
+  banc::Bibliotheque b_;
+  int indice_;
+  std::mt19937 tirage_;
+  FILE* journal_;
+  int compte_ = 0;
+};
+
+// What the logs of the mix tell: the values given to each identifier, the
+// copies' sources, the items saved and those a delete may have taken, the
+// exports, and how each operation was answered.
+struct Connu {
+  struct Export {
+    std::string chemin;
+    int reponse;
+    std::vector<int> vises;
+  };
+  struct Copie {
+    int numero;
+    int identificateur;
+    std::map<std::string, std::string> tags;
+    std::string jeton;
+  };
+
+  void Lit(const std::string& journal) {
+    for (const std::string& ligne : Lignes(journal)) {
+      const std::vector<std::string> ch = Champs(ligne);
+      const char genre = ch[0].empty() ? ' ' : ch[0][0];
+      if (genre == 'D' && ch.size() == 4) {
+        donnes[atoi(ch[1].c_str())][atoi(ch[2].c_str())].insert(ch[3]);
+      } else if (genre == 'N' && ch.size() == 2) {
+        crees.insert(atoi(ch[1].c_str()));
+      } else if (genre == 'K' && ch.size() == 3) {
+        sources[atoi(ch[1].c_str())] = atoi(ch[2].c_str());
+      } else if (genre == 'E' && ch.size() == 2) {
+        effaces.insert(atoi(ch[1].c_str()));
+      } else if (genre == 'X' && ch.size() >= 3) {
+        Export e{ch[1], atoi(ch[2].c_str()), {}};
+        for (size_t i = 3; i < ch.size(); ++i) e.vises.push_back(atoi(ch[i].c_str()));
+        exports.push_back(e);
+      } else if (genre == 'V' && ch.size() == 4 + std::size(kChamps)) {
+        Copie c{atoi(ch[1].c_str()), atoi(ch[2].c_str()), {}, ch.back()};
+        for (size_t i = 0; i < std::size(kChamps); ++i) c.tags[kChamps[i].cle] = ch[3 + i];
+        copies.push_back(c);
+      } else if (genre == 'O' && ch.size() >= 3) {
+        ++operations;
+        ++reponses[ch[1]][atoi(ch[2].c_str())];
+      } else if (genre == '!' && ch.size() == 2) {
+        contrat.push_back(ch[1]);
+      } else {
+        contrat.push_back("a log line not understood: " + ligne);
+      }
+    }
+  }
+  bool Connait(int identificateur) const {
+    return donnes.count(identificateur) != 0 || sources.count(identificateur) != 0;
+  }
+  // The names an item may hold: those given to it, and a copy's "<source's
+  // name, cut to 58 characters> copy".
+  const std::set<std::string>& Noms(int identificateur) const {
+    auto memo = noms.find(identificateur);
+    if (memo != noms.end()) return memo->second;
+    std::set<std::string> n = Donnes(identificateur, kChampNom);
+    auto s = sources.find(identificateur);
+    if (s != sources.end())
+      for (const std::string& x : Noms(s->second)) n.insert(x.substr(0, 58) + " copy");
+    return noms[identificateur] = n;
+  }
+  // Whether a write aimed at the item (or at a copy's source) gave it this value.
+  bool Permis(int identificateur, int code, const std::string& valeur) const {
+    if (code == kChampNom) return Noms(identificateur).count(valeur) != 0;
+    for (int id = identificateur, n = 0; n < 100000; ++n) {
+      if (Donnes(id, code).count(valeur) != 0) return true;
+      auto s = sources.find(id);
+      if (s == sources.end()) return false;
+      id = s->second;
+    }
+    return false;
+  }
+  std::set<std::string> Donnes(int identificateur, int code) const {
+    auto d = donnes.find(identificateur);
+    if (d == donnes.end()) return {};
+    auto c = d->second.find(code);
+    return c == d->second.end() ? std::set<std::string>() : c->second;
+  }
+  std::string Resume() const {
+    std::string t = std::to_string(operations) + " operations:";
+    for (const auto& [operation, parReponse] : reponses) {
+      t += " " + operation + " (";
+      for (const auto& [reponse, n] : parReponse)
+        t += std::to_string(n) + "x" + std::to_string(reponse) + " ";
+      t.back() = ')';
+    }
+    return t;
+  }
+
+  std::map<int, std::map<int, std::set<std::string>>> donnes;
+  std::map<int, int> sources;
+  std::set<int> crees, effaces;
+  std::vector<Export> exports;
+  std::vector<Copie> copies;
+  std::vector<std::string> contrat;
+  std::map<std::string, std::map<int, int>> reponses;
+  int operations = 0;
+  mutable std::map<int, std::set<std::string>> noms;
+};
+
+// The fields of a record (a tag file, a block) that a write aimed at its
+// identifier did not give it; the bank of an export block is the export's.
+void ChampsEtrangers(const Connu& connu, int identificateur, const std::map<std::string, std::string>& tags,
+                     const std::string& jeton, bool export_, const std::string& ou, Fautes* fautes) {
+  for (const auto& c : kChamps) {
+    if (export_ && c.code == kChampBanque) continue;
+    auto v = tags.find(c.cle);
+    if (v == tags.end() || !connu.Permis(identificateur, c.code, v->second))
+      fautes->Ajoute(
+          std::string(export_ ? "a block's " : "an item's ") + c.cle + " no write gave its identifier",
+          ou + " " + std::to_string(identificateur) + " " + (v == tags.end() ? "(none)" : v->second));
+  }
+  if (!connu.Permis(identificateur, kJeton, jeton))
+    fautes->Ajoute(std::string(export_ ? "a block's" : "an item's") +
+                       " parameters are not its program's (no save of its identifier wrote them)",
+                   ou + " " + std::to_string(identificateur) + " " + jeton);
+}
+
+// Checks the user folder and the exchange files against the logs.
+void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* fautes) {
+  for (const std::string& c : connu.contrat) fautes->Ajoute("an answer outside the contract", c);
+  std::map<int, int> presents;  // identifier to number
+  for (const auto& entree : std::filesystem::directory_iterator(utilisateur)) {
+    const std::string nom = entree.path().filename().string();
+    const std::string chemin = entree.path().string();
+    if (nom.size() > 4 && nom.compare(nom.size() - 4, 4, ".tmp") == 0) {
+      fautes->Ajoute("a temporary file left behind", nom);
+      continue;
+    }
+    if (nom == "Favorite") {
+      const std::string t = kit::LireFichier(chemin);
+      for (const std::string& ligne : Lignes(chemin))
+        if (ligne.size() < 3 || ligne[0] != '!' || ligne.back() != '#')
+          fautes->Ajoute("a favourites line cut", ligne);
+      if (!t.empty() && t.back() != '\n') fautes->Ajoute("a favourites file cut", t);
+      continue;
+    }
+    int numero = 0;
+    char extension[8] = {};
+    if (sscanf(nom.c_str(), "preset%4d.%3s", &numero, extension) != 2 || nom.size() != 14 || numero < 1000)
+      continue;
+    const std::string inf = Chemin(utilisateur, numero, ".inf"), prt = Chemin(utilisateur, numero, ".prt");
+    const std::string tags = kit::LireFichier(inf);
+    if (std::string(extension) == "prt") {
+      if (!banc::Existe(inf) || tags == "!removed#") fautes->Ajoute("a parameter file without its item", nom);
+      continue;
+    }
+    if (std::string(extension) != "inf" || tags == "!removed#") continue;
+    char fin[32];
+    snprintf(fin, sizeof fin, "!NUMERO_PRESET#%.4d#\n", numero);
+    const auto lignes = LignesTags(tags);
+    if (tags.size() < strlen(fin) || tags.compare(tags.size() - strlen(fin), strlen(fin), fin) != 0 ||
+        lignes.count("IDENTIFICATEUR") == 0) {
+      fautes->Ajoute("a tag file empty or cut", nom + ": " + tags);
+      continue;
+    }
+    const int identificateur = atoi(lignes.at("IDENTIFICATEUR").c_str());
+    if (!connu.Connait(identificateur)) fautes->Ajoute("an item no write made", nom + " " + tags);
+    if (presents.count(identificateur) != 0)
+      fautes->Ajoute("an identifier at two numbers", nom + " " + std::to_string(presents[identificateur]));
+    presents[identificateur] = numero;
+    if (!banc::Existe(prt)) fautes->Ajoute("an item without its parameter file", nom);
+    ChampsEtrangers(connu, identificateur, lignes, Jeton(kit::LireFichier(prt)), false, nom, fautes);
+  }
+  for (int identificateur : connu.crees)
+    if (connu.effaces.count(identificateur) == 0 && presents.count(identificateur) == 0)
+      fautes->Ajoute("a program saved and never deleted is missing", std::to_string(identificateur));
+
+  for (const Connu::Copie& c : connu.copies)
+    ChampsEtrangers(connu, c.identificateur, c.tags, c.jeton, false, "a copy at " + std::to_string(c.numero),
+                    fautes);
+
+  for (const Connu::Export& e : connu.exports) {
+    const std::string nom = std::filesystem::path(e.chemin).filename().string();
+    if (e.reponse < 0) {
+      fautes->Ajoute("an export that could not be written", nom);
+      continue;
+    }
+    const Echange echange = LitEchange(e.chemin);
+    if (!echange.entier) fautes->Ajoute("an exchange file cut", nom);
+    if (echange.blocs.size() + static_cast<size_t>(e.reponse) != e.vises.size())
+      fautes->Ajoute("an export whose answer does not count the items left out",
+                     nom + ": " + std::to_string(echange.blocs.size()) + " blocks, answer " +
+                         std::to_string(e.reponse) + ", " + std::to_string(e.vises.size()) + " aimed at");
+    for (const Bloc& bloc : echange.blocs) {
+      if (bloc.tags.count("IDENTIFICATEUR") == 0 || bloc.tags.count("NOM_PRESET") == 0) {
+        fautes->Ajoute("a block without its tag lines", nom);
+        continue;
+      }
+      const int identificateur = atoi(bloc.tags.at("IDENTIFICATEUR").c_str());
+      if (std::find(e.vises.begin(), e.vises.end(), identificateur) == e.vises.end())
+        fautes->Ajoute("a block of an item the export did not aim at",
+                       nom + " " + std::to_string(identificateur));
+      ChampsEtrangers(connu, identificateur, bloc.tags, Jeton(bloc.parametres), true, nom, fautes);
+    }
+  }
+}
+
+// Three instances, each with its own library on one user folder, for a few
+// seconds (TOLV_CONCURRENCE_SECONDES for longer) do a random mix of saves,
+// tag edits, renames, favourites, deletes, copies, exports and reads of the
+// folder, each mostly on a list another instance changed since it read it.
+// Then the disk and the exchange files are checked against their logs: no
+// program saved and never deleted is missing; every item and every exported
+// block holds a name, tags and parameters that writes aimed at its own
+// identifier gave it (a copy: its source's); no block lacks its tag lines,
+// and each export's answer counts the items it left out; no file is cut,
+// none is left half written; every answer is one the library's contract
+// names; and every instance ended in time.
+TEST(SeveralProcesses, ARandomMixOfWritesOnStaleListsKeepsEveryItemItsOwn) {
+  constexpr int kInstances = 3;
+  const char* secondes = std::getenv("TOLV_CONCURRENCE_SECONDES");
+  const double duree = secondes != nullptr && atof(secondes) > 0 ? atof(secondes) : 3.0;
+  banc::DossierTemporaire dossiers;
+  Connu connu;
+  for (int i = 0; i < 8; ++i) {
+    const std::string nom = "Init " + std::to_string(i);
+    const std::string banque = Valeurs(kChampBanque)[i % 3], type = Valeurs(kChampType)[i % 3];
+    const banc::Item item = {1001 + i, nom.c_str(),  banque.c_str(), "Me",    "P1",
+                             "G1",     type.c_str(), "Calm",         900 + i, 0};
+    banc::EcritItem(dossiers.Utilisateur(), item);
+    connu.crees.insert(item.identificateur);
+    const std::map<int, std::string> valeurs = {
+        {kChampNom, item.nom},         {kChampBanque, item.banque},
+        {kChampAuteur, item.auteur},   {kChampProjet, item.projet},
+        {kChampGenre, item.genre},     {kChampType, item.type},
+        {kChampFeeling, item.feeling}, {kJeton, "p" + std::to_string(item.numero)}};
+    for (const auto& [code, valeur] : valeurs) connu.donnes[item.identificateur][code].insert(valeur);
+  }
+
+  const auto depart = Depart();
+  const auto journal = [&](int k) { return dossiers.Racine() + "journal" + std::to_string(k); };
+  std::vector<std::function<int()>> travaux;
+  for (int k = 0; k < kInstances; ++k) {
+    travaux.push_back([&, k] {
+      FILE* f = fopen(journal(k).c_str(), "w");
+      if (f == nullptr) return 1;
+      {
+        Instance instance(dossiers, k, f);
+        std::this_thread::sleep_until(depart);
+        const auto fin =
+            depart + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(duree));
+        while (Horloge::now() < fin) instance.Joue();
+      }
+      return fclose(f) == 0 ? 0 : 1;
+    });
+  }
+  const std::vector<int> statuts = test::DansDesEnfants(duree + 60.0, travaux);
+  EXPECT_EQ(statuts, std::vector<int>(kInstances, 0)) << "an instance failed or did not end in time";
+
+  for (int k = 0; k < kInstances; ++k) connu.Lit(journal(k));
+  Fautes fautes;
+  VerifieMelange(connu, dossiers.Utilisateur(), &fautes);
+  std::cout << "[   mix    ] " << kInstances << " instances, " << duree << " s, " << connu.Resume() << "\n";
+  EXPECT_GT(connu.operations, 0);
+  EXPECT_TRUE(fautes.nombres.empty()) << fautes.Texte();
+}
+
+}  // namespace
+}  // namespace tolv
