@@ -2,7 +2,8 @@
 // through stand-ins: `ardour7-lua` is a script that writes down which Lua
 // script it was given and the ARDOUR_FPU_FLAGS it was started with, says what
 // the rig's scripts say when they succeed (or the status a test asks for) and
-// writes a file where export.lua would; `sox` measures a level. No Ardour runs.
+// writes a file where export.lua would; `sox` measures a level. No Ardour runs
+// but in the last test, which runs Ardour's own and skips where it is missing.
 // - On a processor with AVX-512F every Ardour process gets the processor's
 //   other features in ARDOUR_FPU_FLAGS: Ardour 7.3's AVX-512 mixing writes
 //   past the export's buffer and Ardour aborts as the export is freed. A
@@ -14,6 +15,8 @@
 //   any Ardour process runs, and a folder it can write keeps nothing of the try.
 // - An earlier output stays byte for byte when a run fails, whatever the step
 //   it fails at; a run that passes replaces it, and an earlier dry render too.
+// - With Ardour: an instrument installed in the home's ~/.vst3 (a copy, or a
+//   link to the build's bundle) is listed and found by its name and its UID.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "host/signal/SignalKit.h"
+#include "plugin/TolvIds.h"
 #include "tests/kit/Commande.h"
 #include "tests/kit/DossierTemp.h"
 
@@ -123,6 +127,12 @@ void Ecrit(const std::string& dossier, const std::map<std::string, std::string>&
 
 // What the stand-in export.lua writes for a snapshot.
 std::string Rendu(const std::string& snapshot) { return snapshot + "\n" + std::string(200, '\0'); }
+
+std::string Remplace(std::string texte, const std::string& quoi, const std::string& par) {
+  for (size_t i = texte.find(quoi); i != std::string::npos; i = texte.find(quoi, i + par.size()))
+    texte.replace(i, quoi.size(), par);
+  return texte;
+}
 
 TEST(RigArdour, EveryArdourProcessGetsTheProcessorsFeaturesWithoutAvx512) {
   struct Cas {
@@ -356,6 +366,90 @@ TEST(RigArdour, ARunThatPassesReplacesTheEarlierOutput) {
     EXPECT_EQ(Contient(r.sortie, "output: " + std::filesystem::canonical(sortie).string() + "/rendu.wav ("),
               "");
     EXPECT_EQ(Fichiers(sortie), c.apres) << r.sortie;
+  }
+}
+
+// Needs Ardour 7 and sox (tools/setup.sh --daw installs them): the rig's VST 3
+// scanner and ardour7-lua run for real.
+bool ArdourInstalle() {
+  return tolv::test::LanceCommande(
+             "PATH=/usr/bin:/bin; command -v ardour7-lua && command -v sox && "
+             "test -x /usr/lib/ardour7/ardour-vst3-scanner")
+             .code == 0;
+}
+
+// Before, a name or a UID was looked for in ~/.vst3 and the other standard
+// folders by taking each "*.vst3" the search met for a bundle, ~/.vst3 itself
+// first: it was never searched, so the instrument installed there was not
+// listed and a name, the UID or a name nobody has ended 7 (the scanner could
+// not index ~/.vst3) instead of finding it, or 13. Each run stops before
+// anything is saved or rendered; the earlier output stays as it was.
+TEST(RigArdour, AnInstrumentInTheHomesVst3FolderIsListedAndFoundByItsNameAndUid) {
+  if (!ArdourInstalle()) GTEST_SKIP() << "Ardour is not installed (tools/setup.sh --daw installs it)";
+  char uid[33];
+  tolv::vst::TolvProcessorUID.toString(uid);
+  const std::string info =
+      "  plugin_info=type=VST3 name='Varnolt' uid=UID maker='VORN-lab' category='Instrument' "
+      "path=MODULE audio_in=0 midi_in=1 audio_out=2 midi_out=0 is_instrument=true\n";
+  struct Cas {
+    std::string options;
+    int code;
+    std::vector<std::string> dit;
+  };
+  const std::vector<Cas> tous = {
+      {"--list VST3",
+       0,
+       {"  list=VST3 | Varnolt | UID | MODULE | audio_in=0 midi_in=1 audio_out=2 midi_out=0\n",
+        "  status=0\n"}},
+      {"--vst3 Varnolt --preset 'No Such Preset'",
+       14,
+       {info, "RESULT: FAIL (status 14: preset not found: 'No Such Preset')\n"}},
+      {"--vst3 UID --param 9999=0.5", 15, {info, "RESULT: FAIL (status 15: parameter 9999 not set to 0.5: "}},
+      {"--vst3 NoSuchSynth",
+       13,
+       {"  candidate=Varnolt | UID | MODULE\n",
+        "RESULT: FAIL (status 13: plugin not found: VST3 NoSuchSynth)\n"}},
+  };
+  struct Installation {
+    const char* nom;
+    bool lien;  // a link to the build's bundle, else a copy of it
+    std::vector<Cas> cas;
+  };
+  const Installation installations[] = {
+      {"a copy", false, tous},
+      {"a link to the build's bundle", true, {tous[1]}},
+  };
+  for (const Installation& inst : installations) {
+    SCOPED_TRACE(inst.nom);
+    tolv::test::CDossierTemp t("tolv-rig-ardour-");
+    const std::string home = t.Chemin() + "/home", sortie = t.Chemin() + "/sortie";
+    std::filesystem::create_directories(home + "/.vst3");
+    std::filesystem::create_directories(sortie);
+    const std::string bundle = home + "/.vst3/Varnolt.vst3";
+    if (inst.lien)
+      std::filesystem::create_directory_symlink(TOLV_BUNDLE_VARNOLT, bundle);
+    else
+      std::filesystem::copy(TOLV_BUNDLE_VARNOLT, bundle, std::filesystem::copy_options::recursive);
+    // Ardour names the module by its folder's real path and the bundle's name in it.
+    const std::string module =
+        std::filesystem::canonical(home).string() + "/.vst3/Varnolt.vst3/Contents/x86_64-linux/Varnolt.so";
+    const std::map<std::string, std::string> avant = {
+        {"rendu.wav", std::string("RIFF\0\0\0\0WAVE earlier", 18)}};
+    Ecrit(sortie, avant);
+    int n = 0;
+    for (const Cas& c : inst.cas) {
+      const std::string options = Remplace(c.options, "UID", uid);
+      SCOPED_TRACE(options);
+      const std::string ligne =
+          "ulimit -c 0; cd '" + t.Chemin() + "' && env -i HOME='" + home + "' TMPDIR='" + t.Chemin() +
+          "' PATH=/usr/bin:/bin /bin/bash '" + kSource + "/tools/daw/render.sh' " + options + " --workdir '" +
+          t.Chemin() + "/travail-" + std::to_string(++n) + "' -o '" + sortie + "/rendu.wav' 2>&1 </dev/null";
+      const tolv::test::SortieCommande r = tolv::test::LanceCommande(ligne);
+      EXPECT_EQ(r.code, c.code) << r.texte;
+      for (const std::string& d : c.dit)
+        EXPECT_EQ(Contient(r.texte, Remplace(Remplace(d, "UID", uid), "MODULE", module)), "");
+      EXPECT_EQ(Fichiers(sortie), avant) << r.texte;
+    }
   }
 }
 
