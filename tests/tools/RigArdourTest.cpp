@@ -344,7 +344,8 @@ TEST(RigArdour, AnEarlierOutputStaysByteForByteWhenTheRunFails) {
 }
 
 // A run that passes puts its render where the earlier one was, and the
-// earlier dry render goes: replaced by the run's own, or removed.
+// earlier dry render goes: replaced by the run's own, or removed. A render
+// that cannot be put there fails the run, and leaves nothing beside it.
 TEST(RigArdour, ARunThatPassesReplacesTheEarlierOutput) {
   Rig rig;
   const char* avx = "fpu sse sse2 avx fma";
@@ -366,6 +367,23 @@ TEST(RigArdour, ARunThatPassesReplacesTheEarlierOutput) {
     EXPECT_EQ(Contient(r.sortie, "output: " + std::filesystem::canonical(sortie).string() + "/rendu.wav ("),
               "");
     EXPECT_EQ(Fichiers(sortie), c.apres) << r.sortie;
+  }
+  {
+    SCOPED_TRACE("a folder where the render would go");
+    const std::string dossier = rig.Dossier() + "/occupe";
+    std::filesystem::create_directories(dossier + "/rendu.wav");
+    const Resultat r = rig.Lance(avx, "", "-o '" + dossier + "/rendu.wav'");
+    EXPECT_EQ(r.code, 1) << r.sortie;
+    const std::string vrai = std::filesystem::canonical(dossier).string();
+    EXPECT_EQ(
+        Contient(r.sortie, "RESULT: FAIL -- cannot write the output into '" + vrai +
+                               "': cannot overwrite directory '" + vrai + "/rendu.wav' with non-directory\n"),
+        "");
+    // Nothing is left beside it, and the folder holds what it held.
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dossier))
+      noms.push_back(e.path().lexically_relative(dossier));
+    EXPECT_EQ(noms, std::vector<std::string>{"rendu.wav"}) << r.sortie;
   }
 }
 
