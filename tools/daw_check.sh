@@ -8,7 +8,8 @@
 # the check (about 5 s each, also on 2 cores: 40 s in all). Then a held A4
 # with the host's pitch bend full up must play at 659 Hz, and a preset or a
 # parameter the instrument does not have must end the rig with its code for
-# it, 14 or 15 (a few seconds each).
+# it, 14 or 15, and leave the file already at the output path as it was (a
+# few seconds each).
 #
 #   bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]
 #
@@ -59,7 +60,8 @@ echo "RESULT: PASS -- pitch bend full up plays A4 at $hz Hz (659 Hz expected)"
 # A preset the instrument does not have, a parameter it does not have: the
 # run stops before it saves or renders anything, each with the rig's own code,
 # where it once rendered the instrument's sound and passed (a few seconds
-# each: no export runs). Each case: option|value|code|what the rig says.
+# each: no export runs), and the file already at the output path stays as it
+# was. Each case: option|value|code|what the rig says.
 refus=(
   "--preset|No Such Preset|14|RESULT: FAIL (status 14: preset not found: 'No Such Preset')"
   "--param|9999=0.5|15|RESULT: FAIL (status 15: parameter 9999 not set to 0.5: "
@@ -69,12 +71,16 @@ for cas in "${refus[@]}"; do
   echo "daw_check: $option $valeur, which the instrument does not have"
   travail=$PWD/build/daw-check${option#-}
   rm -rf "$travail" "$travail.wav"
+  ancien="earlier output of daw_check $option"
+  printf '%s' "$ancien" >"$travail.wav"
   code=0
   sortie=$("$rig" --vst3 "$bundle" --workdir "$travail" -o "$travail.wav" "$@" "$option" "$valeur") || code=$?
   echo "$sortie"
-  if [ "$code" != "$attendu_code" ] || [[ $sortie != *"$attendu"* ]] || [ -e "$travail.wav" ]; then
-    echo "RESULT: FAIL -- $option $valeur ended with $code, not $attendu_code with \"$attendu\" and no WAV file"
+  if [ "$code" != "$attendu_code" ] || [[ $sortie != *"$attendu"* ]] || ! cmp -s <(printf '%s' "$ancien") "$travail.wav" ||
+    [ -n "$(find "$travail" -name '*.wav')" ]; then
+    echo "RESULT: FAIL -- $option $valeur ended with $code, not $attendu_code with \"$attendu\", the file at the output path as it was and no WAV file rendered"
     exit 1
   fi
-  echo "RESULT: PASS -- $option $valeur ends the rig with $attendu_code and renders nothing"
+  rm -f "$travail.wav"
+  echo "RESULT: PASS -- $option $valeur ends the rig with $attendu_code, renders nothing and keeps the earlier output"
 done

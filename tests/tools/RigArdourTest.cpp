@@ -1,8 +1,9 @@
 // The Ardour processes that the DAW rig (tools/daw/render.sh) starts, seen
 // through stand-ins: `ardour7-lua` is a script that writes down which Lua
 // script it was given and the ARDOUR_FPU_FLAGS it was started with, says what
-// the rig's scripts say when they succeed and writes a file where export.lua
-// would; `sox` measures a level. No Ardour runs.
+// the rig's scripts say when they succeed (or the status a test asks for) and
+// writes a file where export.lua would; `sox` measures a level. No Ardour runs
+// but in the last test, which runs Ardour's own and skips where it is missing.
 // - On a processor with AVX-512F every Ardour process gets the processor's
 //   other features in ARDOUR_FPU_FLAGS: Ardour 7.3's AVX-512 mixing writes
 //   past the export's buffer and Ardour aborts as the export is freed. A
@@ -12,15 +13,21 @@
 //   file fails the run and is named with what it printed.
 // - An output folder it cannot make or write is named with the reason before
 //   any Ardour process runs, and a folder it can write keeps nothing of the try.
+// - An earlier output stays byte for byte when a run fails, whatever the step
+//   it fails at; a run that passes replaces it, and an earlier dry render too.
+// - With Ardour: an instrument installed in the home's ~/.vst3 (a copy, or a
+//   link to the build's bundle) is listed and found by its name and its UID.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "host/signal/SignalKit.h"
+#include "plugin/TolvIds.h"
 #include "tests/kit/Commande.h"
 #include "tests/kit/DossierTemp.h"
 
@@ -37,6 +44,7 @@ struct Resultat {
   int code = -1;
   std::string sortie;   // render.sh's standard output and error
   std::string journal;  // "<script> <ARDOUR_FPU_FLAGS or unset>" per Ardour process
+  std::string travail;  // the run's work folder
 };
 
 class Rig {
@@ -44,18 +52,36 @@ class Rig {
   Rig() : temp_("tolv-rig-ardour-") {
     const std::string bin = temp_.Chemin() + "/bin";
     mkdir(bin.c_str(), 0755);
-    Script(bin + "/ardour7-lua",
-           "s=$(basename \"$1\")\n"
-           "echo \"$s ${ARDOUR_FPU_FLAGS-unset}\" >> \"$JOURNAL\"\n"
-           "case $s in\n"
-           "  rig.lua) echo 'RIG status=0'; echo 'RIG export_seconds=1' ;;\n"
-           "  export.lua) head -c 200 /dev/zero > \"$RIG_OUT_DIR/$RIG_OUT_NAME.wav\"\n"
-           "    echo 'RIG status=0'\n"
-           "    if [ \"$RIG_OUT_NAME\" = \"${ABANDON:-}\" ]; then\n"
-           "      echo 'free(): invalid next size (normal)' >&2; kill -ABRT $$\n"
-           "    fi ;;\n"
-           "esac\n");
-    Script(bin + "/sox", "echo 'Pk lev dB    -3.00'; echo 'RMS lev dB   -20.00'\n");
+    Script(
+        bin + "/ardour7-lua",
+        "s=$(basename \"$1\")\n"
+        "echo \"$s ${ARDOUR_FPU_FLAGS-unset}\" >> \"$JOURNAL\"\n"
+        "case $s in\n"
+        "  rig.lua)\n"
+        "    if [ -n \"$RIG_PLUGIN_PRESET\" ]; then\n"
+        "      echo \"RIG error=preset not found: '$RIG_PLUGIN_PRESET'\"; echo 'RIG status=14'; exit 0\n"
+        "    elif [ -n \"$RIG_PLUGIN_PARAMS\" ]; then\n"
+        "      echo \"RIG error=parameter not set: $RIG_PLUGIN_PARAMS\"; echo 'RIG status=15'; exit 0\n"
+        "    fi\n"
+        "    case ${STATUT_RIG:-0} in\n"
+        "      crash) kill -SEGV $$ ;;\n"
+        "      0) echo 'RIG status=0'; echo 'RIG export_seconds=1'\n"
+        "        if [ \"$RIG_FX_COMPARE\" = 1 ]; then mkdir -p \"$RIG_SESSION_DIR\"; : > "
+        "\"$RIG_SESSION_DIR/rig-dry.ardour\"; fi ;;\n"
+        "      *) echo \"RIG error=stand-in\"; echo \"RIG status=$STATUT_RIG\" ;;\n"
+        "    esac ;;\n"
+        "  export.lua)\n"
+        "    case ${STATUT_EXPORT:-0} in\n"
+        "      0) { echo \"$RIG_SNAPSHOT\"; head -c 200 /dev/zero; } > \"$RIG_OUT_DIR/$RIG_OUT_NAME.wav\"\n"
+        "        echo 'RIG status=0' ;;\n"
+        "      nothing) echo 'RIG status=0' ;;\n"
+        "      *) echo \"RIG status=$STATUT_EXPORT\" ;;\n"
+        "    esac\n"
+        "    if [ \"$RIG_OUT_NAME\" = \"${ABANDON:-}\" ]; then\n"
+        "      echo 'free(): invalid next size (normal)' >&2; kill -ABRT $$\n"
+        "    fi ;;\n"
+        "esac\n");
+    Script(bin + "/sox", "echo \"Pk lev dB    ${NIVEAU:--3.00}\"; echo 'RMS lev dB   -20.00'\n");
     chemin_ = bin + ":/usr/bin:/bin";
   }
 
@@ -74,7 +100,7 @@ class Rig {
                               "/tools/daw/render.sh' --lv2 urn:stand-in --workdir '" + travail + "' -o '" +
                               t + "/rendu.wav' " + options + " 2>&1 </dev/null";
     const tolv::test::SortieCommande c = tolv::test::LanceCommande(ligne);
-    return {c.code, c.texte, tolv::kit::LireFichier(t + "/journal")};
+    return {c.code, c.texte, tolv::kit::LireFichier(t + "/journal"), travail};
   }
 
  private:
@@ -85,6 +111,27 @@ class Rig {
 
 std::string Contient(const std::string& texte, const std::string& partie) {
   return texte.find(partie) != std::string::npos ? "" : "missing \"" + partie + "\" in:\n" + texte;
+}
+
+// The files of a folder, by name, with their bytes.
+std::map<std::string, std::string> Fichiers(const std::string& dossier) {
+  std::map<std::string, std::string> f;
+  for (const auto& e : std::filesystem::directory_iterator(dossier))
+    f[e.path().filename()] = tolv::kit::LireFichier(e.path());
+  return f;
+}
+
+void Ecrit(const std::string& dossier, const std::map<std::string, std::string>& fichiers) {
+  for (const auto& [nom, octets] : fichiers) std::ofstream(dossier + "/" + nom, std::ios::binary) << octets;
+}
+
+// What the stand-in export.lua writes for a snapshot.
+std::string Rendu(const std::string& snapshot) { return snapshot + "\n" + std::string(200, '\0'); }
+
+std::string Remplace(std::string texte, const std::string& quoi, const std::string& par) {
+  for (size_t i = texte.find(quoi); i != std::string::npos; i = texte.find(quoi, i + par.size()))
+    texte.replace(i, quoi.size(), par);
+  return texte;
 }
 
 TEST(RigArdour, EveryArdourProcessGetsTheProcessorsFeaturesWithoutAvx512) {
@@ -189,6 +236,238 @@ TEST(RigArdour, AnOutputFolderItCannotWriteIsNamedBeforeArdourRuns) {
     for (const auto& e : std::filesystem::directory_iterator(rig.Dossier() + "/neuf"))
       noms.push_back(e.path().filename());
     EXPECT_EQ(noms, std::vector<std::string>{"rendu.wav"});
+  }
+}
+
+// Before, the rig deleted the file at the output path (and its dry render) as
+// it started, so a run that then failed, whatever the step, left nothing
+// where the earlier render was: a --preset or --param the instrument does
+// not have ended the run before anything was saved or rendered, with the
+// earlier render gone. A run that rendered before it failed (a repeated
+// export that aborts, a silent render) keeps its render in its work folder.
+TEST(RigArdour, AnEarlierOutputStaysByteForByteWhenTheRunFails) {
+  Rig rig;
+  const char* avx = "fpu sse sse2 avx fma";
+  const std::string sortie = rig.Dossier() + "/sortie";
+  mkdir(sortie.c_str(), 0755);
+  // A bundle without its module: the rig finds that out before any scanner runs.
+  const std::string faux = rig.Dossier() + "/Faux.vst3";
+  mkdir(faux.c_str(), 0755);
+  const std::map<std::string, std::string> avant = {
+      {"rendu.wav", std::string("RIFF\0\0\0\0WAVE earlier render\n", 26)},
+      {"rendu.dry.wav", std::string("RIFF\0\0\0\0WAVE earlier dry render\n", 30)}};
+  struct Cas {
+    const char* nom;
+    std::string environnement, options;
+    int code;
+    std::string dit;                  // what the rig says last
+    std::vector<std::string> rendus;  // the snapshots the run rendered into its work folder
+  };
+  const Cas table[] = {
+      {"a preset the instrument does not have",
+       "",
+       "--preset 'No Such Preset'",
+       14,
+       "RESULT: FAIL (status 14: preset not found: 'No Such Preset')\n",
+       {}},
+      {"a parameter it does not take",
+       "",
+       "--param 9999=0.5",
+       15,
+       "RESULT: FAIL (status 15: parameter not set: 9999=0.5)\n",
+       {}},
+      {"an instrument Ardour does not list",
+       "STATUT_RIG=13",
+       "",
+       13,
+       "RESULT: FAIL (status 13: stand-in)\n",
+       {}},
+      {"a bundle the scanner cannot index",
+       "STATUT_RIG=13",
+       "--vst3 '" + faux + "'",
+       7,
+       "RESULT: FAIL (status 7: the scanner could not index the bundle, so Ardour cannot see it; stand-in)\n",
+       {}},
+      {"no region", "STATUT_RIG=4", "", 4, "RESULT: FAIL (status 4: stand-in)\n", {}},
+      {"Ardour crashes while building the session",
+       "STATUT_RIG=crash",
+       "",
+       8,
+       "RESULT: FAIL -- ardour7-lua died before finishing (signal 11 (SEGV)); log ",
+       {}},
+      {"not instantiated again to render",
+       "STATUT_EXPORT=3",
+       "",
+       3,
+       "RESULT: FAIL -- a saved plug-in could not be instantiated when the session was loaded\n",
+       {}},
+      {"the render writes nothing",
+       "STATUT_EXPORT=nothing",
+       "--export-tries 1",
+       5,
+       "RESULT: FAIL -- export failed\n",
+       {}},
+      {"a repeated export aborts",
+       "ABANDON=repeat-1",
+       "--repeat-exports 1",
+       5,
+       "RESULT: FAIL -- 1 of 1 repeated exports crashed, hung or wrote no file\n",
+       {"rig"}},
+      {"a silent render",
+       "NIVEAU=-inf",
+       "",
+       6,
+       "RESULT: FAIL -- output is silent (peak -inf dBFS < -60 dBFS)\n",
+       {"rig"}},
+      {"a silent render and its dry render",
+       "NIVEAU=-inf",
+       "--fx-compare",
+       6,
+       "RESULT: FAIL -- output is silent (peak -inf dBFS < -60 dBFS)\n",
+       {"rig", "rig-dry"}},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    Ecrit(sortie, avant);
+    const Resultat r = rig.Lance(avx, c.environnement, "-o '" + sortie + "/rendu.wav' " + c.options);
+    EXPECT_EQ(r.code, c.code) << r.sortie;
+    EXPECT_EQ(Contient(r.sortie, c.dit + (c.dit.back() == '\n' ? "workdir kept: " : "")), "");
+    EXPECT_EQ(r.sortie.find("RESULT: PASS"), std::string::npos) << r.sortie;
+    EXPECT_EQ(Fichiers(sortie), avant) << r.sortie;
+    std::map<std::string, std::string> attendus;
+    for (const std::string& snapshot : c.rendus)
+      attendus[snapshot == "rig" ? "rendu.wav" : "rendu.dry.wav"] = Rendu(snapshot);
+    const std::string rendus = r.travail + "/render";
+    EXPECT_EQ(std::filesystem::exists(rendus) ? Fichiers(rendus) : decltype(attendus){}, attendus)
+        << r.sortie;
+  }
+}
+
+// A run that passes puts its render where the earlier one was, and the
+// earlier dry render goes: replaced by the run's own, or removed. A render
+// that cannot be put there fails the run, and leaves nothing beside it.
+TEST(RigArdour, ARunThatPassesReplacesTheEarlierOutput) {
+  Rig rig;
+  const char* avx = "fpu sse sse2 avx fma";
+  const std::string sortie = rig.Dossier() + "/sortie";
+  mkdir(sortie.c_str(), 0755);
+  struct Cas {
+    const char* options;
+    std::map<std::string, std::string> apres;
+  };
+  const Cas table[] = {
+      {"", {{"rendu.wav", Rendu("rig")}}},
+      {"--fx-compare", {{"rendu.wav", Rendu("rig")}, {"rendu.dry.wav", Rendu("rig-dry")}}},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.options);
+    Ecrit(sortie, {{"rendu.wav", "earlier render"}, {"rendu.dry.wav", "earlier dry render"}});
+    const Resultat r = rig.Lance(avx, "", "-o '" + sortie + "/rendu.wav' " + c.options);
+    EXPECT_EQ(r.code, 0) << r.sortie;
+    EXPECT_EQ(Contient(r.sortie, "output: " + std::filesystem::canonical(sortie).string() + "/rendu.wav ("),
+              "");
+    EXPECT_EQ(Fichiers(sortie), c.apres) << r.sortie;
+  }
+  {
+    SCOPED_TRACE("a folder where the render would go");
+    const std::string dossier = rig.Dossier() + "/occupe";
+    std::filesystem::create_directories(dossier + "/rendu.wav");
+    const Resultat r = rig.Lance(avx, "", "-o '" + dossier + "/rendu.wav'");
+    EXPECT_EQ(r.code, 1) << r.sortie;
+    const std::string vrai = std::filesystem::canonical(dossier).string();
+    EXPECT_EQ(
+        Contient(r.sortie, "RESULT: FAIL -- cannot write the output into '" + vrai +
+                               "': cannot overwrite directory '" + vrai + "/rendu.wav' with non-directory\n"),
+        "");
+    // Nothing is left beside it, and the folder holds what it held.
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dossier))
+      noms.push_back(e.path().lexically_relative(dossier));
+    EXPECT_EQ(noms, std::vector<std::string>{"rendu.wav"}) << r.sortie;
+  }
+}
+
+// Needs Ardour 7 and sox (tools/setup.sh --daw installs them): the rig's VST 3
+// scanner and ardour7-lua run for real.
+bool ArdourInstalle() {
+  return tolv::test::LanceCommande(
+             "PATH=/usr/bin:/bin; command -v ardour7-lua && command -v sox && "
+             "test -x /usr/lib/ardour7/ardour-vst3-scanner")
+             .code == 0;
+}
+
+// Before, a name or a UID was looked for in ~/.vst3 and the other standard
+// folders by taking each "*.vst3" the search met for a bundle, ~/.vst3 itself
+// first: it was never searched, so the instrument installed there was not
+// listed and a name, the UID or a name nobody has ended 7 (the scanner could
+// not index ~/.vst3) instead of finding it, or 13. Each run stops before
+// anything is saved or rendered; the earlier output stays as it was.
+TEST(RigArdour, AnInstrumentInTheHomesVst3FolderIsListedAndFoundByItsNameAndUid) {
+  if (!ArdourInstalle()) GTEST_SKIP() << "Ardour is not installed (tools/setup.sh --daw installs it)";
+  char uid[33];
+  tolv::vst::TolvProcessorUID.toString(uid);
+  const std::string info =
+      "  plugin_info=type=VST3 name='Varnolt' uid=UID maker='VORN-lab' category='Instrument' "
+      "path=MODULE audio_in=0 midi_in=1 audio_out=2 midi_out=0 is_instrument=true\n";
+  struct Cas {
+    std::string options;
+    int code;
+    std::vector<std::string> dit;
+  };
+  const std::vector<Cas> tous = {
+      {"--list VST3",
+       0,
+       {"  list=VST3 | Varnolt | UID | MODULE | audio_in=0 midi_in=1 audio_out=2 midi_out=0\n",
+        "  status=0\n"}},
+      {"--vst3 Varnolt --preset 'No Such Preset'",
+       14,
+       {info, "RESULT: FAIL (status 14: preset not found: 'No Such Preset')\n"}},
+      {"--vst3 UID --param 9999=0.5", 15, {info, "RESULT: FAIL (status 15: parameter 9999 not set to 0.5: "}},
+      {"--vst3 NoSuchSynth",
+       13,
+       {"  candidate=Varnolt | UID | MODULE\n",
+        "RESULT: FAIL (status 13: plugin not found: VST3 NoSuchSynth)\n"}},
+  };
+  struct Installation {
+    const char* nom;
+    bool lien;  // a link to the build's bundle, else a copy of it
+    std::vector<Cas> cas;
+  };
+  const Installation installations[] = {
+      {"a copy", false, tous},
+      {"a link to the build's bundle", true, {tous[1]}},
+  };
+  for (const Installation& inst : installations) {
+    SCOPED_TRACE(inst.nom);
+    tolv::test::CDossierTemp t("tolv-rig-ardour-");
+    const std::string home = t.Chemin() + "/home", sortie = t.Chemin() + "/sortie";
+    std::filesystem::create_directories(home + "/.vst3");
+    std::filesystem::create_directories(sortie);
+    const std::string bundle = home + "/.vst3/Varnolt.vst3";
+    if (inst.lien)
+      std::filesystem::create_directory_symlink(TOLV_BUNDLE_VARNOLT, bundle);
+    else
+      std::filesystem::copy(TOLV_BUNDLE_VARNOLT, bundle, std::filesystem::copy_options::recursive);
+    // Ardour names the module by its folder's real path and the bundle's name in it.
+    const std::string module =
+        std::filesystem::canonical(home).string() + "/.vst3/Varnolt.vst3/Contents/x86_64-linux/Varnolt.so";
+    const std::map<std::string, std::string> avant = {
+        {"rendu.wav", std::string("RIFF\0\0\0\0WAVE earlier", 18)}};
+    Ecrit(sortie, avant);
+    int n = 0;
+    for (const Cas& c : inst.cas) {
+      const std::string options = Remplace(c.options, "UID", uid);
+      SCOPED_TRACE(options);
+      const std::string ligne =
+          "ulimit -c 0; cd '" + t.Chemin() + "' && env -i HOME='" + home + "' TMPDIR='" + t.Chemin() +
+          "' PATH=/usr/bin:/bin /bin/bash '" + kSource + "/tools/daw/render.sh' " + options + " --workdir '" +
+          t.Chemin() + "/travail-" + std::to_string(++n) + "' -o '" + sortie + "/rendu.wav' 2>&1 </dev/null";
+      const tolv::test::SortieCommande r = tolv::test::LanceCommande(ligne);
+      EXPECT_EQ(r.code, c.code) << r.texte;
+      for (const std::string& d : c.dit)
+        EXPECT_EQ(Contient(r.texte, Remplace(Remplace(d, "UID", uid), "MODULE", module)), "");
+      EXPECT_EQ(Fichiers(sortie), avant) << r.texte;
+    }
   }
 }
 
