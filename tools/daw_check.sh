@@ -9,7 +9,9 @@
 # with the host's pitch bend full up must play at 659 Hz, and a preset or a
 # parameter the instrument does not have must end the rig with its code for
 # it, 14 or 15, and leave the file already at the output path as it was (a
-# few seconds each).
+# few seconds each). Last the bundle is installed in a HOME of its own, in
+# ~/.vst3 as a user installs it: the rig must list it and find it by its name
+# and by its UID there, and end 13 for a name nobody has.
 #
 #   bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]
 #
@@ -84,3 +86,43 @@ for cas in "${refus[@]}"; do
   rm -f "$travail.wav"
   echo "RESULT: PASS -- $option $valeur ends the rig with $attendu_code, renders nothing and keeps the earlier output"
 done
+
+# The instrument installed as a user installs it, in ~/.vst3, the folder Linux
+# hosts search: the rig lists it, finds it by its name and by its UID, and a
+# name nobody has ends with its own code (13). Each run stops before anything
+# is rendered (an unknown preset, 14; an unknown parameter, 15). A HOME of its
+# own keeps the user's plug-ins out of it.
+echo "daw_check: the instrument installed in ~/.vst3, found by name and by UID"
+maison=$PWD/build/daw-check-home
+rm -rf "$maison"
+mkdir -p "$maison/.vst3"
+cp -R "$bundle" "$maison/.vst3/"
+nom=$(basename "$bundle" .vst3)
+dans_maison() {
+  rm -rf "$maison/travail"
+  env -i HOME="$maison" PATH="$PATH" TMPDIR="${TMPDIR:-/tmp}" "$rig" "$@" --workdir "$maison/travail" </dev/null
+}
+sortie=$(dans_maison --list VST3 2>&1) || true
+uid=$(echo "$sortie" | awk -F' [|] ' -v n="$nom" '/list=VST3 [|]/ && $2 == n {print $3; exit}')
+if [ -z "$uid" ]; then
+  echo "$sortie"
+  echo "RESULT: FAIL -- render.sh --list VST3 does not list $nom installed in \$HOME/.vst3"
+  exit 1
+fi
+recherches=(
+  "$nom|--preset|No Such Preset|14"
+  "$uid|--param|9999=0.5|15"
+  "NoSuchSynth|--preset|No Such Preset|13"
+)
+for cas in "${recherches[@]}"; do
+  IFS='|' read -r qui option valeur attendu_code <<<"$cas"
+  code=0
+  sortie=$(dans_maison --vst3 "$qui" "$option" "$valeur" 2>&1) || code=$?
+  if [ "$code" != "$attendu_code" ]; then
+    echo "$sortie"
+    echo "RESULT: FAIL -- render.sh --vst3 $qui with \$HOME/.vst3 holding $nom ended with $code, not $attendu_code"
+    exit 1
+  fi
+done
+rm -rf "$maison"
+echo "RESULT: PASS -- $nom installed in \$HOME/.vst3 is listed, found by its name and its UID ($uid), and an unknown name ends 13"
