@@ -404,6 +404,9 @@ bool ArdourInstalle() {
 // anything is saved or rendered; the earlier output stays as it was.
 TEST(RigArdour, AnInstrumentInTheHomesVst3FolderIsListedAndFoundByItsNameAndUid) {
   if (!ArdourInstalle()) GTEST_SKIP() << "Ardour is not installed (tools/setup.sh --daw installs it)";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "Ardour's scanner cannot load a module built with the sanitizer, whose runtime it lacks";
+#endif
   char uid[33];
   tolv::vst::TolvProcessorUID.toString(uid);
   const std::string info =
