@@ -516,6 +516,11 @@ class CGestionPreset {
   int EffaceItems(const std::vector<ItemIndex>& items, bool chargePremier);
   // Writes the tag files of a batch of records whole or not at all.
   bool EcritInfos(std::vector<InfoPreset>& infos);
+  // Renames value `ancien` of field `code` to `nouveau` in the items named,
+  // where their tag files still hold it, through Garde; the current program
+  // follows (SuitRenommage, `propreAvant` its own value before).
+  int RenommeValeur(int code, const std::vector<ItemIndex>& items, const char* ancien, const char* nouveau,
+                    const char* propreAvant);
   // After a rename of a tag value or of a name that wrote `infos`: the
   // current program follows it (see GestionPresetEdition.cpp).
   void SuitRenommage(int code, const char* ancien, const char* nouveau, const char* propreAvant,

@@ -144,9 +144,9 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
   char propre[64];
   TexteTag(propre, nouveau);
   std::vector<ItemIndex> items;
-  std::vector<InfoPreset> infos;
 
   if (code == kChampNom) {
+    std::vector<InfoPreset> infos;
     for (const InfoPreset& e : tries_) {
       if (e.numero != numero || e.usine != 0) continue;
       const bool renomme =
@@ -194,9 +194,17 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
   }
   char propreAvant[64] = {};
   if (courant_ != nullptr) CopieChamp(propreAvant, sizeof propreAvant, ChampInfo(*courant_, code));
+  return RenommeValeur(code, items, ancien, propre, propreAvant);
+}
+
+int CGestionPreset::RenommeValeur(int code, const std::vector<ItemIndex>& items, const char* ancien,
+                                  const char* nouveau, const char* propreAvant) {
+  std::vector<InfoPreset> infos;
   const int resultat = Garde(items, [&](Prise& prise) {
     for (ItemTenu& t : prise.tenus) {
-      CopieChamp(ChampInfo(t.info, code), 64, propre);
+      // The value on disk decides, as the tag file holds it now.
+      if (strcmp(ChampInfo(t.info, code), ancien) != 0) continue;
+      CopieChamp(ChampInfo(t.info, code), 64, nouveau);
       infos.push_back(t.info);
     }
     if (!EcritInfos(infos)) return kEcritureEchec;
@@ -204,7 +212,7 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
     prise.relire = !infos.empty();
     return prise.changes > 0 ? kElementChange : 0;
   });
-  if (resultat != kEcritureEchec) SuitRenommage(code, ancien, propre, propreAvant, infos);
+  if (resultat != kEcritureEchec) SuitRenommage(code, ancien, nouveau, propreAvant, infos);
   return resultat;
 }
 
@@ -234,20 +242,7 @@ int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
   for (int i = premier; i < fin; ++i)
     if (tries_[i].usine == 0 && strcmp(ChampInfo(tries_[i], code), ancien) == 0)
       items.push_back({tries_[i].numero, tries_[i].identificateur});
-  std::vector<InfoPreset> infos;
-  const int resultat = Garde(items, [&](Prise& prise) {
-    for (ItemTenu& t : prise.tenus) {
-      // The value on disk decides, as the tag file holds it now.
-      if (strcmp(ChampInfo(t.info, code), ancien) != 0) continue;
-      CopieChamp(ChampInfo(t.info, code), 64, propre);
-      infos.push_back(t.info);
-    }
-    if (!EcritInfos(infos)) return kEcritureEchec;
-    prise.relire = !infos.empty();
-    return prise.changes > 0 ? kElementChange : 0;
-  });
-  if (resultat != kEcritureEchec) SuitRenommage(code, ancien, propre, ancien, infos);
-  return resultat;
+  return RenommeValeur(code, items, ancien, propre, ancien);
 }
 
 void CGestionPreset::ChangementUsine(int option) {
