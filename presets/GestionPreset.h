@@ -24,12 +24,17 @@
 // instances may write at once: an item saved (a new number chosen, or its
 // files written over), copied, imported or filed (RechercheNumeroEnCours),
 // the favourites file, and the items a tag edit, a rename, a favourite
-// change or a delete names. Those name an item the index holds, which
-// another instance may have deleted, or replaced by a new item at its
-// number, since this one read the folder: under the lock each is written
-// only while its tag file still carries the identifier the index holds
-// (kElementChange). The operations are split over files by
-// role: GestionPreset.cpp (lifecycle), GestionPresetFichiers.cpp (tag,
+// change, a delete or an export names. Those name items the index holds,
+// which another instance may have deleted, or replaced by a new item at
+// their numbers, since this one read the folder: every write of them, and
+// every read for one (an export, a copy, the save over the current item),
+// goes one road, Garde (GestionPresetGarde.cpp), which holds the lock, acts
+// only on the items that are still on disk what the index holds
+// (ItemSurDisque), and then follows the disk (SuitDisque) keeping the
+// current program by its identifier, never by its number. The operations
+// are split over files by
+// role: GestionPreset.cpp (lifecycle), GestionPresetGarde.cpp (the guarded
+// road of writes, following the disk), GestionPresetFichiers.cpp (tag,
 // favourites and notice files), GestionPresetScan.cpp (scan and numbering),
 // GestionPresetTri.cpp (sorting and grouping), GestionPresetSelection.cpp
 // (choosing and loading), GestionPresetRequetes.cpp (queries and the column
@@ -42,6 +47,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -90,7 +96,10 @@ class CGestionPreset {
   // number when negative), stamping today's modification date unless
   // `garderDate`: 0 written, 1 not (factory items are never written).
   int EcritureInformationPreset(InfoPreset* info, int indiceNumero, int garderDate);
-  // Writes the record as the user folder's "presetDummy.inf" for an export.
+  // Writes the record's export tag lines as the user folder's
+  // "presetDummy.inf". Exports do not go through it: every instance shares
+  // that file, so a block's lines are written straight from the record read
+  // under the folder's lock.
   int EcritureInformationPresetDummy(InfoPreset* info);
   // Writes the favourites file when a favourite changed since it was read:
   // the file as it is on disk (read again under the user folder's lock), with
@@ -142,16 +151,27 @@ class CGestionPreset {
   // nothing into the owner or the current record.
   bool ElementLisible(int numero) const;
   // Whether item `numero` on disk still is the item of `identificateur` and
-  // would load (ElementLisible): false when its files went, or its number is
-  // another item's now. A factory item is the installation's: its files are
-  // enough. Reads nothing into the owner or the current record.
-  bool ElementIdentique(int numero, int identificateur);
+  // would load: the check of every guarded write (ItemSurDisque), without
+  // the lock. Reads nothing into the owner or the current record.
+  bool ElementIdentique(int numero, int identificateur) {
+    return ItemSurDisque({numero, identificateur}, nullptr);
+  }
   int LecturePreset(int numero, int garder);
   int ChangeGroupePreset(int sousGroupe, int groupe, int position);
   int LoadGroupePreset(int sousGroupe, int groupe, int position);
   int ChangePreset(int position);
   void LecturePresetMaj(int numero);
+  // Makes the item of `numero` current (a pick by number).
   void MiseAJourIndexCourant(int numero);
+  // Finds the current record's place: that of the listed item carrying its
+  // number and its identifier (any, while the record has none). When no
+  // listed item is the record's own (another instance deleted it, or saved
+  // a new item at its number; or the list leaves it out), no item is
+  // current: the position is -1, on the group and sub-group that the
+  // record's tags name while the lists hold them, else on the first ones.
+  // The program plays on under its own name, and its next save makes it a
+  // new item.
+  void MiseAJourPlaceCourant();
   void ChangementTriGroupe(int niveau, int indexMenu);
   void MajNomChunk();
 
@@ -232,23 +252,30 @@ class CGestionPreset {
   // (a factory bank becomes "User", and so on). Another instance's delete,
   // once read, makes the program a new item again.
   void ValeursSauvees(char (&valeurs)[10][64]) const;
-  // Copies an item to the first free user number: the new number, or -1 when
-  // the source's files cannot be read or the copy cannot be written (a lock
-  // kept by another past the wait included).
+  // Copies an item the index holds to the first free user number, its files
+  // read and the copy's written under the user folder's lock: the new number,
+  // kCopieEchec when the number names no listed item or the copy cannot be
+  // written (a lock kept by another past the wait included), kCopieChange
+  // when the item is no longer on disk what the index holds (another
+  // instance deleted it or gave its number to a new item, or its files went):
+  // nothing is written then, and the library follows the disk.
+  static constexpr int kCopieEchec = -1;
+  static constexpr int kCopieChange = -3;
   int DuplicatePreset(int numero);
 
   // A file of a tag edit or a delete could not be written, or the user
   // folder's lock was kept by another past the wait: nothing changed.
   static constexpr int kEcritureEchec = 2;
-  // An item a tag edit, a rename, a favourite change or a delete named (by
-  // its number, or as an entry of the library's lists) is no longer on disk
-  // the item the index holds: another instance deleted it, or gave its
-  // number to a new item, or its tag file went or cannot be read. Each item
-  // is checked under the user folder's lock just before it is written; one
-  // that changed is left alone, and the other items of the command are
-  // written. The library then reads its folders again (what the user typed
-  // into the current tag values stays), so that its lists no longer hold
-  // what changed.
+  // An item a tag edit, a rename, a favourite change, a delete or an export
+  // named (by its number, or as an entry of the library's lists) is no
+  // longer on disk the item the index holds: another instance deleted it, or
+  // gave its number to a new item, or its files went or cannot be read. Each
+  // item is checked under the user folder's lock just before it is written
+  // or read (Garde); one that changed is left alone, and the other items of
+  // the command are written. The library then reads its folders again (what
+  // the user typed into the current tag values stays, and the current
+  // program keeps its identifier), so that its lists no longer hold what
+  // changed.
   static constexpr int kElementChange = 3;
 
   // ---- deleting user items (a tombstone "!removed#" and no parameter file);
@@ -292,15 +319,20 @@ class CGestionPreset {
   void SetTirage(int (*tirage)()) { tirage_ = tirage ? tirage : rand; }
 
   // ---- exchange files. An export answers -1 when the file cannot be
-  // written, else the number of items it had to leave out.
+  // written (the user folder's lock kept by another past the wait included),
+  // else the number of items it had to leave out: those no longer on disk
+  // what the index holds. Each item's tags and parameters are read under the
+  // user folder's lock, in one hold for the whole export.
   int ExportPreset(const char* chemin, const char* banque, const char* typeTexte);
   int ExportBanque(const char* chemin, const char* banque, const char* typeTexte, int groupe, int sousGroupe);
   int ExportSelectedItem(const char* chemin, const char* banque, const char* typeTexte, int code,
                          const int* selBanque, const int* selAuteur, const int* selType, const int* selGenre,
                          const int* selFeeling, const int* selProjet, const int* numeros, int nombre);
   int ExportUser(const char* chemin, const char* banque, const char* typeTexte);
-  // Writes one item block: 0 written, 1 left out (files missing or unreadable),
-  // kElementChange left out (a user item's files are another item's now).
+  // Writes the block of item `numero` as the index holds it: 0 written,
+  // kElementChange left out (its files are gone, unreadable, or another
+  // item's now; the library follows the disk), kEcritureEchec left out (the
+  // lock kept by another past the wait, or the number names no listed item).
   int ExportContenuPreset(int numero, FILE* fichier, const char* banque);
   static constexpr int kImportOk = 0;
   static constexpr int kImportAutreType = 1;
@@ -349,11 +381,11 @@ class CGestionPreset {
   // taken into the index.
   int RechercheNumeroEnCours(int creation);
   int MajAPartirNom(int creation);
-  // MajAPartirNom(0) after the folders were read again for another
-  // instance's change. When the lists no longer hold the current record's
-  // item (that instance deleted it), no item is current (position -1): the
-  // place stays on the group and sub-group the record's tags name when the
-  // lists hold them, else on the first ones.
+  // After the folders were read again (another instance's change, or a
+  // write of this one): the current item found again by the record's
+  // identifier alone, never by its number or its name, which may be another
+  // item's now (by name only while the record has no identifier); its place
+  // found (MiseAJourPlaceCourant). 1 found, 0 not.
   int MajApresRelecture();
   void InitImageDisqueRecherchePreset();
 
@@ -367,12 +399,12 @@ class CGestionPreset {
   static constexpr int kTagIllisible = 3;  // something that cannot be read
   static int EtatTag(const std::string& chemin);
   bool NumeroLibre(int numero) const;
-  // Sets an item's favourite value and writes the favourites file. False when
-  // the change did not land: a failed write (the value is put back), or the
-  // first refusal to write over a file that could not be read (the value
-  // holds in memory, and later refusals are not told again).
-  // `verrouTenu`: the caller holds the user folder's lock.
-  bool ChangeFavori(InfoPreset& info, int valeur, bool verrouTenu = false);
+  // Sets an item's favourite value and writes the favourites file, the user
+  // folder's lock held (within Garde). False when the change did not land: a
+  // failed write (the value is put back), or the first refusal to write over
+  // a file that could not be read (the value holds in memory, and later
+  // refusals are not told again).
+  bool ChangeFavoriSousVerrou(InfoPreset& info, int valeur);
   // EcriturePresetFavori once the user folder's lock is held (or was waited for in vain).
   bool EcritFavorisSousVerrou();
   // One "!NUM#number#identifier#value#" line of the favourites file.
@@ -392,24 +424,60 @@ class CGestionPreset {
   // Whether the user folder's path can hold an item's files (not empty, at
   // most 200 characters).
   bool DossierSauvable() const;
-  // Whether the tag file of item `numero` on disk is that item's (valid,
-  // carrying `identificateur`).
-  bool MemeItemSurDisque(int numero, int identificateur);
-  // Reads user item `numero` for a write that names the item of
-  // `identificateur` (the caller holds the user folder's lock): true when its
-  // tag file is that item's, read into `info`; false when it is gone, a
-  // tombstone, another item's or cannot be read.
-  bool LitItem(int numero, int identificateur, InfoPreset* info);
-  // After a write that found an item changed: the folders read again, the
-  // current item's place found again, what the user typed kept.
+  // ---- the guarded road (GestionPresetGarde.cpp)
+  // A user or factory item as the index holds it: its number and identifier.
+  struct ItemIndex {
+    int numero;
+    int identificateur;
+  };
+  // An item a guarded write found unchanged, with its tag record as read
+  // from disk under the lock.
+  struct ItemTenu {
+    int numero;
+    InfoPreset info;
+  };
+  // What a guarded write holds: the items still on disk what the index
+  // holds, in the order they were named, and how many were not (left
+  // alone). The action sets `relire` when it wrote what the library must
+  // read again.
+  struct Prise {
+    std::vector<ItemTenu> tenus;
+    int changes = 0;
+    bool relire = false;
+  };
+  // The one road of every write, and every read for a write, of items the
+  // index holds: a tag edit, a rename of a name or a tag value, a group
+  // rename, a favourite, a delete of an item, a group or a tag value, an
+  // export, a copy, the save over the current item. It takes the user
+  // folder's lock (a bounded wait: past it, kEcritureEchec and nothing is
+  // read or written), checks each item (ItemSurDisque), hands `agit` the
+  // items still the index's while the lock is held, lets the lock go, and
+  // follows the disk (SuitDisque) when an item had changed or the action
+  // asked for it. Answers what `agit` answered.
+  int Garde(const std::vector<ItemIndex>& items, const std::function<int(Prise&)>& agit);
+  // Whether item `item.numero` on disk still is the item the index holds and
+  // would load: a sound tag file of that number carrying the identifier (a
+  // factory item is the installation's: its tag file may lack the
+  // identifier the scan gave it) and a whole parameter file. With `info`,
+  // its tag record as read (by the library's own parser, which leaves the
+  // owner's program alone).
+  bool ItemSurDisque(const ItemIndex& item, InfoPreset* info);
+  // After the folders changed under a write, or a write that must be read
+  // again: the folders read again, the current item found again by its
+  // identifier (MajApresRelecture), what the user typed kept.
   void SuitDisque();
+  // No item current: position -1 on the group and sub-group the current
+  // record's tags name, while the lists hold them.
+  void PlaceSansCourant();
   // EcriturePreset once the user folder's lock is held (or was waited for
   // in vain by a filing that goes on without it: `temporaire` then names
-  // the temporary files after their writer): the files and the library's
-  // memory; `dessus` tells whether it wrote over an item. ApresSauve does the
-  // rest once the lock is let go: the change notice, and after a save over
-  // an item the favourites file and the place found again.
-  int EcritureSousVerrou(int garderIdent, int toujoursNouveau, int sansParametres, NomTemporaire temporaire,
+  // the temporary files after their writer): over user item `cible`, which
+  // the caller found unchanged on disk, or as a new item when it is -1; the
+  // files and the library's memory; `dessus` tells whether it wrote over an
+  // item. ApresSauve does the rest once the lock is let go: the change
+  // notice, and after a save over an item the favourites file and the place
+  // found again.
+  int EcritureSousVerrou(int garderIdent, int cible, int sansParametres, NomTemporaire temporaire,
                          bool* dessus);
   void ApresSauve(bool dessus);
   // Writes the copy of an item (its record `r`, its parameter file open in
@@ -422,9 +490,6 @@ class CGestionPreset {
   int ItemSauve() const;
   // What a new item does not keep of the values a save writes.
   void AjusteNouvelItem(char (&valeurs)[10][64]) const;
-  // Reads the tag file of `numero` in `dossier` into a fresh record; false when
-  // there is none to read (missing, tombstone, damaged).
-  bool LitInfo(int numero, InfoPreset* info, const std::string& dossier);
   // LectureInformationPreset with the lines read by `lecteur` (the owner), or
   // by the library's own parser when it is null.
   int LitInformation(int numero, InfoPreset* info, const char* dossier, CClassePresetCallback* lecteur);
@@ -438,22 +503,16 @@ class CGestionPreset {
   // False when the item's parameter file cannot be opened (missing, forbidden,
   // no regular file) or the owner finds it cut short.
   bool ParametresEntiers(int numero, const std::string& dossier) const;
-  // A user item as the index holds it: its number and identifier.
-  struct ItemIndex {
-    int numero;
-    int identificateur;
-  };
-  // Turns user items into tombstones (all or none) and removes their
-  // parameter files, under the user folder's lock, leaving out those that
-  // changed on disk (`changes` counts them): kEcritureEchec when the
-  // tombstones could not be written, else 0 (nothing written when every item
-  // had changed).
-  int Tombe(const std::vector<ItemIndex>& items, int* changes);
-  // Favourites written, folders rescanned, the item at (0, 0, 0) made current and loaded.
-  void ApresEffacement(bool chargePremier);
+  // Turns user items into tombstones (all or none), removes their parameter
+  // files and writes the favourites file, within Garde, leaving out those
+  // that changed on disk (`effaces` counts those deleted): kEcritureEchec
+  // when the tombstones could not be written (nothing deleted), else 0 or
+  // kElementChange. The folders are read again afterwards.
+  int Tombe(const std::vector<ItemIndex>& items, int* effaces);
   void ChargeApresEffacement(int numero);
   std::vector<ItemIndex> NumerosEffacables(int niveau, int index) const;
-  // Deletes the items (Tombe), then rescans and, with `chargePremier`, loads the first item.
+  // Deletes the items (Tombe) and, when one was deleted and with
+  // `chargePremier`, loads the item then first in the tree.
   int EffaceItems(const std::vector<ItemIndex>& items, bool chargePremier);
   // Writes the tag files of a batch of records whole or not at all.
   bool EcritInfos(std::vector<InfoPreset>& infos);
@@ -461,9 +520,22 @@ class CGestionPreset {
   // current program follows it (see GestionPresetEdition.cpp).
   void SuitRenommage(int code, const char* ancien, const char* nouveau, const char* propreAvant,
                      const std::vector<InfoPreset>& infos);
+  // Whether the record is the current program's own item: its identifier
+  // (its number while the current record has no identifier).
+  bool EstCourant(const InfoPreset& info) const;
+  // The tag lines of a record, as tag files and export blocks carry them:
+  // `dateAvant` (the date the record had; none in an export block), then
+  // `dateApres`, the date the lines state last.
+  bool EcritLignesInfo(FILE* f, InfoPreset& info, const char* dateAvant, const char* dateApres) const;
+  // One export block from an item found unchanged on disk (its tag record,
+  // and its parameter file read now, the lock still held): false when the
+  // parameter file could not be read (nothing written then).
+  bool EcritBloc(const ItemTenu& item, FILE* fichier, const char* banque);
   float Tirage();
   int Exporte(const char* chemin, const char* banque, const char* typeTexte, const std::vector<int>& numeros,
               bool autreType);
+  // The numbers as the index holds them (numbers it does not hold left out).
+  std::vector<ItemIndex> ItemsIndex(const std::vector<int>& numeros) const;
   std::vector<int> NumerosUtilisateur(int groupe, int sousGroupe) const;
   int ImporteItems(FILE* fichier);
   std::string BanqueImport(const char* base) const;

@@ -53,13 +53,6 @@ bool CGestionPreset::DossierSauvable() const {
   return !dossierUtilisateur_.empty() && dossierUtilisateur_.size() <= 200;
 }
 
-bool CGestionPreset::MemeItemSurDisque(int numero, int identificateur) {
-  InfoPreset info{};
-  info.numero = -1;
-  return LitInformation(numero, &info, DossierDe(numero).c_str(), nullptr) == 0 && info.numero == numero &&
-         info.identificateur == identificateur;
-}
-
 int CGestionPreset::ItemSauve() const {
   if (courant_ == nullptr || nbrPresetTotal_ <= 0 || courant_->identificateur <= 0) return -1;
   for (const auto& [numero, info] : index_)
@@ -84,31 +77,29 @@ void CGestionPreset::ValeursSauvees(char (&valeurs)[10][64]) const {
 int CGestionPreset::EcriturePreset(int garderIdent, int toujoursNouveau, int sansParametres) {
   if (courant_ == nullptr) return kSauveEchec;
   if (!DossierSauvable()) return kSauveDossier;
+  // Over an item: the first user item carrying the current identifier, while
+  // it is still that item on disk. A factory item of that identifier is never
+  // written: the save makes a new item; so does one whose files are no longer
+  // that item's (another instance deleted it, and its number may be another
+  // item's now). Past the wait for the folder's lock the folder is another's
+  // for now: the save is refused as a write that failed, and the musician may
+  // try again.
+  const int sauve = toujoursNouveau ? -1 : ItemSauve();
+  std::vector<ItemIndex> items;
+  if (sauve >= 0) items.push_back({sauve, courant_->identificateur});
   bool dessus = false;
-  int resultat;
-  {
-    // Past the wait the folder is another's for now: the save is refused as
-    // a write that failed, and the musician may try again.
-    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-    if (verrou.Occupe()) return kSauveEchec;
-    resultat =
-        EcritureSousVerrou(garderIdent, toujoursNouveau, sansParametres, NomTemporaire::kCommun, &dessus);
-  }
+  const int resultat = Garde(items, [&](Prise& prise) {
+    const int cible = prise.tenus.empty() ? -1 : prise.tenus[0].numero;
+    return EcritureSousVerrou(garderIdent, cible, sansParametres, NomTemporaire::kCommun, &dessus);
+  });
   if (resultat == kSauveOk) ApresSauve(dessus);
   return resultat;
 }
 
-int CGestionPreset::EcritureSousVerrou(int garderIdent, int toujoursNouveau, int sansParametres,
+int CGestionPreset::EcritureSousVerrou(int garderIdent, int cible, int sansParametres,
                                        NomTemporaire temporaire, bool* dessus) {
   if (courant_ == nullptr) return kSauveEchec;
   if (!DossierSauvable()) return kSauveDossier;
-
-  // Over an item: the first user item carrying the current identifier. A
-  // factory item of that identifier is never written: the save makes a new
-  // item; so does one whose files are no longer that item's on disk (another
-  // instance deleted it, and its number may be another item's now).
-  int cible = toujoursNouveau ? -1 : ItemSauve();
-  if (cible >= 0 && cible <= kNumeroMax && !MemeItemSurDisque(cible, courant_->identificateur)) cible = -1;
 
   char valeurs[10][64];
   memcpy(valeurs, champCourant_, sizeof valeurs);
@@ -182,15 +173,17 @@ int CGestionPreset::EcritureSousVerrou(int garderIdent, int toujoursNouveau, int
 
 void CGestionPreset::ApresSauve(bool dessus) {
   IndiqueModificationDisque();
-  if (!dessus) return;
-  EcriturePresetFavori();
-  InitVecteurPresetTries();
-  MiseAJourIndexCourant(courant_->numero);
+  if (dessus) {
+    EcriturePresetFavori();
+    InitVecteurPresetTries();
+  }
+  // The item saved is the current one, a new one too.
+  MiseAJourPlaceCourant();
 }
 
 int CGestionPreset::NouveauPreset(int garderIdent) {
   const int resultat = EcriturePreset(garderIdent, 1, 0);
-  MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
+  MiseAJourPlaceCourant();
   return resultat;
 }
 
@@ -224,39 +217,42 @@ int CGestionPreset::EcritCopie(InfoPreset* r, FILE* parametres) {
 }
 
 int CGestionPreset::DuplicatePreset(int numero) {
-  // Both source files first: a copy of half an item is no copy.
-  const std::string& dossier = DossierDe(numero);
-  InfoPreset r;
-  if (!LitInfo(numero, &r, dossier)) return -1;
-  const std::string source = CheminItem(dossier, numero, ".prt");
-  FILE* parametres = source.empty() ? nullptr : OuvreLecture(source.c_str(), kBorneProgramme);
-  if (parametres == nullptr) return -1;
-
-  r.usine = 0;
-  r.favori = 0;
-  // The name keeps its " copy" whole: the name itself is cut to make room.
-  char nom[64];
-  snprintf(nom, sizeof nom, "%.58s copy", r.nom);
-  CopieChamp(r.nom, sizeof r.nom, nom);
-  if (BanqueUsine(r.banque)) CopieChamp(r.banque, sizeof r.banque, "User");
-  if (ProjetUsine(r.projet)) CopieChamp(r.projet, sizeof r.projet, "Any");
-
-  // The number is chosen and the files written under the folder's lock, as a
-  // save's; a number taken meanwhile moves the copy to the next free one.
+  const InfoPreset* source = EntreeIndex(numero);
+  if (source == nullptr) return kCopieEchec;
+  // The source's tag record and parameter file are read, and the copy's
+  // number chosen and its files written, in one hold of the folder's lock,
+  // while the source is still the item the index holds: a copy of half an
+  // item, or of another instance's new item at its number, is no copy. A
+  // number taken meanwhile moves the copy to the next free one.
+  InfoPreset r{};
   int nouveau = -1;
-  {
-    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-    if (!verrou.Occupe()) nouveau = EcritCopie(&r, parametres);
-  }
-  fclose(parametres);
-  if (nouveau < 0) return -1;
+  const int resultat = Garde({{numero, source->identificateur}}, [&](Prise& prise) {
+    if (prise.tenus.empty()) return kElementChange;
+    r = prise.tenus[0].info;
+    const std::string chemin = CheminItem(DossierDe(numero), numero, ".prt");
+    FILE* parametres = chemin.empty() ? nullptr : OuvreLecture(chemin.c_str(), kBorneProgramme);
+    if (parametres == nullptr) return kEcritureEchec;
+    r.usine = 0;
+    r.favori = 0;
+    // The name keeps its " copy" whole: the name itself is cut to make room.
+    char nom[64];
+    snprintf(nom, sizeof nom, "%.58s copy", r.nom);
+    CopieChamp(r.nom, sizeof r.nom, nom);
+    if (BanqueUsine(r.banque)) CopieChamp(r.banque, sizeof r.banque, "User");
+    if (ProjetUsine(r.projet)) CopieChamp(r.projet, sizeof r.projet, "Any");
+    nouveau = EcritCopie(&r, parametres);
+    fclose(parametres);
+    return nouveau < 0 ? kEcritureEchec : 0;
+  });
+  if (resultat == kElementChange) return kCopieChange;
+  if (resultat != 0) return kCopieEchec;
   IndiqueModificationDisque();
 
   index_[nouveau] = r;
   nbrPresetTotal_ = static_cast<int>(index_.size());
   InitVecteurPresetTries();
   // The current item keeps its place in the rebuilt tree.
-  MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
+  MiseAJourPlaceCourant();
   return nouveau;
 }
 

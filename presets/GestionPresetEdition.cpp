@@ -5,10 +5,10 @@
 // left as it was and the command answers kEcritureEchec.
 //
 // Each item is named as the index holds it, by number and identifier, and is
-// read and written under the user folder's lock: one whose tag file no longer
-// carries that identifier (another instance deleted it, or saved a new item
-// at its number) is left alone, and the command answers kElementChange once
-// the folders were read again.
+// read and written through the guarded road (Garde): one that is no longer
+// that item on disk (another instance deleted it, or saved a new item at its
+// number) is left alone, and the command answers kElementChange once the
+// folders were read again.
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,6 @@
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
-#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
@@ -56,23 +55,34 @@ bool CGestionPreset::EcritInfos(std::vector<InfoPreset>& infos) {
   return true;
 }
 
+bool CGestionPreset::EstCourant(const InfoPreset& info) const {
+  if (courant_ == nullptr) return false;
+  // By its number only while the record has no identity of its own.
+  return courant_->identificateur > 0 ? info.identificateur == courant_->identificateur
+                                      : info.numero == courant_->numero;
+}
+
 // A rename the musician confirmed must not be undone by the current program's
 // next save, nor leave its faces on a value the lists no longer hold. When its
-// own item was among the renamed ones, the current record takes the new text
-// (its tag file says so now). The current tag value (what the next save
-// writes) takes it when it held the old text and either the program's own item
-// was renamed or that value was picked for the next save rather than being
-// the program's own: an item that kept the old text (a factory item, one the
-// browser's columns left out) keeps it for its next save too.
+// own item (its identifier) was among the renamed ones, the current record
+// takes the new text and the date its tag file states now. The current tag
+// value (what the next save writes) takes it when it held the old text and
+// either the program's own item was renamed or that value was picked for the
+// next save rather than being the program's own: an item that kept the old
+// text (a factory item, one the browser's columns left out) keeps it for its
+// next save too.
 void CGestionPreset::SuitRenommage(int code, const char* ancien, const char* nouveau, const char* propreAvant,
                                    const std::vector<InfoPreset>& infos) {
   if (courant_ == nullptr || infos.empty()) return;
-  const bool propreRenomme =
-      courant_->usine == 0 && std::any_of(infos.begin(), infos.end(),
-                                          [&](const InfoPreset& r) { return r.numero == courant_->numero; });
-  if (propreRenomme) CopieChamp(ChampInfo(*courant_, code), 64, nouveau);
+  const InfoPreset* propre = nullptr;
+  for (const InfoPreset& r : infos)
+    if (courant_->usine == 0 && EstCourant(r)) propre = &r;
+  if (propre != nullptr) {
+    CopieChamp(ChampInfo(*courant_, code), 64, nouveau);
+    CopieChamp(courant_->dateModification, sizeof courant_->dateModification, propre->dateModification);
+  }
   char* valeur = champCourant_[code];
-  if (strcmp(valeur, ancien) == 0 && (propreRenomme || strcmp(valeur, propreAvant) != 0))
+  if (strcmp(valeur, ancien) == 0 && (propre != nullptr || strcmp(valeur, propreAvant) != 0))
     CopieChamp(valeur, 64, nouveau);
 }
 
@@ -81,54 +91,49 @@ int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const
                                    const char* nom, int favori, int numero) {
   auto entree = index_.find(numero);
   if (entree == index_.end()) return 1;
-  const int identificateur = entree->second.identificateur;
-  // A factory item is the installation's: no instance changes it, and only its favourite is set.
-  if (numero < 1000)
-    return banque == nullptr ? (ChangeFavori(entree->second, favori) ? 0 : kEcritureEchec) : 1;
+  const ItemIndex item{numero, entree->second.identificateur};
+  if (banque == nullptr) {
+    // The favourite value alone, in the favourites file. A factory item is
+    // the installation's, but its favourite is the musician's.
+    return Garde({item}, [&](Prise& prise) {
+      if (prise.tenus.empty()) return kElementChange;
+      return ChangeFavoriSousVerrou(entree->second, favori) ? 0 : kEcritureEchec;
+    });
+  }
+  // No instance changes a factory item's tags.
+  if (numero < 1000) return 1;
   const struct {
     int code;
     const char* texte;
   } champs[] = {{kChampBanque, banque},   {kChampAuteur, auteur}, {kChampType, type}, {kChampGenre, genre},
                 {kChampFeeling, feeling}, {kChampProjet, projet}, {kChampNom, nom}};
-  std::vector<InfoPreset> infos(1);
-  InfoPreset& r = infos[0];
+  std::vector<InfoPreset> infos;
   bool favoris = true;
-  bool change = false;
-  {
-    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-    if (verrou.Occupe()) return kEcritureEchec;
-    if (banque == nullptr) {
-      // The favourite value alone, in the favourites file.
-      change = !MemeItemSurDisque(numero, identificateur);
-      if (!change) return ChangeFavori(entree->second, favori, true) ? 0 : kEcritureEchec;
-    } else {
-      change = !LitItem(numero, identificateur, &r);
+  const int resultat = Garde({item}, [&](Prise& prise) {
+    if (prise.tenus.empty()) return kElementChange;
+    infos.push_back(prise.tenus[0].info);
+    InfoPreset& r = infos[0];
+    for (const auto& c : champs) {
+      if (c.texte != nullptr && c.texte[0] != '\0') TexteTag(ChampInfo(r, c.code), c.texte);
     }
-    if (!change) {
-      for (const auto& c : champs) {
-        if (c.texte != nullptr && c.texte[0] != '\0') TexteTag(ChampInfo(r, c.code), c.texte);
-      }
-      if (!EcritInfos(infos)) return kEcritureEchec;
-      const int ancienFavori = entree->second.favori;
-      entree->second = r;
-      entree->second.favori = ancienFavori;
-      if (favori == -2) favoris = ChangeFavori(entree->second, -2, true);
-    }
-  }
-  if (change) {
-    SuitDisque();
-    return kElementChange;
-  }
+    if (!EcritInfos(infos)) return kEcritureEchec;
+    const int ancienFavori = entree->second.favori;
+    entree->second = r;
+    entree->second.favori = ancienFavori;
+    if (favori == -2) favoris = ChangeFavoriSousVerrou(entree->second, -2);
+    return 0;
+  });
+  if (resultat != 0) return resultat;
   // The current tag values are what the next save of the current program
   // writes: they take the texts given to that program's own item only.
-  if (courant_ != nullptr && courant_->numero == numero) {
+  if (EstCourant(infos[0])) {
     for (const auto& c : champs) {
       if (c.texte != nullptr && c.texte[0] != '\0')
-        CopieChamp(champCourant_[c.code], 64, ChampInfo(r, c.code));
+        CopieChamp(champCourant_[c.code], 64, ChampInfo(infos[0], c.code));
     }
   }
   InitVecteurPresetTries();
-  MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
+  MiseAJourPlaceCourant();
   return favoris ? 0 : kEcritureEchec;
 }
 
@@ -138,33 +143,27 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
   if (tries_.empty() || nouveau == nullptr) return 0;
   char propre[64];
   TexteTag(propre, nouveau);
+  std::vector<ItemIndex> items;
   std::vector<InfoPreset> infos;
-  bool change = false;
-  const auto lit = [&](const InfoPreset& e, InfoPreset* r) {
-    if (LitItem(e.numero, e.identificateur, r)) return true;
-    change = true;  // left alone
-    return false;
-  };
 
   if (code == kChampNom) {
-    {
-      const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-      if (verrou.Occupe()) return kEcritureEchec;
-      for (const InfoPreset& e : tries_) {
-        if (e.numero != numero || e.usine != 0) continue;
-        const bool renomme =
-            ancien ? (strcmp(e.nom, ancien) == 0 && strcmp(ancien, propre) != 0) : strcmp(e.nom, propre) != 0;
-        InfoPreset r;
-        if (!renomme || !lit(e, &r)) continue;
-        CopieChamp(r.nom, sizeof r.nom, propre);
-        infos.push_back(r);
+    for (const InfoPreset& e : tries_) {
+      if (e.numero != numero || e.usine != 0) continue;
+      const bool renomme =
+          ancien ? (strcmp(e.nom, ancien) == 0 && strcmp(ancien, propre) != 0) : strcmp(e.nom, propre) != 0;
+      if (renomme) items.push_back({e.numero, e.identificateur});
+    }
+    if (items.empty()) return 0;
+    const int resultat = Garde(items, [&](Prise& prise) {
+      for (ItemTenu& t : prise.tenus) {
+        CopieChamp(t.info.nom, sizeof t.info.nom, propre);
+        infos.push_back(t.info);
       }
       if (!EcritInfos(infos)) return kEcritureEchec;
-    }
-    if (change) {
-      SuitDisque();
-      return kElementChange;
-    }
+      return prise.changes > 0 ? kElementChange : 0;
+    });
+    if (resultat != 0) return resultat;
+    // Nothing is read again: the lists take the name where they hold the item.
     for (const InfoPreset& r : infos) {
       for (InfoPreset& e : tries_) {
         if (e.numero != r.numero) continue;
@@ -189,31 +188,24 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
 
   if (!CodeAvecListe(code) || ancien == nullptr || strcmp(ancien, propre) == 0) return 0;
   const Selections selections = {banque, auteur, type, genre, feeling, projet};
-  {
-    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-    if (verrou.Occupe()) return kEcritureEchec;
-    for (const InfoPreset& e : tries_) {
-      if (e.usine != 0 || strcmp(ChampInfo(e, code), ancien) != 0 || !Passe(e, selections, -1)) continue;
-      InfoPreset r;
-      if (!lit(e, &r)) continue;
-      CopieChamp(ChampInfo(r, code), 64, propre);
-      infos.push_back(r);
+  for (const InfoPreset& e : tries_) {
+    if (e.usine == 0 && strcmp(ChampInfo(e, code), ancien) == 0 && Passe(e, selections, -1))
+      items.push_back({e.numero, e.identificateur});
+  }
+  char propreAvant[64] = {};
+  if (courant_ != nullptr) CopieChamp(propreAvant, sizeof propreAvant, ChampInfo(*courant_, code));
+  const int resultat = Garde(items, [&](Prise& prise) {
+    for (ItemTenu& t : prise.tenus) {
+      CopieChamp(ChampInfo(t.info, code), 64, propre);
+      infos.push_back(t.info);
     }
     if (!EcritInfos(infos)) return kEcritureEchec;
-  }
-  if (!infos.empty()) {
-    InitImageDisquePresets();
-    if (courant_ != nullptr) {
-      char propreAvant[64];
-      CopieChamp(propreAvant, sizeof propreAvant, ChampInfo(*courant_, code));
-      MiseAJourIndexCourant(courant_->numero);
-      LectureInformationPreset(courant_->numero, courant_, dossierUtilisateur_.c_str());
-      SuitRenommage(code, ancien, propre, propreAvant, infos);
-    }
-  } else if (change) {
-    SuitDisque();
-  }
-  return change ? kElementChange : 0;
+    // The renamed values are read again with the folders.
+    prise.relire = !infos.empty();
+    return prise.changes > 0 ? kElementChange : 0;
+  });
+  if (resultat != kEcritureEchec) SuitRenommage(code, ancien, propre, propreAvant, infos);
+  return resultat;
 }
 
 int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
@@ -238,32 +230,24 @@ int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
   TexteTag(propre, nouveau);
   if (strcmp(ancien, propre) == 0) return 0;
 
+  std::vector<ItemIndex> items;
+  for (int i = premier; i < fin; ++i)
+    if (tries_[i].usine == 0 && strcmp(ChampInfo(tries_[i], code), ancien) == 0)
+      items.push_back({tries_[i].numero, tries_[i].identificateur});
   std::vector<InfoPreset> infos;
-  bool change = false;
-  {
-    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-    if (verrou.Occupe()) return kEcritureEchec;
-    for (int i = premier; i < fin; ++i) {
-      if (tries_[i].usine != 0) continue;
-      InfoPreset r;
-      if (!LitItem(tries_[i].numero, tries_[i].identificateur, &r)) {
-        change = true;  // left alone
-        continue;
-      }
-      if (strcmp(ChampInfo(r, code), ancien) != 0) continue;
-      CopieChamp(ChampInfo(r, code), 64, propre);
-      infos.push_back(r);
+  const int resultat = Garde(items, [&](Prise& prise) {
+    for (ItemTenu& t : prise.tenus) {
+      // The value on disk decides, as the tag file holds it now.
+      if (strcmp(ChampInfo(t.info, code), ancien) != 0) continue;
+      CopieChamp(ChampInfo(t.info, code), 64, propre);
+      infos.push_back(t.info);
     }
     if (!EcritInfos(infos)) return kEcritureEchec;
-  }
-  if (!infos.empty()) {
-    InitImageDisquePresets();
-    MiseAJourIndexCourant(courant_->numero);
-    SuitRenommage(code, ancien, propre, ancien, infos);
-  } else if (change) {
-    SuitDisque();
-  }
-  return change ? kElementChange : 0;
+    prise.relire = !infos.empty();
+    return prise.changes > 0 ? kElementChange : 0;
+  });
+  if (resultat != kEcritureEchec) SuitRenommage(code, ancien, propre, ancien, infos);
+  return resultat;
 }
 
 void CGestionPreset::ChangementUsine(int option) {
@@ -290,7 +274,7 @@ void CGestionPreset::ChangementUsine(int option) {
           LecturePreset(SelectionPreset(0, 0, 0), 0);
         }
       }
-      MiseAJourIndexCourant(courant_->numero);
+      MiseAJourPlaceCourant();
       break;
     }
     case kOptionFavoris:

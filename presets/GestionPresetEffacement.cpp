@@ -6,66 +6,48 @@
 // the item that is then first in the tree; one that deleted nothing leaves
 // the library and the program as they were.
 //
-// Each item is named as the index holds it, by number and identifier. Under
-// the user folder's lock its tag file is read again just before the
-// tombstones are written: one that no longer carries that identifier (another
-// instance deleted it, or saved a new item at its number) is left alone, the
-// others are deleted, and the command answers kElementChange once the folders
-// were read again.
+// Each item is named as the index holds it, by number and identifier, and is
+// deleted through the guarded road (Garde): one that is no longer that item
+// on disk (another instance deleted it, or saved a new item at its number) is
+// left alone, the others are deleted, and the command answers kElementChange.
+// The folders are read again after every delete, the current program found
+// again by its identifier.
 
 #include <algorithm>
 #include <cstring>
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
-#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
-int CGestionPreset::Tombe(const std::vector<ItemIndex>& items, int* changes) {
-  *changes = 0;
+int CGestionPreset::Tombe(const std::vector<ItemIndex>& items, int* effaces) {
+  *effaces = 0;
   // The folder length rule of the delete commands; user numbers only.
   if (dossierUtilisateur_.size() > 199) return kEcritureEchec;
-  std::vector<int> numeros;
-  {
-    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-    if (verrou.Occupe()) return kEcritureEchec;
+  return Garde(items, [&](Prise& prise) {
+    if (prise.tenus.empty()) return kElementChange;
     CEcritureSure lot;
-    for (const ItemIndex& item : items) {
-      if (!MemeItemSurDisque(item.numero, item.identificateur)) {
-        ++*changes;  // left alone
-        continue;
-      }
-      const std::string inf = CheminItem(dossierUtilisateur_, item.numero, ".inf");
+    for (const ItemTenu& t : prise.tenus) {
+      const std::string inf = CheminItem(dossierUtilisateur_, t.numero, ".inf");
       if (inf.empty() || !lot.Ajoute(inf, [](FILE* f) { return fputs("!removed#", f) >= 0; }))
         return kEcritureEchec;
-      numeros.push_back(item.numero);
     }
-    if (numeros.empty()) return 0;
     if (!lot.Valide()) return kEcritureEchec;
-    for (int numero : numeros) remove(CheminItem(dossierUtilisateur_, numero, ".prt").c_str());
-  }
-  for (int numero : numeros) {
-    // Its favourite goes with it (the favourites file is written after the delete).
-    auto entree = index_.find(numero);
-    if (entree != index_.end() && entree->second.favori != 0)
-      favorisChanges_[numero] = {entree->second.identificateur, 0};
-  }
-  // The other running instances read the folder again.
-  IndiqueModificationDisque();
-  return 0;
-}
-
-void CGestionPreset::ApresEffacement(bool chargePremier) {
-  EcriturePresetFavori();
-  InitImageDisquePresets();
-  if (!chargePremier) return;
-  if (tries_.empty()) {
-    PlaceVide();
-    return;
-  }
-  place_ = {0, 0, 0};
-  ChargeApresEffacement(SelectionPreset(0, 0, 0));
+    for (const ItemTenu& t : prise.tenus) {
+      remove(CheminItem(dossierUtilisateur_, t.numero, ".prt").c_str());
+      // Its favourite goes with it.
+      auto entree = index_.find(t.numero);
+      if (entree != index_.end() && entree->second.favori != 0)
+        favorisChanges_[t.numero] = {entree->second.identificateur, 0};
+    }
+    *effaces = static_cast<int>(prise.tenus.size());
+    EcritFavorisSousVerrou();
+    // The other running instances read the folder again, and so does this one.
+    IndiqueModificationDisque();
+    prise.relire = true;
+    return prise.changes > 0 ? kElementChange : 0;
+  });
 }
 
 void CGestionPreset::ChargeApresEffacement(int numero) {
@@ -77,38 +59,33 @@ int CGestionPreset::EffacePreset(int sousGroupe, int groupe, int position) {
   chargeParEffacement_ = -1;
   const InfoPreset* info = EntreeA(sousGroupe, groupe, position);
   if (info == nullptr || info->usine != 0 || info->numero < 1000) return 1;
-  int changes = 0;
-  if (Tombe({{info->numero, info->identificateur}}, &changes) != 0) return kEcritureEchec;
-  if (changes != 0) {
-    SuitDisque();
-    return kElementChange;
-  }
-  EcriturePresetFavori();
-  InitImageDisquePresets();
-  if (tries_.empty()) {
-    PlaceVide();
-    return 0;
-  }
+  int effaces = 0;
+  const int resultat = Tombe({{info->numero, info->identificateur}}, &effaces);
+  if (effaces == 0) return resultat;
+  if (tries_.empty()) return resultat;
   // The same group and sub-group when they still exist, at their first item.
   place_.position = 0;
   if (place_.groupe < 0 || place_.groupe >= nbrGroupe_) place_.groupe = 0;
   const int sousGroupes = RetourneNombreGroupe(kNiveauSousGroupe, place_.groupe);
   if (place_.sousGroupe < 0 || place_.sousGroupe >= sousGroupes) place_.sousGroupe = 0;
   ChargeApresEffacement(SelectionPreset(place_.sousGroupe, place_.groupe, 0));
-  return 0;
+  return resultat;
 }
 
 int CGestionPreset::EffaceItems(const std::vector<ItemIndex>& items, bool chargePremier) {
   if (items.empty()) return 1;
-  int changes = 0;
+  int effaces = 0;
   // Nothing is deleted when one tombstone cannot be written.
-  if (Tombe(items, &changes) != 0) return kEcritureEchec;
-  if (changes == static_cast<int>(items.size())) {
-    SuitDisque();
-  } else {
-    ApresEffacement(chargePremier);
+  const int resultat = Tombe(items, &effaces);
+  if (effaces > 0 && chargePremier) {
+    if (tries_.empty()) {
+      PlaceVide();
+    } else {
+      place_ = {0, 0, 0};
+      ChargeApresEffacement(SelectionPreset(0, 0, 0));
+    }
   }
-  return changes != 0 ? kElementChange : 0;
+  return resultat;
 }
 
 int CGestionPreset::EffaceChamp(int code, const int* banque, const int* auteur, const int* type,

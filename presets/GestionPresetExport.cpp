@@ -5,10 +5,12 @@
 // Every block carries the export bank name as its bank and the export day as
 // its modification date. Files are copied in blocks of 1,024 bytes.
 //
-// A user item is exported as the index holds it: one whose tag file carries
-// another identifier now (another instance deleted it, and may have saved a
-// new item at its number) is left out, and the folders are read again after
-// the export.
+// Each item is exported as the index holds it, through the guarded road
+// (Garde): its tag record and its parameter file are read in one hold of the
+// user folder's lock for the whole export, while it is still that item on
+// disk, and its block is written straight from them. One that is no longer
+// that item (another instance deleted it, and may have saved a new item at
+// its number) is left out and counted, and the library follows the disk.
 
 #include <algorithm>
 #include <cstring>
@@ -37,17 +39,12 @@ bool CopieBlocs(FILE* source, FILE* cible, F analyse) {
 
 }  // namespace
 
-int CGestionPreset::ExportContenuPreset(int numero, FILE* fichier, const char* banque) {
-  if (fichier == nullptr) return 1;
-  const std::string& dossier = DossierDe(numero);
-  // A user item is exported as the index holds it, and only while its files are its own.
-  const InfoPreset* indexe = EntreeIndex(numero);
-  const bool utilisateur = numero >= 1000;
-  if (utilisateur && indexe == nullptr) return kElementChange;
-  InfoPreset r;
-  if (!LitInfo(numero, &r, dossier)) return utilisateur ? kElementChange : 1;
-  if (utilisateur && indexe->identificateur != r.identificateur) return kElementChange;
+bool CGestionPreset::EcritBloc(const ItemTenu& item, FILE* fichier, const char* banque) {
+  const std::string chemin = CheminItem(DossierDe(item.numero), item.numero, ".prt");
+  FILE* parametres = chemin.empty() ? nullptr : OuvreLecture(chemin.c_str(), kBorneProgramme);
+  if (parametres == nullptr) return false;
   // The block states neither the number nor the sample values.
+  InfoPreset r = item.info;
   r.numero = 0;
   r.nbrSampleTotal = 0;
   r.stereo = 0;
@@ -56,59 +53,74 @@ int CGestionPreset::ExportContenuPreset(int numero, FILE* fichier, const char* b
   r.favori = 0;
   CopieChamp(r.banque, sizeof r.banque, banque);
   tolv::VerifChainePreset(r.banque, 63);
-  if (EcritureInformationPresetDummy(&r) != 0) return 1;
-
-  const std::string cheminParametres = CheminItem(dossier, numero, ".prt");
-  FILE* parametres =
-      cheminParametres.empty() ? nullptr : OuvreLecture(cheminParametres.c_str(), kBorneProgramme);
-  if (parametres == nullptr) return 1;
-  FILE* tags = OuvreLecture(CheminUtilisateur("presetDummy.inf").c_str(), kBorneTexte);
-  if (tags == nullptr) {
-    fclose(parametres);
-    return 1;
-  }
+  char aujourdhui[16];
+  DateDuJour(aujourdhui, sizeof aujourdhui);
   fputs("!DEBUT_INFORMATION_PRESET#\n", fichier);
-  CopieBlocs(tags, fichier, [](char*, int) {});
+  EcritLignesInfo(fichier, r, nullptr, aujourdhui);
   fputs("!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n", fichier);
   CopieBlocs(parametres, fichier, [this](char* bloc, int n) {
     if (proprietaire_ != nullptr) proprietaire_->AnalyseBufferExport(type_, bloc, n);
   });
   fputs("!FIN_PRESET#\n", fichier);
-  fclose(tags);
   fclose(parametres);
-  return 0;
+  return true;
+}
+
+std::vector<CGestionPreset::ItemIndex> CGestionPreset::ItemsIndex(const std::vector<int>& numeros) const {
+  std::vector<ItemIndex> items;
+  for (int numero : numeros)
+    if (const InfoPreset* info = EntreeIndex(numero)) items.push_back({numero, info->identificateur});
+  return items;
+}
+
+int CGestionPreset::ExportContenuPreset(int numero, FILE* fichier, const char* banque) {
+  const std::vector<ItemIndex> items = ItemsIndex({numero});
+  if (fichier == nullptr || items.empty()) return kEcritureEchec;
+  char banqueExport[64];
+  CopieChamp(banqueExport, sizeof banqueExport, banque);
+  return Garde(items, [&](Prise& prise) {
+    if (prise.tenus.empty()) return kElementChange;
+    return EcritBloc(prise.tenus[0], fichier, banqueExport) ? 0 : kElementChange;
+  });
 }
 
 int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* typeTexte,
                             const std::vector<int>& numeros, bool autreType) {
   if (chemin == nullptr || chemin[0] == '\0') return -1;
+  // A number the index does not hold (the lists dropped it) is left out too.
+  const std::vector<ItemIndex> items = ItemsIndex(numeros);
+  int laisses = static_cast<int>(numeros.size() - items.size());
+  bool commence = false, ok = false;
   // Written beside its place and renamed over it only when whole: a failed
   // export leaves a file already at that path as it was.
-  int laisses = 0;
-  bool commence = false, change = false;
-  CEcritureSure lot;
-  lot.Ajoute(chemin, [&](FILE* f) {
-    commence = true;
-    if (proprietaire_ != nullptr) proprietaire_->DebutExport(type_);
-    char version[16];
-    TexteFlottant(version, sizeof version, 2.61f, false, 2);
-    if (typeTexte != nullptr) fprintf(f, "!TYPE_PRESET#%.249s#\n", typeTexte);
-    fprintf(f, "!TYPE_EXPORT#%s#\n", "Varnolt");
-    fprintf(f, "!VERSION#%s#\n", version);
-    char banqueExport[64];
-    CopieChamp(banqueExport, sizeof banqueExport, banque);
-    for (int numero : numeros) {
-      const int r = ExportContenuPreset(numero, f, banqueExport);
-      laisses += r != 0 ? 1 : 0;
-      change = change || r == kElementChange;
-    }
-    if (autreType && proprietaire_ != nullptr) proprietaire_->ExportOtherTypeGestion(type_, f, banqueExport);
-    return true;
+  const int resultat = Garde(items, [&](Prise& prise) {
+    laisses += prise.changes;
+    CEcritureSure lot;
+    lot.Ajoute(chemin, [&](FILE* f) {
+      commence = true;
+      if (proprietaire_ != nullptr) proprietaire_->DebutExport(type_);
+      char version[16];
+      TexteFlottant(version, sizeof version, 2.61f, false, 2);
+      if (typeTexte != nullptr) fprintf(f, "!TYPE_PRESET#%.249s#\n", typeTexte);
+      fprintf(f, "!TYPE_EXPORT#%s#\n", "Varnolt");
+      fprintf(f, "!VERSION#%s#\n", version);
+      char banqueExport[64];
+      CopieChamp(banqueExport, sizeof banqueExport, banque);
+      for (const ItemTenu& item : prise.tenus) {
+        if (!EcritBloc(item, f, banqueExport)) {
+          ++laisses;
+          prise.relire = true;  // its parameter file went while the index held it
+        }
+      }
+      if (autreType && proprietaire_ != nullptr)
+        proprietaire_->ExportOtherTypeGestion(type_, f, banqueExport);
+      return true;
+    });
+    ok = lot.Valide();
+    return 0;
   });
-  const bool ok = lot.Valide();
   if (commence && proprietaire_ != nullptr) proprietaire_->FinExport(type_);
-  if (change) SuitDisque();
-  return ok ? laisses : -1;
+  return resultat == 0 && ok ? laisses : -1;
 }
 
 std::vector<int> CGestionPreset::NumerosUtilisateur(int groupe, int sousGroupe) const {

@@ -49,10 +49,18 @@ const char* NomType(int type) {
 // the value. It is written as "-".
 const char* Valeur(const char* texte) { return texte[0] != '\0' ? texte : "-"; }
 
-// The tag lines of a record. `dateAvant` (line 9, the date the record had) is
-// left out of the export copy; `dateApres` is the date the file states last.
-bool EcritLignesInfo(FILE* f, InfoPreset& info, const char* dateAvant, const char* dateApres,
-                     CClassePresetCallback* proprietaire) {
+// The first token of a tag file: 0 a tag key, 2 a tombstone or damaged.
+int EtatPremierJeton(FILE* f) {
+  char jeton[128];
+  LectureJeton(f, jeton, sizeof jeton);
+  if (strcmp(jeton, "removed") == 0) return 2;
+  return CleInfoConnue(jeton) ? 0 : 2;
+}
+
+}  // namespace
+
+bool CGestionPreset::EcritLignesInfo(FILE* f, InfoPreset& info, const char* dateAvant,
+                                     const char* dateApres) const {
   fprintf(f, "!NOM_PRESET#%.63s#\n", Valeur(info.nom));
   fprintf(f, "!NOM_BANQUE#%.63s#\n", Valeur(info.banque));
   fprintf(f, "!NOM_AUTEUR#%.63s#\n", Valeur(info.auteur));
@@ -69,22 +77,12 @@ bool EcritLignesInfo(FILE* f, InfoPreset& info, const char* dateAvant, const cha
   TexteFlottant(pitch, sizeof pitch, info.pitch, true, 6);
   fprintf(f, "!PITCH#%s#\n", pitch);
   fprintf(f, "!IDENTIFICATEUR#%d#\n", info.identificateur);
-  if (proprietaire != nullptr) proprietaire->EcritureParametresInformationSpecial(f, &info);
+  if (proprietaire_ != nullptr) proprietaire_->EcritureParametresInformationSpecial(f, &info);
   fprintf(f, "!DATE_MODIFICATION#%.15s#\n", Valeur(dateApres));
   fprintf(f, "!USINE#%.2d#\n", info.usine);
   fprintf(f, "!NUMERO_PRESET#%.4d#\n", info.numero);
   return true;
 }
-
-// The first token of a tag file: 0 a tag key, 2 a tombstone or damaged.
-int EtatPremierJeton(FILE* f) {
-  char jeton[128];
-  LectureJeton(f, jeton, sizeof jeton);
-  if (strcmp(jeton, "removed") == 0) return 2;
-  return CleInfoConnue(jeton) ? 0 : 2;
-}
-
-}  // namespace
 
 int CGestionPreset::LectureChaine(FILE* fichier, char* sortie, int taille) {
   return LectureJeton(fichier, sortie, taille);
@@ -172,18 +170,6 @@ bool CGestionPreset::ParametresEntiers(int numero, const std::string& dossier) c
   return entiers;
 }
 
-bool CGestionPreset::LitInfo(int numero, InfoPreset* info, const std::string& dossier) {
-  *info = InfoPreset{};
-  info->numero = -1;
-  LectureInformationPreset(numero, info, dossier.c_str());
-  // The number is set only once the file was found sound and read.
-  return info->numero == numero && numero >= 0;
-}
-
-bool CGestionPreset::LitItem(int numero, int identificateur, InfoPreset* info) {
-  return LitInfo(numero, info, dossierUtilisateur_) && info->identificateur == identificateur;
-}
-
 bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garderDate, char* dateApres,
                                 Place place) {
   const std::string chemin = CheminItem(dossierUtilisateur_, info->numero, ".inf");
@@ -197,9 +183,7 @@ bool CGestionPreset::AjouteInfo(CEcritureSure& lot, InfoPreset* info, int garder
     DateDuJour(dateApres, 16);
   }
   return lot.Ajoute(
-      chemin,
-      [&](FILE* f) { return EcritLignesInfo(f, *info, info->dateModification, dateApres, proprietaire_); },
-      place);
+      chemin, [&](FILE* f) { return EcritLignesInfo(f, *info, info->dateModification, dateApres); }, place);
 }
 
 int CGestionPreset::EcritureInformationPreset(InfoPreset* info, int indiceNumero, int garderDate) {
@@ -222,8 +206,8 @@ int CGestionPreset::EcritureInformationPresetDummy(InfoPreset* info) {
   if (chemin.empty()) return 1;
   char aujourdhui[16];
   DateDuJour(aujourdhui, sizeof aujourdhui);
-  const bool ok = EcritFichierSur(
-      chemin, [&](FILE* f) { return EcritLignesInfo(f, *info, nullptr, aujourdhui, proprietaire_); });
+  const bool ok =
+      EcritFichierSur(chemin, [&](FILE* f) { return EcritLignesInfo(f, *info, nullptr, aujourdhui); });
   if (!ok) return 1;
   CopieChamp(info->dateModification, sizeof info->dateModification, aujourdhui);
   return 0;
@@ -306,7 +290,7 @@ bool CGestionPreset::LitLignesFavoris(const std::string& chemin, std::vector<Lig
   return lu;
 }
 
-bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur, bool verrouTenu) {
+bool CGestionPreset::ChangeFavoriSousVerrou(InfoPreset& info, int valeur) {
   if (info.favori == valeur) return true;
   const int ancien = info.favori;
   // What was waiting for this item before, put back if the write fails.
@@ -315,7 +299,7 @@ bool CGestionPreset::ChangeFavori(InfoPreset& info, int valeur, bool verrouTenu)
   const std::pair<int, int> changeAvant = enAttente ? attente->second : std::pair<int, int>{};
   info.favori = valeur;
   favorisChanges_[info.numero] = {info.identificateur, valeur};
-  if (verrouTenu ? EcritFavorisSousVerrou() : EcriturePresetFavori()) return true;
+  if (EcritFavorisSousVerrou()) return true;
   if (favorisIllisibles_) {
     // Kept while the instance runs; the musician hears of it once.
     if (echecFavorisDit_) return true;

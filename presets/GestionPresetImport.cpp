@@ -256,7 +256,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
     IndiqueModificationDisque();
     TriListePresets();
   }
-  MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
+  MiseAJourPlaceCourant();
   return resultat;
 }
 

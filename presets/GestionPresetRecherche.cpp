@@ -94,7 +94,7 @@ int CGestionPreset::RechercheNumeroEnCours(int creation) {
     const CVerrouDossier verrou(dossierUtilisateur_.c_str());
     if (RelitItemsDuCourant() && RetrouveCourant()) return 0;
     resultat =
-        EcritureSousVerrou(courant_->identificateur > 0 ? 1 : 0, 1, 0,
+        EcritureSousVerrou(courant_->identificateur > 0 ? 1 : 0, -1, 0,
                            verrou.Occupe() ? NomTemporaire::kParEcrivain : NomTemporaire::kCommun, &dessus);
   }
   if (resultat == kSauveOk) ApresSauve(dessus);
@@ -103,42 +103,14 @@ int CGestionPreset::RechercheNumeroEnCours(int creation) {
 
 int CGestionPreset::MajAPartirNom(int creation) {
   const int resultat = RechercheNumeroEnCours(creation);
-  MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
+  MiseAJourPlaceCourant();
   return resultat;
-}
-
-int CGestionPreset::MajApresRelecture() {
-  const int resultat = RechercheNumeroEnCours(0);
-  const int numero = courant_ ? courant_->numero : -1;
-  MiseAJourIndexCourant(numero);
-  if (courant_ == nullptr || tries_.empty() || numero < 0 ||
-      SelectionPreset(place_.sousGroupe, place_.groupe, place_.position) == numero)
-    return resultat;
-  // Another instance deleted the item (or the item it stands for is gone):
-  // no item of the lists stands for what plays. The place stays on the group
-  // and sub-group that the record's tags name, while the lists hold them.
-  place_ = {0, 0, -1};
-  for (const auto& [g, groupe] : arbre_) {
-    if (strcmp(groupe.nom, Cle(*courant_, triGroupe_)) != 0) continue;
-    place_.groupe = g;
-    for (const auto& [s, sousGroupe] : groupe.sousGroupes)
-      if (strcmp(sousGroupe.nom, Cle(*courant_, triSousGroupe_)) == 0) place_.sousGroupe = s;
-    break;
-  }
-  return resultat;
-}
-
-void CGestionPreset::SuitDisque() {
-  const Saisies saisies = SaisiesCourantes();
-  InitImageDisquePresets();
-  MajApresRelecture();
-  RemetSaisies(saisies);
 }
 
 void CGestionPreset::InitImageDisqueRecherchePreset() {
   InitImageDisquePresets();
   RechercheNumeroEnCours(1);
-  MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
+  MiseAJourPlaceCourant();
 }
 
 }  // namespace tolv

@@ -52,10 +52,6 @@ bool CGestionPreset::ElementLisible(int numero) const {
   return !inf.empty() && EtatTag(inf) == kTagValide && ParametresEntiers(numero, dossier);
 }
 
-bool CGestionPreset::ElementIdentique(int numero, int identificateur) {
-  return ElementLisible(numero) && (numero < 1000 || MemeItemSurDisque(numero, identificateur));
-}
-
 int CGestionPreset::LecturePreset(int numero, int garder) {
   if (courant_ == nullptr || numero < 0) return 1;
   const std::string& dossier = DossierDe(numero);
@@ -124,7 +120,7 @@ void CGestionPreset::ChangementTriGroupe(int niveau, int indexMenu) {
     (niveau == kNiveauSousGroupe ? triSousGroupe_ : triGroupe_) = kCodeParMenu[indexMenu];
   }
   TriListePresets();
-  MiseAJourIndexCourant(courant_ ? courant_->numero : -1);
+  MiseAJourPlaceCourant();
 }
 
 void CGestionPreset::MajNomChunk() {

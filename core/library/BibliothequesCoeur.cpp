@@ -162,12 +162,12 @@ void CSyntheVorn::MenusApresRecherche(const int trouve[3]) {
   MiseAjourMenuPresetSequencer(trouve[1] == 0 ? 1 : 0);
 }
 
+// Each library's place follows the record it edits (the current program's,
+// its pattern's, the current layer's), by number and identifier: a number
+// another instance gave to a new item since makes no item current.
 void CSyntheVorn::MiseAJourIndexCourant() {
-  const ParamProgramme_2_0& p = ProgrammeTravail();
-  const int numeros[3] = {p.infoProgramme.numero, p.infoSequenceur.numero,
-                          p.infoLayers[layerCourant_].numero};
-  for (int k = 0; k < 3; ++k)
-    if (bibliotheques_[k]) bibliotheques_[k]->MiseAJourIndexCourant(numeros[k]);
+  for (auto& b : bibliotheques_)
+    if (b) b->MiseAJourPlaceCourant();
 }
 
 void CSyntheVorn::ChangeChunkLayer(int k) {
@@ -178,7 +178,7 @@ void CSyntheVorn::ChangeChunkLayer(int k) {
   if (b == nullptr) return;
   b->SetPtrZoneChunk(info);
   b->MajNomChunk();
-  b->MiseAJourIndexCourant(info->numero);
+  b->MiseAJourPlaceCourant();
 }
 
 }  // namespace tolv

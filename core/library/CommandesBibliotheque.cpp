@@ -157,8 +157,15 @@ int CSyntheVorn::EffacePreset(int genre, int sousGroupe, int groupe, int positio
 int CSyntheVorn::DuplicatePreset(int genre, int numero) {
   CGestionPreset* b = Bibliotheque(genre);
   if (b == nullptr) return -1;
+  genreCourant_ = genre;
   const int nouveau = b->DuplicatePreset(numero);
-  if (nouveau < 0) SignaleEchecEcriture(EchecSauve(genre));
+  if (nouveau == CGestionPreset::kCopieChange) {
+    // The source is no longer the item listed: the library read its folders again.
+    RafraichitBibliotheque(genre);
+    SignaleElementChange(genre, CGestionPreset::kElementChange);
+  } else if (nouveau < 0) {
+    SignaleEchecEcriture(EchecSauve(genre));
+  }
   return nouveau;
 }
 

@@ -429,7 +429,7 @@ TEST_F(NavigateurPresets, RenameDeleteAndExportActOnTheNamedPresetAndLeaveTheRes
   for (size_t p = t.find("!DEBUT_PRESET#"); p != std::string::npos; p = t.find("!DEBUT_PRESET#", p + 1))
     ++blocs;
   EXPECT_EQ(blocs, 3u);
-  Verifie("export", {}, {}, {"presetDummy.inf"});  // the library's scratch tag file of an export
+  Verifie("export");  // an export writes nothing into the user folder
 }
 
 }  // namespace

@@ -63,13 +63,23 @@ TEST(Export, OneItemBlockIsLaidOutAsTheFormatSays) {
   EXPECT_EQ(b.proprietaire.finsExport, 1);
   EXPECT_EQ(b.proprietaire.autresExport, 1);
   EXPECT_EQ(b.proprietaire.octetsAnalyses, 11);
-  EXPECT_TRUE(Existe(dossiers.Utilisateur() + "presetDummy.inf"));
-
-  // The export copy of the tags cannot be written: the item is left out, and counted.
+  // The block's tag lines go through no file of the user folder, which every
+  // instance shares: one that cannot be written there changes nothing.
+  EXPECT_FALSE(Existe(dossiers.Utilisateur() + "presetDummy.inf"));
+  const std::string bloc = kit::LireFichier(chemin);
   std::filesystem::create_directory(dossiers.Utilisateur() + "presetDummy.inf.tmp");
-  EXPECT_EQ(b.gestion.ExportPreset(chemin.c_str(), "Shared", "GLOBAL"), 1);
-  EXPECT_EQ(kit::LireFichier(chemin), "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n");
+  EXPECT_EQ(b.gestion.ExportPreset(chemin.c_str(), "Shared", "GLOBAL"), 0);
+  EXPECT_EQ(kit::LireFichier(chemin), bloc);
   std::filesystem::remove(dossiers.Utilisateur() + "presetDummy.inf.tmp");
+  EXPECT_FALSE(Existe(dossiers.Utilisateur() + "presetDummy.inf"));
+  // One block alone, into a file the caller holds: the same lines.
+  const std::string seul = dossiers.Racine() + "block";
+  FILE* f = fopen(seul.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(b.gestion.ExportContenuPreset(7, f, "Shared"), 0);
+  EXPECT_EQ(b.gestion.ExportContenuPreset(8, f, "Shared"), CGestionPreset::kEcritureEchec);  // not listed
+  fclose(f);
+  EXPECT_EQ(kit::LireFichier(seul), bloc.substr(bloc.find("!DEBUT_INFORMATION_PRESET#")));
 
   // No kind text: no kind line. A path that cannot be written: nothing at all.
   EXPECT_EQ(b.gestion.ExportPreset(chemin.c_str(), "Shared", nullptr), 0);

@@ -283,13 +283,15 @@ TEST(Duplicating, CopiesTheFilesToTheFreeNumber) {
   EXPECT_EQ(g.DuplicatePreset(1001), 1003);
   EXPECT_STREQ(g.RetourneNomChampPreset(kChampNom, 1003), (std::string(58, 'n') + " copy").c_str());
 
-  // A source whose files are gone writes nothing.
+  // A source whose files are gone writes nothing and is said gone: the
+  // library follows the disk. A number the index does not hold copies nothing.
   const int fichiers = NombreFichiers(dossiers.Utilisateur());
   std::filesystem::remove(Chemin(dossiers.Usine(), 3, ".prt"));
-  EXPECT_EQ(g.DuplicatePreset(3), -1);
-  EXPECT_EQ(g.DuplicatePreset(1500), -1);
+  EXPECT_EQ(g.DuplicatePreset(3), CGestionPreset::kCopieChange);
+  EXPECT_EQ(g.DuplicatePreset(1500), CGestionPreset::kCopieEchec);
   EXPECT_EQ(NombreFichiers(dossiers.Utilisateur()), fichiers);
-  EXPECT_EQ(g.RetourneNombrePresetTotal(), 4);
+  EXPECT_EQ(g.RetourneNombrePresetTotal(), 3);
+  EXPECT_EQ(g.RetourneIdentificateurParNum(3), -1);
 }
 
 // ---- Several instances making new items in one user folder at once.

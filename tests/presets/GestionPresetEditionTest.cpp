@@ -589,6 +589,80 @@ TEST(TwoInstances, AnExportOfAnItemAnotherInstanceDeletedOrReplacedLeavesItOut) 
   }
 }
 
+// A plays Victim when B deletes it and saves Beta From B, which takes its
+// number; A has not read the folder since. After a write of A's that left
+// Victim's number alone (a rename of its bank, which also renames Other Pad's;
+// a rename of its group; a delete of it at its place), and after A read the
+// folder again as B's change notice asks: A's current program is still
+// Victim, no item is current (B's program is not taken for A's), a delete at
+// A's current place deletes nothing, a change of the sort finds no item for
+// it either, and A's next save makes a new item; Beta From B stays byte for
+// byte as B saved it.
+TEST(TwoInstances, AfterAWriteThatLeftAnotherInstancesNewItemAloneTheCurrentProgramStaysItsOwn) {
+  const struct {
+    const char* quoi;
+    int reponse;  // what the write answers
+    std::function<int(DeuxInstances&)> ecrit;
+  } cas[] = {
+      {"a rename of its bank", CGestionPreset::kElementChange,
+       [](DeuxInstances& d) {
+         auto& t = d.tous;
+         return d.a.gestion.RenameChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(),
+                                        t[4].data(), t[5].data(), "Pads", "Pads Renamed", -1);
+       }},
+      {"a rename of its group", CGestionPreset::kElementChange,
+       [](DeuxInstances& d) { return d.a.gestion.ChangeAllNomGroupe(kNiveauGroupe, "Pads Renamed"); }},
+      {"a delete at its place", CGestionPreset::kElementChange,
+       [](DeuxInstances& d) {
+         CGestionPreset& g = d.a.gestion;
+         return g.EffacePreset(g.RetourneGroupeCourant(kNiveauSousGroupe),
+                               g.RetourneGroupeCourant(kNiveauGroupe), g.RetournePresetCourant());
+       }},
+      {"the folder read again", 1,
+       [](DeuxInstances& d) {
+         d.a.gestion.InitImageDisquePresets();
+         return d.a.gestion.MajApresRelecture() + 1;  // found: 1, not found: 0
+       }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    DeuxInstances d;
+    CGestionPreset& g = d.a.gestion;
+    const InfoPreset& courant = d.a.proprietaire.courant;
+    int s = -1, gr = -1, p = -1;
+    d.Place(1001, &s, &gr, &p);
+    ASSERT_EQ(g.ChangeGroupePreset(s, gr, p), 0);  // A plays Victim
+    ASSERT_EQ(courant.identificateur, 3001);
+    const int beta = d.ChangeParB(true);
+    const std::string item = d.Item(1001);
+
+    EXPECT_EQ(c.ecrit(d), c.reponse);
+    EXPECT_EQ(d.Item(1001), item);
+    EXPECT_STREQ(courant.nom, "Victim");
+    EXPECT_EQ(courant.identificateur, 3001);
+    EXPECT_STREQ(g.RetourneNomChampCourant(kChampNom), "Victim");
+    EXPECT_EQ(g.RetourneIdentificateurParNum(1001), beta);
+    EXPECT_EQ(g.RetournePresetCourant(), -1);
+    g.ChangementTriGroupe(kNiveauSousGroupe, 0);
+    EXPECT_EQ(g.RetournePresetCourant(), -1);
+    // The toolbar's delete at the current place: nothing is there.
+    EXPECT_EQ(g.EffacePreset(g.RetourneGroupeCourant(kNiveauSousGroupe),
+                             g.RetourneGroupeCourant(kNiveauGroupe), g.RetournePresetCourant()),
+              1);
+    EXPECT_EQ(d.Item(1001), item);
+
+    // The save makes a new item of Victim, which is then current.
+    EXPECT_EQ(g.EcriturePreset(1, 0, 0), CGestionPreset::kSauveOk);
+    EXPECT_EQ(d.Item(1001), item);
+    EXPECT_EQ(courant.numero, 1004);
+    EXPECT_EQ(courant.identificateur, 3001);
+    EXPECT_NE(d.Fichier(1004, ".inf").find("!NOM_PRESET#Victim#\n"), std::string::npos);
+    EXPECT_EQ(g.SelectionPreset(g.RetourneGroupeCourant(kNiveauSousGroupe),
+                                g.RetourneGroupeCourant(kNiveauGroupe), g.RetournePresetCourant()),
+              1004);
+  }
+}
+
 // A tag edit or a delete waits for the user folder's lock, which another
 // writer holds; past the wait it is refused as a write that failed, and
 // nothing is written.

@@ -119,15 +119,20 @@ TEST_F(EditionBibliotheque, SaveThatCannotWriteReportsFailureAndLeavesNoFile) {
   EXPECT_STREQ(P().infoProgramme.nom, "Kept");
 }
 
+// The copy of a listed item whose files went since writes nothing and says
+// that the item is no longer there; the lists follow the disk.
 TEST_F(EditionBibliotheque, DuplicateOfAnItemWhoseFilesAreGoneWritesNothing) {
   const int numero = Sauve(1, "Gone");
   for (const char* extension : {".prt", ".inf"}) {
     const std::string parametres = kit::LireFichier(Fichier(1, numero, extension));
     std::filesystem::remove(Fichier(1, numero, extension));
     const auto fichiers = Fichiers(Utilisateur(1));
-    EXPECT_EQ(coeur->DuplicatePreset(1, numero), -1) << extension;
+    EXPECT_EQ(coeur->DuplicatePreset(1, numero), CGestionPreset::kCopieChange) << extension;
     EXPECT_EQ(Fichiers(Utilisateur(1)), fichiers);
+    EXPECT_EQ(coeur->EchecEcritureEnAttente(), ElementAbsent(1));
+    EXPECT_EQ(coeur->Bibliotheque(1)->RetourneIdentificateurParNum(numero), -1);
     Ecrit(Fichier(1, numero, extension), parametres);
+    coeur->InitImageDisquePresets();
   }
 }
 
@@ -234,6 +239,77 @@ TEST_F(EditionBibliotheque, CommandsAimedAtAnItemAnotherInstanceReplacedLeaveThe
     EXPECT_EQ(Item(1001) != autre, c.autreEcrit);
     EXPECT_EQ(a->EchecEcritureEnAttente(), ElementAbsent(c.genre));
     EXPECT_EQ(a->Bibliotheque(c.genre)->RetourneIdentificateurParNum(victime), beta);
+  }
+}
+
+// Two instances' controllers on one folder: A plays "Victim" when B deletes
+// it and saves "Beta From B", which takes its number, before A has read B's
+// notices. After A's rename of Victim's bank, rename of its group, or delete
+// of it from the toolbar (each refused for Victim), A still plays Victim
+// under its own name with no item current: the toolbar and its menu name
+// Victim, its delete deletes nothing, and its save makes a new program;
+// Beta From B stays as B saved it.
+TEST_F(EditionBibliotheque, ARefusedWriteNeverMakesAnotherInstancesNewProgramTheCurrentOne) {
+  const struct {
+    const char* quoi;
+    std::function<int(CSyntheVorn&)> ecrit;
+  } cas[] = {
+      {"a rename of its bank",
+       [this](CSyntheVorn& c) {
+         return c.RenameChamp(1, kChampBanque, tous[0].data(), tous[1].data(), tous[2].data(), tous[3].data(),
+                              tous[4].data(), tous[5].data(), "Pads", "Pads Renamed", -1);
+       }},
+      {"a rename of its group",
+       [](CSyntheVorn& c) { return c.ChangeAllNomGroupe(kNiveauGroupe, "Pads Renamed"); }},
+      {"the toolbar's delete",
+       [](CSyntheVorn& c) {
+         return c.EffacePreset(1, c.RetourneGroupeCourant(1, kNiveauSousGroupe),
+                               c.RetourneGroupeCourant(1, kNiveauGroupe), c.RetournePresetCourant(1));
+       }},
+  };
+  int k = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    const std::string dossier = racine + "current" + std::to_string(k++) + "/";
+    CreeDossiers(dossier);
+    auto a = NouveauCoeur(dossier);
+    auto b = NouveauCoeur(dossier);
+    a->ChangementTriGroupe(1, kNiveauGroupe, 0);  // groups by bank
+    for (const char* nom : {"Other", "Victim"}) {
+      a->ChangeNomPreset(1, nom);
+      a->ChangeNomBanque(1, "Pads");
+      ASSERT_EQ(a->NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+    }
+    const InfoPreset& joue = a->ProgrammeCourant().infoProgramme;
+    ASSERT_EQ(joue.numero, 1002);
+    const int victime = joue.identificateur;
+    b->InitImageDisquePresets();
+    ASSERT_EQ(b->EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", 1002),
+              0);
+    b->ChangeNomPreset(1, "Beta From B");
+    ASSERT_EQ(b->NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+    ASSERT_EQ(b->ProgrammeCourant().infoProgramme.numero, 1002);
+    const auto Item = [&](int n) {
+      return kit::LireFichier(Fichier(1, n, ".inf", dossier)) + "|" +
+             kit::LireFichier(Fichier(1, n, ".prt", dossier));
+    };
+    const std::string beta = Item(1002);
+
+    EXPECT_EQ(c.ecrit(*a), CGestionPreset::kElementChange);
+    EXPECT_EQ(Item(1002), beta);
+    EXPECT_STREQ(joue.nom, "Victim");
+    EXPECT_EQ(joue.identificateur, victime);
+    EXPECT_EQ(a->RetournePresetCourant(1), -1);
+    EXPECT_STREQ(a->RetourneNomPresetEdite(1), "Victim");
+    EXPECT_EQ(a->EffacePreset(1, a->RetourneGroupeCourant(1, kNiveauSousGroupe),
+                              a->RetourneGroupeCourant(1, kNiveauGroupe), a->RetournePresetCourant(1)),
+              1);
+    EXPECT_EQ(Item(1002), beta);
+    EXPECT_EQ(a->EcriturePreset(0, 1), CGestionPreset::kSauveOk);
+    EXPECT_EQ(Item(1002), beta);
+    EXPECT_EQ(joue.numero, 1003);
+    EXPECT_NE(kit::LireFichier(Fichier(1, 1003, ".inf", dossier)).find("!NOM_PRESET#Victim#\n"),
+              std::string::npos);
   }
 }
 
