@@ -1911,7 +1911,7 @@ verifie_deux_instances() {
     for b in not-found5 victim5; do
       convert "$sd/a/shots/$b.png" -crop "${bw}x${bh}+$(((largeur - bw) / 2))+70" +repage "png:$sd/a/shots/$b-panel.png"
     done
-    proche= meilleur=
+    proche='' meilleur=''
     for b in 08004 08052 08053 avant; do
       if [ "$b" = avant ]; then
         ecart_p=$(compare -metric RMSE "$sd/a/shots/not-found5-panel.png" "$sd/a/shots/victim5-panel.png" null: 2>&1)
