@@ -22,7 +22,10 @@
 # from the other's program menus, that a favourite starred in each of them is
 # in the favourites file and shows in both browsers, that a browse-mode Save
 # in one of them on a program the other has deleted leaves the other's new
-# program, which took its number, as it was and says so, that a learn on the MIDI
+# program, which took its number, as it was and says so, that a toolbar
+# Delete in one of them of such a program is refused, and that its toolbar
+# then names what it plays, not the other's new program, whose files its
+# next Delete leaves as they were, that a learn on the MIDI
 # panel's second row leaves the first row's controller as it was, that the
 # program faces are as they were after "User Preset Only" is switched on and
 # off, that with B active the copy button reads B>A after a size change and a
@@ -1358,6 +1361,22 @@ etape verifie_programme_absent
 #    are byte for byte what they were after its save (beta-before.inf,
 #    beta-after.inf and .prt), and a line shows under the first browser's
 #    lists ("The preset is no longer there."; a/shots/message-saved.png).
+# 5. A toolbar Delete on a program the other instance deleted and whose
+#    number its new program took: "Victim" is saved again in the second
+#    editor; the first, once it read the notice, loads it from its browser
+#    (TYPE Init, a double click on its row) and closes the browser. The
+#    notice held back as in 4, the second deletes it (preset menu, OK) and
+#    saves "Beta Four", which takes its number. The first's preset menu
+#    "Delete Preset : Victim", OK, is refused: the NOT FOUND panel shows
+#    (a/shots/not-found5.png; told by its picture, nearest that artwork) and
+#    Beta Four's files are byte for byte as they were. Then, and again once
+#    the notice is let go (written as the second wrote it) and the first read
+#    it, the first's toolbar face is drawn as when it named Victim
+#    (victim5.png), not as the second's naming Beta Four (b/shots/beta-four.png),
+#    and its preset menu's last entry is not drawn as the second's "Delete
+#    Preset : Beta Four". Its next Delete (that entry clicked, OK if the
+#    confirmation shows) leaves Beta Four's files as they were, and the state
+#    the first Ardour saves still plays Victim.
 # Two Ardour runs in live mode at once; output in
 # build/daw-gui-check/two-instances/a/ and b/.
 verifie_deux_instances() {
@@ -1365,6 +1384,8 @@ verifie_deux_instances() {
   local bx by fx fy sx sy cx cy px py gx gy ox oy vx vy tx ty lx ly perdu types groupe brass k f
   local -a rangs numeros
   local etoile mx my wx wy xp rang victime beta bande ecart
+  local nx ny nw nh qx qy rang5 victime5 beta4 auteur encore proche ecart_p b meilleur bw bh moment quand face
+  local menu largeur_commune
   local taille="$((largeur + 200))x$((hauteur + 200))" usine="$bundle/Contents/Resources/Factory"
   read -r bx by < <(place 398 main)
   read -r fx fy < <(place 430 browser)
@@ -1377,9 +1398,12 @@ verifie_deux_instances() {
   read -r mx my < <(place 399 browser)
   read -r wx wy < <(awk '$1==406 && $3==11 && $4=="browser" {print int($5+$7/2), int($6+$8/2); exit}' \
     "$sortie/layout/widgets.txt")
+  read -r nx ny nw nh < <(awk '$1==385 && $4=="main" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+  read -r qx qy < <(place 471 item-gone)
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${py:-}" ] &&
-    [ -n "${gy:-}" ] && [ -n "${oy:-}" ] && [ -n "${vy:-}" ] && [ -n "${my:-}" ] && [ -n "${wy:-}" ] ||
-    { echo "FAIL - no save button, browser field or buttons, preset or group menu, or delete OK in the layout"; return 1; }
+    [ -n "${gy:-}" ] && [ -n "${oy:-}" ] && [ -n "${vy:-}" ] && [ -n "${my:-}" ] && [ -n "${wy:-}" ] &&
+    [ -n "${nh:-}" ] && [ -n "${qy:-}" ] ||
+    { echo "FAIL - no save button, browser field or buttons, preset or group menu, delete OK or NOT FOUND panel in the layout"; return 1; }
   # The browser's lists (coin_navigateur). A preset row's star mark follows
   # the preset column's scroll bar (10 wide).
   coin_navigateur
@@ -1411,6 +1435,11 @@ verifie_deux_instances() {
     sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p' "$inf"
   done; echo Victim) | LC_ALL=C sort | grep -nx Victim | cut -d: -f1)
   rang=$((rang - 1))
+  # Its row there once it is saved again, beside the second's "Beta From B".
+  rang5=$( (for inf in $(grep -lx '!NOM_TYPE#Init#' "$usine"/*.inf); do
+    sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p' "$inf"
+  done; echo Victim; echo Beta From B) | LC_ALL=C sort | grep -nx Victim | cut -d: -f1)
+  rang5=$((rang5 - 1))
   rm -rf "$sd"; mkdir -p "$sd/a" "$sd/b"
   if ! ouvre_live "$sd/a" "$taille"; then
     echo "FAIL - the first editor did not open for the two-instance check (see $sd/a/run.txt)"
@@ -1610,6 +1639,175 @@ verifie_deux_instances() {
     cp "$beta" "$sd/beta-after.inf" 2>/dev/null || true
     cp "${beta%.inf}.prt" "$sd/beta-after.prt" 2>/dev/null || true
   fi
+  # 5. A toolbar Delete on a program the other instance deleted and whose
+  # number its new program took.
+  # In a driving subshell: the shot NAME, the pointer away, and the toolbar's
+  # preset menu face in it as NAME-face.png.
+  face_preset() {  # NAME
+    park
+    shot "$1" >/dev/null
+    convert "$SHOTS/$1.png" -crop "${nw}x${nh}+${nx}+${ny}" +repage "png:$SHOTS/$1-face.png"
+  }
+  # In a driving subshell, after face_preset NAME: the toolbar's preset menu
+  # opened (NAME-menu.png) and left open. Its box is where the two shots
+  # differ under the face: its height down a column 2 pixels inside the
+  # face's left end (18 pixels an entry, 4 of edges), its width along its
+  # bottom edge. Its last entry, Delete, goes to NAME-delete.png, one pixel in
+  # from the box's sides; NAME-delete.txt holds that entry's centre.
+  menu_preset() {  # NAME
+    local h n w haut
+    teintes() { convert "$SHOTS/$1.png" -crop "$2" +repage txt:- | awk 'NR > 1 {print $3}'; }
+    differe() { paste <(teintes "$1" "$3") <(teintes "$2" "$3") | awk '$1 != $2 {d = NR} END {print d + 0}'; }
+    clk "$px" "$py"
+    park
+    shot "$1-menu" >/dev/null
+    h=$(differe "$1" "$1-menu" "1x$((EH - ny - nh))+$((nx + 2))+$((ny + nh))")
+    n=$(((h - 4 + 9) / 18))
+    [ "$n" -ge 1 ] || { echo "MENU_FERME=$1"; return 1; }
+    w=$(differe "$1" "$1-menu" "$((EW - nx))x1+$nx+$((ny + nh + h - 1))")
+    haut=$((ny + nh + 2 + 18 * (n - 1)))
+    convert "$SHOTS/$1-menu.png" -crop "$((w - 2))x18+$((nx + 1))+$haut" +repage "png:$SHOTS/$1-delete.png"
+    echo "$((nx + 30)) $((haut + 9))" >"$SHOTS/$1-delete.txt"
+  }
+  # In a driving subshell: the name field cleared of one of this step's
+  # names (16 characters at most).
+  efface_nom() { ky End $(printf 'BackSpace %.0s' $(seq 1 16)); }
+  # In a driving subshell: waits, as patiente does, until an instance other
+  # than its author has read the change notice (its line added to the
+  # notice), 12 s at most, and a second more for its lists to follow.
+  attend_lecture() {
+    local k
+    for ((k = 0; k < 12; k++)); do
+      awk -F'#' 'NR == 1 {a = $2} NR > 1 && $1 == "!NUM_INSTANCE" && $2 != a {l = 1} END {exit !l}' \
+        "$utilisateur/Modif" 2>/dev/null && break
+      xdo mousemove $((EX + 600 + k % 2 * 40)) $((EY + 620))
+      sleep 1
+    done
+    sleep 1
+  }
+  # In a driving subshell: 0 when the area WxH+X+Y is the same in the shots A and B.
+  meme_zone() {  # A, B, WxH+X+Y
+    convert "$SHOTS/$1.png" -crop "$3" +repage "png:$SHOTS/$1-zone.png"
+    convert "$SHOTS/$2.png" -crop "$3" +repage "png:$SHOTS/$2-zone.png"
+    [ "$(compare -metric AE "$SHOTS/$1-zone.png" "$SHOTS/$2-zone.png" null: 2>&1)" = 0 ]
+  }
+  # The tag file of "Victim" saved anew by the second instance, and the
+  # author's line of the change notice it wrote (let go later in its name).
+  (
+    pilote "$sd/b"
+    clk "$fx" "$fy"
+    efface_nom
+    typ "Victim"
+    ky Return
+    clk "$sx" "$sy"
+  ) >>"$sd/b/drive.txt" 2>&1
+  victime5=$(item_nomme Victim) || victime5=
+  for ((k = 0; k < 50; k++)); do
+    auteur=$(head -1 "$utilisateur/Modif" 2>/dev/null | grep '^!NUM_INSTANCE_MOD#') && break
+    sleep 0.1
+  done
+  (
+    pilote "$sd/a"
+    attend_lecture
+    clk "$tx" "$(rangee "$groupe")"
+    dclk "$xp" "$(rangee "$rang5")"
+    sleep 1
+    clk "$cx" "$cy"
+    sleep 1
+    face_preset victim5
+    menu_preset victim5
+    ky Escape
+  ) >>"$sd/a/drive.txt" 2>&1
+  rm -f "$utilisateur/Modif"
+  mkdir "$utilisateur/Modif"
+  (
+    pilote "$sd/b"
+    park
+    clk "$px" "$py"
+    sleep 1
+    ky Up Return
+    sleep 1
+    clk "$ox" "$oy"
+    sleep 1
+    clk "$fx" "$fy"
+    efface_nom
+    typ "Beta Four"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    face_preset beta-four
+    menu_preset beta-four
+    ky Escape
+  ) >>"$sd/b/drive.txt" 2>&1
+  if beta4=$(item_nomme "Beta Four"); then
+    cp "$beta4" "$sd/beta-four-before.inf"
+    cp "${beta4%.inf}.prt" "$sd/beta-four-before.prt" 2>/dev/null || true
+  fi
+  (
+    pilote "$sd/a"
+    clk "$px" "$py"
+    sleep 1
+    ky Up Return
+    sleep 1
+    clk "$ox" "$oy"
+    sleep 1
+    park
+    shot not-found5
+    clk "$qx" "$qy"
+    sleep 1
+    face_preset refused5
+    menu_preset refused5
+    ky Escape
+  ) >>"$sd/a/drive.txt" 2>&1
+  if [ -n "$beta4" ]; then
+    cp "$beta4" "$sd/beta-four-refused.inf" 2>/dev/null || true
+    cp "${beta4%.inf}.prt" "$sd/beta-four-refused.prt" 2>/dev/null || true
+  fi
+  # The notice let go as the second instance wrote it.
+  rmdir "$utilisateur/Modif"
+  [ -z "$auteur" ] || printf '%s\n' "$auteur" >"$utilisateur/Modif"
+  (
+    pilote "$sd/a"
+    attend_lecture
+    face_preset read5
+    menu_preset read5
+    # The next Delete: the menu's last entry clicked (an entry that is off
+    # takes no click and the menu stays open), then OK if the confirmation
+    # shows (its OK button drawn as in step 2's delete-confirm.png), and the
+    # panel that follows closed.
+    [ -f "$SHOTS/read5-delete.txt" ] && read -r dx dy <"$SHOTS/read5-delete.txt" && clk "$dx" "$dy"
+    sleep 1
+    park
+    shot again5
+    if [ -z "${dy:-}" ]; then
+      echo "ENCORE=none"
+      ky Escape
+    elif meme_zone delete-confirm again5 "$(awk '$1==477 && $4=="delete-preset" {print $7 "x" $8 "+" $5 "+" $6; exit}' \
+      "$sortie/layout/widgets.txt")"; then
+      clk "$ox" "$oy"
+      sleep 1
+      park
+      shot again5-ok
+      if meme_zone not-found5 again5-ok "$(awk '$1==471 && $4=="item-gone" {print $7 "x" $8 "+" $5 "+" $6; exit}' \
+        "$sortie/layout/widgets.txt")"; then
+        echo "ENCORE=refused"
+        clk "$qx" "$qy"
+      else
+        echo "ENCORE=done"
+      fi
+    else
+      echo "ENCORE=off"
+      ky Escape
+    fi
+    sleep 1
+    park
+    save fin5
+    echo "PID_=$PID_"
+  ) >>"$sd/a/drive.txt" 2>&1
+  if [ -n "$beta4" ]; then
+    cp "$beta4" "$sd/beta-four-after.inf" 2>/dev/null || true
+    cp "${beta4%.inf}.prt" "$sd/beta-four-after.prt" 2>/dev/null || true
+  fi
   touch "$sd/b/QUIT"
   wait "$pid_b" || true
   touch "$sd/a/QUIT"
@@ -1692,6 +1890,106 @@ verifie_deux_instances() {
     else
       echo "FAIL - the first browser says nothing under its lists after its Save on a program no longer there (\"The preset is no longer there.\" expected; a/shots/message-saved.png)"
       r=1
+    fi
+  fi
+  # 5. The refused Delete, the first instance's toolbar and preset menu after
+  # it and once it read the second's notice, and its next Delete.
+  if [ -z "$victime5" ] || [ -z "$beta4" ] || [ "$(basename "$beta4")" != "$(basename "$victime5")" ]; then
+    echo "FAIL - the second instance did not save 'Victim' again, delete it and save 'Beta Four' at its number: 'Victim' ${victime5:+is $(basename "$victime5")}${victime5:-was not saved}, 'Beta Four' ${beta4:+is $(basename "$beta4")}${beta4:-was not saved} (b/shots/beta-four.png)"
+    r=1
+  elif [ -z "$auteur" ]; then
+    echo "FAIL - the second instance's save of 'Victim' wrote no change notice to let go later (see $sd/b/drive.txt)"
+    r=1
+  else
+    # The panel over the first editor after its refused Delete is told by
+    # its picture: of the panel artworks with a close button there, scaled to
+    # the editor's size (f / 2 of the 100 % bitmaps), and the same area before
+    # the Delete, the one nearest to it.
+    bw=$(identify -format %w "$bundle/Contents/Resources/bitmaps/bmp08053.png")
+    bh=$(identify -format %h "$bundle/Contents/Resources/bitmaps/bmp08053.png")
+    bw=$(g "$((bw / 2))") bh=$(g "$((bh / 2))")
+    for b in not-found5 victim5; do
+      convert "$sd/a/shots/$b.png" -crop "${bw}x${bh}+$(((largeur - bw) / 2))+70" +repage "png:$sd/a/shots/$b-panel.png"
+    done
+    proche='' meilleur=''
+    for b in 08004 08052 08053 avant; do
+      if [ "$b" = avant ]; then
+        ecart_p=$(compare -metric RMSE "$sd/a/shots/not-found5-panel.png" "$sd/a/shots/victim5-panel.png" null: 2>&1)
+      else
+        ecart_p=$(convert "$bundle/Contents/Resources/bitmaps/bmp$b.png" -resize "${bw}x${bh}!" png:- |
+          compare -metric RMSE "$sd/a/shots/not-found5-panel.png" png:- null: 2>&1)
+      fi
+      ecart_p=${ecart_p%% *}
+      if [[ $ecart_p =~ ^[0-9.]+$ ]] && { [ -z "$meilleur" ] || awk -v a="$ecart_p" -v m="$meilleur" 'BEGIN {exit !(a < m)}'; }; then
+        proche=$b meilleur=$ecart_p
+      fi
+    done
+    if [ "$proche" = 08053 ] && cmp -s "$sd/beta-four-before.inf" "$sd/beta-four-refused.inf" &&
+      cmp -s "$sd/beta-four-before.prt" "$sd/beta-four-refused.prt"; then
+      echo "ok - the first instance's toolbar Delete of 'Victim', which the second deleted, was refused: the NOT FOUND panel showed (a/shots/not-found5.png) and the second's 'Beta Four' at its number is as it was ($(basename "$beta4"))"
+    else
+      echo "FAIL - the first instance's toolbar Delete of 'Victim', which the second deleted, was not refused as it should: $([ "$proche" = 08053 ] && echo "the NOT FOUND panel showed" || echo "no NOT FOUND panel showed (the panel's area is nearest $([ "$proche" = avant ] && echo "what it was before" || echo "bmp${proche:-?}.png"))"), the second's 'Beta Four' ($(basename "$beta4")) $(cmp -s "$sd/beta-four-before.inf" "$sd/beta-four-refused.inf" && cmp -s "$sd/beta-four-before.prt" "$sd/beta-four-refused.prt" && echo "is as it was" || echo "changed") (a/shots/not-found5.png)"
+      r=1
+    fi
+    # The brightest grey of a picture (0 to 1): an entry that is off is drawn dimmer.
+    eclat() { convert "$1" -colorspace Gray -format '%[fx:maxima]' info: 2>/dev/null; }
+    for moment in refused5 read5; do
+      quand="after its refused Delete"
+      [ "$moment" = read5 ] && quand="once it read the second's notice"
+      face=$sd/a/shots/$moment-face.png
+      if [ "$(compare -metric AE "$face" "$sd/a/shots/victim5-face.png" null: 2>&1)" = 0 ]; then
+        echo "ok - $quand, the first instance's toolbar still names 'Victim', the program it plays (a/shots/$moment.png)"
+      elif [ "$(compare -metric AE "$face" "$sd/b/shots/beta-four-face.png" null: 2>&1)" = 0 ]; then
+        echo "FAIL - $quand, the first instance's toolbar names the second's 'Beta Four', not 'Victim', which it plays (a/shots/$moment.png, b/shots/beta-four.png)"
+        r=1
+      else
+        echo "FAIL - $quand, the first instance's toolbar no longer names 'Victim', which it plays (a/shots/$moment.png)"
+        r=1
+      fi
+      # The Delete entries compared across the width both boxes have.
+      menu=$sd/a/shots/$moment-delete.png
+      if [ ! -f "$menu" ] || [ ! -f "$sd/b/shots/beta-four-delete.png" ]; then
+        echo "FAIL - $quand, the first or the second instance's preset menu did not open (a/shots/$moment-menu.png, b/shots/beta-four-menu.png)"
+        r=1
+        continue
+      fi
+      largeur_commune=$(identify -format '%w\n' "$menu" "$sd/b/shots/beta-four-delete.png" "$sd/a/shots/victim5-delete.png" |
+        sort -n | head -1)
+      for b in "$menu" "$sd/b/shots/beta-four-delete.png" "$sd/a/shots/victim5-delete.png"; do
+        convert "$b" -crop "${largeur_commune}x18+0+0" +repage "png:${b%.png}-common.png"
+      done
+      if [ "$(compare -metric AE "${menu%.png}-common.png" "$sd/b/shots/beta-four-delete-common.png" null: 2>&1)" = 0 ]; then
+        echo "FAIL - $quand, the first instance's preset menu offers the second's 'Delete Preset : Beta Four' (a/shots/$moment-menu.png, b/shots/beta-four-menu.png)"
+        r=1
+      elif [ "$(compare -metric AE "${menu%.png}-common.png" "$sd/a/shots/victim5-delete-common.png" null: 2>&1)" = 0 ]; then
+        echo "ok - $quand, the first instance's preset menu does not offer the second's 'Delete Preset : Beta Four': its Delete entry is as before, 'Delete Preset : Victim' (a/shots/$moment-menu.png)"
+      elif awk -v a="$(eclat "$menu")" -v b="$(eclat "$sd/a/shots/victim5-delete.png")" 'BEGIN {exit !(a < b)}'; then
+        echo "ok - $quand, the first instance's preset menu does not offer the second's 'Delete Preset : Beta Four': its Delete entry is off, drawn dimmer than when it was offered ('Delete Preset : Victim' expected; a/shots/$moment-menu.png)"
+      else
+        echo "ok - $quand, the first instance's preset menu does not offer the second's 'Delete Preset : Beta Four': its Delete entry is drawn otherwise than before ('Delete Preset : Victim' off expected; a/shots/$moment-menu.png)"
+      fi
+    done
+    encore=$(sed -n 's/^ENCORE=//p' "$sd/a/drive.txt" | tail -1)
+    case "$encore" in
+      off) encore="the Delete entry took no click" ;;
+      refused) encore="the Delete was refused (a/shots/again5-ok.png)" ;;
+      done) encore="the Delete went through (a/shots/again5-ok.png)" ;;
+      *) encore="the Delete was not tried" ;;
+    esac
+    if cmp -s "$sd/beta-four-before.inf" "$sd/beta-four-after.inf" && cmp -s "$sd/beta-four-before.prt" "$sd/beta-four-after.prt"; then
+      echo "ok - the first instance's next toolbar Delete left the second's 'Beta Four' as it was ($(basename "$beta4"); $encore)"
+    else
+      echo "FAIL - the first instance's next toolbar Delete reached the second's 'Beta Four' ($(basename "$beta4"): its tag file reads '$(head -1 "$sd/beta-four-after.inf" 2>/dev/null)', its parameter file is $([ -f "$sd/beta-four-after.prt" ] && echo changed || echo gone); $encore; a/shots/read5-menu.png)"
+      r=1
+    fi
+    pid=$(sed -n 's/^PID_=//p' "$sd/a/drive.txt" | tail -1)
+    if [ -z "$pid" ] || [ ! -f "$sd/a/session-fin5.ardour" ] ||
+      ! etat_sauve "$pid" "$sd/a/session-fin5.ardour" "$sd/a/state-fin5.vstpreset"; then
+      echo "FAIL - the first Ardour saved no state of the instrument at the end (see $sd/a/drive.txt)"
+      r=1
+    else
+      joue "$sd/a/state-fin5.vstpreset" "Victim" "through it all the first instance plays 'Victim'" \
+        "the first instance plays" " at the end, after picking 'Victim' (a/shots/victim5.png)" || r=1
     fi
   fi
   quitte_proprement "$sd/a/run.txt" "the two-instance check" "the first Ardour" || r=1
