@@ -466,6 +466,11 @@ class CGestionPreset {
   // again: the folders read again, the current item found again by its
   // identifier (MajApresRelecture), what the user typed kept.
   void SuitDisque();
+  // Writes again the tag files of user items the scan repaired in the
+  // index (`items`: their numbers and the identifiers their files held),
+  // through Garde: kElementChange when one had changed (the library then
+  // followed the disk).
+  int Repare(const std::vector<ItemIndex>& items);
   // No item current: position -1 on the group and sub-group the current
   // record's tags name, while the lists hold them.
   void PlaceSansCourant();

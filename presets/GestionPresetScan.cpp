@@ -4,10 +4,11 @@
 // kToleranceTrous numbers without a tag file ends each phase (tombstones,
 // damaged files and tag files that cannot be read do not count as gaps). The
 // scan repairs what it can in the user folder (a waiting ".init" tag file is
-// adopted, a wrong number or a missing or duplicate identifier is rewritten)
-// and never deletes a file. An item whose parameter file is missing, cannot be
-// read or was cut short is passed over as a damaged one, since it would never
-// load; its number stays taken, so that no save lands on what is left of it.
+// adopted, a wrong number or a missing or duplicate identifier is rewritten,
+// through the guarded road) and never deletes a file. An item whose
+// parameter file is missing, cannot be read or was cut short is passed over
+// as a damaged one, since it would never load; its number stays taken, so
+// that no save lands on what is left of it.
 
 #include <cstring>
 #include <set>
@@ -18,6 +19,7 @@ namespace tolv {
 
 void CGestionPreset::InitImageDisquePresets() {
   index_.clear();
+  std::vector<ItemIndex> reparations;  // user items whose tag file is to be written again, as read
   bool phaseUsine = true;
   int trous = 0;
   for (int n = 0;; ++n) {
@@ -52,12 +54,13 @@ void CGestionPreset::InitImageDisquePresets() {
     if (LectureInformationPreset(n, &info, dossier.c_str()) == 2 || info.numero != n) continue;
     if (!ParametresEntiers(n, dossier)) continue;
     bool reecrire = numeroDifferent_;
+    const int identifiantLu = info.identificateur;
     if (info.identificateur < 1) {
       info.identificateur = CreateIdent();
       reecrire = true;
     }
     // Factory items keep their repair in memory only (the writer refuses them).
-    if (reecrire) EcritureInformationPreset(&info, -1, 0);
+    if (reecrire && n >= 1000) reparations.push_back({n, identifiantLu});
     index_[n] = info;
   }
   nbrPresetTotal_ = static_cast<int>(index_.size());
@@ -73,15 +76,30 @@ void CGestionPreset::InitImageDisquePresets() {
     bool premier = true;
     for (auto& [numero, info] : index_) {
       if (!premier && numero != 0 && vus.count(info.identificateur) != 0) {
+        if (numero >= 1000) reparations.push_back({numero, info.identificateur});
         info.identificateur = CreateIdent();
-        EcritureInformationPreset(&info, -1, 0);
       }
       vus.insert(info.identificateur);
       premier = false;
     }
     doublonsVerifies_ = 1;
   }
+  // The repairs are writes like any other: each tag file is written only
+  // while it is still the one this scan read (another instance may have
+  // saved a new item at its number since). When one changed, the library
+  // has followed the disk, read again.
+  if (!reparations.empty() && Repare(reparations) == kElementChange) return;
   InitVecteurPresetTries();
+}
+
+int CGestionPreset::Repare(const std::vector<ItemIndex>& items) {
+  return Garde(items, [&](Prise& prise) {
+    for (const ItemTenu& t : prise.tenus) {
+      auto it = index_.find(t.numero);
+      if (it != index_.end()) EcritureInformationPreset(&it->second, -1, 0);
+    }
+    return prise.changes > 0 ? kElementChange : 0;
+  });
 }
 
 void CGestionPreset::InitVecteurPresetTries() {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -346,6 +347,52 @@ TEST(FolderScan, AnItemWhoseParameterFileCannotBeReadIsNotListedAndKeepsItsNumbe
   banc::Bibliotheque b(vide);
   EXPECT_FALSE(b.gestion.ElementLisible(-1));
   EXPECT_FALSE(b.gestion.ElementLisible(1001));
+}
+
+// A repair is a write like any other: the scan reads "Legacy" (1005, a tag
+// file without an identifier), and while it goes on another instance deletes
+// Legacy and saves "New From B" at its number. The scan writes no identifier
+// into B's tag file, which stays byte for byte as B wrote it, and the library
+// lists B's program at 1005; a repair that still finds its file as read is
+// written.
+TEST(FolderScan, ARepairWritesOnlyTheTagFileTheScanRead) {
+  struct ProprietaireAutreInstance : banc::ProprietaireFactice {
+    std::string dossier;
+    bool fait = false;
+    int FinLectureInfo(InfoPreset* info) override {
+      if (!fait && strcmp(info->nom, "Legacy") == 0) {
+        fait = true;  // the other instance's delete and save, as the scan reads on
+        banc::EcritItem(dossier, {1005, "New From B", "B Bank", "B", "P", "G", "T", "F", 7777, 0});
+      }
+      return banc::ProprietaireFactice::FinLectureInfo(info);
+    }
+  };
+  banc::DossierTemporaire dossiers;
+  const std::string d = dossiers.Utilisateur();
+  banc::EcritItem(d, {1001, "Old Timer", "Mine", "Me", "P", "G", "T", "F", 0, 0});
+  banc::EcritItem(d, {1005, "Legacy", "Mine", "Me", "P", "G", "T", "F", 0, 0});
+  ProprietaireAutreInstance proprietaire;
+  proprietaire.dossier = d;
+  CGestionPreset g(&proprietaire, kTypeProgrammes);
+  g.SetPtInstall(dossiers.Usine().c_str(), d.c_str());
+  g.SetPtrZoneChunk(&proprietaire.courant);
+
+  g.InitImageDisquePresets();
+  ASSERT_TRUE(proprietaire.fait);
+  banc::DossierTemporaire attendu;
+  banc::EcritItem(attendu.Utilisateur(), {1005, "New From B", "B Bank", "B", "P", "G", "T", "F", 7777, 0});
+  EXPECT_EQ(kit::LireFichier(Chemin(d, 1005, ".inf")),
+            kit::LireFichier(Chemin(attendu.Utilisateur(), 1005, ".inf")));
+  EXPECT_EQ(kit::LireFichier(Chemin(d, 1005, ".prt")),
+            kit::LireFichier(Chemin(attendu.Utilisateur(), 1005, ".prt")));
+  EXPECT_STREQ(g.RetourneNomChampPreset(kChampNom, 1005), "New From B");
+  EXPECT_EQ(g.RetourneIdentificateurParNum(1005), 7777);
+  // Old Timer's file was as read: its identifier is written.
+  const int identifiant = g.RetourneIdentificateurParNum(1001);
+  EXPECT_GT(identifiant, 0);
+  EXPECT_NE(
+      kit::LireFichier(Chemin(d, 1001, ".inf")).find("!IDENTIFICATEUR#" + std::to_string(identifiant) + "#"),
+      std::string::npos);
 }
 
 }  // namespace
