@@ -61,8 +61,7 @@ int CGestionPreset::EffacePreset(int sousGroupe, int groupe, int position) {
   if (info == nullptr || info->usine != 0 || info->numero < 1000) return 1;
   int effaces = 0;
   const int resultat = Tombe({{info->numero, info->identificateur}}, &effaces);
-  if (effaces == 0) return resultat;
-  if (tries_.empty()) return resultat;
+  if (effaces == 0 || tries_.empty()) return resultat;
   // The same group and sub-group when they still exist, at their first item.
   place_.position = 0;
   if (place_.groupe < 0 || place_.groupe >= nbrGroupe_) place_.groupe = 0;

@@ -76,11 +76,9 @@ std::vector<CGestionPreset::ItemIndex> CGestionPreset::ItemsIndex(const std::vec
 int CGestionPreset::ExportContenuPreset(int numero, FILE* fichier, const char* banque) {
   const std::vector<ItemIndex> items = ItemsIndex({numero});
   if (fichier == nullptr || items.empty()) return kEcritureEchec;
-  char banqueExport[64];
-  CopieChamp(banqueExport, sizeof banqueExport, banque);
   return Garde(items, [&](Prise& prise) {
     if (prise.tenus.empty()) return kElementChange;
-    return EcritBloc(prise.tenus[0], fichier, banqueExport) ? 0 : kElementChange;
+    return EcritBloc(prise.tenus[0], fichier, banque) ? 0 : kElementChange;
   });
 }
 

@@ -63,12 +63,8 @@ void CGestionPreset::SuitDisque() {
 }
 
 int CGestionPreset::MajApresRelecture() {
-  if (courant_ == nullptr) {
-    MiseAJourIndexCourant(-1);
-    return 0;
-  }
   int resultat = 0;
-  if (courant_->identificateur > 0) {
+  if (courant_ != nullptr && courant_->identificateur > 0) {
     const int numero = ExistePresetIdentificateur(courant_->identificateur, 1);
     if (numero >= 0) {
       courant_->numero = numero;
@@ -85,10 +81,6 @@ int CGestionPreset::MajApresRelecture() {
 void CGestionPreset::MiseAJourPlaceCourant() {
   if (courant_ == nullptr) {
     MiseAJourIndexCourant(-1);
-    return;
-  }
-  if (tries_.empty()) {
-    PlaceVide();
     return;
   }
   for (const InfoPreset& info : tries_) {

@@ -1562,6 +1562,12 @@ verifie_deux_instances() {
     return 1
   }
   efface_champ() { ky End $(printf 'BackSpace %.0s' $(seq 1 64)); }  # the field holds a name
+  # The tag file TAGS and the parameter file beside it, as they are now, kept
+  # as $sd/NAME.inf and .prt (none for a file that is not there).
+  garde_item() {  # TAGS, NAME
+    cp "$1" "$sd/$2.inf" 2>/dev/null || true
+    cp "${1%.inf}.prt" "$sd/$2.prt" 2>/dev/null || true
+  }
   (
     pilote "$sd/b"
     clk "$mx" "$my"
@@ -1622,8 +1628,7 @@ verifie_deux_instances() {
     clk "$sx" "$sy"
   ) >>"$sd/b/drive.txt" 2>&1
   if beta=$(item_nomme "Beta From B"); then
-    cp "$beta" "$sd/beta-before.inf"
-    cp "${beta%.inf}.prt" "$sd/beta-before.prt" 2>/dev/null || true
+    garde_item "$beta" beta-before
   fi
   (
     pilote "$sd/a"
@@ -1636,8 +1641,7 @@ verifie_deux_instances() {
   ) >>"$sd/a/drive.txt" 2>&1
   rmdir "$utilisateur/Modif"
   if [ -n "$beta" ]; then
-    cp "$beta" "$sd/beta-after.inf" 2>/dev/null || true
-    cp "${beta%.inf}.prt" "$sd/beta-after.prt" 2>/dev/null || true
+    garde_item "$beta" beta-after
   fi
   # 5. A toolbar Delete on a program the other instance deleted and whose
   # number its new program took.
@@ -1669,9 +1673,16 @@ verifie_deux_instances() {
     convert "$SHOTS/$1-menu.png" -crop "$((w - 2))x18+$((nx + 1))+$haut" +repage "png:$SHOTS/$1-delete.png"
     echo "$((nx + 30)) $((haut + 9))" >"$SHOTS/$1-delete.txt"
   }
-  # In a driving subshell: the name field cleared of one of this step's
-  # names (16 characters at most).
-  efface_nom() { ky End $(printf 'BackSpace %.0s' $(seq 1 16)); }
+  # In a driving subshell: the toolbar's Delete of the program it plays (the
+  # preset menu's last entry), OK.
+  supprime_courant() {
+    clk "$px" "$py"
+    sleep 1
+    ky Up Return
+    sleep 1
+    clk "$ox" "$oy"
+    sleep 1
+  }
   # In a driving subshell: waits, as patiente does, until an instance other
   # than its author has read the change notice (its line added to the
   # notice), 12 s at most, and a second more for its lists to follow.
@@ -1696,7 +1707,7 @@ verifie_deux_instances() {
   (
     pilote "$sd/b"
     clk "$fx" "$fy"
-    efface_nom
+    efface_champ
     typ "Victim"
     ky Return
     clk "$sx" "$sy"
@@ -1723,14 +1734,9 @@ verifie_deux_instances() {
   (
     pilote "$sd/b"
     park
-    clk "$px" "$py"
-    sleep 1
-    ky Up Return
-    sleep 1
-    clk "$ox" "$oy"
-    sleep 1
+    supprime_courant
     clk "$fx" "$fy"
-    efface_nom
+    efface_champ
     typ "Beta Four"
     ky Return
     clk "$sx" "$sy"
@@ -1740,17 +1746,11 @@ verifie_deux_instances() {
     ky Escape
   ) >>"$sd/b/drive.txt" 2>&1
   if beta4=$(item_nomme "Beta Four"); then
-    cp "$beta4" "$sd/beta-four-before.inf"
-    cp "${beta4%.inf}.prt" "$sd/beta-four-before.prt" 2>/dev/null || true
+    garde_item "$beta4" beta-four-before
   fi
   (
     pilote "$sd/a"
-    clk "$px" "$py"
-    sleep 1
-    ky Up Return
-    sleep 1
-    clk "$ox" "$oy"
-    sleep 1
+    supprime_courant
     park
     shot not-found5
     clk "$qx" "$qy"
@@ -1760,8 +1760,7 @@ verifie_deux_instances() {
     ky Escape
   ) >>"$sd/a/drive.txt" 2>&1
   if [ -n "$beta4" ]; then
-    cp "$beta4" "$sd/beta-four-refused.inf" 2>/dev/null || true
-    cp "${beta4%.inf}.prt" "$sd/beta-four-refused.prt" 2>/dev/null || true
+    garde_item "$beta4" beta-four-refused
   fi
   # The notice let go as the second instance wrote it.
   rmdir "$utilisateur/Modif"
@@ -1805,8 +1804,7 @@ verifie_deux_instances() {
     echo "PID_=$PID_"
   ) >>"$sd/a/drive.txt" 2>&1
   if [ -n "$beta4" ]; then
-    cp "$beta4" "$sd/beta-four-after.inf" 2>/dev/null || true
-    cp "${beta4%.inf}.prt" "$sd/beta-four-after.prt" 2>/dev/null || true
+    garde_item "$beta4" beta-four-after
   fi
   touch "$sd/b/QUIT"
   wait "$pid_b" || true

@@ -13,33 +13,11 @@
 
 namespace tolv::test {
 
-// Runs `travail` in a child process and answers its exit status (0..255),
-// or -1 when it had not ended within `secondes` (it is killed then) or could
-// not be started. The child ends with _exit: it leaves the parent's objects,
-// temporary folders included, to the parent.
-inline int DansUnEnfant(double secondes, const std::function<int()>& travail) {
-  const pid_t enfant = fork();
-  if (enfant < 0) return -1;
-  if (enfant == 0) _exit(travail());
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
-  int statut = 0;
-  for (;;) {
-    const pid_t r = waitpid(enfant, &statut, WNOHANG);
-    if (r == enfant) return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
-    if (r < 0) return -1;
-    if (std::chrono::steady_clock::now() >= fin) {
-      kill(enfant, SIGKILL);
-      waitpid(enfant, &statut, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 // Runs each of `travaux` in a child process of its own, all at once, and
 // answers their exit statuses in the same order: -1 for a child that had not
 // ended within `secondes` (every such child is killed then), was ended by a
-// signal, or could not be started. The children end with _exit, as above.
+// signal, or could not be started. The children end with _exit: they leave
+// the parent's objects, temporary folders included, to the parent.
 inline std::vector<int> DansDesEnfants(double secondes, const std::vector<std::function<int()>>& travaux) {
   std::vector<pid_t> enfants;
   for (const auto& travail : travaux) {
@@ -75,6 +53,11 @@ inline std::vector<int> DansDesEnfants(double secondes, const std::vector<std::f
     waitpid(enfants[i], &statut, 0);
   }
   return statuts;
+}
+
+// Runs `travail` in a child process, as above: its exit status (0..255), or -1.
+inline int DansUnEnfant(double secondes, const std::function<int()>& travail) {
+  return DansDesEnfants(secondes, {travail})[0];
 }
 
 // Ends the whole test program (SIGALRM) should its scope last longer than

@@ -21,6 +21,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -542,6 +543,18 @@ class Instance {
         }
     return elements;
   }
+  const Element& UnDe(const std::vector<Element>& elements) {
+    return elements[De(static_cast<int>(elements.size()))];
+  }
+  // An item of the list at random; none when the list is empty, which is read again then.
+  std::optional<Element> UnElement() {
+    const auto elements = Elements();
+    if (elements.empty()) {
+      Relit();
+      return std::nullopt;
+    }
+    return UnDe(elements);
+  }
   std::string Champ(const Element& e, int code) {
     const char* texte = g().RetourneNomChampPreset(code, e.numero);
     return texte != nullptr ? texte : "";
@@ -615,48 +628,44 @@ class Instance {
       Enregistre(b_.proprietaire.courant.identificateur, valeurs, "p" + neuf);
   }
   void Charge() {
-    const auto elements = Elements();
-    if (elements.empty()) return Relit();
-    const Element& e = elements[De(static_cast<int>(elements.size()))];
-    Trace("load", g().ChangeGroupePreset(e.sousGroupe, e.groupe, e.position), Vise(e));
+    const auto e = UnElement();
+    if (!e) return;
+    Trace("load", g().ChangeGroupePreset(e->sousGroupe, e->groupe, e->position), Vise(*e));
   }
   // New texts for some of an item's fields.
   void Tags() {
-    const auto elements = Elements();
-    if (elements.empty()) return Relit();
-    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    const auto e = UnElement();
+    if (!e) return;
     const std::string neuf = Neuf();
     std::map<int, std::string> textes;
     for (const auto& c : kChamps) {
       if (De(3) != 0) continue;
       textes[c.code] = c.code == kChampNom ? "e" + neuf : (De(2) == 0 ? Pioche(c.code) : "t" + neuf);
-      Donne(e.identificateur, c.code, textes[c.code]);
+      Donne(e->identificateur, c.code, textes[c.code]);
     }
     const int r = g().ChangeNomChamp(textes[kChampBanque].c_str(), textes[kChampAuteur].c_str(),
                                      textes[kChampType].c_str(), textes[kChampGenre].c_str(),
                                      textes[kChampFeeling].c_str(), textes[kChampProjet].c_str(),
-                                     textes[kChampNom].c_str(), 0, e.numero);
-    Trace("tags", r, Vise(e));
+                                     textes[kChampNom].c_str(), 0, e->numero);
+    Trace("tags", r, Vise(*e));
     Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a tag edit", r);
   }
   void Favori() {
-    const auto elements = Elements();
-    if (elements.empty()) return Relit();
-    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    const auto e = UnElement();
+    if (!e) return;
     const int r = g().ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, De(4) - 1,
-                                     e.numero);
-    Trace("favourite", r, Vise(e));
+                                     e->numero);
+    Trace("favourite", r, Vise(*e));
     Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a favourite", r);
   }
   void RenommeNom() {
-    const auto elements = Elements();
-    if (elements.empty()) return Relit();
-    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    const auto e = UnElement();
+    if (!e) return;
     const std::string nom = "m" + Neuf();
-    Donne(e.identificateur, kChampNom, nom);
+    Donne(e->identificateur, kChampNom, nom);
     const int r = g().RenameChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nom.c_str(), e.numero);
-    Trace("rename", r, Vise(e));
+                                  nom.c_str(), e->numero);
+    Trace("rename", r, Vise(*e));
     Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a rename", r);
   }
   // A tag value renamed on every item holding it.
@@ -664,7 +673,7 @@ class Instance {
     const auto elements = Elements();
     if (elements.empty()) return Relit();
     const int code = kCodesTags[De(6)];
-    const std::string ancien = Champ(elements[De(static_cast<int>(elements.size()))], code);
+    const std::string ancien = Champ(UnDe(elements), code);
     const std::string nouveau = De(2) == 0 ? Pioche(code) : "r" + Neuf();
     for (const Element& e : Portant(elements, code, ancien)) Donne(e.identificateur, code, nouveau);
     const int r = g().RenameChamp(code, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ancien.c_str(),
@@ -689,7 +698,7 @@ class Instance {
   void EffaceUn() {
     const auto elements = Elements();
     if (elements.size() < 6) return Nouveau();
-    const Element& e = elements[De(static_cast<int>(elements.size()))];
+    const Element& e = UnDe(elements);
     const int r = De(2) == 0 ? g().EffacePreset(e.sousGroupe, e.groupe, e.position)
                              : g().EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                nullptr, nullptr, e.numero);
@@ -700,7 +709,7 @@ class Instance {
   void EffaceGroupe() {
     const auto elements = Elements();
     if (elements.size() < 12) return Nouveau();
-    const int groupe = elements[De(static_cast<int>(elements.size()))].groupe;
+    const int groupe = UnDe(elements).groupe;
     std::vector<Element> vises;
     for (const Element& e : elements)
       if (e.groupe == groupe) vises.push_back(e);
@@ -713,7 +722,7 @@ class Instance {
     const auto elements = Elements();
     if (elements.size() < 12) return Nouveau();
     const int code = kCodesTags[De(6)];
-    const std::string texte = Champ(elements[De(static_cast<int>(elements.size()))], code);
+    const std::string texte = Champ(UnDe(elements), code);
     const auto vises = Portant(elements, code, texte);
     const int r =
         g().EffaceChamp(code, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, texte.c_str(), -1);
@@ -722,16 +731,15 @@ class Instance {
     Efface(vises, r);
   }
   void Copie() {
-    const auto elements = Elements();
-    if (elements.empty()) return Relit();
-    const Element& e = elements[De(static_cast<int>(elements.size()))];
-    const int r = g().DuplicatePreset(e.numero);
-    Trace("copy", std::min(r, 0), Vise(e) + " " + std::to_string(r));
+    const auto e = UnElement();
+    if (!e) return;
+    const int r = g().DuplicatePreset(e->numero);
+    Trace("copy", std::min(r, 0), Vise(*e) + " " + std::to_string(r));
     if (r < 0) return;
     const int copie = g().RetourneIdentificateurParNum(r);
     Contrat(r > 1000 && copie > 0, "a copy", r);
     Ligne("N\t" + std::to_string(copie));
-    Ligne("K\t" + std::to_string(copie) + "\t" + std::to_string(e.identificateur));
+    Ligne("K\t" + std::to_string(copie) + "\t" + std::to_string(e->identificateur));
     // The copy as it landed, both files read under the folder's lock (another
     // instance may have written over it or deleted it since).
     std::string inf, prt;
