@@ -17,6 +17,9 @@
 #
 # Installs Ardour and sox when missing (tools/setup.sh --daw). TOLV_ARDOUR_RIG
 # can point at another copy of render.sh. The WAV goes to build/daw-check.wav.
+# Ctrl-C (SIGINT) or SIGTERM stops it at any step with 130 or 143: the rig
+# then running ends what it started and keeps the file at its output path,
+# and the files the check made for its cases go.
 set -euo pipefail
 arguments_outil=daw_check arguments_usage="usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]"
 . "$(dirname "$0")/lib/arguments.sh"
@@ -30,6 +33,37 @@ bundle=$(realpath -m -- "$1")
   arguments_refuse "bundle" "$1" "a built VST 3 bundle, X.vst3 holding Contents/x86_64-linux/X.so"
 shift
 cd "$(dirname "$0")/.."
+
+# Each program runs in the background and is waited for, so that a signal is
+# acted on at once, not once the program ended. It gets SIGINT as a terminal
+# sends it (bash starts a background program with it ignored: env gives it
+# back). When this script is stopped, the program is given the same signal
+# and waited for: the rig ends the processes it started.
+enfant='' provisoires=() capture=''
+lance() {
+  env --default-signal=INT "$@" &
+  enfant=$!
+  local rc=0
+  wait "$enfant" || rc=$?
+  enfant=''
+  return "$rc"
+}
+interrompu() { # INT|TERM
+  trap '' INT TERM
+  if [ -n "$enfant" ]; then
+    kill -s "$1" "$enfant" 2>/dev/null
+    wait "$enfant" 2>/dev/null || true
+  fi
+  rm -rf -- ${provisoires[@]+"${provisoires[@]}"} ${capture:+"$capture"}
+  echo "daw_check: interrupted (SIG$1)" >&2
+  trap - INT TERM EXIT
+  kill -s "$1" $$
+  exit $((128 + $(kill -l "$1")))
+}
+trap 'interrompu INT' INT
+trap 'interrompu TERM' TERM
+capture=$(mktemp -t daw-check.XXXXXX)
+trap 'rm -f -- "$capture"' EXIT
 # The rig is handed the bundle relative to the clone, as its user would type
 # it: it makes the path absolute itself (so CI's run tries a relative path).
 bundle=$(realpath -m --relative-to=. -- "$bundle")
@@ -37,18 +71,19 @@ rig=${TOLV_ARDOUR_RIG:-$PWD/tools/daw/render.sh}
 exports=(--repeat-exports 8)
 # The rig's options are checked before anything is installed.
 RIG_ARGS_ONLY=1 "$PWD/tools/daw/render.sh" --vst3 "$bundle" "${exports[@]}" "$@"
-bash tools/setup.sh --daw
+lance bash tools/setup.sh --daw
 mkdir -p build
-"$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "${exports[@]}" "$@"
+lance "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "${exports[@]}" "$@"
 
 # The rig sets the bend and Ardour saves the session before any block has run:
 # the value Ardour hands the controller then is in the state it saves, so the
 # session reloaded to render plays the bend.
 echo "daw_check: A4 held with the host's pitch bend full up"
-sortie=$("$rig" --vst3 "$bundle" -o "$PWD/build/daw-check-bend.wav" --notes "0:4:A4" --param 34=1 "$@") || {
-  echo "$sortie"
+lance "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check-bend.wav" --notes "0:4:A4" --param 34=1 "$@" >"$capture" || {
+  cat "$capture"
   exit 1
 }
+sortie=$(cat "$capture")
 echo "$sortie"
 # The envelope's dominant frequency from 0.5 s to 1.5 s (the bend glides in within
 # 10 ms; the rig's spectral lines are about 12 Hz apart).
@@ -73,10 +108,12 @@ for cas in "${refus[@]}"; do
   echo "daw_check: $option $valeur, which the instrument does not have"
   travail=$PWD/build/daw-check${option#-}
   rm -rf "$travail" "$travail.wav"
+  provisoires=("$travail" "$travail.wav")
   ancien="earlier output of daw_check $option"
   printf '%s' "$ancien" >"$travail.wav"
   code=0
-  sortie=$("$rig" --vst3 "$bundle" --workdir "$travail" -o "$travail.wav" "$@" "$option" "$valeur") || code=$?
+  lance "$rig" --vst3 "$bundle" --workdir "$travail" -o "$travail.wav" "$@" "$option" "$valeur" >"$capture" || code=$?
+  sortie=$(cat "$capture")
   echo "$sortie"
   if [ "$code" != "$attendu_code" ] || [[ $sortie != *"$attendu"* ]] || ! cmp -s <(printf '%s' "$ancien") "$travail.wav" ||
     [ -n "$(find "$travail" -name '*.wav')" ]; then
@@ -84,6 +121,7 @@ for cas in "${refus[@]}"; do
     exit 1
   fi
   rm -f "$travail.wav"
+  provisoires=()
   echo "RESULT: PASS -- $option $valeur ends the rig with $attendu_code, renders nothing and keeps the earlier output"
 done
 
@@ -95,14 +133,17 @@ done
 echo "daw_check: the instrument installed in ~/.vst3, found by name and by UID"
 maison=$PWD/build/daw-check-home
 rm -rf "$maison"
+provisoires=("$maison")
 mkdir -p "$maison/.vst3"
 cp -R "$bundle" "$maison/.vst3/"
 nom=$(basename "$bundle" .vst3)
 dans_maison() {
   rm -rf "$maison/travail"
-  env -i HOME="$maison" PATH="$PATH" TMPDIR="${TMPDIR:-/tmp}" "$rig" "$@" --workdir "$maison/travail" </dev/null
+  lance env -i HOME="$maison" PATH="$PATH" TMPDIR="${TMPDIR:-/tmp}" "$rig" "$@" --workdir "$maison/travail" \
+    </dev/null >"$capture" 2>&1
 }
-sortie=$(dans_maison --list VST3 2>&1) || true
+dans_maison --list VST3 || true
+sortie=$(cat "$capture")
 uid=$(echo "$sortie" | awk -F' [|] ' -v n="$nom" '/list=VST3 [|]/ && $2 == n {print $3; exit}')
 if [ -z "$uid" ]; then
   echo "$sortie"
@@ -117,7 +158,8 @@ recherches=(
 for cas in "${recherches[@]}"; do
   IFS='|' read -r qui option valeur attendu_code <<<"$cas"
   code=0
-  sortie=$(dans_maison --vst3 "$qui" "$option" "$valeur" 2>&1) || code=$?
+  dans_maison --vst3 "$qui" "$option" "$valeur" || code=$?
+  sortie=$(cat "$capture")
   if [ "$code" != "$attendu_code" ]; then
     echo "$sortie"
     echo "RESULT: FAIL -- render.sh --vst3 $qui with \$HOME/.vst3 holding $nom ended with $code, not $attendu_code"
@@ -125,4 +167,5 @@ for cas in "${recherches[@]}"; do
   fi
 done
 rm -rf "$maison"
+provisoires=()
 echo "RESULT: PASS -- $nom installed in \$HOME/.vst3 is listed, found by its name and its UID ($uid), and an unknown name ends 13"

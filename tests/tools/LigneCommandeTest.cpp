@@ -598,7 +598,9 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
        "instrument)\n",
        1},
       {T + "daw/render.sh --help", 0,
-       "; 14 the --preset not found, or\nfound and not loaded; 15 a --param the plug-in did not take.\n"},
+       "; 14 the --preset not found, or\nfound and not loaded; 15 a --param the plug-in did not take; 130 or "
+       "143\n"
+       "stopped by Ctrl-C (SIGINT) or SIGTERM.\n"},
       {T + "daw/open-editor.sh --help", 0, "--screen WxH"},
       // The notes a rig script's usage sends its reader to are beside it.
       {"cd " + source +

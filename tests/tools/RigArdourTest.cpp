@@ -15,15 +15,24 @@
 //   any Ardour process runs, and a folder it can write keeps nothing of the try.
 // - An earlier output stays byte for byte when a run fails, whatever the step
 //   it fails at; a run that passes replaces it, and an earlier dry render too.
+// - Ctrl-C (SIGINT to its process group) or SIGTERM, while Ardour builds the
+//   session or renders it, ends the run at once with 130 or 143: no process
+//   of the run is left, nor its work folder, and the earlier output stays.
 // - With Ardour: an instrument installed in the home's ~/.vst3 (a copy, or a
 //   link to the build's bundle) is listed and found by its name and its UID.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/signal/SignalKit.h"
@@ -39,6 +48,30 @@ void Script(const std::string& chemin, const std::string& corps) {
   std::ofstream(chemin) << "#!/bin/bash\n" << corps;
   chmod(chemin.c_str(), 0755);
 }
+
+// The ids of the processes whose environment holds `marque` (VAR=value).
+std::vector<pid_t> Processus(const std::string& marque) {
+  std::vector<pid_t> p;
+  std::error_code e;
+  for (std::filesystem::directory_iterator i("/proc", e), fin; !e && i != fin; i.increment(e)) {
+    const std::string nom = i->path().filename();
+    if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream f(i->path() / "environ", std::ios::binary);
+    for (std::string v; std::getline(f, v, '\0');)
+      if (v == marque) {
+        p.push_back(std::stoi(nom));
+        break;
+      }
+  }
+  return p;
+}
+
+struct Interruption {
+  bool fini = false;  // render.sh ended within 10 s of the signal
+  int code = -1;      // as a shell sees it: 128 + N for signal N
+  std::string sortie, erreurs;
+  std::vector<pid_t> restants;  // the run's processes still there once it ended
+};
 
 struct Resultat {
   int code = -1;
@@ -56,6 +89,7 @@ class Rig {
         bin + "/ardour7-lua",
         "s=$(basename \"$1\")\n"
         "echo \"$s ${ARDOUR_FPU_FLAGS-unset}\" >> \"$JOURNAL\"\n"
+        "[ \"${ATTENTE:-}\" = \"$s\" ] && sleep 60\n"
         "case $s in\n"
         "  rig.lua)\n"
         "    if [ -n \"$RIG_PLUGIN_PRESET\" ]; then\n"
@@ -101,6 +135,59 @@ class Rig {
                               t + "/rendu.wav' " + options + " 2>&1 </dev/null";
     const tolv::test::SortieCommande c = tolv::test::LanceCommande(ligne);
     return {c.code, c.texte, tolv::kit::LireFichier(t + "/journal"), travail};
+  }
+
+  // render.sh started as a terminal starts a command, in a process group of
+  // its own, and stopped once the stand-in Ardour process that runs `script`
+  // began (it then waits): SIGINT to the group, as Ctrl-C sends it, or
+  // SIGTERM to render.sh. Its work folder is made in Dossier().
+  Interruption Interrompt(const std::string& script, int signal, const std::string& options) {
+    const std::string t = temp_.Chemin(), journal = t + "/journal";
+    std::ofstream(t + "/cpuinfo") << "processor\t: 0\nflags\t\t: fpu sse sse2 avx fma\n";
+    std::remove(journal.c_str());
+    const std::string ligne = "exec env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + chemin_ +
+                              "' JOURNAL='" + journal + "' RIG_CPUINFO='" + t +
+                              "/cpuinfo' ATTENTE=" + script + " /bin/bash '" + kSource +
+                              "/tools/daw/render.sh' --lv2 urn:stand-in " + options + " >'" + t +
+                              "/stdout' 2>'" + t + "/stderr' </dev/null";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      execl("/bin/sh", "sh", "-c", ligne.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    Interruption r;
+    if (pid < 0) return r;
+    setpgid(pid, pid);
+    int statut = 0;
+    auto termine = [&](double secondes) {
+      const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+      do {
+        if (waitpid(pid, &statut, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      } while (std::chrono::steady_clock::now() < fin);
+      return false;
+    };
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool deja = false;
+    while (tolv::kit::LireFichier(journal).find(script + " ") == std::string::npos &&
+           std::chrono::steady_clock::now() < limite && !(deja = termine(0.01))) {
+    }
+    if (!deja) {
+      kill(signal == SIGINT ? -pid : pid, signal);
+      r.fini = termine(10);
+    }
+    r.restants = Processus("JOURNAL=" + journal);
+    for (const pid_t p : r.restants) kill(p, SIGKILL);
+    if (!deja && !r.fini) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &statut, 0);
+    }
+    r.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : WIFSIGNALED(statut) ? 128 + WTERMSIG(statut) : -1;
+    r.sortie = tolv::kit::LireFichier(t + "/stdout");
+    r.erreurs = tolv::kit::LireFichier(t + "/stderr");
+    return r;
   }
 
  private:
@@ -384,6 +471,51 @@ TEST(RigArdour, ARunThatPassesReplacesTheEarlierOutput) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dossier))
       noms.push_back(e.path().lexically_relative(dossier));
     EXPECT_EQ(noms, std::vector<std::string>{"rendu.wav"}) << r.sortie;
+  }
+}
+
+// Before, Ctrl-C did not stop a run while Ardour worked: timeout runs Ardour
+// in a process group of its own, which the terminal's SIGINT does not reach,
+// and the rig, waiting for it, went on once it ended, passed and replaced the
+// earlier output. SIGTERM ended the rig alone: timeout and Ardour ran on and
+// the work folder stayed.
+TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput) {
+  Rig rig;
+  const std::string sortie = rig.Dossier() + "/sortie";
+  mkdir(sortie.c_str(), 0755);
+  const std::map<std::string, std::string> avant = {
+      {"rendu.wav", std::string("RIFF\0\0\0\0WAVE earlier", 18)}};
+  struct Cas {
+    const char* script;  // what Ardour was doing: building the session, or rendering it
+    int signal;
+    bool garde;  // --keep
+  };
+  const Cas table[] = {
+      {"rig.lua", SIGINT, false},     {"rig.lua", SIGTERM, false},  {"export.lua", SIGINT, false},
+      {"export.lua", SIGTERM, false}, {"export.lua", SIGINT, true},
+  };
+  for (const Cas& c : table) {
+    const std::string nom = std::string(c.signal == SIGINT ? "SIGINT" : "SIGTERM");
+    SCOPED_TRACE(nom + " while Ardour runs " + c.script + (c.garde ? ", --keep" : ""));
+    Ecrit(sortie, avant);
+    const Interruption r =
+        rig.Interrompt(c.script, c.signal, "-o '" + sortie + "/rendu.wav'" + (c.garde ? " --keep" : ""));
+    EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
+    EXPECT_EQ(r.code, 128 + c.signal) << r.sortie;
+    EXPECT_EQ(r.erreurs, "render.sh: interrupted (" + nom + ")\n") << r.sortie;
+    EXPECT_EQ(r.sortie.find("RESULT"), std::string::npos) << r.sortie;
+    EXPECT_EQ(r.restants, std::vector<pid_t>{}) << r.sortie;
+    EXPECT_EQ(Fichiers(sortie), avant) << r.sortie;
+    std::vector<std::string> travail;
+    for (const auto& e : std::filesystem::directory_iterator(rig.Dossier()))
+      if (e.path().filename().string().rfind("ardour-rig.", 0) == 0) travail.push_back(e.path());
+    if (c.garde) {
+      EXPECT_EQ(travail.size(), 1u) << r.sortie;
+      if (travail.size() == 1) EXPECT_EQ(Contient(r.sortie, "workdir kept: " + travail[0] + "\n"), "");
+    } else {
+      EXPECT_EQ(travail, std::vector<std::string>{}) << r.sortie;
+    }
+    for (const std::string& t : travail) std::filesystem::remove_all(t);
   }
 }
 

@@ -7,13 +7,14 @@
 #   tools/daw/open-editor.sh --vst3 /usr/lib/vst3/ZamComp.vst3 --drag 211,65,40 --param Threshold
 #
 # Prints one line per check ("ok - ..." / "FAIL - ..."), then "N passed, M failed".
-# Exit 0: every check passed; 1: a check failed; 2: usage error or a missing tool.
+# Exit 0: every check passed; 1: a check failed; 2: usage error or a missing tool;
+# 130 or 143: stopped by Ctrl-C (SIGINT) or SIGTERM.
 # See README-editor.md next to this file.
 set -u
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 RIG=$HERE/render.sh
 
-usage () { sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; cat <<'EOF'
+usage () { sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; cat <<'EOF'
 Options:
   --vst3 BUNDLE      the plug-in: a .vst3 bundle (or a name/UID Ardour can find)
   --name NAME        the plug-in's name in the session (default: the first VST 3
@@ -102,7 +103,7 @@ mkdir -p "$OUT" || exit 2
 OUT=$(cd "$OUT" && pwd)
 rm -f "$OUT"/screen-*.png "$OUT"/editor-*.png "$OUT"/params-*.txt "$OUT"/*.log "$OUT"/session-*.ardour
 if [ -n "$REUSE" ]; then W=$REUSE; else W=$(mktemp -d -t open-editor.XXXXXX) || exit 2; fi
-XPID='' JPID='' APID='' ASID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
+XPID='' JPID='' APID='' ASID='' RPID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
 
 ok () { PASS=$((PASS + 1)); echo "ok - $*"; }
 fail () { FAILED=$((FAILED + 1)); echo "FAIL - $*"; }
@@ -124,6 +125,8 @@ CLEANED=0
 cleanup () {
 	[ $CLEANED = 1 ] && return 0
 	CLEANED=1
+	# the rig building the session: given the same signal, it ends what it started
+	if [ -n "$RPID" ]; then kill -s "${INTERROMPU:-TERM}" "$RPID" 2>/dev/null; wait "$RPID" 2>/dev/null; RPID=''; fi
 	stop_pid "$APID" group; APID=''
 	# anything Ardour left behind in the process session that setsid gave it: by process id
 	if [ -n "$ASID" ]; then
@@ -131,18 +134,35 @@ cleanup () {
 	fi
 	stop_pid "$JPID"; JPID=''
 	stop_pid "$XPID"; XPID=''
+	if [ -n "${INTERROMPU:-}" ]; then # stopped: nothing more written, the work dir goes unless kept
+		if [ $KEEP = 1 ] || [ -n "$REUSE" ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
+		return 0
+	fi
 	for f in ardour.log jackd.log xvfb.log; do [ -f "$W/$f" ] && cp "$W/$f" "$OUT/$f"; done
 	if [ $KEEP = 1 ] || [ $FAILED != 0 ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
 }
 trap cleanup EXIT
-trap 'fail "interrupted"; finish' INT TERM
+# Ctrl-C (SIGINT) or SIGTERM, at any step: every process started ends, and
+# the run says so and ends with 130 or 143.
+interrompu () { # INT|TERM
+	trap '' INT TERM
+	INTERROMPU=$1
+	cleanup
+	echo "open-editor.sh: interrupted (SIG$1)" >&2
+	trap - EXIT INT TERM
+	kill -s "$1" $$
+	exit $((128 + $(kill -l "$1")))
+}
+trap 'interrompu INT' INT
+trap 'interrompu TERM' TERM
 finish () {
 	cleanup
 	echo "# run took $(( $(date +%s) - T0 )) s; output in $OUT"
 	echo "$PASS passed, $FAILED failed$([ $SKIPPED -gt 0 ] && echo ", $SKIPPED skipped")"
 	[ $FAILED = 0 ]; exit $?
 }
-xdo () { timeout 10 xdotool "$@"; }
+# timeout --foreground: a terminal's Ctrl-C reaches the program too
+xdo () { timeout --foreground 10 xdotool "$@"; }
 grab () { xwd -root -silent | convert xwd:- "png:$1"; } # whole screen as PNG
 re_escape () { printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g'; }
 unescape () { sed 's/&quot;/"/g; s/&apos;/'"'"'/g; s/&lt;/</g; s/&gt;/>/g; s/&amp;/\&/g'; }
@@ -170,9 +190,15 @@ if [ -e "${SPEC%%#*}" ]; then
 	[[ $B == *.vst3 ]] && VST3DIR=$(dirname "$B")
 fi
 if [ -n "$REUSE" ]; then RRC=0; echo "  instantiated=yes (reused session)" > "$OUT/rig.log"; else
-"$RIG" --vst3 "$SPEC" --workdir "$W/rig" --keep -o "$W/rig/render.wav" --notes "0:1:C4" --tail 0 \
-	--timeout 120 > "$OUT/rig.log" 2>&1
+# In the background, waited for: a signal is acted on at once. env gives the
+# rig the SIGINT that bash ignores for a background program: a terminal's
+# Ctrl-C stops it as it stops this script.
+env --default-signal=INT "$RIG" --vst3 "$SPEC" --workdir "$W/rig" --keep -o "$W/rig/render.wav" --notes "0:1:C4" \
+	--tail 0 --timeout 120 > "$OUT/rig.log" 2>&1 &
+RPID=$!
+wait "$RPID"
 RRC=$?
+RPID=''
 fi
 S=$W/rig/session/rig.ardour
 # the rig exits 6 for an effect (silent render), which is fine here: only the session is used
@@ -258,7 +284,7 @@ RATE=$(grep -o '<Session [^>]*sample-rate="[0-9]*"' "$S" | grep -o '[0-9]*"$' | 
 JACK_NO_START_SERVER=1 jackd -n "$JNAME" --no-realtime -d dummy -r "${RATE:-48000}" -p 1024 \
 	> "$W/jackd.log" 2>&1 < /dev/null &
 JPID=$!
-if ! timeout 15 jack_wait -s "$JNAME" -w -t 10 > /dev/null 2>&1 || ! kill -0 "$JPID" 2>/dev/null; then
+if ! timeout --foreground 15 jack_wait -s "$JNAME" -w -t 10 > /dev/null 2>&1 || ! kill -0 "$JPID" 2>/dev/null; then
 	fail "JACK (dummy driver) did not start"; log_tail "$W/jackd.log"; finish
 fi
 
