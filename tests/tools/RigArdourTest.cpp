@@ -491,8 +491,8 @@ TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput)
     bool garde;  // --keep
   };
   const Cas table[] = {
-      {"rig.lua", SIGINT, false},     {"rig.lua", SIGTERM, false},  {"export.lua", SIGINT, false},
-      {"export.lua", SIGTERM, false}, {"export.lua", SIGINT, true},
+      {"rig.lua", SIGINT, false},     {"rig.lua", SIGTERM, false}, {"export.lua", SIGINT, false},
+      {"export.lua", SIGTERM, false}, {"rig.lua", SIGINT, true},
   };
   for (const Cas& c : table) {
     const std::string nom = std::string(c.signal == SIGINT ? "SIGINT" : "SIGTERM");
@@ -511,7 +511,9 @@ TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput)
       if (e.path().filename().string().rfind("ardour-rig.", 0) == 0) travail.push_back(e.path());
     if (c.garde) {
       EXPECT_EQ(travail.size(), 1u) << r.sortie;
-      if (travail.size() == 1) EXPECT_EQ(Contient(r.sortie, "workdir kept: " + travail[0] + "\n"), "");
+      if (travail.size() == 1) {
+        EXPECT_EQ(Contient(r.sortie, "workdir kept: " + travail[0] + "\n"), "");
+      }
     } else {
       EXPECT_EQ(travail, std::vector<std::string>{}) << r.sortie;
     }
