@@ -38,10 +38,11 @@ cd "$(dirname "$0")/.."
 # acted on at once, not once the program ended. It gets SIGINT as a terminal
 # sends it (bash starts a background program with it ignored: env gives it
 # back). When this script is stopped, the program is given the same signal
-# and waited for: the rig ends the processes it started.
+# and waited for: the rig ends the processes it started. It keeps this
+# script's standard input (a terminal lets setup.sh ask for sudo's password).
 enfant='' provisoires=() capture=''
 lance() {
-  env --default-signal=INT "$@" &
+  env --default-signal=INT "$@" <&0 &
   enfant=$!
   local rc=0
   wait "$enfant" || rc=$?
