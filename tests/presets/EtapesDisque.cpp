@@ -8,18 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <utility>
 
 namespace tolv::banc {
 namespace {
 
-int reste_ = -1;
+// Other threads of the test program take steps too: they only read the count
+// while nothing is chosen.
+std::atomic<int> reste_{-1};
 std::function<void()> action_;
 
 // One step on the disk: the action runs before the chosen one.
 void Etape() {
-  if (reste_ < 0) return;
-  if (reste_-- > 0) return;
+  if (reste_.load() < 0 || reste_.fetch_sub(1) != 0) return;
   const std::function<void()> action = std::move(action_);
   action_ = nullptr;
   if (action) action();
@@ -38,8 +40,9 @@ mode_t Mode(int drapeaux, va_list& a) {
 }  // namespace
 
 void AvantEtape(int etape, std::function<void()> action) {
-  reste_ = action ? etape : -1;
-  action_ = reste_ >= 0 ? std::move(action) : nullptr;
+  reste_ = -1;
+  action_ = etape >= 0 ? std::move(action) : nullptr;
+  if (action_) reste_ = etape;
 }
 
 void TueAvantEtape(int etape) {
@@ -54,11 +57,11 @@ using tolv::banc::Suivante;
 
 // The steps: the calls that change what a folder holds.
 #define TOLV_ETAPE(nom, retour, parametres, arguments, exception) \
-  extern "C" [[gnu::noinline]] retour nom parametres exception { \
-    using F = retour(*) parametres;                              \
-    static F suivante = nullptr;                                 \
-    Etape();                                                     \
-    return Suivante(suivante, #nom) arguments;                   \
+  extern "C" [[gnu::noinline]] retour nom parametres exception {  \
+    using F = retour(*) parametres;                               \
+    static F suivante = nullptr;                                  \
+    Etape();                                                      \
+    return Suivante(suivante, #nom) arguments;                    \
   }
 
 TOLV_ETAPE(rename, int, (const char* a, const char* b), (a, b), noexcept)
@@ -73,15 +76,15 @@ TOLV_ETAPE(fdatasync, int, (int d), (d), )
 #undef TOLV_ETAPE
 
 // An opening is a step when it may create the file.
-#define TOLV_OUVERTURE(nom, parametres, arguments)                        \
-  extern "C" [[gnu::noinline]] int nom parametres {                              \
-    static int (*suivante) parametres = nullptr;                                 \
-    va_list a;                                                                   \
-    va_start(a, drapeaux);                                                       \
-    const mode_t mode = Mode(drapeaux, a);                                       \
-    va_end(a);                                                                   \
-    if ((drapeaux & O_CREAT) != 0) Etape();                                      \
-    return Suivante(suivante, #nom) arguments;                                   \
+#define TOLV_OUVERTURE(nom, parametres, arguments)  \
+  extern "C" [[gnu::noinline]] int nom parametres { \
+    static int(*suivante) parametres = nullptr;     \
+    va_list a;                                      \
+    va_start(a, drapeaux);                          \
+    const mode_t mode = Mode(drapeaux, a);          \
+    va_end(a);                                      \
+    if ((drapeaux & O_CREAT) != 0) Etape();         \
+    return Suivante(suivante, #nom) arguments;      \
   }
 
 TOLV_OUVERTURE(open, (const char* c, int drapeaux, ...), (c, drapeaux, mode))
