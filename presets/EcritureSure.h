@@ -32,14 +32,17 @@
 // A batch of several files is no longer whole when its writer is killed (a
 // host that crashes) between two of its renames. A batch written under the
 // folder's lock therefore keeps a journal in that folder (the hidden file
-// ".Journal", which the scan, numbered names only, never lists):
+// ".Journal", which the scan, numbered names only, never lists; its first
+// line is "LOT 1"):
 //   - the journal is created before the batch's first temporary file, and
 //     each file's line ("R <name>", or "N <name>" for a kNeuve file) is
 //     written before its temporary file is made, so that every temporary
 //     file of the batch is named there;
 //   - once every temporary file is written, Valide closes the journal with
 //     "FIN <count>" and syncs it: from then on the batch is to land; then
-//     come the renames, in order, and last the journal is removed.
+//     come the renames, in order, and last the journal is removed (a batch
+//     of one file, whose one rename is whole, never closes it; a batch whose
+//     rename fails removes its temporary files before its journal).
 // The next holder of the folder's lock (CVerrouDossier, which the scan takes
 // when it finds a journal) finds a journal only where a writer died, and
 // takes it up (RepriseJournal): a closed journal's files whose temporary file
