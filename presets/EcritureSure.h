@@ -28,6 +28,34 @@
 // name taken when it renames (another writer took the number meanwhile) fails
 // its batch without touching the other's files, and knows it (Prise), so that
 // it can try the next number.
+//
+// A batch of several files is no longer whole when its writer is killed (a
+// host that crashes) between two of its renames. A batch written under the
+// folder's lock therefore keeps a journal in that folder (the hidden file
+// ".Journal", which the scan, numbered names only, never lists; its first
+// line is "LOT 1"):
+//   - the journal is created before the batch's first temporary file, and
+//     each file's line ("R <name>", or "N <name>" for a kNeuve file) is
+//     written before its temporary file is made, so that every temporary
+//     file of the batch is named there;
+//   - once every temporary file is written, Valide closes the journal with
+//     "FIN <count>" and syncs it: from then on the batch is to land; then
+//     come the renames, in order, and last the journal is removed (a batch
+//     of one file, whose one rename is whole, never closes it; a batch whose
+//     rename fails removes its temporary files before its journal).
+// The next holder of the folder's lock (CVerrouDossier, which the scan takes
+// when it finds a journal) finds a journal only where a writer died, and
+// takes it up (RepriseJournal): a closed journal's files whose temporary file
+// is still there are renamed into place, in order, so that the batch lands
+// whole; an open one (the writer died before its first rename) has its
+// temporary files removed, so that nothing of it lands. Either way the
+// journal goes last, and a writer killed while a journal is taken up leaves
+// it for the next holder, who does the same again. The journal is read as
+// any file from the disk: a line that is not one of the above, or a name
+// that is not a plain name of that folder, makes it an open one, and only
+// "<name>.tmp" files of that folder are ever renamed or removed by it.
+// Files written without the lock (NomTemporaire::kParEcrivain) and files
+// reached through a link into another folder keep no journal.
 
 #include <cstdio>
 #include <functional>
@@ -43,7 +71,9 @@ class CEcritureSure {
  public:
   using Ecrivain = std::function<bool(FILE*)>;
 
-  explicit CEcritureSure(NomTemporaire nom = NomTemporaire::kCommun) : nom_(nom) {}
+  // `journal`: the folder whose lock the writer holds and where the batch's
+  // files are, to keep the batch's journal in (none when empty).
+  explicit CEcritureSure(NomTemporaire nom = NomTemporaire::kCommun, std::string journal = {});
   ~CEcritureSure() { Abandonne(); }
   CEcritureSure(const CEcritureSure&) = delete;
   CEcritureSure& operator=(const CEcritureSure&) = delete;
@@ -66,6 +96,11 @@ class CEcritureSure {
 
  private:
   std::string Temporaire(const std::string& chemin) const;
+  // Writes the journal line of `fichier` (the journal is made at the first);
+  // false when it could not be written.
+  bool NoteJournal(const std::string& place, bool neuve);
+  // Removes the journal this batch made, if any; allocates nothing.
+  void RetireJournal() noexcept;
 
   struct Fichier {
     std::string place;       // where the file lands (a link's regular file)
@@ -79,11 +114,26 @@ class CEcritureSure {
   bool echec_ = false;
   bool prise_ = false;
   NomTemporaire nom_;
+  std::string dossierJournal_;  // ends with "/"; empty: no journal
+  std::string journal_;         // the journal's path while this batch has one
+  int fdJournal_ = -1;
 };
 
 // Writes one file whole or not at all (a batch of one).
 bool EcritFichierSur(const std::string& chemin, const CEcritureSure::Ecrivain& ecrivain,
                      NomTemporaire nom = NomTemporaire::kCommun);
+
+// Takes up the journal a writer killed in the middle of a batch left in
+// `dossier` (see above): its batch lands whole, or nothing of it does. Called
+// by the holder of the folder's lock only.
+void RepriseJournal(const std::string& dossier);
+// Whether a journal is in `dossier` (a batch is being written, or its writer
+// died).
+bool JournalPresent(const std::string& dossier);
+
+// Renames `de` to `vers` only where nothing is at `vers`: -1 with EEXIST when
+// something is.
+int RenommeSansRemplacer(const char* de, const char* vers);
 
 // Removes the temporary files "<chemin>.<process>-<thread>.tmp" that no living
 // writer owns: their thread runs in no process (the writer ended or was

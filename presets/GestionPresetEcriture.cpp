@@ -1,7 +1,8 @@
 // Saving the program being edited: over the user item it came from (found by
 // identifier), or as a new user item at the first free number. The parameter
 // file and the tag file are written as one batch (EcritureSure.h): either both
-// land or neither does, and the library's memory changes only after they did.
+// land or neither does, a writer killed between the two included (the batch's
+// journal), and the library's memory changes only after they did.
 //
 // Several instances, in one process or in several, may save into one user
 // folder at the same moment, each knowing the folder as its last scan found
@@ -135,7 +136,7 @@ int CGestionPreset::EcritureSousVerrou(int garderIdent, int cible, int sansParam
         identifiantDonne = true;
       }
     }
-    CEcritureSure lot(temporaire);
+    CEcritureSure lot(temporaire, dossierUtilisateur_);  // journaled under the lock
     const Place place = cible >= 0 ? Place::kRemplace : Place::kNeuve;
     if (!sansParametres) {
       lot.Ajoute(
@@ -193,7 +194,7 @@ int CGestionPreset::EcritCopie(InfoPreset* r, FILE* parametres) {
   r->identificateur = CreateIdent();
   while (nouveau <= kNumeroMax) {
     r->numero = nouveau;
-    CEcritureSure lot;
+    CEcritureSure lot(NomTemporaire::kCommun, dossierUtilisateur_);
     rewind(parametres);
     lot.Ajoute(
         CheminItem(dossierUtilisateur_, nouveau, ".prt"),

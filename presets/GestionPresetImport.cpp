@@ -215,7 +215,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
           break;
         }
         r.numero = numero;
-        CEcritureSure lot;
+        CEcritureSure lot(NomTemporaire::kCommun, dossierUtilisateur_);
         bool cherche = false;
         bool copie = true;
         lot.Ajoute(

@@ -5,19 +5,27 @@
 // damaged files and tag files that cannot be read do not count as gaps). The
 // scan repairs what it can in the user folder (a waiting ".init" tag file is
 // adopted, a wrong number or a missing or duplicate identifier is rewritten,
-// through the guarded road) and never deletes a file. An item whose
-// parameter file is missing, cannot be read or was cut short is passed over
-// as a damaged one, since it would never load; its number stays taken, so
-// that no save lands on what is left of it.
+// through the guarded road) and never deletes an item's file. A batch that a
+// writer killed in its middle left (EcritureSure.h) is first landed whole or
+// dropped. An item whose parameter file is missing, cannot be read or was
+// cut short is passed over as a damaged one, since it would never load; its
+// number stays taken, so that no save lands on what is left of it.
 
 #include <cstring>
 #include <set>
 
+#include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
 void CGestionPreset::InitImageDisquePresets() {
+  // A batch whose writer died in the middle of it is landed whole or dropped
+  // by the next holder of the lock (EcritureSure.h) before the items are read.
+  if (JournalPresent(dossierUtilisateur_)) {
+    const CVerrouDossier verrou(dossierUtilisateur_.c_str());
+  }
   index_.clear();
   std::vector<ItemIndex> reparations;  // user items whose tag file is to be written again, as read
   bool phaseUsine = true;
@@ -30,11 +38,13 @@ void CGestionPreset::InitImageDisquePresets() {
     const std::string& dossier = DossierDe(n);
     int etat = EtatTag(CheminItem(dossier, n, ".inf"));
     // A tag file waiting as ".init" is adopted (user folder only: the factory
-    // folder is never written) where nothing is at the ".inf" name.
+    // folder is never written) where nothing is at the ".inf" name, and only
+    // there: another instance's new item may land at that number at any
+    // moment, and keeps its tag file.
     if (etat == kTagAbsent && !phaseUsine && ExisteInformationPreset(0, n, dossier.c_str()) == 0) {
       const std::string attente = CheminItem(dossier, n, ".init");
       const std::string inf = CheminItem(dossier, n, ".inf");
-      if (rename(attente.c_str(), inf.c_str()) == 0) etat = kTagValide;
+      etat = RenommeSansRemplacer(attente.c_str(), inf.c_str()) == 0 ? kTagValide : EtatTag(inf);
     }
     if (etat == kTagAbsent) {
       if (++trous > kToleranceTrous) {

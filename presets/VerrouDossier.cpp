@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "presets/EcritureSure.h"
+
 namespace tolv {
 
 namespace {
@@ -27,7 +29,11 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs)
   const long long fin = MillisecondesMonotones() + (attenteMs > 0 ? attenteMs : 0);
   long pauseUs = 200;
   for (;;) {
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      // A journal here is a batch whose writer died holding the lock.
+      if (JournalPresent(dossier)) RepriseJournal(dossier);
+      return;
+    }
     if (errno != EWOULDBLOCK && errno != EINTR) return;
     const long long reste = fin - MillisecondesMonotones();
     if (reste <= 0) {

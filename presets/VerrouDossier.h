@@ -8,6 +8,11 @@
 // it looks at the folder and keeps it until its files are renamed into
 // place, so that what it saw is what it writes over.
 //
+// A writer killed while it held the lock may have left a batch half in place:
+// the next holder, as it takes the lock, lands that batch whole or drops it
+// (the journal of EcritureSure.h), so that every holder finds the folder's
+// items whole.
+//
 // It is a flock on the folder itself: it excludes other processes and other
 // threads of this one alike (each lock opens the folder anew), and it leaves
 // no file behind. A folder that cannot be opened gives no lock; the writes

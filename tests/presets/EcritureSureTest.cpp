@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "BancPresets.h"
 #include "presets/EcritureSure.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 namespace {
@@ -155,6 +157,97 @@ TEST(SafeWrites, ALinkToARegularFileStaysALink) {
   fs::create_symlink("gone", pendant);
   EXPECT_TRUE(EcritFichierSur(pendant, [](FILE* f) { return fputs("x", f) >= 0; }));
   EXPECT_EQ(banc::Entree(pendant), "file x");
+}
+
+// The journal a killed writer left is taken up by the next holder of the
+// folder's lock: a closed one lands its batch whole, anything else (an open,
+// cut, damaged or foreign journal) drops it. It is read as any file from the
+// disk: it renames or removes only "<name>.tmp" files of its own folder, and
+// it is gone afterwards.
+TEST(SafeWrites, TheNextHolderOfTheLockTakesUpAJournalLeftBehind) {
+  const std::string longue(300, 'a');
+  constexpr char kNul[] = "LOT 1\nR a\0b\nFIN 1\n";
+  struct Cas {
+    std::string journal;
+    const char* a;  // what is at "a" and "b" afterwards (null: nothing)
+    const char* b;
+    const char* bAvant = nullptr;  // what is at "b" beforehand
+  } const cas[] = {
+      {"LOT 1\nR a\nN b\nFIN 2\n", "new a", "new b"},
+      {"LOT 1\nR a\nN b\n", "old a", nullptr},  // its writer died before its first rename
+      {"LOT 1\nR a\n", "old a", nullptr},
+      {"LOT 1\n", "old a", nullptr},
+      {"", "old a", nullptr},
+      {"LOT 1\nR a\nN b\nFIN 3\n", "old a", nullptr},
+      {"LOT 1\nR a\nN b\nFIN 2", "old a", nullptr},
+      {"LOT 1\nR a\nFIN 1\nN b\n", "old a", nullptr},
+      {"LOT 2\nR a\nN b\nFIN 2\n", "old a", nullptr},
+      {"LOT 1\nR ../outside\nR a\nFIN 2\n", "old a", nullptr},
+      {"LOT 1\nR /outside\nFIN 1\n", "old a", nullptr},
+      {"LOT 1\nR a/..\nFIN 1\n", "old a", nullptr},
+      {"LOT 1\nR " + longue + "\nR a\nFIN 2\n", "old a", nullptr},
+      {std::string(kNul, sizeof kNul - 1), "old a", nullptr},
+      {"LOT 1\nX a\nFIN 1\n", "old a", nullptr},
+      {"\xff\xfe\n\n\n", "old a", nullptr},
+      // A new file lands only where nothing is: the rest of the batch is dropped.
+      {"LOT 1\nN b\nR a\nFIN 2\n", "old a", "other b", "other b"},
+  };
+  for (const Cas& c : cas) {
+    banc::DossierTemporaire dossiers;
+    const std::string u = dossiers.Utilisateur();
+    banc::Ecrit(u + "a", "old a");
+    banc::Ecrit(u + "a.tmp", "new a");
+    banc::Ecrit(u + "b.tmp", "new b");
+    if (c.bAvant != nullptr) banc::Ecrit(u + "b", c.bAvant);
+    banc::Ecrit(dossiers.Racine() + "outside", "outside");
+    banc::Ecrit(dossiers.Racine() + "outside.tmp", "outside tmp");
+    banc::Ecrit(u + ".Journal", c.journal);
+    ASSERT_TRUE(JournalPresent(u));
+    { const CVerrouDossier verrou(u.c_str()); }
+    const std::string vu = "journal \"" + c.journal + "\"";
+    EXPECT_EQ(banc::Entree(u + "a"), std::string("file ") + c.a) << vu;
+    EXPECT_EQ(banc::Entree(u + "b"), c.b ? std::string("file ") + c.b : "nothing") << vu;
+    EXPECT_FALSE(JournalPresent(u)) << vu;
+    EXPECT_EQ(kit::LireFichier(dossiers.Racine() + "outside"), "outside") << vu;
+    EXPECT_EQ(kit::LireFichier(dossiers.Racine() + "outside.tmp"), "outside tmp") << vu;
+    // A batch that landed leaves no temporary file.
+    EXPECT_TRUE(strcmp(c.a, "new a") != 0 || !Existe(u + "a.tmp")) << vu;
+  }
+}
+
+// A batch keeps its journal from its first file to its last rename, and
+// leaves none behind, whether it lands or not.
+TEST(SafeWrites, ABatchKeepsItsJournalOnlyWhileItIsWritten) {
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  banc::Ecrit(u + "a", "old a");
+  for (bool valide : {false, true}) {
+    CEcritureSure lot(NomTemporaire::kCommun, u);
+    EXPECT_TRUE(lot.Ajoute(u + "a", [&](FILE* f) {
+      EXPECT_EQ(kit::LireFichier(u + ".Journal"), "LOT 1\nR a\n");  // named before it is made
+      return fputs("new a", f) >= 0;
+    }));
+    EXPECT_TRUE(lot.Ajoute(
+        u + "b", [](FILE* f) { return fputs("new b", f) >= 0; }, Place::kNeuve));
+    EXPECT_EQ(kit::LireFichier(u + ".Journal"), "LOT 1\nR a\nN b\n");
+    if (valide) {
+      EXPECT_TRUE(lot.Valide());
+    } else {
+      lot.Abandonne();
+    }
+    EXPECT_FALSE(JournalPresent(u));
+    EXPECT_EQ(kit::LireFichier(u + "a"), valide ? "new a" : "old a");
+    EXPECT_EQ(Existe(u + "b"), valide);
+    EXPECT_FALSE(Existe(u + "a.tmp"));
+    EXPECT_FALSE(Existe(u + "b.tmp"));
+  }
+  // A writer without the folder's lock keeps none.
+  {
+    CEcritureSure lot(NomTemporaire::kParEcrivain, u);
+    EXPECT_TRUE(lot.Ajoute(u + "c", [](FILE* f) { return fputs("c", f) >= 0; }));
+    EXPECT_FALSE(JournalPresent(u));
+    EXPECT_TRUE(lot.Valide());
+  }
 }
 
 }  // namespace

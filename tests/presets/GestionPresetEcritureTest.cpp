@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BancPresets.h"
+#include "EtapesDisque.h"
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
 #include "presets/OuvertureFichier.h"
@@ -749,6 +750,91 @@ TEST(SavingTogether, TheValuesASaveWritesFollowAnotherLibrarysDeleteOfTheCurrent
   EXPECT_EQ(ecrites(numero), nouveau);
   // Saved again, it is that new item's values: the same texts.
   EXPECT_EQ(sauvees(), nouveau);
+}
+
+// A writer killed at any step of a save over an item, of a new item or of a
+// copy (a host that crashes): the next reader of the folder finds the item
+// wholly as it was or wholly as written, never the tags of one with the
+// parameters of the other, and nothing left of it keeps its number from use.
+TEST(Saving, AWriterKilledAtAnyStepLeavesTheItemWholeOldOrNew) {
+  enum Ecriture { kDessus, kNouveau, kCopie };
+  struct Cas {
+    const char* nom;
+    Ecriture ecriture;
+    int numero;            // the item written
+    const char* nomApres;  // its name and parameters once written
+    const char* corpsApres;
+  };
+  const Cas cas[] = {
+      {"over an item", kDessus, 1001, "New", "!CORPS#new#\n"},
+      {"a new item", kNouveau, 1002, "New", "!CORPS#new#\n"},
+      {"a copy", kCopie, 1002, "Old copy", "!CORPS#p1001#\n"},
+  };
+  for (const Cas& c : cas) {
+    bool avant = false, apres = false;
+    for (int etape = 0;; ++etape) {
+      ASSERT_LT(etape, 60) << c.nom;
+      banc::DossierTemporaire dossiers;
+      const std::string u = dossiers.Utilisateur();
+      banc::EcritItem(u, {1001, "Old", "Bank", "A", "P", "G", "T", "F", 77, 0});
+      const std::string tagAvant = kit::LireFichier(Chemin(u, 1001, ".inf"));
+      const int statut = test::DansUnEnfant(20, [&] {
+        banc::Bibliotheque b(dossiers);
+        CGestionPreset& g = b.gestion;
+        g.InitImageDisquePresets();
+        if (g.LecturePreset(1001, 0) != 0) return 2;
+        g.ChangeNomPreset("New");
+        b.proprietaire.corps = "new";
+        banc::TueAvantEtape(etape);
+        bool ok = false;
+        if (c.ecriture == kDessus) ok = g.EcriturePreset(1, 0, 0) == CGestionPreset::kSauveOk;
+        if (c.ecriture == kNouveau) ok = g.NouveauPreset(0) == CGestionPreset::kSauveOk;
+        if (c.ecriture == kCopie) ok = g.DuplicatePreset(1001) == 1002;
+        banc::TueAvantEtape(-1);
+        return ok ? 0 : 3;
+      });
+      ASSERT_TRUE(statut == 0 || statut == -1) << c.nom << " step " << etape << ": " << statut;
+
+      // The next reader.
+      banc::Bibliotheque lecteur(dossiers);
+      CGestionPreset& g = lecteur.gestion;
+      g.InitImageDisquePresets();
+      const std::string prt =
+          Existe(Chemin(u, c.numero, ".prt")) ? kit::LireFichier(Chemin(u, c.numero, ".prt")) : "";
+      const char* nom = g.RetourneIdentificateurParNum(c.numero) > 0
+                            ? g.RetourneNomChampPreset(kChampNom, c.numero)
+                            : nullptr;
+      const bool neuf = nom != nullptr && strcmp(nom, c.nomApres) == 0 && prt == c.corpsApres;
+      bool ancien;
+      if (c.ecriture == kDessus) {
+        ancien = kit::LireFichier(Chemin(u, 1001, ".inf")) == tagAvant && prt == "!CORPS#p1001#\n";
+      } else {
+        // Nothing of it: its number is the first free one.
+        ancien = nom == nullptr && prt.empty() && g.RechercheNumeroLibre() == c.numero;
+        // The source stays as it was.
+        EXPECT_EQ(kit::LireFichier(Chemin(u, 1001, ".inf")), tagAvant) << c.nom << " step " << etape;
+        EXPECT_EQ(kit::LireFichier(Chemin(u, 1001, ".prt")), "!CORPS#p1001#\n") << c.nom << " step " << etape;
+      }
+      EXPECT_TRUE(ancien || neuf) << c.nom << " step " << etape << ": tags "
+                                  << kit::LireFichier(Chemin(u, c.numero, ".inf")) << "parameters " << prt;
+      // Nothing of the batch is left waiting.
+      for (const auto& e : std::filesystem::directory_iterator(u)) {
+        const std::string n = e.path().filename().string();
+        EXPECT_FALSE(n == ".Journal" ||
+                     (n.rfind("preset", 0) == 0 && n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0))
+            << c.nom << " step " << etape << ": " << n;
+      }
+      avant = avant || (ancien && !neuf);
+      apres = apres || neuf;
+      if (statut == 0) {
+        EXPECT_TRUE(neuf) << c.nom;
+        break;
+      }
+    }
+    // Killed before its files landed and after.
+    EXPECT_TRUE(avant) << c.nom;
+    EXPECT_TRUE(apres) << c.nom;
+  }
 }
 
 }  // namespace

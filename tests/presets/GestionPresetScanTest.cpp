@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BancPresets.h"
+#include "EtapesDisque.h"
 #include "presets/GestionPreset.h"
 
 namespace tolv {
@@ -393,6 +394,31 @@ TEST(FolderScan, ARepairWritesOnlyTheTagFileTheScanRead) {
   EXPECT_NE(
       kit::LireFichier(Chemin(d, 1001, ".inf")).find("!IDENTIFICATEUR#" + std::to_string(identifiant) + "#"),
       std::string::npos);
+}
+
+// A waiting ".init" tag file is adopted only where nothing is: another
+// instance's new item that lands at its number between the scan's look and
+// the adoption keeps its own tag file.
+TEST(FolderScan, AWaitingTagFileNeverReplacesANewItemLandingAtItsNumber) {
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  banc::EcritItem(u, {1001, "Here", "B", "A", "P", "G", "T", "F", 11, 0});
+  banc::Ecrit(Chemin(u, 1002, ".init"),
+              banc::LignesTag({1002, "Waiting", "B", "A", "P", "G", "T", "F", 12, 0}));
+  const std::string attente = kit::LireFichier(Chemin(u, 1002, ".init"));
+  const banc::Item autre{1002, "Newcomer", "B", "A", "P", "G", "T", "F", 13, 0};
+  // The adoption is the scan's first change on the disk: the other
+  // instance's files land just before it.
+  banc::AvantEtape(0, [&] { banc::EcritItem(u, autre); });
+  banc::Bibliotheque b(dossiers);
+  b.gestion.InitImageDisquePresets();
+  banc::AvantEtape(-1, nullptr);
+  EXPECT_EQ(kit::LireFichier(Chemin(u, 1002, ".inf")), banc::LignesTag(autre));
+  EXPECT_EQ(kit::LireFichier(Chemin(u, 1002, ".prt")), "!CORPS#p1002#\n");
+  EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 1002), "Newcomer");
+  EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1002), 13);
+  // The waiting file is left as it was.
+  EXPECT_EQ(kit::LireFichier(Chemin(u, 1002, ".init")), attente);
 }
 
 }  // namespace
