@@ -1234,6 +1234,53 @@ TEST_F(Navigateur, AfterADeleteInTheBrowserEachTagPickWritesTheValueItShows) {
   }
 }
 
+// The library's lists change while the browser's tag menus are as they were
+// built (the delete of program 1030 reaches the core before the editor
+// hears of it). A save-mode pick in such a menu of the deleted value, of the
+// value after it, or of the menu's last value (the entry before its "new"
+// one) writes, with Save as, the value the entry shows; none opens the name
+// entry.
+TEST_F(Navigateur, ASaveModePickInAMenuBuiltBeforeTheListsChangedWritesTheValueItShows) {
+  using A = SyntheVornEdit;
+  enum Choix { kEfface, kApres, kDerniere };
+  for (const ValeurSeule& v : kValeursSeules) {
+    for (const Choix choix : {kEfface, kApres, kDerniere}) {
+      SCOPED_TRACE(std::string(v.valeur) + (choix == kEfface  ? ": itself"
+                                            : choix == kApres ? ": the next"
+                                                              : ": the last"));
+      DossierTemp d;
+      ASSERT_TRUE(EcritProgrammeSeul(d));
+      b = std::make_unique<BancNavigateur>(d.Racine(), 4);
+      e = b->edit.get();
+      b->coeur.LecturePresetMaj(1, 1002);
+      e->OpenViewPreset(1);
+      Valeur(Trouve<CControl>(Panneau(A::kViewPreset), 399), 1.f);  // save mode
+      e->UpdateMenuField(-1);
+      CChoix* m = e->menuChampVue(v.champ);
+      const std::vector<std::string> valeurs = ValeursMenu(m);
+      const size_t i = std::find(valeurs.begin(), valeurs.end(), v.valeur) - valeurs.begin();
+      ASSERT_LT(i + 1, valeurs.size());
+      const size_t entree = choix == kEfface ? i : choix == kApres ? i + 1 : valeurs.size() - 1;
+      b->gui.edit = nullptr;  // the editor hears nothing of it yet
+      ASSERT_EQ(
+          b->coeur.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", 1030),
+          0);
+      b->gui.edit = e;
+      ASSERT_EQ(ValeursMenu(m), valeurs);
+      Valeur(m, static_cast<float>(entree));
+      EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+      const auto avant = Items(d.Utilisateur());
+      Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 407));
+      std::string nouveau;
+      for (const auto& [nom, texte] : Items(d.Utilisateur()))
+        if (nom.find(".inf") != std::string::npos && (avant.count(nom) == 0 || avant.at(nom) != texte))
+          nouveau = texte;
+      EXPECT_EQ(ValeurLigne(nouveau, v.ligne), valeurs[entree]);
+      b.reset();
+    }
+  }
+}
+
 // Program 1002 (with 1008, or alone) selected in browse mode and exported
 // from the menu. While the file dialog is open another instance deletes 1002
 // and, in one change, saves "Beta From B" at its number; this instance reads
