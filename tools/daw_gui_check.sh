@@ -1009,7 +1009,7 @@ verifie_menus_apres_effacement() {
     if [ -n "$pris" ] && grep -qx "!NOM_BANQUE#$derniere#" "$pris"; then
       echo "ok - the BANK menu's last value after the delete wrote the bank it shows, $derniere (bank-open.png, bank-pick.inf)"
     else
-      echo "FAIL - the BANK menu's last value after the delete did not write the last bank, $derniere: ${pris:+$(grep '^!NOM_BANQUE#' "$pris")}${pris:-no program 'Bank Pick' saved} (bank-open.png, bank-picked.png, saved.png)"
+      echo "FAIL - the BANK menu's last value after the delete did not write the last bank, $derniere: $(if [ -n "$pris" ]; then grep '^!NOM_BANQUE#' "$pris"; else echo "no program 'Bank Pick' saved"; fi) (bank-open.png, bank-picked.png, saved.png)"
     fi
   ) >"$st/drive.txt" 2>&1
   touch "$st/QUIT"
