@@ -176,37 +176,114 @@ void SyntheVornEdit::RemplitMenuChamp(CChoix* menu, int genre, int champ) {
 }
 
 namespace {
-// The entry of a tag menu that holds `texte` ("Factory" has no blank), -1 for none.
+// The value entry `e` of a tag menu stands for: its title without the blank
+// put before it ("Factory" has none); null for no such entry.
+const char* ValeurEntree(const CChoix* m, int e) {
+  const CMenuItem* item = m ? m->getEntry(e) : nullptr;
+  if (!item) return nullptr;
+  const char* titre = item->getTitle();
+  return titre + (*titre == ' ' ? 1 : 0);
+}
+
+// The entry of a tag menu that holds `texte`, -1 for none.
 int EntreeDeTexte(CChoix* m, const char* texte) {
-  for (int e = 0; e < m->getNbEntries(); ++e) {
-    const char* titre = m->getEntry(e)->getTitle();
-    if (!std::strcmp(titre + (*titre == ' ' ? 1 : 0), texte)) return e;
-  }
+  for (int e = 0; texte && e < m->getNbEntries(); ++e)
+    if (!std::strcmp(ValeurEntree(m, e), texte)) return e;
   return -1;
 }
 }  // namespace
+
+void SyntheVornEdit::ValeurListeChamp(int genre, int champ, int rang, char (&texte)[64]) {
+  texte[0] = 0;
+  if (interfaceEffet_ && rang >= 0)
+    interfaceEffet_->RetourneNomListeChamp(genre, kCodesChamp[champ], texte, rang);
+  texte[63] = 0;
+}
+
+int SyntheVornEdit::RangListeChamp(int genre, int champ, const char* texte) {
+  if (!interfaceEffet_ || !texte) return -1;
+  const int n = interfaceEffet_->RetourneNbrListeChamp(genre, kCodesChamp[champ]);
+  for (int i = 0; i < n; ++i) {
+    char t[64];
+    ValeurListeChamp(genre, champ, i, t);
+    if (!std::strcmp(t, texte)) return i;
+  }
+  return -1;
+}
+
+bool SyntheVornEdit::MenuChampSuitListe(CChoix* m, int genre, int champ) {
+  if (!m || !interfaceEffet_) return true;
+  // The values, then the "new" entry (which may hold a value typed since).
+  const int n = interfaceEffet_->RetourneNbrListeChamp(genre, kCodesChamp[champ]);
+  if (m->getNbEntries() != n + 1) return false;
+  for (int i = 0; i < n; ++i) {
+    char t[64];
+    ValeurListeChamp(genre, champ, i, t);
+    if (std::strcmp(ValeurEntree(m, i), t) != 0) return false;
+  }
+  return true;
+}
+
+void SyntheVornEdit::DonneValeurChamp(int genre, int champ, const char* texte) {
+  CSyntheVornInterface* ie = interfaceEffet_;
+  if (!ie || !texte) return;
+  char t[64];
+  CopieNom(t, texte);
+  switch (champ) {
+    case kAuteur:
+      ie->ChangeNomAuteur(genre, t);
+      break;
+    case kBanque:
+      ie->ChangeNomBanque(genre, t);
+      break;
+    case kType:
+      ie->ChangeNomType(genre, t);
+      break;
+    case kStyle:
+      ie->ChangeNomGenre(genre, t);
+      break;
+    case kFeeling:
+      ie->ChangeNomFeeling(genre, t);
+      break;
+    case kProjet:
+      ie->ChangeNomProjet(genre, t);
+      break;
+    default:
+      break;
+  }
+}
 
 void SyntheVornEdit::MontreMenuChampVue(int champ) {
   CChoix* m = champ >= 0 && champ < kNbrChamps ? menuChampVue_[champ] : nullptr;
   CViewPreset* vue = viewPreset_;
   if (!m || !vue || !interfaceEffet_) return;
   const int code = kCodesChamp[champ];
+  const int k = vue->typePreset();
   int i = -1;
   const char* autre = "Unknown";
+  // A value the library names by its rank in its list is found in the menu
+  // by its text: the menu may not have followed the list yet.
+  char valeur[64];
+  const auto parTexte = [&](int rang) {
+    if (rang < 0) return -1;
+    ValeurListeChamp(k, champ, rang, valeur);
+    const int e = EntreeDeTexte(m, valeur);
+    if (e < 0 && valeur[0]) autre = valeur;
+    return e;
+  };
   if (ModeSave()) {
     // What the next Save writes, found by its text: no listed program need
     // hold it (another instance deleted the only one, a new value was
     // given), and a program the library no longer holds is saved as a new
     // one, which does not keep a factory bank. A factory program's Save is
     // refused: its faces name its own values.
-    const int k = vue->typePreset();
     const char* ecrit =
         interfaceEffet_->RetourneUsineCourant(k) ? "" : interfaceEffet_->RetourneNomChampSauve(k, code);
     if (ecrit && *ecrit) {
       i = EntreeDeTexte(m, ecrit);
       autre = ecrit;
     } else {
-      i = vue->GetIndexChamp(code);
+      i = parTexte(vue->GetIndexChamp(code));
     }
   } else if (vue->IsPresetSelected() >= 0) {
     const char* choisi = champEdite_[champ];
@@ -215,8 +292,9 @@ void SyntheVornEdit::MontreMenuChampVue(int champ) {
       i = EntreeDeTexte(m, choisi);
       if (i < 0) autre = choisi;
     } else {
-      i = vue->IsMultiple(code);
-      if (i < 0) autre = "Multiple";
+      const int rang = vue->IsMultiple(code);
+      if (rang < 0) autre = "Multiple";
+      i = parTexte(rang);
     }
   }
   if (i >= 0 && m->setCurrent(i, true)) {
@@ -248,10 +326,11 @@ void SyntheVornEdit::UpdateMenuField(int genre) {
   int k = vue->typePreset();
   if (genre >= 0 && genre != k) return;
   int modeSave = ModeSave();
-  if (!menusChampAJour_) {
-    menusChampAJour_ = 1;
-    for (int c = 0; c < kNbrChamps; ++c) RemplitMenuChamp(menuChampVue_[c], k, c);
-  }
+  // The menus follow every change of the library's lists, whoever made it.
+  for (int c = 0; c < kNbrChamps; ++c)
+    if (!menusChampAJour_ || !MenuChampSuitListe(menuChampVue_[c], k, c))
+      RemplitMenuChamp(menuChampVue_[c], k, c);
+  menusChampAJour_ = 1;
   // The date fields follow the preset the name field names.
   auto dates = [this, vue](int drapeau) {
     for (int q = 0; q < 2; ++q)
@@ -485,41 +564,45 @@ void SyntheVornEdit::ValueChangedPreset(CControl* control, int tag, float v) {
   }
 }
 
-// A pick in a tag menu: the browser's (431..436) or the information panel's (424..429).
+// A pick in a tag menu: the browser's (431..436) or the information panel's
+// (424..429). An entry stands for the value its title names, and the last
+// entry is the menu's "new" one: the library's list may have changed since
+// the menu was built, so the value is found again there by its text, and one
+// the list no longer holds is given as a typed value would be.
 void SyntheVornEdit::ChoixMenuChamp(int tag, int v) {
   CSyntheVornInterface* ie = interfaceEffet_;
   bool vue = tag >= 431;
   int champ = ChampDeTag(vue ? kTagsChampVue : kTagsChampInfo, tag);
-  if (champ < 0 || v < 0) return;
-  int code = kCodesChamp[champ];
-  if (!vue) {
-    int n = ie->RetourneNbrListeChamp(1, code);
-    if (v < n)
-      ie->setParameterAutomated(tag, static_cast<float>(v));
-    else
-      OuvreSaisie(kEditNom, kNomValeur + champ);
-    return;
-  }
-  if (!viewPreset_) return;
-  int k = viewPreset_->typePreset();
-  if (ModeSave()) {
-    typePresetEdition_ = k;
-    int n = ie->RetourneNbrListeChamp(k, code);
-    if (v < n) {
-      int base = k == 1 ? 424 : (k == 24 ? 437 : 443);
-      ie->setParameterAutomated(base + (tag - 431), static_cast<float>(v));
-    } else {
-      OuvreSaisie(kEditNom, kNomValeur + champ);
-    }
-    return;
-  }
-  CChoix* m = menuChampVue_[champ];
-  int n = m ? m->getNbEntries() : 0;
-  if (v < n - 1) {
-    CopieNom(champEdite_[champ], viewPreset_->GetNomChamp(code, v));
+  if (champ < 0 || v < 0 || (vue && !viewPreset_)) return;
+  CChoix* m = vue ? menuChampVue_[champ] : menuChamp_[champ];
+  const int n = m ? m->getNbEntries() : 0;
+  if (v >= n) return;
+  const char* valeur = ValeurEntree(m, v);
+  const auto montre = [m, v] {
     m->setCurrent(v, true);
     m->SetOtherString(0, "Multiple");
     m->invalid();
+  };
+  const int k = vue ? viewPreset_->typePreset() : 1;
+  if (!vue || ModeSave()) {
+    if (vue) typePresetEdition_ = k;
+    if (v == n - 1) {
+      OuvreSaisie(kEditNom, kNomValeur + champ);
+      return;
+    }
+    const int rang = RangListeChamp(k, champ, valeur);
+    if (rang >= 0) {
+      const int parametre = vue ? (k == 1 ? 424 : (k == 24 ? 437 : 443)) + (tag - 431) : tag;
+      ie->setParameterAutomated(parametre, static_cast<float>(rang));
+    } else {
+      DonneValeurChamp(k, champ, valeur);
+      montre();
+    }
+    return;
+  }
+  if (v < n - 1) {
+    CopieNom(champEdite_[champ], valeur);
+    montre();
   } else {
     OuvreSaisie(kEditNom, kNomTexte + champ);
   }
@@ -560,33 +643,15 @@ void SyntheVornEdit::ValideSaisie(CEditTexte* champ) {
     ie->NouveauPreset(k, 0);
     SuitBibliothequeVue(k);
   }
-  // New values: author first, then bank, type, style, feeling, project.
+  // New values: author first, then bank, type, style, feeling, project; each
+  // takes its menu's "new" entry.
   for (int c : {kAuteur, kBanque, kType, kStyle, kFeeling, kProjet}) {
     if (!nouveauChamp_[c]) continue;
     nouveauChamp_[c] = 0;
-    switch (c) {
-      case kAuteur:
-        ie->ChangeNomAuteur(k, t);
-        break;
-      case kBanque:
-        ie->ChangeNomBanque(k, t);
-        break;
-      case kType:
-        ie->ChangeNomType(k, t);
-        break;
-      case kStyle:
-        ie->ChangeNomGenre(k, t);
-        break;
-      case kFeeling:
-        ie->ChangeNomFeeling(k, t);
-        break;
-      default:
-        ie->ChangeNomProjet(k, t);
-        break;
-    }
+    DonneValeurChamp(k, c, t);
     CChoix* m = fenetrePresetOuverte_ ? menuChampVue_[c] : menuChamp_[c];
-    int i = ie->RetourneNbrListeChamp(k, kCodesChamp[c]);
-    if (m && m->getEntry(i)) {
+    int i = m ? m->getNbEntries() - 1 : -1;
+    if (i >= 0) {
       m->setEntry(i, t, 1);
       m->setCurrent(i, true);
       m->SetOtherString(0, "Multiple");

@@ -314,11 +314,14 @@ void SyntheVornEdit::ConstructionMenuPresets() {
   std::snprintf(t, sizeof t, "Delete Preset : %s", nomP);
   menuPreset_->AjoutMenu("-", 1);
   cartePreset_.ajoute(kEntreeAucune);
-  menuPreset_->AjoutMenu("Export Preset", 1);
+  // Export and Delete act on the current item: off while no listed item is
+  // current (another instance deleted it).
+  const bool courant = presets > 0 && !sansCourant(ie, 1);
+  menuPreset_->AjoutMenu("Export Preset", courant);
   cartePreset_.ajoute(kEntreeExporte);
   menuPreset_->AjoutMenu("-", 1);
   cartePreset_.ajoute(kEntreeAucune);
-  menuPreset_->AjoutMenu(t, presets > 0 && !ie->RetourneUsineCourant(1) && !sansCourant(ie, 1));
+  menuPreset_->AjoutMenu(t, courant && !ie->RetourneUsineCourant(1));
   cartePreset_.ajoute(kEntreeEfface);
 }
 

@@ -542,6 +542,13 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   bool SaisieMontree() const { return panneaux_[kEditNom].montre || panneaux_[kEditRename].montre; }
   void ValueChangedPreset(ui::CControl* control, int tag, float v);
   void ChoixMenuChamp(int tag, int entree);
+  // The library's tag lists by field (kBanque ..): value `rang`'s text, the
+  // rank of a text (-1 when the list does not hold it), whether a tag menu
+  // lists the values as the library does now, and a value given as typed.
+  void ValeurListeChamp(int genre, int champ, int rang, char (&texte)[64]);
+  int RangListeChamp(int genre, int champ, const char* texte);
+  bool MenuChampSuitListe(CChoix* m, int genre, int champ);
+  void DonneValeurChamp(int genre, int champ, const char* texte);
   void SaisieNom(ui::CControl* control);
   // Carries out the entry's pending action with the text of its field, or
   // says on the entry why the text cannot be taken (the entry stays open).

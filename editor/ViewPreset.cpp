@@ -949,9 +949,13 @@ void CViewPreset::ExportSelectedPreset(const char* chemin, const char* nom) {
     Redessine();
     return;
   }
-  interfaceEffet_->ExportSelectedItem(listes_.TypePreset(), c, n, champExport_, s[0].data(), s[1].data(),
-                                      s[2].data(), s[3].data(), s[4].data(), s[5].data(), numeros.data(),
-                                      static_cast<int>(numeros.size()));
+  {
+    // One whose items all went meanwhile is said under the lists.
+    const CListesPreset::EcritureVue ecriture(listes_);
+    interfaceEffet_->ExportSelectedItem(listes_.TypePreset(), c, n, champExport_, s[0].data(), s[1].data(),
+                                        s[2].data(), s[3].data(), s[4].data(), s[5].data(), numeros.data(),
+                                        static_cast<int>(numeros.size()));
+  }
   Redessine();
 }
 

@@ -322,13 +322,17 @@ class CGestionPreset {
   // written (the user folder's lock kept by another past the wait included),
   // else the number of items it had to leave out: those no longer on disk
   // what the index holds. Each item's tags and parameters are read under the
-  // user folder's lock, in one hold for the whole export.
+  // user folder's lock, in one hold for the whole export. An export that
+  // named items (ExportPreset names the current one, none when no item is
+  // current) and could write none writes no file.
   int ExportPreset(const char* chemin, const char* banque, const char* typeTexte);
   int ExportBanque(const char* chemin, const char* banque, const char* typeTexte, int groupe, int sousGroupe);
   int ExportSelectedItem(const char* chemin, const char* banque, const char* typeTexte, int code,
                          const int* selBanque, const int* selAuteur, const int* selType, const int* selGenre,
                          const int* selFeeling, const int* selProjet, const int* numeros, int nombre);
   int ExportUser(const char* chemin, const char* banque, const char* typeTexte);
+  // The items the last export wrote (0 when it wrote no file).
+  int NombreExportes() const { return exportes_; }
   // Writes the block of item `numero` as the index holds it: 0 written,
   // kElementChange left out (its files are gone, unreadable, or another
   // item's now; the library follows the disk), kEcritureEchec left out (the
@@ -583,6 +587,7 @@ class CGestionPreset {
   int nbrGroupe_ = -1;
   PlacePreset place_ = {-1, -1, -1};
   int chargeParEffacement_ = -1;
+  int exportes_ = 0;  // items the last export wrote
   std::map<int, InfoPreset> index_;
   std::vector<InfoPreset> tries_;
   std::vector<InfoPreset> selection_;

@@ -11,6 +11,9 @@
 // disk, and its block is written straight from them. One that is no longer
 // that item (another instance deleted it, and may have saved a new item at
 // its number) is left out and counted, and the library follows the disk.
+// An export that named items and could write none of them writes no file: a
+// file already at its path stays as it was (NombreExportes tells it apart
+// from an export that left out only some).
 
 #include <algorithm>
 #include <cstring>
@@ -84,15 +87,21 @@ int CGestionPreset::ExportContenuPreset(int numero, FILE* fichier, const char* b
 
 int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* typeTexte,
                             const std::vector<int>& numeros, bool autreType) {
+  exportes_ = 0;
   if (chemin == nullptr || chemin[0] == '\0') return -1;
   // A number the index does not hold (the lists dropped it) is left out too.
   const std::vector<ItemIndex> items = ItemsIndex(numeros);
   int laisses = static_cast<int>(numeros.size() - items.size());
   bool commence = false, ok = false;
   // Written beside its place and renamed over it only when whole: a failed
-  // export leaves a file already at that path as it was.
+  // export, or one that named items and holds none, leaves a file already at
+  // that path as it was.
   const int resultat = Garde(items, [&](Prise& prise) {
     laisses += prise.changes;
+    if (!numeros.empty() && prise.tenus.empty()) {
+      ok = true;  // nothing to write
+      return 0;
+    }
     CEcritureSure lot;
     lot.Ajoute(chemin, [&](FILE* f) {
       commence = true;
@@ -105,7 +114,9 @@ int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* 
       char banqueExport[64];
       CopieChamp(banqueExport, sizeof banqueExport, banque);
       for (const ItemTenu& item : prise.tenus) {
-        if (!EcritBloc(item, f, banqueExport)) {
+        if (EcritBloc(item, f, banqueExport)) {
+          ++exportes_;
+        } else {
           ++laisses;
           prise.relire = true;  // its parameter file went while the index held it
         }
@@ -114,7 +125,13 @@ int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* 
         proprietaire_->ExportOtherTypeGestion(type_, f, banqueExport);
       return true;
     });
+    if (!numeros.empty() && exportes_ == 0 && !lot.Echec()) {
+      lot.Abandonne();
+      ok = true;
+      return 0;
+    }
     ok = lot.Valide();
+    if (!ok) exportes_ = 0;
     return 0;
   });
   if (commence && proprietaire_ != nullptr) proprietaire_->FinExport(type_);
@@ -138,10 +155,10 @@ std::vector<int> CGestionPreset::NumerosUtilisateur(int groupe, int sousGroupe) 
 }
 
 int CGestionPreset::ExportPreset(const char* chemin, const char* banque, const char* typeTexte) {
-  std::vector<int> numeros;
+  // With no item current (another instance deleted it) the current one is
+  // the one item named, left out.
   const int numero = SelectionPreset(place_.sousGroupe, place_.groupe, place_.position);
-  if (numero >= 0) numeros.push_back(numero);
-  return Exporte(chemin, banque, typeTexte, numeros, true);
+  return Exporte(chemin, banque, typeTexte, {numero}, true);
 }
 
 int CGestionPreset::ExportBanque(const char* chemin, const char* banque, const char* typeTexte, int groupe,

@@ -913,6 +913,113 @@ verifie_banque_navigateur() {
 }
 etape verifie_banque_navigateur
 
+# ---- The browser's tag menus follow a delete made in the browser. "Zz Gone"
+# is saved from the browser (toolbar 398; name field 430, Save as), the only
+# program of the bank "User"; then BROWSE (400), a right click on the BANK
+# column's "User", Delete, Yes: the program goes. Then SAVE (399), the name
+# "Bank Pick" typed in the name field, the BANK menu's (431) last value (the
+# entry before " New Bank ..": the last factory bank in byte order, once the
+# menu no longer lists "User") and Save as: the new program's tag file holds
+# that bank; no name entry opened for a new bank. The confirmation box and
+# the browser's in-view menu are placed from the browser's own drawing
+# (coin_navigateur; the box's Yes 66 to the left of the panel's middle, 225
+# down; the menu's Delete two thirds into the column, on the row's top
+# edge). Its own Ardour run in live mode; output in
+# build/daw-gui-check/tag-menus/.
+verifie_menus_apres_effacement() {
+  local st=$sortie/tag-menus pid r=0 bx by fx fy sx sy mx my vx vy lx ly f rang ux uy dx dy ox oy derniere
+  local usine="$bundle/Contents/Resources/Factory"
+  read -r bx by < <(place 398 main)
+  read -r fx fy < <(place 430 browser)
+  read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
+  read -r mx my < <(place 399 browser)
+  read -r vx vy < <(place 400 browser)
+  [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${my:-}" ] && [ -n "${vy:-}" ] &&
+    [ -n "$(place 431 browser)" ] ||
+    { echo "FAIL - no save button, browser name field, Save as, SAVE, BROWSE or BANK menu in the layout"; return 1; }
+  coin_navigateur
+  rang=$({ sed -n 's/^!NOM_BANQUE#\(.*\)#$/\1/p' "$usine"/*.inf; echo User; } | LC_ALL=C sort -u | grep -nx User | cut -d: -f1)
+  derniere=$(sed -n 's/^!NOM_BANQUE#\(.*\)#$/\1/p' "$usine"/*.inf | LC_ALL=C sort -u | tail -1)
+  [ -n "$rang" ] && [ -n "$derniere" ] && [ "$derniere" != Factory ] ||
+    { echo "FAIL - the factory banks leave no bank to pick last (${derniere:-none})"; return 1; }
+  ux=$((lx + $(g 20) + $(g 85) / 2))
+  uy=$((ly + $(g 120) + rang * $(g 13) + $(g 13) / 2))
+  dx=$((lx + $(g 20) + 2 * $(g 85) / 3 + $(g 85) / 2))
+  dy=$((ly + $(g 120) + rang * $(g 13) + 1))
+  ox=$((lx + $(g 750) / 2 - $(g 66)))
+  oy=$((ly + $(g 225)))
+  ouvre_pour "$st" "the tag menu check" || return 1
+  (
+    pilote "$st"
+    U=$W/rig/data/VORN-lab/Varnolt/User
+    tag() { grep -lx "!NOM_PRESET#$1#" "$U"/preset*.inf 2>/dev/null | head -1; }
+    clk "$bx" "$by"
+    sleep 1
+    clk "$fx" "$fy"
+    ky End $(printf 'BackSpace %.0s' $(seq 1 64))
+    typ "Zz Gone"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    parti=$(tag "Zz Gone")
+    if [ -z "$parti" ] || ! grep -qx '!NOM_BANQUE#User#' "$parti"; then
+      echo "FAIL - Zz Gone was not saved in the bank User (${parti:-not saved})"
+      exit 0
+    fi
+    clk "$vx" "$vy"  # BROWSE
+    clk "$ux" "$uy" 3
+    shot menu-vue >/dev/null
+    clk "$dx" "$dy"
+    shot confirmation >/dev/null
+    clk "$ox" "$oy"
+    sleep 1
+    park
+    shot efface >/dev/null
+    if [ "$(cat "$parti")" = '!removed#' ]; then
+      echo "ok - the browser's delete of the bank User deleted Zz Gone"
+    else
+      echo "FAIL - the browser's delete of the bank User left Zz Gone (menu-vue.png, confirmation.png, efface.png)"
+      exit 0
+    fi
+    clk "$mx" "$my"  # SAVE
+    sleep 1
+    clk "$fx" "$fy"
+    ky End $(printf 'BackSpace %.0s' $(seq 1 64))
+    typ "Bank Pick"
+    ky Return
+    read -r gx gy gw gh < <(awk '$1==431 && $4=="browser" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
+    park
+    shotnow bank-closed >/dev/null
+    clk $((gx + gw / 2)) $((gy + gh / 2))
+    park
+    shot bank-open >/dev/null
+    colonne() { convert "$SHOTS/$1.png" -crop "1x$((EH - gy - gh))+$((gx + 2))+$((gy + gh))" +repage txt:- | awk 'NR > 1 {print $3}'; }
+    n=$(paste <(colonne bank-closed) <(colonne bank-open) | awk '$1 != $2 {d = NR} END {print int((d - 4 + 9) / 18)}')
+    [ "${n:-0}" -ge 2 ] || { echo "FAIL - the BANK menu did not open (bank-open.png)"; exit 0; }
+    clk $((gx + 30)) $((gy + gh + 2 + 18 * (n - 2) + 9))  # the last value, before " New Bank .."
+    sleep 1
+    park
+    shot bank-picked >/dev/null
+    clk "$sx" "$sy"  # Save as
+    sleep 1
+    park
+    shot saved >/dev/null
+    pris=$(tag "Bank Pick")
+    [ -n "$pris" ] && cp "$pris" "$st/bank-pick.inf"
+    if [ -n "$pris" ] && grep -qx "!NOM_BANQUE#$derniere#" "$pris"; then
+      echo "ok - the BANK menu's last value after the delete wrote the bank it shows, $derniere (bank-open.png, bank-pick.inf)"
+    else
+      echo "FAIL - the BANK menu's last value after the delete did not write the last bank, $derniere: $(if [ -n "$pris" ]; then grep '^!NOM_BANQUE#' "$pris"; else echo "no program 'Bank Pick' saved"; fi) (bank-open.png, bank-picked.png, saved.png)"
+    fi
+  ) >"$st/drive.txt" 2>&1
+  touch "$st/QUIT"
+  wait "$pid"
+  etapes_dites "$st/drive.txt" 2 "the tag menu check" || { grep '^  ' "$st/drive.txt"; r=1; }
+  quitte_proprement "$st/run.txt" "the tag menu check" || r=1
+  return "$r"
+}
+etape verifie_menus_apres_effacement
+
 # After a live run in DIR saved its session as SAVE (drive.sh's save): the value
 # of parameter NAME (id ID) Ardour saved must be the processor's, in the state
 # saved beside it, and both must be VALUE/127 (the controller's value learnt or
@@ -1324,6 +1431,115 @@ verifie_programme_absent() {
   return "$r"
 }
 etape verifie_programme_absent
+
+# ---- An export of a program whose item went writes no file and says the
+# preset is no longer there. "Gone Export" is saved from the browser
+# (toolbar 398; name field 430, Save as) and the browser closed; then its
+# item is deleted as another instance deletes it (its tag file made a
+# tombstone, its parameter file removed), its change notice not read yet.
+# The toolbar's preset menu's "Export Preset" (two entries above its last),
+# and the path of an earlier export typed into the file dialog with Return:
+# that file is byte for byte as it was, and the panel over the editor is the
+# NOT FOUND one (told by its picture, nearest that artwork of the panels
+# with a close button there, as in the two-instance check), not the FOLDER
+# ERROR one. Its own Ardour run in live mode; output in
+# build/daw-gui-check/export-gone/.
+verifie_export_absent() {
+  local se=$sortie/export-gone pid r=0 bx by fx fy sx sy cx cy px py inf chemin bw bh b proche meilleur ecart_p
+  read -r bx by < <(place 398 main)
+  read -r fx fy < <(place 430 browser)
+  read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
+  read -r cx cy < <(place 409 browser)
+  read -r px py < <(place 385 main)
+  [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${py:-}" ] ||
+    { echo "FAIL - no save button, browser field or buttons, or preset menu in the layout"; return 1; }
+  coin_navigateur  # the size's factor f, for the panel's picture
+  ouvre_pour "$se" "the export check" || return 1
+  chemin=$se/earlier.ekvo
+  printf 'an earlier export\n' >"$chemin"
+  cp "$chemin" "$se/earlier-before.ekvo"
+  (
+    pilote "$se"
+    U=$W/rig/data/VORN-lab/Varnolt/User
+    clk "$bx" "$by"
+    sleep 1
+    clk "$fx" "$fy"
+    ky End $(printf 'BackSpace %.0s' $(seq 1 64))
+    typ "Gone Export"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    clk "$cx" "$cy"
+    sleep 1
+    for _ in 1 2 3 4 5; do
+      inf=$(grep -lx '!NOM_PRESET#Gone Export#' "$U"/preset*.inf 2>/dev/null | head -1)
+      [ -n "$inf" ] && break
+      sleep 1
+    done
+    [ -n "$inf" ] || { echo "FAIL - the export check saved no program 'Gone Export'"; exit 0; }
+    # Deleted as another instance deletes it, its notice not read.
+    printf '!removed#' >"$inf"
+    rm -f "${inf%.inf}.prt"
+    park
+    shot avant >/dev/null
+    clk "$px" "$py"
+    sleep 1
+    shot menu >/dev/null
+    ky Up Up Return
+    sleep 1
+    shot dialogue >/dev/null
+    typ "$chemin"
+    ky Return
+    sleep 2
+    park
+    shot apres >/dev/null
+  ) >"$se/drive.txt" 2>&1
+  touch "$se/QUIT"
+  wait "$pid"
+  if grep -q '^FAIL - ' "$se/drive.txt"; then
+    grep '^FAIL - ' "$se/drive.txt"
+    r=1
+  elif cmp -s "$chemin" "$se/earlier-before.ekvo"; then
+    echo "ok - the export of a program whose item went left the earlier file at its path as it was (earlier.ekvo)"
+  else
+    echo "FAIL - the export of a program whose item went wrote over the earlier file at its path: $(wc -c <"$chemin" 2>/dev/null || echo no) bytes now (earlier.ekvo; shots/apres.png)"
+    r=1
+  fi
+  if [ -f "$se/shots/apres.png" ] && [ -f "$se/shots/avant.png" ]; then
+    # The panel shown, told by its picture (see the two-instance check).
+    bw=$(identify -format %w "$bundle/Contents/Resources/bitmaps/bmp08053.png")
+    bh=$(identify -format %h "$bundle/Contents/Resources/bitmaps/bmp08053.png")
+    bw=$(g "$((bw / 2))") bh=$(g "$((bh / 2))")
+    for b in avant apres; do
+      convert "$se/shots/$b.png" -crop "${bw}x${bh}+$(((largeur - bw) / 2))+70" +repage "png:$se/shots/$b-panel.png"
+    done
+    proche='' meilleur=''
+    for b in 08004 08052 08053 avant; do
+      if [ "$b" = avant ]; then
+        ecart_p=$(compare -metric RMSE "$se/shots/apres-panel.png" "$se/shots/avant-panel.png" null: 2>&1)
+      else
+        ecart_p=$(convert "$bundle/Contents/Resources/bitmaps/bmp$b.png" -resize "${bw}x${bh}!" png:- |
+          compare -metric RMSE "$se/shots/apres-panel.png" png:- null: 2>&1)
+      fi
+      ecart_p=${ecart_p%% *}
+      if [[ $ecart_p =~ ^[0-9.]+$ ]] && { [ -z "$meilleur" ] || awk -v a="$ecart_p" -v m="$meilleur" 'BEGIN {exit !(a < m)}'; }; then
+        proche=$b meilleur=$ecart_p
+      fi
+    done
+    if [ "$proche" = 08053 ]; then
+      echo "ok - the export of a program whose item went showed the NOT FOUND panel (shots/apres.png)"
+    else
+      echo "FAIL - the export of a program whose item went did not say the preset is no longer there: the panel's area is nearest $(case "$proche" in avant) echo "what it was before (no panel)" ;; 08004) echo "the FOLDER ERROR panel" ;; *) echo "bmp${proche:-?}.png" ;; esac) (shots/apres.png)"
+      r=1
+    fi
+  else
+    echo "FAIL - the export check took no pictures (see $se/drive.txt)"
+    r=1
+  fi
+  quitte_proprement "$se/run.txt" "the export check" || r=1
+  return "$r"
+}
+etape verifie_export_absent
 
 # ---- A library change reaches the other running instances: two Ardour runs
 # (two processes, an instance and its editor in each) whose instances share

@@ -75,7 +75,13 @@ int CSyntheVorn::SignaleExport(int genre, int resultat) {
     RafraichitBibliotheque(genre);
     MiseAjourTableViewPreset(genre);
   }
-  if (resultat != 0) SignaleEchecEcriture(resultat < 0 ? kEchecExport : kEchecExportPartiel);
+  // None of the items named was there to export (no file was written): told
+  // as an item no longer there, not as a folder that failed.
+  const CGestionPreset* b = Bibliotheque(genre);
+  if (resultat > 0 && b != nullptr && b->NombreExportes() == 0)
+    SignaleEchecEcriture(ElementAbsent(genre));
+  else if (resultat != 0)
+    SignaleEchecEcriture(resultat < 0 ? kEchecExport : kEchecExportPartiel);
   return resultat;
 }
 

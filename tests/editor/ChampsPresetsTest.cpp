@@ -1096,6 +1096,191 @@ TEST_F(Navigateur, TheBrowsersMenuOnAProgramAnotherInstanceChangedLeavesItAlone)
   }
 }
 
+// Program 1030 is alone in carrying one value of each tag (bank "Kilo",
+// author "Carl", type "Drone", style "Garage", feeling "Eerie", project
+// "Alps"); each value has a neighbour before and after it in its menu.
+struct ValeurSeule {
+  int champ;
+  const char* ligne;  // its line in a tag file
+  const char* valeur;
+};
+constexpr ValeurSeule kValeursSeules[SyntheVornEdit::kNbrChamps] = {
+    {SyntheVornEdit::kBanque, "!NOM_BANQUE#", "Kilo"},    {SyntheVornEdit::kAuteur, "!NOM_AUTEUR#", "Carl"},
+    {SyntheVornEdit::kType, "!NOM_TYPE#", "Drone"},       {SyntheVornEdit::kStyle, "!NOM_GENRE#", "Garage"},
+    {SyntheVornEdit::kFeeling, "!NOM_FEELING#", "Eerie"}, {SyntheVornEdit::kProjet, "!NOM_PROJET#", "Alps"}};
+
+bool EcritProgrammeSeul(const DossierTemp& d) {
+  if (!EcritBibliothequeLongue(d.Racine(), 6, 30)) return false;
+  const std::string parametres = ParametresParDefaut(1);
+  if (parametres.empty() || !EcritItemLong(d.Utilisateur(), 1030, parametres.data(), parametres.size(), 999))
+    return false;
+  const std::string chemin = d.Utilisateur() + "preset1030.inf";
+  std::istringstream lu(Items(d.Utilisateur()).at("preset1030.inf"));
+  std::string texte, l;
+  while (std::getline(lu, l)) {
+    for (const ValeurSeule& v : kValeursSeules)
+      if (l.rfind(v.ligne, 0) == 0) l = std::string(v.ligne) + v.valeur + "#";
+    texte += l + "\n";
+  }
+  std::ofstream f(chemin, std::ios::binary | std::ios::trunc);
+  f << texte;
+  return static_cast<bool>(f.flush());
+}
+
+// The values a tag menu lists (its "new" entry left out), without their blank.
+std::vector<std::string> ValeursMenu(CChoix* m) {
+  std::vector<std::string> v;
+  for (int i = 0; m && i + 1 < m->getNbEntries(); ++i) {
+    const char* t = m->getEntry(i)->getTitle();
+    v.push_back(t + (*t == ' ' ? 1 : 0));
+  }
+  return v;
+}
+
+std::string SansBlanc(const char* t) { return t + (*t == ' ' ? 1 : 0); }
+
+// The value a tag file holds on a line.
+std::string ValeurLigne(const std::string& inf, const char* ligne) {
+  const size_t i = inf.find(std::string("\n") + ligne);
+  if (i == std::string::npos) return "(none)";
+  const size_t debut = i + 1 + std::strlen(ligne);
+  return inf.substr(debut, inf.find('#', debut) - debut);
+}
+
+// Program 1030 is deleted in the browser (browse mode, its row's menu,
+// Delete, Yes). The six tag menus then list the library's values without its
+// values; a pick of the value before and of the value after each, in save
+// mode (then Save as) and in browse mode on program 1008 (then Save), writes
+// the value picked, the faces naming it; in browse mode, 1008 clicked again
+// after another program has every face name 1008's values.
+TEST_F(Navigateur, AfterADeleteInTheBrowserEachTagPickWritesTheValueItShows) {
+  using A = SyntheVornEdit;
+  DossierTemp d;
+  ASSERT_TRUE(EcritProgrammeSeul(d));
+  b = std::make_unique<BancNavigateur>(d.Racine(), 4);
+  e = b->edit.get();
+  b->coeur.LecturePresetMaj(1, 1002);
+  e->OpenViewPreset(1);
+  ModeBrowse();
+  std::vector<std::string> avant[A::kNbrChamps];
+  for (const ValeurSeule& v : kValeursSeules) {
+    avant[v.champ] = ValeursMenu(e->menuChampVue(v.champ));
+    const auto i = std::find(avant[v.champ].begin(), avant[v.champ].end(), v.valeur);
+    ASSERT_TRUE(i != avant[v.champ].end() && i != avant[v.champ].begin() && i + 1 != avant[v.champ].end())
+        << v.valeur;
+  }
+  CViewPreset* vue = e->viewPreset();
+  ClicPreset(1030);
+  b->Clic(vue->RectLigne(6, b->Ligne(1030)), kRButton);
+  ASSERT_TRUE(vue->MenuOuvert());
+  b->Clic(vue->RectEffacer());
+  ASSERT_TRUE(vue->ConfirmEffacer());
+  b->Clic(vue->RectOui());
+  for (int i = 0; i < 3; ++i) e->idle();
+  ASSERT_EQ(Items(d.Utilisateur()).at("preset1030.inf"), "!removed#");
+
+  // The values picked: each deleted value's neighbour before, then after.
+  std::vector<std::string> voisins[2];
+  for (const ValeurSeule& v : kValeursSeules) {
+    std::vector<std::string> attendu = avant[v.champ];
+    const auto i = std::find(attendu.begin(), attendu.end(), v.valeur);
+    voisins[0].push_back(*(i - 1));
+    voisins[1].push_back(*(i + 1));
+    attendu.erase(i);
+    EXPECT_EQ(ValeursMenu(e->menuChampVue(v.champ)), attendu) << v.valeur;
+  }
+  const auto Choisit = [&](const std::vector<std::string>& valeurs) {
+    for (const ValeurSeule& v : kValeursSeules) {
+      CChoix* m = e->menuChampVue(v.champ);
+      const std::string& valeur = valeurs[&v - kValeursSeules];
+      const int entree = EntreeMenu(m, (" " + valeur).c_str());
+      ASSERT_GE(entree, 0) << valeur;
+      Valeur(m, static_cast<float>(entree));
+      EXPECT_EQ(SansBlanc(Face(m)), valeur);
+    }
+  };
+  for (int cote : {1, 0}) {  // the values after first: on menus as the delete left them
+    SCOPED_TRACE(cote == 0 ? "the values before" : "the values after");
+    const std::vector<std::string>& valeurs = voisins[cote];
+    // Save mode, then Save as: a new program.
+    Valeur(Trouve<CControl>(Panneau(A::kViewPreset), 399), 1.f);
+    e->UpdateMenuField(-1);
+    ASSERT_NO_FATAL_FAILURE(Choisit(valeurs));
+    const auto avantSave = Items(d.Utilisateur());
+    Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 407));
+    for (int i = 0; i < 3; ++i) e->idle();
+    std::string nouveau;
+    for (const auto& [nom, texte] : Items(d.Utilisateur()))  // a new tag file, or one at a freed number
+      if (nom.find(".inf") != std::string::npos && (avantSave.count(nom) == 0 || avantSave.at(nom) != texte))
+        nouveau = texte;
+    ASSERT_FALSE(nouveau.empty());
+    for (const ValeurSeule& v : kValeursSeules)
+      EXPECT_EQ(ValeurLigne(nouveau, v.ligne), valeurs[&v - kValeursSeules]) << "save mode";
+
+    // Browse mode on 1008, then Save.
+    ModeBrowse();
+    ClicPreset(1008);
+    ASSERT_NO_FATAL_FAILURE(Choisit(valeurs));
+    Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+    for (int i = 0; i < 3; ++i) e->idle();
+    const std::string inf = Items(d.Utilisateur()).at("preset1008.inf");
+    for (const ValeurSeule& v : kValeursSeules)
+      EXPECT_EQ(ValeurLigne(inf, v.ligne), valeurs[&v - kValeursSeules]) << "browse mode";
+    ClicPreset(1014);
+    ClicPreset(1008);
+    for (const ValeurSeule& v : kValeursSeules)
+      EXPECT_EQ(SansBlanc(Face(e->menuChampVue(v.champ))), valeurs[&v - kValeursSeules])
+          << "browse mode face";
+  }
+}
+
+// The library's lists change while the browser's tag menus are as they were
+// built (the delete of program 1030 reaches the core before the editor
+// hears of it). A save-mode pick in such a menu of the deleted value, of the
+// value after it, or of the menu's last value (the entry before its "new"
+// one) writes, with Save as, the value the entry shows; none opens the name
+// entry.
+TEST_F(Navigateur, ASaveModePickInAMenuBuiltBeforeTheListsChangedWritesTheValueItShows) {
+  using A = SyntheVornEdit;
+  enum Choix { kEfface, kApres, kDerniere };
+  for (const ValeurSeule& v : kValeursSeules) {
+    for (const Choix choix : {kEfface, kApres, kDerniere}) {
+      SCOPED_TRACE(std::string(v.valeur) + (choix == kEfface  ? ": itself"
+                                            : choix == kApres ? ": the next"
+                                                              : ": the last"));
+      DossierTemp d;
+      ASSERT_TRUE(EcritProgrammeSeul(d));
+      b = std::make_unique<BancNavigateur>(d.Racine(), 4);
+      e = b->edit.get();
+      b->coeur.LecturePresetMaj(1, 1002);
+      e->OpenViewPreset(1);
+      Valeur(Trouve<CControl>(Panneau(A::kViewPreset), 399), 1.f);  // save mode
+      e->UpdateMenuField(-1);
+      CChoix* m = e->menuChampVue(v.champ);
+      const std::vector<std::string> valeurs = ValeursMenu(m);
+      const size_t i = std::find(valeurs.begin(), valeurs.end(), v.valeur) - valeurs.begin();
+      ASSERT_LT(i + 1, valeurs.size());
+      const size_t entree = choix == kEfface ? i : choix == kApres ? i + 1 : valeurs.size() - 1;
+      b->gui.edit = nullptr;  // the editor hears nothing of it yet
+      ASSERT_EQ(
+          b->coeur.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", 1030),
+          0);
+      b->gui.edit = e;
+      ASSERT_EQ(ValeursMenu(m), valeurs);
+      Valeur(m, static_cast<float>(entree));
+      EXPECT_EQ(e->panneau(A::kEditNom).montre, 0);
+      const auto avant = Items(d.Utilisateur());
+      Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 407));
+      std::string nouveau;
+      for (const auto& [nom, texte] : Items(d.Utilisateur()))
+        if (nom.find(".inf") != std::string::npos && (avant.count(nom) == 0 || avant.at(nom) != texte))
+          nouveau = texte;
+      EXPECT_EQ(ValeurLigne(nouveau, v.ligne), valeurs[entree]);
+      b.reset();
+    }
+  }
+}
+
 // Program 1002 (with 1008, or alone) selected in browse mode and exported
 // from the menu. While the file dialog is open another instance deletes 1002
 // and, in one change, saves "Beta From B" at its number; this instance reads

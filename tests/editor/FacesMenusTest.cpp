@@ -22,6 +22,7 @@
 #include "gui/Choix.h"
 #include "gui/toolkit/Bitmap.h"
 #include "gui/toolkit/DrawContext.h"
+#include "gui/toolkit/FileSelector.h"
 #include "presets/GestionPreset.h"
 #include "tests/editor/BancEditeur.h"
 #include "tests/editor/BancNavigateur.h"
@@ -590,6 +591,68 @@ TEST_F(BancFaces, AfterAnotherInstanceDeletedWhatPlaysTheFacesStillNameIt) {
   EXPECT_NE(b->edit->DumpMenus(385).find("\" Keys 017\" [x]"), std::string::npos) << b->edit->DumpMenus(385);
   EXPECT_NE(b->edit->DumpMenus(385).find("\"Delete Preset : Keys 017\"\n"), std::string::npos)
       << b->edit->DumpMenus(385);
+}
+
+// The toolbar's "Export Preset" of the program that plays, whose item another
+// instance deleted while the export's file dialog was open: whether this
+// editor's core read that instance's notice first (then Export is off, as
+// Delete is) or not, the export writes no file, an earlier export at that
+// path stays byte for byte, and the missing-item panel says that the preset
+// is no longer there; the folder-error panel stays closed.
+TEST_F(BancFaces, AnExportOfAProgramAnotherInstanceDeletedWritesNoFileAndSaysSo) {
+  for (const bool lue : {true, false}) {
+    SCOPED_TRACE(lue ? "the notice read" : "the notice held back");
+    TearDown();
+    SetUp();
+    b->coeur.LecturePresetMaj(1, 1010);
+    for (int i = 0; i < 3; ++i) b->edit->idle();
+    ASSERT_NE(b->edit->DumpMenus(385).find("\"Export Preset\"\n"), std::string::npos);
+    const std::string chemin = racine + "earlier.ekvo";
+    {
+      std::ofstream f(chemin, std::ios::binary);
+      f << "an earlier export\n";
+    }
+    CNewFileSelector* dialogue = nullptr;
+    CNewFileSelector::setCrochetModal([&dialogue](CNewFileSelector& s) { dialogue = &s; });
+    CChoix* presets = b->edit->menuPreset();
+    int k = -1;
+    for (int i = 0; i < presets->getNbEntries(); ++i)
+      if (std::string(presets->getEntry(i)->getTitle()) == "Export Preset") k = i;
+    ASSERT_GE(k, 0);
+    presets->choisit(presets, k);
+    b->edit->idle();
+    ASSERT_NE(dialogue, nullptr);
+
+    CSyntheVorn autre(0);  // the other instance's controller
+    autre.ChoisitDossiers((racine + "User/").c_str(), (racine + "Factory/").c_str());
+    autre.SyntheVornInitConst(nullptr, nullptr);
+    ASSERT_EQ(
+        autre.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1010),
+        0);
+    if (lue) {
+      const uint64_t autreDisque[3] = {1, 2, 3};  // what another core read: not what this one holds
+      ASSERT_TRUE(b->coeur.SuitBibliothequesDisque(autreDisque));
+      for (int i = 0; i < 3; ++i) b->edit->idle();
+      const std::string programmes = b->edit->DumpMenus(385);
+      EXPECT_NE(programmes.find("\"Export Preset\" (off)"), std::string::npos) << programmes;
+      EXPECT_NE(programmes.find("\"Delete Preset : Keys 010\" (off)"), std::string::npos) << programmes;
+    }
+    dialogue->choisit(chemin);
+    for (int i = 0; i < 3; ++i) b->edit->idle();
+    CNewFileSelector::setCrochetModal(nullptr);
+
+    std::ifstream f(chemin, std::ios::binary);
+    const std::string apres((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(apres, "an earlier export\n");
+    EXPECT_EQ(b->edit->panneau(SyntheVornEdit::kElementAbsent).montre, 1);
+    EXPECT_STREQ(b->edit->TexteMessagePanneau(SyntheVornEdit::kElementAbsent),
+                 "The preset is no longer there.");
+    EXPECT_EQ(b->edit->panneau(SyntheVornEdit::kErreurFolder).montre, 0);
+    std::vector<std::string> restes;
+    for (const auto& e : std::filesystem::directory_iterator(racine))
+      if (e.is_regular_file()) restes.push_back(e.path().filename().string());
+    EXPECT_EQ(restes, std::vector<std::string>{"earlier.ekvo"});  // no temporary file left
+  }
 }
 
 }  // namespace

@@ -105,6 +105,10 @@ class CFonctionsCoeur : public CFonctionsVSTFactices {
     note("ExportSelectedItem(" + std::to_string(g) + "," + std::to_string(nombre) + ")");
     coeur_->ExportSelectedItem(g, chemin, banque, code, b, a, t, s, f, p, numeros, nombre);
   }
+  void ExportPreset(char* chemin, char* banque) override {
+    note("ExportPreset");
+    coeur_->ExportPreset(chemin, banque);
+  }
   int DuplicatePreset(int g, int numero) override {
     note("DuplicatePreset(" + std::to_string(g) + "," + std::to_string(numero) + ")");
     return coeur_->DuplicatePreset(g, numero);

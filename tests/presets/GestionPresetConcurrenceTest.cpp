@@ -334,7 +334,8 @@ TEST(SeveralProcesses, AnExportOrACopyRacingADeleteAndSaveLoopNeverMixesTwoProgr
           const std::string chemin = dossiers.Racine() + "e" + std::to_string(i);
           reponse = b.gestion.ExportSelectedItem(chemin.c_str(), "Shared", "GLOBAL", kChampNom, nullptr,
                                                  nullptr, nullptr, nullptr, nullptr, nullptr, &numero, 1);
-          const Echange e = LitEchange(chemin);
+          // An export left with no item writes no file.
+          const Echange e = std::filesystem::exists(chemin) ? LitEchange(chemin) : Echange{};
           for (const Bloc& bloc : e.blocs) {
             Programme p = LitProgramme("", bloc.parametres);
             if (bloc.tags.count("IDENTIFICATEUR") != 0)
@@ -964,6 +965,12 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
     const std::string nom = std::filesystem::path(e.chemin).filename().string();
     if (e.reponse < 0) {
       fautes->Ajoute("an export that could not be written", nom);
+      continue;
+    }
+    if (!std::filesystem::exists(e.chemin)) {
+      // Only an export that named items and had to leave them all out writes no file.
+      if (e.vises.empty() || static_cast<size_t>(e.reponse) != e.vises.size())
+        fautes->Ajoute("an export that wrote no file", nom);
       continue;
     }
     const Echange echange = LitEchange(e.chemin);

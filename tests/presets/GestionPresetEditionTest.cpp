@@ -534,7 +534,8 @@ TEST(TwoInstances, AWriteAimedAtAnItemAnotherInstanceDeletedOrReplacedLeavesItAl
 // An export of A's that takes Victim (the browser's selection by number, its
 // bank, the whole user folder, A's current item) after B's change: Victim's
 // number is left out and counted, whatever B left there; the items beside it
-// are exported; A follows the disk.
+// are exported; A follows the disk. An export left with no item (A's current
+// item alone) writes no file: an earlier export at its path stays as it was.
 TEST(TwoInstances, AnExportOfAnItemAnotherInstanceDeletedOrReplacedLeavesItOut) {
   const struct {
     const char* quoi;
@@ -575,8 +576,13 @@ TEST(TwoInstances, AnExportOfAnItemAnotherInstanceDeletedOrReplacedLeavesItOut) 
       ASSERT_EQ(d.a.gestion.ChangeGroupePreset(s, g, p), 0);  // A's current item: Victim
       const int identifiant = d.ChangeParB(reutilise);
       const std::string chemin = d.dossiers.Racine() + "out.ekvo";
+      banc::Ecrit(chemin, "an earlier export\n");
 
       EXPECT_EQ(c.exporte(d, chemin.c_str()), 1);
+      EXPECT_EQ(d.a.gestion.NombreExportes(), static_cast<int>(c.exportes.size()));
+      if (c.exportes.empty()) {
+        EXPECT_EQ(kit::LireFichier(chemin), "an earlier export\n");
+      }
       std::vector<std::string> noms = banc::NomsExportes(chemin);
       std::sort(noms.begin(), noms.end());
       std::vector<std::string> attendus = c.exportes;
