@@ -27,7 +27,7 @@ paquets=(cmake g++ make pkg-config juce-modules-source-data libcairo2-dev libxcb
 if [ -n "${1:-}" ]; then
   # ccache: the build uses it when present; locales: the character maps a test
   # compiles its locale from.
-  paquets+=(libgtest-dev libbenchmark-dev libxcb-xtest0-dev libfontconfig-dev xvfb locales ccache
+  paquets+=(libgtest-dev libbenchmark-dev libxcb-xtest0-dev libfontconfig-dev xvfb openbox locales ccache
     clang clang-format libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--daw" ]; then
