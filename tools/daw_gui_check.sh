@@ -2238,9 +2238,10 @@ etape verifie_touches_import
 # (open-editor.sh --wm), where a click in the plug-in's window also makes the
 # manager give the keyboard to Ardour's window. Each time Ardour's main window
 # takes the keyboard first (activated through the manager, as a click on it
-# or on a task bar does); then a click in a field must give it to the editor,
-# and the keys go to whatever holds the keyboard, as a hand's do: letters
-# Ardour uses as shortcuts (a, l, w, Space) included, all arrive.
+# or on a task bar does); then a click in a field must give it to the
+# editor's window, and the keys go to whatever holds the keyboard, as a
+# hand's do: letters Ardour uses as shortcuts (a, l, w, Space) included, all
+# arrive.
 # 1. The browser opened to save (toolbar 398), its name field (430) clicked,
 #    "Newcomer Lead" typed, Return and Save as (407): the user folder holds
 #    a program of that name (its tag file). The browser is closed (409).
@@ -2266,17 +2267,23 @@ verifie_clavier_gestionnaire() {
   (
     pilote "$sw"
     gestionnaire || echo "FAIL - no window manager runs on the display (see $sw/run.txt)"
-    # Ardour's main window takes the keyboard, then the field is clicked; the
-    # window that holds the keyboard then is written down.
-    champ() {  # X, Y
+    # Ardour's main window takes the keyboard, then the field WHAT is
+    # clicked: the editor's window must hold the keyboard then.
+    champ() {  # X, Y, WHAT
+      local tenu
       xdo windowactivate "$MAIN"
       sleep 1
       clk "$1" "$2"
-      echo "  keyboard after the click at $1,$2: $(printf '0x%x' "$(xdo getwindowfocus -f)") (editor $VIEW, Ardour's plug-in window $PW, main window $MAIN)"
+      tenu=$(printf '0x%x' "$(xdo getwindowfocus -f)")
+      if [ $((tenu)) = $((VIEW)) ]; then
+        echo "ok - under a window manager a click in $3 gave the keyboard to the editor's window"
+      else
+        echo "FAIL - under a window manager a click in $3 left the keyboard to window $tenu (the editor's is $VIEW, Ardour's plug-in window $PW, its main window $(printf '0x%x' "$MAIN"))"
+      fi
     }
     clk "$bx" "$by"
     sleep 1
-    champ "$nx" "$ny"
+    champ "$nx" "$ny" "the browser's name field"
     xdo key --delay 80 End $(printf 'BackSpace %.0s' $(seq 1 64))  # the field holds the current name
     typ "Newcomer Lead"
     xdo key Return
@@ -2299,7 +2306,7 @@ verifie_clavier_gestionnaire() {
     refresh
     xdo mousemove $((EX + cx)) $((EY + cy)); sleep 0.3
     xdo keydown ctrl super; sleep 0.2; xdo click 1; sleep 0.2; xdo keyup ctrl super; sleep 1
-    champ "$vx" "$vy"
+    champ "$vx" "$vy" "the MIDI panel's controller field"
     xdo key --delay 80 End $(printf 'BackSpace %.0s' $(seq 1 8))
     typ 74
     xdo key Return
@@ -2320,7 +2327,7 @@ verifie_clavier_gestionnaire() {
   ) >"$sw/drive.txt" 2>&1
   touch "$sw/QUIT"
   wait "$pid"
-  etapes_dites "$sw/drive.txt" 2 "the keys check under a window manager" || r=1
+  etapes_dites "$sw/drive.txt" 4 "the keys check under a window manager" || r=1
   quitte_proprement "$sw/run.txt" "the keys check under a window manager" || r=1
   return "$r"
 }
