@@ -26,7 +26,8 @@ paquets=(cmake g++ make pkg-config juce-modules-source-data libcairo2-dev libxcb
   fonts-dejavu-core fonts-dejavu-extra)
 if [ -n "${1:-}" ]; then
   # ccache: the build uses it when present; locales: the character maps a test
-  # compiles its locale from.
+  # compiles its locale from; openbox: a desktop's window manager, under which
+  # tools/daw/open-editor.sh --wm (the GUI check's keys step) runs Ardour.
   paquets+=(libgtest-dev libbenchmark-dev libxcb-xtest0-dev libfontconfig-dev xvfb openbox locales ccache
     clang clang-format libclang-rt-14-dev)
 fi
