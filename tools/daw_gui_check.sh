@@ -2449,6 +2449,106 @@ verifie_touches_import() {
 }
 etape verifie_touches_import
 
+# ---- Keys on a desktop: the typed name and value again, with a window
+# manager (openbox) running on the display, as on a desktop
+# (open-editor.sh --wm), where a click in the plug-in's window also makes the
+# manager give the keyboard to Ardour's window. Each time Ardour's main window
+# takes the keyboard first (activated through the manager, as a click on it
+# or on a task bar does); then a click in a field must give it to the
+# editor's window, and the keys go to whatever holds the keyboard, as a
+# hand's do: letters Ardour uses as shortcuts (a, l, w, Space) included, all
+# arrive.
+# 1. The browser opened to save (toolbar 398), its name field (430) clicked,
+#    "Newcomer Lead" typed, Return and Save as (407): the user folder holds
+#    a program of that name (its tag file). The browser is closed (409).
+# 2. The MIDI panel opened from the cutoff knob (6) by a Control+Super click,
+#    its first controller field (504) clicked, 74 typed and Return: the user
+#    folder's controller map names 74 for the cutoff's first row.
+# Its own Ardour run in live mode; output in build/daw-gui-check/keys-wm/.
+verifie_clavier_gestionnaire() {
+  local sw=$sortie/keys-wm pid r=0 bx by nx ny sx sy qx qy cx cy vx vy fx fy
+  read -r bx by < <(place 398 main)
+  read -r nx ny < <(place 430 browser)
+  read -r qx qy < <(place 409 browser)
+  read -r sx sy < <(awk '$1==407 && $4=="browser" {print $5+18, $6+10; exit}' "$sortie/layout/widgets.txt")
+  read -r cx cy < <(place 6 main)
+  read -r vx vy < <(place 504 midi)
+  read -r fx fy < <(place 468 midi)
+  if [ -z "${by:-}" ] || [ -z "${ny:-}" ] || [ -z "${sy:-}" ] || [ -z "${qy:-}" ] || [ -z "${cy:-}" ] ||
+    [ -z "${vy:-}" ] || [ -z "${fy:-}" ]; then
+    echo "FAIL - no save button, browser name field, Save as or CLOSE, cutoff knob, MIDI panel field or close in the layout"
+    return 1
+  fi
+  ouvre_pour "$sw" "the keys check under a window manager" --wm || return 1
+  (
+    pilote "$sw"
+    gestionnaire || echo "FAIL - no window manager runs on the display (see $sw/run.txt)"
+    # Ardour's main window takes the keyboard, then the field WHAT is
+    # clicked: the editor's window must hold the keyboard then.
+    champ() {  # X, Y, WHAT
+      local tenu
+      xdo windowactivate "$MAIN"
+      sleep 1
+      clk "$1" "$2"
+      tenu=$(printf '0x%x' "$(xdo getwindowfocus -f)")
+      if [ $((tenu)) = $((VIEW)) ]; then
+        echo "ok - under a window manager a click in $3 gave the keyboard to the editor's window"
+      else
+        echo "FAIL - under a window manager a click in $3 left the keyboard to window $tenu (the editor's is $VIEW, Ardour's plug-in window $PW, its main window $(printf '0x%x' "$MAIN"))"
+      fi
+    }
+    clk "$bx" "$by"
+    sleep 1
+    champ "$nx" "$ny" "the browser's name field"
+    xdo key --delay 80 End $(printf 'BackSpace %.0s' $(seq 1 64))  # the field holds the current name
+    typ "Newcomer Lead"
+    xdo key Return
+    clk "$sx" "$sy"
+    sleep 1
+    shot saved-as >/dev/null
+    noms=
+    for _ in 1 2 3 4 5; do
+      noms=$(sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p' "$W"/rig/data/VORN-lab/Varnolt/User/preset*.inf 2>/dev/null)
+      grep -qx 'Newcomer Lead' <<<"$noms" && break
+      sleep 1
+    done
+    if grep -qx 'Newcomer Lead' <<<"$noms"; then
+      echo "ok - under a window manager the name typed in the browser's name field arrived whole: 'Newcomer Lead' (saved-as.png)"
+    else
+      echo "FAIL - under a window manager the name typed in the browser's name field did not arrive whole: the user programs are '$(paste -sd '|' <<<"$noms")', not 'Newcomer Lead' (saved-as.png)"
+    fi
+    clk "$qx" "$qy"  # the browser closed
+    sleep 1
+    refresh
+    xdo mousemove $((EX + cx)) $((EY + cy)); sleep 0.3
+    xdo keydown ctrl super; sleep 0.2; xdo click 1; sleep 0.2; xdo keyup ctrl super; sleep 1
+    champ "$vx" "$vy" "the MIDI panel's controller field"
+    xdo key --delay 80 End $(printf 'BackSpace %.0s' $(seq 1 8))
+    typ 74
+    xdo key Return
+    sleep 1
+    park
+    shot value-typed >/dev/null
+    carte=$W/rig/data/VORN-lab/Varnolt/User/ControlMIDI2
+    for _ in 1 2 3 4 5; do
+      grep -q '^PARAM6#74#' "$carte" 2>/dev/null && break
+      sleep 1
+    done
+    if grep -q '^PARAM6#74#' "$carte" 2>/dev/null; then
+      echo "ok - under a window manager the value typed in the MIDI panel's field arrived whole: the map names 74 for the cutoff (value-typed.png)"
+    else
+      echo "FAIL - under a window manager the value typed in the MIDI panel's field did not arrive whole: the map's cutoff rows are '$(grep '^PARAM6#' "$carte" 2>/dev/null | tr '\n' ' ')', not 74 (value-typed.png)"
+    fi
+    clk "$fx" "$fy"  # the panel closed
+  ) >"$sw/drive.txt" 2>&1
+  touch "$sw/QUIT"
+  wait "$pid"
+  etapes_dites "$sw/drive.txt" 4 "the keys check under a window manager" || r=1
+  quitte_proprement "$sw/run.txt" "the keys check under a window manager" || r=1
+  return "$r"
+}
+etape verifie_clavier_gestionnaire
+
 if [ "$statut" -ne 0 ] || [ "$echecs" -ne 0 ]; then
   echo "RESULT: FAIL -- see $sortie (editor-open.png, editor-after.png, ardour.log)"
   exit 1

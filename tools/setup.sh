@@ -26,8 +26,9 @@ paquets=(cmake g++ make pkg-config juce-modules-source-data libcairo2-dev libxcb
   fonts-dejavu-core fonts-dejavu-extra)
 if [ -n "${1:-}" ]; then
   # ccache: the build uses it when present; locales: the character maps a test
-  # compiles its locale from.
-  paquets+=(libgtest-dev libbenchmark-dev libxcb-xtest0-dev libfontconfig-dev xvfb locales ccache
+  # compiles its locale from; openbox: a desktop's window manager, under which
+  # tools/daw/open-editor.sh --wm (the GUI check's keys step) runs Ardour.
+  paquets+=(libgtest-dev libbenchmark-dev libxcb-xtest0-dev libfontconfig-dev xvfb openbox locales ccache
     clang clang-format libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--daw" ]; then

@@ -124,6 +124,9 @@ struct ConnexionX {
       case XCB_CONFIGURE_NOTIFY:
         w = reinterpret_cast<xcb_configure_notify_event_t*>(e)->window;
         break;
+      case XCB_FOCUS_OUT:
+        w = reinterpret_cast<xcb_focus_out_event_t*>(e)->event;
+        break;
       default:
         return;
     }
@@ -252,11 +255,12 @@ std::unique_ptr<CFenetreX11> CFenetreX11::ouvre(CFrame* frame, uint32_t parent, 
   f->hauteur_ = static_cast<uint16_t>(frame->getHeight() > 0 ? frame->getHeight() : 1);
   f->fenetre_ = xcb_generate_id(c);
   // Value list in ascending XCB_CW_* bit order: back pixmap, then event mask.
-  uint32_t valeurs[] = {
-      XCB_BACK_PIXMAP_NONE,
-      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-          XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  uint32_t valeurs[] = {XCB_BACK_PIXMAP_NONE,
+                        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                            XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                            XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                            XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, f->fenetre_, parent, 0, 0, f->largeur_, f->hauteur_, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                     XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, valeurs);
@@ -414,6 +418,7 @@ void CFenetreX11::ajusteFocus(uint32_t temps, bool presse) {
     if (detenteur == fenetre_) return;
     focusPrecedent_ = estFenetreHote(detenteur) ? detenteur : parent_;
     xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, fenetre_, temps);
+    tempsPrise_ = temps;
   } else {
     if (detenteur != fenetre_) return;  // another window took the keyboard: it keeps it
     // The window given back to may be gone or hidden since (a host's dialog):
@@ -426,6 +431,22 @@ void CFenetreX11::ajusteFocus(uint32_t temps, bool presse) {
       xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, parent_, temps);
     }
   }
+  xcb_flush(cx_->c);
+}
+
+void CFenetreX11::clavierPerdu(const xcb_focus_out_event_t* f) {
+  // A grab moves no keyboard, and a move to a window inside this one keeps it here.
+  if (f->mode != XCB_NOTIFY_MODE_NORMAL && f->mode != XCB_NOTIFY_MODE_WHILE_GRABBED) return;
+  if (f->detail == XCB_NOTIFY_DETAIL_INFERIOR || f->detail == XCB_NOTIFY_DETAIL_POINTER) return;
+  if (!parent_ || !clavierVoulu_ || !frame_->veutClavier() || tempsPrise_ == XCB_CURRENT_TIME) return;
+  xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(cx_->c, xcb_get_input_focus(cx_->c), nullptr);
+  const xcb_window_t detenteur = r ? r->focus : XCB_NONE;
+  std::free(r);
+  if (detenteur == fenetre_) return;
+  // The host's window now holding it (the one a manager's click gave it to)
+  // is where the keyboard and the unused keys go back.
+  if (estFenetreHote(detenteur)) focusPrecedent_ = detenteur;
+  xcb_set_input_focus(cx_->c, XCB_INPUT_FOCUS_PARENT, fenetre_, tempsPrise_);
   xcb_flush(cx_->c);
 }
 
@@ -559,6 +580,9 @@ void CFenetreX11::traiteEvenement(xcb_generic_event_t* e) {
     }
     case XCB_LEAVE_NOTIFY:
       if (!boutonsTenus_) frame_->sortieSouris();
+      break;
+    case XCB_FOCUS_OUT:
+      clavierPerdu(reinterpret_cast<xcb_focus_out_event_t*>(e));
       break;
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {

@@ -17,6 +17,15 @@
 // while a view wants the keys asks the server who holds it and takes it again;
 // nothing else takes it back, so the editor never takes the keyboard while
 // idle, and it gives back only a keyboard it still holds.
+// Under a window manager the click that took the keyboard also makes the
+// manager focus the host's top-level window, and the host (asked by
+// WM_TAKE_FOCUS) focus a window of its own, both with that click's time and
+// in any order with this window's request: so when the keyboard leaves while
+// a view still wants the keys, the window asks for it again with the time of
+// the input that took it. The server grants that only when no later focus
+// change came (a click in the host, the manager's Alt+Tab, a host's request
+// at the current time): what came with the same click never wins over the
+// field, what came after always does.
 // The keyboard goes back to the host: to the window that held it before,
 // when that window is the host's and still shown, else to the parent (a
 // host's dialog may have closed since). A window is the host's
@@ -74,6 +83,9 @@ class CFenetreX11 {
   void ajusteFocus(uint32_t temps, bool presse = false);
   // Whether `w` is a window of the host's (see above): a few round trips.
   bool estFenetreHote(xcb_window_t w);
+  // The keyboard left the window: taken again when the input that took it is
+  // still the last focus change (see above).
+  void clavierPerdu(const xcb_focus_out_event_t* f);
   void renvoieTouche(const xcb_key_press_event_t* k);
   int32 etatBoutons(uint16_t etatX) const;
   CFrame* frame_;
@@ -87,6 +99,7 @@ class CFenetreX11 {
   uint32_t tempsDernierClic_ = 0;
   int dernierBouton_ = 0;
   uint32_t tempsEntree_ = 0;  // of the last press, release or key (0: the server's current time)
+  uint32_t tempsPrise_ = 0;   // of the input with which the window last took the keyboard (0: none known)
   CPoint positionDernierClic_;
   uint16_t largeur_ = 0, hauteur_ = 0;
   xcb_window_t parent_ = 0;            // 0 for a top-level window

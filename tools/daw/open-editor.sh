@@ -31,6 +31,9 @@ Options:
   --timeout SEC      wait at most SEC for Ardour's windows (default 60)
   --screen WxH       size of the virtual screen (default 1920x1200)
   --display N        first X display number to try (default 90; the next free one is used)
+  --wm               run a window manager (openbox) on the display, as on a desktop:
+                     Ardour's windows get frames, and a click gives the focus as
+                     the manager decides
   --keep             keep the work directory (session, Ardour's config and logs)
   --live             after the input, keep Ardour running and write OUT/state.env for
                      tools/daw/drive.sh (source it: clk, dclk, drg, ky, typ, shot, params_of);
@@ -40,7 +43,7 @@ Options:
 EOF
 }
 
-REUSE='' LIVE=0 SPEC='' NAME='' OUT=$PWD/open-editor-out TIMEOUT=60 SCREEN=1920x1200 DNUM=90 KEEP=0
+REUSE='' LIVE=0 WM=0 SPEC='' NAME='' OUT=$PWD/open-editor-out TIMEOUT=60 SCREEN=1920x1200 DNUM=90 KEEP=0
 ACTIONS=() PARAMS=()
 arguments_outil=open-editor.sh arguments_usage="usage: open-editor.sh --vst3 BUNDLE [options] (open-editor.sh --help lists them)"
 . "$HERE/../lib/arguments.sh"
@@ -75,6 +78,7 @@ while [ $# -gt 0 ]; do
 			DNUM=${2#:}; shift ;;
 		--keep) KEEP=1 ;;
 		--live) LIVE=1 ;;
+		--wm) WM=1 ;;
 		--reuse) [ -d "$2" ] || arguments_refuse "session folder" "$2" "the work folder of an earlier --keep run"
 			REUSE=$(cd "$2" && pwd); shift ;;
 		-[a-zA-Z-]*) arguments_inconnue "$1" ;;
@@ -93,9 +97,10 @@ for t in ardour ardour7-lua sox jackd jack_wait Xvfb xdpyinfo xdotool xwd xwinin
 done
 convert -version 2>/dev/null | grep -q ImageMagick || MISSING="$MISSING convert(ImageMagick)"
 [ -x "$RIG" ] || MISSING="$MISSING render.sh"
+[ "$WM" = 0 ] || command -v openbox > /dev/null || MISSING="$MISSING openbox"
 if [ -n "$MISSING" ]; then
 	echo "open-editor.sh: missing:$MISSING" >&2
-	echo "  apt-get install ardour sox jackd2 xvfb xdotool x11-apps x11-utils imagemagick" >&2
+	echo "  apt-get install ardour sox jackd2 xvfb xdotool x11-apps x11-utils imagemagick$([ "$WM" = 0 ] || echo ' openbox')" >&2
 	exit 2
 fi
 
@@ -103,7 +108,7 @@ mkdir -p "$OUT" || exit 2
 OUT=$(cd "$OUT" && pwd)
 rm -f "$OUT"/screen-*.png "$OUT"/editor-*.png "$OUT"/params-*.txt "$OUT"/*.log "$OUT"/session-*.ardour
 if [ -n "$REUSE" ]; then W=$REUSE; else W=$(mktemp -d -t open-editor.XXXXXX) || exit 2; fi
-XPID='' JPID='' APID='' ASID='' RPID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
+XPID='' WPID='' JPID='' APID='' ASID='' RPID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
 
 ok () { PASS=$((PASS + 1)); echo "ok - $*"; }
 fail () { FAILED=$((FAILED + 1)); echo "FAIL - $*"; }
@@ -133,12 +138,13 @@ cleanup () {
 		for p in $(ps -e -o pid=,sid= | awk -v s="$ASID" '$2 == s { print $1 }'); do kill -KILL "$p" 2>/dev/null; done
 	fi
 	stop_pid "$JPID"; JPID=''
+	stop_pid "$WPID"; WPID=''
 	stop_pid "$XPID"; XPID=''
 	if [ -n "${INTERROMPU:-}" ]; then # stopped: nothing more written, the work dir goes unless kept
 		if [ $KEEP = 1 ] || [ -n "$REUSE" ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
 		return 0
 	fi
-	for f in ardour.log jackd.log xvfb.log; do [ -f "$W/$f" ] && cp "$W/$f" "$OUT/$f"; done
+	for f in ardour.log jackd.log xvfb.log openbox.log; do [ -f "$W/$f" ] && cp "$W/$f" "$OUT/$f"; done
 	if [ $KEEP = 1 ] || [ $FAILED != 0 ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
 }
 trap cleanup EXIT
@@ -278,6 +284,20 @@ for n in $(seq "$DNUM" $((DNUM + 40))); do
 done
 [ -n "$XPID" ] || { fail "no X server could be started on displays :$DNUM to :$((DNUM + 40))"; log_tail "$W/xvfb.log"; finish; }
 xdo mousemove $((${SCREEN%x*} - 1)) $((${SCREEN#*x} - 1)) # the pointer waits in a corner (no tooltips)
+if [ "$WM" = 1 ]; then
+	# openbox with its default settings, its own files in the work directory;
+	# ready once it names its check window on the root
+	XDG_CONFIG_HOME=$W/wm/config XDG_CACHE_HOME=$W/wm/cache XDG_DATA_HOME=$W/wm/data \
+		openbox --sm-disable > "$W/openbox.log" 2>&1 < /dev/null &
+	WPID=$!
+	for _ in $(seq 1 50); do
+		xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+		kill -0 "$WPID" 2>/dev/null || break
+		sleep 0.1
+	done
+	xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+		{ fail "the window manager (openbox) did not start on $DISPLAY"; log_tail "$W/openbox.log"; finish; }
+fi
 
 JNAME=open-editor-$$
 RATE=$(grep -o '<Session [^>]*sample-rate="[0-9]*"' "$S" | grep -o '[0-9]*"$' | tr -d '"')
@@ -298,7 +318,7 @@ TA=$(date +%s)
   ardour_fpu_export
   exec setsid ardour "$S" ) > "$W/ardour.log" 2>&1 < /dev/null &
 APID=$! ASID=$!
-ok "X server $DISPLAY (${SCREEN}), JACK server '$JNAME' (dummy driver) and Ardour (pid $APID) started"
+ok "X server $DISPLAY (${SCREEN})$([ "$WM" = 0 ] || echo ' with openbox'), JACK server '$JNAME' (dummy driver) and Ardour (pid $APID) started"
 
 ardour_died () { # report an Ardour that exited while we waited
 	kill -0 "$APID" 2>/dev/null && return 1

@@ -805,5 +805,77 @@ TEST_F(FenetreX11, AMenuOpenedByAPressHoldsTheKeyboardAndGivesItBackWhenItCloses
   xcb_flush(test);
 }
 
+// Under a window manager, a click in the host's window first goes to the
+// manager (its grab on the host's top-level), which gives the keyboard to that
+// top-level at the click's time and lets the click through; the host, asked
+// by the manager (WM_TAKE_FOCUS), then gives it to a window of its own at the
+// same time, after the editor took it for the field. The editor takes it back:
+// the keys typed reach the field, none the host. A later focus change (the
+// host's main window clicked) keeps the keyboard: the editor does not take
+// it back, and its keys go there.
+TEST_F(FenetreX11, AClickInAFieldKeepsTheKeyboardThatAManagersAndAHostsAnswerToItTookButNotALaterOne) {
+  xcb_window_t principale = fenetreHote(400);  // the host's main window, holding the keyboard
+  // The host's top-level (at 0, 0) holding a keyboard window of its own and the editor's socket.
+  xcb_window_t haut = fenetreHote(), clavier = xcb_generate_id(test), socle = xcb_generate_id(test);
+  const uint32_t masque = XCB_EVENT_MASK_KEY_PRESS;
+  xcb_create_window(test, 0, clavier, haut, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &masque);
+  xcb_create_window(test, XCB_COPY_FROM_PARENT, socle, haut, 0, 0, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_map_window(test, clavier);
+  xcb_map_window(test, socle);
+  xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, principale, XCB_CURRENT_TIME);
+  // The manager's click-to-focus grab.
+  xcb_grab_button(test, 0, haut, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC,
+                  XCB_NONE, XCB_NONE, 1, XCB_MOD_MASK_ANY);
+  std::free(
+      xcb_get_input_focus_reply(test, xcb_get_input_focus(test), nullptr));  // the server knows the socket
+  Banc b(300, 200);
+  auto* champ = new CTextEdit(CRect(20, 120, 200, 140), &b.ecouteur, 9, "");
+  b.frame->addView(champ);
+  ASSERT_TRUE(b.frame->open(socle, display.c_str()));
+  synchronise(b.frame);
+  ASSERT_EQ(focus(), principale);
+  pressesRecues();
+
+  vers(b.frame, 60, 130);
+  xcb_test_fake_input(test, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, racine, 0, 0, 0);
+  xcb_flush(test);
+  uint32_t temps = 0;
+  for (xcb_generic_event_t* e; !temps && (e = xcb_wait_for_event(test));) {
+    if ((e->response_type & 0x7f) == XCB_BUTTON_PRESS)
+      temps = reinterpret_cast<xcb_button_press_event_t*>(e)->time;
+    std::free(e);
+  }
+  ASSERT_NE(temps, 0u);
+  xcb_set_input_focus(test, XCB_INPUT_FOCUS_POINTER_ROOT, haut, temps);  // the manager's
+  xcb_allow_events(test, XCB_ALLOW_REPLAY_POINTER, temps);
+  synchronise(b.frame);  // the editor takes the keyboard for the field
+  ASSERT_EQ(b.frame->getFocusView(), champ);
+  xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, clavier, temps);  // the host's answer
+  bouton(b.frame, false);
+  synchronise(b.frame);
+  EXPECT_EQ(focus(), b.frame->getWindowId());
+  frappe(b.frame, 0x61);  // a
+  frappe(b.frame, 0x20);  // space
+  frappe(b.frame, 0x62);  // b
+  EXPECT_STREQ(champ->texteEnCours().c_str(), "a b");
+  EXPECT_EQ(pressesRecues(), "");
+
+  // The main window clicked: the manager gives it the keyboard, later than the field's click.
+  xcb_set_input_focus(test, XCB_INPUT_FOCUS_POINTER_ROOT, principale, XCB_CURRENT_TIME);
+  synchronise(b.frame);
+  synchronise(b.frame);
+  EXPECT_EQ(focus(), principale);
+  vers(b.frame, 600, 100);
+  frappe(b.frame, 0x63);  // c: the main window's
+  EXPECT_EQ(pressesRecues(), "x");
+  EXPECT_STREQ(champ->texteEnCours().c_str(), "a b");
+  b.frame->close();
+  xcb_destroy_window(test, haut);
+  xcb_destroy_window(test, principale);
+  xcb_flush(test);
+}
+
 }  // namespace
 }  // namespace tolv
