@@ -518,7 +518,7 @@ class Instance {
         {10, &Instance::Nouveau},      {8, &Instance::Sauve},         {8, &Instance::Charge},
         {8, &Instance::Tags},          {4, &Instance::Favori},        {5, &Instance::RenommeNom},
         {4, &Instance::RenommeValeur}, {2, &Instance::RenommeGroupe}, {7, &Instance::EffaceUn},
-        {1, &Instance::EffaceGroupe},  {2, &Instance::EffaceValeur},  {8, &Instance::Copie},
+        {2, &Instance::EffaceGroupe},  {6, &Instance::EffaceValeur},  {8, &Instance::Copie},
         {10, &Instance::Exporte},      {6, &Instance::Relit}};
     int total = 0;
     for (const auto& o : kOperations) total += o.poids;
@@ -774,10 +774,37 @@ class Instance {
     Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a delete", r);
     Efface(visees, r, m);
   }
+  // An item of the list whose tag file (read without the lock) no longer
+  // holds the value listed of one of `codes`, and that code: the stale
+  // lists that a delete of a value or a group must meet. The value read is
+  // logged as a write that surely landed by the end of the read.
+  std::optional<std::pair<Element, int>> Deplace(const std::vector<Element>& elements,
+                                                 const std::vector<int>& codes) {
+    for (const Element& e : elements) {
+      Moment m{Instant(), 0};
+      const auto tags = LignesTags(kit::LireFichier(Chemin(utilisateur_, e.numero, ".inf")));
+      m.fin = Instant();
+      const auto id = tags.find("IDENTIFICATEUR");
+      if (id == tags.end() || atoi(id->second.c_str()) != e.identificateur) continue;
+      for (int code : codes) {
+        const auto valeur = tags.find(Cle(code));
+        if (valeur == tags.end() || valeur->second == Champ(e, code)) continue;
+        Donne(e.identificateur, code, valeur->second, m, 0);
+        return std::make_pair(e, code);
+      }
+    }
+    return std::nullopt;
+  }
+  static const char* Cle(int code) {
+    for (const auto& c : kChamps)
+      if (c.code == code) return c.cle;
+    return "";
+  }
   void EffaceGroupe() {
     const auto elements = Elements();
-    if (elements.size() < 12) return Nouveau();
-    const int groupe = UnDe(elements).groupe;
+    if (elements.size() < 8) return Nouveau();
+    const auto deplace = Deplace(elements, {kChampBanque, kChampType});
+    const int groupe = (deplace ? deplace->first : UnDe(elements)).groupe;
     std::vector<Element> vises;
     for (const Element& e : elements)
       if (e.groupe == groupe) vises.push_back(e);
@@ -791,10 +818,14 @@ class Instance {
   }
   void EffaceValeur() {
     const auto elements = Elements();
-    if (elements.size() < 12) return Nouveau();
-    // A bank half the time, another tag value else.
-    const int code = De(2) == 0 ? kChampBanque : kCodesTags[De(6)];
-    const std::string texte = Champ(UnDe(elements), code);
+    if (elements.size() < 8) return Nouveau();
+    // A bank first half the time, the tags in any order else.
+    std::vector<int> codes(std::begin(kCodesTags), std::end(kCodesTags));
+    std::shuffle(codes.begin(), codes.end(), tirage_);
+    if (De(2) == 0) std::iter_swap(codes.begin(), std::find(codes.begin(), codes.end(), kChampBanque));
+    const auto deplace = Deplace(elements, codes);
+    const int code = deplace ? deplace->second : codes[0];
+    const std::string texte = Champ(deplace ? deplace->first : UnDe(elements), code);
     const auto visees = Visees(Portant(elements, code, texte), {code});
     Moment m{Instant(), 0};
     const int r =
