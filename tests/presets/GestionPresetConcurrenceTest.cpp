@@ -866,6 +866,7 @@ class Instance {
     auto elements = Elements();
     const std::string chemin = racine_ + "x" + Neuf();
     int r;
+    Moment m{Instant(), 0};
     if (De(4) == 0) {
       r = g().ExportUser(chemin.c_str(), "Shared", "GLOBAL");
     } else {
@@ -876,7 +877,9 @@ class Instance {
       r = g().ExportSelectedItem(chemin.c_str(), "Shared", "GLOBAL", kChampNom, nullptr, nullptr, nullptr,
                                  nullptr, nullptr, nullptr, numeros.data(), static_cast<int>(numeros.size()));
     }
-    std::string ligne = "X\t" + chemin + "\t" + std::to_string(r);
+    m.fin = Instant();
+    std::string ligne = "X\t" + chemin + "\t" + std::to_string(r) + "\t" + std::to_string(m.debut) + "\t" +
+                        std::to_string(m.fin);
     for (const Element& e : elements) ligne += "\t" + std::to_string(e.identificateur);
     Ligne(ligne);
     Trace("export", r, std::to_string(elements.size()));
@@ -916,6 +919,8 @@ struct Connu {
   struct Export {
     std::string chemin;
     int reponse;
+    long long debut;
+    long long fin;
     std::vector<int> vises;
   };
   struct Copie {
@@ -940,9 +945,9 @@ struct Connu {
         Effacement e{atoll(ch[2].c_str()), atoll(ch[3].c_str()), {}};
         for (size_t i = 4; i < ch.size(); i += 2) e.valeurs.push_back({atoi(ch[i].c_str()), ch[i + 1]});
         effaces[atoi(ch[1].c_str())].push_back(e);
-      } else if (genre == 'X' && ch.size() >= 3) {
-        Export e{ch[1], atoi(ch[2].c_str()), {}};
-        for (size_t i = 3; i < ch.size(); ++i) e.vises.push_back(atoi(ch[i].c_str()));
+      } else if (genre == 'X' && ch.size() >= 5) {
+        Export e{ch[1], atoi(ch[2].c_str()), atoll(ch[3].c_str()), atoll(ch[4].c_str()), {}};
+        for (size_t i = 5; i < ch.size(); ++i) e.vises.push_back(atoi(ch[i].c_str()));
         exports.push_back(e);
       } else if (genre == 'V' && ch.size() == 6 + std::size(kChamps)) {
         const size_t n = std::size(kChamps);
@@ -995,15 +1000,6 @@ struct Connu {
     for (const Ecriture& w : ws)
       if (w.valeur == valeur && w.debut < fin && Tient(identificateur, code, w, debut)) return true;
     return false;
-  }
-  // The write the item's field holds `valeur` from, as the last one to
-  // reach it: none when every write of that value was overwritten by one
-  // that surely landed after it (a stale write undid another's).
-  const Ecriture* Derniere(int identificateur, int code, const std::string& valeur) const {
-    for (const Ecriture& w : Ecritures(identificateur, code))
-      if (w.valeur == valeur && Tient(identificateur, code, w, std::numeric_limits<long long>::max()))
-        return &w;
-    return nullptr;
   }
   bool Connait(int identificateur) const {
     return donnes.count(identificateur) != 0 || sources.count(identificateur) != 0;
@@ -1078,28 +1074,32 @@ void ChampsEtrangers(const Connu& connu, int identificateur, const std::map<std:
                    ou + " " + std::to_string(identificateur) + " " + jeton);
 }
 
-// The fields of an item on disk that hold a value no write left there last:
-// every write of that value was followed by one that surely landed after it
-// and gave another (a stale write put back what another had changed).
+// The fields of a record (an item on disk at the end, a block read between
+// `debut` and `fin`) that hold a value no write could have left there
+// then: every write of that value was followed by one that surely landed
+// after it and gave another (a stale write put back what another had
+// changed). The bank of an export block is the export's.
 void Ecrases(const Connu& connu, int identificateur, const std::map<std::string, std::string>& tags,
-             const std::string& jeton, const std::string& ou, Fautes* fautes) {
+             const std::string& jeton, bool export_, long long debut, long long fin, const std::string& ou,
+             Fautes* fautes) {
   std::vector<std::pair<int, std::string>> champs;
   for (const auto& c : kChamps) {
     auto v = tags.find(c.cle);
-    if (v != tags.end()) champs.push_back({c.code, v->second});
+    if (v != tags.end() && !(export_ && c.code == kChampBanque)) champs.push_back({c.code, v->second});
   }
   champs.push_back({kJeton, jeton});
   for (const auto& [code, valeur] : champs) {
     const auto& ws = connu.Ecritures(identificateur, code);
     if (ws.empty() || connu.donnes.at(identificateur).at(code).count(valeur) == 0 ||
-        connu.Derniere(identificateur, code, valeur) != nullptr)
+        connu.PeutTenir(identificateur, code, valeur, debut, fin))
       continue;
     std::string t =
         ou + " " + std::to_string(identificateur) + " field " + std::to_string(code) + " " + valeur + ";";
     for (const Connu::Ecriture& w : ws)
       t += " [" + w.valeur + " by " + std::to_string(w.instance) + (w.sur ? "" : "?") + " " +
            std::to_string(w.debut) + "-" + std::to_string(w.fin) + "]";
-    fautes->Ajoute("an item's field holds a value a later write replaced", t);
+    fautes->Ajoute(
+        std::string(export_ ? "a block's" : "an item's") + " field holds a value a later write replaced", t);
   }
 }
 
@@ -1149,7 +1149,8 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
     if (!banc::Existe(prt)) fautes->Ajoute("an item without its parameter file", nom);
     const std::string jeton = Jeton(kit::LireFichier(prt));
     ChampsEtrangers(connu, identificateur, lignes, jeton, false, nom, fautes);
-    Ecrases(connu, identificateur, lignes, jeton, nom, fautes);
+    constexpr long long kFin = std::numeric_limits<long long>::max();
+    Ecrases(connu, identificateur, lignes, jeton, false, kFin, kFin, nom, fautes);
   }
   for (int identificateur : connu.crees) {
     if (presents.count(identificateur) != 0) continue;
@@ -1198,6 +1199,7 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
         fautes->Ajoute("a block of an item the export did not aim at",
                        nom + " " + std::to_string(identificateur));
       ChampsEtrangers(connu, identificateur, bloc.tags, Jeton(bloc.parametres), true, nom, fautes);
+      Ecrases(connu, identificateur, bloc.tags, Jeton(bloc.parametres), true, e.debut, e.fin, nom, fautes);
     }
   }
 }
