@@ -546,13 +546,14 @@ class Instance {
   }
   // A value a write gave an item: surely (`reponse` 0), maybe (`plusieurs`
   // items, answered kElementChange), or not at all.
+  // A rename of a value gives it only where the item still held `ancien`.
   void Donne(int identificateur, int code, const std::string& valeur, const Moment& m, int reponse,
-             bool plusieurs = false) {
+             bool plusieurs = false, const std::string* ancien = nullptr) {
     const bool sur = reponse == 0;
     if (!sur && !(plusieurs && reponse == CGestionPreset::kElementChange)) return;
     Ligne("D\t" + std::to_string(identificateur) + "\t" + std::to_string(code) + "\t" + valeur + "\t" +
           std::to_string(m.debut) + "\t" + std::to_string(m.fin) + "\t" + (sur ? "1" : "0") + "\t" +
-          std::to_string(indice_));
+          std::to_string(indice_) + (ancien != nullptr ? "\t" + *ancien : ""));
   }
   // The items a delete aimed at, each with the values of `codes` it was
   // listed with (read before the delete, which reads the folder again).
@@ -724,8 +725,10 @@ class Instance {
   void RenommeValeur() {
     const auto elements = Elements();
     if (elements.empty()) return Relit();
+    // Now and then a value another instance moved an item out of since.
     const int code = kCodesTags[De(6)];
-    const std::string ancien = Champ(UnDe(elements), code);
+    const auto deplace = De(2) == 0 ? Deplace(elements, {code}) : std::nullopt;
+    const std::string ancien = Champ(deplace ? deplace->first : UnDe(elements), code);
     const std::string nouveau = De(2) == 0 ? Pioche(code) : "r" + Neuf();
     const auto vises = Portant(elements, code, ancien);
     Moment m{Instant(), 0};
@@ -734,7 +737,7 @@ class Instance {
     m.fin = Instant();
     // A value renamed to itself writes nothing.
     if (nouveau != ancien)
-      for (const Element& e : vises) Donne(e.identificateur, code, nouveau, m, r, true);
+      for (const Element& e : vises) Donne(e.identificateur, code, nouveau, m, r, true, &ancien);
     Trace("rename value", r, std::to_string(code) + " " + ancien);
     Contrat(r == 0 || r == CGestionPreset::kEcritureEchec || r == CGestionPreset::kElementChange,
             "a rename of a value", r);
@@ -754,7 +757,7 @@ class Instance {
     const int r = g().ChangeAllNomGroupe(niveau, nouveau.c_str());
     m.fin = Instant();
     if (nouveau != ancien)
-      for (const Element& e : vises) Donne(e.identificateur, code, nouveau, m, r, true);
+      for (const Element& e : vises) Donne(e.identificateur, code, nouveau, m, r, true, &ancien);
     Trace("rename group", r, std::to_string(niveau));
     Contrat(r == 0 || r == CGestionPreset::kEcritureEchec || r == CGestionPreset::kElementChange,
             "a rename of a group", r);
@@ -907,8 +910,10 @@ struct Connu {
     std::string valeur;
     long long debut;
     long long fin;
-    bool sur;      // it landed for sure (else it may have)
-    int instance;  // -1: laid out before the mix, or a copy as it landed
+    bool sur;         // it landed for sure (else it may have)
+    int instance;     // -1: laid out before the mix, or a copy as it landed
+    bool si = false;  // a rename: it landed only where the field held `ancien`
+    std::string ancien = {};
   };
   // An item a delete aimed at, with the values it was aimed at it for.
   struct Effacement {
@@ -934,9 +939,10 @@ struct Connu {
     for (const std::string& ligne : Lignes(journal)) {
       const std::vector<std::string> ch = Champs(ligne);
       const char genre = ch[0].empty() ? ' ' : ch[0][0];
-      if (genre == 'D' && ch.size() == 8) {
+      if (genre == 'D' && (ch.size() == 8 || ch.size() == 9)) {
         Ajoute(atoi(ch[1].c_str()), atoi(ch[2].c_str()),
-               {ch[3], atoll(ch[4].c_str()), atoll(ch[5].c_str()), ch[6] == "1", atoi(ch[7].c_str())});
+               {ch[3], atoll(ch[4].c_str()), atoll(ch[5].c_str()), ch[6] == "1", atoi(ch[7].c_str()),
+                ch.size() == 9, ch.size() == 9 ? ch[8] : ""});
       } else if (genre == 'N' && ch.size() == 2) {
         crees.insert(atoi(ch[1].c_str()));
       } else if (genre == 'K' && ch.size() == 3) {
@@ -993,12 +999,17 @@ struct Connu {
   // `debut` and `fin`: a write that gave it began before `fin` and still
   // held at `debut`. An item whose field no write is known to have given
   // (a copy deleted before it could be read) may have held anything.
-  bool PeutTenir(int identificateur, int code, const std::string& valeur, long long debut,
-                 long long fin) const {
+  // A rename counts only while the item may have held its old value then
+  // (followed back a few renames at most).
+  bool PeutTenir(int identificateur, int code, const std::string& valeur, long long debut, long long fin,
+                 int profondeur = 0) const {
     const auto& ws = Ecritures(identificateur, code);
     if (ws.empty()) return sources.count(identificateur) != 0;
     for (const Ecriture& w : ws)
-      if (w.valeur == valeur && w.debut < fin && Tient(identificateur, code, w, debut)) return true;
+      if (w.valeur == valeur && w.debut < fin && Tient(identificateur, code, w, debut) &&
+          (!w.si || profondeur >= 8 ||
+           PeutTenir(identificateur, code, w.ancien, w.debut, w.fin, profondeur + 1)))
+        return true;
     return false;
   }
   bool Connait(int identificateur) const {
