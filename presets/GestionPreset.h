@@ -302,7 +302,9 @@ class CGestionPreset {
   // ---- editing tags of user items: 0 done, 1 the number names no user item
   // of the index, kEcritureEchec a tag file (or the favourites file) could
   // not be written (nothing changed then), kElementChange an item named had
-  // changed on disk (left alone; the other items of a rename were written).
+  // changed on disk, or no longer held the value a rename of a tag value or
+  // of a group aims at (left alone; the other items of a rename were
+  // written).
   // A null bank sets the favourite value. An edit of the current item's tags
   // gives the current tag values its texts too; an edit of another item
   // leaves them as they are.
