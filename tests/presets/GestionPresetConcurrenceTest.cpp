@@ -481,13 +481,15 @@ struct Element {
 //   D  identifier, field code (kJeton: the parameter token), value a write
 //      gave it, the write's start and end (Instant), whether it surely
 //      landed (1: answered success for that item) or only may have (0: a
-//      command of several items answered kElementChange), the instance
+//      command of several items answered kElementChange), the instance,
+//      and for a rename of a value the old value it replaces only; or a
+//      value read on disk, as a write that surely landed by then
 //   N  identifier saved (it must be on disk unless a delete aimed at it)
 //   K  identifier of a copy, identifier of its source
 //   E  identifier a delete answered 0 or kElementChange aimed at, the
 //      delete's start and end, then the field codes and values it was
 //      aimed at the item for (a tag value, a group's and sub-group's)
-//   X  exchange file, answer, identifiers the export aimed at
+//   X  exchange file, answer, start and end, identifiers the export aimed at
 //   V  number, identifier, name, six tags and parameter token of a copy as
 //      it landed, the start of the copy and the end of that read
 //   !  an answer outside the library's contract
@@ -545,8 +547,8 @@ class Instance {
     if (!tenu) Ligne(std::string("!\t") + operation + " answered " + std::to_string(reponse));
   }
   // A value a write gave an item: surely (`reponse` 0), maybe (`plusieurs`
-  // items, answered kElementChange), or not at all.
-  // A rename of a value gives it only where the item still held `ancien`.
+  // items, answered kElementChange), or not at all; a rename of a value
+  // gives it only where the item still held `ancien`.
   void Donne(int identificateur, int code, const std::string& valeur, const Moment& m, int reponse,
              bool plusieurs = false, const std::string* ancien = nullptr) {
     const bool sur = reponse == 0;
