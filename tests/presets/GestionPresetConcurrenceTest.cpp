@@ -485,7 +485,7 @@ struct Element {
 //      and for a rename of a value the old value it replaces only; or a
 //      value read on disk, as a write that surely landed by then
 //   N  identifier saved (it must be on disk unless a delete aimed at it)
-//   K  identifier of a copy, identifier of its source
+//   K  identifier of a copy, identifier of its source, the copy's start and end
 //   E  identifier a delete answered 0 or kElementChange aimed at, the
 //      delete's start and end, then the field codes and values it was
 //      aimed at the item for (a tag value, a group's and sub-group's)
@@ -548,11 +548,12 @@ class Instance {
   }
   // A value a write gave an item: surely (`reponse` 0), maybe (`plusieurs`
   // items, answered kElementChange), or not at all; a rename of a value
-  // gives it only where the item still held `ancien`.
+  // gives it only where the item still held `ancien`, and counts as one
+  // that may have landed.
   void Donne(int identificateur, int code, const std::string& valeur, const Moment& m, int reponse,
              bool plusieurs = false, const std::string* ancien = nullptr) {
-    const bool sur = reponse == 0;
-    if (!sur && !(plusieurs && reponse == CGestionPreset::kElementChange)) return;
+    if (reponse != 0 && !(plusieurs && reponse == CGestionPreset::kElementChange)) return;
+    const bool sur = reponse == 0 && ancien == nullptr;
     Ligne("D\t" + std::to_string(identificateur) + "\t" + std::to_string(code) + "\t" + valeur + "\t" +
           std::to_string(m.debut) + "\t" + std::to_string(m.fin) + "\t" + (sur ? "1" : "0") + "\t" +
           std::to_string(indice_) + (ancien != nullptr ? "\t" + *ancien : ""));
@@ -843,14 +844,16 @@ class Instance {
   void Copie() {
     const auto e = UnElement();
     if (!e) return;
-    const long long debut = Instant();
+    Moment m{Instant(), 0};
     const int r = g().DuplicatePreset(e->numero);
+    m.fin = Instant();
     Trace("copy", std::min(r, 0), Vise(*e) + " " + std::to_string(r));
     if (r < 0) return;
     const int copie = g().RetourneIdentificateurParNum(r);
     Contrat(r > 1000 && copie > 0, "a copy", r);
     Ligne("N\t" + std::to_string(copie));
-    Ligne("K\t" + std::to_string(copie) + "\t" + std::to_string(e->identificateur));
+    Ligne("K\t" + std::to_string(copie) + "\t" + std::to_string(e->identificateur) + "\t" +
+          std::to_string(m.debut) + "\t" + std::to_string(m.fin));
     // The copy as it landed, both files read under the folder's lock (another
     // instance may have written over it or deleted it since).
     std::string inf, prt;
@@ -864,7 +867,7 @@ class Instance {
     std::string ligne =
         "V\t" + std::to_string(r) + "\t" + (tags.count("IDENTIFICATEUR") ? tags.at("IDENTIFICATEUR") : "0");
     for (const auto& c : kChamps) ligne += "\t" + (tags.count(c.cle) ? tags.at(c.cle) : "");
-    Ligne(ligne + "\t" + Jeton(prt) + "\t" + std::to_string(debut) + "\t" + std::to_string(Instant()));
+    Ligne(ligne + "\t" + Jeton(prt) + "\t" + std::to_string(m.debut) + "\t" + std::to_string(Instant()));
   }
   // The whole user list, or one to three of its items.
   void Exporte() {
@@ -947,8 +950,9 @@ struct Connu {
                 ch.size() == 9, ch.size() == 9 ? ch[8] : ""});
       } else if (genre == 'N' && ch.size() == 2) {
         crees.insert(atoi(ch[1].c_str()));
-      } else if (genre == 'K' && ch.size() == 3) {
+      } else if (genre == 'K' && ch.size() == 5) {
         sources[atoi(ch[1].c_str())] = atoi(ch[2].c_str());
+        copiees[atoi(ch[1].c_str())] = {atoll(ch[3].c_str()), atoll(ch[4].c_str())};
       } else if (genre == 'E' && ch.size() >= 4 && ch.size() % 2 == 0) {
         Effacement e{atoll(ch[2].c_str()), atoll(ch[3].c_str()), {}};
         for (size_t i = 4; i < ch.size(); i += 2) e.valeurs.push_back({atoi(ch[i].c_str()), ch[i + 1]});
@@ -962,6 +966,7 @@ struct Connu {
         Copie c{atoi(ch[1].c_str()), atoi(ch[2].c_str()), {}, ch[3 + n]};
         for (size_t i = 0; i < n; ++i) c.tags[kChamps[i].cle] = ch[3 + i];
         copies.push_back(c);
+        lues.insert(c.identificateur);
         // What the copy held when it was read: as a write that surely landed
         // between the start of the copy and that read.
         const long long debut = atoll(ch[4 + n].c_str()), fin = atoll(ch[5 + n].c_str());
@@ -1005,8 +1010,15 @@ struct Connu {
   // (followed back a few renames at most).
   bool PeutTenir(int identificateur, int code, const std::string& valeur, long long debut, long long fin,
                  int profondeur = 0) const {
+    // A copy not read as it landed (another instance deleted it, or gave
+    // its number to another item, first) had its source's values then.
+    if (sources.count(identificateur) != 0 && lues.count(identificateur) == 0) return true;
+    // A copy took its source's values, which the log does not hold.
+    auto k = copiees.find(identificateur);
+    if (k != copiees.end() && k->second.debut < fin &&
+        Tient(identificateur, code, {valeur, k->second.debut, k->second.fin, false, -1}, debut))
+      return true;
     const auto& ws = Ecritures(identificateur, code);
-    if (ws.empty()) return sources.count(identificateur) != 0;
     for (const Ecriture& w : ws)
       if (w.valeur == valeur && w.debut < fin && Tient(identificateur, code, w, debut) &&
           (!w.si || profondeur >= 8 ||
@@ -1059,7 +1071,8 @@ struct Connu {
   std::map<int, std::map<int, std::set<std::string>>> donnes;
   std::map<int, std::map<int, std::vector<Ecriture>>> ecritures;
   std::map<int, int> sources;
-  std::set<int> crees;
+  std::map<int, Moment> copiees;  // when each copy was made
+  std::set<int> crees, lues;      // items saved or copied; copies read as they landed
   std::map<int, std::vector<Effacement>> effaces;
   std::vector<Export> exports;
   std::vector<Copie> copies;
@@ -1106,8 +1119,9 @@ void Ecrases(const Connu& connu, int identificateur, const std::map<std::string,
     if (ws.empty() || connu.donnes.at(identificateur).at(code).count(valeur) == 0 ||
         connu.PeutTenir(identificateur, code, valeur, debut, fin))
       continue;
-    std::string t =
-        ou + " " + std::to_string(identificateur) + " field " + std::to_string(code) + " " + valeur + ";";
+    std::string t = ou + " " + std::to_string(identificateur) +
+                    (connu.sources.count(identificateur) ? " copy" : " saved") + " field " +
+                    std::to_string(code) + " " + valeur + ";";
     for (const Connu::Ecriture& w : ws)
       t += " [" + w.valeur + " by " + std::to_string(w.instance) + (w.sur ? "" : "?") + " " +
            std::to_string(w.debut) + "-" + std::to_string(w.fin) + "]";
@@ -1179,9 +1193,18 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
       return true;
     };
     if (std::none_of(e->second.begin(), e->second.end(), permis)) {
-      std::string t = std::to_string(identificateur) + " by";
-      for (const auto& [code, valeur] : e->second.front().valeurs)
-        t += " " + std::to_string(code) + "=" + valeur;
+      std::string t =
+          std::to_string(identificateur) + (connu.sources.count(identificateur) ? " copy" : " saved");
+      for (const Connu::Effacement& x : e->second) {
+        t += "; deleted " + std::to_string(x.debut) + "-" + std::to_string(x.fin) + " by";
+        for (const auto& [code, valeur] : x.valeurs) t += " " + std::to_string(code) + "=" + valeur;
+      }
+      for (const auto& [code, valeur] : e->second.front().valeurs) {
+        t += "; field " + std::to_string(code) + ":";
+        for (const Connu::Ecriture& w : connu.Ecritures(identificateur, code))
+          t += " [" + w.valeur + (w.si ? " over " + w.ancien : "") + " by " + std::to_string(w.instance) +
+               (w.sur ? "" : "?") + " " + std::to_string(w.debut) + "-" + std::to_string(w.fin) + "]";
+      }
       fautes->Ajoute("a program deleted by a value or a group it no longer held", t);
     }
   }
