@@ -283,7 +283,11 @@ class CGestionPreset {
   // nothing was to delete (nothing is rescanned or loaded then),
   // kEcritureEchec when a tombstone could not be written (then nothing is
   // deleted), kElementChange when an item to delete had changed on disk (the
-  // others were deleted; the first item is loaded only when one was).
+  // others were deleted; the first item is loaded only when one was). A
+  // delete of a tag value takes only the items whose tag files still hold
+  // it, and a delete of a group or a sub-group only those still holding the
+  // group's and the sub-group's values they were listed under: one that
+  // another instance moved out since is a changed item.
   int EffacePreset(int sousGroupe, int groupe, int position);
   int EffaceChamp(int code, const int* banque, const int* auteur, const int* type, const int* genre,
                   const int* feeling, const int* projet, const char* texte, int numero);
@@ -298,7 +302,9 @@ class CGestionPreset {
   // ---- editing tags of user items: 0 done, 1 the number names no user item
   // of the index, kEcritureEchec a tag file (or the favourites file) could
   // not be written (nothing changed then), kElementChange an item named had
-  // changed on disk (left alone; the other items of a rename were written).
+  // changed on disk, or no longer held the value a rename of a tag value or
+  // of a group aims at (left alone; the other items of a rename were
+  // written).
   // A null bank sets the favourite value. An edit of the current item's tags
   // gives the current tag values its texts too; an edit of another item
   // leaves them as they are.
@@ -429,10 +435,18 @@ class CGestionPreset {
   // most 200 characters).
   bool DossierSauvable() const;
   // ---- the guarded road (GestionPresetGarde.cpp)
-  // A user or factory item as the index holds it: its number and identifier.
+  // A tag value a write aims at an item for: field `code` holding `texte`
+  // (a rename or a delete of that value, a delete of the group it names).
+  struct ValeurVisee {
+    int code;
+    std::string texte;
+  };
+  // A user or factory item as the index holds it: its number and identifier,
+  // and the tag values the write aims at it for (none: the item itself).
   struct ItemIndex {
     int numero;
     int identificateur;
+    std::vector<ValeurVisee> valeurs = {};
   };
   // An item a guarded write found unchanged, with its tag record as read
   // from disk under the lock.
@@ -462,9 +476,11 @@ class CGestionPreset {
   // Whether item `item.numero` on disk still is the item the index holds and
   // would load: a sound tag file of that number carrying the identifier (a
   // factory item is the installation's: its tag file may lack the
-  // identifier the scan gave it) and a whole parameter file. With `info`,
-  // its tag record as read (by the library's own parser, which leaves the
-  // owner's program alone).
+  // identifier the scan gave it) and a whole parameter file; and whether it
+  // still holds the tag values the write aims at it for (another instance
+  // may have moved it out of a bank or a group since). With `info`, its tag
+  // record as read (by the library's own parser, which leaves the owner's
+  // program alone).
   bool ItemSurDisque(const ItemIndex& item, InfoPreset* info);
   // After the folders changed under a write, or a write that must be read
   // again: the folders read again, the current item found again by its
@@ -526,9 +542,10 @@ class CGestionPreset {
   // Writes the tag files of a batch of records whole or not at all.
   bool EcritInfos(std::vector<InfoPreset>& infos);
   // Renames value `ancien` of field `code` to `nouveau` in the items named,
-  // where their tag files still hold it, through Garde; the current program
-  // follows (SuitRenommage, `propreAvant` its own value before).
-  int RenommeValeur(int code, const std::vector<ItemIndex>& items, const char* ancien, const char* nouveau,
+  // where their tag files still hold it, through Garde (one that no longer
+  // holds it is left alone as a changed item); the current program follows
+  // (SuitRenommage, `propreAvant` its own value before).
+  int RenommeValeur(int code, std::vector<ItemIndex> items, const char* ancien, const char* nouveau,
                     const char* propreAvant);
   // After a rename of a tag value or of a name that wrote `infos`: the
   // current program follows it (see GestionPresetEdition.cpp).

@@ -7,12 +7,13 @@
 // Each item is named as the index holds it, by number and identifier, and is
 // read and written through the guarded road (Garde): one that is no longer
 // that item on disk (another instance deleted it, or saved a new item at its
-// number) is left alone, and the command answers kElementChange once the
-// folders were read again.
+// number), or no longer holds the tag value a rename aims at, is left alone,
+// and the command answers kElementChange once the folders were read again.
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
@@ -194,16 +195,16 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
   }
   char propreAvant[64] = {};
   if (courant_ != nullptr) CopieChamp(propreAvant, sizeof propreAvant, ChampInfo(*courant_, code));
-  return RenommeValeur(code, items, ancien, propre, propreAvant);
+  return RenommeValeur(code, std::move(items), ancien, propre, propreAvant);
 }
 
-int CGestionPreset::RenommeValeur(int code, const std::vector<ItemIndex>& items, const char* ancien,
+int CGestionPreset::RenommeValeur(int code, std::vector<ItemIndex> items, const char* ancien,
                                   const char* nouveau, const char* propreAvant) {
+  // The value on disk decides, as the tag file holds it now.
+  for (ItemIndex& item : items) item.valeurs = {{code, ancien}};
   std::vector<InfoPreset> infos;
   const int resultat = Garde(items, [&](Prise& prise) {
     for (ItemTenu& t : prise.tenus) {
-      // The value on disk decides, as the tag file holds it now.
-      if (strcmp(ChampInfo(t.info, code), ancien) != 0) continue;
       CopieChamp(ChampInfo(t.info, code), 64, nouveau);
       infos.push_back(t.info);
     }
@@ -242,7 +243,7 @@ int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
   for (int i = premier; i < fin; ++i)
     if (tries_[i].usine == 0 && strcmp(ChampInfo(tries_[i], code), ancien) == 0)
       items.push_back({tries_[i].numero, tries_[i].identificateur});
-  return RenommeValeur(code, items, ancien, propre, ancien);
+  return RenommeValeur(code, std::move(items), ancien, propre, ancien);
 }
 
 void CGestionPreset::ChangementUsine(int option) {

@@ -8,8 +8,10 @@
 //
 // Each item is named as the index holds it, by number and identifier, and is
 // deleted through the guarded road (Garde): one that is no longer that item
-// on disk (another instance deleted it, or saved a new item at its number) is
-// left alone, the others are deleted, and the command answers kElementChange.
+// on disk (another instance deleted it, or saved a new item at its number),
+// or no longer holds the tag value deleted (for a group or a sub-group: the
+// group's and the sub-group's values it was listed under), is left alone,
+// the others are deleted, and the command answers kElementChange.
 // The folders are read again after every delete, the current program found
 // again by its identifier.
 
@@ -101,7 +103,7 @@ int CGestionPreset::EffaceChamp(int code, const int* banque, const int* auteur, 
     for (const InfoPreset& info : tries_) {
       if (info.usine == 0 && info.numero >= 1000 && strcmp(ChampInfo(info, code), texte) == 0 &&
           Passe(info, selections, -1))
-        items.push_back({info.numero, info.identificateur});
+        items.push_back({info.numero, info.identificateur, {{code, texte}}});
     }
   }
   return EffaceItems(items, code != kChampNom);
@@ -124,9 +126,14 @@ std::vector<CGestionPreset::ItemIndex> CGestionPreset::NumerosEffacables(int niv
   std::vector<ItemIndex> items;
   if (premier >= 0) {
     const int fin = std::min(premier + nombre, static_cast<int>(tries_.size()));
-    for (int i = premier; i < fin; ++i)
-      if (tries_[i].usine == 0 && tries_[i].numero >= 1000)
-        items.push_back({tries_[i].numero, tries_[i].identificateur});
+    for (int i = premier; i < fin; ++i) {
+      const InfoPreset& info = tries_[i];
+      if (info.usine != 0 || info.numero < 1000) continue;
+      // Each item as it was listed: the group's value and its sub-group's.
+      items.push_back({info.numero, info.identificateur, {}});
+      for (int code : {triGroupe_, triSousGroupe_})
+        if (code != kChampTous) items.back().valeurs.push_back({code, Cle(info, code)});
+    }
   }
   return items;
 }

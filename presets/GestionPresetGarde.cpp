@@ -6,7 +6,8 @@
 // instance. A write, or a read for one, of items the library names by its
 // index therefore goes through Garde: under the user folder's lock it checks
 // each item on disk with one function (ItemSurDisque: the number's tag file
-// still carries the identifier the index holds, and the item would load),
+// still carries the identifier the index holds and the tag values the
+// command aims at the item for, and the item would load),
 // lets the command act on the items that passed while the lock is still
 // held, and leaves the others alone. Afterwards the library follows the disk
 // with one function (SuitDisque), which finds the current program again by
@@ -50,6 +51,9 @@ bool CGestionPreset::ItemSurDisque(const ItemIndex& item, InfoPreset* info) {
   if (LitInformation(item.numero, &lu, dossier.c_str(), nullptr) != 0 || lu.numero != item.numero)
     return false;
   if (item.numero >= 1000 && lu.identificateur != item.identificateur) return false;
+  // The values a rename or a delete aims at, as the tag file holds them now.
+  for (const ValeurVisee& v : item.valeurs)
+    if (strcmp(Cle(lu, v.code), v.texte.c_str()) != 0) return false;
   if (!ParametresEntiers(item.numero, dossier)) return false;
   if (info != nullptr) *info = lu;
   return true;

@@ -76,6 +76,7 @@ void ProprietaireFactice::EcritureParametres(FILE* fichier) {
 
 int ProprietaireFactice::EcritureParametresInformationSpecial(FILE*, InfoPreset*) {
   if (pauseLignesSpecialesUs > 0) usleep(static_cast<useconds_t>(pauseLignesSpecialesUs));
+  if (pendantEcriture) pendantEcriture();
   return 0;
 }
 

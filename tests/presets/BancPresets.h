@@ -3,6 +3,7 @@
 // that writes and reads a one-line parameter body and parses tag lines, and
 // helpers that lay items out on disk the way another installation would.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ class ProprietaireFactice : public CClassePresetCallback {
   }
   int EcritureParametresInformationSpecial(FILE*, InfoPreset*) override;
   void AnalyseBufferExport(int, char*, int longueur) override { octetsAnalyses += longueur; }
-  void DebutExport(int) override { ++debutsExport; }
+  void DebutExport(int) override {
+    ++debutsExport;
+    if (pendantEcriture) pendantEcriture();
+  }
   void FinExport(int) override { ++finsExport; }
   void ExportOtherTypeGestion(int, FILE*, char*) override { ++autresExport; }
   void ImportOtherTypeGestion(int, int, char*, char*, char*, FILE*) override {}
@@ -69,6 +73,10 @@ class ProprietaireFactice : public CClassePresetCallback {
   // A slow owner: how long it takes to write its own tag lines (microseconds),
   // for the tests of other instances acting meanwhile.
   int pauseLignesSpecialesUs = 0;
+  // Called as an export starts its file and as it writes its own tag lines
+  // (each block's, each tag file's), for the tests of another instance that
+  // acts at those moments.
+  std::function<void()> pendantEcriture;
 };
 
 // The tags of one item laid out by the helpers below.

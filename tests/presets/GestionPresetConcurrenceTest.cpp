@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -452,6 +453,18 @@ const std::vector<std::string>& Valeurs(int code) {
   return valeurs.at(code);
 }
 
+// Microseconds of the clock every process of the machine shares: a write
+// that began after another one ended wrote after it.
+long long Instant() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Horloge::now().time_since_epoch()).count();
+}
+
+// When an operation ran: from just before its call to just after its answer.
+struct Moment {
+  long long debut;
+  long long fin;
+};
+
 // A user item as an instance's tree shows it.
 struct Element {
   int numero;
@@ -466,14 +479,23 @@ struct Element {
 // 1,000,000 x (index + 1)), and each save gives the parameters a token of
 // their own, "p<index>-<count>". The log lines, tab-separated:
 //   O  operation, answer, what it aimed at (for the reader)
-//   D  identifier, field code (kJeton: the parameter token), value given to it
+//   D  identifier, field code (kJeton: the parameter token), value a write
+//      gave it, the write's start and end (Instant), whether it surely
+//      landed (1: answered success for that item) or only may have (0: a
+//      command of several items answered kElementChange), the instance,
+//      and for a rename of a value the old value it replaces only; or a
+//      value read on disk, as a write that surely landed by then
 //   N  identifier saved (it must be on disk unless a delete aimed at it)
-//   K  identifier of a copy, identifier of its source
-//   E  identifier a delete answered 0 or kElementChange aimed at
-//   X  exchange file, answer, identifiers the export aimed at
+//   K  identifier of a copy, identifier of its source, the copy's start and end
+//   E  identifier a delete answered 0 or kElementChange aimed at, the
+//      delete's start and end, then the field codes and values it was
+//      aimed at the item for (a tag value, a group's and sub-group's)
+//   X  exchange file, answer, start and end, identifiers the export aimed at
 //   V  number, identifier, name, six tags and parameter token of a copy as
-//      it landed
+//      it landed, the start of the copy and the end of that read
 //   !  an answer outside the library's contract
+// A write that surely did not land (answered kEcritureEchec, or
+// kElementChange for its one item) gives nothing.
 class Instance {
  public:
   Instance(banc::DossierTemporaire& dossiers, int indice, FILE* journal)
@@ -499,7 +521,7 @@ class Instance {
         {10, &Instance::Nouveau},      {8, &Instance::Sauve},         {8, &Instance::Charge},
         {8, &Instance::Tags},          {4, &Instance::Favori},        {5, &Instance::RenommeNom},
         {4, &Instance::RenommeValeur}, {2, &Instance::RenommeGroupe}, {7, &Instance::EffaceUn},
-        {1, &Instance::EffaceGroupe},  {2, &Instance::EffaceValeur},  {8, &Instance::Copie},
+        {2, &Instance::EffaceGroupe},  {6, &Instance::EffaceValeur},  {8, &Instance::Copie},
         {10, &Instance::Exporte},      {6, &Instance::Relit}};
     int total = 0;
     for (const auto& o : kOperations) total += o.poids;
@@ -525,12 +547,36 @@ class Instance {
   void Contrat(bool tenu, const char* operation, int reponse) {
     if (!tenu) Ligne(std::string("!\t") + operation + " answered " + std::to_string(reponse));
   }
-  void Donne(int identificateur, int code, const std::string& valeur) {
-    Ligne("D\t" + std::to_string(identificateur) + "\t" + std::to_string(code) + "\t" + valeur);
+  // A value a write gave an item: surely (`reponse` 0), maybe (`plusieurs`
+  // items, answered kElementChange), or not at all; a rename of a value
+  // gives it only where the item still held `ancien`, and counts as one
+  // that may have landed.
+  void Donne(int identificateur, int code, const std::string& valeur, const Moment& m, int reponse,
+             bool plusieurs = false, const std::string* ancien = nullptr) {
+    if (reponse != 0 && !(plusieurs && reponse == CGestionPreset::kElementChange)) return;
+    const bool sur = reponse == 0 && ancien == nullptr;
+    Ligne("D\t" + std::to_string(identificateur) + "\t" + std::to_string(code) + "\t" + valeur + "\t" +
+          std::to_string(m.debut) + "\t" + std::to_string(m.fin) + "\t" + (sur ? "1" : "0") + "\t" +
+          std::to_string(indice_) + (ancien != nullptr ? "\t" + *ancien : ""));
   }
-  void Efface(const std::vector<Element>& vises, int reponse) {
+  // The items a delete aimed at, each with the values of `codes` it was
+  // listed with (read before the delete, which reads the folder again).
+  std::vector<std::string> Visees(const std::vector<Element>& vises, const std::vector<int>& codes) {
+    std::vector<std::string> lignes;
+    for (const Element& e : vises) {
+      std::string ligne = std::to_string(e.identificateur);
+      for (int code : codes) ligne += "\t" + std::to_string(code) + "\t" + Champ(e, code);
+      lignes.push_back(ligne);
+    }
+    return lignes;
+  }
+  void Efface(const std::vector<std::string>& visees, int reponse, const Moment& m) {
     if (reponse != 0 && reponse != CGestionPreset::kElementChange) return;
-    for (const Element& e : vises) Ligne("E\t" + std::to_string(e.identificateur));
+    for (const std::string& v : visees) {
+      const size_t tab = v.find('\t');
+      Ligne("E\t" + v.substr(0, tab) + "\t" + std::to_string(m.debut) + "\t" + std::to_string(m.fin) +
+            (tab == std::string::npos ? "" : v.substr(tab)));
+    }
   }
 
   std::vector<Element> Elements() {
@@ -577,10 +623,11 @@ class Instance {
     for (const auto& c : kChamps) valeurs[c.code] = g().RetourneNomChampCourant(c.code);
     return valeurs;
   }
-  void Enregistre(int identificateur, const std::map<int, std::string>& valeurs, const std::string& jeton) {
+  void Enregistre(int identificateur, const std::map<int, std::string>& valeurs, const std::string& jeton,
+                  const Moment& m) {
     Ligne("N\t" + std::to_string(identificateur));
-    for (const auto& [code, valeur] : valeurs) Donne(identificateur, code, valeur);
-    Donne(identificateur, kJeton, jeton);
+    for (const auto& [code, valeur] : valeurs) Donne(identificateur, code, valeur, m, 0);
+    Donne(identificateur, kJeton, jeton, m, 0);
   }
   void ChangeCourant(int code, const std::string& v) {
     switch (code) {
@@ -608,11 +655,13 @@ class Instance {
     for (int code : kCodesTags) ChangeCourant(code, Pioche(code));
     b_.proprietaire.corps = "p" + neuf;
     const auto valeurs = ValeursCourantes();
+    Moment m{Instant(), 0};
     const int r = g().NouveauPreset(0);
+    m.fin = Instant();
     Trace("new", r, neuf);
     Contrat(r == CGestionPreset::kSauveOk || r == CGestionPreset::kSauveEchec, "a new save", r);
     if (r == CGestionPreset::kSauveOk)
-      Enregistre(b_.proprietaire.courant.identificateur, valeurs, "p" + neuf);
+      Enregistre(b_.proprietaire.courant.identificateur, valeurs, "p" + neuf, m);
   }
   // The current program saved over its item (a new item when the index or
   // the disk no longer holds it), with new parameters and now and then a new name.
@@ -622,11 +671,13 @@ class Instance {
     b_.proprietaire.corps = "p" + neuf;
     const auto valeurs = ValeursCourantes();
     const int avant = b_.proprietaire.courant.identificateur;
+    Moment m{Instant(), 0};
     const int r = g().EcriturePreset(0, 0, 0);
+    m.fin = Instant();
     Trace("save", r, std::to_string(avant) + " " + neuf);
     Contrat(r == CGestionPreset::kSauveOk || r == CGestionPreset::kSauveEchec, "a save", r);
     if (r == CGestionPreset::kSauveOk)
-      Enregistre(b_.proprietaire.courant.identificateur, valeurs, "p" + neuf);
+      Enregistre(b_.proprietaire.courant.identificateur, valeurs, "p" + neuf, m);
   }
   void Charge() {
     const auto e = UnElement();
@@ -642,12 +693,15 @@ class Instance {
     for (const auto& c : kChamps) {
       if (De(3) != 0) continue;
       textes[c.code] = c.code == kChampNom ? "e" + neuf : (De(2) == 0 ? Pioche(c.code) : "t" + neuf);
-      Donne(e->identificateur, c.code, textes[c.code]);
     }
+    Moment m{Instant(), 0};
     const int r = g().ChangeNomChamp(textes[kChampBanque].c_str(), textes[kChampAuteur].c_str(),
                                      textes[kChampType].c_str(), textes[kChampGenre].c_str(),
                                      textes[kChampFeeling].c_str(), textes[kChampProjet].c_str(),
                                      textes[kChampNom].c_str(), 0, e->numero);
+    m.fin = Instant();
+    for (const auto& [code, texte] : textes)
+      if (!texte.empty()) Donne(e->identificateur, code, texte, m, r);
     Trace("tags", r, Vise(*e));
     Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a tag edit", r);
   }
@@ -663,9 +717,11 @@ class Instance {
     const auto e = UnElement();
     if (!e) return;
     const std::string nom = "m" + Neuf();
-    Donne(e->identificateur, kChampNom, nom);
+    Moment m{Instant(), 0};
     const int r = g().RenameChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nom.c_str(), e->numero);
+    m.fin = Instant();
+    Donne(e->identificateur, kChampNom, nom, m, r);
     Trace("rename", r, Vise(*e));
     Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a rename", r);
   }
@@ -673,24 +729,39 @@ class Instance {
   void RenommeValeur() {
     const auto elements = Elements();
     if (elements.empty()) return Relit();
+    // Now and then a value another instance moved an item out of since.
     const int code = kCodesTags[De(6)];
-    const std::string ancien = Champ(UnDe(elements), code);
+    const auto deplace = De(2) == 0 ? Deplace(elements, {code}) : std::nullopt;
+    const std::string ancien = Champ(deplace ? deplace->first : UnDe(elements), code);
     const std::string nouveau = De(2) == 0 ? Pioche(code) : "r" + Neuf();
-    for (const Element& e : Portant(elements, code, ancien)) Donne(e.identificateur, code, nouveau);
+    const auto vises = Portant(elements, code, ancien);
+    Moment m{Instant(), 0};
     const int r = g().RenameChamp(code, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ancien.c_str(),
                                   nouveau.c_str(), -1);
+    m.fin = Instant();
+    // A value renamed to itself writes nothing.
+    if (nouveau != ancien)
+      for (const Element& e : vises) Donne(e.identificateur, code, nouveau, m, r, true, &ancien);
     Trace("rename value", r, std::to_string(code) + " " + ancien);
     Contrat(r == 0 || r == CGestionPreset::kEcritureEchec || r == CGestionPreset::kElementChange,
             "a rename of a value", r);
   }
-  // The current group's bank, or the current sub-group's type, renamed
-  // (aimed at: any item of the list).
+  // The current program's bank, or its type, renamed in the items of the
+  // list (of the current group) holding it.
   void RenommeGroupe() {
     const int niveau = De(2) == 0 ? kNiveauGroupe : kNiveauSousGroupe;
     const int code = niveau == kNiveauGroupe ? kChampBanque : kChampType;
     const std::string nouveau = De(2) == 0 ? Pioche(code) : "g" + Neuf();
-    for (const Element& e : Elements()) Donne(e.identificateur, code, nouveau);
+    const std::string ancien = ChampInfo(b_.proprietaire.courant, code);
+    const int groupe = g().RetourneGroupeCourant(kNiveauGroupe);
+    std::vector<Element> vises;
+    for (const Element& e : Portant(Elements(), code, ancien))
+      if (niveau == kNiveauGroupe || e.groupe == groupe) vises.push_back(e);
+    Moment m{Instant(), 0};
     const int r = g().ChangeAllNomGroupe(niveau, nouveau.c_str());
+    m.fin = Instant();
+    if (nouveau != ancien)
+      for (const Element& e : vises) Donne(e.identificateur, code, nouveau, m, r, true, &ancien);
     Trace("rename group", r, std::to_string(niveau));
     Contrat(r == 0 || r == CGestionPreset::kEcritureEchec || r == CGestionPreset::kElementChange,
             "a rename of a group", r);
@@ -700,47 +771,90 @@ class Instance {
     const auto elements = Elements();
     if (elements.size() < 6) return Nouveau();
     const Element& e = UnDe(elements);
+    const auto visees = Visees({e}, {});
+    Moment m{Instant(), 0};
     const int r = De(2) == 0 ? g().EffacePreset(e.sousGroupe, e.groupe, e.position)
                              : g().EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                nullptr, nullptr, e.numero);
+    m.fin = Instant();
     Trace("delete", r, Vise(e));
     Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a delete", r);
-    Efface({e}, r);
+    Efface(visees, r, m);
+  }
+  // An item of the list whose tag file (read without the lock) no longer
+  // holds the value listed of one of `codes`, and that code: the stale
+  // lists that a delete of a value or a group must meet. The value read is
+  // logged as a write that surely landed by the end of the read.
+  std::optional<std::pair<Element, int>> Deplace(const std::vector<Element>& elements,
+                                                 const std::vector<int>& codes) {
+    for (const Element& e : elements) {
+      Moment m{Instant(), 0};
+      const auto tags = LignesTags(kit::LireFichier(Chemin(utilisateur_, e.numero, ".inf")));
+      m.fin = Instant();
+      const auto id = tags.find("IDENTIFICATEUR");
+      if (id == tags.end() || atoi(id->second.c_str()) != e.identificateur) continue;
+      for (int code : codes) {
+        const auto valeur = tags.find(Cle(code));
+        if (valeur == tags.end() || valeur->second == Champ(e, code)) continue;
+        Donne(e.identificateur, code, valeur->second, m, 0);
+        return std::make_pair(e, code);
+      }
+    }
+    return std::nullopt;
+  }
+  static const char* Cle(int code) {
+    for (const auto& c : kChamps)
+      if (c.code == code) return c.cle;
+    return "";
   }
   void EffaceGroupe() {
     const auto elements = Elements();
-    if (elements.size() < 12) return Nouveau();
-    const int groupe = UnDe(elements).groupe;
+    if (elements.size() < 8) return Nouveau();
+    const auto deplace = Deplace(elements, {kChampBanque, kChampType});
+    const int groupe = (deplace ? deplace->first : UnDe(elements)).groupe;
     std::vector<Element> vises;
     for (const Element& e : elements)
       if (e.groupe == groupe) vises.push_back(e);
+    const auto visees = Visees(vises, {kChampBanque, kChampType});
+    Moment m{Instant(), 0};
     const int r = g().EffaceBanque(kNiveauGroupe, groupe);
+    m.fin = Instant();
     Trace("delete group", r, std::to_string(groupe));
     Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a delete of a group", r);
-    Efface(vises, r);
+    Efface(visees, r, m);
   }
   void EffaceValeur() {
     const auto elements = Elements();
-    if (elements.size() < 12) return Nouveau();
-    const int code = kCodesTags[De(6)];
-    const std::string texte = Champ(UnDe(elements), code);
-    const auto vises = Portant(elements, code, texte);
+    if (elements.size() < 8) return Nouveau();
+    // A bank first half the time, the tags in any order else.
+    std::vector<int> codes(std::begin(kCodesTags), std::end(kCodesTags));
+    std::shuffle(codes.begin(), codes.end(), tirage_);
+    if (De(2) == 0) std::iter_swap(codes.begin(), std::find(codes.begin(), codes.end(), kChampBanque));
+    const auto deplace = Deplace(elements, codes);
+    const int code = deplace ? deplace->second : codes[0];
+    const std::string texte = Champ(deplace ? deplace->first : UnDe(elements), code);
+    const auto visees = Visees(Portant(elements, code, texte), {code});
+    Moment m{Instant(), 0};
     const int r =
         g().EffaceChamp(code, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, texte.c_str(), -1);
+    m.fin = Instant();
     Trace("delete value", r, std::to_string(code) + " " + texte);
     Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a delete of a value", r);
-    Efface(vises, r);
+    Efface(visees, r, m);
   }
   void Copie() {
     const auto e = UnElement();
     if (!e) return;
+    Moment m{Instant(), 0};
     const int r = g().DuplicatePreset(e->numero);
+    m.fin = Instant();
     Trace("copy", std::min(r, 0), Vise(*e) + " " + std::to_string(r));
     if (r < 0) return;
     const int copie = g().RetourneIdentificateurParNum(r);
     Contrat(r > 1000 && copie > 0, "a copy", r);
     Ligne("N\t" + std::to_string(copie));
-    Ligne("K\t" + std::to_string(copie) + "\t" + std::to_string(e->identificateur));
+    Ligne("K\t" + std::to_string(copie) + "\t" + std::to_string(e->identificateur) + "\t" +
+          std::to_string(m.debut) + "\t" + std::to_string(m.fin));
     // The copy as it landed, both files read under the folder's lock (another
     // instance may have written over it or deleted it since).
     std::string inf, prt;
@@ -754,13 +868,14 @@ class Instance {
     std::string ligne =
         "V\t" + std::to_string(r) + "\t" + (tags.count("IDENTIFICATEUR") ? tags.at("IDENTIFICATEUR") : "0");
     for (const auto& c : kChamps) ligne += "\t" + (tags.count(c.cle) ? tags.at(c.cle) : "");
-    Ligne(ligne + "\t" + Jeton(prt));
+    Ligne(ligne + "\t" + Jeton(prt) + "\t" + std::to_string(m.debut) + "\t" + std::to_string(Instant()));
   }
   // The whole user list, or one to three of its items.
   void Exporte() {
     auto elements = Elements();
     const std::string chemin = racine_ + "x" + Neuf();
     int r;
+    Moment m{Instant(), 0};
     if (De(4) == 0) {
       r = g().ExportUser(chemin.c_str(), "Shared", "GLOBAL");
     } else {
@@ -771,7 +886,9 @@ class Instance {
       r = g().ExportSelectedItem(chemin.c_str(), "Shared", "GLOBAL", kChampNom, nullptr, nullptr, nullptr,
                                  nullptr, nullptr, nullptr, numeros.data(), static_cast<int>(numeros.size()));
     }
-    std::string ligne = "X\t" + chemin + "\t" + std::to_string(r);
+    m.fin = Instant();
+    std::string ligne = "X\t" + chemin + "\t" + std::to_string(r) + "\t" + std::to_string(m.debut) + "\t" +
+                        std::to_string(m.fin);
     for (const Element& e : elements) ligne += "\t" + std::to_string(e.identificateur);
     Ligne(ligne);
     Trace("export", r, std::to_string(elements.size()));
@@ -794,9 +911,27 @@ class Instance {
 // copies' sources, the items saved and those a delete may have taken, the
 // exports, and how each operation was answered.
 struct Connu {
+  // A value a write gave a field of an item.
+  struct Ecriture {
+    std::string valeur;
+    long long debut;
+    long long fin;
+    bool sur;         // it landed for sure (else it may have)
+    int instance;     // -1: laid out before the mix, or a copy as it landed
+    bool si = false;  // a rename: it landed only where the field held `ancien`
+    std::string ancien = {};
+  };
+  // An item a delete aimed at, with the values it was aimed at it for.
+  struct Effacement {
+    long long debut;
+    long long fin;
+    std::vector<std::pair<int, std::string>> valeurs;
+  };
   struct Export {
     std::string chemin;
     int reponse;
+    long long debut;
+    long long fin;
     std::vector<int> vises;
   };
   struct Copie {
@@ -810,22 +945,35 @@ struct Connu {
     for (const std::string& ligne : Lignes(journal)) {
       const std::vector<std::string> ch = Champs(ligne);
       const char genre = ch[0].empty() ? ' ' : ch[0][0];
-      if (genre == 'D' && ch.size() == 4) {
-        donnes[atoi(ch[1].c_str())][atoi(ch[2].c_str())].insert(ch[3]);
+      if (genre == 'D' && (ch.size() == 8 || ch.size() == 9)) {
+        Ajoute(atoi(ch[1].c_str()), atoi(ch[2].c_str()),
+               {ch[3], atoll(ch[4].c_str()), atoll(ch[5].c_str()), ch[6] == "1", atoi(ch[7].c_str()),
+                ch.size() == 9, ch.size() == 9 ? ch[8] : ""});
       } else if (genre == 'N' && ch.size() == 2) {
         crees.insert(atoi(ch[1].c_str()));
-      } else if (genre == 'K' && ch.size() == 3) {
+      } else if (genre == 'K' && ch.size() == 5) {
         sources[atoi(ch[1].c_str())] = atoi(ch[2].c_str());
-      } else if (genre == 'E' && ch.size() == 2) {
-        effaces.insert(atoi(ch[1].c_str()));
-      } else if (genre == 'X' && ch.size() >= 3) {
-        Export e{ch[1], atoi(ch[2].c_str()), {}};
-        for (size_t i = 3; i < ch.size(); ++i) e.vises.push_back(atoi(ch[i].c_str()));
+        copiees[atoi(ch[1].c_str())] = {atoll(ch[3].c_str()), atoll(ch[4].c_str())};
+      } else if (genre == 'E' && ch.size() >= 4 && ch.size() % 2 == 0) {
+        Effacement e{atoll(ch[2].c_str()), atoll(ch[3].c_str()), {}};
+        for (size_t i = 4; i < ch.size(); i += 2) e.valeurs.push_back({atoi(ch[i].c_str()), ch[i + 1]});
+        effaces[atoi(ch[1].c_str())].push_back(e);
+      } else if (genre == 'X' && ch.size() >= 5) {
+        Export e{ch[1], atoi(ch[2].c_str()), atoll(ch[3].c_str()), atoll(ch[4].c_str()), {}};
+        for (size_t i = 5; i < ch.size(); ++i) e.vises.push_back(atoi(ch[i].c_str()));
         exports.push_back(e);
-      } else if (genre == 'V' && ch.size() == 4 + std::size(kChamps)) {
-        Copie c{atoi(ch[1].c_str()), atoi(ch[2].c_str()), {}, ch.back()};
-        for (size_t i = 0; i < std::size(kChamps); ++i) c.tags[kChamps[i].cle] = ch[3 + i];
+      } else if (genre == 'V' && ch.size() == 6 + std::size(kChamps)) {
+        const size_t n = std::size(kChamps);
+        Copie c{atoi(ch[1].c_str()), atoi(ch[2].c_str()), {}, ch[3 + n]};
+        for (size_t i = 0; i < n; ++i) c.tags[kChamps[i].cle] = ch[3 + i];
         copies.push_back(c);
+        lues.insert(c.identificateur);
+        // What the copy held when it was read: as a write that surely landed
+        // between the start of the copy and that read.
+        const long long debut = atoll(ch[4 + n].c_str()), fin = atoll(ch[5 + n].c_str());
+        for (size_t i = 0; i < n; ++i)
+          Ajoute(c.identificateur, kChamps[i].code, {ch[3 + i], debut, fin, true, -1});
+        Ajoute(c.identificateur, kJeton, {c.jeton, debut, fin, true, -1});
       } else if (genre == 'O' && ch.size() >= 3) {
         ++operations;
         ++reponses[ch[1]][atoi(ch[2].c_str())];
@@ -835,6 +983,49 @@ struct Connu {
         contrat.push_back("a log line not understood: " + ligne);
       }
     }
+  }
+  void Ajoute(int identificateur, int code, const Ecriture& e) {
+    donnes[identificateur][code].insert(e.valeur);
+    ecritures[identificateur][code].push_back(e);
+  }
+  const std::vector<Ecriture>& Ecritures(int identificateur, int code) const {
+    static const std::vector<Ecriture> aucune;
+    auto d = ecritures.find(identificateur);
+    if (d == ecritures.end()) return aucune;
+    auto c = d->second.find(code);
+    return c == d->second.end() ? aucune : c->second;
+  }
+  // Whether `w` is still the item's field after every write that surely
+  // landed after it, up to `avant`: none that began after `w` ended and
+  // ended before `avant` gave another value.
+  bool Tient(int identificateur, int code, const Ecriture& w, long long avant) const {
+    for (const Ecriture& x : Ecritures(identificateur, code))
+      if (x.sur && x.debut > w.fin && x.fin < avant && x.valeur != w.valeur) return false;
+    return true;
+  }
+  // Whether the item's field may have held `valeur` at some moment between
+  // `debut` and `fin`: a write that gave it began before `fin` and still
+  // held at `debut`. An item whose field no write is known to have given
+  // (a copy deleted before it could be read) may have held anything.
+  // A rename counts only while the item may have held its old value then
+  // (followed back a few renames at most).
+  bool PeutTenir(int identificateur, int code, const std::string& valeur, long long debut, long long fin,
+                 int profondeur = 0) const {
+    // A copy not read as it landed (another instance deleted it, or gave
+    // its number to another item, first) had its source's values then.
+    if (sources.count(identificateur) != 0 && lues.count(identificateur) == 0) return true;
+    // A copy took its source's values, which the log does not hold.
+    auto k = copiees.find(identificateur);
+    if (k != copiees.end() && k->second.debut < fin &&
+        Tient(identificateur, code, {valeur, k->second.debut, k->second.fin, false, -1}, debut))
+      return true;
+    const auto& ws = Ecritures(identificateur, code);
+    for (const Ecriture& w : ws)
+      if (w.valeur == valeur && w.debut < fin && Tient(identificateur, code, w, debut) &&
+          (!w.si || profondeur >= 8 ||
+           PeutTenir(identificateur, code, w.ancien, w.debut, w.fin, profondeur + 1)))
+        return true;
+    return false;
   }
   bool Connait(int identificateur) const {
     return donnes.count(identificateur) != 0 || sources.count(identificateur) != 0;
@@ -879,8 +1070,11 @@ struct Connu {
   }
 
   std::map<int, std::map<int, std::set<std::string>>> donnes;
+  std::map<int, std::map<int, std::vector<Ecriture>>> ecritures;
   std::map<int, int> sources;
-  std::set<int> crees, effaces;
+  std::map<int, Moment> copiees;  // when each copy was made
+  std::set<int> crees, lues;      // items saved or copied; copies read as they landed
+  std::map<int, std::vector<Effacement>> effaces;
   std::vector<Export> exports;
   std::vector<Copie> copies;
   std::vector<std::string> contrat;
@@ -905,6 +1099,36 @@ void ChampsEtrangers(const Connu& connu, int identificateur, const std::map<std:
     fautes->Ajoute(std::string(export_ ? "a block's" : "an item's") +
                        " parameters are not its program's (no save of its identifier wrote them)",
                    ou + " " + std::to_string(identificateur) + " " + jeton);
+}
+
+// The fields of a record (an item on disk at the end, a block read between
+// `debut` and `fin`) that hold a value no write could have left there
+// then: every write of that value was followed by one that surely landed
+// after it and gave another (a stale write put back what another had
+// changed). The bank of an export block is the export's.
+void Ecrases(const Connu& connu, int identificateur, const std::map<std::string, std::string>& tags,
+             const std::string& jeton, bool export_, long long debut, long long fin, const std::string& ou,
+             Fautes* fautes) {
+  std::vector<std::pair<int, std::string>> champs;
+  for (const auto& c : kChamps) {
+    auto v = tags.find(c.cle);
+    if (v != tags.end() && !(export_ && c.code == kChampBanque)) champs.push_back({c.code, v->second});
+  }
+  champs.push_back({kJeton, jeton});
+  for (const auto& [code, valeur] : champs) {
+    const auto& ws = connu.Ecritures(identificateur, code);
+    if (ws.empty() || connu.donnes.at(identificateur).at(code).count(valeur) == 0 ||
+        connu.PeutTenir(identificateur, code, valeur, debut, fin))
+      continue;
+    std::string t = ou + " " + std::to_string(identificateur) +
+                    (connu.sources.count(identificateur) ? " copy" : " saved") + " field " +
+                    std::to_string(code) + " " + valeur + ";";
+    for (const Connu::Ecriture& w : ws)
+      t += " [" + w.valeur + " by " + std::to_string(w.instance) + (w.sur ? "" : "?") + " " +
+           std::to_string(w.debut) + "-" + std::to_string(w.fin) + "]";
+    fautes->Ajoute(
+        std::string(export_ ? "a block's" : "an item's") + " field holds a value a later write replaced", t);
+  }
 }
 
 // Checks the user folder and the exchange files against the logs.
@@ -951,11 +1175,40 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
       fautes->Ajoute("an identifier at two numbers", nom + " " + std::to_string(presents[identificateur]));
     presents[identificateur] = numero;
     if (!banc::Existe(prt)) fautes->Ajoute("an item without its parameter file", nom);
-    ChampsEtrangers(connu, identificateur, lignes, Jeton(kit::LireFichier(prt)), false, nom, fautes);
+    const std::string jeton = Jeton(kit::LireFichier(prt));
+    ChampsEtrangers(connu, identificateur, lignes, jeton, false, nom, fautes);
+    constexpr long long kFin = std::numeric_limits<long long>::max();
+    Ecrases(connu, identificateur, lignes, jeton, false, kFin, kFin, nom, fautes);
   }
-  for (int identificateur : connu.crees)
-    if (connu.effaces.count(identificateur) == 0 && presents.count(identificateur) == 0)
+  for (int identificateur : connu.crees) {
+    if (presents.count(identificateur) != 0) continue;
+    auto e = connu.effaces.find(identificateur);
+    if (e == connu.effaces.end()) {
       fautes->Ajoute("a program saved and never deleted is missing", std::to_string(identificateur));
+      continue;
+    }
+    // A delete of a value or a group takes an item only while it holds them.
+    const auto permis = [&](const Connu::Effacement& x) {
+      for (const auto& [code, valeur] : x.valeurs)
+        if (!connu.PeutTenir(identificateur, code, valeur, x.debut, x.fin)) return false;
+      return true;
+    };
+    if (std::none_of(e->second.begin(), e->second.end(), permis)) {
+      std::string t =
+          std::to_string(identificateur) + (connu.sources.count(identificateur) ? " copy" : " saved");
+      for (const Connu::Effacement& x : e->second) {
+        t += "; deleted " + std::to_string(x.debut) + "-" + std::to_string(x.fin) + " by";
+        for (const auto& [code, valeur] : x.valeurs) t += " " + std::to_string(code) + "=" + valeur;
+      }
+      for (const auto& [code, valeur] : e->second.front().valeurs) {
+        t += "; field " + std::to_string(code) + ":";
+        for (const Connu::Ecriture& w : connu.Ecritures(identificateur, code))
+          t += " [" + w.valeur + (w.si ? " over " + w.ancien : "") + " by " + std::to_string(w.instance) +
+               (w.sur ? "" : "?") + " " + std::to_string(w.debut) + "-" + std::to_string(w.fin) + "]";
+      }
+      fautes->Ajoute("a program deleted by a value or a group it no longer held", t);
+    }
+  }
 
   for (const Connu::Copie& c : connu.copies)
     ChampsEtrangers(connu, c.identificateur, c.tags, c.jeton, false, "a copy at " + std::to_string(c.numero),
@@ -989,6 +1242,7 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
         fautes->Ajoute("a block of an item the export did not aim at",
                        nom + " " + std::to_string(identificateur));
       ChampsEtrangers(connu, identificateur, bloc.tags, Jeton(bloc.parametres), true, nom, fautes);
+      Ecrases(connu, identificateur, bloc.tags, Jeton(bloc.parametres), true, e.debut, e.fin, nom, fautes);
     }
   }
 }
@@ -998,9 +1252,12 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
 // tag edits, renames, favourites, deletes, copies, exports and reads of the
 // folder, each mostly on a list another instance changed since it read it.
 // Then the disk and the exchange files are checked against their logs: no
-// program saved and never deleted is missing; every item and every exported
-// block holds a name, tags and parameters that writes aimed at its own
-// identifier gave it (a copy: its source's); no block lacks its tag lines,
+// program saved and never deleted is missing, and none was taken by a delete
+// of a value or a group while it no longer held them; every item and every
+// exported block holds a name, tags and parameters that writes aimed at its
+// own identifier gave it (a copy: its source's), and every item holds, in
+// each field, a value that no write surely landing later replaced (a stale
+// write never puts back what another instance changed); no block lacks its tag lines,
 // and each export's answer counts the items it left out; no file is cut,
 // none is left half written; every answer is one the library's contract
 // names; and every instance ended in time.
@@ -1022,7 +1279,8 @@ TEST(SeveralProcesses, ARandomMixOfWritesOnStaleListsKeepsEveryItemItsOwn) {
         {kChampAuteur, item.auteur},   {kChampProjet, item.projet},
         {kChampGenre, item.genre},     {kChampType, item.type},
         {kChampFeeling, item.feeling}, {kJeton, "p" + std::to_string(item.numero)}};
-    for (const auto& [code, valeur] : valeurs) connu.donnes[item.identificateur][code].insert(valeur);
+    for (const auto& [code, valeur] : valeurs)
+      connu.Ajoute(item.identificateur, code, {valeur, 0, 0, true, -1});
   }
 
   const auto depart = Depart();

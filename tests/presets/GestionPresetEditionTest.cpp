@@ -531,6 +531,169 @@ TEST(TwoInstances, AWriteAimedAtAnItemAnotherInstanceDeletedOrReplacedLeavesItAl
   }
 }
 
+// B moves Victim out of what A's write aims at (its bank "Pads" to "Moved",
+// or its type "Pad" to "Drone"), and A (grouped by bank, then type), which
+// has not read the folder since,
+// deletes or renames that value, or the group or sub-group holding Victim in
+// its tree: Victim's files stay byte for byte as B left them, Other Pad (its
+// group and sub-group beside it) is deleted or renamed, Keeper is left
+// alone, and A is told (kElementChange) and follows the disk.
+TEST(TwoInstances, AWriteAimedAtATagValueLeavesAloneAnItemAnotherInstanceMovedOutOfIt) {
+  enum Autre { kEfface, kBanque, kType };
+  const struct {
+    const char* quoi;
+    bool banque;  // B moves Victim to another bank (else to another type)
+    Autre autre;  // what the write does to Other Pad
+    std::function<int(DeuxInstances&)> ecrit;
+  } cas[] = {
+      {"a delete of its bank", true, kEfface,
+       [](DeuxInstances& d) {
+         auto& t = d.tous;
+         return d.a.gestion.EffaceChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(),
+                                        t[4].data(), t[5].data(), "Pads", -1);
+       }},
+      {"a delete of its type", false, kEfface,
+       [](DeuxInstances& d) {
+         auto& t = d.tous;
+         return d.a.gestion.EffaceChamp(kChampType, t[0].data(), t[1].data(), t[2].data(), t[3].data(),
+                                        t[4].data(), t[5].data(), "Pad", -1);
+       }},
+      {"a delete of its group, moved to another bank", true, kEfface,
+       [](DeuxInstances& d) {
+         int s = -1, g = -1, p = -1;
+         d.Place(1002, &s, &g, &p);
+         return d.a.gestion.EffaceBanque(kNiveauGroupe, g);
+       }},
+      {"a delete of its group, moved to another sub-group", false, kEfface,
+       [](DeuxInstances& d) {
+         int s = -1, g = -1, p = -1;
+         d.Place(1002, &s, &g, &p);
+         return d.a.gestion.EffaceBanque(kNiveauGroupe, g);
+       }},
+      {"a delete of its sub-group", false, kEfface,
+       [](DeuxInstances& d) {
+         return d.a.gestion.EffaceBanque(kNiveauSousGroupe,
+                                         d.a.gestion.RetourneGroupeCourant(kNiveauSousGroupe));
+       }},
+      {"a rename of its bank", true, kBanque,
+       [](DeuxInstances& d) {
+         auto& t = d.tous;
+         return d.a.gestion.RenameChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(),
+                                        t[4].data(), t[5].data(), "Pads", "Pads Renamed", -1);
+       }},
+      {"a rename of its group", true, kBanque,
+       [](DeuxInstances& d) { return d.a.gestion.ChangeAllNomGroupe(kNiveauGroupe, "Pads Renamed"); }},
+      {"a rename of its sub-group", false, kType,
+       [](DeuxInstances& d) { return d.a.gestion.ChangeAllNomGroupe(kNiveauSousGroupe, "Pad Renamed"); }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    DeuxInstances d;
+    d.a.gestion.ChangementTriGroupe(kNiveauSousGroupe, 3);  // A's sub-groups: the types
+    int s = -1, g = -1, p = -1;
+    d.Place(1002, &s, &g, &p);
+    ASSERT_EQ(d.a.gestion.ChangeGroupePreset(s, g, p), 0);  // A's current item: Other Pad
+    const std::string gardeAvant = d.Item(1003);
+    ASSERT_EQ(c.banque ? d.b.gestion.ChangeNomChamp("Moved", "", "", "", "", "", "", 0, 1001)
+                       : d.b.gestion.ChangeNomChamp("", "", "Drone", "", "", "", "", 0, 1001),
+              0);
+    const std::string victime = d.Item(1001);
+    ASSERT_NE(victime.find(c.banque ? "!NOM_BANQUE#Moved#\n" : "!NOM_TYPE#Drone#\n"), std::string::npos);
+
+    EXPECT_EQ(c.ecrit(d), CGestionPreset::kElementChange);
+    EXPECT_EQ(d.Item(1001), victime);
+    EXPECT_EQ(d.Item(1003), gardeAvant);
+    switch (c.autre) {
+      case kEfface:
+        EXPECT_EQ(d.Item(1002), "file !removed#|nothing");
+        break;
+      case kBanque:
+        EXPECT_NE(d.Fichier(1002, ".inf").find("!NOM_BANQUE#Pads Renamed#\n"), std::string::npos);
+        break;
+      case kType:
+        EXPECT_NE(d.Fichier(1002, ".inf").find("!NOM_TYPE#Pad Renamed#\n"), std::string::npos);
+        break;
+    }
+    // A's lists follow the disk: Victim as B left it.
+    EXPECT_STREQ(d.a.gestion.RetourneNomChampPreset(kChampBanque, 1001), c.banque ? "Moved" : "Pads");
+    EXPECT_STREQ(d.a.gestion.RetourneNomChampPreset(kChampType, 1001), c.banque ? "Pad" : "Drone");
+  }
+}
+
+// B edits Victim's name and bank; A, which has not read the folder since,
+// edits another of Victim's fields, or renames it: Victim's tag file holds
+// B's texts beside A's, as A's write found them on disk, not as A listed them.
+TEST(TwoInstances, AnEditOfAnItemKeepsWhatAnotherInstanceChangedInItsOtherFields) {
+  const struct {
+    const char* quoi;
+    std::function<int(DeuxInstances&)> ecrit;
+    const char* nom;   // Victim's name afterwards
+    const char* type;  // and its type
+  } cas[] = {
+      {"its type",
+       [](DeuxInstances& d) { return d.a.gestion.ChangeNomChamp("", "", "Drone", "", "", "", "", 0, 1001); },
+       "Named By B", "Drone"},
+      {"its name",
+       [](DeuxInstances& d) {
+         auto& t = d.tous;
+         return d.a.gestion.RenameChamp(kChampNom, t[0].data(), t[1].data(), t[2].data(), t[3].data(),
+                                        t[4].data(), t[5].data(), "Victim", "Renamed By A", 1001);
+       },
+       "Renamed By A", "Pad"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    DeuxInstances d;
+    ASSERT_EQ(d.b.gestion.ChangeNomChamp("B Bank", "", "", "", "", "", "Named By B", 0, 1001), 0);
+
+    EXPECT_EQ(c.ecrit(d), 0);
+    const std::string inf = d.Fichier(1001, ".inf");
+    for (const std::string& ligne :
+         {std::string("!NOM_PRESET#") + c.nom + "#\n", std::string("!NOM_BANQUE#B Bank#\n"),
+          std::string("!NOM_TYPE#") + c.type + "#\n", std::string("!IDENTIFICATEUR#3001#\n")})
+      EXPECT_NE(inf.find(ligne), std::string::npos) << ligne << " in " << inf;
+    EXPECT_EQ(d.Fichier(1001, ".prt"), "file !CORPS#p1001#\n");
+  }
+}
+
+// B stands ready to delete Victim and save Beta From B at its number the
+// moment the user folder's lock is free, and looks as A's export starts its
+// file and as it writes each block: A's export holds the lock until its
+// last block is written, so that each block is one program whole (Other
+// Pad's, then Victim's tags with Victim's parameters) and B's change waits.
+TEST(TwoInstances, AnExportHoldsTheFolderUntilItsLastBlockSoThatAnotherInstancesChangeWaits) {
+  DeuxInstances d;
+  const std::string u = d.dossiers.Utilisateur();
+  int regards = 0;
+  bool change = false;
+  d.a.proprietaire.pendantEcriture = [&] {
+    ++regards;
+    if (change) return;
+    bool libre;
+    {
+      const CVerrouDossier essai(u.c_str(), 0);
+      libre = !essai.Occupe();
+    }
+    if (libre) change = d.ChangeParB(true) > 0;
+  };
+  const std::string chemin = d.dossiers.Racine() + "out.ekvo";
+  const int numeros[] = {1002, 1001};
+  EXPECT_EQ(d.a.gestion.ExportSelectedItem(chemin.c_str(), "Shared", "GLOBAL", kChampNom, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, numeros, 2),
+            0);
+  d.a.proprietaire.pendantEcriture = nullptr;
+  EXPECT_GE(regards, 3);
+  EXPECT_FALSE(change);
+  EXPECT_EQ(banc::NomsExportes(chemin), (std::vector<std::string>{"Other Pad", "Victim"}));
+  const std::string texte = kit::LireFichier(chemin);
+  const size_t victime = texte.find("!NOM_PRESET#Victim#");
+  ASSERT_NE(victime, std::string::npos);
+  EXPECT_NE(texte.find("!CORPS#p1001#", victime), std::string::npos);
+  EXPECT_EQ(texte.find("beta"), std::string::npos);
+  // The lock let go, B's change lands.
+  EXPECT_GT(d.ChangeParB(true), 0);
+}
+
 // An export of A's that takes Victim (the browser's selection by number, its
 // bank, the whole user folder, A's current item) after B's change: Victim's
 // number is left out and counted, whatever B left there; the items beside it
