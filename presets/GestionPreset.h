@@ -596,7 +596,7 @@ class CGestionPreset {
   PlacePreset place_ = {-1, -1, -1};
   int chargeParEffacement_ = -1;
   std::map<int, InfoPreset> index_;
-  std::set<int> connus_;  // the identifiers of every item the index has held
+  std::set<int> connus_;  // the identifiers of every item the index has held in these folders
   std::vector<InfoPreset> tries_;
   std::vector<InfoPreset> selection_;
   std::map<int, Groupe2> arbre_;
