@@ -55,6 +55,7 @@ CGestionPreset::~CGestionPreset() {
 void CGestionPreset::SetPtInstall(const char* dossierUsine, const char* dossierUtilisateur) {
   dossierUsine_ = dossierUsine ? dossierUsine : "";
   dossierUtilisateur_ = dossierUtilisateur ? dossierUtilisateur : "";
+  connus_.clear();  // what other folders held says nothing of these
 }
 
 int CGestionPreset::CreateIdent() { return proprietaire_ ? proprietaire_->CreateIdent() : 0; }

@@ -49,6 +49,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -388,8 +389,15 @@ class CGestionPreset {
   // after the user items another writer filed meanwhile for that record
   // (another instance, the other core of this one) were looked for on disk.
   // The answer is then 0 (the library changed): filed, or found on disk and
-  // taken into the index.
+  // taken into the index. For a state loaded from a project: by identifier,
+  // else by name.
   int RechercheNumeroEnCours(int creation);
+  // After an A/B switch: RechercheNumeroEnCours, save that a record whose
+  // identifier this library has listed or saved is found by that identifier
+  // alone (another instance may have saved its own program under the
+  // record's name since it deleted the record's item): when it is gone, the
+  // record is neither taken for another item nor filed, and no item is
+  // current. Its place found (MiseAJourPlaceCourant).
   int MajAPartirNom(int creation);
   // After the folders were read again (another instance's change, or a
   // write of this one): the current item found again by the record's
@@ -397,7 +405,10 @@ class CGestionPreset {
   // item's now (by name only while the record has no identifier); its place
   // found (MiseAJourPlaceCourant). 1 found, 0 not.
   int MajApresRelecture();
-  void InitImageDisqueRecherchePreset();
+  // The one way the library follows the disk after a write, or after
+  // another instance's change notice: the folders read again, the current
+  // item found again (MajApresRelecture), what the user typed kept.
+  void SuitDisque();
 
  private:
   using Selections = const int* [6];
@@ -482,10 +493,6 @@ class CGestionPreset {
   // record as read (by the library's own parser, which leaves the owner's
   // program alone).
   bool ItemSurDisque(const ItemIndex& item, InfoPreset* info);
-  // After the folders changed under a write, or a write that must be read
-  // again: the folders read again, the current item found again by its
-  // identifier (MajApresRelecture), what the user typed kept.
-  void SuitDisque();
   // Writes again the tag files of user items the scan repaired in the
   // index (`items`: their numbers and the identifiers their files held),
   // through Garde: kElementChange when one had changed (the library then
@@ -519,8 +526,13 @@ class CGestionPreset {
   // by the library's own parser when it is null.
   int LitInformation(int numero, InfoPreset* info, const char* dossier, CClassePresetCallback* lecteur);
   // Steps 3 and 4 of the re-finding: the current record's item by identifier,
-  // then by name, in the index; true when found.
-  bool RetrouveCourant();
+  // then, with `parNom`, by name, in the index; true when found.
+  bool RetrouveCourant(bool parNom);
+  // RechercheNumeroEnCours, with the name step and the filing only when
+  // `parNom`.
+  int Recherche(int creation, bool parNom);
+  // Whether this library has listed, or saved, an item of that identifier.
+  bool Connu(int identificateur) const;
   // The user items on disk the current record may stand for (its identifier,
   // or its name) come into the index, read by the library's own parser (the
   // owner's would touch its program); true when one came.
@@ -606,6 +618,7 @@ class CGestionPreset {
   int chargeParEffacement_ = -1;
   int exportes_ = 0;  // items the last export wrote
   std::map<int, InfoPreset> index_;
+  std::set<int> connus_;  // the identifiers of every item the index has held in these folders
   std::vector<InfoPreset> tries_;
   std::vector<InfoPreset> selection_;
   std::map<int, Groupe2> arbre_;

@@ -68,16 +68,8 @@ void CGestionPreset::SuitDisque() {
 
 int CGestionPreset::MajApresRelecture() {
   int resultat = 0;
-  if (courant_ != nullptr && courant_->identificateur > 0) {
-    const int numero = ExistePresetIdentificateur(courant_->identificateur, 1);
-    if (numero >= 0) {
-      courant_->numero = numero;
-      MajNomChunk();
-      resultat = 1;
-    }
-  } else {
-    resultat = RechercheNumeroEnCours(0);
-  }
+  if (courant_ != nullptr)
+    resultat = courant_->identificateur > 0 ? RetrouveCourant(false) : RechercheNumeroEnCours(0);
   MiseAJourPlaceCourant();
   return resultat;
 }

@@ -1,8 +1,16 @@
 // Re-finding the item the current record stands for, after the current program
 // was replaced from outside the library (a state load, a rescan after another
-// instance changed the disk, a name typed in the editor): by identifier first,
-// then by name; with the create flag an unknown program is saved as a new
-// user item.
+// instance changed the disk, an A/B switch, a name typed in the editor): by
+// identifier first, then by name; with the create flag an unknown program is
+// saved as a new user item.
+//
+// A name may be another item's: another instance may delete the current
+// program's item and save its own program under the same name, at the same
+// number. The name step is therefore taken only for a record this library
+// cannot tell by its identifier: one without an identifier, a state loaded
+// from a project, or a record whose identifier this library never listed.
+// A record whose item it listed or saved and no longer finds plays on with
+// no item current, and becomes a new item at its next save.
 //
 // Several instances, and both cores of one, may load one project at once, and
 // each library only knows the disk as its last scan found it. An item is
@@ -20,7 +28,7 @@
 
 namespace tolv {
 
-bool CGestionPreset::RetrouveCourant() {
+bool CGestionPreset::RetrouveCourant(bool parNom) {
   if (courant_->identificateur > 0) {
     const int numero = ExistePresetIdentificateur(courant_->identificateur, 1);
     if (numero >= 0) {
@@ -29,6 +37,7 @@ bool CGestionPreset::RetrouveCourant() {
       return true;
     }
   }
+  if (!parNom) return false;
   // By name: the matching item with the highest number wins.
   bool trouve = false;
   if (nbrPresetTotal_ > 0) {
@@ -72,12 +81,20 @@ bool CGestionPreset::RelitItemsDuCourant() {
   return ajoute;
 }
 
-int CGestionPreset::RechercheNumeroEnCours(int creation) {
+bool CGestionPreset::Connu(int identificateur) const {
+  return identificateur > 0 && connus_.count(identificateur) != 0;
+}
+
+int CGestionPreset::RechercheNumeroEnCours(int creation) { return Recherche(creation, true); }
+
+int CGestionPreset::Recherche(int creation, bool parNom) {
   if (courant_ == nullptr) return 0;
   if (!TexteNomValide(courant_->nom) || !TexteNomValide(courant_->banque)) return 0;
   if (strcmp(courant_->nom, "NaP") == 0) return 0;
-  if (RetrouveCourant()) return 1;
-  if (!creation) return 0;
+  if (RetrouveCourant(parNom)) return 1;
+  // A record this library knew by its identifier is neither taken for
+  // another item nor filed again: its item is gone.
+  if (!creation || !parNom) return 0;
 
   if (strcmp(courant_->nom, "default") == 0) {
     courant_->numero = 0;
@@ -92,7 +109,7 @@ int CGestionPreset::RechercheNumeroEnCours(int creation) {
   int resultat;
   {
     const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-    if (RelitItemsDuCourant() && RetrouveCourant()) return 0;
+    if (RelitItemsDuCourant() && RetrouveCourant(true)) return 0;
     resultat =
         EcritureSousVerrou(courant_->identificateur > 0 ? 1 : 0, -1, 0,
                            verrou.Occupe() ? NomTemporaire::kParEcrivain : NomTemporaire::kCommun, &dessus);
@@ -102,15 +119,9 @@ int CGestionPreset::RechercheNumeroEnCours(int creation) {
 }
 
 int CGestionPreset::MajAPartirNom(int creation) {
-  const int resultat = RechercheNumeroEnCours(creation);
+  const int resultat = courant_ == nullptr ? 0 : Recherche(creation, !Connu(courant_->identificateur));
   MiseAJourPlaceCourant();
   return resultat;
-}
-
-void CGestionPreset::InitImageDisqueRecherchePreset() {
-  InitImageDisquePresets();
-  RechercheNumeroEnCours(1);
-  MiseAJourPlaceCourant();
 }
 
 }  // namespace tolv

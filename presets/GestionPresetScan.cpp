@@ -123,6 +123,7 @@ void CGestionPreset::InitVecteurPresetTries() {
   }
   for (const auto& [numero, info] : index_) {
     if (usineVisible_ || info.usine == 0) tries_.push_back(info);
+    connus_.insert(info.identificateur);
   }
   TriListePresets();
 }

@@ -1593,6 +1593,17 @@ etape verifie_export_absent
 #    Preset : Beta Four". Its next Delete (that entry clicked, OK if the
 #    confirmation shows) leaves Beta Four's files as they were, and the state
 #    the first Ardour saves still plays Victim.
+# 6. An A/B switch after the other instance saved its own program under the
+#    name of one it deleted, at its number: the first saves "Solo" (browser,
+#    SAVE, name field, Save as) and closes its browser; once the second read
+#    the notice it loads Solo (BROWSE, TYPE Init, a double click on its row),
+#    deletes it (toolbar, preset menu, OK) and saves its own "Solo", which
+#    takes its number. The first, once it read the notice, no longer ticks
+#    Solo and offers no Delete (a6/notice6-menu.png); it clicks B then A on
+#    the toolbar: its preset menu is drawn as before the switch (ab6-menu.png,
+#    not ticking the second's Solo, Delete still off), and its toolbar Save
+#    leaves the second's Solo byte for byte as it was and makes a new program
+#    named Solo at another number.
 # Two Ardour runs in live mode at once; output in
 # build/daw-gui-check/two-instances/a/ and b/.
 verifie_deux_instances() {
@@ -1602,6 +1613,7 @@ verifie_deux_instances() {
   local etoile mx my wx wy xp rang victime beta bande ecart
   local nx ny nw nh qx qy rang5 victime5 beta4 auteur encore proche ecart_p b meilleur bw bh moment quand face
   local menu largeur_commune
+  local ax ay abx aby svx svy rang6 solo6 solo6b nouveau6 boite6
   local taille="$((largeur + 200))x$((hauteur + 200))" usine="$bundle/Contents/Resources/Factory"
   read -r bx by < <(place 398 main)
   read -r fx fy < <(place 430 browser)
@@ -1616,6 +1628,11 @@ verifie_deux_instances() {
     "$sortie/layout/widgets.txt")
   read -r nx ny nw nh < <(awk '$1==385 && $4=="main" {print $5, $6, $7, $8; exit}' "$sortie/layout/widgets.txt")
   read -r qx qy < <(place 471 item-gone)
+  read -r ax ay < <(place 480 main)
+  read -r abx aby < <(place 481 main)
+  read -r svx svy < <(place 396 main)
+  [ -n "${ay:-}" ] && [ -n "${aby:-}" ] && [ -n "${svy:-}" ] ||
+    { echo "FAIL - no A/B switches or toolbar Save in the layout"; return 1; }
   [ -n "${by:-}" ] && [ -n "${fy:-}" ] && [ -n "${sy:-}" ] && [ -n "${cy:-}" ] && [ -n "${py:-}" ] &&
     [ -n "${gy:-}" ] && [ -n "${oy:-}" ] && [ -n "${vy:-}" ] && [ -n "${my:-}" ] && [ -n "${wy:-}" ] &&
     [ -n "${nh:-}" ] && [ -n "${qy:-}" ] ||
@@ -1887,6 +1904,7 @@ verifie_deux_instances() {
     w=$(differe "$1" "$1-menu" "$((EW - nx))x1+$nx+$((ny + nh + h - 1))")
     haut=$((ny + nh + 2 + 18 * (n - 1)))
     convert "$SHOTS/$1-menu.png" -crop "$((w - 2))x18+$((nx + 1))+$haut" +repage "png:$SHOTS/$1-delete.png"
+    convert "$SHOTS/$1-menu.png" -crop "${w}x${h}+${nx}+$((ny + nh))" +repage "png:$SHOTS/$1-box.png"
     echo "$((nx + 30)) $((haut + 9))" >"$SHOTS/$1-delete.txt"
   }
   # In a driving subshell: the toolbar's Delete of the program it plays (the
@@ -2022,6 +2040,81 @@ verifie_deux_instances() {
   if [ -n "$beta4" ]; then
     garde_item "$beta4" beta-four-after
   fi
+  # 6. An A/B switch after the other instance saved its own Solo at the number of the first's.
+  (
+    pilote "$sd/a"
+    clk "$bx" "$by"
+    sleep 1
+    clk "$mx" "$my"
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Solo"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    clk "$cx" "$cy"
+    sleep 1
+    face_preset solo6
+    menu_preset solo6
+    ky Escape
+  ) >>"$sd/a/drive.txt" 2>&1
+  solo6=$(item_nomme Solo) || solo6=
+  [ -n "$solo6" ] && garde_item "$solo6" solo-a
+  # Solo's row in the preset column once TYPE Init is clicked: the Init
+  # programs there are now, by name.
+  rang6=$( (for inf in $(grep -lx '!NOM_TYPE#Init#' "$usine"/*.inf "$utilisateur"/preset*.inf 2>/dev/null); do
+    sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p' "$inf"
+  done) | LC_ALL=C sort | grep -nx Solo | head -1 | cut -d: -f1)
+  rang6=$((${rang6:-1} - 1))
+  (
+    pilote "$sd/b"
+    attend_lecture
+    clk "$vx" "$vy"
+    clk "$tx" "$(rangee "$groupe")"
+    dclk "$xp" "$(rangee "$rang6")"
+    sleep 1
+    clk "$cx" "$cy"
+    sleep 1
+    face_preset solo6-b
+    supprime_courant
+    clk "$bx" "$by"
+    sleep 1
+    clk "$mx" "$my"
+    clk "$fx" "$fy"
+    efface_champ
+    typ "Solo"
+    ky Return
+    clk "$sx" "$sy"
+    sleep 1
+    clk "$cx" "$cy"
+  ) >>"$sd/b/drive.txt" 2>&1
+  solo6b=$(item_nomme Solo) || solo6b=
+  [ -n "$solo6b" ] && garde_item "$solo6b" solo-b-before
+  (
+    pilote "$sd/a"
+    attend_lecture
+    face_preset notice6
+    menu_preset notice6
+    ky Escape
+    clk "$abx" "$aby"
+    sleep 1
+    clk "$ax" "$ay"
+    sleep 1
+    face_preset ab6
+    menu_preset ab6
+    ky Escape
+    park
+    clk "$svx" "$svy"
+    sleep 2
+    park
+    shot saved6
+  ) >>"$sd/a/drive.txt" 2>&1
+  [ -n "$solo6b" ] && garde_item "$solo6b" solo-b-after
+  for ((k = 0; k < 50; k++)); do
+    nouveau6=$(grep -lx '!NOM_PRESET#Solo#' "$utilisateur"/preset*.inf 2>/dev/null | grep -vxF "${solo6b:-none}" | head -1)
+    [ -n "$nouveau6" ] && break
+    sleep 0.1
+  done
   touch "$sd/b/QUIT"
   wait "$pid_b" || true
   touch "$sd/a/QUIT"
@@ -2204,6 +2297,35 @@ verifie_deux_instances() {
     else
       joue "$sd/a/state-fin5.vstpreset" "Victim" "through it all the first instance plays 'Victim'" \
         "the first instance plays" " at the end, after picking 'Victim' (a/shots/victim5.png)" || r=1
+    fi
+  fi
+  # 6. The first's A/B switch after the second saved its own Solo at the number of the first's.
+  if [ -z "$solo6" ] || [ -z "$solo6b" ] || [ "$(basename "$solo6b")" != "$(basename "$solo6")" ] ||
+    cmp -s "$sd/solo-a.inf" "$sd/solo-b-before.inf"; then
+    echo "FAIL - the first instance did not save 'Solo', or the second did not delete it and save its own 'Solo' at its number: ${solo6:+the first's is $(basename "$solo6")}${solo6:-the first saved none}, ${solo6b:+the second's is $(basename "$solo6b")}${solo6b:-the second saved none} (a/shots/solo6.png, b/shots/solo6-b.png)"
+    r=1
+  else
+    boite6=$sd/a/shots/ab6-box.png
+    if [ ! -f "$boite6" ] || [ ! -f "$sd/a/shots/notice6-box.png" ]; then
+      echo "FAIL - the first instance's preset menu did not open after its A/B switch or once it read the notice (a/shots/ab6-menu.png, notice6-menu.png)"
+      r=1
+    elif [ "$(compare -metric AE "$boite6" "$sd/a/shots/notice6-box.png" null: 2>&1)" = 0 ]; then
+      echo "ok - after B then A on the toolbar, the first instance's preset menu is as before the switch: it does not tick the second's 'Solo' and offers no Delete (a/shots/ab6-menu.png, notice6-menu.png)"
+    else
+      echo "FAIL - after B then A on the toolbar, the first instance's preset menu changed: it took the second's 'Solo' for its own$([ "$(compare -metric AE "$sd/a/shots/ab6-delete.png" "$sd/a/shots/solo6-delete.png" null: 2>&1)" = 0 ] && echo ", offering 'Delete Preset : Solo'") (a/shots/ab6-menu.png, notice6-menu.png)"
+      r=1
+    fi
+    if cmp -s "$sd/solo-b-before.inf" "$sd/solo-b-after.inf" && cmp -s "$sd/solo-b-before.prt" "$sd/solo-b-after.prt"; then
+      echo "ok - the first instance's toolbar Save after its A/B switch left the second's 'Solo' as it was ($(basename "$solo6b"))"
+    else
+      echo "FAIL - the first instance's toolbar Save after its A/B switch wrote over the second's 'Solo' ($(basename "$solo6b"); a/shots/saved6.png)"
+      r=1
+    fi
+    if [ -n "$nouveau6" ]; then
+      echo "ok - the first instance's toolbar Save made a new program 'Solo' ($(basename "$nouveau6"))"
+    else
+      echo "FAIL - the first instance's toolbar Save made no new program 'Solo' (a/shots/saved6.png)"
+      r=1
     fi
   fi
   quitte_proprement "$sd/a/run.txt" "the two-instance check" "the first Ardour" || r=1

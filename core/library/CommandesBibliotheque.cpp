@@ -207,11 +207,11 @@ void CSyntheVorn::InitImageDisquePresets() {
   }
 }
 
+// The editor's rescan: the libraries follow the disk as after another
+// instance's change notice (Rescan).
 void CSyntheVorn::InitImageDisqueRecherchePreset() {
-  for (int k = 0; k < 3; ++k) {
-    genreCourant_ = kGenres[k];
-    if (bibliotheques_[k]) bibliotheques_[k]->InitImageDisqueRecherchePreset();
-  }
+  if (!Demarre()) return;
+  Rescan();
   RafraichitBibliotheque(kTypeProgrammes);
 }
 

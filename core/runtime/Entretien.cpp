@@ -201,53 +201,41 @@ void CSyntheVorn::EchangeProgramme() {
   SuitItemDisparu();  // a step onto a program whose files went loaded nothing
 }
 
-// The libraries scan their folders again after another instance changed them.
-// They scan and find their current items again on private copies of the tag
-// records, so that a core with an engine holds the engine lock only for two
-// short copies, slipped in between two blocks as a store is: the records as
-// they stand, then the records found again. The tag parser's start leaves the
-// program's voice flags alone during the scan and sets them once afterwards,
-// as the last file read would have. A record that changed meanwhile (a
-// program swapped in, another current layer) is found again under the lock
-// from what it holds now. Requests of the stores still waiting stay for the
-// libraries' next catch-up. What the user typed into the current tag values
-// and has not saved (a name for a Save as) stays as typed while the record
-// it was typed for is still the current one.
+// The libraries follow the disk after another instance changed it, each the
+// way it follows it after a write of its own (SuitDisque): the folders read
+// again, the current item found again by its identifier, what the user typed
+// and has not saved (a name for a Save as) kept. They do so on private copies
+// of the tag records, so that a core with an engine holds the engine lock
+// only for two short copies, slipped in between two blocks as a store is:
+// the records as they stand, then the records found again. The tag parser's
+// start leaves the program's voice flags alone during the scan and sets them
+// once afterwards, as the last file read would have. A record that changed
+// meanwhile (a program swapped in, another current layer) is found again
+// under the lock from what it holds now. Requests of the stores still
+// waiting stay for the libraries' next catch-up.
 void CSyntheVorn::Rescan() {
   InfoPreset avant[3], copies[3];
-  CGestionPreset::Saisies saisies[3];
   const bool verrou = moteur_ != nullptr;
   if (verrou) PrendVerrou(kVerrouRescan);
   PointeBibliotheques();
-  for (int k = 0; k < 3; ++k) {
-    std::memcpy(&avant[k], infoBibliotheques_[k], sizeof(InfoPreset));
-    saisies[k] = bibliotheques_[k]->SaisiesCourantes();
-  }
+  for (int k = 0; k < 3; ++k) std::memcpy(&avant[k], infoBibliotheques_[k], sizeof(InfoPreset));
   if (verrou) verrou_.Rend();
+  scanHorsVerrou_ = verrou;
+  lecturesHorsVerrou_ = 0;
   for (int k = 0; k < 3; ++k) {
     copies[k] = avant[k];
     bibliotheques_[k]->SetPtrZoneChunk(&copies[k]);
+    bibliotheques_[k]->SuitDisque();
   }
-  scanHorsVerrou_ = verrou;
-  lecturesHorsVerrou_ = 0;
-  for (auto& b : bibliotheques_) b->InitImageDisquePresets();
   scanHorsVerrou_ = 0;
-  // The scan read each file's tags into the copies: the current items are
-  // found from the records as they were before it.
-  for (int k = 0; k < 3; ++k) {
-    copies[k] = avant[k];
-    bibliotheques_[k]->MajApresRelecture();
-  }
   if (verrou) PrendVerrou(kVerrouRescan);
   if (lecturesHorsVerrou_ > 0) VoixDepartClaviers();
   PointeBibliotheques();
   for (int k = 0; k < 3; ++k) {
-    if (std::memcmp(infoBibliotheques_[k], &avant[k], sizeof(InfoPreset)) == 0) {
+    if (std::memcmp(infoBibliotheques_[k], &avant[k], sizeof(InfoPreset)) == 0)
       std::memcpy(infoBibliotheques_[k], &copies[k], sizeof(InfoPreset));
-      bibliotheques_[k]->RemetSaisies(saisies[k]);
-    } else {
+    else
       bibliotheques_[k]->MajApresRelecture();
-    }
   }
   if (verrou) verrou_.Rend();
 }

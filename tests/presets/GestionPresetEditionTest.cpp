@@ -411,17 +411,33 @@ struct DeuxInstances {
         for (int p = 0; p < a.gestion.RetourneNombrePreset(kNiveauSousGroupe, s, g); ++p)
           if (a.gestion.SelectionPreset(s, g, p) == numero) *sousGroupe = s, *groupe = g, *position = p;
   }
-  // B deletes Victim and, with `reutilise`, saves Beta From B: its identifier (-1 without).
-  int ChangeParB(bool reutilise) {
-    EXPECT_EQ(
-        b.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1001),
-        0);
+  // B deletes item `numero` (Victim) and, with `reutilise`, saves a program
+  // of its own named `nom`, which takes that number: its identifier (-1 without).
+  int ChangeParB(bool reutilise, const char* nom = "Beta From B", int numero = 1001) {
+    EXPECT_EQ(b.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    numero),
+              0);
     if (!reutilise) return -1;
-    b.gestion.ChangeNomPreset("Beta From B");
+    b.gestion.ChangeNomPreset(nom);
     b.gestion.ChangeNomBanque("B Bank");
     EXPECT_EQ(b.gestion.NouveauPreset(0), CGestionPreset::kSauveOk);
-    EXPECT_EQ(b.proprietaire.courant.numero, 1001);  // the number Victim freed
+    EXPECT_EQ(b.proprietaire.courant.numero, numero);  // the number the delete freed
     return b.proprietaire.courant.identificateur;
+  }
+  // An A/B switch of A's to the other program (the default one) and back, as
+  // the core makes it: the library edits each record in turn and finds its
+  // item again (MajAPartirNom).
+  void BasculeAB() {
+    InfoPreset defaut{};
+    CopieChamp(defaut.nom, 64, "default");
+    CopieChamp(defaut.banque, 64, "default");
+    defaut.identificateur = -1;
+    for (InfoPreset* r : {&defaut, &a.proprietaire.courant}) {
+      a.gestion.SetPtrZoneChunk(r);
+      a.gestion.MajNomChunk();
+      a.gestion.MiseAJourPlaceCourant();
+      a.gestion.MajAPartirNom(1);
+    }
   }
   std::string Fichier(int numero, const char* extension) const {
     return banc::Entree(banc::Chemin(dossiers.Utilisateur(), numero, extension));
@@ -758,15 +774,17 @@ TEST(TwoInstances, AnExportOfAnItemAnotherInstanceDeletedOrReplacedLeavesItOut) 
   }
 }
 
-// A plays Victim when B deletes it and saves Beta From B, which takes its
-// number; A has not read the folder since. After a write of A's that left
-// Victim's number alone (a rename of its bank, which also renames Other Pad's;
-// a rename of its group; a delete of it at its place), and after A read the
-// folder again as B's change notice asks: A's current program is still
-// Victim, no item is current (B's program is not taken for A's), a delete at
-// A's current place deletes nothing, a change of the sort finds no item for
-// it either, and A's next save makes a new item; Beta From B stays byte for
-// byte as B saved it.
+// A plays Victim when B deletes it and saves a program of its own, which
+// takes its number: Beta From B, or a program B names Victim too; A has not
+// read the folder since. After a write of A's that left Victim's number
+// alone (a rename of its bank, which also renames Other Pad's; a rename of
+// its group; a delete of it at its place), and after A read the folder again
+// as B's change notice asks, and again after an A/B switch there and back:
+// A's current program is still Victim, no item is current (B's program is
+// not taken for A's, by its number or by its name), a delete at A's current
+// place deletes nothing, a change of the sort finds no item for it either,
+// and A's next save makes a new item; B's program stays byte for byte as B
+// saved it.
 TEST(TwoInstances, AfterAWriteThatLeftAnotherInstancesNewItemAloneTheCurrentProgramStaysItsOwn) {
   const struct {
     const char* quoi;
@@ -793,43 +811,92 @@ TEST(TwoInstances, AfterAWriteThatLeftAnotherInstancesNewItemAloneTheCurrentProg
          return d.a.gestion.MajApresRelecture() + 1;  // found: 1, not found: 0
        }},
   };
-  for (const auto& c : cas) {
-    SCOPED_TRACE(c.quoi);
-    DeuxInstances d;
-    CGestionPreset& g = d.a.gestion;
-    const InfoPreset& courant = d.a.proprietaire.courant;
-    int s = -1, gr = -1, p = -1;
-    d.Place(1001, &s, &gr, &p);
-    ASSERT_EQ(g.ChangeGroupePreset(s, gr, p), 0);  // A plays Victim
-    ASSERT_EQ(courant.identificateur, 3001);
-    const int beta = d.ChangeParB(true);
-    const std::string item = d.Item(1001);
+  for (const char* nomB : {"Beta From B", "Victim"})
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(c.quoi) + ", B's program named " + nomB);
+      DeuxInstances d;
+      CGestionPreset& g = d.a.gestion;
+      const InfoPreset& courant = d.a.proprietaire.courant;
+      int s = -1, gr = -1, p = -1;
+      d.Place(1001, &s, &gr, &p);
+      ASSERT_EQ(g.ChangeGroupePreset(s, gr, p), 0);  // A plays Victim
+      ASSERT_EQ(courant.identificateur, 3001);
+      const int beta = d.ChangeParB(true, nomB);
+      const std::string item = d.Item(1001);
 
-    EXPECT_EQ(c.ecrit(d), c.reponse);
-    EXPECT_EQ(d.Item(1001), item);
-    EXPECT_STREQ(courant.nom, "Victim");
-    EXPECT_EQ(courant.identificateur, 3001);
-    EXPECT_STREQ(g.RetourneNomChampCourant(kChampNom), "Victim");
-    EXPECT_EQ(g.RetourneIdentificateurParNum(1001), beta);
-    EXPECT_EQ(g.RetournePresetCourant(), -1);
-    g.ChangementTriGroupe(kNiveauSousGroupe, 0);
-    EXPECT_EQ(g.RetournePresetCourant(), -1);
-    // The toolbar's delete at the current place: nothing is there.
-    EXPECT_EQ(g.EffacePreset(g.RetourneGroupeCourant(kNiveauSousGroupe),
-                             g.RetourneGroupeCourant(kNiveauGroupe), g.RetournePresetCourant()),
-              1);
-    EXPECT_EQ(d.Item(1001), item);
+      EXPECT_EQ(c.ecrit(d), c.reponse);
+      for (const bool bascule : {false, true}) {
+        SCOPED_TRACE(bascule ? "after an A/B switch there and back" : "after the write");
+        if (bascule) d.BasculeAB();
+        EXPECT_EQ(d.Item(1001), item);
+        EXPECT_STREQ(courant.nom, "Victim");
+        EXPECT_EQ(courant.identificateur, 3001);
+        EXPECT_STREQ(g.RetourneNomChampCourant(kChampNom), "Victim");
+        EXPECT_EQ(g.RetourneIdentificateurParNum(1001), beta);
+        EXPECT_EQ(g.RetournePresetCourant(), -1);
+        EXPECT_EQ(g.RetourneNombrePresetTotal(), 3);  // nothing filed
+      }
+      g.ChangementTriGroupe(kNiveauSousGroupe, 0);
+      EXPECT_EQ(g.RetournePresetCourant(), -1);
+      // The toolbar's delete at the current place: nothing is there.
+      EXPECT_EQ(g.EffacePreset(g.RetourneGroupeCourant(kNiveauSousGroupe),
+                               g.RetourneGroupeCourant(kNiveauGroupe), g.RetournePresetCourant()),
+                1);
+      EXPECT_EQ(d.Item(1001), item);
 
-    // The save makes a new item of Victim, which is then current.
-    EXPECT_EQ(g.EcriturePreset(1, 0, 0), CGestionPreset::kSauveOk);
-    EXPECT_EQ(d.Item(1001), item);
-    EXPECT_EQ(courant.numero, 1004);
-    EXPECT_EQ(courant.identificateur, 3001);
-    EXPECT_NE(d.Fichier(1004, ".inf").find("!NOM_PRESET#Victim#\n"), std::string::npos);
-    EXPECT_EQ(g.SelectionPreset(g.RetourneGroupeCourant(kNiveauSousGroupe),
-                                g.RetourneGroupeCourant(kNiveauGroupe), g.RetournePresetCourant()),
-              1004);
-  }
+      // The save makes a new item of Victim, which is then current.
+      EXPECT_EQ(g.EcriturePreset(1, 0, 0), CGestionPreset::kSauveOk);
+      EXPECT_EQ(d.Item(1001), item);
+      EXPECT_EQ(courant.numero, 1004);
+      EXPECT_EQ(courant.identificateur, 3001);
+      EXPECT_NE(d.Fichier(1004, ".inf").find("!NOM_PRESET#Victim#\n"), std::string::npos);
+      EXPECT_EQ(g.SelectionPreset(g.RetourneGroupeCourant(kNiveauSousGroupe),
+                                  g.RetourneGroupeCourant(kNiveauGroupe), g.RetournePresetCourant()),
+                1004);
+    }
+}
+
+// A saves Solo; B deletes it and saves its own Solo, which takes its number;
+// A follows B's change notice, then switches A/B there and back (the switch
+// finds each program's item again). A's Solo is not taken for B's by its
+// name: no item is current, A's toolbar delete finds nothing to delete, and
+// A's next save makes a new item; B's Solo stays byte for byte as B saved it.
+TEST(TwoInstances, AnABSwitchNeverTakesAnotherInstancesProgramOfTheSameName) {
+  DeuxInstances d;
+  CGestionPreset& g = d.a.gestion;
+  const InfoPreset& courant = d.a.proprietaire.courant;
+  d.a.proprietaire.prochainIdent = 5000;
+  d.b.proprietaire.prochainIdent = 6000;
+  g.ChangeNomPreset("Solo");
+  g.ChangeNomBanque("A Bank");
+  ASSERT_EQ(g.NouveauPreset(0), CGestionPreset::kSauveOk);
+  ASSERT_EQ(courant.numero, 1004);
+  const int solo = courant.identificateur;
+  ASSERT_EQ(d.b.gestion.LectureModificationDisque(), 1);
+  d.b.gestion.SuitDisque();
+  const int soloB = d.ChangeParB(true, "Solo", 1004);
+  ASSERT_NE(soloB, solo);
+  const std::string item = d.Item(1004);
+
+  ASSERT_EQ(g.LectureModificationDisque(), 1);
+  g.SuitDisque();
+  EXPECT_EQ(g.RetournePresetCourant(), -1);
+  d.BasculeAB();
+  EXPECT_EQ(courant.identificateur, solo);
+  EXPECT_STREQ(courant.nom, "Solo");
+  EXPECT_EQ(g.RetourneIdentificateurParNum(1004), soloB);
+  EXPECT_EQ(g.RetournePresetCourant(), -1);
+  EXPECT_EQ(g.EffacePreset(g.RetourneGroupeCourant(kNiveauSousGroupe), g.RetourneGroupeCourant(kNiveauGroupe),
+                           g.RetournePresetCourant()),
+            1);
+  EXPECT_EQ(d.Item(1004), item);
+
+  ASSERT_EQ(g.EcriturePreset(1, 0, 0), CGestionPreset::kSauveOk);
+  EXPECT_EQ(d.Item(1004), item);
+  EXPECT_EQ(courant.numero, 1005);
+  EXPECT_EQ(courant.identificateur, solo);
+  EXPECT_NE(d.Fichier(1005, ".inf").find("!NOM_PRESET#Solo#\n"), std::string::npos);
+  EXPECT_EQ(g.RetourneNombrePresetTotal(), 5);
 }
 
 // A tag edit or a delete waits for the user folder's lock, which another

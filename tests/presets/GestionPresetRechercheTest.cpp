@@ -250,7 +250,7 @@ TEST(RefindCurrent, AfterARescanTheCurrentItemKeepsItsPlace) {
   // Another installation adds an item that sorts before it.
   banc::EcritItem(e.dossiers.Utilisateur(),
                   {1010, "Aaa", "A", "Me", "Live", "Keys", "Keys", "Warm", 4000, 0});
-  e.b.gestion.InitImageDisqueRecherchePreset();
+  e.b.gestion.SuitDisque();
   EXPECT_EQ(e.courant().numero, 1018);
   EXPECT_EQ(e.b.gestion.RetournePresetCourant(), 7);
   char nom[64];
