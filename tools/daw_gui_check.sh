@@ -36,9 +36,15 @@
 # browser's name entry and left by Escape or by CLOSE is not saved with the
 # project name entered next, that the browser's name field clicked again after
 # Ardour's main window took the keyboard takes it back (the name typed then
-# is saved), that a bank added in browse mode for one user program is not
-# written into the current program by the save mode's Save, and that Ardour
-# quits cleanly. A start that fails on the
+# is saved), and under a window manager (openbox) that a click in the
+# browser's name field or the MIDI panel's controller field takes the keyboard
+# from Ardour and every key arrives, that a bank added in browse mode for one
+# user program is not written into the current program by the save mode's
+# Save, that Export Preset of a program another instance deleted writes no
+# file and says the preset is no longer there, that a Bank pick after a bank
+# deleted in the browser saves the value shown, that an A/B switch never takes
+# the other instance's new program of the same name for its own, and that
+# Ardour quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
 # window) is made once more, with its cause named. A reopened session whose
 # user program the user folder lacks files it once.
