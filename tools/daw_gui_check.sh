@@ -280,6 +280,34 @@ coin_navigateur() {
   ly=$((ly - $(g 47)))
 }
 g() { awk -v v="$1" -v f="$f" 'BEGIN {print int(v * f)}'; }
+# The panel shown over the editor in AFTER, told by its picture: of the panel
+# artworks with a close button there (08004 FOLDER ERROR, 08052, 08053 NOT
+# FOUND), scaled to the editor's size (f / 2 of the 100 % bitmaps), and the
+# same area in BEFORE ("avant"), the one nearest to it; the crops are kept
+# beside the shots as *-panel.png. Needs f and largeur, the editor's scale and
+# width.
+panneau_proche() {  # BUNDLE, AFTER.png, BEFORE.png
+  local bw bh b ecart_p proche='' meilleur='' i
+  bw=$(identify -format %w "$1/Contents/Resources/bitmaps/bmp08053.png")
+  bh=$(identify -format %h "$1/Contents/Resources/bitmaps/bmp08053.png")
+  bw=$(g "$((bw / 2))") bh=$(g "$((bh / 2))")
+  for i in "$2" "$3"; do
+    convert "$i" -crop "${bw}x${bh}+$(((largeur - bw) / 2))+70" +repage "png:${i%.png}-panel.png"
+  done
+  for b in 08004 08052 08053 avant; do
+    if [ "$b" = avant ]; then
+      ecart_p=$(compare -metric RMSE "${2%.png}-panel.png" "${3%.png}-panel.png" null: 2>&1)
+    else
+      ecart_p=$(convert "$1/Contents/Resources/bitmaps/bmp$b.png" -resize "${bw}x${bh}!" png:- |
+        compare -metric RMSE "${2%.png}-panel.png" png:- null: 2>&1)
+    fi
+    ecart_p=${ecart_p%% *}
+    if [[ $ecart_p =~ ^[0-9.]+$ ]] && { [ -z "$meilleur" ] || awk -v a="$ecart_p" -v m="$meilleur" 'BEGIN {exit !(a < m)}'; }; then
+      proche=$b meilleur=$ecart_p
+    fi
+  done
+  echo "$proche"
+}
 place() {  # TAG, PANEL
   awk -v t="$1" -v p="$2" '$1==t && $4==p {print int($5+$7/2), int($6+$8/2); exit}' "$sortie/layout/widgets.txt"
 }
@@ -1512,26 +1540,8 @@ verifie_export_absent() {
     r=1
   fi
   if [ -f "$se/shots/apres.png" ] && [ -f "$se/shots/avant.png" ]; then
-    # The panel shown, told by its picture (see the two-instance check).
-    bw=$(identify -format %w "$bundle/Contents/Resources/bitmaps/bmp08053.png")
-    bh=$(identify -format %h "$bundle/Contents/Resources/bitmaps/bmp08053.png")
-    bw=$(g "$((bw / 2))") bh=$(g "$((bh / 2))")
-    for b in avant apres; do
-      convert "$se/shots/$b.png" -crop "${bw}x${bh}+$(((largeur - bw) / 2))+70" +repage "png:$se/shots/$b-panel.png"
-    done
-    proche='' meilleur=''
-    for b in 08004 08052 08053 avant; do
-      if [ "$b" = avant ]; then
-        ecart_p=$(compare -metric RMSE "$se/shots/apres-panel.png" "$se/shots/avant-panel.png" null: 2>&1)
-      else
-        ecart_p=$(convert "$bundle/Contents/Resources/bitmaps/bmp$b.png" -resize "${bw}x${bh}!" png:- |
-          compare -metric RMSE "$se/shots/apres-panel.png" png:- null: 2>&1)
-      fi
-      ecart_p=${ecart_p%% *}
-      if [[ $ecart_p =~ ^[0-9.]+$ ]] && { [ -z "$meilleur" ] || awk -v a="$ecart_p" -v m="$meilleur" 'BEGIN {exit !(a < m)}'; }; then
-        proche=$b meilleur=$ecart_p
-      fi
-    done
+    # The panel shown, told by its picture.
+    proche=$(panneau_proche "$bundle" "$se/shots/apres.png" "$se/shots/avant.png")
     if [ "$proche" = 08053 ]; then
       echo "ok - the export of a program whose item went showed the NOT FOUND panel (shots/apres.png)"
     else
@@ -2215,28 +2225,8 @@ verifie_deux_instances() {
     r=1
   else
     # The panel over the first editor after its refused Delete is told by
-    # its picture: of the panel artworks with a close button there, scaled to
-    # the editor's size (f / 2 of the 100 % bitmaps), and the same area before
-    # the Delete, the one nearest to it.
-    bw=$(identify -format %w "$bundle/Contents/Resources/bitmaps/bmp08053.png")
-    bh=$(identify -format %h "$bundle/Contents/Resources/bitmaps/bmp08053.png")
-    bw=$(g "$((bw / 2))") bh=$(g "$((bh / 2))")
-    for b in not-found5 victim5; do
-      convert "$sd/a/shots/$b.png" -crop "${bw}x${bh}+$(((largeur - bw) / 2))+70" +repage "png:$sd/a/shots/$b-panel.png"
-    done
-    proche='' meilleur=''
-    for b in 08004 08052 08053 avant; do
-      if [ "$b" = avant ]; then
-        ecart_p=$(compare -metric RMSE "$sd/a/shots/not-found5-panel.png" "$sd/a/shots/victim5-panel.png" null: 2>&1)
-      else
-        ecart_p=$(convert "$bundle/Contents/Resources/bitmaps/bmp$b.png" -resize "${bw}x${bh}!" png:- |
-          compare -metric RMSE "$sd/a/shots/not-found5-panel.png" png:- null: 2>&1)
-      fi
-      ecart_p=${ecart_p%% *}
-      if [[ $ecart_p =~ ^[0-9.]+$ ]] && { [ -z "$meilleur" ] || awk -v a="$ecart_p" -v m="$meilleur" 'BEGIN {exit !(a < m)}'; }; then
-        proche=$b meilleur=$ecart_p
-      fi
-    done
+    # its picture.
+    proche=$(panneau_proche "$bundle" "$sd/a/shots/not-found5.png" "$sd/a/shots/victim5.png")
     if [ "$proche" = 08053 ] && cmp -s "$sd/beta-four-before.inf" "$sd/beta-four-refused.inf" &&
       cmp -s "$sd/beta-four-before.prt" "$sd/beta-four-refused.prt"; then
       echo "ok - the first instance's toolbar Delete of 'Victim', which the second deleted, was refused: the NOT FOUND panel showed (a/shots/not-found5.png) and the second's 'Beta Four' at its number is as it was ($(basename "$beta4"))"
