@@ -303,8 +303,9 @@ class CGestionPreset {
   // ---- editing tags of user items: 0 done, 1 the number names no user item
   // of the index, kEcritureEchec a tag file (or the favourites file) could
   // not be written (nothing changed then), kElementChange an item named had
-  // changed on disk, or no longer held the value a rename of a tag value or
-  // of a group aims at (left alone; the other items of a rename were
+  // changed on disk, or no longer held the value a rename of a tag value
+  // aims at, or, for a rename of a group or a sub-group, the values of every
+  // level it was listed under (left alone; the other items of a rename were
   // written).
   // A null bank sets the favourite value. An edit of the current item's tags
   // gives the current tag values its texts too; an edit of another item
@@ -554,8 +555,9 @@ class CGestionPreset {
   // Writes the tag files of a batch of records whole or not at all.
   bool EcritInfos(std::vector<InfoPreset>& infos);
   // Renames value `ancien` of field `code` to `nouveau` in the items named,
-  // where their tag files still hold it, through Garde (one that no longer
-  // holds it is left alone as a changed item); the current program follows
+  // where their tag files still hold it and the values each item is aimed
+  // at for, through Garde (one that no longer holds them is left alone as a
+  // changed item); the current program follows
   // (SuitRenommage, `propreAvant` its own value before).
   int RenommeValeur(int code, std::vector<ItemIndex> items, const char* ancien, const char* nouveau,
                     const char* propreAvant);
@@ -618,7 +620,11 @@ class CGestionPreset {
   int chargeParEffacement_ = -1;
   int exportes_ = 0;  // items the last export wrote
   std::map<int, InfoPreset> index_;
-  std::set<int> connus_;  // the identifiers of every item the index has held in these folders
+  // The identifiers of every item this library has listed or filed in these
+  // folders: each rebuild of the sorted list (a scan, with the tag files it
+  // adopted, a save, a copy, a filing) records those of the index, and an
+  // import those of the items it adds to the list.
+  std::set<int> connus_;
   std::vector<InfoPreset> tries_;
   std::vector<InfoPreset> selection_;
   std::map<int, Groupe2> arbre_;

@@ -7,8 +7,10 @@
 // Each item is named as the index holds it, by number and identifier, and is
 // read and written through the guarded road (Garde): one that is no longer
 // that item on disk (another instance deleted it, or saved a new item at its
-// number), or no longer holds the tag value a rename aims at, is left alone,
-// and the command answers kElementChange once the folders were read again.
+// number), or no longer holds the tag value a rename aims at (for a group
+// or a sub-group: the value of every level it was listed under), is left
+// alone, and the command answers kElementChange once the folders were read
+// again.
 
 #include <algorithm>
 #include <array>
@@ -200,8 +202,9 @@ int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, 
 
 int CGestionPreset::RenommeValeur(int code, std::vector<ItemIndex> items, const char* ancien,
                                   const char* nouveau, const char* propreAvant) {
-  // The value on disk decides, as the tag file holds it now.
-  for (ItemIndex& item : items) item.valeurs = {{code, ancien}};
+  // The value on disk decides, as the tag file holds it now (beside what
+  // the caller aims at the item for: a sub-group's group).
+  for (ItemIndex& item : items) item.valeurs.push_back({code, ancien});
   std::vector<InfoPreset> infos;
   const int resultat = Garde(items, [&](Prise& prise) {
     for (ItemTenu& t : prise.tenus) {
@@ -239,10 +242,16 @@ int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
   TexteTag(propre, nouveau);
   if (strcmp(ancien, propre) == 0) return 0;
 
+  // A sub-group is renamed only in the items still under its group as
+  // listed: another instance may have moved one to another group since.
   std::vector<ItemIndex> items;
-  for (int i = premier; i < fin; ++i)
-    if (tries_[i].usine == 0 && strcmp(ChampInfo(tries_[i], code), ancien) == 0)
-      items.push_back({tries_[i].numero, tries_[i].identificateur});
+  for (int i = premier; i < fin; ++i) {
+    const InfoPreset& e = tries_[i];
+    if (e.usine != 0 || strcmp(ChampInfo(e, code), ancien) != 0) continue;
+    items.push_back({e.numero, e.identificateur});
+    if (niveau != kNiveauGroupe && triGroupe_ != kChampTous)
+      items.back().valeurs.push_back({triGroupe_, Cle(e, triGroupe_)});
+  }
   return RenommeValeur(code, std::move(items), ancien, propre, ancien);
 }
 

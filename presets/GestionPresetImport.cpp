@@ -250,6 +250,8 @@ int CGestionPreset::ImporteItems(FILE* f) {
     if (!specialExistant) {
       if (index_.count(numero) == 0) index_[numero] = r;
       tries_.push_back(r);
+      // Listed here: a record of it is found by its identifier alone (Connu).
+      connus_.insert(r.identificateur);
     }
   }
   if (ajoutes > 0) {

@@ -551,7 +551,8 @@ TEST(TwoInstances, AWriteAimedAtAnItemAnotherInstanceDeletedOrReplacedLeavesItAl
 // or its type "Pad" to "Drone"), and A (grouped by bank, then type), which
 // has not read the folder since,
 // deletes or renames that value, or the group or sub-group holding Victim in
-// its tree: Victim's files stay byte for byte as B left them, Other Pad (its
+// its tree (a sub-group "Pad" of bank "Pads": Victim left it for bank "Moved"
+// keeping its type): Victim's files stay byte for byte as B left them, Other Pad (its
 // group and sub-group beside it) is deleted or renamed, Keeper is left
 // alone, and A is told (kElementChange) and follows the disk.
 TEST(TwoInstances, AWriteAimedAtATagValueLeavesAloneAnItemAnotherInstanceMovedOutOfIt) {
@@ -591,6 +592,11 @@ TEST(TwoInstances, AWriteAimedAtATagValueLeavesAloneAnItemAnotherInstanceMovedOu
          return d.a.gestion.EffaceBanque(kNiveauSousGroupe,
                                          d.a.gestion.RetourneGroupeCourant(kNiveauSousGroupe));
        }},
+      {"a delete of its sub-group, moved to another bank", true, kEfface,
+       [](DeuxInstances& d) {
+         return d.a.gestion.EffaceBanque(kNiveauSousGroupe,
+                                         d.a.gestion.RetourneGroupeCourant(kNiveauSousGroupe));
+       }},
       {"a rename of its bank", true, kBanque,
        [](DeuxInstances& d) {
          auto& t = d.tous;
@@ -600,6 +606,8 @@ TEST(TwoInstances, AWriteAimedAtATagValueLeavesAloneAnItemAnotherInstanceMovedOu
       {"a rename of its group", true, kBanque,
        [](DeuxInstances& d) { return d.a.gestion.ChangeAllNomGroupe(kNiveauGroupe, "Pads Renamed"); }},
       {"a rename of its sub-group", false, kType,
+       [](DeuxInstances& d) { return d.a.gestion.ChangeAllNomGroupe(kNiveauSousGroupe, "Pad Renamed"); }},
+      {"a rename of its sub-group, moved to another bank", true, kType,
        [](DeuxInstances& d) { return d.a.gestion.ChangeAllNomGroupe(kNiveauSousGroupe, "Pad Renamed"); }},
   };
   for (const auto& c : cas) {
@@ -856,47 +864,96 @@ TEST(TwoInstances, AfterAWriteThatLeftAnotherInstancesNewItemAloneTheCurrentProg
     }
 }
 
-// A saves Solo; B deletes it and saves its own Solo, which takes its number;
-// A follows B's change notice, then switches A/B there and back (the switch
-// finds each program's item again). A's Solo is not taken for B's by its
-// name: no item is current, A's toolbar delete finds nothing to delete, and
-// A's next save makes a new item; B's Solo stays byte for byte as B saved it.
+// A files a program of its own at 1004, by each road that files one: a new
+// save ("Solo"), an import ("Solo", its identifier 7777 from the file), a
+// copy of Keeper ("Keeper copy"), the scan's adoption of a waiting tag file
+// ("Solo", 7777), and plays it; B deletes it and saves its own program of
+// that name, which takes its number; A follows B's change notice, then
+// switches A/B there and back (the switch finds each program's item again).
+// A's program is not taken for B's by its name: no item is current, A's
+// toolbar delete finds nothing to delete, and A's next save makes a new item
+// that keeps A's identifier; B's program stays byte for byte as B saved it.
 TEST(TwoInstances, AnABSwitchNeverTakesAnotherInstancesProgramOfTheSameName) {
-  DeuxInstances d;
-  CGestionPreset& g = d.a.gestion;
-  const InfoPreset& courant = d.a.proprietaire.courant;
-  d.a.proprietaire.prochainIdent = 5000;
-  d.b.proprietaire.prochainIdent = 6000;
-  g.ChangeNomPreset("Solo");
-  g.ChangeNomBanque("A Bank");
-  ASSERT_EQ(g.NouveauPreset(0), CGestionPreset::kSauveOk);
-  ASSERT_EQ(courant.numero, 1004);
-  const int solo = courant.identificateur;
-  ASSERT_EQ(d.b.gestion.LectureModificationDisque(), 1);
-  d.b.gestion.SuitDisque();
-  const int soloB = d.ChangeParB(true, "Solo", 1004);
-  ASSERT_NE(soloB, solo);
-  const std::string item = d.Item(1004);
+  const struct {
+    const char* quoi;
+    const char* nom;  // the program A files
+    bool avis;        // the road leaves a change notice
+    bool choisi;      // A picks it in its browser (a new save makes it current)
+    std::function<void(DeuxInstances&)> classe;
+  } cas[] = {
+      {"a new save", "Solo", true, false,
+       [](DeuxInstances& d) {
+         d.a.gestion.ChangeNomPreset("Solo");
+         d.a.gestion.ChangeNomBanque("A Bank");
+         ASSERT_EQ(d.a.gestion.NouveauPreset(0), CGestionPreset::kSauveOk);
+       }},
+      {"an import", "Solo", true, true,
+       [](DeuxInstances& d) {
+         const std::string chemin = d.dossiers.Racine() + "solo.ekvo";
+         banc::Ecrit(
+             chemin,
+             "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n"
+             "!DEBUT_INFORMATION_PRESET#\n!NOM_PRESET#Solo#\n!NOM_BANQUE#Far#\n!IDENTIFICATEUR#7777#\n"
+             "!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n!CORPS#solo#\n!FIN_PRESET#\n");
+         ASSERT_EQ(d.a.gestion.ImportBanque(chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt",
+                                            "Varnolt"),
+                   CGestionPreset::kImportOk);
+       }},
+      {"a copy", "Keeper copy", true, true,
+       [](DeuxInstances& d) { ASSERT_EQ(d.a.gestion.DuplicatePreset(1003), 1004); }},
+      {"the scan's adoption of a waiting tag file", "Solo", false, true,
+       [](DeuxInstances& d) {
+         const std::string u = d.dossiers.Utilisateur();
+         banc::Ecrit(Chemin(u, 1004, ".init"), banc::LignesTag({1004, "Solo", "Waiting", "Me", "Live",
+                                                                "Synth", "Lead", "Calm", 7777, 0}));
+         banc::Ecrit(Chemin(u, 1004, ".prt"), "!CORPS#solo#\n");
+         d.a.gestion.InitImageDisquePresets();
+       }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    DeuxInstances d;
+    CGestionPreset& g = d.a.gestion;
+    const InfoPreset& courant = d.a.proprietaire.courant;
+    d.a.proprietaire.prochainIdent = 5000;
+    d.b.proprietaire.prochainIdent = 6000;
+    c.classe(d);
+    if (c.choisi) {
+      int s = -1, gr = -1, p = -1;
+      d.Place(1004, &s, &gr, &p);
+      ASSERT_EQ(g.ChangeGroupePreset(s, gr, p), 0);  // A plays it
+    }
+    ASSERT_EQ(courant.numero, 1004);
+    ASSERT_STREQ(courant.nom, c.nom);
+    const int propre = courant.identificateur;
+    if (c.avis) {
+      ASSERT_EQ(d.b.gestion.LectureModificationDisque(), 1);
+    }
+    d.b.gestion.SuitDisque();
+    const int autre = d.ChangeParB(true, c.nom, 1004);
+    ASSERT_NE(autre, propre);
+    const std::string item = d.Item(1004);
 
-  ASSERT_EQ(g.LectureModificationDisque(), 1);
-  g.SuitDisque();
-  EXPECT_EQ(g.RetournePresetCourant(), -1);
-  d.BasculeAB();
-  EXPECT_EQ(courant.identificateur, solo);
-  EXPECT_STREQ(courant.nom, "Solo");
-  EXPECT_EQ(g.RetourneIdentificateurParNum(1004), soloB);
-  EXPECT_EQ(g.RetournePresetCourant(), -1);
-  EXPECT_EQ(g.EffacePreset(g.RetourneGroupeCourant(kNiveauSousGroupe), g.RetourneGroupeCourant(kNiveauGroupe),
-                           g.RetournePresetCourant()),
-            1);
-  EXPECT_EQ(d.Item(1004), item);
+    ASSERT_EQ(g.LectureModificationDisque(), 1);
+    g.SuitDisque();
+    EXPECT_EQ(g.RetournePresetCourant(), -1);
+    d.BasculeAB();
+    EXPECT_EQ(courant.identificateur, propre);
+    EXPECT_STREQ(courant.nom, c.nom);
+    EXPECT_EQ(g.RetourneIdentificateurParNum(1004), autre);
+    EXPECT_EQ(g.RetournePresetCourant(), -1);
+    EXPECT_EQ(g.EffacePreset(g.RetourneGroupeCourant(kNiveauSousGroupe),
+                             g.RetourneGroupeCourant(kNiveauGroupe), g.RetournePresetCourant()),
+              1);
+    EXPECT_EQ(d.Item(1004), item);
 
-  ASSERT_EQ(g.EcriturePreset(1, 0, 0), CGestionPreset::kSauveOk);
-  EXPECT_EQ(d.Item(1004), item);
-  EXPECT_EQ(courant.numero, 1005);
-  EXPECT_EQ(courant.identificateur, solo);
-  EXPECT_NE(d.Fichier(1005, ".inf").find("!NOM_PRESET#Solo#\n"), std::string::npos);
-  EXPECT_EQ(g.RetourneNombrePresetTotal(), 5);
+    ASSERT_EQ(g.EcriturePreset(1, 0, 0), CGestionPreset::kSauveOk);
+    EXPECT_EQ(d.Item(1004), item);
+    EXPECT_EQ(courant.numero, 1005);
+    EXPECT_EQ(courant.identificateur, propre);
+    EXPECT_NE(d.Fichier(1005, ".inf").find(std::string("!NOM_PRESET#") + c.nom + "#\n"), std::string::npos);
+    EXPECT_EQ(g.RetourneNombrePresetTotal(), 5);
+  }
 }
 
 // A tag edit or a delete waits for the user folder's lock, which another
