@@ -902,7 +902,7 @@ class CSyntheVorn : public CClassePresetCallback {
   int ImportLayer(const char* chemin);
   // Tell the editor of an export or import that did not go whole; the result is passed on.
   int SignaleExport(int genre, int resultat);
-  int SignaleImport(int resultat);
+  int SignaleImport(const CGestionPreset& b, int resultat);
   // A write of library `genre` that answered kElementChange: the browser's
   // lists follow, and the editor is told the item is no longer there. The
   // result is passed on.

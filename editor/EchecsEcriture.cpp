@@ -86,6 +86,8 @@ const char* SyntheVornEdit::TexteEchecEcriture(int quoi) {
       return "The sequence is no longer there.";
     case kElementAbsentLayer:
       return "The layer is no longer there.";
+    case kEchecDossierIllisible:
+      return "The user folder cannot be opened: nothing was written.";
     // Imports: kEchecImport + the library's answer.
     case kEchecImport + CGestionPreset::kImportAutreType:
       return "The file holds another kind of item.";

@@ -31,6 +31,10 @@ enum EchecEcriture : int {
   kElementAbsentPreset,
   kElementAbsentSequence,
   kElementAbsentLayer,
+  // Any of the writes above refused because the user folder gives no lock
+  // (it cannot be opened: CVerrouDossier::DossierFautif): told as the
+  // folder's fault, not as another instance keeping it.
+  kEchecDossierIllisible,
   // An import that did not come in whole: kEchecImport + the library's answer
   // (CGestionPreset::kImportAutreType .. kImportTronque).
   kEchecImport = 100,
@@ -42,7 +46,7 @@ enum EchecEcriture : int {
 
 // Whether a value names a failure (what a message from the other core may carry).
 inline bool EstEchecEcriture(int quoi) {
-  return (quoi > kEchecAucun && quoi <= kElementAbsentLayer) ||
+  return (quoi > kEchecAucun && quoi <= kEchecDossierIllisible) ||
          (quoi > kEchecImport && quoi <= kEchecImportPasCarte);
 }
 

@@ -31,7 +31,10 @@
 // goes one road, Garde (GestionPresetGarde.cpp), which holds the lock, acts
 // only on the items that are still on disk what the index holds
 // (ItemSurDisque), and then follows the disk (SuitDisque) keeping the
-// current program by its identifier, never by its number. The operations
+// current program by its identifier, never by its number. A user folder
+// that gives no lock (it cannot be opened) is met as one whose lock another
+// keeps (VerrouDossier.h): every "lock kept by another past the wait" below
+// covers it too. The operations
 // are split over files by
 // role: GestionPreset.cpp (lifecycle), GestionPresetGarde.cpp (the guarded
 // road of writes, following the disk), GestionPresetFichiers.cpp (tag,

@@ -21,20 +21,29 @@ long long MillisecondesMonotones() {
 
 }  // namespace
 
-CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs)
-    : fd_(dossier != nullptr && dossier[0] != '\0' ? open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1) {
-  if (fd_ < 0) return;
+CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs) {
+  if (dossier == nullptr || dossier[0] == '\0') return;
   // flock has no time limit of its own: it is tried without waiting, with
-  // short pauses (a writer holds it for the time of a few small files).
+  // short pauses (a writer holds it for the time of a few small files). A
+  // folder that cannot be opened is tried again at each pause too: its mode
+  // may be given back within the wait.
   const long long fin = MillisecondesMonotones() + (attenteMs > 0 ? attenteMs : 0);
   long pauseUs = 200;
   for (;;) {
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    if (fd_ < 0) {
+      fd_ = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      // No folder there: nothing can be written in it, by anybody.
+      if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+    }
+    if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      dossierFautif_ = false;
       // A journal here is a batch whose writer died holding the lock.
       if (JournalPresent(dossier)) RepriseJournal(dossier);
       return;
     }
-    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    // Another holder, or a folder that gives no lock (it cannot be opened,
+    // or its file system refuses the lock): either way, not this writer's.
+    dossierFautif_ = fd_ < 0 || (errno != EWOULDBLOCK && errno != EINTR);
     const long long reste = fin - MillisecondesMonotones();
     if (reste <= 0) {
       occupe_ = true;
@@ -44,6 +53,17 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs)
     usleep(static_cast<useconds_t>(pauseUs));
     if (pauseUs < 20000) pauseUs *= 2;
   }
+}
+
+bool CVerrouDossier::SansVerrou(const char* dossier) {
+  if (dossier == nullptr || dossier[0] == '\0') return false;
+  const int fd = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
+  // A shared try: another writer's hold answers EWOULDBLOCK, a file system
+  // without locks something else.
+  const bool sans = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno != EWOULDBLOCK && errno != EINTR;
+  close(fd);
+  return sans;
 }
 
 CVerrouDossier::~CVerrouDossier() {

@@ -15,8 +15,12 @@
 //
 // It is a flock on the folder itself: it excludes other processes and other
 // threads of this one alike (each lock opens the folder anew), and it leaves
-// no file behind. A folder that cannot be opened gives no lock; the writes
-// that follow then find out for themselves.
+// no file behind. A folder that is there but gives no lock (it cannot be
+// opened, e.g. writable but not readable, or its file system refuses the
+// lock) is never taken for a free one: this writer does not hold it, so it
+// is met as a lock another keeps (the same wait, then Occupe), with the
+// folder named as the cause (DossierFautif). Only a path where no folder is
+// gives no lock and no wait: nothing can be written there.
 //
 // The lock is waited for a bounded time only: a holder that is stuck (a
 // stopped host, a musician's own flock) must not freeze a host's main thread
@@ -44,12 +48,21 @@ class CVerrouDossier {
   CVerrouDossier(const CVerrouDossier&) = delete;
   CVerrouDossier& operator=(const CVerrouDossier&) = delete;
 
-  // Whether another holder kept the lock past the wait (not held then).
+  // Whether the lock could not be taken within the wait (not held then):
+  // another holder kept it, or the folder gave none.
   bool Occupe() const { return occupe_; }
+  // With Occupe: whether the folder itself gave no lock at the last try
+  // (it could not be opened, or it refused the lock), rather than another
+  // holder keeping it. What the musician is told names the folder then.
+  bool DossierFautif() const { return occupe_ && dossierFautif_; }
+  // Whether `dossier` is there but gives no lock now (as DossierFautif),
+  // for the message of a write that failed; keeps no lock.
+  static bool SansVerrou(const char* dossier);
 
  private:
-  int fd_;
+  int fd_ = -1;
   bool occupe_ = false;
+  bool dossierFautif_ = false;
 };
 
 }  // namespace tolv

@@ -6,7 +6,8 @@
 // write that left out an item it named because that item had changed on disk
 // (another instance deleted it or saved a new item at its number): told as an
 // item no longer there, once the browser's lists followed the library, which
-// read its folders again.
+// read its folders again. A write refused because the library's user folder
+// gives no lock (it cannot be opened) is told as the folder's fault.
 #include <cstddef>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "core/parameters/FormatC.h"
 #include "presets/EchecsEcriture.h"
 #include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
 
 namespace tolv {
 
@@ -61,6 +63,13 @@ class GardeTextes {
   InfoPreset avant_{};
 };
 
+// What a write of library `b` that failed is told as: a user folder that
+// gives no lock (it cannot be opened) refused it as if another kept the
+// lock, and is named as the cause; else `quoi`.
+int Echec(const CGestionPreset& b, int quoi) {
+  return CVerrouDossier::SansVerrou(b.DossierUtilisateur().c_str()) ? kEchecDossierIllisible : quoi;
+}
+
 // Exports the library's current group (all its sub-groups).
 int ExporteGroupe(CGestionPreset* b, int genre, const char* chemin, const char* banque) {
   return b->ExportBanque(chemin, banque, TexteGenre(genre), b->RetourneGroupeCourant(kNiveauGroupe), -1);
@@ -80,13 +89,18 @@ int CSyntheVorn::SignaleExport(int genre, int resultat) {
   const CGestionPreset* b = Bibliotheque(genre);
   if (resultat > 0 && b != nullptr && b->NombreExportes() == 0)
     SignaleEchecEcriture(ElementAbsent(genre));
+  else if (resultat < 0)
+    SignaleEchecEcriture(b != nullptr ? Echec(*b, kEchecExport) : kEchecExport);
   else if (resultat != 0)
-    SignaleEchecEcriture(resultat < 0 ? kEchecExport : kEchecExportPartiel);
+    SignaleEchecEcriture(kEchecExportPartiel);
   return resultat;
 }
 
-int CSyntheVorn::SignaleImport(int resultat) {
-  if (resultat != CGestionPreset::kImportOk) SignaleEchecEcriture(kEchecImport + resultat);
+int CSyntheVorn::SignaleImport(const CGestionPreset& b, int resultat) {
+  if (resultat == CGestionPreset::kImportEcriture)
+    SignaleEchecEcriture(Echec(b, kEchecImport + resultat));
+  else if (resultat != CGestionPreset::kImportOk)
+    SignaleEchecEcriture(kEchecImport + resultat);
   return resultat;
 }
 
@@ -103,7 +117,7 @@ int CSyntheVorn::EcriturePreset(int garderNumero, int genre) {
   if (b == nullptr) return CGestionPreset::kSauveEchec;
   genreCourant_ = genre;
   const int resultat = b->EcriturePreset(garderNumero, 0, 0);
-  if (resultat != CGestionPreset::kSauveOk) SignaleEchecEcriture(EchecSauve(genre));
+  if (resultat != CGestionPreset::kSauveOk) SignaleEchecEcriture(Echec(*b, EchecSauve(genre)));
   RafraichitBibliotheque(genre);
   if (garderNumero) EnvoieProgrammeCourant();
   return resultat;
@@ -121,7 +135,7 @@ int CSyntheVorn::NouveauPreset(int genre, int garderIdent) {
   p.infoProgramme.pitch = 261.62f;
   genreCourant_ = genre;
   const int resultat = b->NouveauPreset(garderIdent);
-  if (resultat != CGestionPreset::kSauveOk) SignaleEchecEcriture(EchecSauve(genre));
+  if (resultat != CGestionPreset::kSauveOk) SignaleEchecEcriture(Echec(*b, EchecSauve(genre)));
   if (genre == kTypeProgrammes)
     MiseAJourAffichePreset(0, 1);
   else
@@ -154,7 +168,7 @@ int CSyntheVorn::EffacePreset(int genre, int sousGroupe, int groupe, int positio
   SetExtractionLayer(genre == kTypeLayers ? 1 : 0, -1);
   const int resultat = b->EffacePreset(sousGroupe, groupe, position);
   SetExtractionLayer(0, -1);
-  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(Echec(*b, kEchecEffacement));
   SuitEffacement(*b, genre);
   RafraichitBibliotheque(genre);
   return SignaleElementChange(genre, resultat);
@@ -170,7 +184,7 @@ int CSyntheVorn::DuplicatePreset(int genre, int numero) {
     RafraichitBibliotheque(genre);
     SignaleElementChange(genre, CGestionPreset::kElementChange);
   } else if (nouveau < 0) {
-    SignaleEchecEcriture(EchecSauve(genre));
+    SignaleEchecEcriture(Echec(*b, EchecSauve(genre)));
   }
   return nouveau;
 }
@@ -181,7 +195,7 @@ int CSyntheVorn::EffaceBanque(int niveau, int index) {
   // The delete loads the first item again: the program reader must answer.
   genreCourant_ = kTypeProgrammes;
   const int resultat = b->EffaceBanque(niveau, index);
-  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(Echec(*b, kEchecEffacement));
   SuitEffacement(*b, kTypeProgrammes);
   RafraichitBibliotheque(kTypeProgrammes);
   return SignaleElementChange(kTypeProgrammes, resultat);
@@ -253,7 +267,7 @@ int CSyntheVorn::ChangeAllNomGroupe(int niveau, const char* texte) {
   CGestionPreset* b = Bibliotheque(kTypeProgrammes);
   if (b == nullptr) return 1;
   const int resultat = b->ChangeAllNomGroupe(niveau, texte);
-  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecTags);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(Echec(*b, kEchecTags));
   MiseAJourAffichePreset(0, 1);
   return SignaleElementChange(kTypeProgrammes, resultat);
 }
@@ -292,7 +306,7 @@ int CSyntheVorn::EffaceChamp(int genre, int code, const int* banque, const int* 
   SetExtractionLayer(genre == kTypeLayers ? 1 : 0, -1);
   const int resultat = b->EffaceChamp(code, banque, auteur, type, style, feeling, projet, texte, numero);
   SetExtractionLayer(0, -1);
-  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecEffacement);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(Echec(*b, kEchecEffacement));
   SuitEffacement(*b, genre);
   if (genre == kTypeProgrammes)
     MiseAJourAffichePreset(0, 1);
@@ -309,7 +323,7 @@ int CSyntheVorn::RenameChamp(int genre, int code, const int* banque, const int* 
   genreCourant_ = genre;
   const int resultat =
       b->RenameChamp(code, banque, auteur, type, style, feeling, projet, ancien, nouveau, numero);
-  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(kEchecTags);
+  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(Echec(*b, kEchecTags));
   // The browser's tag menus list the values by their text: the renamed one
   // and the current program's faces are built again.
   MiseAjourTableViewPreset(genre);
@@ -327,7 +341,8 @@ int CSyntheVorn::ChangeNomChamp(int genre, const char* banque, const char* auteu
   if (b == nullptr) return 1;
   genreCourant_ = genre;
   const int resultat = b->ChangeNomChamp(banque, auteur, type, style, feeling, projet, nom, favori, numero);
-  if (resultat == CGestionPreset::kEcritureEchec) SignaleEchecEcriture(banque ? kEchecTags : kEchecFavori);
+  if (resultat == CGestionPreset::kEcritureEchec)
+    SignaleEchecEcriture(Echec(*b, banque ? kEchecTags : kEchecFavori));
   // A favourite change (no bank text) refreshes nothing, unless the library read its folders again.
   if (banque != nullptr || resultat == CGestionPreset::kElementChange) {
     if (genre == kTypeProgrammes)
@@ -387,7 +402,7 @@ int CSyntheVorn::ImportBanque(const char* chemin) {
   importBanque_ = 0;
   etatInfo_.identifiantSpecial = 0;
   RafraichitBibliotheque(kTypeProgrammes);
-  return SignaleImport(resultat);
+  return SignaleImport(*b, resultat);
 }
 
 int CSyntheVorn::ImportSequencer(const char* chemin) {
@@ -397,7 +412,7 @@ int CSyntheVorn::ImportSequencer(const char* chemin) {
   const int resultat =
       b->ImportBanque(chemin, TexteGenre(kTypeSequences), 0, kProduit, kProduit, kProduit, kProduit);
   RafraichitBibliotheque(kTypeSequences);
-  return SignaleImport(resultat);
+  return SignaleImport(*b, resultat);
 }
 
 int CSyntheVorn::ImportLayer(const char* chemin) {
@@ -407,7 +422,7 @@ int CSyntheVorn::ImportLayer(const char* chemin) {
   const int resultat =
       b->ImportBanque(chemin, TexteGenre(kTypeLayers), 0, kProduit, kProduit, kProduit, kProduit);
   RafraichitBibliotheque(kTypeLayers);
-  return SignaleImport(resultat);
+  return SignaleImport(*b, resultat);
 }
 
 }  // namespace tolv

@@ -309,16 +309,17 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
   if (!PossedeCarteMidi() || !CheminPlan(nullptr, dossierUtilisateur_, &fichier)) return false;
   const bool aEcrire = carteModifiee_.exchange(0, std::memory_order_acq_rel) != 0;
   essaiCarteMs_ = MillisecondesStables();
-  bool ok = false, ecrit = false;
+  bool ok = false, ecrit = false, dossierFautif = false;
   {
     CVerrouDossier verrou(dossierUtilisateur_);
+    dossierFautif = verrou.DossierFautif();
     stPlanMidi disque;
     stIdentiteFichier identite;
     const timespec avant = Horloge();
     // An absent file holds no assignment; one that is there but cannot be
     // read (a folder, a FIFO, a device) is neither merged nor overwritten. A
-    // folder another holder keeps locked is left to the next try, as a failed
-    // write is.
+    // folder another holder keeps locked, or that gives no lock (it cannot
+    // be opened), is left to the next try, as a failed write is.
     if (!verrou.Occupe() && LitPlanMidi(fichier.c_str(), &disque, &identite) != LecturePlanMidi::kIllisible) {
       stPlanMidi courant;
       PlanMidiCourant(&courant);
@@ -354,7 +355,7 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
     carteModifiee_.store(1, std::memory_order_release);
     if (!echecCarteSignale_) {
       echecCarteSignale_ = 1;
-      SignaleEchecEcriture(kEchecCarteMidi);
+      SignaleEchecEcriture(dossierFautif ? kEchecDossierIllisible : kEchecCarteMidi);
     }
   }
   return ok;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,7 @@
 #include "tests/editor/BancNavigateur.h"
 #include "tests/editor/BibliothequeLongue.h"
 #include "tests/kit/EnfantBorne.h"
+#include "tests/kit/Personne.h"
 
 namespace tolv {
 namespace {
@@ -345,6 +347,34 @@ TEST_F(EchecsEcriture, ASaveAsWhileAnotherKeepsTheFoldersLockIsToldAsAFolderErro
   EXPECT_STREQ(
       c.Bibliotheque(1)->RetourneNomChampPreset(kChampNom, c.ProgrammeCourant().infoProgramme.numero),
       "Twin");
+}
+
+// A user folder that cannot be opened (mode 0333: writable, not readable;
+// met as the user nobody) gives no lock: a Save as is refused as when
+// another keeps the lock, and the folder-error panel names the folder, not
+// a save that failed of itself; nothing is written.
+TEST_F(EchecsEcriture, ASaveAsOnAUserFolderThatCannotBeOpenedNamesTheFolder) {
+  CSyntheVorn& c = b->coeur;
+  c.LecturePresetMaj(1, 1003);
+  Navigateur(1, true);
+  e->champNomVue()->setText("Twin");
+  e->valueChanged(e->champNomVue());
+  const auto avant = essai::Contenu(dossier.Racine());
+  const std::string utilisateur = dossier.Racine() + "User/";
+  ASSERT_EQ(chmod(dossier.Racine().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(utilisateur.c_str(), 0333), 0);
+  const int r = test::DansUnEnfant(20.0, [&] {
+    if (!test::DevientPersonne()) return 1;
+    Pousse(A::kViewPreset, 407);
+    if (e->panneau(A::kErreurFolder).montre != 1) return 2;
+    return std::string(e->TexteMessagePanneau(A::kErreurFolder)) ==
+                   "The user folder cannot be opened: nothing was written."
+               ? 0
+               : 3;
+  });
+  chmod(utilisateur.c_str(), 0755);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
 }
 
 // A failure with no editor open waits for the next editor's idle pass; the

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -12,6 +13,8 @@
 
 #include "presets/EchecsEcriture.h"
 #include "tests/core/BibliothequesFixture.h"
+#include "tests/kit/EnfantBorne.h"
+#include "tests/kit/Personne.h"
 
 namespace tolv {
 namespace {
@@ -311,6 +314,77 @@ TEST_F(EditionBibliotheque, ARefusedWriteNeverMakesAnotherInstancesNewProgramThe
     EXPECT_NE(kit::LireFichier(Fichier(1, 1003, ".inf", dossier)).find("!NOM_PRESET#Victim#\n"),
               std::string::npos);
   }
+}
+
+// On a user folder that cannot be opened (mode 0333: writable, not readable;
+// met as the user nobody), every write the editor asks for is refused as
+// when another keeps the folder's lock, and the editor is told the folder's
+// fault, not a write of its own that failed: a save, a save as new, a copy,
+// a tag edit, a favourite, a rename, a group's rename, a delete, an export
+// and an import, each from a core of its own. The folder stays as it was.
+TEST_F(EditionBibliotheque, AWriteOnAUserFolderThatCannotBeOpenedIsToldAsTheFoldersFault) {
+  const int numero = Sauve(1, "Kept");
+  ASSERT_EQ(coeur->LecturePreset(numero), 0);
+  const std::string dehors = racine + "Out/";
+  std::filesystem::create_directory(dehors);
+  // An exchange file of a program the library does not hold: its import writes.
+  ASSERT_EQ(coeur->ExportBanque((dehors + "in.ekvo").c_str(), "Shared"), 0);
+  std::string echange = kit::LireFichier(dehors + "in.ekvo");
+  const std::string ligne = "!IDENTIFICATEUR#" + std::to_string(P().infoProgramme.identificateur) + "#";
+  ASSERT_NE(echange.find(ligne), std::string::npos);
+  Ecrit(dehors + "in.ekvo", echange.replace(echange.find(ligne), ligne.size(), "!IDENTIFICATEUR#7777#"));
+  ASSERT_EQ(chmod(dehors.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(racine.c_str(), 0755), 0);
+  const auto Disque = [&] {
+    std::map<std::string, std::string> m;
+    for (const std::string& d : {Utilisateur(1), dehors})
+      for (const std::string& f : Fichiers(d)) m[d + f] = kit::LireFichier(d + f);
+    return m;
+  };
+  const auto avant = Disque();
+  const struct {
+    const char* quoi;
+    std::function<void(CSyntheVorn&)> ecrit;
+  } cas[] = {
+      {"a save", [](CSyntheVorn& c) { c.EcriturePreset(0, 1); }},
+      {"a save as new", [](CSyntheVorn& c) { c.NouveauPreset(1, 0); }},
+      {"a copy", [=](CSyntheVorn& c) { c.DuplicatePreset(1, numero); }},
+      {"a tag edit", [=](CSyntheVorn& c) { c.ChangeNomChamp(1, "B2", "", "", "", "", "", "", 0, numero); }},
+      {"a favourite",
+       [=](CSyntheVorn& c) {
+         c.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3, numero);
+       }},
+      {"a rename",
+       [=](CSyntheVorn& c) {
+         c.RenameChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Kept", "Other",
+                       numero);
+       }},
+      {"a group's rename", [](CSyntheVorn& c) { c.ChangeAllNomGroupe(kNiveauGroupe, "B3"); }},
+      {"a delete",
+       [=](CSyntheVorn& c) {
+         c.EffaceChamp(1, kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "", numero);
+       }},
+      {"an export", [&](CSyntheVorn& c) { c.ExportBanque((dehors + "out.ekvo").c_str(), "Shared"); }},
+      {"an import", [&](CSyntheVorn& c) { c.ImportBanque((dehors + "in.ekvo").c_str()); }},
+  };
+  ASSERT_EQ(chmod(Utilisateur(1).c_str(), 0333), 0);
+  std::vector<std::function<int()>> travaux;
+  for (const auto& c : cas) {
+    travaux.push_back([&] {
+      if (!test::DevientPersonne()) return 100;
+      std::unique_ptr<CSyntheVorn> autre = NouveauCoeur(racine);
+      autre->LecturePreset(numero);
+      c.ecrit(*autre);
+      return autre->PrendEchecEcriture();
+    });
+  }
+  const std::vector<int> statuts = test::DansDesEnfants(60, travaux);
+  chmod(Utilisateur(1).c_str(), 0755);
+  for (size_t i = 0; i < std::size(cas); ++i) EXPECT_EQ(statuts[i], kEchecDossierIllisible) << cas[i].quoi;
+  const auto apres = Disque();
+  for (const auto& [chemin, contenu] : apres)
+    EXPECT_TRUE(avant.count(chemin) != 0 && avant.at(chemin) == contenu) << chemin << " written";
+  EXPECT_EQ(apres.size(), avant.size());
 }
 
 // Two and four instances (their controllers' cores) on one user folder save

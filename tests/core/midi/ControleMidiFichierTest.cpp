@@ -30,6 +30,7 @@
 #include "tests/core/CoeurDemarreFixture.h"
 #include "tests/kit/EnfantBorne.h"
 #include "tests/kit/EntreesNonRegulieres.h"
+#include "tests/kit/Personne.h"
 
 namespace tolv::essai {
 namespace {
@@ -383,6 +384,38 @@ TEST(ControleMidiFichierGui, AChangeWhileAnotherHoldsTheFoldersLockIsWrittenOnce
     return coeur->CarteMidiModifiee() == 0 ? 0 : 5;
   });
   close(autre);
+  EXPECT_EQ(r, 0);
+}
+
+// A change on a user folder that cannot be opened (mode 0333: writable, not
+// readable; met as the user nobody) is met as one whose lock another keeps:
+// nothing is written without the lock, the change is left to the next try
+// and told once, as the folder's fault; once the folder can be read again,
+// the next try writes it.
+TEST(ControleMidiFichierGui, AChangeOnAUserFolderThatCannotBeOpenedIsToldAsTheFoldersFault) {
+  DossierTemp d;
+  CoteGui gui;
+  auto coeur = CoeurAvecGui(d, gui);
+  const std::string u = d.Utilisateur();
+  const std::string fichier = u + "ControlMIDI2";
+  ASSERT_EQ(chmod(d.Racine().c_str(), 0755), 0);
+  ASSERT_TRUE(test::DonneAPersonne(u.c_str()));
+  ASSERT_EQ(chmod(u.c_str(), 0333), 0);
+  const int r = test::DansUnEnfant(20.0, [&] {
+    if (!test::DevientPersonne()) return 1;
+    coeur->UpDateControlMidiFromVST3(7, 71, 0);  // the host's learn of CC71
+    if (coeur->CarteMidiModifiee() != 1 || coeur->PrendEchecEcriture() != kEchecDossierIllisible) return 2;
+    if (kit::LireFichier(fichier).find("PARAM7#71#") != std::string::npos) return 3;
+    std::this_thread::sleep_for(std::chrono::milliseconds(CSyntheVorn::kDelaiEssaiCarteMs + 50));
+    coeur->RetenteCarteMidi();  // fails again: told once
+    if (coeur->CarteMidiModifiee() != 1 || coeur->PrendEchecEcriture() != kEchecAucun) return 4;
+    if (chmod(u.c_str(), 0755) != 0) return 5;
+    std::this_thread::sleep_for(std::chrono::milliseconds(CSyntheVorn::kDelaiEssaiCarteMs + 50));
+    coeur->RetenteCarteMidi();
+    if (kit::LireFichier(fichier).find("PARAM7#71#") == std::string::npos) return 6;
+    return coeur->CarteMidiModifiee() == 0 ? 0 : 7;
+  });
+  chmod(u.c_str(), 0755);
   EXPECT_EQ(r, 0);
 }
 
