@@ -248,7 +248,11 @@ int CGestionPreset::ImporteItems(FILE* f) {
     const int numero = r.numero;
     ++ajoutes;
     if (!specialExistant) {
-      if (index_.count(numero) == 0) index_[numero] = r;
+      // The number was free on disk under the lock: an item the index still
+      // holds there is one another instance deleted since, and the index
+      // takes the item written, so that the next import of its identifier
+      // passes it over.
+      index_[numero] = r;
       tries_.push_back(r);
       // Listed here: a record of it is found by its identifier alone (Connu).
       connus_.insert(r.identificateur);

@@ -956,6 +956,33 @@ TEST(TwoInstances, AnABSwitchNeverTakesAnotherInstancesProgramOfTheSameName) {
   }
 }
 
+// B deletes Other Pad, which frees its number; A, which has not read the
+// folder since, imports Solo, which lands there: A's index holds Solo at that
+// number, and an import of the same file again passes Solo over (no second
+// item of its identifier); the folder holds Solo once.
+TEST(TwoInstances, AnImportAtANumberAnotherInstanceFreedIsHeldByItsIdentifier) {
+  DeuxInstances d;
+  ASSERT_EQ(
+      d.b.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1002),
+      0);
+  const std::string chemin = d.dossiers.Racine() + "solo.ekvo";
+  banc::Ecrit(chemin,
+              "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n"
+              "!DEBUT_INFORMATION_PRESET#\n!NOM_PRESET#Solo#\n!NOM_BANQUE#Far#\n!IDENTIFICATEUR#7777#\n"
+              "!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n!CORPS#solo#\n!FIN_PRESET#\n");
+  CGestionPreset& g = d.a.gestion;
+  for (int fois = 0; fois < 2; ++fois) {
+    SCOPED_TRACE(fois == 0 ? "the first import" : "the same file again");
+    EXPECT_EQ(g.ImportBanque(chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt"),
+              CGestionPreset::kImportOk);
+    EXPECT_EQ(g.RetourneIdentificateurParNum(1002), 7777);
+    EXPECT_EQ(g.RechercheNumeroFichierWithIdentificateur(7777), 1002);
+    EXPECT_NE(d.Fichier(1002, ".inf").find("!IDENTIFICATEUR#7777#\n"), std::string::npos);
+    EXPECT_EQ(d.Fichier(1002, ".prt"), "file !CORPS#solo#\n");
+    EXPECT_EQ(d.Fichier(1004, ".inf"), "nothing");
+  }
+}
+
 // A tag edit or a delete waits for the user folder's lock, which another
 // writer holds; past the wait it is refused as a write that failed, and
 // nothing is written.
