@@ -117,6 +117,7 @@ std::string CGestionPreset::BanqueImport(const char* base) const {
 int CGestionPreset::ImporteItems(FILE* f) {
   int resultat = kImportOk;
   int ajoutes = 0;
+  bool relire = false;  // the index held another item at a number written
   int premierLibre = 1001;
   bool verrouRefuse = false;
   std::string banqueImport;
@@ -249,9 +250,10 @@ int CGestionPreset::ImporteItems(FILE* f) {
     ++ajoutes;
     if (!specialExistant) {
       // The number was free on disk under the lock: an item the index still
-      // holds there is one another instance deleted since, and the index
-      // takes the item written, so that the next import of its identifier
-      // passes it over.
+      // holds there is one another instance deleted since. The index takes
+      // the item written (a later block, or import, of its identifier passes
+      // it over), and the lists follow the disk once the import ends.
+      if (index_.count(numero) != 0) relire = true;
       index_[numero] = r;
       tries_.push_back(r);
       // Listed here: a record of it is found by its identifier alone (Connu).
@@ -260,7 +262,10 @@ int CGestionPreset::ImporteItems(FILE* f) {
   }
   if (ajoutes > 0) {
     IndiqueModificationDisque();
-    TriListePresets();
+    if (relire)
+      SuitDisque();
+    else
+      TriListePresets();
   }
   MiseAJourPlaceCourant();
   return resultat;

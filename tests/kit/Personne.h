@@ -37,7 +37,8 @@ inline bool DevientPersonne() {
   uid_t uid;
   gid_t gid;
   IdentitePersonne(&uid, &gid);
-  if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) return false;
+  if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0)
+    return false;
   // The sanitizers read /proc/self, which a changed user leaves to root.
   prctl(PR_SET_DUMPABLE, 1);
   return geteuid() != 0;

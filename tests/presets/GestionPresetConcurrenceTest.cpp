@@ -2,7 +2,8 @@
 // own library and owner, each knowing the folder as its last read found it:
 // exports at the same moment, an export or a copy against another instance
 // that deletes a program and saves a new one at its number, and a random mix
-// of every write, checked afterwards against what each instance aimed at.
+// of every write (imports included), checked afterwards against what each
+// instance aimed at.
 //
 // The instances are forked children; each builds its library after the fork,
 // writes what it did into a log of its own and ends with _exit. A child that
@@ -477,15 +478,22 @@ struct Element {
 // One instance of the mix: its library (grouped by bank, then type), its
 // draws and its log. Its owner's identifiers are its own (from
 // 1,000,000 x (index + 1)), and each save gives the parameters a token of
-// their own, "p<index>-<count>". The log lines, tab-separated:
+// their own, "p<index>-<count>". Each import's exchange file holds items
+// of identifiers of the instance's own (from 1,000,000 x (index + 1) +
+// 500,000), "i<count>" names and "p<index>-<count>" parameter tokens; now
+// and then a file already imported is imported again. The log lines,
+// tab-separated:
 //   O  operation, answer, what it aimed at (for the reader)
 //   D  identifier, field code (kJeton: the parameter token), value a write
 //      gave it, the write's start and end (Instant), whether it surely
 //      landed (1: answered success for that item) or only may have (0: a
 //      command of several items answered kElementChange), the instance,
-//      and for a rename of a value the old value it replaces only; or a
-//      value read on disk, as a write that surely landed by then
-//   N  identifier saved (it must be on disk unless a delete aimed at it)
+//      and for a rename of a value the old value it replaces only, then
+//      for a rename of a sub-group the field code and value of its group,
+//      which the item must still hold too; or a value read on disk, as a
+//      write that surely landed by then
+//   N  identifier saved or imported (it must be on disk unless a delete
+//      aimed at it)
 //   K  identifier of a copy, identifier of its source, the copy's start and end
 //   E  identifier a delete answered 0 or kElementChange aimed at, the
 //      delete's start and end, then the field codes and values it was
@@ -493,13 +501,16 @@ struct Element {
 //   X  exchange file, answer, start and end, identifiers the export aimed at
 //   V  number, identifier, name, six tags and parameter token of a copy as
 //      it landed, the start of the copy and the end of that read
+//   L  the same of an item a rename of a sub-group aimed at, read just
+//      after it, and the start and end of that read
 //   !  an answer outside the library's contract
 // A write that surely did not land (answered kEcritureEchec, or
 // kElementChange for its one item) gives nothing.
 class Instance {
  public:
   Instance(banc::DossierTemporaire& dossiers, int indice, FILE* journal)
-      : racine_(dossiers.Racine()),
+      : dossiers_(dossiers),
+        racine_(dossiers.Racine()),
         utilisateur_(dossiers.Utilisateur()),
         b_(dossiers, kTypeProgrammes, indice + 1),
         indice_(indice),
@@ -520,9 +531,10 @@ class Instance {
     } kOperations[] = {
         {10, &Instance::Nouveau},      {8, &Instance::Sauve},         {8, &Instance::Charge},
         {8, &Instance::Tags},          {4, &Instance::Favori},        {5, &Instance::RenommeNom},
-        {4, &Instance::RenommeValeur}, {2, &Instance::RenommeGroupe}, {7, &Instance::EffaceUn},
-        {2, &Instance::EffaceGroupe},  {6, &Instance::EffaceValeur},  {8, &Instance::Copie},
-        {10, &Instance::Exporte},      {6, &Instance::Relit}};
+        {4, &Instance::RenommeValeur}, {2, &Instance::RenommeGroupe}, {3, &Instance::RenommeSousGroupe},
+        {7, &Instance::EffaceUn},      {2, &Instance::EffaceGroupe},  {6, &Instance::EffaceValeur},
+        {8, &Instance::Copie},         {10, &Instance::Exporte},      {5, &Instance::Importe},
+        {6, &Instance::Relit}};
     int total = 0;
     for (const auto& o : kOperations) total += o.poids;
     int tire = De(total);
@@ -549,15 +561,19 @@ class Instance {
   }
   // A value a write gave an item: surely (`reponse` 0), maybe (`plusieurs`
   // items, answered kElementChange), or not at all; a rename of a value
-  // gives it only where the item still held `ancien`, and counts as one
-  // that may have landed.
+  // gives it only where the item still held `ancien` (and, for a sub-group,
+  // the values `aussi` of its group), and counts as one that may have landed.
   void Donne(int identificateur, int code, const std::string& valeur, const Moment& m, int reponse,
-             bool plusieurs = false, const std::string* ancien = nullptr) {
+             bool plusieurs = false, const std::string* ancien = nullptr,
+             const std::vector<std::pair<int, std::string>>& aussi = {}) {
     if (reponse != 0 && !(plusieurs && reponse == CGestionPreset::kElementChange)) return;
     const bool sur = reponse == 0 && ancien == nullptr;
-    Ligne("D\t" + std::to_string(identificateur) + "\t" + std::to_string(code) + "\t" + valeur + "\t" +
-          std::to_string(m.debut) + "\t" + std::to_string(m.fin) + "\t" + (sur ? "1" : "0") + "\t" +
-          std::to_string(indice_) + (ancien != nullptr ? "\t" + *ancien : ""));
+    std::string ligne = "D\t" + std::to_string(identificateur) + "\t" + std::to_string(code) + "\t" + valeur +
+                        "\t" + std::to_string(m.debut) + "\t" + std::to_string(m.fin) + "\t" +
+                        (sur ? "1" : "0") + "\t" + std::to_string(indice_);
+    if (ancien != nullptr) ligne += "\t" + *ancien;
+    for (const auto& [c, v] : aussi) ligne += "\t" + std::to_string(c) + "\t" + v;
+    Ligne(ligne);
   }
   // The items a delete aimed at, each with the values of `codes` it was
   // listed with (read before the delete, which reads the folder again).
@@ -746,25 +762,77 @@ class Instance {
     Contrat(r == 0 || r == CGestionPreset::kEcritureEchec || r == CGestionPreset::kElementChange,
             "a rename of a value", r);
   }
-  // The current program's bank, or its type, renamed in the items of the
-  // list (of the current group) holding it.
+  // The current program's bank renamed in the items of the list holding it.
   void RenommeGroupe() {
-    const int niveau = De(2) == 0 ? kNiveauGroupe : kNiveauSousGroupe;
-    const int code = niveau == kNiveauGroupe ? kChampBanque : kChampType;
-    const std::string nouveau = De(2) == 0 ? Pioche(code) : "g" + Neuf();
-    const std::string ancien = ChampInfo(b_.proprietaire.courant, code);
-    const int groupe = g().RetourneGroupeCourant(kNiveauGroupe);
-    std::vector<Element> vises;
-    for (const Element& e : Portant(Elements(), code, ancien))
-      if (niveau == kNiveauGroupe || e.groupe == groupe) vises.push_back(e);
+    const std::string nouveau = De(2) == 0 ? Pioche(kChampBanque) : "g" + Neuf();
+    const std::string ancien = ChampInfo(b_.proprietaire.courant, kChampBanque);
+    const auto vises = Portant(Elements(), kChampBanque, ancien);
     Moment m{Instant(), 0};
-    const int r = g().ChangeAllNomGroupe(niveau, nouveau.c_str());
+    const int r = g().ChangeAllNomGroupe(kNiveauGroupe, nouveau.c_str());
     m.fin = Instant();
     if (nouveau != ancien)
-      for (const Element& e : vises) Donne(e.identificateur, code, nouveau, m, r, true, &ancien);
-    Trace("rename group", r, std::to_string(niveau));
+      for (const Element& e : vises) Donne(e.identificateur, kChampBanque, nouveau, m, r, true, &ancien);
+    Trace("rename group", r, std::to_string(kNiveauGroupe));
     Contrat(r == 0 || r == CGestionPreset::kEcritureEchec || r == CGestionPreset::kElementChange,
             "a rename of a group", r);
+  }
+  // The current program's type renamed in the items of the current group
+  // (its bank) holding it: only where each still holds the type and the
+  // bank it was listed with. Half the time an item of the list is made
+  // current first, and another library object of this instance (as
+  // another instance would) then moves it to another bank, its type kept,
+  // so that the sub-group renamed holds an item no longer under its group.
+  void RenommeSousGroupe() {
+    const auto elements = Elements();
+    if (!elements.empty() && De(2) == 0) {
+      const Element& e = UnDe(elements);
+      Trace("load", g().ChangeGroupePreset(e.sousGroupe, e.groupe, e.position), Vise(e));
+      banc::Bibliotheque autre(dossiers_, kTypeProgrammes, 10 + indice_);
+      autre.proprietaire.prochainIdent = (indice_ + 1) * 1000000 + 900000;  // it makes no item
+      autre.gestion.InitImageDisquePresets();
+      if (autre.gestion.RetourneIdentificateurParNum(e.numero) == e.identificateur) {
+        const std::string banque = "b" + Neuf();
+        Moment m{Instant(), 0};
+        const int r = autre.gestion.ChangeNomChamp(banque.c_str(), "", "", "", "", "", "", 0, e.numero);
+        m.fin = Instant();
+        Donne(e.identificateur, kChampBanque, banque, m, r);
+        Trace("move", r, Vise(e));
+        Contrat(r >= 0 && r <= CGestionPreset::kElementChange, "a move to another bank", r);
+      }
+    }
+    const std::string nouveau = De(2) == 0 ? Pioche(kChampType) : "g" + Neuf();
+    const std::string ancien = ChampInfo(b_.proprietaire.courant, kChampType);
+    const int groupe = g().RetourneGroupeCourant(kNiveauGroupe);
+    // Each item aimed at, with the bank it is listed with (read before the
+    // rename, which reads the folder again).
+    std::vector<std::pair<Element, std::string>> vises;
+    for (const Element& e : Portant(Elements(), kChampType, ancien))
+      if (e.groupe == groupe) vises.push_back({e, Champ(e, kChampBanque)});
+    Moment m{Instant(), 0};
+    const int r = g().ChangeAllNomGroupe(kNiveauSousGroupe, nouveau.c_str());
+    m.fin = Instant();
+    if (nouveau != ancien)
+      for (const auto& [e, banque] : vises)
+        Donne(e.identificateur, kChampType, nouveau, m, r, true, &ancien, {{kChampBanque, banque}});
+    Trace("rename sub-group", r, std::to_string(kNiveauSousGroupe));
+    Contrat(r == 0 || r == CGestionPreset::kEcritureEchec || r == CGestionPreset::kElementChange,
+            "a rename of a sub-group", r);
+    // What the items aimed at hold just after: what the rename may have left.
+    std::string lignes;
+    {
+      const CVerrouDossier verrou(utilisateur_.c_str());
+      const long long debut = Instant();
+      for (const auto& [e, banque] : vises) {
+        const auto tags = LignesTags(kit::LireFichier(Chemin(utilisateur_, e.numero, ".inf")));
+        const auto id = tags.find("IDENTIFICATEUR");
+        if (id == tags.end() || atoi(id->second.c_str()) != e.identificateur) continue;
+        lignes += "L\t" + std::to_string(e.numero) + "\t" + id->second;
+        for (const auto& c : kChamps) lignes += "\t" + (tags.count(c.cle) ? tags.at(c.cle) : "");
+        lignes += "\t" + Jeton(kit::LireFichier(Chemin(utilisateur_, e.numero, ".prt"))) + "\t" +
+                  std::to_string(debut) + "\t" + std::to_string(Instant()) + "\n";
+      }
+    }
+    fputs(lignes.c_str(), journal_);
   }
   // Deletes only while the list holds enough items: the mix keeps some to work on.
   void EffaceUn() {
@@ -893,11 +961,56 @@ class Instance {
     Ligne(ligne);
     Trace("export", r, std::to_string(elements.size()));
   }
+  // An exchange file of one to three new programs, or now and then one
+  // imported before again, imported while the list holds items. Each item
+  // the index did not hold before and holds after came in with the values
+  // of its block, in the bank the import gave it: logged as saved then.
+  void Importe() {
+    if (Elements().empty()) return Nouveau();
+    size_t choisi = importes_.size();
+    if (importes_.empty() || De(4) != 0) {
+      FichierImporte f{racine_ + "i" + Neuf() + ".ekvo", {}};
+      std::string texte = kEnteteEchange;
+      for (int k = 1 + De(3); k > 0; --k) {
+        const std::string neuf = Neuf();
+        BlocImporte bloc{(indice_ + 1) * 1000000 + 500000 + compte_, {}, "p" + neuf};
+        bloc.valeurs[kChampNom] = "i" + neuf;
+        for (int code : kCodesTags) bloc.valeurs[code] = Pioche(code);
+        texte += "!DEBUT_INFORMATION_PRESET#\n";
+        for (const auto& c : kChamps) texte += std::string("!") + c.cle + "#" + bloc.valeurs[c.code] + "#\n";
+        texte += "!IDENTIFICATEUR#" + std::to_string(bloc.identificateur) +
+                 "#\n!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n!CORPS#" + bloc.jeton + "#\n!FIN_PRESET#\n";
+        f.blocs.push_back(bloc);
+      }
+      banc::Ecrit(f.chemin, texte);
+      importes_.push_back(f);
+    } else {
+      choisi = static_cast<size_t>(De(static_cast<int>(importes_.size())));
+    }
+    const FichierImporte& f = importes_[std::min(choisi, importes_.size() - 1)];
+    std::vector<bool> tenus;
+    for (const BlocImporte& bloc : f.blocs)
+      tenus.push_back(g().RechercheNumeroFichierWithIdentificateur(bloc.identificateur) >= 0);
+    Moment m{Instant(), 0};
+    const int r = g().ImportBanque(f.chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt");
+    m.fin = Instant();
+    Trace("import", r, f.chemin);
+    Contrat(r == CGestionPreset::kImportOk || r == CGestionPreset::kImportEcriture, "an import", r);
+    for (size_t k = 0; k < f.blocs.size(); ++k) {
+      const BlocImporte& bloc = f.blocs[k];
+      const int numero = g().RechercheNumeroFichierWithIdentificateur(bloc.identificateur);
+      if (tenus[k] || numero < 0) continue;
+      std::map<int, std::string> valeurs = bloc.valeurs;
+      valeurs[kChampBanque] = g().RetourneNomChampPreset(kChampBanque, numero);
+      Enregistre(bloc.identificateur, valeurs, bloc.jeton, m);
+    }
+  }
   void Relit() {
     g().InitImageDisquePresets();
     Trace("read", 0);
   }
 
+  banc::DossierTemporaire& dossiers_;
   std::string racine_;
   std::string utilisateur_;
   banc::Bibliotheque b_;
@@ -905,6 +1018,17 @@ class Instance {
   std::mt19937 tirage_;
   FILE* journal_;
   int compte_ = 0;
+  // The exchange files this instance wrote to import, with what each block holds.
+  struct BlocImporte {
+    int identificateur;
+    std::map<int, std::string> valeurs;  // by field code
+    std::string jeton;
+  };
+  struct FichierImporte {
+    std::string chemin;
+    std::vector<BlocImporte> blocs;
+  };
+  std::vector<FichierImporte> importes_;
 };
 
 // What the logs of the mix tell: the values given to each identifier, the
@@ -920,6 +1044,7 @@ struct Connu {
     int instance;     // -1: laid out before the mix, or a copy as it landed
     bool si = false;  // a rename: it landed only where the field held `ancien`
     std::string ancien = {};
+    std::vector<std::pair<int, std::string>> aussi = {};  // and where these fields held these values
   };
   // An item a delete aimed at, with the values it was aimed at it for.
   struct Effacement {
@@ -940,15 +1065,27 @@ struct Connu {
     std::map<std::string, std::string> tags;
     std::string jeton;
   };
+  // An item read on disk between `debut` and `fin`.
+  struct Lecture {
+    Copie item;
+    long long debut;
+    long long fin;
+  };
 
   void Lit(const std::string& journal) {
     for (const std::string& ligne : Lignes(journal)) {
       const std::vector<std::string> ch = Champs(ligne);
       const char genre = ch[0].empty() ? ' ' : ch[0][0];
-      if (genre == 'D' && (ch.size() == 8 || ch.size() == 9)) {
-        Ajoute(atoi(ch[1].c_str()), atoi(ch[2].c_str()),
-               {ch[3], atoll(ch[4].c_str()), atoll(ch[5].c_str()), ch[6] == "1", atoi(ch[7].c_str()),
-                ch.size() == 9, ch.size() == 9 ? ch[8] : ""});
+      if (genre == 'D' && (ch.size() == 8 || (ch.size() >= 9 && ch.size() % 2 == 1))) {
+        Ecriture e{ch[3],
+                   atoll(ch[4].c_str()),
+                   atoll(ch[5].c_str()),
+                   ch[6] == "1",
+                   atoi(ch[7].c_str()),
+                   ch.size() >= 9,
+                   ch.size() >= 9 ? ch[8] : ""};
+        for (size_t i = 9; i + 1 < ch.size(); i += 2) e.aussi.push_back({atoi(ch[i].c_str()), ch[i + 1]});
+        Ajoute(atoi(ch[1].c_str()), atoi(ch[2].c_str()), e);
       } else if (genre == 'N' && ch.size() == 2) {
         crees.insert(atoi(ch[1].c_str()));
       } else if (genre == 'K' && ch.size() == 5) {
@@ -974,6 +1111,13 @@ struct Connu {
         for (size_t i = 0; i < n; ++i)
           Ajoute(c.identificateur, kChamps[i].code, {ch[3 + i], debut, fin, true, -1});
         Ajoute(c.identificateur, kJeton, {c.jeton, debut, fin, true, -1});
+      } else if (genre == 'L' && ch.size() == 6 + std::size(kChamps)) {
+        const size_t n = std::size(kChamps);
+        Lecture l{{atoi(ch[1].c_str()), atoi(ch[2].c_str()), {}, ch[3 + n]},
+                  atoll(ch[4 + n].c_str()),
+                  atoll(ch[5 + n].c_str())};
+        for (size_t i = 0; i < n; ++i) l.item.tags[kChamps[i].cle] = ch[3 + i];
+        lectures.push_back(l);
       } else if (genre == 'O' && ch.size() >= 3) {
         ++operations;
         ++reponses[ch[1]][atoi(ch[2].c_str())];
@@ -1007,8 +1151,9 @@ struct Connu {
   // `debut` and `fin`: a write that gave it began before `fin` and still
   // held at `debut`. An item whose field no write is known to have given
   // (a copy deleted before it could be read) may have held anything.
-  // A rename counts only while the item may have held its old value then
-  // (followed back a few renames at most).
+  // A rename counts only while the item may have held its old value then,
+  // and the values of the group a sub-group's rename names (followed back
+  // a few renames at most).
   bool PeutTenir(int identificateur, int code, const std::string& valeur, long long debut, long long fin,
                  int profondeur = 0) const {
     // A copy not read as it landed (another instance deleted it, or gave
@@ -1023,7 +1168,10 @@ struct Connu {
     for (const Ecriture& w : ws)
       if (w.valeur == valeur && w.debut < fin && Tient(identificateur, code, w, debut) &&
           (!w.si || profondeur >= 8 ||
-           PeutTenir(identificateur, code, w.ancien, w.debut, w.fin, profondeur + 1)))
+           (PeutTenir(identificateur, code, w.ancien, w.debut, w.fin, profondeur + 1) &&
+            std::all_of(w.aussi.begin(), w.aussi.end(), [&](const std::pair<int, std::string>& a) {
+              return PeutTenir(identificateur, a.first, a.second, w.debut, w.fin, profondeur + 1);
+            }))))
         return true;
     return false;
   }
@@ -1077,6 +1225,7 @@ struct Connu {
   std::map<int, std::vector<Effacement>> effaces;
   std::vector<Export> exports;
   std::vector<Copie> copies;
+  std::vector<Lecture> lectures;
   std::vector<std::string> contrat;
   std::map<std::string, std::map<int, int>> reponses;
   int operations = 0;
@@ -1213,6 +1362,11 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
   for (const Connu::Copie& c : connu.copies)
     ChampsEtrangers(connu, c.identificateur, c.tags, c.jeton, false, "a copy at " + std::to_string(c.numero),
                     fautes);
+  for (const Connu::Lecture& l : connu.lectures) {
+    const std::string ou = "read at " + std::to_string(l.item.numero) + " after a rename of a sub-group";
+    ChampsEtrangers(connu, l.item.identificateur, l.item.tags, l.item.jeton, false, ou, fautes);
+    Ecrases(connu, l.item.identificateur, l.item.tags, l.item.jeton, false, l.debut, l.fin, ou, fautes);
+  }
 
   for (const Connu::Export& e : connu.exports) {
     const std::string nom = std::filesystem::path(e.chemin).filename().string();
@@ -1249,8 +1403,9 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
 
 // Three instances, each with its own library on one user folder, for a few
 // seconds (TOLV_CONCURRENCE_SECONDES for longer) do a random mix of saves,
-// tag edits, renames, favourites, deletes, copies, exports and reads of the
-// folder, each mostly on a list another instance changed since it read it.
+// tag edits, renames (of a group and a sub-group too), favourites, deletes,
+// copies, exports, imports and reads of the folder, each mostly on a list
+// another instance changed since it read it.
 // Then the disk and the exchange files are checked against their logs: no
 // program saved and never deleted is missing, and none was taken by a delete
 // of a value or a group while it no longer held them; every item and every

@@ -957,9 +957,10 @@ TEST(TwoInstances, AnABSwitchNeverTakesAnotherInstancesProgramOfTheSameName) {
 }
 
 // B deletes Other Pad, which frees its number; A, which has not read the
-// folder since, imports Solo, which lands there: A's index holds Solo at that
-// number, and an import of the same file again passes Solo over (no second
-// item of its identifier); the folder holds Solo once.
+// folder since, imports Solo, which lands there: A's lists follow the disk
+// (Solo at that number, Other Pad gone), and an import of the same file
+// again passes Solo over (no second item of its identifier); the folder
+// holds Solo once.
 TEST(TwoInstances, AnImportAtANumberAnotherInstanceFreedIsHeldByItsIdentifier) {
   DeuxInstances d;
   ASSERT_EQ(
@@ -977,6 +978,8 @@ TEST(TwoInstances, AnImportAtANumberAnotherInstanceFreedIsHeldByItsIdentifier) {
               CGestionPreset::kImportOk);
     EXPECT_EQ(g.RetourneIdentificateurParNum(1002), 7777);
     EXPECT_EQ(g.RechercheNumeroFichierWithIdentificateur(7777), 1002);
+    EXPECT_EQ(g.RechercheNumeroFichierWithIdentificateur(3002), -1);
+    EXPECT_EQ(banc::Arbre(g).find("Other Pad"), std::string::npos) << banc::Arbre(g);
     EXPECT_NE(d.Fichier(1002, ".inf").find("!IDENTIFICATEUR#7777#\n"), std::string::npos);
     EXPECT_EQ(d.Fichier(1002, ".prt"), "file !CORPS#solo#\n");
     EXPECT_EQ(d.Fichier(1004, ".inf"), "nothing");
