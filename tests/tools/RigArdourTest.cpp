@@ -40,6 +40,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -582,15 +584,17 @@ TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput)
 }
 
 // Before, a note rig.lua could not read (a name "Q9", a start "1.5.2", a
-// velocity 200), a file that is no Standard MIDI File and an effect of a type
-// rig.lua does not know passed the rig's check: Ardour started, and ended the
-// run 10, 11 or 12 (codes listed nowhere) or played something else, and the
-// work folder stayed. Each is now refused before anything runs or is made.
+// velocity 200), a file that is no Standard MIDI File, an effect of a type
+// rig.lua does not know and a work folder that holds a session passed the
+// rig's check: Ardour started, and ended the run 10, 11, 12 or 20 (codes
+// listed nowhere) or played something else, and the work folder stayed. Each
+// is now refused before anything runs or is made.
 TEST(RigArdour, ANoteAFileOrAnEffectTheSessionScriptCouldNotUseIsABadArgument) {
   Rig rig;
   const char* avx = "fpu sse sse2 avx fma";
-  const std::string texte = rig.Dossier() + "/texte.mid";
+  const std::string texte = rig.Dossier() + "/texte.mid", garde = rig.Dossier() + "/garde";
   std::ofstream(texte) << "not a MIDI file\n";
+  std::filesystem::create_directories(garde + "/session");  // a work folder a run used
   const std::string noms = "0 to 127, or a name from C-1 to G9 (C4 = 60, C#4, Db4)";
   struct Cas {
     std::string options, dit;
@@ -607,6 +611,8 @@ TEST(RigArdour, ANoteAFileOrAnEffectTheSessionScriptCouldNotUseIsABadArgument) {
       {"--fx FOO:x",
        "bad effect 'FOO:x': expected TYPE:SPEC, TYPE VST3, LV2, LXVST, LADSPA or LUA, SPEC without ';' or "
        "'|'"},
+      {"--workdir '" + garde + "'",
+       "bad work folder '" + garde + "': expected a folder without a session in it (DIR/session)"},
   };
   for (const Cas& c : table) {
     SCOPED_TRACE(c.options);
@@ -615,7 +621,7 @@ TEST(RigArdour, ANoteAFileOrAnEffectTheSessionScriptCouldNotUseIsABadArgument) {
     EXPECT_EQ(r.sortie, "render.sh: " + c.dit + "\n");
     EXPECT_EQ(r.journal, "") << "no Ardour process runs";
     EXPECT_FALSE(std::filesystem::exists(r.travail)) << r.travail;
-    EXPECT_EQ(Autres(rig.Dossier(), {"bin", "cpuinfo", "texte.mid"}), std::vector<std::string>{});
+    EXPECT_EQ(Autres(rig.Dossier(), {"bin", "cpuinfo", "texte.mid", "garde"}), std::vector<std::string>{});
   }
   // What it can play goes on to Ardour.
   for (const std::string& options : std::vector<std::string>{
@@ -624,6 +630,48 @@ TEST(RigArdour, ANoteAFileOrAnEffectTheSessionScriptCouldNotUseIsABadArgument) {
     const Resultat r = rig.Lance(avx, "", options);
     EXPECT_EQ(r.code, 0) << r.sortie;
     EXPECT_EQ(r.journal, "rig.lua unset\nexport.lua unset\n") << r.sortie;
+  }
+}
+
+// Before, the session script's statuses 10 (a bad note name, no note), 11
+// (a MIDI file it could not read), 12 and 20 ended render.sh with that code,
+// which neither README-rig.md's table nor --help listed. The codes render.sh
+// can end with: its own exits and its argument checks', the statuses
+// rig.lua ends a session with (render.sh ends with them), 130 and 143.
+TEST(RigArdour, EveryCodeTheRigCanEndWithIsInItsReadmeTableAndItsHelp) {
+  std::set<int> codes = {130, 143};
+  const std::pair<const char*, const char*> sources[] = {{"tools/daw/render.sh", R"(\bexit ([0-9]+))"},
+                                                         {"tools/lib/arguments.sh", R"(\bexit ([0-9]+))"},
+                                                         {"tools/daw/rig.lua", R"(\bfail \(([0-9]+),)"}};
+  for (const auto& [fichier, motif] : sources) {
+    const std::string texte = tolv::kit::LireFichier(kSource + "/" + fichier);
+    const std::regex re(motif);
+    for (std::sregex_iterator i(texte.begin(), texte.end(), re), fin; i != fin; ++i)
+      codes.insert(std::stoi((*i)[1]));
+  }
+  ASSERT_TRUE(codes.count(10) && codes.count(15)) << "the scripts were read";
+  // README-rig.md: the first column of its exit table ("| 130, 143 |").
+  std::set<int> table;
+  const std::string readme = tolv::kit::LireFichier(kSource + "/tools/daw/README-rig.md");
+  const std::regex ligne(R"(\n\| ([0-9]+(, [0-9]+)*) \|)");
+  for (std::sregex_iterator i(readme.begin(), readme.end(), ligne), fin; i != fin; ++i) {
+    const std::string cellule = (*i)[1];
+    const std::regex nombre("[0-9]+");
+    for (std::sregex_iterator j(cellule.begin(), cellule.end(), nombre), f; j != f; ++j)
+      table.insert(std::stoi(j->str()));
+  }
+  // --help: "Exit codes: 0 pass; 1 ...; 130 or 143 ..."
+  std::string aide = tolv::test::LanceCommande("bash '" + kSource + "/tools/daw/render.sh' --help").texte;
+  const size_t debut = aide.find("Exit codes:"), fin = aide.find("Options:");
+  ASSERT_NE(debut, std::string::npos) << aide;
+  aide = Remplace(aide.substr(debut, fin - debut), "\n", " ");
+  std::set<int> dansAide;
+  const std::regex code(R"((?:[:;] |or )([0-9]+) )");
+  for (std::sregex_iterator i(aide.begin(), aide.end(), code), f; i != f; ++i)
+    dansAide.insert(std::stoi((*i)[1]));
+  for (const int c : codes) {
+    EXPECT_TRUE(table.count(c)) << "exit " << c << " is not in README-rig.md's table";
+    EXPECT_TRUE(dansAide.count(c)) << "exit " << c << " is not in render.sh --help:\n" << aide;
   }
 }
 

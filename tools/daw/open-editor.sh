@@ -8,7 +8,7 @@
 #
 # Prints one line per check ("ok - ..." / "FAIL - ..."), then "N passed, M failed".
 # Exit 0: every check passed; 1: a check failed; 2: usage error or a missing tool;
-# 130 or 143: stopped by Ctrl-C (SIGINT) or SIGTERM.
+# 130 or 143: stopped by Ctrl-C (SIGINT) or SIGTERM (one line on standard error).
 # See README-editor.md next to this file.
 set -u
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
