@@ -8,7 +8,8 @@
 #                            programs run without a redirection print on
 #                            standard error go to a file of TMPDIR (NAME.XXXXXX,
 #                            in $signaux_journal); the standard error the script
-#                            was given stays open as fd $signaux_fd.
+#                            was given stays open as fd $signaux_fd. Where
+#                            TMPDIR takes no file, standard error stays as it is.
 #   signaux_dit TEXT         a line on the standard error the script was given
 #                            (arguments_dit writes there too).
 #   signaux_fin              at a normal end (the EXIT trap): the file's lines
@@ -38,8 +39,9 @@ signaux_pieges() {
 }
 
 signaux_erreurs() {
+  # No file to be had (TMPDIR not writable): standard error stays as it is.
+  signaux_journal=$(mktemp -t "$1.XXXXXX" 2>/dev/null) || { signaux_journal=''; return 0; }
   exec {signaux_fd}>&2
-  signaux_journal=$(mktemp -t "$1.XXXXXX") || exit 1
   exec 2>>"$signaux_journal"
 }
 
