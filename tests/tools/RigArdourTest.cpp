@@ -735,21 +735,29 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
 
 // Before, open-editor.sh stopped by the group's SIGTERM while Ardour started
 // printed bash's "Terminated" (its `sleep` between two looks for Ardour's
-// window died of the signal with it) before its own line.
-TEST(RigArdour, OpenEditorStoppedWhileArdourStartsEndsWithItsOneLine) {
+// window died of the signal with it) before its own line. And stopped at its
+// end, while it stopped JACK, its handler found the cleaning begun and left
+// it: JACK, which had not yet ended, ran on.
+TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) {
   tolv::test::CDossierTemp temp("tolv-open-editor-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
   mkdir(bin.c_str(), 0755);
   // The X server, JACK and Ardour wait to be ended; the X tools answer and
-  // find no window; `sleep` notes its calls once Ardour started.
-  for (const char* serveur : {"Xvfb", "jackd"}) Script(bin + "/" + serveur, "exec /bin/sleep 60\n");
+  // find no window; `sleep` notes its calls once the step the test waits for
+  // (ATTENTE) began: Ardour's start, or JACK's, which then fails, and JACK,
+  // ignoring SIGTERM, is stopped at the run's end.
+  Script(bin + "/Xvfb", "exec /bin/sleep 60\n");
+  Script(bin + "/jackd", "[ \"$ATTENTE\" = jack_wait ] && trap '' TERM\nexec /bin/sleep 60\n");
+  Script(bin + "/jack_wait",
+         "[ \"$ATTENTE\" = jack_wait ] || exit 0\necho jack_wait >> \"$JOURNAL\"; exit 1\n");
   Script(bin + "/ardour", "echo \"ardour $*\" >> \"$JOURNAL\"; exec /bin/sleep 60\n");
   for (const char* outil :
-       {"ardour7-lua", "sox", "jack_wait", "xdpyinfo", "xdotool", "xwd", "xwininfo", "xprop", "compare"})
+       {"ardour7-lua", "sox", "xdpyinfo", "xdotool", "xwd", "xwininfo", "xprop", "compare"})
     Script(bin + "/" + outil, "exit 0\n");
   Script(bin + "/convert", "[ \"$1\" = -version ] && echo 'Version: ImageMagick 6'\nexit 0\n");
-  Script(bin + "/sleep",
-         "grep -qs '^ardour ' \"$JOURNAL\" && echo \"sleep $*\" >> \"$JOURNAL\"\nexec /bin/sleep \"$@\"\n");
+  Script(
+      bin + "/sleep",
+      "grep -qs \"^$ATTENTE\" \"$JOURNAL\" && echo \"sleep $*\" >> \"$JOURNAL\"\nexec /bin/sleep \"$@\"\n");
   // The session a run kept (--reuse): one VST 3 plug-in on a track.
   std::filesystem::create_directories(t + "/garde/rig/session");
   std::ofstream(t + "/garde/rig/session/rig.ardour")
@@ -761,14 +769,21 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsEndsWithItsOneLine) {
          "      </Processor>\n"
          "    </Route>\n"
          "</Session>\n";
-  const Etape table[] = {{"sleep", SIGTERM, true}, {"sleep", SIGINT, true}, {"sleep", SIGTERM, false}};
+  const Etape table[] = {
+      {"ardour", SIGTERM, true},
+      {"ardour", SIGINT, true},
+      {"ardour", SIGTERM, false},
+      {"jack_wait", SIGTERM, true},
+  };
   for (const Etape& e : table) {
-    SCOPED_TRACE(NomSignal(e.signal) + (e.groupe ? " to the group" : " to open-editor.sh"));
+    SCOPED_TRACE(NomSignal(e.signal) + (e.groupe ? " to the group" : " to open-editor.sh") + " after " +
+                 e.attente);
     std::remove(journal.c_str());
     const std::string ligne = "exec env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin +
-                              ":/usr/bin:/bin' JOURNAL='" + journal + "' /bin/bash '" + kSource +
-                              "/tools/daw/open-editor.sh' --vst3 Faux --reuse '" + t + "/garde' --out '" + t +
-                              "/sortie' --timeout 30 >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
+                              ":/usr/bin:/bin' JOURNAL='" + journal + "' ATTENTE=" + e.attente +
+                              " /bin/bash '" + kSource + "/tools/daw/open-editor.sh' --vst3 Faux --reuse '" +
+                              t + "/garde' --out '" + t + "/sortie' --timeout 30 >'" + t + "/stdout' 2>'" +
+                              t + "/stderr' </dev/null";
     const Interruption r = Arrete(ligne, journal, "sleep ", e.signal, e.groupe, t);
     EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
     EXPECT_EQ(r.code, 128 + e.signal) << r.sortie << r.erreurs;

@@ -60,10 +60,11 @@ stop_pid () { # PID [group]: TERM, up to 5 s, then KILL; reap it
 	wait "$p" 2>/dev/null
 	return 0
 }
+# Done once; a signal that comes while it runs (the run's end) has it done
+# again whole by the handler: each step is done or skipped again.
 CLEANED=0
 cleanup () {
 	[ $CLEANED = 1 ] && return 0
-	CLEANED=1
 	# the rig building the session: given the same signal, it ends what it started
 	if [ -n "$RPID" ]; then kill -s "${INTERROMPU:-TERM}" "$RPID" 2>/dev/null; wait "$RPID" 2>/dev/null; RPID=''; fi
 	stop_pid "$APID" group; APID=''
@@ -76,10 +77,12 @@ cleanup () {
 	stop_pid "$XPID"; XPID=''
 	if [ -n "${INTERROMPU:-}" ]; then # stopped: nothing more written, the work dir goes unless kept
 		if [ -z "$W" ]; then :; elif [ $KEEP = 1 ] || [ -n "$REUSE" ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
+		CLEANED=1
 		return 0
 	fi
 	for f in ardour.log jackd.log xvfb.log openbox.log; do [ -f "$W/$f" ] && cp "$W/$f" "$OUT/$f"; done
 	if [ $KEEP = 1 ] || [ $FAILED != 0 ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
+	CLEANED=1
 }
 # Ctrl-C (SIGINT) or SIGTERM, at any step, from the first line: every process
 # started ends, and the run says so, in one line on standard error, and ends
