@@ -78,7 +78,7 @@ std::vector<pid_t> Processus(const std::string& marque) {
 }
 
 struct Interruption {
-  bool fini = false;  // render.sh ended within 10 s of the signal
+  bool fini = false;  // the script ended within `delai` s of the signal
   int code = -1;      // as a shell sees it: 128 + N for signal N
   std::string sortie, erreurs;
   std::vector<pid_t> restants;  // the run's processes still there once it ended
@@ -88,9 +88,9 @@ struct Interruption {
 // group of its own, SIGINT at its default; once `journal` holds `marque`,
 // `signal` goes to the group, as a terminal sends it, or to the command
 // alone. The command writes its standard output and error to `sorties`/stdout
-// and `sorties`/stderr.
+// and `sorties`/stderr; it is to end within `delai` seconds of the signal.
 Interruption Arrete(const std::string& ligne, const std::string& journal, const std::string& marque,
-                    int signal, bool groupe, const std::string& sorties) {
+                    int signal, bool groupe, const std::string& sorties, double delai = 10) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -118,7 +118,7 @@ Interruption Arrete(const std::string& ligne, const std::string& journal, const 
   }
   if (!deja) {
     kill(groupe ? -pid : pid, signal);
-    r.fini = termine(10);
+    r.fini = termine(delai);
   }
   r.restants = Processus("JOURNAL=" + journal);
   for (const pid_t p : r.restants) kill(p, SIGKILL);
@@ -784,7 +784,9 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
                               " /bin/bash '" + kSource + "/tools/daw/open-editor.sh' --vst3 Faux --reuse '" +
                               t + "/garde' --out '" + t + "/sortie' --timeout 30 >'" + t + "/stdout' 2>'" +
                               t + "/stderr' </dev/null";
-    const Interruption r = Arrete(ligne, journal, "sleep ", e.signal, e.groupe, t);
+    // Stopped at its end, it gives JACK 5 s to end on SIGTERM: 5 s of looks,
+    // slower on a loaded machine.
+    const Interruption r = Arrete(ligne, journal, "sleep ", e.signal, e.groupe, t, 30);
     EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
     EXPECT_EQ(r.code, 128 + e.signal) << r.sortie << r.erreurs;
     EXPECT_EQ(r.erreurs, "open-editor.sh: interrupted (" + NomSignal(e.signal) + ")\n") << r.sortie;
