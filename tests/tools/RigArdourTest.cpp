@@ -698,13 +698,16 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
   std::ofstream(t + "/Faux.vst3/Contents/x86_64-linux/Faux.so");
   // setup.sh finds every package installed; the step waited for writes itself
   // down and waits: setup.sh's first package check, or the check's `mkdir -p
-  // build` once setup.sh ended. The rig is never reached.
+  // build` once setup.sh ended. The rig is never reached. It waits as the
+  // process that was signalled (exec): a child it forked after the signal
+  // would miss it.
   Script(bin + "/dpkg-query",
-         "if [ \"$ATTENTE\" = dpkg-query ]; then echo \"dpkg-query $*\" >> \"$JOURNAL\"; sleep 60; fi\n"
+         "if [ \"$ATTENTE\" = dpkg-query ]; then echo \"dpkg-query $*\" >> \"$JOURNAL\"; exec /bin/sleep 60; "
+         "fi\n"
          "printf 'install ok installed'\n");
   Script(bin + "/mkdir",
          "if [ \"$ATTENTE\" = mkdir ] && [ \"$*\" = '-p build' ]; then echo \"mkdir $*\" >> \"$JOURNAL\"; "
-         "sleep 60; fi\n"
+         "exec /bin/sleep 60; fi\n"
          "exec /bin/mkdir \"$@\"\n");
   Script(bin + "/rig", "echo \"rig $*\" >> \"$JOURNAL\"; exit 1\n");
   const Etape table[] = {
