@@ -17,22 +17,16 @@
 #
 # Installs Ardour and sox when missing (tools/setup.sh --daw). TOLV_ARDOUR_RIG
 # can point at another copy of render.sh. The WAV goes to build/daw-check.wav.
-# Ctrl-C (SIGINT) or SIGTERM stops it at any step with 130 or 143: the rig
-# then running ends what it started and keeps the file at its output path,
-# and the files the check made for its cases go.
+# Ctrl-C (SIGINT) or SIGTERM stops it at any step, from its first line, with
+# 130 or 143 and one line on standard error (daw_check: interrupted
+# (SIGINT)): the rig then running ends what it started and keeps the file at
+# its output path, and the files the check made for its cases go. What bash
+# and the programs it runs print on standard error is shown as it ends
+# (tools/lib/signaux.sh), and dropped when it is stopped.
 set -euo pipefail
 arguments_outil=daw_check arguments_usage="usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]"
 . "$(dirname "$0")/lib/arguments.sh"
-case "${1:-}" in
-  -h|--help) arguments_aide "$1";;
-  -[a-zA-Z-]*) arguments_inconnue "$1";;
-esac
-(($# >= 1)) || arguments_manque "BUNDLE.vst3"
-bundle=$(realpath -m -- "$1")
-[ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] ||
-  arguments_refuse "bundle" "$1" "a built VST 3 bundle, X.vst3 holding Contents/x86_64-linux/X.so"
-shift
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib/signaux.sh"
 
 # Each program runs in the background and is waited for, so that a signal is
 # acted on at once, not once the program ended. It gets SIGINT as a terminal
@@ -49,29 +43,41 @@ lance() {
   enfant=''
   return "$rc"
 }
-interrompu() { # INT|TERM
+interrompu() { # INT|TERM; never returns
   trap '' INT TERM
   if [ -n "$enfant" ]; then
-    kill -s "$1" "$enfant" 2>/dev/null
+    # it may have died of the group's signal already
+    kill -s "$1" "$enfant" 2>/dev/null || true
     wait "$enfant" 2>/dev/null || true
   fi
   rm -rf -- ${provisoires[@]+"${provisoires[@]}"} ${capture:+"$capture"}
-  echo "daw_check: interrupted (SIG$1)" >&2
+  signaux_jette
+  signaux_dit "daw_check: interrupted (SIG$1)"
   trap - INT TERM EXIT
   kill -s "$1" $$
   exit $((128 + $(kill -l "$1")))
 }
-trap 'interrompu INT' INT
-trap 'interrompu TERM' TERM
+signaux_pieges interrompu
+signaux_erreurs daw-check-stderr
+trap 'rm -f -- ${capture:+"$capture"}; signaux_fin' EXIT
+case "${1:-}" in
+  -h|--help) arguments_aide "$1";;
+  -[a-zA-Z-]*) arguments_inconnue "$1";;
+esac
+(($# >= 1)) || arguments_manque "BUNDLE.vst3"
+bundle=$(realpath -m -- "$1")
+[ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] ||
+  arguments_refuse "bundle" "$1" "a built VST 3 bundle, X.vst3 holding Contents/x86_64-linux/X.so"
+shift
+cd "$(dirname "$0")/.."
 capture=$(mktemp -t daw-check.XXXXXX)
-trap 'rm -f -- "$capture"' EXIT
 # The rig is handed the bundle relative to the clone, as its user would type
 # it: it makes the path absolute itself (so CI's run tries a relative path).
 bundle=$(realpath -m --relative-to=. -- "$bundle")
 rig=${TOLV_ARDOUR_RIG:-$PWD/tools/daw/render.sh}
 exports=(--repeat-exports 8)
 # The rig's options are checked before anything is installed.
-RIG_ARGS_ONLY=1 "$PWD/tools/daw/render.sh" --vst3 "$bundle" "${exports[@]}" "$@"
+lance env RIG_ARGS_ONLY=1 "$PWD/tools/daw/render.sh" --vst3 "$bundle" "${exports[@]}" "$@"
 lance bash tools/setup.sh --daw
 mkdir -p build
 lance "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "${exports[@]}" "$@"

@@ -16,8 +16,16 @@
 // - An earlier output stays byte for byte when a run fails, whatever the step
 //   it fails at; a run that passes replaces it, and an earlier dry render too.
 // - Ctrl-C (SIGINT to its process group) or SIGTERM, while Ardour builds the
-//   session or renders it, ends the run at once with 130 or 143: no process
-//   of the run is left, nor its work folder, and the earlier output stays.
+//   session or renders it, or while bash reads a command substitution's
+//   output, ends the run at once with 130 or 143 and one line on standard
+//   error: no process of the run is left, nor anything of it in TMPDIR, and
+//   the earlier output stays.
+// - A note, a time, a velocity, a MIDI file or an effect rig.lua could not
+//   use is a bad argument: the run ends 2, naming what it expected, before
+//   anything runs or is made.
+// - daw_check.sh and open-editor.sh, stopped as a terminal stops them at
+//   their first steps or while Ardour starts, end 130 or 143 with their one
+//   line on standard error and leave no process behind.
 // - With Ardour: an instrument installed in the home's ~/.vst3 (a copy, or a
 //   link to the build's bundle) is listed and found by its name and its UID.
 #include <gtest/gtest.h>
@@ -26,11 +34,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,11 +78,70 @@ std::vector<pid_t> Processus(const std::string& marque) {
 }
 
 struct Interruption {
-  bool fini = false;  // render.sh ended within 10 s of the signal
+  bool fini = false;  // the script ended within `delai` s of the signal
   int code = -1;      // as a shell sees it: 128 + N for signal N
   std::string sortie, erreurs;
   std::vector<pid_t> restants;  // the run's processes still there once it ended
 };
+
+// `ligne` (for /bin/sh) started as a terminal starts a command: in a process
+// group of its own, SIGINT at its default; once `journal` holds `marque`,
+// `signal` goes to the group, as a terminal sends it, or to the command
+// alone. The command writes its standard output and error to `sorties`/stdout
+// and `sorties`/stderr; it is to end within `delai` seconds of the signal.
+Interruption Arrete(const std::string& ligne, const std::string& journal, const std::string& marque,
+                    int signal, bool groupe, const std::string& sorties, double delai = 10) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    ::signal(SIGINT, SIG_DFL);
+    execl("/bin/sh", "sh", "-c", ligne.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Interruption r;
+  if (pid < 0) return r;
+  setpgid(pid, pid);
+  int statut = 0;
+  auto termine = [&](double secondes) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+    do {
+      if (waitpid(pid, &statut, WNOHANG) == pid) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < fin);
+    return false;
+  };
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool deja = false;
+  while (tolv::kit::LireFichier(journal).find(marque) == std::string::npos &&
+         std::chrono::steady_clock::now() < limite && !(deja = termine(0.01))) {
+  }
+  if (!deja) {
+    kill(groupe ? -pid : pid, signal);
+    r.fini = termine(delai);
+  }
+  r.restants = Processus("JOURNAL=" + journal);
+  for (const pid_t p : r.restants) kill(p, SIGKILL);
+  if (!deja && !r.fini) {
+    kill(-pid, SIGKILL);
+    waitpid(pid, &statut, 0);
+  }
+  r.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : WIFSIGNALED(statut) ? 128 + WTERMSIG(statut) : -1;
+  r.sortie = tolv::kit::LireFichier(sorties + "/stdout");
+  r.erreurs = tolv::kit::LireFichier(sorties + "/stderr");
+  return r;
+}
+
+// The names in a folder that are not in `connus`.
+std::vector<std::string> Autres(const std::string& dossier, const std::vector<std::string>& connus) {
+  std::vector<std::string> autres;
+  for (const auto& e : std::filesystem::directory_iterator(dossier)) {
+    const std::string nom = e.path().filename();
+    if (std::find(connus.begin(), connus.end(), nom) == connus.end()) autres.push_back(nom);
+  }
+  std::sort(autres.begin(), autres.end());
+  return autres;
+}
 
 struct Resultat {
   int code = -1;
@@ -105,6 +175,7 @@ class Rig {
         "      *) echo \"RIG error=stand-in\"; echo \"RIG status=$STATUT_RIG\" ;;\n"
         "    esac ;;\n"
         "  export.lua)\n"
+        "    [ -n \"$RIG_OUT_DIR\" ] || { echo \"RIG error=bad argument #1 to 'set_folder'\"; exit 1; }\n"
         "    case ${STATUT_EXPORT:-0} in\n"
         "      0) { echo \"$RIG_SNAPSHOT\"; head -c 200 /dev/zero; } > \"$RIG_OUT_DIR/$RIG_OUT_NAME.wav\"\n"
         "        echo 'RIG status=0' ;;\n"
@@ -116,6 +187,15 @@ class Rig {
         "    fi ;;\n"
         "esac\n");
     Script(bin + "/sox", "echo \"Pk lev dB    ${NIVEAU:--3.00}\"; echo 'RMS lev dB   -20.00'\n");
+    // The output folder of the render's first export, named through a
+    // command substitution: 2 s once when the test waits for it.
+    Script(bin + "/dirname",
+           "case $* in */render/*.wav)\n"
+           "  if [ \"${ATTENTE:-}\" = dirname ] && ! grep -qs '^dirname ' \"$JOURNAL\"; then\n"
+           "    echo \"dirname $*\" >> \"$JOURNAL\"; sleep 2\n"
+           "  fi ;;\n"
+           "esac\n"
+           "exec /usr/bin/dirname \"$@\"\n");
     chemin_ = bin + ":/usr/bin:/bin";
   }
 
@@ -138,10 +218,11 @@ class Rig {
   }
 
   // render.sh started as a terminal starts a command, in a process group of
-  // its own, and stopped once the stand-in Ardour process that runs `script`
-  // began (it then waits): SIGINT to the group, as Ctrl-C sends it, or
-  // SIGTERM to render.sh. Its work folder is made in Dossier().
-  Interruption Interrompt(const std::string& script, int signal, const std::string& options) {
+  // its own, and stopped once the stand-in that runs `script` (an Ardour
+  // process, or the output folder's dirname) began (it then waits): SIGINT
+  // to the group, as Ctrl-C sends it, SIGTERM to the group or to render.sh
+  // alone. Its work folder is made in Dossier().
+  Interruption Interrompt(const std::string& script, int signal, bool groupe, const std::string& options) {
     const std::string t = temp_.Chemin(), journal = t + "/journal";
     std::ofstream(t + "/cpuinfo") << "processor\t: 0\nflags\t\t: fpu sse sse2 avx fma\n";
     std::remove(journal.c_str());
@@ -150,44 +231,7 @@ class Rig {
                               "/cpuinfo' ATTENTE=" + script + " /bin/bash '" + kSource +
                               "/tools/daw/render.sh' --lv2 urn:stand-in " + options + " >'" + t +
                               "/stdout' 2>'" + t + "/stderr' </dev/null";
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setpgid(0, 0);
-      execl("/bin/sh", "sh", "-c", ligne.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    Interruption r;
-    if (pid < 0) return r;
-    setpgid(pid, pid);
-    int statut = 0;
-    auto termine = [&](double secondes) {
-      const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
-      do {
-        if (waitpid(pid, &statut, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      } while (std::chrono::steady_clock::now() < fin);
-      return false;
-    };
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool deja = false;
-    while (tolv::kit::LireFichier(journal).find(script + " ") == std::string::npos &&
-           std::chrono::steady_clock::now() < limite && !(deja = termine(0.01))) {
-    }
-    if (!deja) {
-      kill(signal == SIGINT ? -pid : pid, signal);
-      r.fini = termine(10);
-    }
-    r.restants = Processus("JOURNAL=" + journal);
-    for (const pid_t p : r.restants) kill(p, SIGKILL);
-    if (!deja && !r.fini) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &statut, 0);
-    }
-    r.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : WIFSIGNALED(statut) ? 128 + WTERMSIG(statut) : -1;
-    r.sortie = tolv::kit::LireFichier(t + "/stdout");
-    r.erreurs = tolv::kit::LireFichier(t + "/stderr");
-    return r;
+    return Arrete(ligne, journal, script + " ", signal, groupe, t);
   }
 
  private:
@@ -478,7 +522,11 @@ TEST(RigArdour, ARunThatPassesReplacesTheEarlierOutput) {
 // in a process group of its own, which the terminal's SIGINT does not reach,
 // and the rig, waiting for it, went on once it ended, passed and replaced the
 // earlier output. SIGTERM ended the rig alone: timeout and Ardour ran on and
-// the work folder stayed.
+// the work folder stayed. And a signal that came while bash read the output
+// of the export's `$(dirname ...)` was lost: bash ran the trap from inside
+// its parse of the next `$(...)`, where the trap's text failed ("unexpected
+// EOF while looking for matching `)'"), the export ran without its folder,
+// was tried again, passed and replaced the earlier output.
 TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput) {
   Rig rig;
   const std::string sortie = rig.Dossier() + "/sortie";
@@ -486,20 +534,30 @@ TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput)
   const std::map<std::string, std::string> avant = {
       {"rendu.wav", std::string("RIFF\0\0\0\0WAVE earlier", 18)}};
   struct Cas {
-    const char* script;  // what Ardour was doing: building the session, or rendering it
+    const char* script;  // what the run was doing: Ardour building the session or rendering
+                         // it, or bash reading the export folder's $(dirname ...)
     int signal;
-    bool garde;  // --keep
+    bool groupe;  // to the process group, as a terminal sends it; else to render.sh alone
+    bool garde;   // --keep
   };
   const Cas table[] = {
-      {"rig.lua", SIGINT, false},     {"rig.lua", SIGTERM, false}, {"export.lua", SIGINT, false},
-      {"export.lua", SIGTERM, false}, {"rig.lua", SIGINT, true},
+      {"rig.lua", SIGINT, true, false},
+      {"rig.lua", SIGTERM, false, false},
+      {"export.lua", SIGINT, true, false},
+      {"export.lua", SIGTERM, false, false},
+      {"rig.lua", SIGINT, true, true},
+      {"dirname", SIGINT, true, false},
+      {"dirname", SIGTERM, true, false},
+      // bash reads $(dirname ...) to its end, then acts on the signal
+      {"dirname", SIGTERM, false, false},
   };
   for (const Cas& c : table) {
     const std::string nom = std::string(c.signal == SIGINT ? "SIGINT" : "SIGTERM");
-    SCOPED_TRACE(nom + " while Ardour runs " + c.script + (c.garde ? ", --keep" : ""));
+    SCOPED_TRACE(nom + (c.groupe ? " to the group" : " to render.sh") + " while the run is in " + c.script +
+                 (c.garde ? ", --keep" : ""));
     Ecrit(sortie, avant);
-    const Interruption r =
-        rig.Interrompt(c.script, c.signal, "-o '" + sortie + "/rendu.wav'" + (c.garde ? " --keep" : ""));
+    const Interruption r = rig.Interrompt(c.script, c.signal, c.groupe,
+                                          "-o '" + sortie + "/rendu.wav'" + (c.garde ? " --keep" : ""));
     EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
     EXPECT_EQ(r.code, 128 + c.signal) << r.sortie;
     EXPECT_EQ(r.erreurs, "render.sh: interrupted (" + nom + ")\n") << r.sortie;
@@ -518,6 +576,226 @@ TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput)
       EXPECT_EQ(travail, std::vector<std::string>{}) << r.sortie;
     }
     for (const std::string& t : travail) std::filesystem::remove_all(t);
+    // Nothing else of the run in TMPDIR.
+    EXPECT_EQ(Autres(rig.Dossier(), {"bin", "cpuinfo", "journal", "sortie", "stdout", "stderr"}),
+              std::vector<std::string>{})
+        << r.sortie;
+  }
+}
+
+// Before, a note rig.lua could not read (a name "Q9", a start "1.5.2", a
+// velocity 200), a file that is no Standard MIDI File, an effect of a type
+// rig.lua does not know and a work folder that holds a session passed the
+// rig's check: Ardour started, and ended the run 10, 11, 12 or 20 (codes
+// listed nowhere) or played something else, and the work folder stayed. Each
+// is now refused before anything runs or is made.
+TEST(RigArdour, ANoteAFileOrAnEffectTheSessionScriptCouldNotUseIsABadArgument) {
+  Rig rig;
+  const char* avx = "fpu sse sse2 avx fma";
+  const std::string texte = rig.Dossier() + "/texte.mid", garde = rig.Dossier() + "/garde";
+  std::ofstream(texte) << "not a MIDI file\n";
+  std::filesystem::create_directories(garde + "/session");  // a work folder a run used
+  const std::string noms = "0 to 127, or a name from C-1 to G9 (C4 = 60, C#4, Db4)";
+  struct Cas {
+    std::string options, dit;
+  };
+  const Cas table[] = {
+      {"--notes '0:2:Q9'", "bad note name 'Q9': expected " + noms},
+      {"--notes '0:2:C4,G#9'", "bad note name 'G#9': expected " + noms},
+      {"--notes '1.5.2:1:C4'", "bad note start '1.5.2': expected a number of beats, 0 or more"},
+      {"--notes '0:0:C4'", "bad note length '0': expected a number of beats above 0"},
+      {"--notes '0:1:C4:200'", "bad velocity '200': expected 1 to 127"},
+      {"--notes ';'", "bad notes ';': expected at least one S:L:N[,N..][:V]"},
+      {"--mid '" + texte + "'",
+       "bad MIDI file '" + texte + "': expected a readable Standard MIDI File (MThd header, ticks per beat)"},
+      {"--fx FOO:x",
+       "bad effect 'FOO:x': expected TYPE:SPEC, TYPE VST3, LV2, LXVST, LADSPA or LUA, SPEC without ';' or "
+       "'|'"},
+      {"--workdir '" + garde + "'",
+       "bad work folder '" + garde + "': expected a folder without a session in it (DIR/session)"},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.options);
+    const Resultat r = rig.Lance(avx, "", c.options);
+    EXPECT_EQ(r.code, 2) << r.sortie;
+    EXPECT_EQ(r.sortie, "render.sh: " + c.dit + "\n");
+    EXPECT_EQ(r.journal, "") << "no Ardour process runs";
+    EXPECT_FALSE(std::filesystem::exists(r.travail)) << r.travail;
+    EXPECT_EQ(Autres(rig.Dossier(), {"bin", "cpuinfo", "texte.mid", "garde"}), std::vector<std::string>{});
+  }
+  // What it can play goes on to Ardour.
+  for (const std::string& options : std::vector<std::string>{
+           "--notes '0:1:C-1,G9:127 1:.5:Db4;2:1:60:1'", "--mid '" + kSource + "/tools/daw/phrase.mid'"}) {
+    SCOPED_TRACE(options);
+    const Resultat r = rig.Lance(avx, "", options);
+    EXPECT_EQ(r.code, 0) << r.sortie;
+    EXPECT_EQ(r.journal, "rig.lua unset\nexport.lua unset\n") << r.sortie;
+  }
+}
+
+// Before, the session script's statuses 10 (a bad note name, no note), 11
+// (a MIDI file it could not read), 12 and 20 ended render.sh with that code,
+// which neither README-rig.md's table nor --help listed. The codes render.sh
+// can end with: its own exits and its argument checks', the statuses
+// rig.lua ends a session with (render.sh ends with them), 130 and 143.
+TEST(RigArdour, EveryCodeTheRigCanEndWithIsInItsReadmeTableAndItsHelp) {
+  std::set<int> codes = {130, 143};
+  const std::pair<const char*, const char*> sources[] = {{"tools/daw/render.sh", R"(\bexit ([0-9]+))"},
+                                                         {"tools/lib/arguments.sh", R"(\bexit ([0-9]+))"},
+                                                         {"tools/daw/rig.lua", R"(\bfail \(([0-9]+),)"}};
+  for (const auto& [fichier, motif] : sources) {
+    const std::string texte = tolv::kit::LireFichier(kSource + "/" + fichier);
+    const std::regex re(motif);
+    for (std::sregex_iterator i(texte.begin(), texte.end(), re), fin; i != fin; ++i)
+      codes.insert(std::stoi((*i)[1]));
+  }
+  ASSERT_TRUE(codes.count(10) && codes.count(15)) << "the scripts were read";
+  // README-rig.md: the first column of its exit table ("| 130, 143 |").
+  std::set<int> table;
+  const std::string readme = tolv::kit::LireFichier(kSource + "/tools/daw/README-rig.md");
+  const std::regex ligne(R"(\n\| ([0-9]+(, [0-9]+)*) \|)");
+  for (std::sregex_iterator i(readme.begin(), readme.end(), ligne), fin; i != fin; ++i) {
+    const std::string cellule = (*i)[1];
+    const std::regex nombre("[0-9]+");
+    for (std::sregex_iterator j(cellule.begin(), cellule.end(), nombre), f; j != f; ++j)
+      table.insert(std::stoi(j->str()));
+  }
+  // --help: "Exit codes: 0 pass; 1 ...; 130 or 143 ..."
+  std::string aide = tolv::test::LanceCommande("bash '" + kSource + "/tools/daw/render.sh' --help").texte;
+  const size_t debut = aide.find("Exit codes:"), fin = aide.find("Options:");
+  ASSERT_NE(debut, std::string::npos) << aide;
+  aide = Remplace(aide.substr(debut, fin - debut), "\n", " ");
+  std::set<int> dansAide;
+  const std::regex code(R"((?:[:;] |or )([0-9]+) )");
+  for (std::sregex_iterator i(aide.begin(), aide.end(), code), f; i != f; ++i)
+    dansAide.insert(std::stoi((*i)[1]));
+  for (const int c : codes) {
+    EXPECT_TRUE(table.count(c)) << "exit " << c << " is not in README-rig.md's table";
+    EXPECT_TRUE(dansAide.count(c)) << "exit " << c << " is not in render.sh --help:\n" << aide;
+  }
+}
+
+// A script started as a terminal starts it, with stand-ins on PATH, and
+// stopped once the step a stand-in names in the journal began.
+struct Etape {
+  const char* attente;  // the stand-in that waits (ATTENTE)
+  int signal;
+  bool groupe;  // to the process group; else to the script alone
+};
+
+std::string NomSignal(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+// Before, daw_check.sh stopped by the group's SIGTERM while tools/setup.sh
+// ran ended 1 with nothing said when setup.sh died of the signal before the
+// check's handler gave it its own (kill failed under set -e), and one that
+// came right after setup.sh ended, while the check made its build folder,
+// printed bash's "Terminated" before its line.
+TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
+  tolv::test::CDossierTemp temp("tolv-daw-check-");
+  const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
+  mkdir(bin.c_str(), 0755);
+  std::filesystem::create_directories(t + "/Faux.vst3/Contents/x86_64-linux");
+  std::ofstream(t + "/Faux.vst3/Contents/x86_64-linux/Faux.so");
+  // setup.sh finds every package installed; the step waited for writes itself
+  // down and waits: setup.sh's first package check, or the check's `mkdir -p
+  // build` once setup.sh ended. The rig is never reached. It waits as the
+  // process that was signalled (exec): a child it forked after the signal
+  // would miss it.
+  Script(bin + "/dpkg-query",
+         "if [ \"$ATTENTE\" = dpkg-query ]; then echo \"dpkg-query $*\" >> \"$JOURNAL\"; exec /bin/sleep 60; "
+         "fi\n"
+         "printf 'install ok installed'\n");
+  Script(bin + "/mkdir",
+         "if [ \"$ATTENTE\" = mkdir ] && [ \"$*\" = '-p build' ]; then echo \"mkdir $*\" >> \"$JOURNAL\"; "
+         "exec /bin/sleep 60; fi\n"
+         "exec /bin/mkdir \"$@\"\n");
+  Script(bin + "/rig", "echo \"rig $*\" >> \"$JOURNAL\"; exit 1\n");
+  const Etape table[] = {
+      {"dpkg-query", SIGTERM, true},
+      {"dpkg-query", SIGINT, true},
+      {"mkdir", SIGTERM, true},
+      {"mkdir", SIGINT, true},
+  };
+  for (const Etape& e : table) {
+    SCOPED_TRACE(NomSignal(e.signal) + (e.groupe ? " to the group" : " to daw_check.sh") + " in " +
+                 e.attente);
+    std::remove(journal.c_str());
+    const std::string ligne =
+        "exec env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin + ":/usr/bin:/bin' JOURNAL='" +
+        journal + "' ATTENTE=" + e.attente + " TOLV_ARDOUR_RIG='" + bin + "/rig' /bin/bash '" + kSource +
+        "/tools/daw_check.sh' '" + t + "/Faux.vst3' >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
+    const Interruption r = Arrete(ligne, journal, std::string(e.attente) + " ", e.signal, e.groupe, t);
+    EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
+    EXPECT_EQ(r.code, 128 + e.signal) << r.erreurs;
+    EXPECT_EQ(r.erreurs, "daw_check: interrupted (" + NomSignal(e.signal) + ")\n");
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.restants, std::vector<pid_t>{});
+    EXPECT_EQ(tolv::kit::LireFichier(journal).find("rig "), std::string::npos) << "the rig never runs";
+    // Nothing of the run in TMPDIR: not its capture file, nor its standard error's.
+    EXPECT_EQ(Autres(t, {"bin", "Faux.vst3", "journal", "stdout", "stderr"}), std::vector<std::string>{});
+  }
+}
+
+// Before, open-editor.sh stopped by the group's SIGTERM while Ardour started
+// printed bash's "Terminated" (its `sleep` between two looks for Ardour's
+// window died of the signal with it) before its own line. And stopped at its
+// end, while it stopped JACK, its handler found the cleaning begun and left
+// it: JACK, which had not yet ended, ran on.
+TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) {
+  tolv::test::CDossierTemp temp("tolv-open-editor-");
+  const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
+  mkdir(bin.c_str(), 0755);
+  // The X server, JACK and Ardour wait to be ended; the X tools answer and
+  // find no window; `sleep` notes its calls once the step the test waits for
+  // (ATTENTE) began: Ardour's start, or JACK's, which then fails, and JACK,
+  // ignoring SIGTERM, is stopped at the run's end.
+  Script(bin + "/Xvfb", "exec /bin/sleep 60\n");
+  Script(bin + "/jackd", "[ \"$ATTENTE\" = jack_wait ] && trap '' TERM\nexec /bin/sleep 60\n");
+  Script(bin + "/jack_wait",
+         "[ \"$ATTENTE\" = jack_wait ] || exit 0\necho jack_wait >> \"$JOURNAL\"; exit 1\n");
+  Script(bin + "/ardour", "echo \"ardour $*\" >> \"$JOURNAL\"; exec /bin/sleep 60\n");
+  for (const char* outil :
+       {"ardour7-lua", "sox", "xdpyinfo", "xdotool", "xwd", "xwininfo", "xprop", "compare"})
+    Script(bin + "/" + outil, "exit 0\n");
+  Script(bin + "/convert", "[ \"$1\" = -version ] && echo 'Version: ImageMagick 6'\nexit 0\n");
+  Script(
+      bin + "/sleep",
+      "grep -qs \"^$ATTENTE\" \"$JOURNAL\" && echo \"sleep $*\" >> \"$JOURNAL\"\nexec /bin/sleep \"$@\"\n");
+  // The session a run kept (--reuse): one VST 3 plug-in on a track.
+  std::filesystem::create_directories(t + "/garde/rig/session");
+  std::ofstream(t + "/garde/rig/session/rig.ardour")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Session version=\"7003\" name=\"rig\" sample-rate=\"48000\">\n"
+         "    <Route version=\"7003\" id=\"100\" name=\"Synth\">\n"
+         "      <Processor id=\"200\" name=\"Faux\" active=\"1\" type=\"vst3\">\n"
+         "        <Controllable name=\"Cutoff\" id=\"300\" value=\"0.5\"/>\n"
+         "      </Processor>\n"
+         "    </Route>\n"
+         "</Session>\n";
+  const Etape table[] = {
+      {"ardour", SIGTERM, true},
+      {"ardour", SIGINT, true},
+      {"ardour", SIGTERM, false},
+      {"jack_wait", SIGTERM, true},
+  };
+  for (const Etape& e : table) {
+    SCOPED_TRACE(NomSignal(e.signal) + (e.groupe ? " to the group" : " to open-editor.sh") + " after " +
+                 e.attente);
+    std::remove(journal.c_str());
+    const std::string ligne = "exec env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin +
+                              ":/usr/bin:/bin' JOURNAL='" + journal + "' ATTENTE=" + e.attente +
+                              " /bin/bash '" + kSource + "/tools/daw/open-editor.sh' --vst3 Faux --reuse '" +
+                              t + "/garde' --out '" + t + "/sortie' --timeout 30 >'" + t + "/stdout' 2>'" +
+                              t + "/stderr' </dev/null";
+    // Stopped at its end, it gives JACK 5 s to end on SIGTERM: 5 s of looks,
+    // slower on a loaded machine.
+    const Interruption r = Arrete(ligne, journal, "sleep ", e.signal, e.groupe, t, 30);
+    EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
+    EXPECT_EQ(r.code, 128 + e.signal) << r.sortie << r.erreurs;
+    EXPECT_EQ(r.erreurs, "open-editor.sh: interrupted (" + NomSignal(e.signal) + ")\n") << r.sortie;
+    EXPECT_EQ(r.restants, std::vector<pid_t>{}) << r.sortie;
+    EXPECT_EQ(Autres(t, {"bin", "garde", "journal", "sortie", "stdout", "stderr"}),
+              std::vector<std::string>{});
   }
 }
 

@@ -8,7 +8,7 @@
 #
 # Prints one line per check ("ok - ..." / "FAIL - ..."), then "N passed, M failed".
 # Exit 0: every check passed; 1: a check failed; 2: usage error or a missing tool;
-# 130 or 143: stopped by Ctrl-C (SIGINT) or SIGTERM.
+# 130 or 143: stopped by Ctrl-C (SIGINT) or SIGTERM (one line on standard error).
 # See README-editor.md next to this file.
 set -u
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -47,6 +47,61 @@ REUSE='' LIVE=0 WM=0 SPEC='' NAME='' OUT=$PWD/open-editor-out TIMEOUT=60 SCREEN=
 ACTIONS=() PARAMS=()
 arguments_outil=open-editor.sh arguments_usage="usage: open-editor.sh --vst3 BUNDLE [options] (open-editor.sh --help lists them)"
 . "$HERE/../lib/arguments.sh"
+. "$HERE/../lib/signaux.sh"
+W='' XPID='' WPID='' JPID='' APID='' ASID='' RPID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
+stop_pid () { # PID [group]: TERM, up to 5 s, then KILL; reap it
+	local p=$1 t=${2:+-}
+	[ -n "$p" ] || return 0
+	if kill -0 "$p" 2>/dev/null; then
+		kill -TERM -- "$t$p" 2>/dev/null
+		for _ in $(seq 1 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+	fi
+	kill -KILL -- "$t$p" 2>/dev/null
+	wait "$p" 2>/dev/null
+	return 0
+}
+# Done once; a signal that comes while it runs (the run's end) has it done
+# again whole by the handler: each step is done or skipped again.
+CLEANED=0
+cleanup () {
+	[ $CLEANED = 1 ] && return 0
+	# the rig building the session: given the same signal, it ends what it started
+	if [ -n "$RPID" ]; then kill -s "${INTERROMPU:-TERM}" "$RPID" 2>/dev/null; wait "$RPID" 2>/dev/null; RPID=''; fi
+	stop_pid "$APID" group; APID=''
+	# anything Ardour left behind in the process session that setsid gave it: by process id
+	if [ -n "$ASID" ]; then
+		for p in $(ps -e -o pid=,sid= | awk -v s="$ASID" '$2 == s { print $1 }'); do kill -KILL "$p" 2>/dev/null; done
+	fi
+	stop_pid "$JPID"; JPID=''
+	stop_pid "$WPID"; WPID=''
+	stop_pid "$XPID"; XPID=''
+	if [ -n "${INTERROMPU:-}" ]; then # stopped: nothing more written, the work dir goes unless kept
+		if [ -z "$W" ]; then :; elif [ $KEEP = 1 ] || [ -n "$REUSE" ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
+		CLEANED=1
+		return 0
+	fi
+	for f in ardour.log jackd.log xvfb.log openbox.log; do [ -f "$W/$f" ] && cp "$W/$f" "$OUT/$f"; done
+	if [ $KEEP = 1 ] || [ $FAILED != 0 ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
+	CLEANED=1
+}
+# Ctrl-C (SIGINT) or SIGTERM, at any step, from the first line: every process
+# started ends, and the run says so, in one line on standard error, and ends
+# with 130 or 143. What bash and the programs print on standard error waits in
+# a file until the run ends (tools/lib/signaux.sh): a program that dies of the
+# signal with the run adds no "Terminated" to that line.
+interrompu () { # INT|TERM; never returns
+	trap '' INT TERM
+	INTERROMPU=$1
+	cleanup
+	signaux_jette
+	signaux_dit "open-editor.sh: interrupted (SIG$1)"
+	trap - EXIT INT TERM
+	kill -s "$1" $$
+	exit $((128 + $(kill -l "$1")))
+}
+signaux_pieges interrompu
+signaux_erreurs open-editor-stderr
+trap signaux_fin EXIT
 # --help: the whole usage, through arguments_aide, which ends with 1 when it
 # cannot be written.
 for a in "$@"; do case "$a" in -h|--help) arguments_usage=$(usage); arguments_aide "$a" ;; esac; done
@@ -99,8 +154,8 @@ convert -version 2>/dev/null | grep -q ImageMagick || MISSING="$MISSING convert(
 [ -x "$RIG" ] || MISSING="$MISSING render.sh"
 [ "$WM" = 0 ] || command -v openbox > /dev/null || MISSING="$MISSING openbox"
 if [ -n "$MISSING" ]; then
-	echo "open-editor.sh: missing:$MISSING" >&2
-	echo "  apt-get install ardour sox jackd2 xvfb xdotool x11-apps x11-utils imagemagick$([ "$WM" = 0 ] || echo ' openbox')" >&2
+	signaux_dit "open-editor.sh: missing:$MISSING"
+	signaux_dit "  apt-get install ardour sox jackd2 xvfb xdotool x11-apps x11-utils imagemagick$([ "$WM" = 0 ] || echo ' openbox')"
 	exit 2
 fi
 
@@ -108,59 +163,13 @@ mkdir -p "$OUT" || exit 2
 OUT=$(cd "$OUT" && pwd)
 rm -f "$OUT"/screen-*.png "$OUT"/editor-*.png "$OUT"/params-*.txt "$OUT"/*.log "$OUT"/session-*.ardour
 if [ -n "$REUSE" ]; then W=$REUSE; else W=$(mktemp -d -t open-editor.XXXXXX) || exit 2; fi
-XPID='' WPID='' JPID='' APID='' ASID='' RPID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
+trap 'cleanup; signaux_fin' EXIT
 
 ok () { PASS=$((PASS + 1)); echo "ok - $*"; }
 fail () { FAILED=$((FAILED + 1)); echo "FAIL - $*"; }
 skip () { SKIPPED=$((SKIPPED + 1)); echo "skip - $*"; }
 say () { echo "  $*"; }
 
-stop_pid () { # PID [group]: TERM, up to 5 s, then KILL; reap it
-	local p=$1 t=${2:+-}
-	[ -n "$p" ] || return 0
-	if kill -0 "$p" 2>/dev/null; then
-		kill -TERM -- "$t$p" 2>/dev/null
-		for _ in $(seq 1 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-	fi
-	kill -KILL -- "$t$p" 2>/dev/null
-	wait "$p" 2>/dev/null
-	return 0
-}
-CLEANED=0
-cleanup () {
-	[ $CLEANED = 1 ] && return 0
-	CLEANED=1
-	# the rig building the session: given the same signal, it ends what it started
-	if [ -n "$RPID" ]; then kill -s "${INTERROMPU:-TERM}" "$RPID" 2>/dev/null; wait "$RPID" 2>/dev/null; RPID=''; fi
-	stop_pid "$APID" group; APID=''
-	# anything Ardour left behind in the process session that setsid gave it: by process id
-	if [ -n "$ASID" ]; then
-		for p in $(ps -e -o pid=,sid= | awk -v s="$ASID" '$2 == s { print $1 }'); do kill -KILL "$p" 2>/dev/null; done
-	fi
-	stop_pid "$JPID"; JPID=''
-	stop_pid "$WPID"; WPID=''
-	stop_pid "$XPID"; XPID=''
-	if [ -n "${INTERROMPU:-}" ]; then # stopped: nothing more written, the work dir goes unless kept
-		if [ $KEEP = 1 ] || [ -n "$REUSE" ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
-		return 0
-	fi
-	for f in ardour.log jackd.log xvfb.log openbox.log; do [ -f "$W/$f" ] && cp "$W/$f" "$OUT/$f"; done
-	if [ $KEEP = 1 ] || [ $FAILED != 0 ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
-}
-trap cleanup EXIT
-# Ctrl-C (SIGINT) or SIGTERM, at any step: every process started ends, and
-# the run says so and ends with 130 or 143.
-interrompu () { # INT|TERM
-	trap '' INT TERM
-	INTERROMPU=$1
-	cleanup
-	echo "open-editor.sh: interrupted (SIG$1)" >&2
-	trap - EXIT INT TERM
-	kill -s "$1" $$
-	exit $((128 + $(kill -l "$1")))
-}
-trap 'interrompu INT' INT
-trap 'interrompu TERM' TERM
 finish () {
 	cleanup
 	echo "# run took $(( $(date +%s) - T0 )) s; output in $OUT"

@@ -16,9 +16,11 @@
 #   arguments_entier VALUE MIN MAX            true for a whole number within MIN..MAX
 #   arguments_nombre VALUE MIN MAX            true for a decimal number within MIN..MAX
 # A file meant to be sourced by the user's shell (tools/daw/drive.sh) prints
-# with arguments_dit and returns instead of ending the shell.
+# with arguments_dit and returns instead of ending the shell. The messages go
+# to standard error, or to the one the script was given when it sent its own
+# elsewhere (tools/lib/signaux.sh, fd $signaux_fd).
 
-arguments_dit() { printf '%s: %s\n' "$arguments_outil" "$1" >&2; }
+arguments_dit() { printf '%s: %s\n' "$arguments_outil" "$1" >&"${signaux_fd:-2}"; }
 
 arguments_aide() {
   local a erreur
@@ -37,7 +39,7 @@ arguments_aide() {
 
 arguments_syntaxe() {
   arguments_dit "$1"
-  printf '%s\n' "$arguments_usage" >&2
+  printf '%s\n' "$arguments_usage" >&"${signaux_fd:-2}"
   exit 2
 }
 
