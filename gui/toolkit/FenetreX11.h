@@ -25,7 +25,10 @@
 // the input that took it. The server grants that only when no later focus
 // change came (a click in the host, the manager's Alt+Tab, a host's request
 // at the current time): what came with the same click never wins over the
-// field, what came after always does.
+// field, what came after always does. Times are the server's milliseconds:
+// a change within the click's own millisecond (at the current time, or with
+// another editor's click) counts as the click's, which no person's or host's
+// later act can be.
 // The keyboard goes back to the host: to the window that held it before,
 // when that window is the host's and still shown, else to the parent (a
 // host's dialog may have closed since). A window is the host's

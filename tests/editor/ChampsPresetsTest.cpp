@@ -1281,6 +1281,110 @@ TEST_F(Navigateur, ASaveModePickInAMenuBuiltBeforeTheListsChangedWritesTheValueI
   }
 }
 
+// The values another instance's new program "From B" carries, by field: each
+// new, each sorting before every other value of its list but the type, which
+// sorts after every other (the browser, grouped by type, lists the program
+// last: no row moves).
+constexpr const char* kAjoutees[SyntheVornEdit::kNbrChamps] = {"Aaa Bank",  "Aaa Author",  "Zulu Type",
+                                                               "Aaa Style", "Aaa Feeling", "Aaa Project"};
+
+// Another instance saves "From B" in the library of `d`; the core of `b`
+// reads its notice before the editor hears of it: but for the types, every
+// value the editor's tag menus list now has the next rank in the library's
+// lists.
+void AjouteAilleurs(BancNavigateur& b, const DossierTemp& d) {
+  using A = SyntheVornEdit;
+  {
+    CSyntheVorn autre(0);
+    autre.ChoisitDossiers(d.Utilisateur().c_str(), d.Usine().c_str());
+    autre.SyntheVornInitConst(nullptr, nullptr);
+    autre.ChangeNomPreset(1, "From B");
+    autre.ChangeNomBanque(1, kAjoutees[A::kBanque]);
+    autre.ChangeNomAuteur(1, kAjoutees[A::kAuteur]);
+    autre.ChangeNomType(1, kAjoutees[A::kType]);
+    autre.ChangeNomGenre(1, kAjoutees[A::kStyle]);
+    autre.ChangeNomFeeling(1, kAjoutees[A::kFeeling]);
+    autre.ChangeNomProjet(1, kAjoutees[A::kProjet]);
+    ASSERT_EQ(autre.NouveauPreset(1, 0), CGestionPreset::kSauveOk);
+  }
+  A* const e = b.gui.edit;
+  b.gui.edit = nullptr;
+  const uint64_t autreDisque[3] = {1, 2, 3};  // what another core read: not what this one holds
+  ASSERT_TRUE(b.coeur.SuitBibliothequesDisque(autreDisque));
+  b.gui.edit = e;
+}
+
+// The library's lists gain a value in each field before the editor hears of
+// it, while the browser shows program 1008 in browse mode, or the current
+// factory program in save mode. Each tag menu's "new" entry opens the name
+// entry, which Escape closes: the menu names again the value it named, though
+// that value's rank in the library's list is no longer its entry's.
+TEST_F(Navigateur, ATagMenuWhoseEntryClosesAfterTheListsChangedNamesItsValueAgain) {
+  using A = SyntheVornEdit;
+  for (const bool modeSave : {false, true}) {
+    SCOPED_TRACE(modeSave ? "save mode" : "browse mode");
+    DossierTemp d;
+    ASSERT_TRUE(EcritBibliothequeLongue(d.Racine(), 6, 30));
+    b = std::make_unique<BancNavigateur>(d.Racine(), 4);
+    e = b->edit.get();
+    e->OpenViewPreset(1);
+    if (modeSave) {
+      Valeur(Trouve<CControl>(Panneau(A::kViewPreset), 399), 1.f);
+      e->UpdateMenuField(-1);
+    } else {
+      ModeBrowse();
+      ClicPreset(1008);
+    }
+    std::string faces[A::kNbrChamps];
+    for (int c = 0; c < A::kNbrChamps; ++c) faces[c] = Face(e->menuChampVue(c));
+    ASSERT_NO_FATAL_FAILURE(AjouteAilleurs(*b, d));
+    for (int c = 0; c < A::kNbrChamps; ++c) {
+      CChoix* m = e->menuChampVue(c);
+      const std::vector<std::string> valeurs = ValeursMenu(m);
+      ASSERT_EQ(std::count(valeurs.begin(), valeurs.end(), kAjoutees[c]), 0) << "the menu as it was built";
+      Valeur(m, static_cast<float>(m->getNbEntries() - 1));
+      ASSERT_EQ(e->panneau(A::kEditNom).montre, 1) << kAjoutees[c];
+      EXPECT_EQ(b->Touche(VKEY_ESCAPE), 1);
+      ASSERT_EQ(e->panneau(A::kEditNom).montre, 0);
+      EXPECT_STREQ(Face(m), faces[c].c_str()) << kAjoutees[c];
+    }
+    b.reset();
+  }
+}
+
+// The library's lists gain a value in each field before the editor hears of
+// it, while the browser shows program 1008 in browse mode; a switch to save
+// mode and back has the tag menus follow the lists, while the browser's
+// columns are as they were. A pick of each new value, then Save, writes into
+// 1008's tag file the values the entries show.
+TEST_F(Navigateur, ABrowseModePickInAMenuNewerThanTheColumnsWritesTheValueItShows) {
+  using A = SyntheVornEdit;
+  e->OpenViewPreset(1);
+  ModeBrowse();
+  ClicPreset(1008);
+  ASSERT_NO_FATAL_FAILURE(AjouteAilleurs(*b, dossier));
+  Valeur(Trouve<CControl>(Panneau(A::kViewPreset), 399), 1.f);
+  e->UpdateMenuField(-1);
+  ModeBrowse();
+  ASSERT_STREQ(e->champNomVue()->getText(), "Lead 008");
+  std::set<std::string> colonnes;
+  for (int k = 0; k < CListesPreset::kNbrColonnesChamp; ++k)
+    for (const std::string& v : Valeurs(k)) colonnes.insert(v);
+  for (const ValeurSeule& v : kValeursSeules) {
+    SCOPED_TRACE(kAjoutees[v.champ]);
+    ASSERT_EQ(colonnes.count(kAjoutees[v.champ]), 0u) << "the columns as they were built";
+    CChoix* m = e->menuChampVue(v.champ);
+    const int entree = EntreeMenu(m, (std::string(" ") + kAjoutees[v.champ]).c_str());
+    ASSERT_GE(entree, 0) << "the menu follows the lists";
+    Valeur(m, static_cast<float>(entree));
+    EXPECT_EQ(SansBlanc(Face(m)), kAjoutees[v.champ]);
+  }
+  Pousse(Trouve<CKick>(Panneau(A::kViewPreset), 406));
+  for (int i = 0; i < 3; ++i) e->idle();
+  const std::string inf = Items(dossier.Utilisateur()).at("preset1008.inf");
+  for (const ValeurSeule& v : kValeursSeules) EXPECT_EQ(ValeurLigne(inf, v.ligne), kAjoutees[v.champ]);
+}
+
 // Program 1002 (with 1008, or alone) selected in browse mode and exported
 // from the menu. While the file dialog is open another instance deletes 1002
 // and, in one change, saves "Beta From B" at its number; this instance reads

@@ -153,6 +153,40 @@ class FenetreX11 : public ::testing::Test {
     bouton(f, true);
     bouton(f, false);
   }
+  // Waits until the server's time has moved past its time now. The server
+  // stamps inputs and focus changes with its millisecond, and grants the
+  // editor's request for the keyboard made with the time of the click that
+  // took it unless a change stamped later came since: a change the test made
+  // as a host within that click's millisecond would lose to it, where a
+  // host's or a person's later act never comes so soon. After this wait,
+  // none of the test's does either. The time is read from property changes
+  // on a window of a connection of its own, whose events do not mix with the
+  // test's.
+  void plusTard() {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const xcb_window_t w = xcb_generate_id(c);
+    const uint32_t masque = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, 0, w, racine, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &masque);
+    auto temps = [&] {
+      xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+      xcb_flush(c);
+      xcb_timestamp_t t = 0;
+      for (bool vu = false; !vu;) {
+        xcb_generic_event_t* e = xcb_wait_for_event(c);
+        if (!e) break;  // the connection broke
+        vu = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+        if (vu) t = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+        std::free(e);
+      }
+      return t;
+    };
+    const xcb_timestamp_t maintenant = temps();
+    while (!xcb_connection_has_error(c) && static_cast<int32_t>(temps() - maintenant) <= 0) {
+    }
+    EXPECT_FALSE(xcb_connection_has_error(c));
+    xcb_disconnect(c);
+  }
   // The key presses the windows of the test's connection received: 's' for
   // one a client sent, 'x' for one from the keyboard.
   std::string pressesRecues() {
@@ -660,6 +694,7 @@ TEST_F(FenetreX11, APressOnAFocusedFieldTakesBackTheKeyboardAnotherWindowTookAnd
     frappe(b.frame, sym);
   };
   auto prendPrincipale = [&] {
+    plusTard();  // the host acts after the click that gave the field the keyboard
     xcb_set_input_focus(test, XCB_INPUT_FOCUS_PARENT, principale, XCB_CURRENT_TIME);
     synchronise(b.frame);
     b.frame->onTimer();  // the idle pass
@@ -738,7 +773,10 @@ TEST_F(FenetreX11, TwoEditorsInOneHostPassNoKeysToEachOtherAndGiveTheKeyboardBac
   };
   for (const stEtape& e : etapes) {
     SCOPED_TRACE(e.nom);
-    if (e.clicX) clic(a.frame, e.clicX, 70);
+    if (e.clicX) {
+      plusTard();  // a person's click never falls in the millisecond of the last one
+      clic(a.frame, e.clicX, 70);
+    }
     vers(a.frame, 500, 400);  // off both editors and the host's window
     frappe(a.frame, e.sym);
     synchronise(b.frame);
@@ -863,6 +901,7 @@ TEST_F(FenetreX11, AClickInAFieldKeepsTheKeyboardThatAManagersAndAHostsAnswerToI
   EXPECT_EQ(pressesRecues(), "");
 
   // The main window clicked: the manager gives it the keyboard, later than the field's click.
+  plusTard();
   xcb_set_input_focus(test, XCB_INPUT_FOCUS_POINTER_ROOT, principale, XCB_CURRENT_TIME);
   synchronise(b.frame);
   synchronise(b.frame);
