@@ -9,6 +9,13 @@
 # The tests run with a temporary folder of their own (TMPDIR, under the build
 # folder), which must be empty when they end: anything a test left there is
 # named and fails the run, as does an X server lock file left in /tmp.
+#
+# Each step prints where it is in a few lines: the build a line a step of
+# 10 % and the tests a line a tenth of them run, with the count of those that
+# failed (on a terminal, one line that updates itself). What the build and the
+# tests print goes to test.log in the build folder, named first; a failed
+# build shows its first errors, and each failed test is named with the line of
+# the log where its output starts.
 set -euo pipefail
 arguments_outil=test arguments_usage="usage: bash tools/test.sh [--sanitize | --tsan]"
 . "$(dirname "$0")/lib/arguments.sh"
@@ -20,25 +27,139 @@ case "${1:-}" in
 esac
 (($# <= 1)) || arguments_en_trop "$2"
 cd "$(dirname "$0")/.."
-bash tools/setup.sh --test
+. tools/lib/etapes.sh
 dossier=build/release
-options=(-DCMAKE_BUILD_TYPE=Release -DTOLV_TESTS=ON -DTOLV_BENCH=ON)
+# CI sets TOLV_WERROR=ON: a compiler warning fails the build.
+options=(-DCMAKE_BUILD_TYPE=Release -DTOLV_TESTS=ON -DTOLV_BENCH=ON -DTOLV_WERROR="${TOLV_WERROR:-OFF}")
+cibles=()
 if [ "${1:-}" = "--sanitize" ]; then
   dossier=build/asan
-  options=(-DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_TESTS=ON -DTOLV_BENCH=OFF)
+  options=(-DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_TESTS=ON -DTOLV_BENCH=OFF
+    -DTOLV_WERROR="${TOLV_WERROR:-OFF}")
   # The leak checker ignores what fontconfig keeps for the life of the process,
   # without a word (the tools' tests read their standard error line by line);
   # the user's own LSAN_OPTIONS join the suppressions.
   export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 elif [ "${1:-}" = "--tsan" ]; then
-  cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_TSAN=ON -DTOLV_BENCH=OFF >/dev/null
-  cmake --build build/tsan -j"$(nproc)" --target test_core_runtime
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_core_runtime --gtest_filter='Fils.*'
-  exit 0
+  dossier=build/tsan
+  options=(-DCMAKE_BUILD_TYPE=Debug -DTOLV_TSAN=ON -DTOLV_BENCH=OFF)
+  cibles=(--target test_core_runtime)
 fi
-# CI sets TOLV_WERROR=ON: a compiler warning fails the build.
-cmake -S . -B "$dossier" "${options[@]}" -DTOLV_WERROR="${TOLV_WERROR:-OFF}" >/dev/null
-cmake --build "$dossier" -j"$(nproc)"
+mkdir -p "$dossier"
+journal=$PWD/$dossier/test.log
+etapes_journal=$journal
+: >"$journal"
+echo "test: the output of the build and of the tests goes to $journal"
+jobs=$(nproc)
+tty=$([ -t 1 ] && echo 1 || echo 0)
+
+# Each program runs in the background and is waited for, so that a signal is
+# acted on at once. The build and the tests run in a session of their own,
+# which is given the signal whole: make's and ctest's children stop with them
+# (env gives them back SIGINT, which bash starts a background program with
+# ignored). setup.sh keeps this script's terminal and standard input (sudo may
+# ask for a password) and is given the signal alone. A signal that comes while
+# a program starts is acted on once its id is known. The log and the reader
+# read on to the end of what the step printed.
+enfant='' groupe='' filtre='' retenu='' recu=''
+interrompu() { # INT|TERM
+  if [ -n "$retenu" ]; then
+    recu=$1
+    return
+  fi
+  trap '' INT TERM
+  if [ -n "$enfant" ]; then
+    kill -s "$1" -- "$groupe$enfant" 2>/dev/null
+    wait "$enfant" 2>/dev/null || true
+  fi
+  # What the step printed last is read before the message.
+  [ -z "$filtre" ] || wait "$filtre" 2>/dev/null || true
+  echo "test: interrupted (SIG$1)" >&2
+  trap - INT TERM
+  kill -s "$1" $$
+  exit $((128 + $(kill -l "$1")))
+}
+trap 'interrompu INT' INT
+trap 'interrompu TERM' TERM
+attend() {
+  local rc=0
+  retenu=''
+  [ -z "$recu" ] || interrompu "$recu"
+  wait "$enfant" || rc=$?
+  enfant=''
+  return "$rc"
+}
+# READER COMMAND...: the command's output goes to the log, and to READER (a
+# function) when there is one.
+etape() {
+  local lecteur=$1 sortie rc=0
+  shift
+  retenu=1
+  if [ -n "$lecteur" ]; then
+    exec {sortie}> >(
+      trap '' INT
+      tee -a "$journal" | "$lecteur"
+    )
+    filtre=$!
+  else
+    exec {sortie}>>"$journal"
+  fi
+  setsid env --default-signal=INT "$@" >&"$sortie" 2>&1 </dev/null &
+  enfant=$! groupe=-
+  exec {sortie}>&-
+  attend || rc=$?
+  [ -z "$filtre" ] || wait "$filtre" || true
+  filtre=''
+  return "$rc"
+}
+
+retenu=1
+env --default-signal=INT bash tools/setup.sh --test <&0 &
+enfant=$! groupe=''
+attend
+
+t=$(etapes_maintenant)
+depuis=$(etapes_taille)
+etape "" cmake -S . -B "$dossier" "${options[@]}" || {
+  rc=$?
+  etapes_erreurs configure "$depuis"
+  exit "$rc"
+}
+echo "test: [1/3] configure: $(etapes_duree "$t")"
+
+compilation() { etapes_compilation "test: [2/3] build"; }
+t=$(etapes_maintenant)
+debut_compilation=$dossier/.debut-compilation
+touch "$debut_compilation"
+depuis=$(etapes_taille)
+etape compilation cmake --build "$dossier" -j"$jobs" "${cibles[@]}" || {
+  rc=$?
+  rm -f "$debut_compilation"
+  etapes_erreurs build "$depuis"
+  exit "$rc"
+}
+# The objects written by this build, counted on disk.
+compiles=$(find "$dossier" -name '*.o' -newer "$debut_compilation" | wc -l)
+rm -f "$debut_compilation"
+echo "test: [2/3] build: $compiles files compiled in $(etapes_duree "$t") ($jobs jobs)"
+
+t=$(etapes_maintenant)
+depuis=$(etapes_taille)
+if [ "${1:-}" = "--tsan" ]; then
+  statut=0
+  etape "" env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_core_runtime \
+    --gtest_filter='Fils.*' || statut=$?
+  if [ "$statut" = 0 ]; then
+    echo "test: [3/3] tests under ThreadSanitizer:" \
+      "$(tail -c +$((depuis + 1)) "$journal" | sed -nE 's/^\[ +PASSED +\] ([0-9]+) tests?\..*/\1/p') passed in" \
+      "$(etapes_duree "$t")"
+  else
+    # gtest's failed tests, or ThreadSanitizer's report (it ends the run at once).
+    echo "test: [3/3] tests under ThreadSanitizer failed (status $statut); the failures in $journal:" >&2
+    tail -c +$((depuis + 1)) "$journal" | grep -E '^\[ +FAILED +\]|ThreadSanitizer' | head -n 20 >&2
+  fi
+  exit "$statut"
+fi
 
 # The X servers of the tests keep a lock file and a socket in /tmp whatever
 # TMPDIR says, and remove them when they stop; a lock whose server is gone was
@@ -56,8 +177,51 @@ avant=$(verrous_abandonnes)
 temporaire=$PWD/$dossier/tmp-tests
 rm -rf "$temporaire"
 mkdir -p "$temporaire"
+
+# ctest's line for each test that ended ("  12/1491 Test  #40: Suite.Name
+# .....***Failed  0.02 sec", the output of a failed one after it): the count
+# of those run and of those failed. With `bilan` set, the closing line and a
+# line for each failed test, with the line of the log its output starts at
+# (`premiere` lines of the log come before ctest's output).
+suivi_tests() {
+  awk -v tty="$tty" -v bilan="${bilan:-}" -v premiere="${premiere:-0}" -v journal="$journal" \
+    -v duree="${duree:-}" -v jobs="$jobs" '
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+      split($1, compte, "/")
+      n = compte[1] + 0; total = compte[2] + 0
+      reste = $0
+      sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", reste)
+      nom = reste
+      sub(/ .*/, "", nom)
+      etat = substr(reste, length(nom) + 1)
+      sub(/^ \.* */, "", etat); sub(/ +[0-9.]+ sec$/, "", etat); sub(/^\*\*\*/, "", etat)
+      if (etat !~ /^(Passed|Skipped|Not Run \(Disabled\))$/) {
+        echecs++; noms[echecs] = nom; etats[echecs] = etat; lignes[echecs] = premiere + NR
+      }
+      if (bilan) next
+      if (tty) { printf "\rtest: [3/3] tests: %d/%d, %d failed", n, total, echecs; fflush() }
+      else if (n < total && int(n * 10 / total) > palier) {
+        palier = int(n * 10 / total)
+        printf "test: [3/3] tests: %d/%d, %d failed\n", n, total, echecs; fflush()
+      }
+    }
+    END {
+      if (!bilan) { if (tty && n) printf "\n"; exit }
+      printf "test: [3/3] tests: %d/%d, %d failed, in %s (%d jobs)\n", n, total, echecs, duree, jobs
+      fflush()
+      for (i = 1; i <= echecs; i++)
+        printf "test: failed: %s (%s), its output at %s:%d\n", noms[i], etats[i], journal, lignes[i] > "/dev/stderr"
+      exit (echecs > 0)
+    }'
+}
+premiere=$(wc -l <"$journal")
 statut=0
-TMPDIR=$temporaire ctest --test-dir "$dossier" --output-on-failure -j"$(nproc)" || statut=$?
+TMPDIR=$temporaire etape suivi_tests ctest --test-dir "$dossier" --output-on-failure -j"$jobs" || statut=$?
+if tail -n +$((premiere + 1)) "$journal" | duree=$(etapes_duree "$t") bilan=1 suivi_tests &&
+  [ "$statut" != 0 ]; then
+  echo "test: ctest failed (status $statut); the end of $journal:" >&2
+  tail -n 20 "$journal" >&2
+fi
 restes=$(find "$temporaire" -mindepth 1 -maxdepth 1 | sort)
 if [ -n "$restes" ]; then
   echo "test: the tests left $(echo "$restes" | wc -l) entries in their temporary folder $temporaire:" >&2
