@@ -179,7 +179,8 @@ rm -rf "$temporaire"
 mkdir -p "$temporaire"
 
 # ctest's line for each test that ended ("  12/1491 Test  #40: Suite.Name
-# .....***Failed  0.02 sec", the output of a failed one after it): the count
+# .....***Failed  0.02 sec", the output of a failed one after it; the name of
+# a test with a parameter goes on with "  # GetParam() = ..."): the count
 # of those run and of those failed. With `bilan` set, the closing line and a
 # line for each failed test, with the line of the log its output starts at
 # (`premiere` lines of the log come before ctest's output).
@@ -191,10 +192,10 @@ suivi_tests() {
       n = compte[1] + 0; total = compte[2] + 0
       reste = $0
       sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", reste)
-      nom = reste
-      sub(/ .*/, "", nom)
-      etat = substr(reste, length(nom) + 1)
-      sub(/^ \.* */, "", etat); sub(/ +[0-9.]+ sec$/, "", etat); sub(/^\*\*\*/, "", etat)
+      sub(/ +[0-9.]+ sec$/, "", reste)
+      match(reste, / \.+ *(\*\*\*)?[^.]*$/)
+      nom = substr(reste, 1, RSTART - 1); etat = substr(reste, RSTART)
+      sub(/^ \.+ *(\*\*\*)?/, "", etat)
       if (etat !~ /^(Passed|Skipped|Not Run \(Disabled\))$/) {
         echecs++; noms[echecs] = nom; etats[echecs] = etat; lignes[echecs] = premiere + NR
       }

@@ -92,20 +92,20 @@ const char kErreur[] =
 const char kTests[] =
     "Test project /clone/build/release\n"
     "    Start 1: Voix.Joue\n"
-    "    Start 2: Filtre/Coupure.Tient/0\n"
+    "    Start 2: Filtre/Coupure.Tient/Basse  # GetParam() = 0.5\n"
     "    Start 3: Filtre.Resonne\n"
-    "1/3 Test #2: Filtre/Coupure.Tient/0 ...........   Passed    0.01 sec\n";
+    "1/3 Test #2: Filtre/Coupure.Tient/Basse  # GetParam() = 0.5 ...   Passed    0.01 sec\n";
 const char kTestsFin[] =
-    "2/3 Test #1: Voix.Joue ........................   Passed    0.02 sec\n"
-    "3/3 Test #3: Filtre.Resonne ...................   Passed    0.03 sec\n"
+    "2/3 Test #1: Voix.Joue ............................................   Passed    0.02 sec\n"
+    "3/3 Test #3: Filtre.Resonne .......................................   Passed    0.03 sec\n"
     "\n"
     "100% tests passed, 0 tests failed out of 3\n";
 const char kTestsEchecs[] =
-    "2/3 Test #1: Voix.Joue ........................***Failed    0.02 sec\n"
+    "2/3 Test #1: Voix.Joue ............................................***Failed    0.02 sec\n"
     "Voix.cpp:40: Failure\n"
     "Expected equality of these values:\n"
     "\n"
-    "3/3 Test #3: Filtre.Resonne ...................***Exception: SegFault  0.03 sec\n"
+    "3/3 Test #3: Filtre.Resonne .......................................***Exception: SegFault  0.03 sec\n"
     "\n"
     "33% tests passed, 2 tests failed out of 3\n";
 const char kCtestEchec[] = "No tests were found!!!\n";
@@ -124,10 +124,14 @@ class Clone {
     // The stand-ins print the texts above, kept beside them.
     const std::string textes = t + "/textes/";
     std::filesystem::create_directory(textes);
-    const std::pair<const char*, const char*> fichiers[] = {
-        {"configure", kConfigure}, {"configure-echec", kConfigureEchec}, {"build", kBuild},
-        {"erreur", kErreur},       {"tests", kTests},                    {"tests-fin", kTestsFin},
-        {"tests-echecs", kTestsEchecs}, {"ctest-echec", kCtestEchec}};
+    const std::pair<const char*, const char*> fichiers[] = {{"configure", kConfigure},
+                                                            {"configure-echec", kConfigureEchec},
+                                                            {"build", kBuild},
+                                                            {"erreur", kErreur},
+                                                            {"tests", kTests},
+                                                            {"tests-fin", kTestsFin},
+                                                            {"tests-echecs", kTestsEchecs},
+                                                            {"ctest-echec", kCtestEchec}};
     for (const auto& [nom, texte] : fichiers) std::ofstream(textes + nom) << texte;
     const std::string entete = "t='" + textes + "'" + R"(
 if [ "${ATTENTE:-}" = "$(basename "$0")$1" ]; then
@@ -177,7 +181,8 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
   const tolv::test::SortieCommande possible =
       tolv::test::LanceCommande(AvecTmpPropre(essai.Chemin(), "true") + " 2>&1");
   if (possible.code != 0)
-    GTEST_SKIP() << "no user and mount namespace to give the run a /tmp of its own (" << possible.texte << ")";
+    GTEST_SKIP() << "no user and mount namespace to give the run a /tmp of its own (" << possible.texte
+                 << ")";
   struct Cas {
     const char* echec;  // what the stand-ins fail at
     int code;
@@ -197,17 +202,15 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
        tests + kTestsFin},
       // The log's line 12 is the failed test's, 16 the crashed one's.
       {"tests", 8,
-       build +
-           "test: [3/3] tests: 2/3, 1 failed\n"
-           "test: [3/3] tests: 3/3, 2 failed, in T (4 jobs)\n"
-           "test: failed: Voix.Joue (Failed), its output at @:12\n"
-           "test: failed: Filtre.Resonne (Exception: SegFault), its output at @:16\n",
+       build + "test: [3/3] tests: 2/3, 1 failed\n"
+               "test: [3/3] tests: 3/3, 2 failed, in T (4 jobs)\n"
+               "test: failed: Voix.Joue (Failed), its output at @:12\n"
+               "test: failed: Filtre.Resonne (Exception: SegFault), its output at @:16\n",
        tests + kTestsEchecs},
       {"reste", 1,
-       build +
-           "test: [3/3] tests: 2/3, 0 failed\ntest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n"
-           "test: the tests left 1 entries in their temporary folder $/c/build/release/tmp-tests:\n"
-           "    $/c/build/release/tmp-tests/reste\n",
+       build + "test: [3/3] tests: 2/3, 0 failed\ntest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n"
+               "test: the tests left 1 entries in their temporary folder $/c/build/release/tmp-tests:\n"
+               "    $/c/build/release/tmp-tests/reste\n",
        tests + kTestsFin},
       {"ctest", 8,
        build.substr(0, build.find("test: [3/3]")) +
@@ -230,9 +233,8 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
   for (const Cas& c : table) {
     SCOPED_TRACE(std::string("failing at: ") + (c.echec[0] ? c.echec : "nothing"));
     const Clone clone;
-    const tolv::test::SortieCommande r =
-        tolv::test::LanceCommande(AvecTmpPropre(clone.Dossier(), clone.Ligne(std::string("ECHEC=") + c.echec)) +
-                                  " 2>&1 </dev/null");
+    const tolv::test::SortieCommande r = tolv::test::LanceCommande(
+        AvecTmpPropre(clone.Dossier(), clone.Ligne(std::string("ECHEC=") + c.echec)) + " 2>&1 </dev/null");
     std::string attendu = debut + clone.Journal() + "\n" + c.sortie;
     for (size_t i; (i = attendu.find('@')) != std::string::npos;) attendu.replace(i, 1, clone.Journal());
     for (size_t i; (i = attendu.find('$')) != std::string::npos;) attendu.replace(i, 1, clone.Dossier());
@@ -301,7 +303,9 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
       kill(-pid, SIGKILL);
       waitpid(pid, &statut, 0);
     }
-    const int code = WIFEXITED(statut) ? WEXITSTATUS(statut) : WIFSIGNALED(statut) ? 128 + WTERMSIG(statut) : -1;
+    const int code = WIFEXITED(statut)     ? WEXITSTATUS(statut)
+                     : WIFSIGNALED(statut) ? 128 + WTERMSIG(statut)
+                                           : -1;
     const std::string sortie = tolv::kit::LireFichier(t + "/stdout");
     EXPECT_TRUE(fini) << sortie;
     EXPECT_EQ(code, 128 + c.signal) << sortie;
