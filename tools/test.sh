@@ -51,7 +51,8 @@ etapes_journal=$journal
 : >"$journal"
 echo "test: the output of the build and of the tests goes to $journal"
 jobs=$(nproc)
-tty=$([ -t 1 ] && echo 1 || echo 0)
+tty=0
+[ ! -t 1 ] || tty=1
 
 # Each program runs in the background and is waited for, so that a signal is
 # acted on at once. The build and the tests run in a session of their own,
@@ -154,9 +155,15 @@ if [ "${1:-}" = "--tsan" ]; then
       "$(tail -c +$((depuis + 1)) "$journal" | sed -nE 's/^\[ +PASSED +\] ([0-9]+) tests?\..*/\1/p') passed in" \
       "$(etapes_duree "$t")"
   else
-    # gtest's failed tests, or ThreadSanitizer's report (it ends the run at once).
-    echo "test: [3/3] tests under ThreadSanitizer failed (status $statut); the failures in $journal:" >&2
-    tail -c +$((depuis + 1)) "$journal" | grep -E '^\[ +FAILED +\]|ThreadSanitizer' | head -n 20 >&2
+    # gtest's failed tests, or ThreadSanitizer's report (it ends the run at once),
+    # or without either the end of what the run printed.
+    echecs=$(tail -c +$((depuis + 1)) "$journal" | grep -E '^\[ +FAILED +\]|ThreadSanitizer' || true)
+    echo "test: [3/3] tests under ThreadSanitizer failed (status $statut); in $journal:" >&2
+    if [ -n "$echecs" ]; then
+      head -n 20 <<<"$echecs" >&2
+    else
+      tail -c +$((depuis + 1)) "$journal" | tail -n 20 >&2
+    fi
   fi
   exit "$statut"
 fi
@@ -200,14 +207,20 @@ suivi_tests() {
         echecs++; noms[echecs] = nom; etats[echecs] = etat; lignes[echecs] = premiere + NR
       }
       if (bilan) next
-      if (tty) { printf "\rtest: [3/3] tests: %d/%d, %d failed", n, total, echecs; fflush() }
+      if (tty) {
+        ligne = sprintf("test: [3/3] tests: %d/%d, %d failed", n, total, echecs)
+        printf "\r%s", ligne; fflush()
+      }
       else if (n < total && int(n * 10 / total) > palier) {
         palier = int(n * 10 / total)
         printf "test: [3/3] tests: %d/%d, %d failed\n", n, total, echecs; fflush()
       }
     }
     END {
-      if (!bilan) { if (tty && n) printf "\n"; exit }
+      if (!bilan) {
+        if (ligne != "") printf "\r%" length(ligne) "s\r", ""
+        exit
+      }
       printf "test: [3/3] tests: %d/%d, %d failed, in %s (%d jobs)\n", n, total, echecs, duree, jobs
       fflush()
       for (i = 1; i <= echecs; i++)

@@ -4,8 +4,9 @@
 // an error), `ctest` what ctest prints of three tests (one failed, or crashed,
 // with its output after its line), and `nproc` says 4.
 // - The run shows where it is in a few lines (configure, the build a line a
-//   step of 10 %, the tests a line a tenth of them) and names first the log
-//   that keeps what the build and the tests printed, byte for byte.
+//   step of 10 %, the tests a line a tenth of them; on a terminal, a line
+//   that updates itself) and names first the log that keeps what the build
+//   and the tests printed, byte for byte.
 // - A failed test is named with how it failed and the line of the log its
 //   output starts at, and the run ends with ctest's code; a build or a
 //   configure that fails shows its errors and runs no test.
@@ -186,8 +187,9 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
   struct Cas {
     const char* echec;  // what the stand-ins fail at
     int code;
-    std::string sortie;   // standard output and error, times as T
-    std::string journal;  // the log, byte for byte
+    std::string sortie;     // standard output and error, times as T
+    std::string journal;    // the log, byte for byte
+    bool terminal = false;  // standard output a terminal (its line ends "\r\n")
   };
   const std::string debut = "test: the output of the build and of the tests goes to ";
   const std::string build =
@@ -200,6 +202,17 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
   const Cas table[] = {
       {"", 0, build + "test: [3/3] tests: 2/3, 0 failed\ntest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n",
        tests + kTestsFin},
+      // On a terminal, a line that updates itself and is blanked for the last.
+      {"", 0,
+       "test: [1/3] configure: T\n"
+       "\rtest: [2/3] build:   7%, 1 files compiled\rtest: [2/3] build:  50%, 2 files compiled"
+       "\rtest: [2/3] build:  57%, 2 files compiled\rtest: [2/3] build: 100%, 2 files compiled\r" +
+           std::string(41, ' ') +
+           "\rtest: [2/3] build: 2 files compiled in T (4 jobs)\n"
+           "\rtest: [3/3] tests: 1/3, 0 failed\rtest: [3/3] tests: 2/3, 0 failed\rtest: [3/3] tests: 3/3, 0 "
+           "failed\r" +
+           std::string(32, ' ') + "\rtest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n",
+       tests + kTestsFin, true},
       // The log's line 12 is the failed test's, 16 the crashed one's.
       {"tests", 8,
        build + "test: [3/3] tests: 2/3, 1 failed\n"
@@ -231,13 +244,18 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
        kConfigureEchec},
   };
   for (const Cas& c : table) {
-    SCOPED_TRACE(std::string("failing at: ") + (c.echec[0] ? c.echec : "nothing"));
+    SCOPED_TRACE(std::string("failing at: ") + (c.echec[0] ? c.echec : "nothing") +
+                 (c.terminal ? ", on a terminal" : ""));
     const Clone clone;
+    const std::string ligne = clone.Ligne(std::string("ECHEC=") + c.echec);
     const tolv::test::SortieCommande r = tolv::test::LanceCommande(
-        AvecTmpPropre(clone.Dossier(), clone.Ligne(std::string("ECHEC=") + c.echec)) + " 2>&1 </dev/null");
+        AvecTmpPropre(clone.Dossier(), c.terminal ? "script -qec \"" + ligne + "\" /dev/null" : ligne) +
+        " 2>&1 </dev/null");
     std::string attendu = debut + clone.Journal() + "\n" + c.sortie;
     for (size_t i; (i = attendu.find('@')) != std::string::npos;) attendu.replace(i, 1, clone.Journal());
     for (size_t i; (i = attendu.find('$')) != std::string::npos;) attendu.replace(i, 1, clone.Dossier());
+    for (size_t i = 0; c.terminal && (i = attendu.find('\n', i)) != std::string::npos; i += 2)
+      attendu.insert(i, "\r");
     EXPECT_EQ(r.code, c.code) << r.texte;
     EXPECT_EQ(SansDurees(r.texte), attendu);
     EXPECT_EQ(tolv::kit::LireFichier(clone.Journal()), c.journal);

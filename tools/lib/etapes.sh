@@ -14,7 +14,8 @@
 #   etapes_compilation LABEL      reads make's output ("[ 42%] Building CXX object
 #                                 ..."): a line "LABEL:  40%, 120 files compiled"
 #                                 a step of 10 %, or one line that updates itself
-#                                 on a terminal (no carriage returns in a log)
+#                                 on a terminal and is blanked at the end for the
+#                                 step's last line (no carriage returns in a log)
 
 etapes_maintenant() { date +%s%N; }
 
@@ -45,17 +46,20 @@ etapes_erreurs() {
 # Parallel jobs print their percentages out of order, so the last of them
 # need not be the end.
 etapes_compilation() {
-  awk -v tty="$([ -t 1 ] && echo 1 || echo 0)" -v etiquette="$1" '
+  local tty=0  # (a command substitution's standard output is never a terminal)
+  [ ! -t 1 ] || tty=1
+  awk -v tty="$tty" -v etiquette="$1" '
     /^\[ *[0-9]+%\]/ {
       p = substr($0, 2, index($0, "%") - 2) + 0
       if (p < haut) p = haut
       haut = p
-      vu = 1
       n += gsub(/Building (C|CXX) object/, "&")
-      if (tty) { printf "\r%s: %3d%%, %d files compiled", etiquette, p, n; fflush() }
-      else if (p >= dernier + 10) {
+      if (tty) {
+        ligne = sprintf("%s: %3d%%, %d files compiled", etiquette, p, n)
+        printf "\r%s", ligne; fflush()
+      } else if (p >= dernier + 10) {
         printf "%s: %3d%%, %d files compiled\n", etiquette, p, n; dernier = p; fflush()
       }
     }
-    END { if (tty && vu) printf "\n" }'
+    END { if (tty && ligne != "") printf "\r%" length(ligne) "s\r", "" }'
 }
