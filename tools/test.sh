@@ -17,8 +17,46 @@
 # build shows its first errors, and each failed test is named with the line of
 # the log where its output starts.
 set -euo pipefail
+# Each program runs in the background and is waited for, so that a signal is
+# acted on at once, from the script's first line. The build and the tests run
+# in a session of their own, which a signal to this script ends whole with
+# SIGTERM: make's and ctest's children stop with them (bash starts a
+# background program with SIGINT ignored, until env gives it back, and a
+# program that has not yet made its session is ended alone). setup.sh keeps
+# this script's terminal and standard input (sudo may ask for a password) and
+# is ended with the programs it runs. A signal that comes while a program starts is acted on once
+# its id is known. The log and the reader read on to the end of what the step
+# printed. Nothing in the handler may fail (set -e would end the script with 1):
+# the program may be gone already.
+enfant='' session='' filtre='' retenu='' recu=''
+interrompu() { # INT|TERM
+  if [ -n "$retenu" ]; then
+    recu=$1
+    return
+  fi
+  trap '' INT TERM
+  if [ -n "$enfant" ]; then
+    if [ -n "$session" ]; then
+      kill -s TERM -- "-$enfant" 2>/dev/null || kill -s TERM "$enfant" 2>/dev/null || true
+    else
+      # shellcheck disable=SC2046 # one id a word: setup.sh's children (sudo passes it on)
+      kill -s TERM $(cat /proc/"$enfant"/task/*/children 2>/dev/null) "$enfant" 2>/dev/null || true
+    fi
+    wait "$enfant" 2>/dev/null || true
+  fi
+  # What the step printed last is read before the message.
+  [ -z "$filtre" ] || wait "$filtre" 2>/dev/null || true
+  echo "test: interrupted (SIG$1)" >&2 || true
+  trap - INT TERM
+  kill -s "$1" $$
+  exit $((128 + $(kill -l "$1")))
+}
+trap 'interrompu INT' INT
+trap 'interrompu TERM' TERM
+# The script's folder, without a program a signal could stop on the way.
+case $0 in */*) outils=${0%/*} ;; *) outils=. ;; esac
 arguments_outil=test arguments_usage="usage: bash tools/test.sh [--sanitize | --tsan]"
-. "$(dirname "$0")/lib/arguments.sh"
+. "$outils/lib/arguments.sh"
 arguments_aide "$@"
 case "${1:-}" in
   ""|--sanitize|--tsan) ;;
@@ -26,7 +64,7 @@ case "${1:-}" in
   *) arguments_en_trop "$1";;
 esac
 (($# <= 1)) || arguments_en_trop "$2"
-cd "$(dirname "$0")/.."
+cd "$outils/.."
 . tools/lib/etapes.sh
 dossier=build/release
 # CI sets TOLV_WERROR=ON: a compiler warning fails the build.
@@ -54,34 +92,6 @@ jobs=$(nproc)
 tty=0
 [ ! -t 1 ] || tty=1
 
-# Each program runs in the background and is waited for, so that a signal is
-# acted on at once. The build and the tests run in a session of their own,
-# which is given the signal whole: make's and ctest's children stop with them
-# (env gives them back SIGINT, which bash starts a background program with
-# ignored). setup.sh keeps this script's terminal and standard input (sudo may
-# ask for a password) and is given the signal alone. A signal that comes while
-# a program starts is acted on once its id is known. The log and the reader
-# read on to the end of what the step printed.
-enfant='' groupe='' filtre='' retenu='' recu=''
-interrompu() { # INT|TERM
-  if [ -n "$retenu" ]; then
-    recu=$1
-    return
-  fi
-  trap '' INT TERM
-  if [ -n "$enfant" ]; then
-    kill -s "$1" -- "$groupe$enfant" 2>/dev/null
-    wait "$enfant" 2>/dev/null || true
-  fi
-  # What the step printed last is read before the message.
-  [ -z "$filtre" ] || wait "$filtre" 2>/dev/null || true
-  echo "test: interrupted (SIG$1)" >&2
-  trap - INT TERM
-  kill -s "$1" $$
-  exit $((128 + $(kill -l "$1")))
-}
-trap 'interrompu INT' INT
-trap 'interrompu TERM' TERM
 attend() {
   local rc=0
   retenu=''
@@ -106,7 +116,7 @@ etape() {
     exec {sortie}>>"$journal"
   fi
   setsid env --default-signal=INT "$@" >&"$sortie" 2>&1 </dev/null &
-  enfant=$! groupe=-
+  enfant=$! session=1
   exec {sortie}>&-
   attend || rc=$?
   [ -z "$filtre" ] || wait "$filtre" || true
@@ -116,7 +126,7 @@ etape() {
 
 retenu=1
 env --default-signal=INT bash tools/setup.sh --test <&0 &
-enfant=$! groupe=''
+enfant=$! session=''
 attend
 
 t=$(etapes_maintenant)
@@ -175,7 +185,7 @@ verrous_abandonnes() {
   local v pid
   for v in /tmp/.X*-lock; do
     [ -f "$v" ] || continue
-    pid=$(tr -dc 0-9 <"$v" 2>/dev/null || true)
+    pid=$(tr -dc 0-9 2>/dev/null <"$v") || continue  # its server removed it meanwhile
     [ -n "$pid" ] && [ -d "/proc/$pid" ] && continue
     echo "$v"
   done
@@ -189,8 +199,8 @@ mkdir -p "$temporaire"
 # .....***Failed  0.02 sec", the output of a failed one after it; the name of
 # a test with a parameter goes on with "  # GetParam() = ..."): the count
 # of those run and of those failed. With `bilan` set, the closing line and a
-# line for each failed test, with the line of the log its output starts at
-# (`premiere` lines of the log come before ctest's output).
+# line for each failed test (the first 50), with the line of the log its
+# output starts at (`premiere` lines of the log come before ctest's output).
 suivi_tests() {
   awk -v tty="$tty" -v bilan="${bilan:-}" -v premiere="${premiere:-0}" -v journal="$journal" \
     -v duree="${duree:-}" -v jobs="$jobs" '
@@ -210,8 +220,7 @@ suivi_tests() {
       if (tty) {
         ligne = sprintf("test: [3/3] tests: %d/%d, %d failed", n, total, echecs)
         printf "\r%s", ligne; fflush()
-      }
-      else if (n < total && int(n * 10 / total) > palier) {
+      } else if (n < total && int(n * 10 / total) > palier) {
         palier = int(n * 10 / total)
         printf "test: [3/3] tests: %d/%d, %d failed\n", n, total, echecs; fflush()
       }
@@ -223,8 +232,10 @@ suivi_tests() {
       }
       printf "test: [3/3] tests: %d/%d, %d failed, in %s (%d jobs)\n", n, total, echecs, duree, jobs
       fflush()
-      for (i = 1; i <= echecs; i++)
+      for (i = 1; i <= echecs && i <= 50; i++)
         printf "test: failed: %s (%s), its output at %s:%d\n", noms[i], etats[i], journal, lignes[i] > "/dev/stderr"
+      if (echecs > 50)
+        printf "test: and %d more failed tests, listed at the end of %s\n", echecs - 50, journal > "/dev/stderr"
       exit (echecs > 0)
     }'
 }

@@ -1,6 +1,6 @@
 // What tools/test.sh prints, run from a copy of the clone's scripts on a
-// machine of stand-ins, so that a run takes a moment: tools/setup.sh does
-// nothing, `cmake` prints what a configure and a make of two files print (or
+// machine of stand-ins, so that a run takes a moment: tools/setup.sh has
+// nothing to install, `cmake` prints what a configure and a make of two files print (or
 // an error), `ctest` what ctest prints of three tests (one failed, or crashed,
 // with its output after its line), and `nproc` says 4.
 // - The run shows where it is in a few lines (configure, the build a line a
@@ -10,9 +10,9 @@
 // - A failed test is named with how it failed and the line of the log its
 //   output starts at, and the run ends with ctest's code; a build or a
 //   configure that fails shows its errors and runs no test.
-// - SIGINT to its process group (Ctrl-C) or SIGTERM to it, while the build or
-//   the tests run, ends it at once with 130 or 143 and one line: every process
-//   the step started ended with it.
+// - SIGINT to its process group (Ctrl-C) or SIGTERM to it, while the setup,
+//   the build or the tests run, ends it at once with 130 or 143 and one line:
+//   every process the step started ended with it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -120,7 +120,6 @@ class Clone {
     std::filesystem::copy_file(kSource + "/tools/test.sh", t + "/c/tools/test.sh");
     for (const auto& e : std::filesystem::directory_iterator(kSource + "/tools/lib"))
       std::filesystem::copy_file(e.path(), t + "/c/tools/lib/" + e.path().filename().string());
-    Script(t + "/c/tools/setup.sh", "exit 0\n");
     Script(bin + "/nproc", "echo 4\n");
     // The stand-ins print the texts above, kept beside them.
     const std::string textes = t + "/textes/";
@@ -139,6 +138,7 @@ if [ "${ATTENTE:-}" = "$(basename "$0")$1" ]; then
   env --default-signal=INT sh -c ': > attente; exec sleep 60' & wait
 fi
 )";
+    Script(t + "/c/tools/setup.sh", entete + "exit 0\n");
     Script(bin + "/cmake", entete + R"(if [ "$1" = --build ]; then
   if [ "${ECHEC:-}" = build ]; then cat "$t/erreur"; exit 2; fi
   cat "$t/build"; touch "$2/Voix.o" "$2/Filtre.o"
@@ -263,18 +263,18 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
 }
 
 // test.sh started as a terminal starts it, in a process group of its own,
-// and stopped once the stand-in of `etape` ("cmake--build" or "ctest--test-dir")
-// waits with its child: SIGINT to the group, or SIGTERM to test.sh alone.
+// and stopped once the stand-in of `etape` ("setup.sh--test", "cmake--build"
+// or "ctest--test-dir") waits with its child: SIGINT to the group, or SIGTERM
+// to test.sh alone. SIGINT ends setup.sh of itself, so that the handler finds
+// it gone.
 TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
   struct Cas {
     const char* etape;
     int signal;
   };
   const Cas table[] = {
-      {"cmake--build", SIGINT},
-      {"cmake--build", SIGTERM},
-      {"ctest--test-dir", SIGINT},
-      {"ctest--test-dir", SIGTERM},
+      {"setup.sh--test", SIGINT}, {"setup.sh--test", SIGTERM}, {"cmake--build", SIGINT},
+      {"cmake--build", SIGTERM},  {"ctest--test-dir", SIGINT}, {"ctest--test-dir", SIGTERM},
   };
   for (const Cas& c : table) {
     const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
