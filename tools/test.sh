@@ -24,10 +24,10 @@ set -euo pipefail
 # background program with SIGINT ignored, until env gives it back, and a
 # program that has not yet made its session is ended alone). setup.sh keeps
 # this script's terminal and standard input (sudo may ask for a password) and
-# is ended with the programs it runs. A signal that comes while a program starts is acted on once
-# its id is known. The log and the reader read on to the end of what the step
-# printed. Nothing in the handler may fail (set -e would end the script with 1):
-# the program may be gone already.
+# is ended with the programs it runs. A signal that comes while a program
+# starts is acted on once its id is known. The log and the reader read on to
+# the end of what the step printed. Nothing in the handler may fail (set -e
+# would end the script with 1): the program may be gone already.
 enfant='' session='' filtre='' retenu='' recu=''
 interrompu() { # INT|TERM
   if [ -n "$retenu" ]; then
@@ -108,7 +108,7 @@ etape() {
   retenu=1
   if [ -n "$lecteur" ]; then
     exec {sortie}> >(
-      trap '' INT
+      trap '' INT TERM
       tee -a "$journal" | "$lecteur"
     )
     filtre=$!
