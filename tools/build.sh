@@ -38,23 +38,10 @@ cd "$(dirname "$0")/.."
 dossier=build/release
 journal=$dossier/build.log
 
-maintenant() { date +%s%N; }
-duree() {  # the time since $1 (nanoseconds), as "4.2 s" or "3 min 07 s"
-  local ms=$((($(maintenant) - $1) / 1000000))
-  if ((ms < 60000)); then
-    printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100))
-  else
-    printf '%d min %02d s' $((ms / 60000)) $((ms % 60000 / 1000))
-  fi
-}
-echec() {  # a failed step: its error lines with what follows them (or, without any, the log's end)
-  if grep -qE 'error|Error' "$journal"; then
-    echo "build: $1 failed; the errors in $journal:" >&2
-    grep -E -A3 'error|Error' "$journal" | head -n 40 >&2
-  else
-    echo "build: $1 failed; the end of $journal:" >&2
-    tail -n 20 "$journal" >&2
-  fi
+. tools/lib/etapes.sh
+etapes_journal=$journal
+echec() {  # a failed step (its output from byte $2 of the log): its error lines
+  etapes_erreurs "$1" "${2:-0}"
   exit 1
 }
 
@@ -66,8 +53,8 @@ if ! essai=$(mkdir -p -- "$installation" 2>&1 && mktemp -p "$installation" .buil
 fi
 rm -f -- "$essai"  # the file that tried it
 
-debut=$(maintenant)
-t=$(maintenant)
+debut=$(etapes_maintenant)
+t=$(etapes_maintenant)
 bash tools/setup.sh
 mkdir -p "$dossier"
 # A fresh folder builds without the tests and benchmarks (their libraries are
@@ -76,42 +63,32 @@ options=()
 [ -f "$dossier/CMakeCache.txt" ] || options=(-DTOLV_TESTS=OFF -DTOLV_BENCH=OFF)
 cmake -S . -B "$dossier" -DCMAKE_BUILD_TYPE=Release -DTOLV_WERROR="${TOLV_WERROR:-OFF}" \
   -DTOLV_VST3_INSTALLATION="$installation" "${options[@]}" >"$journal" 2>&1 || echec "configure"
-echo "build: [1/4] configure: $(duree "$t")"
+echo "build: [1/4] configure: $(etapes_duree "$t")"
 
 # One target gathers the module, its bitmaps and factory bank and the test host.
-t=$(maintenant)
+t=$(etapes_maintenant)
 jobs=$(nproc)
 debut_compilation=$dossier/.debut-compilation
 touch "$debut_compilation"
 # Make's own progress ("[ 42%] Building CXX object ...") becomes one line a step
-# of 10 % (or a line that updates itself on a terminal). Parallel jobs print
-# their percentages out of order, so the last of them need not be the end.
+# of 10 % (or a line that updates itself on a terminal).
+depuis=$(etapes_taille)
 cmake --build "$dossier" -j"$jobs" --target tolv_instrument 2>&1 | tee -a "$journal" |
-  awk -v tty="$([ -t 1 ] && echo 1 || echo 0)" '
-    /^\[ *[0-9]+%\]/ {
-      p = substr($0, 2, index($0, "%") - 2) + 0
-      if (p < haut) p = haut
-      haut = p
-      n += gsub(/Building (C|CXX) object/, "&")
-      if (tty) { printf "\rbuild: [2/4] build: %3d%%, %d files compiled", p, n; fflush() }
-      else if (p >= dernier + 10) {
-        printf "build: [2/4] build: %3d%%, %d files compiled\n", p, n; dernier = p; fflush()
-      }
-    }
-    END { if (tty) printf "\n" }' || echec "build"
+  etapes_compilation "build: [2/4] build" || echec "build" "$depuis"
 # The objects written by this build, counted on disk.
 compiles=$(find "$dossier" -name '*.o' -newer "$debut_compilation" | wc -l)
 rm -f "$debut_compilation"
-echo "build: [2/4] build: $compiles files compiled in $(duree "$t") ($jobs jobs)"
+echo "build: [2/4] build: $compiles files compiled in $(etapes_duree "$t") ($jobs jobs)"
 
-t=$(maintenant)
-cmake --build "$dossier" --target install_Varnolt >>"$journal" 2>&1 || echec "install"
+t=$(etapes_maintenant)
+depuis=$(etapes_taille)
+cmake --build "$dossier" --target install_Varnolt >>"$journal" 2>&1 || echec "install" "$depuis"
 module="$installation/Varnolt.vst3"
-echo "build: [3/4] install: $module ($(duree "$t"))"
+echo "build: [3/4] install: $module ($(etapes_duree "$t"))"
 
 # The demo's instance writes its settings and files its programs as a host's
 # would: into a user folder of its own, emptied first.
-t=$(maintenant)
+t=$(etapes_maintenant)
 rm -rf "$dossier/demo-data"
 mkdir -p "$dossier/demo-data"
 rendu=$(XDG_DATA_HOME="$PWD/$dossier/demo-data" "$dossier/tools/tolv_hote" render "$module" \
@@ -120,6 +97,6 @@ rendu=$(XDG_DATA_HOME="$PWD/$dossier/demo-data" "$dossier/tools/tolv_hote" rende
   echo "build: demo failed" >&2
   exit 1
 }
-echo "build: [4/4] demo: $rendu ($(duree "$t"))"
-echo "build: done in $(duree "$debut"): Varnolt.vst3 is installed in ${module%/Varnolt.vst3}/;" \
+echo "build: [4/4] demo: $rendu ($(etapes_duree "$t"))"
+echo "build: done in $(etapes_duree "$debut"): Varnolt.vst3 is installed in ${module%/Varnolt.vst3}/;" \
   "let your host rescan its plug-ins"

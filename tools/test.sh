@@ -9,9 +9,54 @@
 # The tests run with a temporary folder of their own (TMPDIR, under the build
 # folder), which must be empty when they end: anything a test left there is
 # named and fails the run, as does an X server lock file left in /tmp.
+#
+# Each step prints where it is in a few lines: the build a line a step of
+# 10 % and the tests a line a tenth of them run, with the count of those that
+# failed (on a terminal, one line that updates itself). What the build and the
+# tests print goes to test.log in the build folder, named first; a failed
+# build shows its first errors, and each failed test is named with the line of
+# the log where its output starts.
 set -euo pipefail
+# Each program runs in the background and is waited for, so that a signal is
+# acted on at once, from the script's first line. The build and the tests run
+# in a session of their own, which a signal to this script ends whole with
+# SIGTERM: make's and ctest's children stop with them (bash starts a
+# background program with SIGINT ignored, until env gives it back, and a
+# program that has not yet made its session is ended alone). setup.sh keeps
+# this script's terminal and standard input (sudo may ask for a password) and
+# is ended with the programs it runs. A signal that comes while a program
+# starts is acted on once its id is known. The log and the reader read on to
+# the end of what the step printed. Nothing in the handler may fail (set -e
+# would end the script with 1): the program may be gone already.
+enfant='' session='' filtre='' retenu='' recu=''
+interrompu() { # INT|TERM
+  if [ -n "$retenu" ]; then
+    recu=$1
+    return
+  fi
+  trap '' INT TERM
+  if [ -n "$enfant" ]; then
+    if [ -n "$session" ]; then
+      kill -s TERM -- "-$enfant" 2>/dev/null || kill -s TERM "$enfant" 2>/dev/null || true
+    else
+      # shellcheck disable=SC2046 # one id a word: setup.sh's children (sudo passes it on)
+      kill -s TERM $(cat /proc/"$enfant"/task/*/children 2>/dev/null) "$enfant" 2>/dev/null || true
+    fi
+    wait "$enfant" 2>/dev/null || true
+  fi
+  # What the step printed last is read before the message.
+  [ -z "$filtre" ] || wait "$filtre" 2>/dev/null || true
+  echo "test: interrupted (SIG$1)" >&2 || true
+  trap - INT TERM
+  kill -s "$1" $$
+  exit $((128 + $(kill -l "$1")))
+}
+trap 'interrompu INT' INT
+trap 'interrompu TERM' TERM
+# The script's folder, without a program a signal could stop on the way.
+case $0 in */*) outils=${0%/*} ;; *) outils=. ;; esac
 arguments_outil=test arguments_usage="usage: bash tools/test.sh [--sanitize | --tsan]"
-. "$(dirname "$0")/lib/arguments.sh"
+. "$outils/lib/arguments.sh"
 arguments_aide "$@"
 case "${1:-}" in
   ""|--sanitize|--tsan) ;;
@@ -19,26 +64,119 @@ case "${1:-}" in
   *) arguments_en_trop "$1";;
 esac
 (($# <= 1)) || arguments_en_trop "$2"
-cd "$(dirname "$0")/.."
-bash tools/setup.sh --test
+cd "$outils/.."
+. tools/lib/etapes.sh
 dossier=build/release
-options=(-DCMAKE_BUILD_TYPE=Release -DTOLV_TESTS=ON -DTOLV_BENCH=ON)
+# CI sets TOLV_WERROR=ON: a compiler warning fails the build.
+options=(-DCMAKE_BUILD_TYPE=Release -DTOLV_TESTS=ON -DTOLV_BENCH=ON -DTOLV_WERROR="${TOLV_WERROR:-OFF}")
+cibles=()
 if [ "${1:-}" = "--sanitize" ]; then
   dossier=build/asan
-  options=(-DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_TESTS=ON -DTOLV_BENCH=OFF)
+  options=(-DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_TESTS=ON -DTOLV_BENCH=OFF
+    -DTOLV_WERROR="${TOLV_WERROR:-OFF}")
   # The leak checker ignores what fontconfig keeps for the life of the process,
   # without a word (the tools' tests read their standard error line by line);
   # the user's own LSAN_OPTIONS join the suppressions.
   export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 elif [ "${1:-}" = "--tsan" ]; then
-  cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_TSAN=ON -DTOLV_BENCH=OFF >/dev/null
-  cmake --build build/tsan -j"$(nproc)" --target test_core_runtime
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_core_runtime --gtest_filter='Fils.*'
-  exit 0
+  dossier=build/tsan
+  options=(-DCMAKE_BUILD_TYPE=Debug -DTOLV_TSAN=ON -DTOLV_BENCH=OFF)
+  cibles=(--target test_core_runtime)
 fi
-# CI sets TOLV_WERROR=ON: a compiler warning fails the build.
-cmake -S . -B "$dossier" "${options[@]}" -DTOLV_WERROR="${TOLV_WERROR:-OFF}" >/dev/null
-cmake --build "$dossier" -j"$(nproc)"
+mkdir -p "$dossier"
+journal=$PWD/$dossier/test.log
+etapes_journal=$journal
+: >"$journal"
+echo "test: the output of the build and of the tests goes to $journal"
+jobs=$(nproc)
+tty=0
+[ ! -t 1 ] || tty=1
+
+attend() {
+  local rc=0
+  retenu=''
+  [ -z "$recu" ] || interrompu "$recu"
+  wait "$enfant" || rc=$?
+  enfant=''
+  return "$rc"
+}
+# READER COMMAND...: the command's output goes to the log, and to READER (a
+# function) when there is one.
+etape() {
+  local lecteur=$1 sortie rc=0
+  shift
+  retenu=1
+  if [ -n "$lecteur" ]; then
+    exec {sortie}> >(
+      trap '' INT TERM
+      tee -a "$journal" | "$lecteur"
+    )
+    filtre=$!
+  else
+    exec {sortie}>>"$journal"
+  fi
+  setsid env --default-signal=INT "$@" >&"$sortie" 2>&1 </dev/null &
+  enfant=$! session=1
+  exec {sortie}>&-
+  attend || rc=$?
+  [ -z "$filtre" ] || wait "$filtre" || true
+  filtre=''
+  return "$rc"
+}
+
+retenu=1
+env --default-signal=INT bash tools/setup.sh --test <&0 &
+enfant=$! session=''
+attend
+
+t=$(etapes_maintenant)
+depuis=$(etapes_taille)
+etape "" cmake -S . -B "$dossier" "${options[@]}" || {
+  rc=$?
+  etapes_erreurs configure "$depuis"
+  exit "$rc"
+}
+echo "test: [1/3] configure: $(etapes_duree "$t")"
+
+compilation() { etapes_compilation "test: [2/3] build"; }
+t=$(etapes_maintenant)
+debut_compilation=$dossier/.debut-compilation
+touch "$debut_compilation"
+depuis=$(etapes_taille)
+etape compilation cmake --build "$dossier" -j"$jobs" "${cibles[@]}" || {
+  rc=$?
+  rm -f "$debut_compilation"
+  etapes_erreurs build "$depuis"
+  exit "$rc"
+}
+# The objects written by this build, counted on disk.
+compiles=$(find "$dossier" -name '*.o' -newer "$debut_compilation" | wc -l)
+rm -f "$debut_compilation"
+echo "test: [2/3] build: $compiles files compiled in $(etapes_duree "$t") ($jobs jobs)"
+
+t=$(etapes_maintenant)
+depuis=$(etapes_taille)
+if [ "${1:-}" = "--tsan" ]; then
+  statut=0
+  etape "" env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_core_runtime \
+    --gtest_filter='Fils.*' || statut=$?
+  if [ "$statut" = 0 ]; then
+    echo "test: [3/3] tests under ThreadSanitizer:" \
+      "$(tail -c +$((depuis + 1)) "$journal" | sed -nE 's/^\[ +PASSED +\] ([0-9]+) tests?\..*/\1/p') passed in" \
+      "$(etapes_duree "$t")"
+  else
+    # gtest's failed tests, or ThreadSanitizer's report (it ends the run at once),
+    # or without either the end of what the run printed.
+    echecs=$(tail -c +$((depuis + 1)) "$journal" | grep -E '^\[ +FAILED +\]|ThreadSanitizer' || true)
+    echo "test: [3/3] tests under ThreadSanitizer failed (status $statut); in $journal:" >&2
+    if [ -n "$echecs" ]; then
+      head -n 20 <<<"$echecs" >&2
+    else
+      tail -c +$((depuis + 1)) "$journal" | tail -n 20 >&2
+    fi
+  fi
+  exit "$statut"
+fi
 
 # The X servers of the tests keep a lock file and a socket in /tmp whatever
 # TMPDIR says, and remove them when they stop; a lock whose server is gone was
@@ -47,7 +185,7 @@ verrous_abandonnes() {
   local v pid
   for v in /tmp/.X*-lock; do
     [ -f "$v" ] || continue
-    pid=$(tr -dc 0-9 <"$v" 2>/dev/null || true)
+    pid=$(tr -dc 0-9 2>/dev/null <"$v") || continue  # its server removed it meanwhile
     [ -n "$pid" ] && [ -d "/proc/$pid" ] && continue
     echo "$v"
   done
@@ -56,8 +194,59 @@ avant=$(verrous_abandonnes)
 temporaire=$PWD/$dossier/tmp-tests
 rm -rf "$temporaire"
 mkdir -p "$temporaire"
+
+# ctest's line for each test that ended ("  12/1491 Test  #40: Suite.Name
+# .....***Failed  0.02 sec", the output of a failed one after it; the name of
+# a test with a parameter goes on with "  # GetParam() = ..."): the count
+# of those run and of those failed. With `bilan` set, the closing line and a
+# line for each failed test (the first 50), with the line of the log its
+# output starts at (`premiere` lines of the log come before ctest's output).
+suivi_tests() {
+  awk -v tty="$tty" -v bilan="${bilan:-}" -v premiere="${premiere:-0}" -v journal="$journal" \
+    -v duree="${duree:-}" -v jobs="$jobs" '
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+      split($1, compte, "/")
+      n = compte[1] + 0; total = compte[2] + 0
+      reste = $0
+      sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", reste)
+      sub(/ +[0-9.]+ sec$/, "", reste)
+      match(reste, / \.+ *(\*\*\*)?[^.]*$/)
+      nom = substr(reste, 1, RSTART - 1); etat = substr(reste, RSTART)
+      sub(/^ \.+ *(\*\*\*)?/, "", etat)
+      if (etat !~ /^(Passed|Skipped|Not Run \(Disabled\))$/) {
+        echecs++; noms[echecs] = nom; etats[echecs] = etat; lignes[echecs] = premiere + NR
+      }
+      if (bilan) next
+      if (tty) {
+        ligne = sprintf("test: [3/3] tests: %d/%d, %d failed", n, total, echecs)
+        printf "\r%s", ligne; fflush()
+      } else if (n < total && int(n * 10 / total) > palier) {
+        palier = int(n * 10 / total)
+        printf "test: [3/3] tests: %d/%d, %d failed\n", n, total, echecs; fflush()
+      }
+    }
+    END {
+      if (!bilan) {
+        if (ligne != "") printf "\r%" length(ligne) "s\r", ""
+        exit
+      }
+      printf "test: [3/3] tests: %d/%d, %d failed, in %s (%d jobs)\n", n, total, echecs, duree, jobs
+      fflush()
+      for (i = 1; i <= echecs && i <= 50; i++)
+        printf "test: failed: %s (%s), its output at %s:%d\n", noms[i], etats[i], journal, lignes[i] > "/dev/stderr"
+      if (echecs > 50)
+        printf "test: and %d more failed tests, listed at the end of %s\n", echecs - 50, journal > "/dev/stderr"
+      exit (echecs > 0)
+    }'
+}
+premiere=$(wc -l <"$journal")
 statut=0
-TMPDIR=$temporaire ctest --test-dir "$dossier" --output-on-failure -j"$(nproc)" || statut=$?
+TMPDIR=$temporaire etape suivi_tests ctest --test-dir "$dossier" --output-on-failure -j"$jobs" || statut=$?
+if tail -n +$((premiere + 1)) "$journal" | duree=$(etapes_duree "$t") bilan=1 suivi_tests &&
+  [ "$statut" != 0 ]; then
+  echo "test: ctest failed (status $statut); the end of $journal:" >&2
+  tail -n 20 "$journal" >&2
+fi
 restes=$(find "$temporaire" -mindepth 1 -maxdepth 1 | sort)
 if [ -n "$restes" ]; then
   echo "test: the tests left $(echo "$restes" | wc -l) entries in their temporary folder $temporaire:" >&2

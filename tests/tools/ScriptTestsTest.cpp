@@ -1,0 +1,335 @@
+// What tools/test.sh prints, run from a copy of the clone's scripts on a
+// machine of stand-ins, so that a run takes a moment: tools/setup.sh has
+// nothing to install, `cmake` prints what a configure and a make of two files print (or
+// an error), `ctest` what ctest prints of three tests (one failed, or crashed,
+// with its output after its line), and `nproc` says 4.
+// - The run shows where it is in a few lines (configure, the build a line a
+//   step of 10 %, the tests a line a tenth of them; on a terminal, a line
+//   that updates itself) and names first the log that keeps what the build
+//   and the tests printed, byte for byte.
+// - A failed test is named with how it failed and the line of the log its
+//   output starts at, and the run ends with ctest's code; a build or a
+//   configure that fails shows its errors and runs no test.
+// - SIGINT to its process group (Ctrl-C) or SIGTERM to it, while the setup,
+//   the build or the tests run, ends it at once with 130 or 143 and one line:
+//   every process the step started ended with it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "host/signal/SignalKit.h"
+#include "tests/kit/Commande.h"
+#include "tests/kit/DossierTemp.h"
+
+namespace {
+
+const std::string kSource = TOLV_SOURCE_DIR;
+
+void Script(const std::string& chemin, const std::string& corps) {
+  std::ofstream(chemin) << "#!/bin/bash\n" << corps;
+  chmod(chemin.c_str(), 0755);
+}
+
+// The times a step took, which vary, as "T".
+std::string SansDurees(const std::string& texte) {
+  static const std::regex duree("[0-9]+\\.[0-9] s|[0-9]+ min [0-9]{2} s");
+  return std::regex_replace(texte, duree, "T");
+}
+
+// The ids of the processes whose environment holds `marque` (VAR=value).
+std::vector<pid_t> Processus(const std::string& marque) {
+  std::vector<pid_t> p;
+  std::error_code e;
+  for (std::filesystem::directory_iterator i("/proc", e), fin; !e && i != fin; i.increment(e)) {
+    const std::string nom = i->path().filename();
+    if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream f(i->path() / "environ", std::ios::binary);
+    for (std::string v; std::getline(f, v, '\0');)
+      if (v == marque) {
+        p.push_back(std::stoi(nom));
+        break;
+      }
+  }
+  return p;
+}
+
+// What each stand-in prints: a make of two files, or a compiler's error
+// (ECHEC=build); ctest's three tests, one of which fails and one crashes
+// (ECHEC=tests), ctest's complaint with no test run (ECHEC=ctest), or a test
+// that leaves a file in TMPDIR (ECHEC=reste). With ATTENTE=<step>, the step
+// waits for a signal with a child, which writes the file `attente` once it
+// takes SIGINT (bash starts a background child with it ignored).
+const char kConfigure[] =
+    "-- The CXX compiler identification is GNU 12.2.0\n"
+    "-- Configuring done\n";
+const char kConfigureEchec[] =
+    "-- The CXX compiler identification is GNU 12.2.0\n"
+    "CMake Error at CMakeLists.txt:12 (find_package):\n"
+    "  Could not find a package configuration file provided by \"GTest\"\n"
+    "-- Configuring incomplete, errors occurred!\n";
+const char kBuild[] =
+    "[  7%] Building CXX object core/CMakeFiles/tolv_core.dir/Voix.cpp.o\n"
+    "[ 50%] Building CXX object core/CMakeFiles/tolv_core.dir/Filtre.cpp.o\n"
+    "[ 57%] Linking CXX static library libtolv_core.a\n"
+    "[100%] Built target tolv_core\n";
+const char kErreur[] =
+    "[ 50%] Building CXX object core/CMakeFiles/tolv_core.dir/Filtre.cpp.o\n"
+    "core/Filtre.cpp:31:5: error: 'gain' was not declared in this scope\n"
+    "   31 |     gain = 0;\n"
+    "      |     ^~~~\n"
+    "make[2]: *** [core/CMakeFiles/tolv_core.dir/build.make:90: core/Filtre.cpp.o] Error 1\n";
+const char kTests[] =
+    "Test project /clone/build/release\n"
+    "    Start 1: Voix.Joue\n"
+    "    Start 2: Filtre/Coupure.Tient/Basse  # GetParam() = 0.5\n"
+    "    Start 3: Filtre.Resonne\n"
+    "1/3 Test #2: Filtre/Coupure.Tient/Basse  # GetParam() = 0.5 ...   Passed    0.01 sec\n";
+const char kTestsFin[] =
+    "2/3 Test #1: Voix.Joue ............................................   Passed    0.02 sec\n"
+    "3/3 Test #3: Filtre.Resonne .......................................   Passed    0.03 sec\n"
+    "\n"
+    "100% tests passed, 0 tests failed out of 3\n";
+const char kTestsEchecs[] =
+    "2/3 Test #1: Voix.Joue ............................................***Failed    0.02 sec\n"
+    "Voix.cpp:40: Failure\n"
+    "Expected equality of these values:\n"
+    "\n"
+    "3/3 Test #3: Filtre.Resonne .......................................***Exception: SegFault  0.03 sec\n"
+    "\n"
+    "33% tests passed, 2 tests failed out of 3\n";
+const char kCtestEchec[] = "No tests were found!!!\n";
+
+class Clone {
+ public:
+  Clone() : temp_("tolv-script-tests-") {
+    const std::string t = temp_.Chemin(), bin = t + "/bin";
+    std::filesystem::create_directories(t + "/c/tools/lib");
+    std::filesystem::create_directory(bin);
+    std::filesystem::copy_file(kSource + "/tools/test.sh", t + "/c/tools/test.sh");
+    for (const auto& e : std::filesystem::directory_iterator(kSource + "/tools/lib"))
+      std::filesystem::copy_file(e.path(), t + "/c/tools/lib/" + e.path().filename().string());
+    Script(bin + "/nproc", "echo 4\n");
+    // The stand-ins print the texts above, kept beside them.
+    const std::string textes = t + "/textes/";
+    std::filesystem::create_directory(textes);
+    const std::pair<const char*, const char*> fichiers[] = {{"configure", kConfigure},
+                                                            {"configure-echec", kConfigureEchec},
+                                                            {"build", kBuild},
+                                                            {"erreur", kErreur},
+                                                            {"tests", kTests},
+                                                            {"tests-fin", kTestsFin},
+                                                            {"tests-echecs", kTestsEchecs},
+                                                            {"ctest-echec", kCtestEchec}};
+    for (const auto& [nom, texte] : fichiers) std::ofstream(textes + nom) << texte;
+    const std::string entete = "t='" + textes + "'" + R"(
+if [ "${ATTENTE:-}" = "$(basename "$0")$1" ]; then
+  env --default-signal=INT sh -c ': > attente; exec sleep 60' & wait
+fi
+)";
+    Script(t + "/c/tools/setup.sh", entete + "exit 0\n");
+    Script(bin + "/cmake", entete + R"(if [ "$1" = --build ]; then
+  if [ "${ECHEC:-}" = build ]; then cat "$t/erreur"; exit 2; fi
+  cat "$t/build"; touch "$2/Voix.o" "$2/Filtre.o"
+elif [ "${ECHEC:-}" = configure ]; then cat "$t/configure-echec"; exit 1
+else mkdir -p "$4"; cat "$t/configure"
+fi
+)");
+    Script(bin + "/ctest", entete + R"(if [ "${ECHEC:-}" = ctest ]; then cat "$t/ctest-echec" >&2; exit 8; fi
+cat "$t/tests"
+if [ "${ECHEC:-}" = tests ]; then cat "$t/tests-echecs"; exit 8; fi
+if [ "${ECHEC:-}" = reste ]; then : > "$TMPDIR/reste"; fi
+cat "$t/tests-fin"
+)");
+    chemin_ = bin + ":/usr/bin:/bin";
+  }
+
+  const std::string& Dossier() const { return temp_.Chemin(); }
+  std::string Journal() const { return temp_.Chemin() + "/c/build/release/test.log"; }
+  std::string Ligne(const std::string& variables) const {
+    return "env -i HOME='" + temp_.Chemin() + "' PATH='" + chemin_ + "' MARQUE='" + temp_.Chemin() + "' " +
+           variables + " /bin/bash '" + temp_.Chemin() + "/c/tools/test.sh'";
+  }
+
+ private:
+  tolv::test::CDossierTemp temp_;
+  std::string chemin_;
+};
+
+// The command with a /tmp of its own (a tmpfs in a user and mount namespace
+// of its own, which needs no privilege): the X servers other tests start and
+// stop meanwhile leave no lock file there for test.sh's check to see. The
+// folder `dossier`, which may be under /tmp, is mounted back in it.
+std::string AvecTmpPropre(const std::string& dossier, const std::string& commande) {
+  return "unshare -rm sh -c 'cd \"$0\" && mount -t tmpfs tmpfs /tmp && mkdir -p \"$0\" && "
+         "mount --no-canonicalize --bind . \"$0\" && exec \"$@\"' '" +
+         dossier + "' " + commande;
+}
+
+TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
+  const tolv::test::CDossierTemp essai("tolv-script-tests-");
+  const tolv::test::SortieCommande possible =
+      tolv::test::LanceCommande(AvecTmpPropre(essai.Chemin(), "true") + " 2>&1");
+  if (possible.code != 0)
+    GTEST_SKIP() << "no user and mount namespace to give the run a /tmp of its own (" << possible.texte
+                 << ")";
+  struct Cas {
+    const char* echec;  // what the stand-ins fail at
+    int code;
+    std::string sortie;     // standard output and error, times as T
+    std::string journal;    // the log, byte for byte
+    bool terminal = false;  // standard output a terminal (its line ends "\r\n")
+  };
+  const std::string debut = "test: the output of the build and of the tests goes to ";
+  const std::string build =
+      "test: [1/3] configure: T\n"
+      "test: [2/3] build:  50%, 2 files compiled\n"
+      "test: [2/3] build: 100%, 2 files compiled\n"
+      "test: [2/3] build: 2 files compiled in T (4 jobs)\n"
+      "test: [3/3] tests: 1/3, 0 failed\n";
+  const std::string tests = std::string(kConfigure) + kBuild + kTests;
+  const Cas table[] = {
+      {"", 0, build + "test: [3/3] tests: 2/3, 0 failed\ntest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n",
+       tests + kTestsFin},
+      // On a terminal, a line that updates itself and is blanked for the last.
+      {"", 0,
+       "test: [1/3] configure: T\n"
+       "\rtest: [2/3] build:   7%, 1 files compiled\rtest: [2/3] build:  50%, 2 files compiled"
+       "\rtest: [2/3] build:  57%, 2 files compiled\rtest: [2/3] build: 100%, 2 files compiled\r" +
+           std::string(41, ' ') +
+           "\rtest: [2/3] build: 2 files compiled in T (4 jobs)\n"
+           "\rtest: [3/3] tests: 1/3, 0 failed\rtest: [3/3] tests: 2/3, 0 failed\rtest: [3/3] tests: 3/3, 0 "
+           "failed\r" +
+           std::string(32, ' ') + "\rtest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n",
+       tests + kTestsFin, true},
+      // The log's line 12 is the failed test's, 16 the crashed one's.
+      {"tests", 8,
+       build + "test: [3/3] tests: 2/3, 1 failed\n"
+               "test: [3/3] tests: 3/3, 2 failed, in T (4 jobs)\n"
+               "test: failed: Voix.Joue (Failed), its output at @:12\n"
+               "test: failed: Filtre.Resonne (Exception: SegFault), its output at @:16\n",
+       tests + kTestsEchecs},
+      {"reste", 1,
+       build + "test: [3/3] tests: 2/3, 0 failed\ntest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n"
+               "test: the tests left 1 entries in their temporary folder $/c/build/release/tmp-tests:\n"
+               "    $/c/build/release/tmp-tests/reste\n",
+       tests + kTestsFin},
+      {"ctest", 8,
+       build.substr(0, build.find("test: [3/3]")) +
+           "test: [3/3] tests: 0/0, 0 failed, in T (4 jobs)\n"
+           "test: ctest failed (status 8); the end of @:\n" +
+           kConfigure + kBuild + kCtestEchec,
+       std::string(kConfigure) + kBuild + kCtestEchec},
+      // The compiler's errors, from the first, and no test runs.
+      {"build", 2,
+       "test: [1/3] configure: T\n"
+       "test: [2/3] build:  50%, 1 files compiled\n"
+       "test: build failed; the errors in @:\n" +
+           std::string(kErreur).substr(std::string(kErreur).find('\n') + 1),
+       std::string(kConfigure) + kErreur},
+      {"configure", 1,
+       "test: configure failed; the errors in @:\n" +
+           std::string(kConfigureEchec).substr(std::string(kConfigureEchec).find('\n') + 1),
+       kConfigureEchec},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(std::string("failing at: ") + (c.echec[0] ? c.echec : "nothing") +
+                 (c.terminal ? ", on a terminal" : ""));
+    const Clone clone;
+    const std::string ligne = clone.Ligne(std::string("ECHEC=") + c.echec);
+    const tolv::test::SortieCommande r = tolv::test::LanceCommande(
+        AvecTmpPropre(clone.Dossier(), c.terminal ? "script -qec \"" + ligne + "\" /dev/null" : ligne) +
+        " 2>&1 </dev/null");
+    std::string attendu = debut + clone.Journal() + "\n" + c.sortie;
+    for (size_t i; (i = attendu.find('@')) != std::string::npos;) attendu.replace(i, 1, clone.Journal());
+    for (size_t i; (i = attendu.find('$')) != std::string::npos;) attendu.replace(i, 1, clone.Dossier());
+    for (size_t i = 0; c.terminal && (i = attendu.find('\n', i)) != std::string::npos; i += 2)
+      attendu.insert(i, "\r");
+    EXPECT_EQ(r.code, c.code) << r.texte;
+    EXPECT_EQ(SansDurees(r.texte), attendu);
+    EXPECT_EQ(tolv::kit::LireFichier(clone.Journal()), c.journal);
+  }
+}
+
+// test.sh started as a terminal starts it, in a process group of its own,
+// and stopped once the stand-in of `etape` ("setup.sh--test", "cmake--build"
+// or "ctest--test-dir") waits with its child: SIGINT to the group, or SIGTERM
+// to test.sh alone. SIGINT ends setup.sh of itself, so that the handler finds
+// it gone.
+TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
+  struct Cas {
+    const char* etape;
+    int signal;
+  };
+  const Cas table[] = {
+      {"setup.sh--test", SIGINT}, {"setup.sh--test", SIGTERM}, {"cmake--build", SIGINT},
+      {"cmake--build", SIGTERM},  {"ctest--test-dir", SIGINT}, {"ctest--test-dir", SIGTERM},
+  };
+  for (const Cas& c : table) {
+    const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
+    SCOPED_TRACE(nom + " while " + c.etape + " runs");
+    const Clone clone;
+    const std::string t = clone.Dossier(), attente = t + "/c/attente";
+    const std::string ligne = "exec " + clone.Ligne(std::string("ATTENTE=") + c.etape) + " >'" + t +
+                              "/stdout' 2>'" + t + "/stderr' </dev/null";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      // SIGINT at its default, as a terminal starts a command.
+      signal(SIGINT, SIG_DFL);
+      signal(SIGTERM, SIG_DFL);
+      execl("/bin/sh", "sh", "-c", ligne.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    setpgid(pid, pid);
+    int statut = 0;
+    auto termine = [&](double secondes) {
+      const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+      do {
+        if (waitpid(pid, &statut, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      } while (std::chrono::steady_clock::now() < fin);
+      return false;
+    };
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool deja = false;
+    while (!std::filesystem::exists(attente) && std::chrono::steady_clock::now() < limite &&
+           !(deja = termine(0.01))) {
+    }
+    EXPECT_FALSE(deja) << "test.sh ended before " << c.etape << " waited";
+    bool fini = deja;
+    if (!deja) {
+      kill(c.signal == SIGINT ? -pid : pid, c.signal);
+      fini = termine(10);
+    }
+    const std::vector<pid_t> restants = Processus("MARQUE=" + t);
+    for (const pid_t p : restants) kill(p, SIGKILL);
+    if (!fini) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &statut, 0);
+    }
+    const int code = WIFEXITED(statut)     ? WEXITSTATUS(statut)
+                     : WIFSIGNALED(statut) ? 128 + WTERMSIG(statut)
+                                           : -1;
+    const std::string sortie = tolv::kit::LireFichier(t + "/stdout");
+    EXPECT_TRUE(fini) << sortie;
+    EXPECT_EQ(code, 128 + c.signal) << sortie;
+    EXPECT_EQ(tolv::kit::LireFichier(t + "/stderr"), "test: interrupted (" + nom + ")\n") << sortie;
+    EXPECT_EQ(restants, std::vector<pid_t>{}) << sortie;
+  }
+}
+
+}  // namespace
