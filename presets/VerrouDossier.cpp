@@ -30,8 +30,11 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs)
   long pauseUs = 200;
   for (;;) {
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      // A journal here is a batch whose writer died holding the lock.
+      // A journal here is a batch whose writer died holding the lock; then
+      // what no living writer owns goes (its common temporary files are this
+      // holder's to clear).
       if (JournalPresent(dossier)) RepriseJournal(dossier);
+      RetireTemporairesAbandonnes(dossier);
       return;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) return;

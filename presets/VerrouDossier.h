@@ -10,8 +10,10 @@
 //
 // A writer killed while it held the lock may have left a batch half in place:
 // the next holder, as it takes the lock, lands that batch whole or drops it
-// (the journal of EcritureSure.h), so that every holder finds the folder's
-// items whole.
+// (the journal of EcritureSure.h), then removes the temporary files that no
+// living writer owns (those of a common name are written under the lock
+// only), so that every holder finds the folder's items whole and nothing
+// else of a dead writer's.
 //
 // It is a flock on the folder itself: it excludes other processes and other
 // threads of this one alike (each lock opens the folder anew), and it leaves
