@@ -18,12 +18,13 @@
 //
 // A library file's temporary name is the final name plus ".tmp": only the
 // holder of the folder's lock (VerrouDossier.h) writes such a name in a
-// library's folder (saves, copies, imports, tag edits, deletes). A writer
-// without that lock (a filing that went on without it, the options, an export)
-// and a file that every instance of every process may write at once (the MIDI
-// map, the change notice, the favourites) take a temporary name of each
-// writer's own, the final name plus ".<process>-<thread>.tmp": two writers
-// never write into one temporary file, and the last rename wins whole.
+// library's folder (saves, copies, imports, tag edits, deletes, the scan's
+// repairs). A writer without that lock (a filing that went on without it, the
+// options and default settings, an export) and a file that every instance of
+// every process may write at once (the MIDI map, the change notice, the
+// favourites) take a temporary name of each writer's own, the final name plus
+// ".<process>-<thread>.tmp": two writers never write into one temporary file,
+// and the last rename wins whole.
 // A writer killed in the middle of its write leaves its temporary file behind:
 // the next holder of the folder's lock removes every temporary file there that
 // no living writer owns (RetireTemporairesAbandonnes: a common name is the
@@ -60,8 +61,9 @@
 //     journal with "FIN <count of lines>" and syncs it: from then on the batch
 //     is to land; then come the removals, the renames, in order, a sync of the
 //     folder (the renames are on the disk), and last the journal is removed (a
-//     batch of one file, whose one rename is whole, never closes it; a batch
-//     whose rename fails removes its temporary files before its journal).
+//     batch of one file and no removal, whose one rename is whole, never
+//     closes it; a batch whose rename fails removes its temporary files
+//     before its journal).
 // The next holder of the folder's lock (CVerrouDossier, which the scan takes
 // when it finds a journal or a temporary file to remove) finds a journal only
 // where a writer died, and takes it up (RepriseJournal): a closed journal's

@@ -25,7 +25,11 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs)
     : fd_(dossier != nullptr && dossier[0] != '\0' ? open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1) {
   if (fd_ < 0) return;
   // flock has no time limit of its own: it is tried without waiting, with
-  // short pauses (a writer holds it for the time of a few small files).
+  // short pauses (a writer holds it for the time of a few small files, each
+  // synced to the disk). The pauses stay within a millisecond or two: a
+  // holder that takes the lock again at once (an import, item after item;
+  // another instance's writes one after the other) lets it go for a moment
+  // only, which a waiter that looks seldom would miss past the wait.
   const long long fin = MillisecondesMonotones() + (attenteMs > 0 ? attenteMs : 0);
   long pauseUs = 200;
   for (;;) {
@@ -45,7 +49,7 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs)
     }
     if (pauseUs > reste * 1000) pauseUs = static_cast<long>(reste * 1000);
     usleep(static_cast<useconds_t>(pauseUs));
-    if (pauseUs < 20000) pauseUs *= 2;
+    if (pauseUs < 1000) pauseUs *= 2;
   }
 }
 
