@@ -279,7 +279,8 @@ std::string CEcritureSure::Temporaire(const std::string& chemin) const {
 }
 
 bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, Place place) {
-  if (echec_ || chemin.empty()) {
+  // A batch that removes files brings in no new one (EcritureSure.h).
+  if (echec_ || chemin.empty() || (place == Place::kNeuve && !retraits_.empty())) {
     echec_ = true;
     return false;
   }
@@ -287,11 +288,6 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, 
   // that runs out of memory has nothing on disk to forget, and taking the
   // batch back (Abandonne, also from the destructor while an exception
   // unwinds) allocates nothing.
-  // A batch that removes files brings in no new one (EcritureSure.h).
-  if (place == Place::kNeuve && !retraits_.empty()) {
-    echec_ = true;
-    return false;
-  }
   Fichier fichier;
   fichier.neuve = place == Place::kNeuve;
   // A new file takes its own name: no link there is followed.

@@ -329,6 +329,35 @@ TEST(SafeWrites, EveryFileIsOnTheDiskBeforeTheStepThatReliesOnIt) {
   EXPECT_EQ(banc::Entree(u + "a"), "file a2");
 }
 
+// A batch removes files only beside files it writes, and then brings in no
+// new one: a takeup tells by its files whether its removals were made. Any
+// other batch is refused whole, and removes nothing.
+TEST(SafeWrites, ABatchRemovesFilesOnlyBesideFilesItReplaces) {
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  const auto Ecrit = [](FILE* f) { return fputs("new", f) >= 0; };
+  const struct {
+    const char* quoi;
+    std::function<bool(CEcritureSure&)> lot;
+  } cas[] = {
+      {"a removal alone", [&](CEcritureSure& l) { return l.Retire(u + "c"); }},
+      {"a new file, then a removal",
+       [&](CEcritureSure& l) { return l.Ajoute(u + "b", Ecrit, Place::kNeuve) && l.Retire(u + "c"); }},
+      {"a removal, then a new file",
+       [&](CEcritureSure& l) { return l.Retire(u + "c") && l.Ajoute(u + "b", Ecrit, Place::kNeuve); }},
+  };
+  banc::Ecrit(u + "c", "c");
+  for (const auto& c : cas) {
+    CEcritureSure lot(NomTemporaire::kCommun, u);
+    c.lot(lot);
+    EXPECT_FALSE(lot.Valide()) << c.quoi;
+    EXPECT_EQ(banc::Entree(u + "c"), "file c") << c.quoi;
+    EXPECT_EQ(banc::Entree(u + "b"), "nothing") << c.quoi;
+    EXPECT_FALSE(JournalPresent(u)) << c.quoi;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(u), std::filesystem::directory_iterator()), 1);
+}
+
 // A temporary file is made new: a link planted at its name (or at the
 // journal's) is removed, never written through, whether it leads to a file
 // or to nothing, and what lands is a regular file.
