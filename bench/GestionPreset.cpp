@@ -1,7 +1,9 @@
 // Cost of a folder scan of a preset library of 5,000 items (1,000 factory,
 // 4,000 user; tag files as the writer leaves them, read through the tag-line
-// parser), and of a regrouping of the same library. The goal for the scan is
-// well under a second.
+// parser), of a regrouping of the same library, and of a save of the current
+// program over its item on the disk of the temporary folder (TMPDIR), its
+// files synced. The goal for the scan is well under a second; a save must stay
+// far below the wait for the user folder's lock (2 s) on any disk.
 
 #include "presets/GestionPreset.h"
 
@@ -95,7 +97,16 @@ void BM_RegroupePresets5000(benchmark::State& state) {
   }
 }
 
+void BM_SauvePreset(benchmark::State& state) {
+  Bibliotheque b(0, 1000);
+  b.gestion.InitImageDisquePresets();
+  b.gestion.ChangeNomPreset("Saved");
+  b.gestion.EcriturePreset(0, 1, 0);  // its own item, then saved over
+  for (auto _ : state) benchmark::DoNotOptimize(b.gestion.EcriturePreset(1, 0, 0));
+}
+
 BENCHMARK(BM_ScanPresets5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegroupePresets5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SauvePreset)->Unit(benchmark::kMillisecond);
 
 }  // namespace

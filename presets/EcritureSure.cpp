@@ -19,29 +19,114 @@
 namespace tolv {
 
 namespace {
-FILE* OuvreFichier(const char* chemin) { return OuvreEcriture(chemin); }
-
-OuvreurEcriture ouvreur_ = OuvreFichier;
+// A temporary file is made new: a test's opener stands for the disk's refusals.
+OuvreurEcriture ouvreur_ = OuvreEcritureNeuve;
 
 // A temporary file of a writer that is gone is removed once it is this old
 // (seconds): a writer is done with its temporary file within a moment.
 constexpr time_t kAgeTemporaireOrphelin = 10;
 
+constexpr std::string_view kFinTemporaire = ".tmp";
+
+bool FinitPar(std::string_view nom, std::string_view fin) {
+  return nom.size() > fin.size() && nom.compare(nom.size() - fin.size(), fin.size(), fin) == 0;
+}
+
+// The process and thread numbers "<process>-<thread>" of a writer's own
+// temporary name; false for any other text.
+bool NumerosEcrivain(std::string_view milieu, long* pid, long* tid) {
+  const size_t tiret = milieu.find('-');
+  if (tiret == std::string_view::npos || tiret == 0 || tiret + 1 == milieu.size() || milieu.size() > 40)
+    return false;
+  for (size_t i = 0; i < milieu.size(); ++i)
+    if (i != tiret && (milieu[i] < '0' || milieu[i] > '9')) return false;
+  const std::string texte(milieu);
+  *pid = std::strtol(texte.c_str(), nullptr, 10);
+  *tid = std::strtol(texte.c_str() + tiret + 1, nullptr, 10);
+  return *pid > 0 && *tid > 0 && *pid <= INT_MAX && *tid <= INT_MAX;
+}
+
 // The process and thread numbers of a writer's temporary name
 // "<fichier>.<process>-<thread>.tmp"; false for any other name.
 bool EcrivainDuTemporaire(std::string_view nom, std::string_view fichier, long* pid, long* tid) {
-  constexpr std::string_view kFin = ".tmp";
-  if (nom.size() <= fichier.size() + 1 + kFin.size() || nom.compare(0, fichier.size(), fichier) != 0 ||
-      nom[fichier.size()] != '.' || nom.compare(nom.size() - kFin.size(), kFin.size(), kFin) != 0)
+  if (nom.size() <= fichier.size() + 1 + kFinTemporaire.size() ||
+      nom.compare(0, fichier.size(), fichier) != 0 || nom[fichier.size()] != '.' ||
+      !FinitPar(nom, kFinTemporaire))
     return false;
-  const std::string milieu(nom.substr(fichier.size() + 1, nom.size() - fichier.size() - 1 - kFin.size()));
-  const size_t tiret = milieu.find('-');
-  if (tiret == std::string::npos || tiret == 0 || tiret + 1 == milieu.size()) return false;
-  for (size_t i = 0; i < milieu.size(); ++i)
-    if (i != tiret && (milieu[i] < '0' || milieu[i] > '9')) return false;
-  *pid = std::strtol(milieu.c_str(), nullptr, 10);
-  *tid = std::strtol(milieu.c_str() + tiret + 1, nullptr, 10);
-  return *pid > 0 && *tid > 0 && *pid <= INT_MAX && *tid <= INT_MAX;
+  return NumerosEcrivain(
+      nom.substr(fichier.size() + 1, nom.size() - fichier.size() - 1 - kFinTemporaire.size()), pid, tid);
+}
+
+// Whether the writer of a temporary file is gone: its thread runs in no
+// process (a process or a thread that ended, or was killed in the middle of a
+// write). Without the lock of the map's writers (the change notice has none,
+// an export takes none) this is what tells a temporary file left for good
+// from one being written.
+bool EcrivainParti(long pid, long tid) {
+  return syscall(SYS_tgkill, static_cast<pid_t>(pid), static_cast<pid_t>(tid), 0) != 0 && errno == ESRCH;
+}
+
+// Whether the entry `nom` of `dossier` (with its final "/") is a temporary
+// file that no living writer owns (EcritureSure.h): one of a common name, or
+// of a writer's own name whose writer is gone and that is old enough not to
+// be in the middle of its write. Never a folder.
+bool TemporaireAbandonne(const std::string& dossier, std::string_view nom, time_t maintenant) {
+  if (!FinitPar(nom, kFinTemporaire)) return false;
+  struct stat s {};
+  if (lstat((dossier + std::string(nom)).c_str(), &s) != 0 || S_ISDIR(s.st_mode)) return false;
+  const std::string_view fichier = nom.substr(0, nom.size() - kFinTemporaire.size());
+  const size_t point = fichier.rfind('.');
+  long pid = 0, tid = 0;
+  if (point == std::string_view::npos || point == 0 ||
+      !NumerosEcrivain(fichier.substr(point + 1), &pid, &tid))
+    return true;  // a common name: only the holder of the lock writes one
+  return EcrivainParti(pid, tid) && maintenant - s.st_mtime >= kAgeTemporaireOrphelin;
+}
+
+// Goes through the temporary files of `dossier` that no living writer owns,
+// removing them with `retire`; whether there was any.
+bool ParcourtAbandonnes(const std::string& dossier, bool retire) {
+  if (dossier.empty()) return false;
+  const std::string base = dossier.back() == '/' ? dossier : dossier + "/";
+  DIR* d = opendir(base.c_str());
+  if (d == nullptr) return false;
+  const time_t maintenant = time(nullptr);
+  bool trouve = false;
+  while (const dirent* e = readdir(d)) {
+    if (!TemporaireAbandonne(base, e->d_name, maintenant)) continue;
+    trouve = true;
+    if (!retire) break;
+    unlink((base + e->d_name).c_str());
+  }
+  closedir(d);
+  return trouve;
+}
+
+// Syncs a file written (`donnees`: its bytes and size only) to the disk. A
+// file system that has no sync (EINVAL, ENOSYS) is taken as it is; a stream
+// over no file (a test's) has nothing to sync.
+bool Synchronise(int fd, bool donnees = false) {
+  if (fd < 0) return true;
+  int r;
+  do {
+    r = donnees ? fdatasync(fd) : fsync(fd);
+  } while (r != 0 && errno == EINTR);
+  return r == 0 || errno == EINVAL || errno == ENOSYS;
+}
+
+// Syncs the entries of folder `dossier`: the renames made there are on the disk.
+void SynchroniseDossier(const std::string& dossier) {
+  const int fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  Synchronise(fd);
+  close(fd);
+}
+
+// Removes what is at `chemin` unless it is a folder: a link itself, never
+// what it leads to.
+void RetireEntree(const std::string& chemin) {
+  struct stat s {};
+  if (lstat(chemin.c_str(), &s) == 0 && !S_ISDIR(s.st_mode)) unlink(chemin.c_str());
 }
 
 // Where a write of `chemin` lands: the regular file a link leads to (through
@@ -86,16 +171,17 @@ bool EcritTout(int fd, const std::string& texte) {
   return true;
 }
 
-// One file of a journal: its place's name, and whether it lands only where
-// nothing is.
+// One line of a journal: its place's name, and whether the file replaces what
+// is there ('R'), lands only where nothing is ('N') or is removed ('S').
 struct LigneJournal {
   std::string nom;
-  bool neuve = false;
+  char genre = 'R';
 };
 
 // Reads the journal at `chemin`: the files it names, and whether it is closed
 // (its writer had written every temporary file). A line that cannot be read
-// ends what is taken from it, as an open journal.
+// ends what is taken from it, as an open journal; so does a removal in a batch
+// that writes no file or brings a kNeuve one in.
 bool LitJournal(const std::string& chemin, std::vector<LigneJournal>* lignes) {
   FILE* f = OuvreLecture(chemin.c_str(), kBorneTexte);
   if (f == nullptr) return false;
@@ -111,9 +197,10 @@ bool LitJournal(const std::string& chemin, std::vector<LigneJournal>* lignes) {
     if (!entete) {
       entete = texte == std::string_view(kEnTeteJournal, sizeof kEnTeteJournal - 2);
       abime = !entete;
-    } else if (texte.size() > 2 && (texte[0] == 'R' || texte[0] == 'N') && texte[1] == ' ' &&
-               NomSimple(texte.substr(2))) {
-      lignes->push_back({std::string(texte.substr(2)), texte[0] == 'N'});
+    } else if (texte.size() > 2 && (texte[0] == 'R' || texte[0] == 'N' || texte[0] == 'S') &&
+               texte[1] == ' ' && NomSimple(texte.substr(2)) &&
+               (texte[0] != 'S' || texte.substr(2) != std::string_view(kNomJournal))) {
+      lignes->push_back({std::string(texte.substr(2)), texte[0]});
     } else if (texte.compare(0, sizeof kFinJournal - 1, kFinJournal) == 0) {
       ferme = texte.substr(sizeof kFinJournal - 1) == std::to_string(lignes->size());
       abime = !ferme;
@@ -123,7 +210,13 @@ bool LitJournal(const std::string& chemin, std::vector<LigneJournal>* lignes) {
   }
   abime = abime || ferror(f) != 0;
   fclose(f);
-  return ferme && !abime;
+  bool retraits = false, fichiers = false, neuves = false;
+  for (const LigneJournal& l : *lignes) {
+    retraits = retraits || l.genre == 'S';
+    fichiers = fichiers || l.genre != 'S';
+    neuves = neuves || l.genre == 'N';
+  }
+  return ferme && !abime && (!retraits || (fichiers && !neuves));
 }
 
 // Whether a temporary file of the journal's batch is at `temporaire`: a
@@ -162,13 +255,7 @@ void RetireTemporairesOrphelins(const std::string& chemin) {
   const time_t maintenant = time(nullptr);
   while (const dirent* e = readdir(d)) {
     long pid = 0, tid = 0;
-    if (!EcrivainDuTemporaire(e->d_name, fichier, &pid, &tid)) continue;
-    // Its writer is gone when its thread runs no more: a process or a thread
-    // that ended, or was killed in the middle of a write. Without the lock of
-    // the map's writers (the change notice has none, an export takes none)
-    // this is what tells a temporary file left for good from one being written.
-    if (syscall(SYS_tgkill, static_cast<pid_t>(pid), static_cast<pid_t>(tid), 0) == 0 || errno != ESRCH)
-      continue;
+    if (!EcrivainDuTemporaire(e->d_name, fichier, &pid, &tid) || !EcrivainParti(pid, tid)) continue;
     const std::string temp = dossier + e->d_name;
     struct stat s {};
     if (lstat(temp.c_str(), &s) == 0 && maintenant - s.st_mtime >= kAgeTemporaireOrphelin)
@@ -177,7 +264,11 @@ void RetireTemporairesOrphelins(const std::string& chemin) {
   closedir(d);
 }
 
-void FixeOuvreurEcriture(OuvreurEcriture ouvreur) { ouvreur_ = ouvreur ? ouvreur : OuvreFichier; }
+void RetireTemporairesAbandonnes(const std::string& dossier) { ParcourtAbandonnes(dossier, true); }
+
+bool TemporairesAbandonnes(const std::string& dossier) { return ParcourtAbandonnes(dossier, false); }
+
+void FixeOuvreurEcriture(OuvreurEcriture ouvreur) { ouvreur_ = ouvreur ? ouvreur : OuvreEcritureNeuve; }
 
 CEcritureSure::CEcritureSure(NomTemporaire nom, std::string journal)
     : nom_(nom), dossierJournal_(nom == NomTemporaire::kCommun ? DossierAvecBarre(journal) : std::string()) {}
@@ -188,7 +279,8 @@ std::string CEcritureSure::Temporaire(const std::string& chemin) const {
 }
 
 bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, Place place) {
-  if (echec_ || chemin.empty()) {
+  // A batch that removes files brings in no new one (EcritureSure.h).
+  if (echec_ || chemin.empty() || (place == Place::kNeuve && !retraits_.empty())) {
     echec_ = true;
     return false;
   }
@@ -205,13 +297,17 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, 
   if (nom_ == NomTemporaire::kParEcrivain) RetireTemporairesOrphelins(fichier.place);
   const bool neuve = fichier.neuve;
   fichiers_.push_back(std::move(fichier));
+  neuves_ = neuves_ || neuve;
   // Named in the journal before it exists: a writer killed from here on
   // leaves nothing the journal does not name.
-  if (!NoteJournal(fichiers_.back().place, neuve)) {
+  if (!NoteJournal(neuve ? 'N' : 'R', fichiers_.back().place)) {
     fichiers_.pop_back();
     echec_ = true;
     return false;
   }
+  // Made new: nothing that stands at its name (a link planted there) is
+  // written through or renamed into place.
+  unlink(fichiers_.back().temporaire.c_str());
   FILE* f = ouvreur_(fichiers_.back().temporaire.c_str());
   if (f == nullptr) {
     fichiers_.pop_back();
@@ -227,12 +323,28 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, 
     throw;
   }
   ok = (ferror(f) == 0) && ok;
+  // On the disk before it can land (before the journal closes).
+  ok = ok && fflush(f) == 0 && Synchronise(fileno(f));
   ok = (fclose(f) == 0) && ok;
   if (!ok) echec_ = true;
   return ok;
 }
 
-bool CEcritureSure::NoteJournal(const std::string& place, bool neuve) {
+bool CEcritureSure::Retire(const std::string& chemin) {
+  if (echec_ || chemin.empty() || neuves_) {
+    echec_ = true;
+    return false;
+  }
+  retraits_.push_back(chemin);
+  if (!NoteJournal('S', chemin)) {
+    retraits_.pop_back();
+    echec_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool CEcritureSure::NoteJournal(char genre, const std::string& place) {
   if (dossierJournal_.empty()) return true;
   const bool ici = place.size() > dossierJournal_.size() &&
                    place.compare(0, dossierJournal_.size(), dossierJournal_) == 0 &&
@@ -245,15 +357,17 @@ bool CEcritureSure::NoteJournal(const std::string& place, bool neuve) {
   }
   if (fdJournal_ < 0) {
     journal_ = dossierJournal_ + kNomJournal;
-    fdJournal_ = open(journal_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Made new as a temporary file is (the journal of a writer that died was
+    // taken up as the lock was taken).
+    unlink(journal_.c_str());
+    fdJournal_ = open(journal_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fdJournal_ < 0) {
       journal_.clear();
       return false;
     }
     if (!EcritTout(fdJournal_, kEnTeteJournal)) return false;
   }
-  return EcritTout(fdJournal_,
-                   std::string(neuve ? "N " : "R ") + place.substr(dossierJournal_.size()) + "\n");
+  return EcritTout(fdJournal_, std::string(1, genre) + " " + place.substr(dossierJournal_.size()) + "\n");
 }
 
 void CEcritureSure::RetireJournal() noexcept {
@@ -265,11 +379,15 @@ void CEcritureSure::RetireJournal() noexcept {
 
 bool CEcritureSure::Valide() {
   prise_ = false;
+  // Removals go with a file written, which tells a takeup whether they were made.
+  if (fichiers_.empty() && !retraits_.empty()) echec_ = true;
   // A batch of several files lands whole even if its writer is killed from
-  // here on: its journal is closed and synced before the first rename.
-  if (!echec_ && fdJournal_ >= 0 && fichiers_.size() > 1) {
-    const std::string fin = kFinJournal + std::to_string(fichiers_.size()) + "\n";
-    echec_ = !EcritTout(fdJournal_, fin) || fdatasync(fdJournal_) != 0;
+  // here on: its journal is closed and synced before the first removal or
+  // rename (its temporary files were synced as they were written).
+  const size_t lignes = fichiers_.size() + retraits_.size();
+  if (!echec_ && fdJournal_ >= 0 && lignes > 1) {
+    const std::string fin = kFinJournal + std::to_string(lignes) + "\n";
+    echec_ = !EcritTout(fdJournal_, fin) || !Synchronise(fdJournal_, true);
   }
   if (echec_) {
     Abandonne();
@@ -277,6 +395,8 @@ bool CEcritureSure::Valide() {
   }
   if (fdJournal_ >= 0) close(fdJournal_);
   fdJournal_ = -1;
+  // The removals first, while none of the batch's files is in place.
+  for (const std::string& retrait : retraits_) RetireEntree(retrait);
   // Files the batch brings into being are taken back when a later rename
   // fails, so a failed batch adds no file.
   bool ok = true;
@@ -300,8 +420,12 @@ bool CEcritureSure::Valide() {
     for (const Fichier& fichier : fichiers_)
       if (fichier.enPlace && fichier.nouveau) remove(fichier.place.c_str());
   }
+  // The renames on the disk before the journal that would land them goes.
+  if (ok && !journal_.empty()) SynchroniseDossier(dossierJournal_);
   RetireJournal();
   fichiers_.clear();
+  retraits_.clear();
+  neuves_ = false;
   return ok;
 }
 
@@ -309,6 +433,8 @@ void CEcritureSure::Abandonne() noexcept {
   for (const Fichier& fichier : fichiers_)
     if (!fichier.enPlace) remove(fichier.temporaire.c_str());
   fichiers_.clear();
+  retraits_.clear();
+  neuves_ = false;
   RetireJournal();
 }
 
@@ -323,13 +449,23 @@ void RepriseJournal(const std::string& dossier) {
   std::vector<LigneJournal> lignes;
   bool ferme = LitJournal(journal, &lignes);
   if (lignes.empty() && !EntreePresente(journal.c_str())) return;
+  // The writer made its removals before its first rename: they are still to
+  // make only while every temporary file of the batch is there. Once a file
+  // landed, a file at a removed name is another writer's.
+  bool aucunEnPlace = ferme;
+  for (const LigneJournal& ligne : lignes)
+    if (ligne.genre != 'S' && !TemporairePresent(base + ligne.nom + ".tmp")) aucunEnPlace = false;
+  for (const LigneJournal& ligne : lignes)
+    if (ligne.genre == 'S' && aucunEnPlace) RetireEntree(base + ligne.nom);
   for (const LigneJournal& ligne : lignes) {
+    if (ligne.genre == 'S') continue;
+    const bool neuve = ligne.genre == 'N';
     const std::string place = base + ligne.nom;
     const std::string temporaire = place + ".tmp";
     if (!TemporairePresent(temporaire)) continue;  // in place already, or never made
     if (ferme) {
-      const int r = ligne.neuve ? RenommeSansRemplacer(temporaire.c_str(), place.c_str())
-                                : rename(temporaire.c_str(), place.c_str());
+      const int r = neuve ? RenommeSansRemplacer(temporaire.c_str(), place.c_str())
+                          : rename(temporaire.c_str(), place.c_str());
       if (r == 0) continue;
       // A writer killed between the link and the removal of its temporary
       // file (RenommeSansRemplacer) left one file under both names; any other
@@ -337,7 +473,7 @@ void RepriseJournal(const std::string& dossier) {
       // keeps the rest of the batch from landing.
       struct stat t {
       }, p{};
-      ferme = ligne.neuve && errno == EEXIST && lstat(temporaire.c_str(), &t) == 0 &&
+      ferme = neuve && errno == EEXIST && lstat(temporaire.c_str(), &t) == 0 &&
               lstat(place.c_str(), &p) == 0 && t.st_dev == p.st_dev && t.st_ino == p.st_ino;
     }
     remove(temporaire.c_str());

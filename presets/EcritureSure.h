@@ -9,15 +9,28 @@
 // meets a half-written tag or parameter file and a failed save, rename or
 // import leaves the library's disk as it found it.
 //
-// A library file's temporary name is the final name plus ".tmp": the saves,
-// copies and imports that write items take turns under the user folder's lock
-// (VerrouDossier.h), and a filing that went on without the lock names its
-// files as below. A file that every instance of every process may write at
-// once (the MIDI map, the change notice) takes a temporary name of each
-// writer's own, the final name plus ".<process>-<thread>.tmp": two writers
-// never write into one temporary file, and the last rename wins whole.
+// A temporary file is always made new: whatever stands at its name is removed
+// first (a file, or a link planted there), and the file is created only where
+// nothing is, following no link, so that a write never goes through a link
+// at a temporary name, and what lands is a regular file. It is synced to the
+// disk before it is closed: a power cut after its rename never leaves an empty
+// or cut file at its place.
+//
+// A library file's temporary name is the final name plus ".tmp": only the
+// holder of the folder's lock (VerrouDossier.h) writes such a name in a
+// library's folder (saves, copies, imports, tag edits, deletes, the scan's
+// repairs). A writer without that lock (a filing that went on without it, the
+// options and default settings, an export) and a file that every instance of
+// every process may write at once (the MIDI map, the change notice, the
+// favourites) take a temporary name of each writer's own, the final name plus
+// ".<process>-<thread>.tmp": two writers never write into one temporary file,
+// and the last rename wins whole.
 // A writer killed in the middle of its write leaves its temporary file behind:
-// the next writer of that file removes it (RetireTemporairesOrphelins).
+// the next holder of the folder's lock removes every temporary file there that
+// no living writer owns (RetireTemporairesAbandonnes: a common name is the
+// lock's, so its writer is gone; a writer's own name once its thread runs no
+// more and the file is a few seconds old), and the next writer of a shared
+// file removes those of that file (RetireTemporairesOrphelins).
 //
 // A path that is a link to a regular file is written through the link: the
 // temporary file is made beside the file the link leads to and renamed over
@@ -27,35 +40,49 @@
 // item takes its number by its parameter file, and a writer that finds that
 // name taken when it renames (another writer took the number meanwhile) fails
 // its batch without touching the other's files, and knows it (Prise), so that
-// it can try the next number.
+// it can try the next number. A batch may instead remove files of its folder
+// (Retire: a delete's parameter files beside its tombstones); such a batch
+// writes at least one file and brings in no kNeuve file. Its removals are made
+// once the batch is to land, before its first rename: while none of its files
+// is in place, the items they belong to keep their numbers, so that no writer
+// brings a file in at a removed name before the batch has landed.
 //
 // A batch of several files is no longer whole when its writer is killed (a
 // host that crashes) between two of its renames. A batch written under the
 // folder's lock therefore keeps a journal in that folder (the hidden file
 // ".Journal", which the scan, numbered names only, never lists; its first
 // line is "LOT 1"):
-//   - the journal is created before the batch's first temporary file, and
-//     each file's line ("R <name>", or "N <name>" for a kNeuve file) is
-//     written before its temporary file is made, so that every temporary
-//     file of the batch is named there;
-//   - once every temporary file is written, Valide closes the journal with
-//     "FIN <count>" and syncs it: from then on the batch is to land; then
-//     come the renames, in order, and last the journal is removed (a batch
-//     of one file, whose one rename is whole, never closes it; a batch whose
-//     rename fails removes its temporary files before its journal).
+//   - the journal is made new (as a temporary file) before the batch's first
+//     temporary file, and each file's line ("R <name>", or "N <name>" for a
+//     kNeuve file, "S <name>" for a file removed) is written before its
+//     temporary file is made, so that every temporary file of the batch is
+//     named there;
+//   - once every temporary file is written and synced, Valide closes the
+//     journal with "FIN <count of lines>" and syncs it: from then on the batch
+//     is to land; then come the removals, the renames, in order, a sync of the
+//     folder (the renames are on the disk), and last the journal is removed (a
+//     batch of one file and no removal, whose one rename is whole, never
+//     closes it; a batch whose rename fails removes its temporary files
+//     before its journal).
 // The next holder of the folder's lock (CVerrouDossier, which the scan takes
-// when it finds a journal) finds a journal only where a writer died, and
-// takes it up (RepriseJournal): a closed journal's files whose temporary file
-// is still there are renamed into place, in order, so that the batch lands
-// whole; an open one (the writer died before its first rename) has its
-// temporary files removed, so that nothing of it lands. Either way the
-// journal goes last, and a writer killed while a journal is taken up leaves
-// it for the next holder, who does the same again. The journal is read as
-// any file from the disk: a line that is not one of the above, or a name
-// that is not a plain name of that folder, makes it an open one, and only
-// "<name>.tmp" files of that folder are ever renamed or removed by it.
-// Files written without the lock (NomTemporaire::kParEcrivain) and files
-// reached through a link into another folder keep no journal.
+// when it finds a journal or a temporary file to remove) finds a journal only
+// where a writer died, and takes it up (RepriseJournal): a closed journal's
+// removals are made while every temporary file it names is still there (no
+// rename was made), then its files whose temporary file is still there are
+// renamed into place, in order, so that the batch lands whole; an open one
+// (the writer died before its first removal or rename) has its temporary
+// files removed, so that nothing of it lands. Either way the journal goes
+// last, and a writer killed while a journal is taken up leaves it for the
+// next holder, who does the same again. A power cut acts as a kill at the
+// last step on the disk. The journal is read as any file from the disk: a line
+// that is not one of the above, a name that is not a plain name of that
+// folder, or a removal beside a kNeuve file or beside no file makes it an open
+// one; only "<name>.tmp" files of that folder are ever renamed by it, and it
+// removes only entries of that folder that are no folder (a link itself, never
+// what it leads to). A reader older than the "S" lines takes a journal with
+// one for an open one. Files written without the lock
+// (NomTemporaire::kParEcrivain) and files reached through a link into
+// another folder keep no journal.
 
 #include <cstdio>
 #include <functional>
@@ -82,9 +109,15 @@ class CEcritureSure {
   // when it could not write everything). False when the file could not be
   // created or written; the batch has then failed and Valide will refuse it.
   bool Ajoute(const std::string& chemin, const Ecrivain& ecrivain, Place place = Place::kRemplace);
-  // Renames every temporary file into place. False (and nothing renamed) when
-  // an Ajoute failed; false also when a rename failed, after which the files
-  // the batch had newly brought in and the temporary files left are removed.
+  // Removes what is at `chemin` (a folder excepted) when the batch lands,
+  // before its renames. False, and the batch has failed, when it cannot be
+  // noted in the journal or the batch brings in a kNeuve file.
+  bool Retire(const std::string& chemin);
+  // Makes the removals and renames every temporary file into place. False
+  // (and nothing removed or renamed) when an Ajoute or a Retire failed or the
+  // batch writes no file; false also when a rename failed, after which the
+  // files the batch had newly brought in and the temporary files left are
+  // removed (its removals stay made).
   bool Valide();
   // Removes the temporary files of the batch; allocates nothing.
   void Abandonne() noexcept;
@@ -96,9 +129,9 @@ class CEcritureSure {
 
  private:
   std::string Temporaire(const std::string& chemin) const;
-  // Writes the journal line of `fichier` (the journal is made at the first);
-  // false when it could not be written.
-  bool NoteJournal(const std::string& place, bool neuve);
+  // Writes the journal line of `place` ('R', 'N' or 'S' as `genre`; the
+  // journal is made at the first); false when it could not be written.
+  bool NoteJournal(char genre, const std::string& place);
   // Removes the journal this batch made, if any; allocates nothing.
   void RetireJournal() noexcept;
 
@@ -111,6 +144,8 @@ class CEcritureSure {
   };
 
   std::vector<Fichier> fichiers_;
+  std::vector<std::string> retraits_;  // removed when the batch lands
+  bool neuves_ = false;                // a kNeuve file is in the batch
   bool echec_ = false;
   bool prise_ = false;
   NomTemporaire nom_;
@@ -130,6 +165,16 @@ void RepriseJournal(const std::string& dossier);
 // Whether a journal is in `dossier` (a batch is being written, or its writer
 // died).
 bool JournalPresent(const std::string& dossier);
+
+// Removes the temporary files of `dossier` that no living writer owns (see
+// above): every one with a common name, and each of a writer's own name whose
+// writer is gone and that is more than a few seconds old. Never a folder, and
+// a link itself, not what it leads to. Called by the holder of the folder's
+// lock only, after it took up the journal.
+void RetireTemporairesAbandonnes(const std::string& dossier);
+// Whether `dossier` holds such temporary files: a writer died there, or the
+// holder of the lock is writing its batch.
+bool TemporairesAbandonnes(const std::string& dossier);
 
 // Renames `de` to `vers` only where nothing is at `vers`: -1 with EEXIST when
 // something is.

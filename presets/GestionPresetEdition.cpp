@@ -2,7 +2,8 @@
 // match the browser's columns, the current group or sub-group), the browser
 // options and the name checks. The tag files of one command are written as one
 // batch (EcritureSure.h): when one cannot be written none is, the library is
-// left as it was and the command answers kEcritureEchec.
+// left as it was and the command answers kEcritureEchec; a writer killed in
+// its middle leaves all of them written or none (the batch's journal).
 //
 // Each item is named as the index holds it, by number and identifier, and is
 // read and written through the guarded road (Garde): one that is no longer
@@ -45,7 +46,7 @@ bool Nom(const char* texte, int taille) {
 
 bool CGestionPreset::EcritInfos(std::vector<InfoPreset>& infos) {
   if (infos.empty()) return true;
-  CEcritureSure lot;
+  CEcritureSure lot(NomTemporaire::kCommun, dossierUtilisateur_);  // journaled under the lock
   std::vector<std::array<char, 16>> dates(infos.size());
   for (size_t i = 0; i < infos.size(); ++i) {
     if (!AjouteInfo(lot, &infos[i], 0, dates[i].data())) return false;

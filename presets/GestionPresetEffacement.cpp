@@ -1,7 +1,8 @@
 // Deleting user items: one at a place, every item carrying a tag value, or a
 // whole group or sub-group. A deleted item's tag file becomes the tombstone
-// "!removed#" (its number is free again) and its parameter file is removed;
-// factory items are never touched. Each command that deleted something
+// "!removed#" (its number is free again) and its parameter file is removed,
+// the command's items in one batch (EcritureSure.h), whole across a kill of
+// its writer; factory items are never touched. Each command that deleted something
 // writes the change notice, rescans the folders once, at the end, and loads
 // the item that is then first in the tree; one that deleted nothing leaves
 // the library and the program as they were.
@@ -29,15 +30,17 @@ int CGestionPreset::Tombe(const std::vector<ItemIndex>& items, int* effaces) {
   if (dossierUtilisateur_.size() > 199) return kEcritureEchec;
   return Garde(items, [&](Prise& prise) {
     if (prise.tenus.empty()) return kElementChange;
-    CEcritureSure lot;
+    // The tombstones and the parameter files' removals are one batch.
+    CEcritureSure lot(NomTemporaire::kCommun, dossierUtilisateur_);
     for (const ItemTenu& t : prise.tenus) {
       const std::string inf = CheminItem(dossierUtilisateur_, t.numero, ".inf");
       if (inf.empty() || !lot.Ajoute(inf, [](FILE* f) { return fputs("!removed#", f) >= 0; }))
         return kEcritureEchec;
     }
+    for (const ItemTenu& t : prise.tenus)
+      if (!lot.Retire(CheminItem(dossierUtilisateur_, t.numero, ".prt"))) return kEcritureEchec;
     if (!lot.Valide()) return kEcritureEchec;
     for (const ItemTenu& t : prise.tenus) {
-      remove(CheminItem(dossierUtilisateur_, t.numero, ".prt").c_str());
       // Its favourite goes with it.
       auto entree = index_.find(t.numero);
       if (entree != index_.end() && entree->second.favori != 0)

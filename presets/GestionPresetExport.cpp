@@ -102,7 +102,9 @@ int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* 
       ok = true;  // nothing to write
       return 0;
     }
-    CEcritureSure lot;
+    // Its temporary name is its own: the path may be in a folder whose
+    // lock this library does not hold.
+    CEcritureSure lot(NomTemporaire::kParEcrivain);
     lot.Ajoute(chemin, [&](FILE* f) {
       commence = true;
       if (proprietaire_ != nullptr) proprietaire_->DebutExport(type_);

@@ -7,9 +7,10 @@
 // adopted, a wrong number or a missing or duplicate identifier is rewritten,
 // through the guarded road) and never deletes an item's file. A batch that a
 // writer killed in its middle left (EcritureSure.h) is first landed whole or
-// dropped. An item whose parameter file is missing, cannot be read or was
-// cut short is passed over as a damaged one, since it would never load; its
-// number stays taken, so that no save lands on what is left of it.
+// dropped, and the temporary files of writers that are gone are removed. An
+// item whose parameter file is missing, cannot be read or was cut short is
+// passed over as a damaged one, since it would never load; its number stays
+// taken, so that no save lands on what is left of it.
 
 #include <cstring>
 #include <set>
@@ -22,8 +23,9 @@ namespace tolv {
 
 void CGestionPreset::InitImageDisquePresets() {
   // A batch whose writer died in the middle of it is landed whole or dropped
-  // by the next holder of the lock (EcritureSure.h) before the items are read.
-  if (JournalPresent(dossierUtilisateur_)) {
+  // by the next holder of the lock (EcritureSure.h) before the items are read,
+  // and what writers that are gone left is cleared.
+  if (JournalPresent(dossierUtilisateur_) || TemporairesAbandonnes(dossierUtilisateur_)) {
     const CVerrouDossier verrou(dossierUtilisateur_.c_str());
   }
   index_.clear();

@@ -118,6 +118,26 @@ FILE* OuvreEcriture(const char* chemin, bool ajout) {
   return f;
 }
 
+FILE* OuvreEcritureNeuve(const char* chemin) {
+  if (chemin == nullptr || chemin[0] == '\0') {
+    errno = ENOENT;
+    return nullptr;
+  }
+  int fd;
+  do {
+    fd = open(chemin, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int e = errno;
+    close(fd);
+    unlink(chemin);
+    errno = e;
+  }
+  return f;
+}
+
 bool EntreePresente(const char* chemin) {
   struct stat s {};
   return chemin != nullptr && chemin[0] != '\0' &&

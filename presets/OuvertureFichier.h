@@ -6,7 +6,8 @@
 // A path may name anything: a FIFO, a device, a folder, a link to one of
 // them. Opening never blocks (a FIFO waits for no writer or reader), and only
 // a regular file is read or written; a link is followed, so one to a regular
-// file is that file and one to /dev/zero is no regular file. A file is read
+// file is that file and one to /dev/zero is no regular file (a new file, made
+// where nothing is, follows no link). A file is read
 // within a bound that fits its kind: one larger than the bound when it is
 // opened is not read, and a file that grows while it is read ends at the
 // bound. Anything else is a file that cannot be opened, like one that is
@@ -38,6 +39,9 @@ int OuvreDescripteurLecture(const char* chemin, int64_t borne);
 // A regular file opened for writing: created or emptied ("wb"), or with
 // `ajout` created or added to at its end ("ab").
 FILE* OuvreEcriture(const char* chemin, bool ajout = false);
+// A new regular file made for writing where nothing is (O_EXCL): null with
+// EEXIST when anything is at `chemin`, a link included, which is never followed.
+FILE* OuvreEcritureNeuve(const char* chemin);
 
 // Whether anything is at `chemin`, a dangling link or a link loop included
 // (lstat's view: only ENOENT, or ENOTDIR for a folder that is a file, says

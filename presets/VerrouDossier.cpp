@@ -24,9 +24,13 @@ long long MillisecondesMonotones() {
 CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs) {
   if (dossier == nullptr || dossier[0] == '\0') return;
   // flock has no time limit of its own: it is tried without waiting, with
-  // short pauses (a writer holds it for the time of a few small files). A
-  // folder that cannot be opened is tried again at each pause too: its mode
-  // may be given back within the wait.
+  // short pauses (a writer holds it for the time of a few small files, each
+  // synced to the disk). The pauses stay within a millisecond or two: a
+  // holder that takes the lock again at once (an import, item after item;
+  // another instance's writes one after the other) lets it go for a moment
+  // only, which a waiter that looks seldom would miss past the wait. A folder
+  // that cannot be opened is tried again at each pause too: its mode may be
+  // given back within the wait.
   const long long fin = MillisecondesMonotones() + (attenteMs > 0 ? attenteMs : 0);
   long pauseUs = 200;
   for (;;) {
@@ -35,15 +39,22 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs) {
       // No folder there: nothing can be written in it, by anybody.
       if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) return;
     }
-    if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      dossierFautif_ = false;
-      // A journal here is a batch whose writer died holding the lock.
-      if (JournalPresent(dossier)) RepriseJournal(dossier);
-      return;
+    if (fd_ >= 0) {
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        dossierFautif_ = false;
+        // A journal here is a batch whose writer died holding the lock; then
+        // what no living writer owns goes (its common temporary files are
+        // this holder's to clear).
+        if (JournalPresent(dossier)) RepriseJournal(dossier);
+        RetireTemporairesAbandonnes(dossier);
+        return;
+      }
+      // A file system that has no such lock: the writes go on without it.
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
     }
-    // Another holder, or a folder that gives no lock (it cannot be opened,
-    // or its file system refuses the lock): either way, not this writer's.
-    dossierFautif_ = fd_ < 0 || (errno != EWOULDBLOCK && errno != EINTR);
+    // Another holder, or a folder that cannot be opened: either way, not
+    // this writer's.
+    dossierFautif_ = fd_ < 0;
     const long long reste = fin - MillisecondesMonotones();
     if (reste <= 0) {
       occupe_ = true;
@@ -51,7 +62,7 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs) {
     }
     if (pauseUs > reste * 1000) pauseUs = static_cast<long>(reste * 1000);
     usleep(static_cast<useconds_t>(pauseUs));
-    if (pauseUs < 20000) pauseUs *= 2;
+    if (pauseUs < 1000) pauseUs *= 2;
   }
 }
 
@@ -59,11 +70,8 @@ bool CVerrouDossier::SansVerrou(const char* dossier) {
   if (dossier == nullptr || dossier[0] == '\0') return false;
   const int fd = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
-  // A shared try: another writer's hold answers EWOULDBLOCK, a file system
-  // without locks something else.
-  const bool sans = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno != EWOULDBLOCK && errno != EINTR;
   close(fd);
-  return sans;
+  return false;
 }
 
 CVerrouDossier::~CVerrouDossier() {

@@ -10,17 +10,19 @@
 //
 // A writer killed while it held the lock may have left a batch half in place:
 // the next holder, as it takes the lock, lands that batch whole or drops it
-// (the journal of EcritureSure.h), so that every holder finds the folder's
-// items whole.
+// (the journal of EcritureSure.h), then removes the temporary files that no
+// living writer owns (those of a common name are written under the lock
+// only), so that every holder finds the folder's items whole and nothing
+// else of a dead writer's.
 //
 // It is a flock on the folder itself: it excludes other processes and other
 // threads of this one alike (each lock opens the folder anew), and it leaves
-// no file behind. A folder that is there but gives no lock (it cannot be
-// opened, e.g. writable but not readable, or its file system refuses the
-// lock) is never taken for a free one: this writer does not hold it, so it
-// is met as a lock another keeps (the same wait, then Occupe), with the
-// folder named as the cause (DossierFautif). Only a path where no folder is
-// gives no lock and no wait: nothing can be written there.
+// no file behind. A folder that is there but cannot be opened (writable but
+// not readable, say) is never taken for a free one: this writer does not hold
+// its lock, so it is met as a lock another keeps (the same wait, then Occupe),
+// with the folder named as the cause (DossierFautif). A path where no folder
+// is gives no lock and no wait (nothing can be written there), and a file
+// system that has no such lock lets the writes go on without it, as ever.
 //
 // The lock is waited for a bounded time only: a holder that is stuck (a
 // stopped host, a musician's own flock) must not freeze a host's main thread
@@ -51,11 +53,11 @@ class CVerrouDossier {
   // Whether the lock could not be taken within the wait (not held then):
   // another holder kept it, or the folder gave none.
   bool Occupe() const { return occupe_; }
-  // With Occupe: whether the folder itself gave no lock at the last try
-  // (it could not be opened, or it refused the lock), rather than another
-  // holder keeping it. What the musician is told names the folder then.
+  // With Occupe: whether the folder itself could not be opened at the last
+  // try, rather than another holder keeping it. What the musician is told
+  // names the folder then.
   bool DossierFautif() const { return occupe_ && dossierFautif_; }
-  // Whether `dossier` is there but gives no lock now (as DossierFautif),
+  // Whether `dossier` is there but cannot be opened now (as DossierFautif),
   // for the message of a write that failed; keeps no lock.
   static bool SansVerrou(const char* dossier);
 

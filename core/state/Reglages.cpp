@@ -133,33 +133,38 @@ int CSyntheVorn::EcritureOptions() {
     echecOptionsDit_ = true;
     return 0;
   }
-  const bool ok = EcritFichierSur(chemin, [&](FILE* f) {
-    char ligne[128];
-    bool bon = true;
-    auto ecrit = [&](int n) {
-      bon = bon && fwrite(ligne, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
-    };
-    auto entier = [&](const char* cle, float v) {
-      ecrit(FormatC(ligne, sizeof ligne, "!%s#%d#\n", cle, EntierSature(v)));
-    };
-    auto reel = [&](const char* cle, float v) {
-      ecrit(FormatC(ligne, sizeof ligne, "!%s#%e#\n", cle, static_cast<double>(v)));
-    };
-    entier("SUSTAIN_PEDAL", z.sustainPedalOption);
-    entier("POP_UP_ACTIVE", z.popUpActive);
-    entier("POP_UP_SWITCH_ACTIVE", z.popUpSwitchActive);
-    entier("NOM_POP_UP_ACTIVE", z.nomPopUpActive);
-    entier("DISABLE_DOWNSIZEATLAUNCH", z.disableDownsizeAtLaunch);
-    entier("GUI_FOLLOW_PRESET", z.guiFollowPreset);
-    entier("OUTPUT_LEVEL_FOLLOW_PRESET", z.outputLevelFollowPreset);
-    entier("FREQ_AS_BPM", z.freqAsBpm);
-    reel("EXPRESSION_AS_AFTER", z.expressionAsAfter);
-    reel("INCR_WHEEL", z.incrWheel);
-    entier("CHOIX_TAILLE_GUI", z.choixTailleGui);
-    reel("RAFRAICHISSEMENT_VUMETRE", z.rafraichissementVumetre);
-    entier("SAVE_IN_PROJECT", 0.0f);
-    return bon;
-  });
+  const bool ok = EcritFichierSur(
+      chemin,
+      [&](FILE* f) {
+        char ligne[128];
+        bool bon = true;
+        auto ecrit = [&](int n) {
+          bon = bon && fwrite(ligne, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
+        };
+        auto entier = [&](const char* cle, float v) {
+          ecrit(FormatC(ligne, sizeof ligne, "!%s#%d#\n", cle, EntierSature(v)));
+        };
+        auto reel = [&](const char* cle, float v) {
+          ecrit(FormatC(ligne, sizeof ligne, "!%s#%e#\n", cle, static_cast<double>(v)));
+        };
+        entier("SUSTAIN_PEDAL", z.sustainPedalOption);
+        entier("POP_UP_ACTIVE", z.popUpActive);
+        entier("POP_UP_SWITCH_ACTIVE", z.popUpSwitchActive);
+        entier("NOM_POP_UP_ACTIVE", z.nomPopUpActive);
+        entier("DISABLE_DOWNSIZEATLAUNCH", z.disableDownsizeAtLaunch);
+        entier("GUI_FOLLOW_PRESET", z.guiFollowPreset);
+        entier("OUTPUT_LEVEL_FOLLOW_PRESET", z.outputLevelFollowPreset);
+        entier("FREQ_AS_BPM", z.freqAsBpm);
+        reel("EXPRESSION_AS_AFTER", z.expressionAsAfter);
+        reel("INCR_WHEEL", z.incrWheel);
+        entier("CHOIX_TAILLE_GUI", z.choixTailleGui);
+        reel("RAFRAICHISSEMENT_VUMETRE", z.rafraichissementVumetre);
+        entier("SAVE_IN_PROJECT", 0.0f);
+        return bon;
+      },
+      // Written without the user folder's lock, by any instance: a temporary name
+      // of its own (EcritureSure.h).
+      NomTemporaire::kParEcrivain);
   if (!ok) SignaleEchecEcriture(kEchecOptions);
   return ok ? 1 : 0;
 }
@@ -241,13 +246,16 @@ int CSyntheVorn::EcritureFichierDefaut() {
     echecReglagesDefautDit_ = true;
     return 0;
   }
-  const bool ok = n > 0 && EcritFichierSur(chemin, [&](FILE* f) {
-                    char ligne[64];
-                    const size_t l = static_cast<size_t>(LigneVersion(ligne, sizeof ligne));
-                    if (fwrite(ligne, 1, l, f) != l) return false;
-                    EcritureParametresDefaut(f);
-                    return ferror(f) == 0;
-                  });
+  const bool ok = n > 0 && EcritFichierSur(
+                               chemin,
+                               [&](FILE* f) {
+                                 char ligne[64];
+                                 const size_t l = static_cast<size_t>(LigneVersion(ligne, sizeof ligne));
+                                 if (fwrite(ligne, 1, l, f) != l) return false;
+                                 EcritureParametresDefaut(f);
+                                 return ferror(f) == 0;
+                               },
+                               NomTemporaire::kParEcrivain);  // as the options
   if (!ok) SignaleEchecEcriture(kEchecReglagesDefaut);
   return ok ? 1 : 0;
 }

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BancPresets.h"
+#include "EtapesDisque.h"
 #include "presets/EcritureSure.h"
 #include "presets/VerrouDossier.h"
 
@@ -162,8 +164,9 @@ TEST(SafeWrites, ALinkToARegularFileStaysALink) {
 // The journal a killed writer left is taken up by the next holder of the
 // folder's lock: a closed one lands its batch whole, anything else (an open,
 // cut, damaged or foreign journal) drops it. It is read as any file from the
-// disk: it renames or removes only "<name>.tmp" files of its own folder, and
-// it is gone afterwards.
+// disk: it renames only "<name>.tmp" files of its own folder, removes only
+// entries of that folder that are no folder (a link, not what it leads to),
+// only while no file of its batch has landed, and it is gone afterwards.
 TEST(SafeWrites, TheNextHolderOfTheLockTakesUpAJournalLeftBehind) {
   const std::string longue(300, 'a');
   constexpr char kNul[] = "LOT 1\nR a\0b\nFIN 1\n";
@@ -172,6 +175,8 @@ TEST(SafeWrites, TheNextHolderOfTheLockTakesUpAJournalLeftBehind) {
     const char* a;  // what is at "a" and "b" afterwards (null: nothing)
     const char* b;
     const char* bAvant = nullptr;  // what is at "b" beforehand
+    const char* c = "old c";       // what is at "c" afterwards
+    bool lien = true;              // whether the link "link" stays
   } const cas[] = {
       {"LOT 1\nR a\nN b\nFIN 2\n", "new a", "new b"},
       {"LOT 1\nR a\nN b\n", "old a", nullptr},  // its writer died before its first rename
@@ -191,6 +196,19 @@ TEST(SafeWrites, TheNextHolderOfTheLockTakesUpAJournalLeftBehind) {
       {"\xff\xfe\n\n\n", "old a", nullptr},
       // A new file lands only where nothing is: the rest of the batch is dropped.
       {"LOT 1\nN b\nR a\nFIN 2\n", "old a", "other b", "other b"},
+      // Removals land with their batch, before its renames.
+      {"LOT 1\nR a\nS c\nFIN 2\n", "new a", nullptr, nullptr, nullptr},
+      {"LOT 1\nS c\nS link\nR a\nFIN 3\n", "new a", nullptr, nullptr, nullptr, false},
+      {"LOT 1\nR a\nS folder\nS link\nFIN 3\n", "new a", nullptr, nullptr, "old c", false},
+      // A file of the batch landed already ("d"): its removals were made, and
+      // a file at a removed name is another writer's.
+      {"LOT 1\nR a\nR d\nS c\nFIN 3\n", "new a", nullptr, nullptr, "old c"},
+      {"LOT 1\nR a\nS c\n", "old a", nullptr},
+      {"LOT 1\nS c\nFIN 1\n", "old a", nullptr},       // no file written
+      {"LOT 1\nN b\nS c\nFIN 2\n", "old a", nullptr},  // beside a new file
+      {"LOT 1\nR a\nS ../outside\nFIN 2\n", "old a", nullptr},
+      {"LOT 1\nR a\nS .Journal\nFIN 2\n", "old a", nullptr},
+      {"LOT 1\nR a\nS c/\nFIN 2\n", "old a", nullptr},
   };
   for (const Cas& c : cas) {
     banc::DossierTemporaire dossiers;
@@ -201,12 +219,18 @@ TEST(SafeWrites, TheNextHolderOfTheLockTakesUpAJournalLeftBehind) {
     if (c.bAvant != nullptr) banc::Ecrit(u + "b", c.bAvant);
     banc::Ecrit(dossiers.Racine() + "outside", "outside");
     banc::Ecrit(dossiers.Racine() + "outside.tmp", "outside tmp");
+    banc::Ecrit(u + "c", "old c");
+    std::filesystem::create_directory(u + "folder");
+    std::filesystem::create_symlink(dossiers.Racine() + "outside", u + "link");
     banc::Ecrit(u + ".Journal", c.journal);
     ASSERT_TRUE(JournalPresent(u));
     { const CVerrouDossier verrou(u.c_str()); }
     const std::string vu = "journal \"" + c.journal + "\"";
     EXPECT_EQ(banc::Entree(u + "a"), std::string("file ") + c.a) << vu;
     EXPECT_EQ(banc::Entree(u + "b"), c.b ? std::string("file ") + c.b : "nothing") << vu;
+    EXPECT_EQ(banc::Entree(u + "c"), c.c ? std::string("file ") + c.c : "nothing") << vu;
+    EXPECT_EQ(banc::Entree(u + "link"), c.lien ? "link " + dossiers.Racine() + "outside" : "nothing") << vu;
+    EXPECT_EQ(banc::Entree(u + "folder"), "folder") << vu;
     EXPECT_FALSE(JournalPresent(u)) << vu;
     EXPECT_EQ(kit::LireFichier(dossiers.Racine() + "outside"), "outside") << vu;
     EXPECT_EQ(kit::LireFichier(dossiers.Racine() + "outside.tmp"), "outside tmp") << vu;
@@ -248,6 +272,175 @@ TEST(SafeWrites, ABatchKeepsItsJournalOnlyWhileItIsWritten) {
     EXPECT_FALSE(JournalPresent(u));
     EXPECT_TRUE(lot.Valide());
   }
+}
+
+// Each temporary file is made new (whatever stands at its name removed first)
+// and synced as it is written, so before the journal closes; the journal is
+// synced as it closes, before the batch's first removal or rename; the
+// folder is synced after the renames, before the journal goes. A power cut
+// at any moment then leaves what a kill at the step before it would.
+TEST(SafeWrites, EveryFileIsOnTheDiskBeforeTheStepThatReliesOnIt) {
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  const auto Ecrit = [](const char* texte) { return [texte](FILE* f) { return fputs(texte, f) >= 0; }; };
+  const struct {
+    const char* quoi;
+    std::function<bool()> lot;
+    std::vector<std::string> etapes;
+  } cas[] = {
+      {"a save's batch",
+       [&] {
+         CEcritureSure lot(NomTemporaire::kCommun, u);
+         return lot.Ajoute(u + "a", Ecrit("a")) && lot.Ajoute(u + "b", Ecrit("b"), Place::kNeuve) &&
+                lot.Valide();
+       },
+       {"unlink .Journal", "open .Journal", "unlink a.tmp", "open a.tmp", "fsync a.tmp", "unlink b.tmp",
+        "open b.tmp", "fsync b.tmp", "fdatasync .Journal", "rename a.tmp a", "renameat2 b.tmp b",
+        "fsync User", "unlink .Journal"}},
+      {"a delete's batch",
+       [&] {
+         CEcritureSure lot(NomTemporaire::kCommun, u);
+         return lot.Ajoute(u + "c", Ecrit("!removed#")) && lot.Retire(u + "d") && lot.Valide();
+       },
+       {"unlink .Journal", "open .Journal", "unlink c.tmp", "open c.tmp", "fsync c.tmp", "fdatasync .Journal",
+        "unlink d", "rename c.tmp c", "fsync User", "unlink .Journal"}},
+      {"a batch of one under the lock",
+       [&] {
+         CEcritureSure lot(NomTemporaire::kCommun, u);
+         return lot.Ajoute(u + "a", Ecrit("a2")) && lot.Valide();
+       },
+       {"unlink .Journal", "open .Journal", "unlink a.tmp", "open a.tmp", "fsync a.tmp", "rename a.tmp a",
+        "fsync User", "unlink .Journal"}},
+      {"a file alone",
+       [&] { return EcritFichierSur(u + "e", Ecrit("e")); },
+       {"unlink e.tmp", "open e.tmp", "fsync e.tmp", "rename e.tmp e"}},
+  };
+  banc::Ecrit(u + "d", "d");
+  for (const auto& c : cas) {
+    banc::NoteEtapes(true);
+    const bool ok = c.lot();
+    banc::NoteEtapes(false);
+    EXPECT_TRUE(ok) << c.quoi;
+    EXPECT_EQ(banc::EtapesNotees(), c.etapes) << c.quoi;
+  }
+  EXPECT_EQ(banc::Entree(u + "b"), "file b");
+  EXPECT_EQ(banc::Entree(u + "c"), "file !removed#");
+  EXPECT_EQ(banc::Entree(u + "d"), "nothing");
+  EXPECT_EQ(banc::Entree(u + "a"), "file a2");
+}
+
+// A batch removes files only beside files it writes, and then brings in no
+// new one: a takeup tells by its files whether its removals were made. Any
+// other batch is refused whole, and removes nothing.
+TEST(SafeWrites, ABatchRemovesFilesOnlyBesideFilesItReplaces) {
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  const auto Ecrit = [](FILE* f) { return fputs("new", f) >= 0; };
+  const struct {
+    const char* quoi;
+    std::function<bool(CEcritureSure&)> lot;
+  } cas[] = {
+      {"a removal alone", [&](CEcritureSure& l) { return l.Retire(u + "c"); }},
+      {"a new file, then a removal",
+       [&](CEcritureSure& l) { return l.Ajoute(u + "b", Ecrit, Place::kNeuve) && l.Retire(u + "c"); }},
+      {"a removal, then a new file",
+       [&](CEcritureSure& l) { return l.Retire(u + "c") && l.Ajoute(u + "b", Ecrit, Place::kNeuve); }},
+  };
+  banc::Ecrit(u + "c", "c");
+  for (const auto& c : cas) {
+    CEcritureSure lot(NomTemporaire::kCommun, u);
+    c.lot(lot);
+    EXPECT_FALSE(lot.Valide()) << c.quoi;
+    EXPECT_EQ(banc::Entree(u + "c"), "file c") << c.quoi;
+    EXPECT_EQ(banc::Entree(u + "b"), "nothing") << c.quoi;
+    EXPECT_FALSE(JournalPresent(u)) << c.quoi;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(u), std::filesystem::directory_iterator()), 1);
+}
+
+// A temporary file is made new: a link planted at its name (or at the
+// journal's) is removed, never written through, whether it leads to a file
+// or to nothing, and what lands is a regular file.
+TEST(SafeWrites, ATemporaryFileIsMadeNewWhereALinkStood) {
+  namespace fs = std::filesystem;
+  const std::string ecrivain = "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
+  for (bool pendant : {false, true}) {
+    for (NomTemporaire nom : {NomTemporaire::kCommun, NomTemporaire::kParEcrivain}) {
+      const bool commun = nom == NomTemporaire::kCommun;
+      SCOPED_TRACE(std::string(commun ? "common names" : "a writer's names") + (pendant ? ", dangling" : ""));
+      banc::DossierTemporaire dossiers;
+      const std::string u = dossiers.Utilisateur();
+      const std::vector<std::string> liens = {commun ? "a.tmp" : "a" + ecrivain,
+                                              commun ? "b.tmp" : "b" + ecrivain, ".Journal"};
+      for (const std::string& l : liens) {
+        if (!pendant) banc::Ecrit(dossiers.Racine() + "outside-" + l, "outside");
+        fs::create_symlink(dossiers.Racine() + "outside-" + l, u + l);
+      }
+      CEcritureSure lot(nom, u);
+      EXPECT_TRUE(lot.Ajoute(u + "a", [](FILE* f) { return fputs("new a", f) >= 0; }));
+      EXPECT_TRUE(lot.Ajoute(u + "b", [](FILE* f) { return fputs("new b", f) >= 0; }));
+      EXPECT_TRUE(lot.Valide());
+      for (const std::string& l : liens)
+        EXPECT_EQ(banc::Entree(dossiers.Racine() + "outside-" + l), pendant ? "nothing" : "file outside")
+            << l;
+      EXPECT_EQ(banc::Entree(u + "a"), "file new a");
+      EXPECT_EQ(banc::Entree(u + "b"), "file new b");
+      // The writer's own links are gone with its files; the journal's, when it keeps none, stays.
+      EXPECT_EQ(std::distance(fs::directory_iterator(u), fs::directory_iterator()), commun ? 2 : 3);
+    }
+  }
+}
+
+// The holder of a folder's lock removes, as it takes the lock, every
+// temporary file there that no living writer owns: every one of a common name
+// (only a holder of the lock writes one), and each of a writer's own name
+// whose writer is gone and that is old enough not to be in its write. Nothing
+// else: no folder, nothing a link leads to, no other name.
+TEST(SafeWrites, TheHolderOfTheLockRemovesTheTemporaryFilesNoLivingWriterOwns) {
+  namespace fs = std::filesystem;
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  const std::string dehors = dossiers.Racine() + "outside";
+  banc::Ecrit(dehors, "outside");
+  const pid_t fini = ProcessusFini();
+  const auto DeEcrivain = [](const char* fichier, long pid, long tid) {
+    return std::string(fichier) + "." + std::to_string(pid) + "-" + std::to_string(tid) + ".tmp";
+  };
+  enum Genre { kFichier, kLien, kDossier };
+  struct Cas {
+    std::string nom;
+    Genre genre;
+    bool vieux;  // a minute old, or just written
+    bool reste;
+  } const cas[] = {
+      {"preset1004.inf.tmp", kFichier, false, false},  // a killed tag edit's
+      {"preset1004.prt.tmp", kLien, false, false},     // the link goes, not what it leads to
+      {"Favorite.tmp", kFichier, false, false},
+      {DeEcrivain("Modif", fini, fini), kFichier, true, false},
+      {DeEcrivain("Favorite", fini, fini + 1), kFichier, true, false},
+      {DeEcrivain("preset1005.prt", fini, fini), kFichier, false, true},  // just left: it goes later
+      {DeEcrivain("Modif", getpid(), gettid()), kFichier, true, true},    // this running thread's
+      {DeEcrivain("ControlMIDI2", 1, 1), kFichier, true, true},           // a process that runs
+      {"folder.tmp", kDossier, true, true},
+      {"preset1004.inf", kFichier, true, true},
+      {"notes.tmp.txt", kFichier, true, true},
+      {".tmp", kFichier, true, true},
+  };
+  const time_t ilYaUneMinute = time(nullptr) - 60;
+  for (const Cas& c : cas) {
+    const std::string chemin = u + c.nom;
+    if (c.genre == kFichier) banc::Ecrit(chemin, "half");
+    if (c.genre == kLien) fs::create_symlink(dehors, chemin);
+    if (c.genre == kDossier) fs::create_directory(chemin);
+    if (!c.vieux) continue;
+    const timespec t[2] = {{ilYaUneMinute, 0}, {ilYaUneMinute, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, chemin.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << c.nom;
+  }
+  EXPECT_TRUE(TemporairesAbandonnes(u));
+  { const CVerrouDossier verrou(u.c_str()); }
+  for (const Cas& c : cas) EXPECT_EQ(banc::Entree(u + c.nom) != "nothing", c.reste) << c.nom;
+  EXPECT_EQ(kit::LireFichier(dehors), "outside");
+  EXPECT_FALSE(TemporairesAbandonnes(u));
 }
 
 }  // namespace

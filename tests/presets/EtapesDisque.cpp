@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace tolv::banc {
 namespace {
@@ -18,9 +21,41 @@ namespace {
 // while nothing is chosen.
 std::atomic<int> reste_{-1};
 std::function<void()> action_;
+std::atomic<bool> noter_{false};
+std::mutex notesVerrou_;
+std::vector<std::string> notes_;
+
+// A path's last name ("User" for ".../User/").
+std::string Nom(const char* chemin) {
+  std::string c = chemin != nullptr ? chemin : "";
+  while (c.size() > 1 && c.back() == '/') c.pop_back();
+  const size_t barre = c.rfind('/');
+  return barre == std::string::npos ? c : c.substr(barre + 1);
+}
+
+// The name of what descriptor `fd` is open on.
+std::string NomDescripteur(int fd) {
+  char lien[4096];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), lien, sizeof lien - 1);
+  if (n <= 0) return "?";
+  lien[n] = '\0';
+  return Nom(lien);
+}
+
+void Note(const std::string& note) {
+  const std::lock_guard<std::mutex> garde(notesVerrou_);
+  notes_.push_back(note);
+}
 
 // One step on the disk: the action runs before the chosen one.
-void Etape() {
+void Etape(const char* appel, const char* a = nullptr, const char* b = nullptr, int fd = -1) {
+  if (noter_.load()) {
+    std::string note = appel;
+    if (fd >= 0) note += " " + NomDescripteur(fd);
+    if (a != nullptr) note += " " + Nom(a);
+    if (b != nullptr) note += " " + Nom(b);
+    Note(note);
+  }
   if (reste_.load() < 0 || reste_.fetch_sub(1) != 0) return;
   const std::function<void()> action = std::move(action_);
   action_ = nullptr;
@@ -49,42 +84,58 @@ void TueAvantEtape(int etape) {
   AvantEtape(etape, [] { kill(getpid(), SIGKILL); });
 }
 
+void NoteEtapes(bool noter) {
+  if (noter) {
+    const std::lock_guard<std::mutex> garde(notesVerrou_);
+    notes_.clear();
+  }
+  noter_ = noter;
+}
+
+std::vector<std::string> EtapesNotees() {
+  const std::lock_guard<std::mutex> garde(notesVerrou_);
+  return notes_;
+}
+
 }  // namespace tolv::banc
 
 using tolv::banc::Etape;
 using tolv::banc::Mode;
 using tolv::banc::Suivante;
 
-// The steps: the calls that change what a folder holds.
-#define TOLV_ETAPE(nom, retour, parametres, arguments, exception) \
-  extern "C" [[gnu::noinline]] retour nom parametres exception {  \
-    using F = retour(*) parametres;                               \
-    static F suivante = nullptr;                                  \
-    Etape();                                                      \
-    return Suivante(suivante, #nom) arguments;                    \
+// The steps: the calls that change what a folder holds, each noted with the
+// names it is given (`noms`: Etape's arguments after the call's name).
+#define TOLV_DEPLIE(...) __VA_ARGS__
+#define TOLV_ETAPE(nom, retour, parametres, arguments, noms, exception) \
+  extern "C" [[gnu::noinline]] retour nom parametres exception {        \
+    using F = retour(*) parametres;                                     \
+    static F suivante = nullptr;                                        \
+    Etape(#nom, TOLV_DEPLIE noms);                                      \
+    return Suivante(suivante, #nom) arguments;                          \
   }
 
-TOLV_ETAPE(rename, int, (const char* a, const char* b), (a, b), noexcept)
-TOLV_ETAPE(renameat, int, (int da, const char* a, int db, const char* b), (da, a, db, b), noexcept)
+TOLV_ETAPE(rename, int, (const char* a, const char* b), (a, b), (a, b), noexcept)
+TOLV_ETAPE(renameat, int, (int da, const char* a, int db, const char* b), (da, a, db, b), (a, b), noexcept)
 TOLV_ETAPE(renameat2, int, (int da, const char* a, int db, const char* b, unsigned o), (da, a, db, b, o),
-           noexcept)
-TOLV_ETAPE(link, int, (const char* a, const char* b), (a, b), noexcept)
-TOLV_ETAPE(unlink, int, (const char* a), (a), noexcept)
-TOLV_ETAPE(fsync, int, (int d), (d), )
-TOLV_ETAPE(fdatasync, int, (int d), (d), )
+           (a, b), noexcept)
+TOLV_ETAPE(link, int, (const char* a, const char* b), (a, b), (a, b), noexcept)
+TOLV_ETAPE(unlink, int, (const char* a), (a), (a), noexcept)
+TOLV_ETAPE(fsync, int, (int d), (d), (nullptr, nullptr, d), )
+TOLV_ETAPE(fdatasync, int, (int d), (d), (nullptr, nullptr, d), )
 
 #undef TOLV_ETAPE
+#undef TOLV_DEPLIE
 
 // An opening is a step when it may create the file.
-#define TOLV_OUVERTURE(nom, parametres, arguments)  \
-  extern "C" [[gnu::noinline]] int nom parametres { \
-    static int(*suivante) parametres = nullptr;     \
-    va_list a;                                      \
-    va_start(a, drapeaux);                          \
-    const mode_t mode = Mode(drapeaux, a);          \
-    va_end(a);                                      \
-    if ((drapeaux & O_CREAT) != 0) Etape();         \
-    return Suivante(suivante, #nom) arguments;      \
+#define TOLV_OUVERTURE(nom, parametres, arguments)   \
+  extern "C" [[gnu::noinline]] int nom parametres {  \
+    static int(*suivante) parametres = nullptr;      \
+    va_list a;                                       \
+    va_start(a, drapeaux);                           \
+    const mode_t mode = Mode(drapeaux, a);           \
+    va_end(a);                                       \
+    if ((drapeaux & O_CREAT) != 0) Etape("open", c); \
+    return Suivante(suivante, #nom) arguments;       \
   }
 
 TOLV_OUVERTURE(open, (const char* c, int drapeaux, ...), (c, drapeaux, mode))

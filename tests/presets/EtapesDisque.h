@@ -2,11 +2,14 @@
 // The steps a writer takes on the disk, made visible to the tests of writers
 // that die or are overtaken in the middle of a write. This test program's own
 // versions of the C library calls that change a folder (a file created,
-// renamed, linked or removed, a file synced) count each call and, at the
-// chosen one, run the test's action just before it: a kill, as a host that
-// crashes there, or another instance's file landing there.
+// renamed, linked or removed, a file or a folder synced) count each call and,
+// at the chosen one, run the test's action just before it: a kill, as a host
+// that crashes there, or another instance's file landing there. They can also
+// note each call, for the tests of the order of the steps.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tolv::banc {
 
@@ -16,5 +19,12 @@ namespace tolv::banc {
 void AvantEtape(int etape, std::function<void()> action);
 // Kills this process (SIGKILL) just before its `etape`-th step from now.
 void TueAvantEtape(int etape);
+
+// Notes every step from now on, until NoteEtapes(false), as "<call> <names>":
+// "open a.tmp", "rename a.tmp a", "fsync a.tmp" (each file by its name
+// without its folder, a descriptor by the name of what it is open on, a
+// folder by its own name); the notes start empty.
+void NoteEtapes(bool noter);
+std::vector<std::string> EtapesNotees();
 
 }  // namespace tolv::banc

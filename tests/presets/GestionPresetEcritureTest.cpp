@@ -752,12 +752,13 @@ TEST(SavingTogether, TheValuesASaveWritesFollowAnotherLibrarysDeleteOfTheCurrent
   EXPECT_EQ(sauvees(), nouveau);
 }
 
-// A writer killed at any step of a save over an item, of a new item or of a
-// copy (a host that crashes): the next reader of the folder finds the item
-// wholly as it was or wholly as written, never the tags of one with the
-// parameters of the other, and nothing left of it keeps its number from use.
+// A writer killed at any step of a save over an item, of a new item, of a
+// copy or of an import (a host that crashes): the next reader of the folder
+// finds the item wholly as it was or wholly as written, never the tags of one
+// with the parameters of the other, and nothing left of it keeps its number
+// from use.
 TEST(Saving, AWriterKilledAtAnyStepLeavesTheItemWholeOldOrNew) {
-  enum Ecriture { kDessus, kNouveau, kCopie };
+  enum Ecriture { kDessus, kNouveau, kCopie, kImport };
   struct Cas {
     const char* nom;
     Ecriture ecriture;
@@ -769,6 +770,7 @@ TEST(Saving, AWriterKilledAtAnyStepLeavesTheItemWholeOldOrNew) {
       {"over an item", kDessus, 1001, "New", "!CORPS#new#\n"},
       {"a new item", kNouveau, 1002, "New", "!CORPS#new#\n"},
       {"a copy", kCopie, 1002, "Old copy", "!CORPS#p1001#\n"},
+      {"an import", kImport, 1002, "Imported", "!CORPS#Imported#\n"},
   };
   for (const Cas& c : cas) {
     bool avant = false, apres = false;
@@ -778,6 +780,8 @@ TEST(Saving, AWriterKilledAtAnyStepLeavesTheItemWholeOldOrNew) {
       const std::string u = dossiers.Utilisateur();
       banc::EcritItem(u, {1001, "Old", "Bank", "A", "P", "G", "T", "F", 77, 0});
       const std::string tagAvant = kit::LireFichier(Chemin(u, 1001, ".inf"));
+      const std::string echange = dossiers.Racine() + "in.ekvo";
+      banc::Ecrit(echange, Echange({"Imported"}, 900));
       const int statut = test::DansUnEnfant(20, [&] {
         banc::Bibliotheque b(dossiers);
         CGestionPreset& g = b.gestion;
@@ -790,6 +794,9 @@ TEST(Saving, AWriterKilledAtAnyStepLeavesTheItemWholeOldOrNew) {
         if (c.ecriture == kDessus) ok = g.EcriturePreset(1, 0, 0) == CGestionPreset::kSauveOk;
         if (c.ecriture == kNouveau) ok = g.NouveauPreset(0) == CGestionPreset::kSauveOk;
         if (c.ecriture == kCopie) ok = g.DuplicatePreset(1001) == 1002;
+        if (c.ecriture == kImport)
+          ok = g.ImportBanque(echange.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt") ==
+               CGestionPreset::kImportOk;
         banc::TueAvantEtape(-1);
         return ok ? 0 : 3;
       });
@@ -834,6 +841,42 @@ TEST(Saving, AWriterKilledAtAnyStepLeavesTheItemWholeOldOrNew) {
     // Killed before its files landed and after.
     EXPECT_TRUE(avant) << c.nom;
     EXPECT_TRUE(apres) << c.nom;
+  }
+}
+
+// A link planted at a temporary name, or at the journal's, is never written
+// through (to a file outside the user folder, or making one there): the file
+// is made new at that name, and what lands is a regular file.
+TEST(Saving, ALinkAtATemporaryNameIsNeverWrittenThrough) {
+  const std::string ecrivain = "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
+  const std::string noms[] = {"preset1004.prt.tmp", "preset1004.inf.tmp", "preset1001.inf.tmp",
+                              ".Journal",           "Modif" + ecrivain,   "Favorite" + ecrivain};
+  for (bool pendant : {false, true}) {
+    SCOPED_TRACE(pendant ? "links to nothing" : "links to files");
+    banc::DossierTemporaire dossiers;
+    const std::string u = dossiers.Utilisateur();
+    for (int n : {1001, 1002, 1003}) banc::EcritItem(u, {n, "Old", "Bank", "A", "P", "G", "T", "F", n, 0});
+    std::vector<std::string> dehors;
+    for (const std::string& nom : noms) {
+      dehors.push_back(dossiers.Racine() + "outside-" + nom);
+      if (!pendant) banc::Ecrit(dehors.back(), "outside");
+      std::filesystem::create_symlink(dehors.back(), u + nom);
+    }
+    banc::Bibliotheque b(dossiers);
+    CGestionPreset& g = b.gestion;
+    g.InitImageDisquePresets();
+    ASSERT_EQ(g.LecturePreset(1001, 0), 0);
+    g.ChangeNomPreset("New");
+    b.proprietaire.corps = "new";
+    EXPECT_EQ(g.NouveauPreset(0), CGestionPreset::kSauveOk);
+    EXPECT_EQ(g.ChangeNomChamp("Moved", "", "", "", "", "", "", -2, 1001), 0);
+    for (const std::string& d : dehors) EXPECT_EQ(banc::Entree(d), pendant ? "nothing" : "file outside") << d;
+    EXPECT_EQ(banc::Entree(Chemin(u, 1004, ".prt")), "file !CORPS#new#\n");
+    EXPECT_EQ(kit::LireFichier(Chemin(u, 1004, ".inf")).rfind("!NOM_PRESET#New#\n", 0), 0u);
+    EXPECT_NE(kit::LireFichier(Chemin(u, 1001, ".inf")).find("!NOM_BANQUE#Moved#\n"), std::string::npos);
+    for (const auto& e : std::filesystem::directory_iterator(u))
+      EXPECT_TRUE(e.is_regular_file() && !e.is_symlink()) << e.path();
+    EXPECT_FALSE(Temporaires(u));
   }
 }
 

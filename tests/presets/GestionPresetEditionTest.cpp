@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,8 +13,10 @@
 #include <vector>
 
 #include "BancPresets.h"
+#include "EtapesDisque.h"
 #include "presets/GestionPreset.h"
 #include "presets/VerrouDossier.h"
+#include "tests/kit/EnfantBorne.h"
 
 namespace tolv {
 namespace {
@@ -1015,6 +1020,100 @@ TEST(TwoInstances, ATagEditOrADeleteRefusesPastTheWaitForTheFoldersLock) {
     }
     EXPECT_EQ(d.Item(1002), avant);
     EXPECT_EQ(c.ecrit(d), 0);  // the lock let go
+  }
+}
+
+// A writer killed at any step of a tag edit or a delete (a host that
+// crashes): the next reader of the folder finds every item the command wrote
+// as it was, or every one as written (renamed, or deleted: a tombstone and no
+// parameter file), never some of each, and no temporary file or journal left.
+TEST(TagEdits, AWriterKilledAtAnyStepLeavesEveryItemOfItsCommandOldOrEveryOneNew) {
+  enum Commande { kValeur, kGroupe, kUnItem, kEffacement };
+  const struct {
+    const char* nom;
+    Commande commande;
+    std::vector<int> numeros;  // the items written
+  } cas[] = {
+      {"a value rename", kValeur, {1001, 1002, 1003}},
+      {"a group rename", kGroupe, {1001, 1002, 1003}},
+      {"a tag edit of one program", kUnItem, {1001}},
+      {"a delete", kEffacement, {1001, 1002, 1003}},
+  };
+  for (const auto& c : cas) {
+    bool avant = false, apres = false;
+    for (int etape = 0;; ++etape) {
+      ASSERT_LT(etape, 80) << c.nom;
+      banc::DossierTemporaire dossiers;
+      const std::string u = dossiers.Utilisateur();
+      for (int n : {1001, 1002, 1003}) banc::EcritItem(u, {n, "Item", "Bank", "A", "P", "G", "T", "F", n, 0});
+      banc::EcritItem(u, {1004, "Other", "Else", "A", "P", "G", "T", "F", 1004, 0});
+      std::map<int, std::string> tags;
+      for (int n : {1001, 1002, 1003, 1004}) tags[n] = kit::LireFichier(Chemin(u, n, ".inf"));
+      const int statut = test::DansUnEnfant(20, [&] {
+        banc::Bibliotheque b(dossiers);
+        CGestionPreset& g = b.gestion;
+        g.ChangementTriGroupe(kNiveauGroupe, 0);
+        g.InitImageDisquePresets();
+        if (g.LecturePreset(1001, 0) != 0) return 2;
+        std::vector<int> t[6];
+        for (auto& v : t) v.assign(16, 0), v[0] = 1;
+        banc::TueAvantEtape(etape);
+        int r = -1;
+        if (c.commande == kValeur)
+          r = g.RenameChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                            t[5].data(), "Bank", "Moved", -1);
+        if (c.commande == kGroupe) r = g.ChangeAllNomGroupe(kNiveauGroupe, "Moved");
+        if (c.commande == kUnItem) r = g.ChangeNomChamp("Moved", "", "", "", "", "", "", 0, 1001);
+        if (c.commande == kEffacement)
+          r = g.EffaceChamp(kChampBanque, t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                            t[5].data(), "Bank", -1);
+        banc::TueAvantEtape(-1);
+        return r == 0 ? 0 : 3;
+      });
+      ASSERT_TRUE(statut == 0 || statut == -1) << c.nom << " step " << etape << ": " << statut;
+
+      // The next reader, a minute later: a writer's own temporary file is
+      // then old enough to be no living writer's.
+      const time_t plusTot = time(nullptr) - 60;
+      const timespec t[2] = {{plusTot, 0}, {plusTot, 0}};
+      for (const auto& e : std::filesystem::directory_iterator(u))
+        utimensat(AT_FDCWD, e.path().c_str(), t, AT_SYMLINK_NOFOLLOW);
+      banc::Bibliotheque lecteur(dossiers);
+      lecteur.gestion.InitImageDisquePresets();
+      const std::string vu = std::string(c.nom) + " step " + std::to_string(etape);
+      bool ancien = true, neuf = true;
+      for (int n : c.numeros) {
+        const std::string inf = banc::Entree(Chemin(u, n, ".inf")), prt = banc::Entree(Chemin(u, n, ".prt"));
+        const std::string prtAvant = "file !CORPS#p" + std::to_string(n) + "#\n";
+        ancien = ancien && inf == "file " + tags[n] && prt == prtAvant;
+        if (c.commande == kEffacement) {
+          neuf = neuf && inf == "file !removed#" && prt == "nothing";
+        } else {
+          neuf = neuf && lecteur.gestion.RetourneIdentificateurParNum(n) == n &&
+                 strcmp(lecteur.gestion.RetourneNomChampPreset(kChampBanque, n), "Moved") == 0 &&
+                 prt == prtAvant;
+        }
+        EXPECT_TRUE(ancien || neuf) << vu << ": " << n << " " << inf << ", parameters " << prt;
+      }
+      // The others are left alone.
+      EXPECT_EQ(kit::LireFichier(Chemin(u, 1004, ".inf")), tags[1004]) << vu;
+      EXPECT_EQ(kit::LireFichier(Chemin(u, 1004, ".prt")), "!CORPS#p1004#\n") << vu;
+      // Nothing of the batch is left waiting, nor any writer's temporary file.
+      for (const auto& e : std::filesystem::directory_iterator(u)) {
+        const std::string n = e.path().filename().string();
+        EXPECT_FALSE(n == ".Journal" || (n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0))
+            << vu << ": " << n;
+      }
+      avant = avant || (ancien && !neuf);
+      apres = apres || neuf;
+      if (statut == 0) {
+        EXPECT_TRUE(neuf) << vu;
+        break;
+      }
+    }
+    // Killed before its files landed and after.
+    EXPECT_TRUE(avant) << c.nom;
+    EXPECT_TRUE(apres) << c.nom;
   }
 }
 
