@@ -28,6 +28,8 @@
 //   line on standard error and leave no process behind.
 // - With Ardour: an instrument installed in the home's ~/.vst3 (a copy, or a
 //   link to the build's bundle) is listed and found by its name and its UID.
+// - With Ardour: the session it saves has the track's outputs connected to
+//   the master bus even when Ardour's own auto-connect did not connect them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +53,7 @@
 #include "plugin/TolvIds.h"
 #include "tests/kit/Commande.h"
 #include "tests/kit/DossierTemp.h"
+#include "tests/tools/LectureWav.h"
 
 namespace {
 
@@ -883,6 +887,68 @@ TEST(RigArdour, AnInstrumentInTheHomesVst3FolderIsListedAndFoundByItsNameAndUid)
         EXPECT_EQ(Contient(r.texte, Remplace(Remplace(d, "UID", uid), "MODULE", module)), "");
       EXPECT_EQ(Fichiers(sortie), avant) << r.texte;
     }
+  }
+}
+
+// Ardour connects a new track's outputs to the master bus in a thread of its
+// own, some time after the track is made. Before, the rig saved the session
+// whether or not that had happened: on a loaded machine one render in some
+// hundred came out silent (exit 6, peak -inf dBFS), the instrument sounding
+// on its track all along, and every later render of that saved session was
+// silent too. Ardour told not to auto-connect (its rc file in the work
+// folder's config) shows it every time.
+TEST(RigArdour, TheSavedTrackReachesTheMasterBusWhenArdoursAutoConnectDidNotConnectIt) {
+  if (!ArdourInstalle()) GTEST_SKIP() << "Ardour is not installed (tools/setup.sh --daw installs it)";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "Ardour's scanner cannot load a module built with the sanitizer, whose runtime it lacks";
+#endif
+  struct Cas {
+    const char* options;
+    const char* piste;
+    size_t echantillons;  // the render's length: the notes or the tone, and the 1.5 s tail, at 48 kHz
+  };
+  const Cas table[] = {
+      {"--vst3 Varnolt", "Instrument", 264000},  // 2 bars at 120 BPM
+      {"--tone", "Tone", 168000},                // a 2 s tone
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.options);
+    tolv::test::CDossierTemp t("tolv-rig-ardour-");
+    const std::string home = t.Chemin() + "/home", travail = t.Chemin() + "/travail";
+    std::filesystem::create_directories(home + "/.vst3");
+    std::filesystem::copy(TOLV_BUNDLE_VARNOLT, home + "/.vst3/Varnolt.vst3",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(travail + "/config/ardour7");
+    std::ofstream(travail + "/config/ardour7/config")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ardour>\n  <Config>\n"
+           "    <Option name=\"output-auto-connect\" value=\"0\"/>\n  </Config>\n</Ardour>\n";
+    const std::string ligne = "ulimit -c 0; cd '" + t.Chemin() + "' && env -i HOME='" + home + "' TMPDIR='" +
+                              t.Chemin() + "' PATH=/usr/bin:/bin /bin/bash '" + kSource +
+                              "/tools/daw/render.sh' " + c.options + " --workdir '" + travail + "' -o '" +
+                              t.Chemin() + "/rendu.wav' 2>&1 </dev/null";
+    const tolv::test::SortieCommande r = tolv::test::LanceCommande(ligne);
+    EXPECT_EQ(r.code, 0) << r.texte;
+    const std::string p = c.piste;
+    EXPECT_EQ(
+        Contient(r.texte,
+                 "  connected=Ardour had not connected the track's outputs to the master bus (its "
+                 "auto-connect thread came late or not at all; waited 2.0 s): the rig connected " +
+                     p + "/audio_out 1 -> Master/audio_in 1, " + p + "/audio_out 2 -> Master/audio_in 2\n"),
+        "");
+    // The saved session holds both connections, so every render of it hears the track.
+    const std::string session = tolv::kit::LireFichier(travail + "/session/rig.ardour");
+    for (const char* n : {"1", "2"}) {
+      const std::string connexion = "<Port type=\"audio\" name=\"" + p + "/audio_out " + n +
+                                    "\">\n          <Connection other=\"Master/audio_in " + n + "\"/>";
+      EXPECT_NE(session.find(connexion), std::string::npos) << "missing in the saved session:\n" << connexion;
+    }
+    const tolv::essai::Wav w = tolv::essai::LitWav(t.Chemin() + "/rendu.wav");
+    EXPECT_EQ(w.canaux, 2);
+    EXPECT_EQ(w.frequence, 48000);
+    EXPECT_EQ(w.gauche.size(), c.echantillons);
+    float crete = 0.0f;
+    for (const float x : w.gauche) crete = std::max(crete, std::fabs(x));
+    EXPECT_GT(crete, 0.316f) << "peak above -10 dBFS";
   }
 }
 
