@@ -78,7 +78,7 @@ cmake --build "$dossier" -j"$jobs" --target tolv_instrument 2>&1 | tee -a "$jour
 # The objects written by this build, counted on disk.
 compiles=$(find "$dossier" -name '*.o' -newer "$debut_compilation" | wc -l)
 rm -f "$debut_compilation"
-echo "build: [2/4] build: $compiles files compiled in $(etapes_duree "$t") ($jobs jobs)"
+echo "build: [2/4] build: $(etapes_fichiers "$compiles") compiled in $(etapes_duree "$t") ($jobs jobs)"
 
 t=$(etapes_maintenant)
 depuis=$(etapes_taille)

@@ -152,7 +152,7 @@ etape compilation cmake --build "$dossier" -j"$jobs" "${cibles[@]}" || {
 # The objects written by this build, counted on disk.
 compiles=$(find "$dossier" -name '*.o' -newer "$debut_compilation" | wc -l)
 rm -f "$debut_compilation"
-echo "test: [2/3] build: $compiles files compiled in $(etapes_duree "$t") ($jobs jobs)"
+echo "test: [2/3] build: $(etapes_fichiers "$compiles") compiled in $(etapes_duree "$t") ($jobs jobs)"
 
 t=$(etapes_maintenant)
 depuis=$(etapes_taille)

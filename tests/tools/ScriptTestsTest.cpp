@@ -205,7 +205,7 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
       // On a terminal, a line that updates itself and is blanked for the last.
       {"", 0,
        "test: [1/3] configure: T\n"
-       "\rtest: [2/3] build:   7%, 1 files compiled\rtest: [2/3] build:  50%, 2 files compiled"
+       "\rtest: [2/3] build:   7%, 1 file compiled\rtest: [2/3] build:  50%, 2 files compiled"
        "\rtest: [2/3] build:  57%, 2 files compiled\rtest: [2/3] build: 100%, 2 files compiled\r" +
            std::string(41, ' ') +
            "\rtest: [2/3] build: 2 files compiled in T (4 jobs)\n"
@@ -234,7 +234,7 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
       // The compiler's errors, from the first, and no test runs.
       {"build", 2,
        "test: [1/3] configure: T\n"
-       "test: [2/3] build:  50%, 1 files compiled\n"
+       "test: [2/3] build:  50%, 1 file compiled\n"
        "test: build failed; the errors in @:\n" +
            std::string(kErreur).substr(std::string(kErreur).find('\n') + 1),
        std::string(kConfigure) + kErreur},

@@ -8,6 +8,7 @@
 #   etapes_maintenant             the time, in nanoseconds, for etapes_duree
 #   etapes_duree START            the time since START, as "4.2 s" or "3 min 07 s"
 #   etapes_taille                 the log's size in bytes: where a step's output starts
+#   etapes_fichiers N             "1 file" or "N files"
 #   etapes_erreurs STEP FROM      a failed step: the error lines it wrote in the
 #                                 log from byte FROM with what follows them (or,
 #                                 without any, the last lines it wrote)
@@ -29,6 +30,8 @@ etapes_duree() {
 }
 
 etapes_taille() { wc -c <"$etapes_journal"; }
+
+etapes_fichiers() { if (($1 == 1)); then echo "1 file"; else echo "$1 files"; fi; }
 
 # A compiler's errors, make's "Error 2" and the linker's missing symbols (its
 # "undefined reference" lines come before the "error" that ends them).
@@ -55,10 +58,10 @@ etapes_compilation() {
       haut = p
       n += gsub(/Building (C|CXX) object/, "&")
       if (tty) {
-        ligne = sprintf("%s: %3d%%, %d files compiled", etiquette, p, n)
+        ligne = sprintf("%s: %3d%%, %d %s compiled", etiquette, p, n, n == 1 ? "file" : "files")
         printf "\r%s", ligne; fflush()
       } else if (p >= dernier + 10) {
-        printf "%s: %3d%%, %d files compiled\n", etiquette, p, n; dernier = p; fflush()
+        printf "%s: %3d%%, %d %s compiled\n", etiquette, p, n, n == 1 ? "file" : "files"; dernier = p; fflush()
       }
     }
     END { if (tty && ligne != "") printf "\r%" length(ligne) "s\r", "" }'
