@@ -43,7 +43,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -53,6 +52,7 @@
 #include "plugin/TolvIds.h"
 #include "tests/kit/Commande.h"
 #include "tests/kit/DossierTemp.h"
+#include "tests/kit/Motifs.h"
 #include "tests/tools/LectureWav.h"
 
 namespace {
@@ -644,35 +644,29 @@ TEST(RigArdour, ANoteAFileOrAnEffectTheSessionScriptCouldNotUseIsABadArgument) {
 // rig.lua ends a session with (render.sh ends with them), 130 and 143.
 TEST(RigArdour, EveryCodeTheRigCanEndWithIsInItsReadmeTableAndItsHelp) {
   std::set<int> codes = {130, 143};
-  const std::pair<const char*, const char*> sources[] = {{"tools/daw/render.sh", R"(\bexit ([0-9]+))"},
-                                                         {"tools/lib/arguments.sh", R"(\bexit ([0-9]+))"},
-                                                         {"tools/daw/rig.lua", R"(\bfail \(([0-9]+),)"}};
-  for (const auto& [fichier, motif] : sources) {
-    const std::string texte = tolv::kit::LireFichier(kSource + "/" + fichier);
-    const std::regex re(motif);
-    for (std::sregex_iterator i(texte.begin(), texte.end(), re), fin; i != fin; ++i)
-      codes.insert(std::stoi((*i)[1]));
-  }
+  // The code is the last group of each pattern; a name starts after no word character.
+  const std::pair<const char*, const char*> sources[] = {
+      {"tools/daw/render.sh", "(^|[^A-Za-z0-9_])exit ([0-9]+)"},
+      {"tools/lib/arguments.sh", "(^|[^A-Za-z0-9_])exit ([0-9]+)"},
+      {"tools/daw/rig.lua", "(^|[^A-Za-z0-9_])fail \\(([0-9]+),"}};
+  for (const auto& [fichier, motif] : sources)
+    for (const auto& m : tolv::test::Correspondances(tolv::kit::LireFichier(kSource + "/" + fichier), motif))
+      codes.insert(std::stoi(m.back()));
   ASSERT_TRUE(codes.count(10) && codes.count(15)) << "the scripts were read";
   // README-rig.md: the first column of its exit table ("| 130, 143 |").
   std::set<int> table;
   const std::string readme = tolv::kit::LireFichier(kSource + "/tools/daw/README-rig.md");
-  const std::regex ligne(R"(\n\| ([0-9]+(, [0-9]+)*) \|)");
-  for (std::sregex_iterator i(readme.begin(), readme.end(), ligne), fin; i != fin; ++i) {
-    const std::string cellule = (*i)[1];
-    const std::regex nombre("[0-9]+");
-    for (std::sregex_iterator j(cellule.begin(), cellule.end(), nombre), f; j != f; ++j)
-      table.insert(std::stoi(j->str()));
-  }
+  for (const auto& ligne : tolv::test::Correspondances(readme, "\n\\| ([0-9]+(, [0-9]+)*) \\|"))
+    for (const auto& nombre : tolv::test::Correspondances(ligne[1], "[0-9]+"))
+      table.insert(std::stoi(nombre[0]));
   // --help: "Exit codes: 0 pass; 1 ...; 130 or 143 ..."
   std::string aide = tolv::test::LanceCommande("bash '" + kSource + "/tools/daw/render.sh' --help").texte;
   const size_t debut = aide.find("Exit codes:"), fin = aide.find("Options:");
   ASSERT_NE(debut, std::string::npos) << aide;
   aide = Remplace(aide.substr(debut, fin - debut), "\n", " ");
   std::set<int> dansAide;
-  const std::regex code(R"((?:[:;] |or )([0-9]+) )");
-  for (std::sregex_iterator i(aide.begin(), aide.end(), code), f; i != f; ++i)
-    dansAide.insert(std::stoi((*i)[1]));
+  for (const auto& m : tolv::test::Correspondances(aide, "([:;] |or )([0-9]+) "))
+    dansAide.insert(std::stoi(m[2]));
   for (const int c : codes) {
     EXPECT_TRUE(table.count(c)) << "exit " << c << " is not in README-rig.md's table";
     EXPECT_TRUE(dansAide.count(c)) << "exit " << c << " is not in render.sh --help:\n" << aide;

@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -32,6 +31,7 @@
 #include "host/signal/SignalKit.h"
 #include "tests/kit/Commande.h"
 #include "tests/kit/DossierTemp.h"
+#include "tests/kit/Motifs.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ void Script(const std::string& chemin, const std::string& corps) {
 
 // The times a step took, which vary, as "T".
 std::string SansDurees(const std::string& texte) {
-  static const std::regex duree("[0-9]+\\.[0-9] s|[0-9]+ min [0-9]{2} s");
-  return std::regex_replace(texte, duree, "T");
+  return tolv::test::RemplaceMotif(texte, "[0-9]+\\.[0-9] s|[0-9]+ min [0-9]{2} s", "T");
 }
 
 // The ids of the processes whose environment holds `marque` (VAR=value).
