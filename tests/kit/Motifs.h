@@ -19,8 +19,8 @@ inline std::vector<std::vector<std::string>> Correspondances(const std::string& 
   if (regcomp(&re, motif, REG_EXTENDED) != 0) return resultats;
   std::vector<regmatch_t> groupes(re.re_nsub + 1);
   size_t debut = 0;
-  while (debut <= texte.size() &&
-         regexec(&re, texte.c_str() + debut, groupes.size(), groupes.data(), debut > 0 ? REG_NOTBOL : 0) == 0) {
+  while (debut <= texte.size() && regexec(&re, texte.c_str() + debut, groupes.size(), groupes.data(),
+                                          debut > 0 ? REG_NOTBOL : 0) == 0) {
     std::vector<std::string> m;
     for (const regmatch_t& g : groupes)
       m.push_back(g.rm_so < 0 ? std::string() : texte.substr(debut + g.rm_so, g.rm_eo - g.rm_so));
