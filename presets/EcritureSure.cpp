@@ -248,18 +248,16 @@ int RenommeSansRemplacer(const char* de, const char* vers) {
 
 void RetireTemporairesOrphelins(const std::string& chemin) {
   const size_t barre = chemin.rfind('/');
-  const std::string dossier = barre == std::string::npos ? "." : chemin.substr(0, barre + 1);
+  const std::string dossier = barre == std::string::npos ? "./" : chemin.substr(0, barre + 1);
   const std::string fichier = barre == std::string::npos ? chemin : chemin.substr(barre + 1);
   DIR* d = opendir(dossier.c_str());
   if (d == nullptr) return;
   const time_t maintenant = time(nullptr);
   while (const dirent* e = readdir(d)) {
     long pid = 0, tid = 0;
-    if (!EcrivainDuTemporaire(e->d_name, fichier, &pid, &tid) || !EcrivainParti(pid, tid)) continue;
-    const std::string temp = dossier + e->d_name;
-    struct stat s {};
-    if (lstat(temp.c_str(), &s) == 0 && maintenant - s.st_mtime >= kAgeTemporaireOrphelin)
-      remove(temp.c_str());
+    if (EcrivainDuTemporaire(e->d_name, fichier, &pid, &tid) &&
+        TemporaireAbandonne(dossier, e->d_name, maintenant))
+      unlink((dossier + e->d_name).c_str());
   }
   closedir(d);
 }

@@ -59,27 +59,8 @@ namespace {
 
 const std::string kSource = TOLV_SOURCE_DIR;
 
-void Script(const std::string& chemin, const std::string& corps) {
-  std::ofstream(chemin) << "#!/bin/bash\n" << corps;
-  chmod(chemin.c_str(), 0755);
-}
-
-// The ids of the processes whose environment holds `marque` (VAR=value).
-std::vector<pid_t> Processus(const std::string& marque) {
-  std::vector<pid_t> p;
-  std::error_code e;
-  for (std::filesystem::directory_iterator i("/proc", e), fin; !e && i != fin; i.increment(e)) {
-    const std::string nom = i->path().filename();
-    if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream f(i->path() / "environ", std::ios::binary);
-    for (std::string v; std::getline(f, v, '\0');)
-      if (v == marque) {
-        p.push_back(std::stoi(nom));
-        break;
-      }
-  }
-  return p;
-}
+using tolv::test::Processus;
+using tolv::test::Script;
 
 struct Interruption {
   bool fini = false;  // the script ended within `delai` s of the signal

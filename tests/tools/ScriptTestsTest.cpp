@@ -37,31 +37,12 @@ namespace {
 
 const std::string kSource = TOLV_SOURCE_DIR;
 
-void Script(const std::string& chemin, const std::string& corps) {
-  std::ofstream(chemin) << "#!/bin/bash\n" << corps;
-  chmod(chemin.c_str(), 0755);
-}
+using tolv::test::Processus;
+using tolv::test::Script;
 
 // The times a step took, which vary, as "T".
 std::string SansDurees(const std::string& texte) {
   return tolv::test::RemplaceMotif(texte, "[0-9]+\\.[0-9] s|[0-9]+ min [0-9]{2} s", "T");
-}
-
-// The ids of the processes whose environment holds `marque` (VAR=value).
-std::vector<pid_t> Processus(const std::string& marque) {
-  std::vector<pid_t> p;
-  std::error_code e;
-  for (std::filesystem::directory_iterator i("/proc", e), fin; !e && i != fin; i.increment(e)) {
-    const std::string nom = i->path().filename();
-    if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream f(i->path() / "environ", std::ios::binary);
-    for (std::string v; std::getline(f, v, '\0');)
-      if (v == marque) {
-        p.push_back(std::stoi(nom));
-        break;
-      }
-  }
-  return p;
 }
 
 // What each stand-in prints: a make of two files, or a compiler's error

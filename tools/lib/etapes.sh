@@ -57,11 +57,11 @@ etapes_compilation() {
       if (p < haut) p = haut
       haut = p
       n += gsub(/Building (C|CXX) object/, "&")
+      ligne = sprintf("%s: %3d%%, %d %s compiled", etiquette, p, n, n == 1 ? "file" : "files")
       if (tty) {
-        ligne = sprintf("%s: %3d%%, %d %s compiled", etiquette, p, n, n == 1 ? "file" : "files")
         printf "\r%s", ligne; fflush()
       } else if (p >= dernier + 10) {
-        printf "%s: %3d%%, %d %s compiled\n", etiquette, p, n, n == 1 ? "file" : "files"; dernier = p; fflush()
+        print ligne; dernier = p; fflush()
       }
     }
     END { if (tty && ligne != "") printf "\r%" length(ligne) "s\r", "" }'
