@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +23,11 @@ namespace tolv {
 namespace {
 // A temporary file is made new: a test's opener stands for the disk's refusals.
 OuvreurEcriture ouvreur_ = OuvreEcritureNeuve;
+SourceNomEcrivain sourceNom_ = NomEcrivainDuSysteme;
+
+// Draws of a writer's own temporary name tried before the batch fails: a
+// name already taken (anything planted there) is left alone and another drawn.
+constexpr int kEssaisNomEcrivain = 8;
 
 // A temporary file of a writer that is gone is removed once it is this old
 // (seconds): a writer is done with its temporary file within a moment.
@@ -46,15 +53,31 @@ bool NumerosEcrivain(std::string_view milieu, long* pid, long* tid) {
   return *pid > 0 && *tid > 0 && *pid <= INT_MAX && *tid <= INT_MAX;
 }
 
+// The draw of a writer's own temporary name: 16 lowercase hexadecimal digits.
+constexpr size_t kChiffresTirage = 16;
+bool Tirage(std::string_view texte) {
+  if (texte.size() != kChiffresTirage) return false;
+  for (char c : texte)
+    if ((c < '0' || c > '9') && (c < 'a' || c > 'f')) return false;
+  return true;
+}
+
 // The process and thread numbers of a writer's temporary name
-// "<fichier>.<process>-<thread>.tmp"; false for any other name.
+// "<fichier>.<draw>.<process>-<thread>.tmp" (or "<fichier>.<process>-<thread>.tmp",
+// as writers before the draw named theirs); false for any other name.
 bool EcrivainDuTemporaire(std::string_view nom, std::string_view fichier, long* pid, long* tid) {
   if (nom.size() <= fichier.size() + 1 + kFinTemporaire.size() ||
       nom.compare(0, fichier.size(), fichier) != 0 || nom[fichier.size()] != '.' ||
       !FinitPar(nom, kFinTemporaire))
     return false;
-  return NumerosEcrivain(
-      nom.substr(fichier.size() + 1, nom.size() - fichier.size() - 1 - kFinTemporaire.size()), pid, tid);
+  std::string_view milieu =
+      nom.substr(fichier.size() + 1, nom.size() - fichier.size() - 1 - kFinTemporaire.size());
+  const size_t point = milieu.find('.');
+  if (point != std::string_view::npos) {
+    if (!Tirage(milieu.substr(0, point))) return false;
+    milieu.remove_prefix(point + 1);
+  }
+  return NumerosEcrivain(milieu, pid, tid);
 }
 
 // Whether the writer of a temporary file is gone: its thread runs in no
@@ -268,12 +291,49 @@ bool TemporairesAbandonnes(const std::string& dossier) { return ParcourtAbandonn
 
 void FixeOuvreurEcriture(OuvreurEcriture ouvreur) { ouvreur_ = ouvreur ? ouvreur : OuvreEcritureNeuve; }
 
+bool NomEcrivainDuSysteme(int /*essai*/, NomEcrivain* nom) {
+  nom->processus = getpid();
+  nom->fil = gettid();
+  ssize_t n;
+  do {
+    n = getrandom(&nom->tirage, sizeof nom->tirage, 0);
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(sizeof nom->tirage);
+}
+
+void FixeSourceNomEcrivain(SourceNomEcrivain source) { sourceNom_ = source ? source : NomEcrivainDuSysteme; }
+
 CEcritureSure::CEcritureSure(NomTemporaire nom, std::string journal)
     : nom_(nom), dossierJournal_(nom == NomTemporaire::kCommun ? DossierAvecBarre(journal) : std::string()) {}
 
-std::string CEcritureSure::Temporaire(const std::string& chemin) const {
+std::string CEcritureSure::Temporaire(const std::string& chemin, int essai) const {
   if (nom_ == NomTemporaire::kCommun) return chemin + ".tmp";
-  return chemin + "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
+  NomEcrivain nom;
+  if (!sourceNom_(essai, &nom)) return {};
+  char milieu[64];
+  snprintf(milieu, sizeof milieu, ".%016" PRIx64 ".%ld-%ld", nom.tirage, nom.processus, nom.fil);
+  return chemin + milieu + ".tmp";
+}
+
+FILE* CEcritureSure::CreeTemporaire(const std::string& place, std::string* temporaire) const {
+  if (nom_ == NomTemporaire::kCommun) {
+    // The common name is the lock holder's alone: whatever stands there (a
+    // killed writer's file, a link planted there) goes.
+    unlink(temporaire->c_str());
+    return ouvreur_(temporaire->c_str());
+  }
+  // A writer's own name is drawn anew until it names nothing: the writer
+  // removes no file it did not make, and writes into none.
+  for (int essai = 0; essai < kEssaisNomEcrivain; ++essai) {
+    if (essai > 0) *temporaire = Temporaire(place, essai);
+    if (temporaire->empty()) {
+      errno = EIO;  // the system gave no random draw
+      return nullptr;
+    }
+    FILE* f = ouvreur_(temporaire->c_str());
+    if (f != nullptr || errno != EEXIST) return f;
+  }
+  return nullptr;
 }
 
 bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, Place place) {
@@ -305,8 +365,7 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, 
   }
   // Made new: nothing that stands at its name (a link planted there) is
   // written through or renamed into place.
-  unlink(fichiers_.back().temporaire.c_str());
-  FILE* f = ouvreur_(fichiers_.back().temporaire.c_str());
+  FILE* f = CreeTemporaire(fichiers_.back().place, &fichiers_.back().temporaire);
   if (f == nullptr) {
     fichiers_.pop_back();
     echec_ = true;

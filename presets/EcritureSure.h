@@ -9,28 +9,36 @@
 // meets a half-written tag or parameter file and a failed save, rename or
 // import leaves the library's disk as it found it.
 //
-// A temporary file is always made new: whatever stands at its name is removed
-// first (a file, or a link planted there), and the file is created only where
-// nothing is, following no link, so that a write never goes through a link
-// at a temporary name, and what lands is a regular file. It is synced to the
-// disk before it is closed: a power cut after its rename never leaves an empty
-// or cut file at its place.
+// A temporary file is always made new: it is created only where nothing is
+// (O_EXCL), following no link, so that a write never goes through a link or
+// into another's file at a temporary name, and what lands is a regular file.
+// It is synced to the disk before it is closed: a power cut after its rename
+// never leaves an empty or cut file at its place.
 //
 // A library file's temporary name is the final name plus ".tmp": only the
 // holder of the folder's lock (VerrouDossier.h) writes such a name in a
 // library's folder (saves, copies, imports, tag edits, deletes, the scan's
-// repairs). A writer without that lock (a filing that went on without it, the
-// options and default settings, an export) and a file that every instance of
-// every process may write at once (the MIDI map, the change notice, the
-// favourites) take a temporary name of each writer's own, the final name plus
-// ".<process>-<thread>.tmp": two writers never write into one temporary file,
-// and the last rename wins whole.
+// repairs), and it removes whatever stands there first. A writer without that
+// lock (a filing that went on without it, the options and default settings,
+// an export) and a file that every instance of every process may write at
+// once (the MIDI map, the change notice, the favourites) take a temporary name
+// of each writer's own, the final name plus
+// ".<draw>.<process>-<thread>.tmp": 16 hexadecimal digits drawn from the
+// system's random source, which no other writer holds (two hosts in two
+// sandboxes, each its own PID namespace, or two machines on a network folder,
+// can run writers of equal process and thread numbers), then the numbers the
+// cleanup below needs. Such a writer never removes what stands at its name: a
+// name that is taken is left alone and another one drawn. Two writers never
+// write into one temporary file, and the last rename wins whole.
 // A writer killed in the middle of its write leaves its temporary file behind:
 // the next holder of the folder's lock removes every temporary file there that
 // no living writer owns (RetireTemporairesAbandonnes: a common name is the
 // lock's, so its writer is gone; a writer's own name once its thread runs no
 // more and the file is a few seconds old), and the next writer of a shared
-// file removes those of that file (RetireTemporairesOrphelins).
+// file removes those of that file (RetireTemporairesOrphelins). A writer in
+// another PID namespace or on another machine looks gone from here: the age
+// keeps its file while it writes, and should a writer stall past it, its
+// rename finds its file gone and its write fails, leaving the old file.
 //
 // A path that is a link to a regular file is written through the link: the
 // temporary file is made beside the file the link leads to and renamed over
@@ -84,6 +92,7 @@
 // (NomTemporaire::kParEcrivain) and files reached through a link into
 // another folder keep no journal.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -128,7 +137,13 @@ class CEcritureSure {
   bool Prise() const { return prise_; }
 
  private:
-  std::string Temporaire(const std::string& chemin) const;
+  // The temporary name of `chemin` (a writer's own is drawn anew for each
+  // try, `essai`; empty when the system gave no draw).
+  std::string Temporaire(const std::string& chemin, int essai = 0) const;
+  // Creates the temporary file of `place` at `*temporaire`, or at a name
+  // drawn anew when a writer's own name is taken (`*temporaire` is then the
+  // name made); null with errno when none could be made.
+  FILE* CreeTemporaire(const std::string& place, std::string* temporaire) const;
   // Writes the journal line of `place` ('R', 'N' or 'S' as `genre`; the
   // journal is made at the first); false when it could not be written.
   bool NoteJournal(char genre, const std::string& place);
@@ -180,7 +195,8 @@ bool TemporairesAbandonnes(const std::string& dossier);
 // something is.
 int RenommeSansRemplacer(const char* de, const char* vers);
 
-// Removes the temporary files "<chemin>.<process>-<thread>.tmp" that no living
+// Removes the temporary files "<chemin>.<draw>.<process>-<thread>.tmp" (and
+// "<chemin>.<process>-<thread>.tmp", as older writers named them) that no living
 // writer owns: their thread runs in no process (the writer ended or was
 // killed mid-write) and they are more than a few seconds old. The writers of
 // such a file call it before they write theirs.
@@ -193,5 +209,22 @@ void RetireTemporairesOrphelins(const std::string& chemin);
 // cannot do for the superuser. Main thread only, like every write here.
 using OuvreurEcriture = FILE* (*)(const char* chemin);
 void FixeOuvreurEcriture(OuvreurEcriture ouvreur);
+
+// What a writer's own temporary name is made of (see above).
+struct NomEcrivain {
+  long processus = 0;
+  long fil = 0;
+  uint64_t tirage = 0;
+};
+// This writer's process and thread numbers and a draw from the system's
+// random source; false when the system gave no draw. `essai` counts the
+// names a writer tried for this file (0 for the first).
+bool NomEcrivainDuSysteme(int essai, NomEcrivain* nom);
+// Where a writer's own temporary names come from: NomEcrivainDuSysteme unless
+// a test sets another source (null restores it), to give writers equal
+// numbers, as in two PID namespaces, or to know the names a writer will try.
+// Main thread only, like every write here.
+using SourceNomEcrivain = bool (*)(int essai, NomEcrivain* nom);
+void FixeSourceNomEcrivain(SourceNomEcrivain source);
 
 }  // namespace tolv

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "presets/EcritureSure.h"
+
 namespace tolv::banc {
 
 namespace {
@@ -191,6 +193,24 @@ std::string Entree(const std::string& chemin) {
   if (fs::is_directory(s)) return "folder";
   if (fs::is_regular_file(s)) return "file " + kit::LireFichier(chemin);
   return "nothing";
+}
+
+namespace {
+bool TirageDuNumeroDEssai(int essai, NomEcrivain* nom) {
+  nom->processus = getpid();
+  nom->fil = gettid();
+  nom->tirage = static_cast<uint64_t>(essai);
+  return true;
+}
+}  // namespace
+
+TiragesConnus::TiragesConnus() { FixeSourceNomEcrivain(TirageDuNumeroDEssai); }
+TiragesConnus::~TiragesConnus() { FixeSourceNomEcrivain(nullptr); }
+
+std::string NomEssai(const std::string& fichier, int essai) {
+  char tirage[17];
+  snprintf(tirage, sizeof tirage, "%016x", essai);
+  return fichier + "." + tirage + "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
 }
 
 std::string Aujourdhui() {

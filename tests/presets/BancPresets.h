@@ -111,6 +111,18 @@ bool Existe(const std::string& chemin);
 // <target>", or "file <content>"), to check that an entry stayed as it was.
 std::string Entree(const std::string& chemin);
 void Ecrit(const std::string& chemin, const std::string& contenu);
+
+// For its life, a writer's own temporary names (EcritureSure.h) carry this
+// process's numbers and, at each file's n-th try, the draw n, so that a test
+// knows the names a writer will try.
+struct TiragesConnus {
+  TiragesConnus();
+  ~TiragesConnus();
+  TiragesConnus(const TiragesConnus&) = delete;
+  TiragesConnus& operator=(const TiragesConnus&) = delete;
+};
+// The name a writer of `fichier` tries at its try `essai` under TiragesConnus.
+std::string NomEssai(const std::string& fichier, int essai);
 // Today's date as the library writes it into tags.
 std::string Aujourdhui();
 // The program names of an exchange file's blocks, in the file's order.

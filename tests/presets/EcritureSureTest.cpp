@@ -1,11 +1,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -85,15 +89,23 @@ TEST(SafeWrites, AWriterOfASharedFileRemovesTheTemporariesNoLivingWriterOwns) {
     while (!fin.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   while (tidVivant.load() == 0) std::this_thread::yield();
-  const auto Nom = [](long pid, long tid) {
-    return "ControlMIDI2." + std::to_string(pid) + "-" + std::to_string(tid) + ".tmp";
+  // As writers name theirs, and as writers before the draw did.
+  const auto Nom = [](long pid, long tid, const char* tirage = "") {
+    return "ControlMIDI2." + std::string(tirage) + std::to_string(pid) + "-" + std::to_string(tid) + ".tmp";
   };
+  const char* const tirage = "0123456789abcdef.";
   struct Cas {
     std::string nom;
     bool vieux;  // a minute old, or just written
     bool reste;
   } const cas[] = {
       {Nom(fini, fini), true, false},  // its writer was killed mid-write
+      {Nom(fini, fini, tirage), true, false},
+      {Nom(autreFini, autreFini, tirage), false, true},
+      {Nom(getpid(), tidVivant.load(), tirage), true, true},
+      {Nom(1, 1, tirage), true, true},
+      {Nom(fini, fini, "0123456789abcdeg."), true, true},  // no draw
+      {Nom(fini, fini, "0123456789abcde."), true, true},
       {Nom(autreFini, autreFini + 1), true, false},
       {Nom(autreFini, autreFini), false, true},       // just left: it goes at a later write
       {Nom(getpid(), tidVivant.load()), true, true},  // a thread of this process, running
@@ -358,37 +370,300 @@ TEST(SafeWrites, ABatchRemovesFilesOnlyBesideFilesItReplaces) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(u), std::filesystem::directory_iterator()), 1);
 }
 
-// A temporary file is made new: a link planted at its name (or at the
-// journal's) is removed, never written through, whether it leads to a file
-// or to nothing, and what lands is a regular file.
-TEST(SafeWrites, ATemporaryFileIsMadeNewWhereALinkStood) {
+// Whether descriptor `fd` was opened following no link, as /proc tells.
+bool SansLien(int fd) {
+  const std::string infos = kit::LireFichier("/proc/self/fdinfo/" + std::to_string(fd));
+  const size_t drapeaux = infos.find("flags:");
+  return drapeaux != std::string::npos &&
+         (std::strtoul(infos.c_str() + drapeaux + 6, nullptr, 8) & O_NOFOLLOW) != 0;
+}
+
+// A temporary file is made new, where nothing is, and never written through
+// whatever stood at its name: a link to a file outside the folder, a link to
+// nothing, or a hard link to a file outside (which no link check sees). A
+// common name is the lock holder's: what stands there before the write is
+// removed (a link itself, not what it leads to); what another put there
+// between that removal and the creation fails the batch, which writes and
+// removes nothing. A writer's own name is never removed: a name that is taken
+// is left as it is and the file made under the next name drawn.
+TEST(SafeWrites, ATemporaryFileIsMadeNewAndNeverWrittenThroughWhatStoodAtItsName) {
   namespace fs = std::filesystem;
-  const std::string ecrivain = "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
-  for (bool pendant : {false, true}) {
-    for (NomTemporaire nom : {NomTemporaire::kCommun, NomTemporaire::kParEcrivain}) {
-      const bool commun = nom == NomTemporaire::kCommun;
-      SCOPED_TRACE(std::string(commun ? "common names" : "a writer's names") + (pendant ? ", dangling" : ""));
+  const banc::TiragesConnus tirages;
+  enum Depot { kLien, kLienPendant, kLienDur };
+  enum Moment { kAvant, kAvantCreation, kAvantJournal };
+  const struct Cas {
+    NomTemporaire nom;
+    Moment moment;
+    bool lande;  // whether the batch lands
+  } cas[] = {
+      {NomTemporaire::kCommun, kAvant, true},
+      {NomTemporaire::kCommun, kAvantCreation, false},
+      {NomTemporaire::kCommun, kAvantJournal, false},
+      {NomTemporaire::kParEcrivain, kAvant, true},
+  };
+  for (const Cas& c : cas) {
+    for (Depot p : {kLien, kLienPendant, kLienDur}) {
+      const bool commun = c.nom == NomTemporaire::kCommun;
+      SCOPED_TRACE(std::string(commun ? "common names" : "a writer's names") + ", moment " +
+                   std::to_string(c.moment) + ", planted " + std::to_string(p));
       banc::DossierTemporaire dossiers;
       const std::string u = dossiers.Utilisateur();
-      const std::vector<std::string> liens = {commun ? "a.tmp" : "a" + ecrivain,
-                                              commun ? "b.tmp" : "b" + ecrivain, ".Journal"};
-      for (const std::string& l : liens) {
-        if (!pendant) banc::Ecrit(dossiers.Racine() + "outside-" + l, "outside");
-        fs::create_symlink(dossiers.Racine() + "outside-" + l, u + l);
+      banc::Ecrit(u + "a", "old a");
+      const std::string dehors = dossiers.Racine() + "outside";
+      if (p != kLienPendant) banc::Ecrit(dehors, "outside");
+      const auto Plante = [&](const std::string& nom) {
+        if (p == kLienDur) {
+          ASSERT_EQ(link(dehors.c_str(), (u + nom).c_str()), 0) << nom;
+        } else {
+          fs::create_symlink(dehors, u + nom);
+        }
+      };
+      const std::vector<std::string> plantes =
+          c.moment == kAvantJournal ? std::vector<std::string>{".Journal"}
+          : commun                  ? std::vector<std::string>{"a.tmp", "b.tmp", ".Journal"}
+                   : std::vector<std::string>{banc::NomEssai("a", 0), banc::NomEssai("b", 0)};
+      // The batch's steps: the journal's removal and creation, then each file's.
+      if (c.moment == kAvant) {
+        for (const std::string& nom : plantes) Plante(nom);
+      } else {
+        banc::AvantEtape(c.moment == kAvantJournal ? 1 : 3, [&] { Plante(plantes.front()); });
       }
-      CEcritureSure lot(nom, u);
-      EXPECT_TRUE(lot.Ajoute(u + "a", [](FILE* f) { return fputs("new a", f) >= 0; }));
-      EXPECT_TRUE(lot.Ajoute(u + "b", [](FILE* f) { return fputs("new b", f) >= 0; }));
-      EXPECT_TRUE(lot.Valide());
-      for (const std::string& l : liens)
-        EXPECT_EQ(banc::Entree(dossiers.Racine() + "outside-" + l), pendant ? "nothing" : "file outside")
-            << l;
-      EXPECT_EQ(banc::Entree(u + "a"), "file new a");
-      EXPECT_EQ(banc::Entree(u + "b"), "file new b");
-      // The writer's own links are gone with its files; the journal's, when it keeps none, stays.
-      EXPECT_EQ(std::distance(fs::directory_iterator(u), fs::directory_iterator()), commun ? 2 : 3);
+      bool sansLien = true;
+      const auto Ecrit = [&](const char* texte) {
+        return [&sansLien, texte](FILE* f) {
+          sansLien = sansLien && SansLien(fileno(f));
+          return fputs(texte, f) >= 0;
+        };
+      };
+      bool ok;
+      {
+        CEcritureSure lot(c.nom, u);
+        ok = lot.Ajoute(u + "a", Ecrit("new a"));
+        ok = lot.Ajoute(u + "b", Ecrit("new b")) && ok;
+        ok = lot.Valide() && ok;
+      }
+      banc::AvantEtape(-1, nullptr);
+      EXPECT_EQ(ok, c.lande);
+      EXPECT_TRUE(sansLien);
+      EXPECT_EQ(banc::Entree(dehors), p == kLienPendant ? "nothing" : "file outside");
+      EXPECT_EQ(banc::Entree(u + "a"), c.lande ? "file new a" : "file old a");
+      EXPECT_EQ(banc::Entree(u + "b"), c.lande ? "file new b" : "nothing");
+      EXPECT_FALSE(JournalPresent(u) && c.moment != kAvantJournal);
+      // What the writer did not make stays; nothing else is left.
+      std::vector<std::string> restent;
+      for (const auto& e : fs::directory_iterator(u)) restent.push_back(e.path().filename().string());
+      std::sort(restent.begin(), restent.end());
+      std::vector<std::string> attendus = {"a"};
+      if (c.lande) attendus.push_back("b");
+      if (c.moment != kAvant) attendus.push_back(plantes.front());
+      if (c.moment == kAvant && !commun) attendus.insert(attendus.end(), plantes.begin(), plantes.end());
+      std::sort(attendus.begin(), attendus.end());
+      EXPECT_EQ(restent, attendus);
+      for (const std::string& nom : attendus) {
+        if (nom == "a" || nom == "b") continue;
+        EXPECT_EQ(banc::Entree(u + nom), p == kLienDur ? "file outside" : "link " + dehors) << nom;
+      }
     }
   }
+}
+
+// Two writers of one file whose process and thread numbers are equal, as two
+// hosts in two sandboxes (each its own PID namespace, numbered from 1) have,
+// each write into a temporary file of their own: a slow writer overtaken by
+// the other in the middle of its write lands its whole text, and with two
+// writers at full speed a reader only ever sees one writer's whole file, and
+// no write fails.
+enum class Separation { kEspacesPid, kNumerosEgaux };
+
+// The names of writers in two PID namespaces, each its own process 1.
+bool NumerosUn(int essai, NomEcrivain* nom) {
+  if (!NomEcrivainDuSysteme(essai, nom)) return false;
+  nom->processus = 1;
+  nom->fil = 1;
+  return true;
+}
+
+// Whether this machine lets a process make a PID namespace (as root, or
+// through a user namespace of its own); the error when it does not.
+std::string EspacePidRefuse() {
+  int tube[2];
+  if (pipe(tube) != 0) return strerror(errno);
+  const pid_t p = fork();
+  if (p == 0) {
+    close(tube[0]);
+    int e = 0;
+    if (unshare(CLONE_NEWPID) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) e = errno;
+    (void)!write(tube[1], &e, sizeof e);
+    _exit(0);
+  }
+  close(tube[1]);
+  int e = EIO;
+  (void)!read(tube[0], &e, sizeof e);
+  close(tube[0]);
+  waitpid(p, nullptr, 0);
+  return e == 0 ? std::string() : strerror(e);
+}
+
+// Starts a writer process that runs `corps` and ends with what it answers
+// (0 for success): process 1 of a PID namespace of its own, or a process
+// whose names carry the numbers 1-1.
+pid_t LanceEcrivain(Separation separation, const std::function<int()>& corps) {
+  const pid_t p = fork();
+  if (p != 0) return p;
+  // Never outlives the test: a test that fails midway leaves no writer waiting.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (separation == Separation::kNumerosEgaux) {
+    FixeSourceNomEcrivain(NumerosUn);
+    _exit(corps());
+  }
+  if (unshare(CLONE_NEWPID) != 0) {
+    // Without the right to, through a user namespace: the same user inside.
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) _exit(90);
+    banc::Ecrit("/proc/self/setgroups", "deny");
+    banc::Ecrit("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+    banc::Ecrit("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+  }
+  const pid_t q = fork();
+  if (q == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    _exit(getpid() == 1 && gettid() == 1 ? corps() : 91);
+  }
+  int statut = 0;
+  while (waitpid(q, &statut, 0) < 0 && errno == EINTR) {
+  }
+  _exit(WIFEXITED(statut) ? WEXITSTATUS(statut) : 92);
+}
+
+int Statut(pid_t p) {
+  int statut = 0;
+  while (waitpid(p, &statut, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+}
+
+// The writers a test started: those it did not wait for (it failed midway)
+// are killed and waited for as it ends.
+struct Ecrivains {
+  std::vector<pid_t> pids;
+  ~Ecrivains() {
+    for (pid_t p : pids)
+      if (p > 0 && kill(p, SIGKILL) == 0) Statut(p);
+  }
+  // Waits for writer `i`; its status.
+  int Attend(size_t i) {
+    const int statut = Statut(pids[i]);
+    pids[i] = -1;
+    return statut;
+  }
+};
+
+// The slow case: A writes the first half of its text, B starts and writes
+// its first half, A ends its write, then B ends its.
+void EcrivainDepasse(Separation separation) {
+  banc::DossierTemporaire dossiers;
+  const std::string options = dossiers.Utilisateur() + "options";
+  banc::Ecrit(options, "old");
+  struct Ecrivain {
+    std::string debut, fin;
+    int moitie[2], suite[2];  // "half written", then "go on"
+  } ecrivains[2] = {{"A first half|", "A second half", {-1, -1}, {-1, -1}},
+                    {"B first half|", "B second half", {-1, -1}, {-1, -1}}};
+  Ecrivains lances;
+  for (Ecrivain& e : ecrivains) {
+    ASSERT_EQ(pipe(e.moitie), 0);
+    ASSERT_EQ(pipe(e.suite), 0);
+    lances.pids.push_back(LanceEcrivain(separation, [&] {
+      close(e.moitie[0]);
+      close(e.suite[1]);
+      const bool ok = EcritFichierSur(
+          options,
+          [&](FILE* f) {
+            char c = 0;
+            return fputs(e.debut.c_str(), f) >= 0 && fflush(f) == 0 && write(e.moitie[1], "h", 1) == 1 &&
+                   read(e.suite[0], &c, 1) == 1 && fputs(e.fin.c_str(), f) >= 0;
+          },
+          NomTemporaire::kParEcrivain);
+      return ok ? 0 : 1;
+    }));
+    close(e.moitie[1]);
+    close(e.suite[0]);
+    char c = 0;
+    ASSERT_EQ(read(e.moitie[0], &c, 1), 1) << e.debut << ": the writer ended before its half";
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    Ecrivain& e = ecrivains[i];
+    ASSERT_EQ(write(e.suite[1], "g", 1), 1);
+    EXPECT_EQ(lances.Attend(i), 0) << e.debut;
+    // The writer that answered success left its whole text.
+    EXPECT_EQ(kit::LireFichier(options), e.debut + e.fin);
+    close(e.moitie[0]);
+    close(e.suite[1]);
+  }
+  for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
+    EXPECT_EQ(e.path().filename(), "options");
+}
+
+// The fast case: two writers of 256 KiB each write 300 times while this
+// process reads the file.
+void EcrivainsEtLecteur(Separation separation) {
+  constexpr size_t kTaille = 256 * 1024;
+  constexpr int kEcritures = 300;
+  banc::DossierTemporaire dossiers;
+  const std::string options = dossiers.Utilisateur() + "options";
+  banc::Ecrit(options, std::string(kTaille, 'a'));
+  Ecrivains lances;
+  for (int i = 0; i < 2; ++i) {
+    const char lettre = i == 0 ? 'a' : 'b';
+    lances.pids.push_back(LanceEcrivain(separation, [&] {
+      const std::string texte(kTaille, lettre);
+      int echecs = 0;
+      for (int n = 0; n < kEcritures; ++n)
+        if (!EcritFichierSur(
+                options, [&](FILE* f) { return fwrite(texte.data(), 1, texte.size(), f) == texte.size(); },
+                NomTemporaire::kParEcrivain))
+          ++echecs;
+      return std::min(echecs, 80);
+    }));
+  }
+  // Reads until both writers ended: each read is one writer's whole file.
+  int lectures = 0, mauvaises = 0;
+  std::string premiereMauvaise;
+  int restants = 2;
+  int statuts[2] = {-1, -1};
+  while (restants > 0) {
+    const std::string lu = kit::LireFichier(options);
+    ++lectures;
+    const bool entier = lu.size() == kTaille && (lu.find_first_not_of('a') == std::string::npos ||
+                                                 lu.find_first_not_of('b') == std::string::npos);
+    if (!entier && mauvaises++ == 0)
+      premiereMauvaise = std::to_string(lu.size()) + " bytes, starting \"" + lu.substr(0, 8) + "\"";
+    for (size_t i = 0; i < 2; ++i) {
+      int statut = 0;
+      if (statuts[i] >= 0 || waitpid(lances.pids[i], &statut, WNOHANG) != lances.pids[i]) continue;
+      lances.pids[i] = -1;
+      statuts[i] = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+      --restants;
+    }
+  }
+  EXPECT_EQ(mauvaises, 0) << "of " << lectures << " reads; the first: " << premiereMauvaise;
+  EXPECT_EQ(statuts[0], 0) << "failed writes of the first writer";
+  EXPECT_EQ(statuts[1], 0) << "failed writes of the second writer";
+  for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
+    EXPECT_EQ(e.path().filename(), "options");
+}
+
+TEST(SafeWrites, TwoWritersInTwoPidNamespacesNeverShareATemporaryFile) {
+  const std::string refus = EspacePidRefuse();
+  if (!refus.empty()) GTEST_SKIP() << "this machine makes no PID namespace (" << refus << ")";
+  EcrivainDepasse(Separation::kEspacesPid);
+  EcrivainsEtLecteur(Separation::kEspacesPid);
+}
+
+TEST(SafeWrites, TwoWritersOfEqualProcessAndThreadNumbersNeverShareATemporaryFile) {
+  EcrivainDepasse(Separation::kNumerosEgaux);
+  EcrivainsEtLecteur(Separation::kNumerosEgaux);
 }
 
 // The holder of a folder's lock removes, as it takes the lock, every
@@ -403,8 +678,8 @@ TEST(SafeWrites, TheHolderOfTheLockRemovesTheTemporaryFilesNoLivingWriterOwns) {
   const std::string dehors = dossiers.Racine() + "outside";
   banc::Ecrit(dehors, "outside");
   const pid_t fini = ProcessusFini();
-  const auto DeEcrivain = [](const char* fichier, long pid, long tid) {
-    return std::string(fichier) + "." + std::to_string(pid) + "-" + std::to_string(tid) + ".tmp";
+  const auto DeEcrivain = [](const char* fichier, long pid, long tid, const char* tirage = "") {
+    return std::string(fichier) + "." + tirage + std::to_string(pid) + "-" + std::to_string(tid) + ".tmp";
   };
   enum Genre { kFichier, kLien, kDossier };
   struct Cas {
@@ -417,6 +692,9 @@ TEST(SafeWrites, TheHolderOfTheLockRemovesTheTemporaryFilesNoLivingWriterOwns) {
       {"preset1004.prt.tmp", kLien, false, false},     // the link goes, not what it leads to
       {"Favorite.tmp", kFichier, false, false},
       {DeEcrivain("Modif", fini, fini), kFichier, true, false},
+      {DeEcrivain("Modif", fini, fini, "fedcba9876543210."), kFichier, true, false},
+      {DeEcrivain("options", fini, fini, "fedcba9876543210."), kFichier, false, true},
+      {DeEcrivain("InitSettings", 1, 1, "fedcba9876543210."), kFichier, true, true},
       {DeEcrivain("Favorite", fini, fini + 1), kFichier, true, false},
       {DeEcrivain("preset1005.prt", fini, fini), kFichier, false, true},  // just left: it goes later
       {DeEcrivain("Modif", getpid(), gettid()), kFichier, true, true},    // this running thread's

@@ -846,11 +846,14 @@ TEST(Saving, AWriterKilledAtAnyStepLeavesTheItemWholeOldOrNew) {
 
 // A link planted at a temporary name, or at the journal's, is never written
 // through (to a file outside the user folder, or making one there): the file
-// is made new at that name, and what lands is a regular file.
+// is made new at a common name, and under the next name drawn where a
+// writer's own name is taken (the link stays), and what lands is a regular
+// file.
 TEST(Saving, ALinkAtATemporaryNameIsNeverWrittenThrough) {
-  const std::string ecrivain = "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
+  const banc::TiragesConnus tirages;
+  const std::set<std::string> ecrivains = {banc::NomEssai("Modif", 0), banc::NomEssai("Favorite", 0)};
   const std::string noms[] = {"preset1004.prt.tmp", "preset1004.inf.tmp", "preset1001.inf.tmp",
-                              ".Journal",           "Modif" + ecrivain,   "Favorite" + ecrivain};
+                              ".Journal",           *ecrivains.begin(),   *ecrivains.rbegin()};
   for (bool pendant : {false, true}) {
     SCOPED_TRACE(pendant ? "links to nothing" : "links to files");
     banc::DossierTemporaire dossiers;
@@ -874,9 +877,15 @@ TEST(Saving, ALinkAtATemporaryNameIsNeverWrittenThrough) {
     EXPECT_EQ(banc::Entree(Chemin(u, 1004, ".prt")), "file !CORPS#new#\n");
     EXPECT_EQ(kit::LireFichier(Chemin(u, 1004, ".inf")).rfind("!NOM_PRESET#New#\n", 0), 0u);
     EXPECT_NE(kit::LireFichier(Chemin(u, 1001, ".inf")).find("!NOM_BANQUE#Moved#\n"), std::string::npos);
-    for (const auto& e : std::filesystem::directory_iterator(u))
-      EXPECT_TRUE(e.is_regular_file() && !e.is_symlink()) << e.path();
-    EXPECT_FALSE(Temporaires(u));
+    for (const auto& e : std::filesystem::directory_iterator(u)) {
+      const std::string nom = e.path().filename().string();
+      if (ecrivains.count(nom) != 0) {
+        EXPECT_TRUE(e.is_symlink()) << nom;  // a writer removes no file it did not make
+        continue;
+      }
+      EXPECT_TRUE(e.is_regular_file() && !e.is_symlink()) << nom;
+      EXPECT_EQ(nom.find(".tmp"), std::string::npos) << nom;
+    }
   }
 }
 

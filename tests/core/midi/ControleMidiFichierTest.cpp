@@ -480,9 +480,16 @@ TEST(ControleMidiFichierGui, AWriterKilledInTheMiddleOfAWriteLeavesNoTemporaryFo
     int statut = 0;
     ASSERT_EQ(waitpid(ecrivain, &statut, 0), ecrivain);
     ASSERT_TRUE(WIFSIGNALED(statut));
-    const std::string temporaire =
-        fichier + "." + std::to_string(ecrivain) + "-" + std::to_string(ecrivain) + ".tmp";
-    ASSERT_TRUE(std::filesystem::exists(temporaire));
+    // The one it left: "<file>.<draw>.<process>-<thread>.tmp".
+    const std::string fin = "." + std::to_string(ecrivain) + "-" + std::to_string(ecrivain) + ".tmp";
+    std::string temporaire;
+    for (const auto& e : std::filesystem::directory_iterator(d.Utilisateur())) {
+      const std::string n = e.path().string();
+      if (n.rfind(fichier + ".", 0) == 0 && n.size() > fin.size() &&
+          n.compare(n.size() - fin.size(), fin.size(), fin) == 0)
+        temporaire = n;
+    }
+    ASSERT_FALSE(temporaire.empty()) << nom;
     const time_t avant = time(nullptr) - 60;
     const timespec t[2] = {{avant, 0}, {avant, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, temporaire.c_str(), t, 0), 0);

@@ -11,6 +11,9 @@
 
 #include "host/signal/SignalKit.h"
 #include "presets/EchecsEcriture.h"
+#include "presets/EcritureSure.h"
+#include "presets/OuvertureFichier.h"
+#include "presets/VerrouDossier.h"
 #include "tests/core/CoeurDemarreFixture.h"
 
 namespace tolv::essai {
@@ -280,6 +283,52 @@ TEST(Reglages, ASettingsFileThatCannotBeReadIsNeverWrittenOverAndALinkStaysALink
     EXPECT_EQ(c->PrendEchecEcriture(), kEchecAucun);
     EXPECT_EQ(Entree(chemin), "link " + cible);
     EXPECT_GT(fs::file_size(cible), 0u);
+  }
+}
+
+// The folder another instance locks while a test's settings file is written.
+std::string dossierAutreInstance;
+
+// Makes a temporary file as a write does, then lets another instance take
+// the user folder's lock, as a save or a scan of the library may do at any
+// moment: its holder removes every temporary file there that no living
+// writer owns.
+FILE* OuvrePuisUnAutreVerrouille(const char* chemin) {
+  FILE* f = OuvreEcritureNeuve(chemin);
+  { const CVerrouDossier verrou(dossierAutreInstance.c_str()); }
+  return f;
+}
+
+// "options" and "InitSettings" are written by any instance without the user
+// folder's lock, under a temporary name of the writer's own: another instance
+// that takes the lock in the middle of the write leaves that file alone, and
+// the setting is saved.
+TEST(Reglages, AnotherInstanceTakingTheFoldersLockMidWriteLeavesTheSettingsWrite) {
+  struct Cas {
+    const char* nom;
+    void (*change)(CSyntheVorn&);
+    bool (*tient)(CSyntheVorn&);  // read back by a new instance
+  } const cas[] = {
+      {"options",
+       [](CSyntheVorn& c) {
+         c.Zone().freqAsBpm = 1.0f;
+         EXPECT_EQ(c.EcritureOptions(), 1);
+       },
+       [](CSyntheVorn& c) { return c.Zone().freqAsBpm == 1.0f; }},
+      {"InitSettings", [](CSyntheVorn& c) { c.SetValeurDefaut(0, 0.5f); },
+       [](CSyntheVorn& c) { return c.GetValeurDefaut(0) == 0.5f; }},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    DossierTemp d;
+    auto c = CoeurDemarre(d.Utilisateur(), "", false);
+    dossierAutreInstance = d.Utilisateur();
+    FixeOuvreurEcriture(OuvrePuisUnAutreVerrouille);
+    k.change(*c);
+    FixeOuvreurEcriture(nullptr);
+    EXPECT_EQ(c->PrendEchecEcriture(), kEchecAucun);
+    auto relu = CoeurDemarre(d.Utilisateur(), "", false);
+    EXPECT_TRUE(k.tient(*relu));
   }
 }
 
