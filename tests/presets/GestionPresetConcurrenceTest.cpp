@@ -992,9 +992,19 @@ class Instance {
     Trace("export", r, std::to_string(elements.size()));
   }
   // An exchange file of one to three new programs, or now and then one
-  // imported before again, imported while the list holds items. Each item
-  // the index did not hold before and holds after came in with the values
-  // of its block, in the bank the import gave it: logged as saved then.
+  // imported before again, imported while the list holds items. A block
+  // whose identifier the index holds when the import reaches it is passed
+  // over; any other comes in with the values of its block, in the bank the
+  // import gives them all (the first block's, made unique with a counter
+  // among the banks of the list). The index may hold an identifier before
+  // the import and not when it reaches its block: another instance deleted
+  // that item, and an earlier block landed at its number. And an item
+  // written may be listed no longer after the import: another instance
+  // deleted it before the import read the folder again. So each block is
+  // logged as saved when the index holds it after at another number than
+  // before (or at all, where it held none), or held none before and the
+  // import answered success; as passed over when the index holds it at the
+  // same number; else as values that may have landed.
   void Importe() {
     if (Elements().empty()) return Nouveau();
     size_t choisi = importes_.size();
@@ -1018,31 +1028,38 @@ class Instance {
       choisi = static_cast<size_t>(De(static_cast<int>(importes_.size())));
     }
     const FichierImporte& f = importes_[std::min(choisi, importes_.size() - 1)];
-    std::vector<bool> tenus;
+    std::vector<int> avant;  // each block's number in the index before (-1: none)
     for (const BlocImporte& bloc : f.blocs)
-      tenus.push_back(g().RechercheNumeroFichierWithIdentificateur(bloc.identificateur) >= 0);
+      avant.push_back(g().RechercheNumeroFichierWithIdentificateur(bloc.identificateur));
+    const std::string& base = f.blocs.front().valeurs.at(kChampBanque);
+    std::string banque = base;
+    for (int n = 1; g().BanqueExiste(banque.c_str()); ++n) banque = base + std::to_string(n);
     Moment m{Instant(), 0};
     const int r = g().ImportBanque(f.chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt");
     m.fin = Instant();
-    // Each block's identifier, and whether the index held it before, or
-    // where it holds it after.
-    std::string quoi = f.chemin;
+    std::vector<int> apres;
+    // Each block's identifier, and where the index held it before and holds it after.
+    std::string quoi = f.chemin + " in " + banque;
     for (size_t k = 0; k < f.blocs.size(); ++k) {
-      const int numero = g().RechercheNumeroFichierWithIdentificateur(f.blocs[k].identificateur);
-      quoi += " " + std::to_string(f.blocs[k].identificateur) +
-              (tenus[k]      ? " held"
-               : numero >= 0 ? " at " + std::to_string(numero)
-                             : " not listed");
+      apres.push_back(g().RechercheNumeroFichierWithIdentificateur(f.blocs[k].identificateur));
+      quoi += " " + std::to_string(f.blocs[k].identificateur) + " " + std::to_string(avant[k]) + ">" +
+              std::to_string(apres[k]);
     }
     Trace("import", r, quoi);
     Contrat(r == CGestionPreset::kImportOk || r == CGestionPreset::kImportEcriture, "an import", r);
     for (size_t k = 0; k < f.blocs.size(); ++k) {
       const BlocImporte& bloc = f.blocs[k];
-      const int numero = g().RechercheNumeroFichierWithIdentificateur(bloc.identificateur);
-      if (tenus[k] || numero < 0) continue;
+      if (avant[k] >= 0 && apres[k] == avant[k]) continue;  // passed over
       std::map<int, std::string> valeurs = bloc.valeurs;
-      valeurs[kChampBanque] = g().RetourneNomChampPreset(kChampBanque, numero);
-      Enregistre(bloc.identificateur, valeurs, bloc.jeton, m);
+      valeurs[kChampBanque] = banque;
+      if (apres[k] >= 0 || (avant[k] < 0 && r == CGestionPreset::kImportOk)) {
+        Enregistre(bloc.identificateur, valeurs, bloc.jeton, m);
+        continue;
+      }
+      // As one item of a command of several that answered a change.
+      valeurs[kJeton] = bloc.jeton;
+      for (const auto& [code, valeur] : valeurs)
+        Donne(bloc.identificateur, code, valeur, m, CGestionPreset::kElementChange, true);
     }
   }
   void Relit() {
