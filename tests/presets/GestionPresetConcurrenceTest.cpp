@@ -1439,7 +1439,13 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
   for (const Connu::Export& e : connu.exports) {
     const std::string nom = std::filesystem::path(e.chemin).filename().string();
     if (e.reponse < 0) {
-      fautes->Ajoute("an export that could not be written", nom, 0, e.debut, e.fin);
+      // A write that failed as the contract has it: the folder's lock was
+      // kept by the others past the longest wait (saves synced to a loaded
+      // disk, one after another), which the lock counts in whole
+      // milliseconds from a moment within the first.
+      if (e.fin - e.debut < 1000LL * (CVerrouDossier::kAttenteMaxMs - 1))
+        fautes->Ajoute("an export that failed sooner than the longest wait for the folder's lock",
+                       nom + " in " + std::to_string(e.fin - e.debut) + " us", 0, e.debut, e.fin);
       continue;
     }
     if (!std::filesystem::exists(e.chemin)) {
@@ -1617,8 +1623,9 @@ std::string GardeMelange(const banc::DossierTemporaire& dossiers, const std::vec
 // own identifier gave it (a copy: its source's), and every item holds, in
 // each field, a value that no write surely landing later replaced (a stale
 // write never puts back what another instance changed); no block lacks its
-// tag lines, and each export's answer counts the items it left out; no file
-// is cut, none is left half written; every answer is one the library's
+// tag lines, and each export's answer counts the items it left out; an export
+// fails only once the others kept the folder's lock past its longest wait; no
+// file is cut, none is left half written; every answer is one the library's
 // contract names; and every instance ended in time.
 // A failure names each fault with its item, field and values, and what every
 // instance's log holds around it; the logs and the folders are kept for
