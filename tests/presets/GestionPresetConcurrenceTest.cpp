@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "BancPresets.h"
@@ -120,10 +122,22 @@ std::string Decrit(const Echange& e) {
   return e.entier ? t : t + " cut";
 }
 
-// How many of each fault, and the first examples.
+// How many of each fault, and the first examples; every fault is kept, with
+// the item it names (0: none) and when it was seen (from `debut` to `fin`,
+// Instant below; the largest value: at the end of the run), for the random
+// mix's report.
 struct Fautes {
-  void Ajoute(const std::string& genre, const std::string& exemple) {
+  struct Faute {
+    std::string texte;
+    int identificateur;
+    long long debut;
+    long long fin;
+  };
+  void Ajoute(const std::string& genre, const std::string& exemple, int identificateur = 0,
+              long long debut = std::numeric_limits<long long>::max(),
+              long long fin = std::numeric_limits<long long>::max()) {
     if (nombres[genre]++ < 3) exemples.push_back(genre + ": " + exemple);
+    toutes.push_back({genre + ": " + exemple, identificateur, debut, fin});
   }
   std::string Texte() const {
     std::string t;
@@ -133,6 +147,7 @@ struct Fautes {
   }
   std::map<std::string, int> nombres;
   std::vector<std::string> exemples;
+  std::vector<Faute> toutes;
 };
 
 std::vector<std::string> Champs(const std::string& ligne) {
@@ -460,6 +475,9 @@ long long Instant() {
   return std::chrono::duration_cast<std::chrono::microseconds>(Horloge::now().time_since_epoch()).count();
 }
 
+// The moment of what the mix checks at its end.
+constexpr long long kFinMelange = std::numeric_limits<long long>::max();
+
 // When an operation ran: from just before its call to just after its answer.
 struct Moment {
   long long debut;
@@ -483,7 +501,10 @@ struct Element {
 // 500,000), "i<count>" names and "p<index>-<count>" parameter tokens; now
 // and then a file already imported is imported again. The log lines,
 // tab-separated:
-//   O  operation, answer, what it aimed at (for the reader)
+//   O  operation, answer, what it aimed at (for the reader), the
+//      operation's rank in the log, its start and end (Instant; an
+//      operation that reads the folder again or makes a new item instead
+//      of what was drawn logs that under the same rank)
 //   D  identifier, field code (kJeton: the parameter token), value a write
 //      gave it, the write's start and end (Instant), whether it surely
 //      landed (1: answered success for that item) or only may have (0: a
@@ -508,13 +529,13 @@ struct Element {
 // kElementChange for its one item) gives nothing.
 class Instance {
  public:
-  Instance(banc::DossierTemporaire& dossiers, int indice, FILE* journal)
+  Instance(banc::DossierTemporaire& dossiers, int indice, unsigned graine, FILE* journal)
       : dossiers_(dossiers),
         racine_(dossiers.Racine()),
         utilisateur_(dossiers.Utilisateur()),
         b_(dossiers, kTypeProgrammes, indice + 1),
         indice_(indice),
-        tirage_(1234 + indice),
+        tirage_(graine),
         journal_(journal) {
     b_.proprietaire.prochainIdent = (indice + 1) * 1000000;
     g().ChangementTriGroupe(kNiveauGroupe, 0);
@@ -538,10 +559,17 @@ class Instance {
     int total = 0;
     for (const auto& o : kOperations) total += o.poids;
     int tire = De(total);
+    ++sequence_;
+    debutOperation_ = Instant();
     for (const auto& o : kOperations) {
-      if (tire < o.poids) return (this->*o.fait)();
+      if (tire < o.poids) {
+        (this->*o.fait)();
+        break;
+      }
       tire -= o.poids;
     }
+    // Whole operations in the log, should the instance be killed.
+    fflush(journal_);
   }
 
  private:
@@ -554,7 +582,9 @@ class Instance {
   }
   void Ligne(const std::string& ligne) { fputs((ligne + "\n").c_str(), journal_); }
   void Trace(const char* operation, int reponse, const std::string& quoi = "") {
-    Ligne(std::string("O\t") + operation + "\t" + std::to_string(reponse) + "\t" + quoi);
+    Ligne(std::string("O\t") + operation + "\t" + std::to_string(reponse) + "\t" + quoi + "\t" +
+          std::to_string(sequence_) + "\t" + std::to_string(debutOperation_) + "\t" +
+          std::to_string(Instant()));
   }
   void Contrat(bool tenu, const char* operation, int reponse) {
     if (!tenu) Ligne(std::string("!\t") + operation + " answered " + std::to_string(reponse));
@@ -962,9 +992,19 @@ class Instance {
     Trace("export", r, std::to_string(elements.size()));
   }
   // An exchange file of one to three new programs, or now and then one
-  // imported before again, imported while the list holds items. Each item
-  // the index did not hold before and holds after came in with the values
-  // of its block, in the bank the import gave it: logged as saved then.
+  // imported before again, imported while the list holds items. A block
+  // whose identifier the index holds when the import reaches it is passed
+  // over; any other comes in with the values of its block, in the bank the
+  // import gives them all (the first block's, made unique with a counter
+  // among the banks of the list). The index may hold an identifier before
+  // the import and not when it reaches its block: another instance deleted
+  // that item, and an earlier block landed at its number. And an item
+  // written may be listed no longer after the import: another instance
+  // deleted it before the import read the folder again. So each block is
+  // logged as saved when the index holds it after at another number than
+  // before (or at all, where it held none), or held none before and the
+  // import answered success; as passed over when the index holds it at the
+  // same number; else as values that may have landed.
   void Importe() {
     if (Elements().empty()) return Nouveau();
     size_t choisi = importes_.size();
@@ -988,21 +1028,38 @@ class Instance {
       choisi = static_cast<size_t>(De(static_cast<int>(importes_.size())));
     }
     const FichierImporte& f = importes_[std::min(choisi, importes_.size() - 1)];
-    std::vector<bool> tenus;
+    std::vector<int> avant;  // each block's number in the index before (-1: none)
     for (const BlocImporte& bloc : f.blocs)
-      tenus.push_back(g().RechercheNumeroFichierWithIdentificateur(bloc.identificateur) >= 0);
+      avant.push_back(g().RechercheNumeroFichierWithIdentificateur(bloc.identificateur));
+    const std::string& base = f.blocs.front().valeurs.at(kChampBanque);
+    std::string banque = base;
+    for (int n = 1; g().BanqueExiste(banque.c_str()); ++n) banque = base + std::to_string(n);
     Moment m{Instant(), 0};
     const int r = g().ImportBanque(f.chemin.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt");
     m.fin = Instant();
-    Trace("import", r, f.chemin);
+    std::vector<int> apres;
+    // Each block's identifier, and where the index held it before and holds it after.
+    std::string quoi = f.chemin + " in " + banque;
+    for (size_t k = 0; k < f.blocs.size(); ++k) {
+      apres.push_back(g().RechercheNumeroFichierWithIdentificateur(f.blocs[k].identificateur));
+      quoi += " " + std::to_string(f.blocs[k].identificateur) + " " + std::to_string(avant[k]) + ">" +
+              std::to_string(apres[k]);
+    }
+    Trace("import", r, quoi);
     Contrat(r == CGestionPreset::kImportOk || r == CGestionPreset::kImportEcriture, "an import", r);
     for (size_t k = 0; k < f.blocs.size(); ++k) {
       const BlocImporte& bloc = f.blocs[k];
-      const int numero = g().RechercheNumeroFichierWithIdentificateur(bloc.identificateur);
-      if (tenus[k] || numero < 0) continue;
+      if (avant[k] >= 0 && apres[k] == avant[k]) continue;  // passed over
       std::map<int, std::string> valeurs = bloc.valeurs;
-      valeurs[kChampBanque] = g().RetourneNomChampPreset(kChampBanque, numero);
-      Enregistre(bloc.identificateur, valeurs, bloc.jeton, m);
+      valeurs[kChampBanque] = banque;
+      if (apres[k] >= 0 || (avant[k] < 0 && r == CGestionPreset::kImportOk)) {
+        Enregistre(bloc.identificateur, valeurs, bloc.jeton, m);
+        continue;
+      }
+      // As one item of a command of several that answered a change.
+      valeurs[kJeton] = bloc.jeton;
+      for (const auto& [code, valeur] : valeurs)
+        Donne(bloc.identificateur, code, valeur, m, CGestionPreset::kElementChange, true);
     }
   }
   void Relit() {
@@ -1018,6 +1075,8 @@ class Instance {
   std::mt19937 tirage_;
   FILE* journal_;
   int compte_ = 0;
+  int sequence_ = 0;              // the operation's rank in this instance's log
+  long long debutOperation_ = 0;  // and when it started
   // The exchange files this instance wrote to import, with what each block holds.
   struct BlocImporte {
     int identificateur;
@@ -1064,6 +1123,8 @@ struct Connu {
     int identificateur;
     std::map<std::string, std::string> tags;
     std::string jeton;
+    long long debut = 0;  // the copy's start, and the end of the read of it as it landed
+    long long fin = 0;
   };
   // An item read on disk between `debut` and `fin`.
   struct Lecture {
@@ -1101,13 +1162,13 @@ struct Connu {
         exports.push_back(e);
       } else if (genre == 'V' && ch.size() == 6 + std::size(kChamps)) {
         const size_t n = std::size(kChamps);
-        Copie c{atoi(ch[1].c_str()), atoi(ch[2].c_str()), {}, ch[3 + n]};
+        const long long debut = atoll(ch[4 + n].c_str()), fin = atoll(ch[5 + n].c_str());
+        Copie c{atoi(ch[1].c_str()), atoi(ch[2].c_str()), {}, ch[3 + n], debut, fin};
         for (size_t i = 0; i < n; ++i) c.tags[kChamps[i].cle] = ch[3 + i];
         copies.push_back(c);
         lues.insert(c.identificateur);
         // What the copy held when it was read: as a write that surely landed
         // between the start of the copy and that read.
-        const long long debut = atoll(ch[4 + n].c_str()), fin = atoll(ch[5 + n].c_str());
         for (size_t i = 0; i < n; ++i)
           Ajoute(c.identificateur, kChamps[i].code, {ch[3 + i], debut, fin, true, -1});
         Ajoute(c.identificateur, kJeton, {c.jeton, debut, fin, true, -1});
@@ -1235,19 +1296,21 @@ struct Connu {
 // The fields of a record (a tag file, a block) that a write aimed at its
 // identifier did not give it; the bank of an export block is the export's.
 void ChampsEtrangers(const Connu& connu, int identificateur, const std::map<std::string, std::string>& tags,
-                     const std::string& jeton, bool export_, const std::string& ou, Fautes* fautes) {
+                     const std::string& jeton, bool export_, long long debut, long long fin,
+                     const std::string& ou, Fautes* fautes) {
   for (const auto& c : kChamps) {
     if (export_ && c.code == kChampBanque) continue;
     auto v = tags.find(c.cle);
     if (v == tags.end() || !connu.Permis(identificateur, c.code, v->second))
       fautes->Ajoute(
           std::string(export_ ? "a block's " : "an item's ") + c.cle + " no write gave its identifier",
-          ou + " " + std::to_string(identificateur) + " " + (v == tags.end() ? "(none)" : v->second));
+          ou + " " + std::to_string(identificateur) + " " + (v == tags.end() ? "(none)" : v->second),
+          identificateur, debut, fin);
   }
   if (!connu.Permis(identificateur, kJeton, jeton))
     fautes->Ajoute(std::string(export_ ? "a block's" : "an item's") +
                        " parameters are not its program's (no save of its identifier wrote them)",
-                   ou + " " + std::to_string(identificateur) + " " + jeton);
+                   ou + " " + std::to_string(identificateur) + " " + jeton, identificateur, debut, fin);
 }
 
 // The fields of a record (an item on disk at the end, a block read between
@@ -1276,7 +1339,8 @@ void Ecrases(const Connu& connu, int identificateur, const std::map<std::string,
       t += " [" + w.valeur + " by " + std::to_string(w.instance) + (w.sur ? "" : "?") + " " +
            std::to_string(w.debut) + "-" + std::to_string(w.fin) + "]";
     fautes->Ajoute(
-        std::string(export_ ? "a block's" : "an item's") + " field holds a value a later write replaced", t);
+        std::string(export_ ? "a block's" : "an item's") + " field holds a value a later write replaced", t,
+        identificateur, debut, fin);
   }
 }
 
@@ -1319,21 +1383,23 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
       continue;
     }
     const int identificateur = atoi(lignes.at("IDENTIFICATEUR").c_str());
-    if (!connu.Connait(identificateur)) fautes->Ajoute("an item no write made", nom + " " + tags);
+    if (!connu.Connait(identificateur))
+      fautes->Ajoute("an item no write made", nom + " " + tags, identificateur);
     if (presents.count(identificateur) != 0)
-      fautes->Ajoute("an identifier at two numbers", nom + " " + std::to_string(presents[identificateur]));
+      fautes->Ajoute("an identifier at two numbers", nom + " " + std::to_string(presents[identificateur]),
+                     identificateur);
     presents[identificateur] = numero;
-    if (!banc::Existe(prt)) fautes->Ajoute("an item without its parameter file", nom);
+    if (!banc::Existe(prt)) fautes->Ajoute("an item without its parameter file", nom, identificateur);
     const std::string jeton = Jeton(kit::LireFichier(prt));
-    ChampsEtrangers(connu, identificateur, lignes, jeton, false, nom, fautes);
-    constexpr long long kFin = std::numeric_limits<long long>::max();
-    Ecrases(connu, identificateur, lignes, jeton, false, kFin, kFin, nom, fautes);
+    ChampsEtrangers(connu, identificateur, lignes, jeton, false, kFinMelange, kFinMelange, nom, fautes);
+    Ecrases(connu, identificateur, lignes, jeton, false, kFinMelange, kFinMelange, nom, fautes);
   }
   for (int identificateur : connu.crees) {
     if (presents.count(identificateur) != 0) continue;
     auto e = connu.effaces.find(identificateur);
     if (e == connu.effaces.end()) {
-      fautes->Ajoute("a program saved and never deleted is missing", std::to_string(identificateur));
+      fautes->Ajoute("a program saved and never deleted is missing", std::to_string(identificateur),
+                     identificateur);
       continue;
     }
     // A delete of a value or a group takes an item only while it holds them.
@@ -1355,50 +1421,194 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
           t += " [" + w.valeur + (w.si ? " over " + w.ancien : "") + " by " + std::to_string(w.instance) +
                (w.sur ? "" : "?") + " " + std::to_string(w.debut) + "-" + std::to_string(w.fin) + "]";
       }
-      fautes->Ajoute("a program deleted by a value or a group it no longer held", t);
+      fautes->Ajoute("a program deleted by a value or a group it no longer held", t, identificateur,
+                     e->second.back().debut, e->second.back().fin);
     }
   }
 
   for (const Connu::Copie& c : connu.copies)
-    ChampsEtrangers(connu, c.identificateur, c.tags, c.jeton, false, "a copy at " + std::to_string(c.numero),
-                    fautes);
+    ChampsEtrangers(connu, c.identificateur, c.tags, c.jeton, false, c.debut, c.fin,
+                    "a copy at " + std::to_string(c.numero), fautes);
   for (const Connu::Lecture& l : connu.lectures) {
     const std::string ou = "read at " + std::to_string(l.item.numero) + " after a rename of a sub-group";
-    ChampsEtrangers(connu, l.item.identificateur, l.item.tags, l.item.jeton, false, ou, fautes);
+    ChampsEtrangers(connu, l.item.identificateur, l.item.tags, l.item.jeton, false, l.debut, l.fin, ou,
+                    fautes);
     Ecrases(connu, l.item.identificateur, l.item.tags, l.item.jeton, false, l.debut, l.fin, ou, fautes);
   }
 
   for (const Connu::Export& e : connu.exports) {
     const std::string nom = std::filesystem::path(e.chemin).filename().string();
     if (e.reponse < 0) {
-      fautes->Ajoute("an export that could not be written", nom);
+      // A write that failed as the contract has it: the folder's lock was
+      // kept by the others past the longest wait (saves synced to a loaded
+      // disk, one after another), which the lock counts in whole
+      // milliseconds from a moment within the first.
+      if (e.fin - e.debut < 1000LL * (CVerrouDossier::kAttenteMaxMs - 1))
+        fautes->Ajoute("an export that failed sooner than the longest wait for the folder's lock",
+                       nom + " in " + std::to_string(e.fin - e.debut) + " us", 0, e.debut, e.fin);
       continue;
     }
     if (!std::filesystem::exists(e.chemin)) {
       // Only an export that named items and had to leave them all out writes no file.
       if (e.vises.empty() || static_cast<size_t>(e.reponse) != e.vises.size())
-        fautes->Ajoute("an export that wrote no file", nom);
+        fautes->Ajoute("an export that wrote no file", nom, 0, e.debut, e.fin);
       continue;
     }
     const Echange echange = LitEchange(e.chemin);
-    if (!echange.entier) fautes->Ajoute("an exchange file cut", nom);
+    if (!echange.entier) fautes->Ajoute("an exchange file cut", nom, 0, e.debut, e.fin);
     if (echange.blocs.size() + static_cast<size_t>(e.reponse) != e.vises.size())
       fautes->Ajoute("an export whose answer does not count the items left out",
                      nom + ": " + std::to_string(echange.blocs.size()) + " blocks, answer " +
-                         std::to_string(e.reponse) + ", " + std::to_string(e.vises.size()) + " aimed at");
+                         std::to_string(e.reponse) + ", " + std::to_string(e.vises.size()) + " aimed at",
+                     0, e.debut, e.fin);
     for (const Bloc& bloc : echange.blocs) {
       if (bloc.tags.count("IDENTIFICATEUR") == 0 || bloc.tags.count("NOM_PRESET") == 0) {
-        fautes->Ajoute("a block without its tag lines", nom);
+        fautes->Ajoute("a block without its tag lines", nom, 0, e.debut, e.fin);
         continue;
       }
       const int identificateur = atoi(bloc.tags.at("IDENTIFICATEUR").c_str());
       if (std::find(e.vises.begin(), e.vises.end(), identificateur) == e.vises.end())
         fautes->Ajoute("a block of an item the export did not aim at",
-                       nom + " " + std::to_string(identificateur));
-      ChampsEtrangers(connu, identificateur, bloc.tags, Jeton(bloc.parametres), true, nom, fautes);
+                       nom + " " + std::to_string(identificateur), identificateur, e.debut, e.fin);
+      ChampsEtrangers(connu, identificateur, bloc.tags, Jeton(bloc.parametres), true, e.debut, e.fin, nom,
+                      fautes);
       Ecrases(connu, identificateur, bloc.tags, Jeton(bloc.parametres), true, e.debut, e.fin, nom, fautes);
     }
   }
+}
+
+// The instances' logs side by side, each line with the instance that wrote
+// it, its rank in that log and when it ran (the times its fields hold; a
+// line without times takes those of the line before it), for the report of
+// a failed mix.
+class Journaux {
+ public:
+  struct Ligne {
+    int instance;
+    size_t rang;  // from 1
+    long long debut;
+    long long fin;
+    std::vector<std::string> champs;
+  };
+  explicit Journaux(const std::vector<std::string>& chemins) {
+    for (size_t k = 0; k < chemins.size(); ++k) {
+      long long debut = 0, fin = 0;
+      size_t rang = 0;
+      for (const std::string& texte : Lignes(chemins[k])) {
+        Ligne l{static_cast<int>(k), ++rang, debut, fin, Champs(texte)};
+        const auto temps = Temps(l.champs);
+        if (temps) std::tie(l.debut, l.fin) = *temps;
+        debut = l.debut;
+        fin = l.fin;
+        lignes_.push_back(l);
+      }
+    }
+    std::stable_sort(lignes_.begin(), lignes_.end(),
+                     [](const Ligne& a, const Ligne& b) { return a.debut < b.debut; });
+  }
+
+  // What the logs tell around a fault: every line of every instance that
+  // names its item (marked "*"), and every operation of every instance that
+  // ran while one of those did, or while the fault was seen (a read, an
+  // export); up to the fault's end, the last `plafond` lines.
+  std::string Autour(const Fautes::Faute& f, size_t plafond) const {
+    std::vector<std::pair<long long, long long>> moments;
+    if (f.debut != kFinMelange) moments.push_back({f.debut, f.fin});
+    std::vector<const Ligne*> choisies;
+    std::vector<bool> nomme;
+    for (const Ligne& l : lignes_)
+      if (f.identificateur != 0 && l.debut <= f.fin && Nomme(l, f.identificateur))
+        moments.push_back({l.debut, l.fin});
+    for (const Ligne& l : lignes_) {
+      if (l.debut > f.fin) break;
+      const bool item = f.identificateur != 0 && Nomme(l, f.identificateur);
+      const bool pendant =
+          l.champs[0] == "O" && std::any_of(moments.begin(), moments.end(), [&](const auto& m) {
+            return l.debut <= m.second && l.fin >= m.first;
+          });
+      if (!item && !pendant) continue;
+      choisies.push_back(&l);
+      nomme.push_back(item);
+    }
+    std::string t;
+    const size_t premiere = choisies.size() > plafond ? choisies.size() - plafond : 0;
+    if (premiere > 0) t += "      (" + std::to_string(premiere) + " earlier lines left out)\n";
+    for (size_t i = premiere; i < choisies.size(); ++i) {
+      const Ligne& l = *choisies[i];
+      t += std::string("      ") + (nomme[i] ? "* " : "  ") + "instance " + std::to_string(l.instance) +
+           " line " + std::to_string(l.rang) + ":";
+      for (const std::string& c : l.champs) t += " " + c;
+      t += "\n";
+    }
+    return t;
+  }
+
+ private:
+  // The times of a log line (the legend above Instance says where each
+  // kind holds them).
+  static std::optional<std::pair<long long, long long>> Temps(const std::vector<std::string>& ch) {
+    const size_t n = std::size(kChamps);
+    const char genre = ch[0].empty() ? ' ' : ch[0][0];
+    size_t i = 0;
+    if (genre == 'D' && ch.size() >= 8) i = 4;
+    if (genre == 'K' && ch.size() == 5) i = 3;
+    if (genre == 'E' && ch.size() >= 4) i = 2;
+    if (genre == 'X' && ch.size() >= 5) i = 3;
+    if ((genre == 'V' || genre == 'L') && ch.size() == 6 + n) i = 4 + n;
+    if (genre == 'O' && ch.size() == 7) i = 5;
+    if (i == 0) return std::nullopt;
+    return std::make_pair(atoll(ch[i].c_str()), atoll(ch[i + 1].c_str()));
+  }
+  // Whether a line names the identifier (as a field, or a word of one).
+  static bool Nomme(const Ligne& l, int identificateur) {
+    const std::string id = std::to_string(identificateur);
+    for (const std::string& c : l.champs) {
+      size_t p = 0;
+      for (;;) {
+        const size_t q = c.find_first_of(" #", p);
+        if (c.compare(p, q == std::string::npos ? std::string::npos : q - p, id) == 0) return true;
+        if (q == std::string::npos) break;
+        p = q + 1;
+      }
+    }
+    return false;
+  }
+
+  std::vector<Ligne> lignes_;
+};
+
+// The report of a failed mix: every fault with what the logs tell around
+// it, written with the logs, the user folder and the exchange files into a
+// folder of the test output (TOLV_TEST_OUT, outside the tests' temporary
+// folder), which stays for study; answers what to add to the failure message
+// (the first fault of each kind with its surroundings) and that folder.
+std::string GardeMelange(const banc::DossierTemporaire& dossiers, const std::vector<std::string>& journaux,
+                         const Fautes& fautes, const std::string& entete) {
+  std::string modele = kit::CheminSortie("mix-XXXXXX");
+  if (mkdtemp(modele.data()) == nullptr)
+    return "(no folder could be made to keep the logs in: " + modele + ")\n";
+  const std::string garde = modele + "/";
+  std::error_code e;
+  std::filesystem::copy(
+      dossiers.Racine(), garde,
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, e);
+  const Journaux lus(journaux);
+  std::string tout = entete;
+  std::string message;
+  std::set<std::string> genres;
+  constexpr size_t kDetaillees = 200;
+  for (size_t i = 0; i < fautes.toutes.size(); ++i) {
+    const Fautes::Faute& f = fautes.toutes[i];
+    tout += "fault " + std::to_string(i + 1) + ": " + f.texte + "\n";
+    if (i < kDetaillees) tout += lus.Autour(f, 5000);
+    const std::string genre = f.texte.substr(0, f.texte.find(':'));
+    if (genres.insert(genre).second)
+      message += "  first " + f.texte + "\n    around it (newest last):\n" + lus.Autour(f, 40);
+  }
+  std::ofstream(garde + "faults.txt") << tout;
+  return message +
+         "The logs (journal<instance>), the user folder (User/), the exchange files and every fault " +
+         "with what the logs tell around it (faults.txt) are kept in " + garde + "\n";
 }
 
 // Three instances, each with its own library on one user folder, for a few
@@ -1412,14 +1622,24 @@ void VerifieMelange(const Connu& connu, const std::string& utilisateur, Fautes* 
 // exported block holds a name, tags and parameters that writes aimed at its
 // own identifier gave it (a copy: its source's), and every item holds, in
 // each field, a value that no write surely landing later replaced (a stale
-// write never puts back what another instance changed); no block lacks its tag lines,
-// and each export's answer counts the items it left out; no file is cut,
-// none is left half written; every answer is one the library's contract
-// names; and every instance ended in time.
+// write never puts back what another instance changed); no block lacks its
+// tag lines, and each export's answer counts the items it left out; an export
+// fails only once the others kept the folder's lock past its longest wait; no
+// file is cut, none is left half written; every answer is one the library's
+// contract names; and every instance ended in time.
+// A failure names each fault with its item, field and values, and what every
+// instance's log holds around it; the logs and the folders are kept for
+// study in a folder of the test output that the message names (removed with
+// the rest on success).
 TEST(SeveralProcesses, ARandomMixOfWritesOnStaleListsKeepsEveryItemItsOwn) {
   constexpr int kInstances = 3;
   const char* secondes = std::getenv("TOLV_CONCURRENCE_SECONDES");
   const double duree = secondes != nullptr && atof(secondes) > 0 ? atof(secondes) : 3.0;
+  // The instances draw from 1234 on (TOLV_CONCURRENCE_GRAINE: from another
+  // seed, for long runs).
+  const char* graineLue = std::getenv("TOLV_CONCURRENCE_GRAINE");
+  const unsigned graine =
+      graineLue != nullptr ? static_cast<unsigned>(strtoul(graineLue, nullptr, 10)) : 1234;
   banc::DossierTemporaire dossiers;
   Connu connu;
   for (int i = 0; i < 8; ++i) {
@@ -1446,7 +1666,7 @@ TEST(SeveralProcesses, ARandomMixOfWritesOnStaleListsKeepsEveryItemItsOwn) {
       FILE* f = fopen(journal(k).c_str(), "w");
       if (f == nullptr) return 1;
       {
-        Instance instance(dossiers, k, f);
+        Instance instance(dossiers, k, graine + k, f);
         std::this_thread::sleep_until(depart);
         const auto fin =
             depart + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(duree));
@@ -1458,12 +1678,21 @@ TEST(SeveralProcesses, ARandomMixOfWritesOnStaleListsKeepsEveryItemItsOwn) {
   const std::vector<int> statuts = test::DansDesEnfants(duree + 60.0, travaux);
   EXPECT_EQ(statuts, std::vector<int>(kInstances, 0)) << "an instance failed or did not end in time";
 
-  for (int k = 0; k < kInstances; ++k) connu.Lit(journal(k));
+  std::vector<std::string> journaux;
+  for (int k = 0; k < kInstances; ++k) journaux.push_back(journal(k));
+  for (const std::string& j : journaux) connu.Lit(j);
   Fautes fautes;
   VerifieMelange(connu, dossiers.Utilisateur(), &fautes);
-  std::cout << "[   mix    ] " << kInstances << " instances, " << duree << " s, " << connu.Resume() << "\n";
+  std::ostringstream resume;
+  resume << kInstances << " instances, " << duree << " s, draws from " << graine << ", " << connu.Resume();
+  std::cout << "[   mix    ] " << resume.str() << "\n";
   EXPECT_GT(connu.operations, 0);
   EXPECT_TRUE(fautes.nombres.empty()) << fautes.Texte();
+  // A failed run keeps what it needs to be studied: the timing that made it
+  // fail cannot be played again.
+  if (testing::Test::HasFailure())
+    ADD_FAILURE() << "Of the mix of " << resume.str() << ":\n"
+                  << GardeMelange(dossiers, journaux, fautes, resume.str() + "\n");
 }
 
 }  // namespace
