@@ -2317,7 +2317,12 @@ verifie_deux_instances() {
   # 6. The first's A/B switch after the second saved its own Solo at the number of the first's.
   if [ -z "$solo6" ] || [ -z "$solo6b" ] || [ "$(basename "$solo6b")" != "$(basename "$solo6")" ] ||
     cmp -s "$sd/solo-a.inf" "$sd/solo-b-before.inf"; then
-    echo "FAIL - the first instance did not save 'Solo', or the second did not delete it and save its own 'Solo' at its number: ${solo6:+the first's is $(basename "$solo6")}${solo6:-the first saved none}, ${solo6b:+the second's is $(basename "$solo6b")}${solo6b:-the second saved none} (a/shots/solo6.png, b/shots/solo6-b.png)"
+    # Each instance's file named apart: bash cannot read an apostrophe in a
+    # ${VAR:+...} that holds a command substitution.
+    local nomme6a="the first saved none" nomme6b="the second saved none"
+    [ -z "$solo6" ] || nomme6a="the first's is $(basename "$solo6")"
+    [ -z "$solo6b" ] || nomme6b="the second's is $(basename "$solo6b")"
+    echo "FAIL - the first instance did not save 'Solo', or the second did not delete it and save its own 'Solo' at its number: $nomme6a, $nomme6b (a/shots/solo6.png, b/shots/solo6-b.png)"
     r=1
   else
     boite6=$sd/a/shots/ab6-box.png
