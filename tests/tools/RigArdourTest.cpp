@@ -26,6 +26,10 @@
 // - daw_check.sh and open-editor.sh, stopped as a terminal stops them at
 //   their first steps or while Ardour starts, end 130 or 143 with their one
 //   line on standard error and leave no process behind.
+// - A GUI check step in which the JACK server dropped Ardour, and
+//   daw_check.sh's render in which Ardour's engine halted, run once more,
+//   naming the cause and keeping the first try; one that fails otherwise, or
+//   halts again, still fails.
 // - With Ardour: an instrument installed in the home's ~/.vst3 (a copy, or a
 //   link to the build's bundle) is listed and found by its name and its UID.
 // - With Ardour: the session it saves has the track's outputs connected to
