@@ -5,7 +5,9 @@
 # session and rendered sound (exit code 0; tools/daw/README-rig.md gives the others).
 # The saved project is then exported 8 times more, each time in a fresh
 # Ardour that opens it, with no retry: one that aborts, crashes or hangs fails
-# the check (about 5 s each, also on 2 cores: 40 s in all). Then a held A4
+# the check (about 5 s each, also on 2 cores: 40 s in all); a render in which
+# Ardour's audio engine halted (tools/daw/engine-halt.sh) is made once more,
+# saying so, as it failed on the machine's side. Then a held A4
 # with the host's pitch bend full up must play at 659 Hz, and a preset or a
 # parameter the instrument does not have must end the rig with its code for
 # it, 14 or 15, and leave the file already at the output path as it was (a
@@ -80,7 +82,17 @@ exports=(--repeat-exports 8)
 lance env RIG_ARGS_ONLY=1 "$PWD/tools/daw/render.sh" --vst3 "$bundle" "${exports[@]}" "$@"
 lance bash tools/setup.sh --daw
 mkdir -p build
-lance "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "${exports[@]}" "$@"
+# A render in which Ardour's audio engine halted is made once more, its first
+# try kept in build/daw-check-render-1/ and its cause named
+# (tools/daw/engine-halt.sh); what the rig prints shows once it ended.
+. tools/daw/engine-halt.sh
+for essai in 1 2; do
+  code=0
+  moteur_essai "$essai" "$capture" "$PWD/build/daw-check-render-1" "the render" \
+    lance "$rig" --vst3 "$bundle" -o "$PWD/build/daw-check.wav" "${exports[@]}" "$@" || code=$?
+  [ "$code" = 75 ] || break
+done
+[ "$code" = 0 ] || exit "$code"
 
 # The rig sets the bend and Ardour saves the session before any block has run:
 # the value Ardour hands the controller then is in the state it saves, so the

@@ -46,7 +46,8 @@
 # the other instance's new program of the same name for its own, and that
 # Ardour quits cleanly. A start that fails on the
 # machine's side (the session rig's crash, an Ardour that never shows its main
-# window) is made once more, with its cause named. A reopened session whose
+# window) is made once more, with its cause named, and so is a check in which
+# the JACK server dropped Ardour (tools/daw/engine-halt.sh). A reopened session whose
 # user program the user folder lacks files it once.
 # Screenshots, saved values and logs go to build/daw-gui-check/; a check that
 # fails keeps the work folders of its Ardour runs (session, user folder,
@@ -68,11 +69,13 @@ bundle=$(realpath -m -- "${1:-$(dirname "$0")/../build/release/vst3/Varnolt.vst3
   arguments_refuse "bundle" "${1:-$bundle}" "a built VST 3 bundle, X.vst3 holding Contents/x86_64-linux/X.so"
 cd "$(dirname "$0")/.."
 outil=${TOLV_ARDOUR_GUI:-$PWD/tools/daw/open-editor.sh}
+. tools/daw/engine-halt.sh
 bash tools/setup.sh --daw
 
 snapshot=build/release/tools/tolv_snapshot
 [ -x "$snapshot" ] || cmake --build build/release --target tolv_snapshot >/dev/null
 sortie=$PWD/build/daw-gui-check
+moteur_dossier=$sortie
 rm -rf "$sortie"
 mkdir -p "$sortie/layout"
 # The default size is index 2 (75 %); the listing's first line is "# 75% window W x H",
@@ -88,16 +91,21 @@ ouvre_editeur() {
     --drag "$x,$y,-40" --param "Filter Freq." | tee "$sortie/run.txt"
   statut=${PIPESTATUS[0]}
 }
-# Two failures of a start are the machine's, not the instrument's, and a run
+# Three failures of a run are the machine's, not the instrument's, and a run
 # is made once more after them: the session rig's Ardour may die before the
 # editor is opened (as it did when its AVX-512 mixing damaged its heap, which
-# the rig now keeps it off: the rig's README, pitfall 9); and now and then
+# the rig now keeps it off: the rig's README, pitfall 9); now and then
 # Ardour never gets past "Connect to engine" (its JACK server breaks the
-# connection as it starts), so that its main window does not appear. Prints
-# the report's failure line when it is one of those, nothing otherwise.
+# connection as it starts), so that its main window does not appear; and the
+# JACK server may drop Ardour later on (its log beside the report says "JACK
+# HALTED": tools/daw/engine-halt.sh). Prints the report's failure line, or
+# Ardour's, when it is one of those, nothing otherwise.
 echec_de_demarrage() {  # REPORT
-  sed -n -E 's/^FAIL - ((the rig could not build a session|Ardour.s main window did not appear within) .*)$/\1/p' \
-    "$1" | head -1
+  local c
+  c=$(sed -n -E 's/^FAIL - ((the rig could not build a session|Ardour.s main window did not appear within) .*)$/\1/p' \
+    "$1" | head -1)
+  [ -n "$c" ] || c=$(moteur_arrete @0 "$(dirname "$1")/ardour.log")
+  echo "$c"
 }
 # After such a failure: the report goes aside as run-1.txt beside it, the work
 # folder the failed run kept ($TMPDIR/open-editor.XXXXXX) is removed (not a
@@ -110,12 +118,12 @@ reprend_demarrage() {  # REPORT, failure line, the folder given to --reuse if an
   if [ -n "$garde" ] && [ "$garde" != "${3:-}" ] && [ -d "$garde" ] && [[ $(basename "$garde") == open-editor.* ]]; then
     rm -rf "$garde"
   fi
-  echo "daw_gui_check: the start failed: $2 (report in $premier); once more"
+  echo "daw_gui_check: the run failed on the machine's side: $2 (report in $premier); once more"
 }
 set +e
 ouvre_editeur
 cause=$(echec_de_demarrage "$sortie/run.txt")
-if [ -n "$cause" ]; then
+if [ -n "$cause" ] && [ "$statut" != 0 ]; then
   reprend_demarrage "$sortie/run.txt" "$cause"
   ouvre_editeur
 fi
@@ -207,11 +215,22 @@ ouvre_pour() {  # DIR, WHAT, open-editor.sh's own options
 # Runs one check (a function and its arguments), counted in `echecs` when it
 # fails. The work folders its live runs kept go when it passed; when it
 # failed they stay, named under its FAIL lines, with what they hold then.
+# What it prints shows once it ended. A check in which the JACK server
+# dropped Ardour (an Ardour log it wrote says "JACK HALTED") is run once more,
+# its first try's lines and logs kept in build/daw-gui-check/NAME-1/ and the
+# cause named (tools/daw/engine-halt.sh); its first try's work folders go.
 travaux=()
 etape() {
-  local r=0 t
-  travaux=()
-  "$@" || r=1
+  local r t essai nom="$*"
+  nom=${nom#toutes }
+  nom=${nom// /+}
+  for essai in 1 2; do
+    r=0
+    travaux=()
+    moteur_essai "$essai" "$sortie/etape.txt" "$sortie/$nom-1" "the check" "$@" || r=$?
+    [ "$r" = 75 ] || break
+    for t in ${travaux[@]+"${travaux[@]}"}; do rm -rf "$t"; done
+  done
   for t in ${travaux[@]+"${travaux[@]}"}; do
     [ -d "$t" ] || continue
     if [ "$r" = 0 ]; then rm -rf "$t"; else echo "  work folder kept for the failure above: $t"; fi
@@ -2298,7 +2317,12 @@ verifie_deux_instances() {
   # 6. The first's A/B switch after the second saved its own Solo at the number of the first's.
   if [ -z "$solo6" ] || [ -z "$solo6b" ] || [ "$(basename "$solo6b")" != "$(basename "$solo6")" ] ||
     cmp -s "$sd/solo-a.inf" "$sd/solo-b-before.inf"; then
-    echo "FAIL - the first instance did not save 'Solo', or the second did not delete it and save its own 'Solo' at its number: ${solo6:+the first's is $(basename "$solo6")}${solo6:-the first saved none}, ${solo6b:+the second's is $(basename "$solo6b")}${solo6b:-the second saved none} (a/shots/solo6.png, b/shots/solo6-b.png)"
+    # Each instance's file named apart: bash cannot read an apostrophe in a
+    # ${VAR:+...} that holds a command substitution.
+    local nomme6a="the first saved none" nomme6b="the second saved none"
+    [ -z "$solo6" ] || nomme6a="the first's is $(basename "$solo6")"
+    [ -z "$solo6b" ] || nomme6b="the second's is $(basename "$solo6b")"
+    echo "FAIL - the first instance did not save 'Solo', or the second did not delete it and save its own 'Solo' at its number: $nomme6a, $nomme6b (a/shots/solo6.png, b/shots/solo6-b.png)"
     r=1
   else
     boite6=$sd/a/shots/ab6-box.png

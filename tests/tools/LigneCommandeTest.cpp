@@ -604,10 +604,12 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {T + "daw/open-editor.sh --help", 0, "--screen WxH"},
       // The notes a rig script's usage sends its reader to are beside it.
       {"cd " + source +
-           "/tools/daw && for s in render.sh open-editor.sh ardour-fpu.sh; do "
+           "/tools/daw && for s in render.sh open-editor.sh ardour-fpu.sh engine-halt.sh; do "
            "f=$(bash $s --help | sed -n 's/^See \\([^ ]*\\) next to this file.*/\\1/p'); "
            "[ -f \"$f\" ] || { echo \"$s names '$f'\" >&2; exit 1; }; echo \"$s: $f\"; done",
-       0, "render.sh: README-rig.md\nopen-editor.sh: README-editor.md\nardour-fpu.sh: README-rig.md\n"},
+       0,
+       "render.sh: README-rig.md\nopen-editor.sh: README-editor.md\nardour-fpu.sh: README-rig.md\n"
+       "engine-halt.sh: README-editor.md\n"},
       {T + "daw/open-editor.sh --pas-une-option", 2, "open-editor.sh: unknown option '--pas-une-option'"},
       {T + "daw/open-editor.sh", 2, "open-editor.sh: --vst3 BUNDLE is missing"},
       {T + "daw/open-editor.sh --vst3", 2, "open-editor.sh: option '--vst3' needs a value"},
@@ -634,6 +636,14 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {T + "daw/ardour-fpu.sh --pas-une-option", 2,
        "ardour-fpu.sh: unknown option '--pas-une-option'\nusage: "},
       {T + "daw/ardour-fpu.sh x", 2, "ardour-fpu.sh: unexpected argument 'x'\nusage: "},
+      // The checks' step runner (a step in which Ardour's engine halted runs
+      // once more): run, it answers for itself and does nothing.
+      {source + "/tools/daw/engine-halt.sh --help", 0,
+       "usage: . tools/daw/engine-halt.sh; moteur_essai ESSAI CAPTURE GARDE QUOI COMMAND...\n"},
+      {T + "daw/engine-halt.sh --pas-une-option", 2,
+       "engine-halt.sh: unknown option '--pas-une-option'\nusage: "},
+      {T + "daw/engine-halt.sh", 2,
+       "engine-halt.sh: run, it does nothing: source it in the check that runs the steps\nusage: "},
       {T + "daw/ardour-fpu.sh", 2,
        "ardour-fpu.sh: run, it sets nothing: source it in the script that starts Ardour\nusage: "},
       {"printf 'flags\\t: fpu sse sse2 avx fma avx512f\\n' > c && env -u ARDOUR_FPU_FLAGS bash -c '" +

@@ -26,6 +26,10 @@
 // - daw_check.sh and open-editor.sh, stopped as a terminal stops them at
 //   their first steps or while Ardour starts, end 130 or 143 with their one
 //   line on standard error and leave no process behind.
+// - A GUI check step in which the JACK server dropped Ardour, and
+//   daw_check.sh's render in which Ardour's engine halted, run once more,
+//   naming the cause and keeping the first try; one that fails otherwise, or
+//   halts again, still fails.
 // - With Ardour: an instrument installed in the home's ~/.vst3 (a copy, or a
 //   link to the build's bundle) is listed and found by its name and its UID.
 // - With Ardour: the session it saves has the track's outputs connected to
@@ -37,6 +41,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +49,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -775,6 +781,235 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
     EXPECT_EQ(r.restants, std::vector<pid_t>{}) << r.sortie;
     EXPECT_EQ(Autres(t, {"bin", "garde", "journal", "sortie", "stdout", "stderr"}),
               std::vector<std::string>{});
+  }
+}
+
+// `ligne` run while the test plays a JACK server that drops its client: the
+// process of each of the first `fois` "jackd PID" lines a stand-in writes in
+// `journal` is killed as soon as the line is there.
+tolv::test::SortieCommande ServeurTue(const std::string& ligne, const std::string& journal, int fois) {
+  std::atomic<bool> fini{false};
+  std::thread tueur([&] {
+    std::set<pid_t> tues;
+    while (!fini) {
+      std::istringstream j(tolv::kit::LireFichier(journal));
+      for (std::string l; std::getline(j, l);)
+        if (l.rfind("jackd ", 0) == 0 && static_cast<int>(tues.size()) < fois &&
+            tues.insert(std::stoi(l.substr(6))).second)
+          kill(std::stoi(l.substr(6)), SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const tolv::test::SortieCommande r = tolv::test::LanceCommande(ligne);
+  fini = true;
+  tueur.join();
+  return r;
+}
+
+// How often a step's JACK server drops Ardour, and what the step does besides.
+struct Arrets {
+  const char* nom;
+  int fois;    // tries in which the server is killed
+  bool autre;  // the step fails for another reason
+  int code;    // the check's exit code
+};
+
+// Before, a step in which the JACK server dropped Ardour failed the GUI check
+// (four FAIL lines: no MIDI into the track, no plug-in window, Ctrl+S and
+// Ctrl+Q unanswered). It now runs once more, naming the cause, its first
+// try's lines and logs kept; one that fails for another reason, or again,
+// still fails. The check's own step runner (daw_gui_check.sh's `etape`) runs
+// a step whose live run plays its JACK server and Ardour: the test kills the
+// server in the middle of it, Ardour logs "JACK HALTED" as it does, and the
+// step prints what drive.sh's checks print then.
+TEST(RigArdour, AGuiStepInWhichTheJackServerDroppedArdourRunsOnceMoreAndOnlyThat) {
+  tolv::test::CDossierTemp temp("tolv-daw-gui-check-");
+  const std::string t = temp.Chemin(), journal = t + "/journal", sortie = t + "/sortie";
+  Script(t + "/etape.sh",
+         "set -euo pipefail\n"
+         ". '" +
+             kSource +
+             "/tools/daw/engine-halt.sh'\n"
+             "eval \"$(sed -n '/^etape() {/,/^}/p' '" +
+             kSource +
+             "/tools/daw_gui_check.sh')\"\n"
+             "arguments_outil=daw_gui_check sortie='" +
+             sortie +
+             "' echecs=0 travaux=()\n"
+             "moteur_dossier=$sortie\n"
+             "mkdir -p \"$sortie\"\n"
+             "apprentissage() {\n"
+             "  local d=$sortie/learn w j\n"
+             "  rm -rf \"$d\"; mkdir -p \"$d\"\n"
+             "  w=$(mktemp -d \"$TMPDIR/open-editor.XXXXXX\"); travaux+=(\"$w\")\n"
+             "  if [ \"$(grep -c '^jackd ' \"$JOURNAL\")\" -lt \"$ARRETS\" ]; then\n"
+             "    sleep 60 & j=$!\n"
+             "    echo \"jackd $j\" >> \"$JOURNAL\"\n"
+             "    wait \"$j\" 2>/dev/null || true\n"
+             "    echo 'JACK HALTED: JACK server has been closed' > \"$d/ardour.log\"\n"
+             "    echo 'CheckSize error size = 40 Size() = 8' > \"$d/jackd.log\"\n"
+             "    echo 'FAIL - controller 1 could not be played into the track'; return 1\n"
+             "  fi\n"
+             "  : > \"$d/ardour.log\"\n"
+             "  [ \"$AUTRE\" = 1 ] && { echo 'FAIL - a learnt controller 1 left the cutoff at 0.5'; return "
+             "1; }\n"
+             "  echo 'ok - a learnt controller 1 moved the cutoff'\n"
+             "}\n"
+             "etape apprentissage\n"
+             "echo \"echecs=$echecs\"\n");
+  const Arrets table[] = {
+      {"the JACK server killed once", 1, false, 0},
+      {"the JACK server killed in both tries", 2, false, 1},
+      {"a step that fails with its JACK server running", 0, true, 1},
+  };
+  for (const Arrets& a : table) {
+    SCOPED_TRACE(a.nom);
+    std::filesystem::remove_all(sortie);
+    std::filesystem::remove_all(t + "/tmp");
+    mkdir((t + "/tmp").c_str(), 0755);
+    std::remove(journal.c_str());
+    std::ofstream(journal).close();
+    const tolv::test::SortieCommande r =
+        ServeurTue("env TMPDIR='" + t + "/tmp' JOURNAL='" + journal + "' ARRETS=" + std::to_string(a.fois) +
+                       " AUTRE=" + (a.autre ? "1" : "0") + " /bin/bash '" + t + "/etape.sh' 2>&1",
+                   journal, a.fois);
+    EXPECT_EQ(r.code, 0) << r.texte;
+    const std::string reprise =
+        "daw_gui_check: the audio engine halted under Ardour (JACK HALTED: JACK server has been closed, in " +
+        sortie + "/learn/ardour.log); the check runs once more (its first try: " + sortie +
+        "/apprentissage-1)\n";
+    if (a.fois == 0) {
+      EXPECT_EQ(r.texte.find("once more"), std::string::npos) << r.texte;
+      EXPECT_FALSE(std::filesystem::exists(sortie + "/apprentissage-1"));
+    } else {
+      EXPECT_EQ(r.texte.rfind(reprise, 0), 0u) << r.texte;
+      EXPECT_EQ(tolv::kit::LireFichier(sortie + "/apprentissage-1/output.txt"),
+                "FAIL - controller 1 could not be played into the track\n");
+      EXPECT_EQ(tolv::kit::LireFichier(sortie + "/apprentissage-1/ardour.log"),
+                "JACK HALTED: JACK server has been closed\n");
+      EXPECT_EQ(tolv::kit::LireFichier(sortie + "/apprentissage-1/jackd.log"),
+                "CheckSize error size = 40 Size() = 8\n");
+    }
+    // The step ran once more only after the first halt; the work folders of
+    // a try that passed, or that the next try replaced, are gone.
+    const std::vector<std::string> restes = Autres(t + "/tmp", {});
+    if (a.code == 0) {
+      EXPECT_EQ(r.texte, reprise + "ok - a learnt controller 1 moved the cutoff\nechecs=0\n");
+      EXPECT_EQ(restes, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(restes.size(), 1u) << r.texte;
+      const std::string derniere = a.autre ? "FAIL - a learnt controller 1 left the cutoff at 0.5\n"
+                                           : "FAIL - controller 1 could not be played into the track\n";
+      EXPECT_EQ(r.texte, (a.fois ? reprise : "") + derniere + "  work folder kept for the failure above: " +
+                             t + "/tmp/" + restes[0] + "\nechecs=1\n");
+    }
+  }
+}
+
+// Before, daw_check.sh failed when the audio engine halted under its rig's
+// Ardour in the middle of the render. The render is now made once more,
+// naming the cause, its first try's lines kept, and the check goes on and
+// passes; a render that fails for another reason, or halts again, still
+// fails the check with the rig's code. The rig (TOLV_ARDOUR_RIG) is a
+// stand-in whose render plays a JACK server that the test kills, and which
+// says then what Ardour says; it answers the check's other runs as the rig
+// does. The check runs in a copy of the clone's tools, where it writes its
+// build folder.
+TEST(RigArdour, DawCheckRendersOnceMoreWhenTheEngineHaltedInTheRenderAndOnlyThen) {
+  tolv::test::CDossierTemp temp("tolv-daw-check-");
+  const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal", clone = t + "/c";
+  mkdir(bin.c_str(), 0755);
+  std::filesystem::create_directories(clone + "/tools");
+  for (const char* f : {"daw_check.sh", "setup.sh"})
+    std::filesystem::copy_file(kSource + "/tools/" + f, clone + "/tools/" + f);
+  for (const char* d : {"lib", "daw"})
+    std::filesystem::copy(kSource + "/tools/" + d, clone + "/tools/" + d,
+                          std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(t + "/Faux.vst3/Contents/x86_64-linux");
+  std::ofstream(t + "/Faux.vst3/Contents/x86_64-linux/Faux.so");
+  Script(bin + "/dpkg-query", "printf 'install ok installed'\n");
+  Script(
+      bin + "/rig",
+      "echo \"rig $*\" >> \"$JOURNAL\"\n"
+      "vst3='' preset='' param='' liste=''\n"
+      "while [ $# -gt 0 ]; do\n"
+      "  case $1 in\n"
+      "    --vst3) vst3=$2; shift ;;\n"
+      "    --preset) preset=$2; shift ;;\n"
+      "    --param) param=$2; shift ;;\n"
+      "    --list) liste=$2; shift ;;\n"
+      "    --workdir) mkdir -p \"$2\"; shift ;;\n"
+      "  esac\n"
+      "  shift\n"
+      "done\n"
+      "[ -n \"$liste\" ] && { echo '  list=VST3 | Faux | FAUXUID | /m/Faux.so | midi_in=1'; exit 0; }\n"
+      "[ \"$vst3\" = NoSuchSynth ] && { echo 'RESULT: FAIL (status 13: plugin not found)'; exit 13; }\n"
+      "[ -n \"$preset\" ] && { echo \"RESULT: FAIL (status 14: preset not found: '$preset')\"; exit 14; }\n"
+      "[ \"$param\" = 9999=0.5 ] && { echo 'RESULT: FAIL (status 15: parameter 9999 not set to 0.5: no)'; "
+      "exit 15; }\n"
+      "[ \"$param\" = 34=1 ] && { printf 'envelope\\n0.5 -12.0 659\\n1.0 -12.0 659\\nRESULT: PASS\\n'; exit "
+      "0; "
+      "}\n"
+      "echo \"render $(grep -c '^render' \"$JOURNAL\")\" >> \"$JOURNAL\"\n"
+      "echo '  plugin_found=yes'\n"
+      "if [ \"$(grep -c '^jackd ' \"$JOURNAL\")\" -lt \"$ARRETS\" ]; then\n"
+      "  sleep 60 & j=$!\n"
+      "  echo \"jackd $j\" >> \"$JOURNAL\"\n"
+      "  wait \"$j\"\n"
+      "  echo '  | JACK HALTED: JACK server has been closed'\n"
+      "  echo 'RESULT: FAIL -- the export did not end (timeout)'; exit 8\n"
+      "fi\n"
+      "[ \"$AUTRE\" = 1 ] && { echo 'RESULT: FAIL -- ardour7-lua died before finishing (signal 11 (SEGV))'; "
+      "exit 8; }\n"
+      "echo 'RESULT: PASS -- rendered'\n");
+  const Arrets table[] = {
+      {"the JACK server killed once", 1, false, 0},
+      {"the JACK server killed in both tries", 2, false, 8},
+      {"a render that fails with its JACK server running", 0, true, 8},
+  };
+  const std::string garde = clone + "/build/daw-check-render-1";
+  const std::string reprise =
+      "daw_check: the audio engine halted under Ardour (JACK HALTED: JACK server has been "
+      "closed); the render runs once more (its first try: " +
+      garde + ")\n";
+  const std::string premier =
+      "  plugin_found=yes\n  | JACK HALTED: JACK server has been closed\n"
+      "RESULT: FAIL -- the export did not end (timeout)\n";
+  for (const Arrets& a : table) {
+    SCOPED_TRACE(a.nom);
+    std::filesystem::remove_all(clone + "/build");
+    std::remove(journal.c_str());
+    std::ofstream(journal).close();
+    const std::string ligne = "env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin +
+                              ":/usr/bin:/bin' JOURNAL='" + journal + "' ARRETS=" + std::to_string(a.fois) +
+                              " AUTRE=" + (a.autre ? "1" : "0") + " TOLV_ARDOUR_RIG='" + bin +
+                              "/rig' /bin/bash '" + clone + "/tools/daw_check.sh' '" + t + "/Faux.vst3' 2>'" +
+                              t + "/stderr' </dev/null";
+    const tolv::test::SortieCommande r = ServeurTue(ligne, journal, a.fois);
+    EXPECT_EQ(r.code, a.code) << r.texte << tolv::kit::LireFichier(t + "/stderr");
+    const std::string j = tolv::kit::LireFichier(journal);
+    const bool reprend = a.fois > 0;
+    EXPECT_EQ(j.find("render 1") != std::string::npos, reprend) << j;
+    EXPECT_EQ(j.find("render 2"), std::string::npos) << j;
+    if (reprend) {
+      EXPECT_EQ(tolv::kit::LireFichier(garde + "/output.txt"), premier);
+      const std::string second = a.fois == 1 ? "  plugin_found=yes\nRESULT: PASS -- rendered\n" : premier;
+      EXPECT_EQ(Contient(r.texte, reprise + second), "") << "the rerun named, then the second try's lines";
+      EXPECT_EQ(r.texte.find(premier + reprise), std::string::npos)
+          << "the first try's lines are kept, not shown";
+    } else {
+      EXPECT_EQ(r.texte.find("once more"), std::string::npos) << r.texte;
+      EXPECT_FALSE(std::filesystem::exists(garde));
+    }
+    if (a.code == 0) {
+      EXPECT_EQ(Contient(r.texte,
+                         "RESULT: PASS -- Faux installed in $HOME/.vst3 is listed, found by its name and "
+                         "its UID (FAUXUID), and an unknown name ends 13\n"),
+                "");
+    } else {
+      EXPECT_EQ(r.texte.find("pitch bend"), std::string::npos) << "the check stops at the render:\n"
+                                                               << r.texte;
+    }
   }
 }
 

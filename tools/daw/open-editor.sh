@@ -337,14 +337,29 @@ ardour_died () { # report an Ardour that exited while we waited
 	return 0
 }
 windows () { xdo search --onlyvisible --name . 2>/dev/null | while read -r w; do echo "$(printf '0x%x' "$w") '$(xdo getwindowname "$w")'"; done; }
+# Ardour's virtual keyboard port gets its pretty name from here, as soon as
+# the port is there: Ardour then finds it named and does not name it itself,
+# a request that JACK's client library can mix with the timebase request
+# Ardour makes at the same moment, which jackd reads as garbage before it
+# drops Ardour (README-editor.md, pitfall 11). Tried every 0.1 s until done.
+CLAVIER=0
+command -v jack_property > /dev/null || CLAVIER=1
+nomme_clavier () {
+	[ "$CLAVIER" = 1 ] && return 0
+	JACK_DEFAULT_SERVER=$JNAME JACK_NO_START_SERVER=1 timeout --foreground 5 jack_property -s --port \
+		ardour:x-virtual-keyboard http://jackaudio.org/metadata/pretty-name "Virtual Keyboard" > /dev/null 2>&1 &&
+		CLAVIER=1
+	return 0
+}
 DEADLINE=$(( TA + TIMEOUT ))
 MAIN='' PW=''
 while [ "$(date +%s)" -lt "$DEADLINE" ]; do
 	ardour_died "loading the session" && finish
+	nomme_clavier
 	[ -z "$MAIN" ] && MAIN=$(xdo search --onlyvisible --name ' - Ardour$' 2>/dev/null | head -1)
 	[ -n "$MAIN" ] && PW=$(xdo search --onlyvisible --name "^$(re_escape "$ROUTE"): $(re_escape "$PNAME")( |$)" 2>/dev/null | head -1)
 	[ -n "$PW" ] && break
-	sleep 0.5
+	if [ "$CLAVIER" = 1 ]; then sleep 0.5; else sleep 0.1; fi
 done
 if [ -z "$MAIN" ]; then
 	grab "$OUT/screen-timeout.png"
