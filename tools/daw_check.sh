@@ -41,12 +41,14 @@ signaux_surveille "$@"
 # back). When this script is stopped, the program is given the same signal
 # and waited for: the rig ends the processes it started, setup.sh lets
 # apt-get end; then what it left of its own (a program of setup.sh's it did
-# not wait for) is ended too, and the check ends once nothing of it is left.
+# not wait for: its descendants when the signal came, and those that carry
+# the step's mark, SIGNAUX_ETAPE, in their environment) is ended too, and the
+# check ends once nothing of it is left.
 # It keeps this script's standard input (a terminal lets setup.sh ask for
 # sudo's password).
 enfant='' provisoires=() capture=''
 lance() {
-  env --default-signal=INT "$@" <&0 &
+  env --default-signal=INT SIGNAUX_ETAPE=$$ "$@" <&0 &
   enfant=$!
   local rc=0
   wait "$enfant" || rc=$?
@@ -61,6 +63,7 @@ interrompu() { # INT|TERM; never returns
     # it may have died of the group's signal already
     kill -s "$1" "$enfant" 2>/dev/null || true
     wait "$enfant" 2>/dev/null || true
+    restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")"
     # shellcheck disable=SC2086 # one id a word
     signaux_finis $restes
   fi

@@ -36,8 +36,9 @@ signaux_surveille "$@"
 # this script's terminal and standard input (sudo may ask for a password) and
 # is given SIGTERM: it lets apt-get end an installation it began, and says
 # so. The run ends once every process of the step is gone: those of its
-# session and the step's descendants when the signal came (a child setup.sh
-# did not wait for), given SIGTERM, then SIGKILL. A signal that comes while a
+# session, the step's descendants when the signal came (a child setup.sh
+# did not wait for) and those that carry setup.sh's mark (SIGNAUX_ETAPE) in
+# their environment, given SIGTERM, then SIGKILL. A signal that comes while a
 # program starts ends the one started last, whose id is not yet kept. The log
 # and the reader read on to the end of what the step printed. Nothing in the
 # handler may fail (set -e would end the script with 1): the program may be
@@ -70,7 +71,11 @@ interrompu() { # INT|TERM; never returns
       kill -s TERM "$enfant" 2>/dev/null || true
     fi
     wait "$enfant" 2>/dev/null || true
-    [ -z "$session" ] || restes="$restes $(dans_session "$enfant")" || true
+    if [ -n "$session" ]; then
+      restes="$restes $(dans_session "$enfant")" || true
+    else
+      restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")" || true
+    fi
     # shellcheck disable=SC2086 # one id a word
     signaux_finis $restes || true
   fi
@@ -150,7 +155,7 @@ etape() {
 }
 
 retenu=1 avant=${!:-} avec_filtre='' session=''
-env --default-signal=INT bash tools/setup.sh --test <&0 &
+env --default-signal=INT SIGNAUX_ETAPE=$$ bash tools/setup.sh --test <&0 &
 enfant=$!
 attend
 

@@ -13,6 +13,10 @@
 #   signaux_descendants PID  the ids of PID's descendants, one a line: taken
 #                            before PID is stopped, they name the processes it
 #                            may leave (a child it did not wait for).
+#   signaux_marques VAR=VAL  the ids of the processes whose environment holds
+#                            VAR=VAL, one a line: a mark the script gives a
+#                            step's program names what it started, even once
+#                            the program is gone (its children orphaned).
 #   signaux_finis PID...     those of the processes still there get SIGTERM
 #                            once (a program that ends on it may take a moment,
 #                            a second one could start its handler anew), and
@@ -56,12 +60,15 @@
 # (signaux_pieges runs "HANDLER INT" for it), once the program it waits for
 # ended. The child keeps the signals as this bash was given them (SIGINT and
 # SIGQUIT at their default, not ignored as in a background program) and its
-# standard input. A signal before the child set its traps (it says so with
-# SIGUSR2) ends it without a word: this bash then says the line. One in bash's
-# first milliseconds, before signaux_surveille set the traps, ends it with no
-# line.
+# standard input. A signal in the run's first milliseconds, before
+# signaux_surveille or the child set their traps, ends it with no line (this
+# bash says it when no child was started yet). And bash 5.2 loses the status
+# of a child it reaps while a trap interrupts the wait (wait gives -1, in a
+# third of the runs of a child that ends as the trap comes): a child that
+# ended then, and one that died of SIGUSR1 before its traps, ended of the
+# signal this bash passed on; the wait is interrupted by no other signal.
 
-signaux_fd=2 signaux_journal='' signaux_surveillant='' signaux_enfant='' signaux_recu='' signaux_arme=''
+signaux_fd=2 signaux_journal='' signaux_enfant='' signaux_recu=''
 
 # The signal the child is passed for each signal this bash gets.
 signaux_transmet() { # INT|TERM
@@ -80,8 +87,7 @@ signaux_transmet() { # INT|TERM
 
 signaux_surveille() {
   if [ -n "${SIGNAUX_SURVEILLANT:-}" ] && [ "$SIGNAUX_SURVEILLANT" = "$PPID" ]; then
-    signaux_surveillant=$PPID # the child: it goes on with the script
-    unset SIGNAUX_SURVEILLANT
+    unset SIGNAUX_SURVEILLANT # the child: it goes on with the script
     return 0
   fi
   unset SIGNAUX_SURVEILLANT
@@ -93,27 +99,21 @@ signaux_surveille() {
   if ((ignores & 4)); then :; else defaut+=(--default-signal=QUIT); fi
   trap 'signaux_transmet INT' INT
   trap 'signaux_transmet TERM' TERM
-  trap 'signaux_arme=1' USR2
   SIGNAUX_SURVEILLANT=$$ env ${defaut[@]+"${defaut[@]}"} "$BASH" "$0" "$@" <&0 &
   signaux_enfant=$!
-  # wait -p names the child once it ended; a signal interrupts it unnamed.
+  # wait -p names the child once it ended; a signal interrupts it unnamed
+  # (127: no such child, its status lost).
   while :; do
     rc=0
     unset signaux_fini
     wait -p signaux_fini "$signaux_enfant" || rc=$?
-    [ -z "${signaux_fini:-}" ] || break
+    [ -z "${signaux_fini:-}" ] && [ "$rc" != 127 ] || break
   done
-  # bash 5.2 now and then gives -1 for a child that ended while a trap ran
-  # here (once in some fifty stops): it ended of the signal passed on.
-  if ((rc < 0 || rc > 255)); then
-    rc=1
-    [ -z "$signaux_recu" ] || rc=130
-    [ "$signaux_recu" != TERM ] || rc=143
-  fi
-  if [ -n "$signaux_recu" ] && [ -z "$signaux_arme" ]; then
-    signaux_dit "$arguments_outil: interrupted (SIG$signaux_recu)"
+  if [ -n "$signaux_recu" ] && ((rc < 0 || rc > 255 || rc == 127 || rc == 138)); then
     rc=130
     [ "$signaux_recu" = INT ] || rc=143
+  elif ((rc < 0 || rc > 255)); then
+    rc=1
   fi
   case $rc in
     130) trap - INT; kill -s INT $$ ;;
@@ -126,17 +126,15 @@ signaux_pieges() {
   trap "$1 INT"$'\n'")" INT
   trap "$1 TERM"$'\n'")" TERM
   trap "$1 INT"$'\n'")" USR1
-  [ -z "$signaux_surveillant" ] || kill -s USR2 "$signaux_surveillant" 2>/dev/null || :
-  signaux_surveillant=''
 }
 
 # A signal that comes twice (the group's, and the one passed on) may wait in
 # bash while its trap is made to ignore it: bash then warns "run_pending_traps:
 # bad value in trap_list".
 signaux_ignore() {
-  trap '' INT TERM USR1
   [ "$signaux_fd" != 2 ] || exec {signaux_fd}>&2
   exec 2>/dev/null
+  trap '' INT TERM USR1
 }
 
 signaux_descendants() {
@@ -148,6 +146,14 @@ signaux_descendants() {
       echo "$p"
       signaux_descendants "$p"
     done
+  done
+}
+
+signaux_marques() {
+  local f
+  for f in $(grep -slzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null); do
+    f=${f#/proc/}
+    echo "${f%/environ}"
   done
 }
 
