@@ -821,9 +821,15 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
   // (ATTENTE) began: Ardour's start, or JACK's, which then fails, and JACK,
   // ignoring SIGTERM, is stopped at the run's end.
   Script(bin + "/Xvfb", "exec /bin/sleep 60\n");
-  Script(bin + "/jackd", "[ \"$ATTENTE\" = jack_wait ] && trap '' TERM\nexec /bin/sleep 60\n");
+  // JACK fails once it ignores SIGTERM (it writes itself down then): else a
+  // loaded machine's run could end it before.
+  Script(
+      bin + "/jackd",
+      "[ \"$ATTENTE\" = jack_wait ] && { trap '' TERM; echo jackd >> \"$JOURNAL\"; }\nexec /bin/sleep 60\n");
   Script(bin + "/jack_wait",
-         "[ \"$ATTENTE\" = jack_wait ] || exit 0\necho jack_wait >> \"$JOURNAL\"; exit 1\n");
+         "[ \"$ATTENTE\" = jack_wait ] || exit 0\n"
+         "until grep -qs '^jackd' \"$JOURNAL\"; do /bin/sleep 0.01; done\n"
+         "echo jack_wait >> \"$JOURNAL\"; exit 1\n");
   Script(bin + "/ardour", "echo \"ardour $*\" >> \"$JOURNAL\"; exec /bin/sleep 60\n");
   for (const char* outil :
        {"ardour7-lua", "sox", "xdpyinfo", "xdotool", "xwd", "xwininfo", "xprop", "compare"})
