@@ -19,26 +19,38 @@
 #
 # Installs Ardour and sox when missing (tools/setup.sh --daw). TOLV_ARDOUR_RIG
 # can point at another copy of render.sh. The WAV goes to build/daw-check.wav.
-# Ctrl-C (SIGINT) or SIGTERM stops it at any step, from its first line, with
-# 130 or 143 and one line on standard error (daw_check: interrupted
-# (SIGINT)): the rig then running ends what it started and keeps the file at
-# its output path, and the files the check made for its cases go. What bash
-# and the programs it runs print on standard error is shown as it ends
-# (tools/lib/signaux.sh), and dropped when it is stopped.
+# Ctrl-C (SIGINT) or SIGTERM stops it at any step, from its first line (one
+# in bash's first milliseconds, before any trap, ends it with no line),
+# whatever the programs it waits for do with the signal, with 130 or 143 and
+# one line on standard error (daw_check: interrupted (SIGINT)): the rig then
+# running ends what it started and keeps the file at its output path, the
+# setup lets apt-get finish an installation it began (and says so), and the
+# files the check made for its cases go. What bash and the programs it runs
+# print on standard error is shown as it ends (tools/lib/signaux.sh), and
+# dropped when it is stopped.
 set -euo pipefail
 arguments_outil=daw_check arguments_usage="usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]"
-. "$(dirname "$0")/lib/arguments.sh"
-. "$(dirname "$0")/lib/signaux.sh"
+# The libraries first, found without a program (a signal could stop it on the
+# way): the check goes on as a child of this bash, which only waits for it.
+case $0 in */*) outils=${0%/*} ;; *) outils=. ;; esac
+. "$outils/lib/arguments.sh"
+. "$outils/lib/signaux.sh"
+signaux_surveille "$@"
 
 # Each program runs in the background and is waited for, so that a signal is
 # acted on at once, not once the program ended. It gets SIGINT as a terminal
 # sends it (bash starts a background program with it ignored: env gives it
 # back). When this script is stopped, the program is given the same signal
-# and waited for: the rig ends the processes it started. It keeps this
-# script's standard input (a terminal lets setup.sh ask for sudo's password).
+# and waited for: the rig ends the processes it started, setup.sh lets
+# apt-get end; then what it left of its own (a program of setup.sh's it did
+# not wait for: its descendants when the signal came, and those that carry
+# the step's mark, SIGNAUX_ETAPE, in their environment) is ended too, and the
+# check ends once nothing of it is left.
+# It keeps this script's standard input (a terminal lets setup.sh ask for
+# sudo's password).
 enfant='' provisoires=() capture=''
 lance() {
-  env --default-signal=INT "$@" <&0 &
+  env --default-signal=INT SIGNAUX_ETAPE=$$ "$@" <&0 &
   enfant=$!
   local rc=0
   wait "$enfant" || rc=$?
@@ -46,11 +58,16 @@ lance() {
   return "$rc"
 }
 interrompu() { # INT|TERM; never returns
-  trap '' INT TERM
+  signaux_ignore
   if [ -n "$enfant" ]; then
+    local restes
+    restes=$(signaux_descendants "$enfant")
     # it may have died of the group's signal already
     kill -s "$1" "$enfant" 2>/dev/null || true
     wait "$enfant" 2>/dev/null || true
+    restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")"
+    # shellcheck disable=SC2086 # one id a word
+    signaux_finis $restes
   fi
   rm -rf -- ${provisoires[@]+"${provisoires[@]}"} ${capture:+"$capture"}
   signaux_jette

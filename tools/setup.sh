@@ -57,8 +57,47 @@ if [ "$(id -u)" != 0 ]; then
     exit 2
   fi
 fi
+# Ctrl-C (SIGINT) or SIGTERM while apt-get runs does not cut it short: dpkg
+# stopped midway leaves packages half installed, for `dpkg --configure -a` to
+# finish. apt-get runs in the background and is waited for, so that the
+# signal is acted on at once: the script says that it waits for apt-get, waits
+# until it ended, and ends with 130 or 143, so that nothing it started runs on
+# after it (a terminal's Ctrl-C reaches apt-get too, which stops as it does;
+# bash starts a background program with SIGINT ignored, until env gives it
+# back). apt-get keeps the script's standard input (sudo may ask for a
+# password). A stop before apt-get runs ends the script at once.
+apt=''
+interrompu() { # INT|TERM; never returns
+  trap '' INT TERM
+  # (bash may warn of a signal that came twice: see tools/lib/signaux.sh)
+  exec 2>/dev/null
+  local p=${apt:-${!:-}} # (started, its id not yet kept)
+  if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
+    echo "setup: interrupted (SIG$1): waiting for apt-get to end, as an installation cut short leaves packages half installed"
+    wait "$p" || true
+  fi
+  trap - INT TERM
+  kill -s "$1" $$
+  exit $((128 + $(kill -l "$1")))
+}
+lance_apt() { # [-q] COMMAND...: with -q, its output goes nowhere
+  if [ "$1" = -q ]; then
+    shift
+    env --default-signal=INT "$@" <&0 >/dev/null &
+  else
+    env --default-signal=INT "$@" <&0 &
+  fi
+  apt=$!
+  local rc=0
+  wait "$apt" || rc=$?
+  apt=''
+  return "$rc"
+}
 echo "setup: installing ${manquants[*]} with apt-get (a few minutes on a fresh machine)"
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-  "${manquants[@]}" >/dev/null
+trap 'interrompu INT' INT
+trap 'interrompu TERM' TERM
+lance_apt "${sudo_cmd[@]}" apt-get update -qq
+lance_apt -q "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  "${manquants[@]}"
+trap - INT TERM
 echo "setup: installed"

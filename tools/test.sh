@@ -17,46 +17,76 @@
 # build shows its first errors, and each failed test is named with the line of
 # the log where its output starts.
 set -euo pipefail
+# The libraries first, found without a program (a signal could stop it on the
+# way): the run goes on as a child of this bash, which only waits for it, so
+# that a signal is acted on whatever the program it waits for does with it
+# (tools/lib/signaux.sh).
+case $0 in */*) outils=${0%/*} ;; *) outils=. ;; esac
+arguments_outil=test arguments_usage="usage: bash tools/test.sh [--sanitize | --tsan]"
+. "$outils/lib/arguments.sh"
+. "$outils/lib/signaux.sh"
+signaux_surveille "$@"
 # Each program runs in the background and is waited for, so that a signal is
-# acted on at once, from the script's first line. The build and the tests run
-# in a session of their own, which a signal to this script ends whole with
-# SIGTERM: make's and ctest's children stop with them (bash starts a
-# background program with SIGINT ignored, until env gives it back, and a
+# acted on at once, from the script's first line (one in bash's first
+# milliseconds, before any trap, ends it with no line). The build and the
+# tests run in a session of their own, which a signal to this script ends
+# whole with SIGTERM: make's and ctest's children stop with them (bash starts
+# a background program with SIGINT ignored, until env gives it back, and a
 # program that has not yet made its session is ended alone). setup.sh keeps
 # this script's terminal and standard input (sudo may ask for a password) and
-# is ended with the programs it runs. A signal that comes while a program
-# starts is acted on once its id is known. The log and the reader read on to
-# the end of what the step printed. Nothing in the handler may fail (set -e
-# would end the script with 1): the program may be gone already.
-enfant='' session='' filtre='' retenu='' recu=''
-interrompu() { # INT|TERM
-  if [ -n "$retenu" ]; then
-    recu=$1
-    return
+# is given SIGTERM: it lets apt-get end an installation it began, and says
+# so. The run ends once every process of the step is gone: those of its
+# session, the step's descendants when the signal came (a child setup.sh
+# did not wait for) and those that carry setup.sh's mark (SIGNAUX_ETAPE) in
+# their environment, given SIGTERM, then SIGKILL. A signal that comes while a
+# program starts ends the one started last, whose id is not yet kept. The log
+# and the reader read on to the end of what the step printed. Nothing in the
+# handler may fail (set -e would end the script with 1): the program may be
+# gone already.
+enfant='' session='' filtre='' avec_filtre='' retenu='' avant=''
+# The processes of session SID, one a line.
+dans_session() {
+  local f l
+  for f in /proc/[0-9]*/stat; do
+    read -r l 2>/dev/null <"$f" || continue
+    l=${l##*) } # state ppid pgrp session ...
+    l=${l#* } l=${l#* } l=${l#* }
+    [ "${l%% *}" != "$1" ] || echo "${f//[^0-9]/}"
+  done
+}
+interrompu() { # INT|TERM; never returns
+  signaux_ignore
+  local restes=''
+  # A program started, its id not yet kept: the one started last.
+  if [ -n "$retenu" ] && [ "${!:-}" != "$avant" ]; then
+    if [ -n "$avec_filtre" ] && [ -z "$filtre" ]; then filtre=$!; else enfant=$!; fi
   fi
-  trap '' INT TERM
+  # The step's output, closed here too: the reader reads to its end.
+  [ -z "${sortie:-}" ] || exec {sortie}>&- || true
   if [ -n "$enfant" ]; then
+    restes=$(signaux_descendants "$enfant") || true
     if [ -n "$session" ]; then
       kill -s TERM -- "-$enfant" 2>/dev/null || kill -s TERM "$enfant" 2>/dev/null || true
     else
-      # shellcheck disable=SC2046 # one id a word: setup.sh's children (sudo passes it on)
-      kill -s TERM $(cat /proc/"$enfant"/task/*/children 2>/dev/null) "$enfant" 2>/dev/null || true
+      kill -s TERM "$enfant" 2>/dev/null || true
     fi
     wait "$enfant" 2>/dev/null || true
+    if [ -n "$session" ]; then
+      restes="$restes $(dans_session "$enfant")" || true
+    else
+      restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")" || true
+    fi
+    # shellcheck disable=SC2086 # one id a word
+    signaux_finis $restes || true
   fi
   # What the step printed last is read before the message.
   [ -z "$filtre" ] || wait "$filtre" 2>/dev/null || true
-  echo "test: interrupted (SIG$1)" >&2 || true
+  signaux_dit "test: interrupted (SIG$1)"
   trap - INT TERM
   kill -s "$1" $$
   exit $((128 + $(kill -l "$1")))
 }
-trap 'interrompu INT' INT
-trap 'interrompu TERM' TERM
-# The script's folder, without a program a signal could stop on the way.
-case $0 in */*) outils=${0%/*} ;; *) outils=. ;; esac
-arguments_outil=test arguments_usage="usage: bash tools/test.sh [--sanitize | --tsan]"
-. "$outils/lib/arguments.sh"
+signaux_pieges interrompu
 arguments_aide "$@"
 case "${1:-}" in
   ""|--sanitize|--tsan) ;;
@@ -95,7 +125,6 @@ tty=0
 attend() {
   local rc=0
   retenu=''
-  [ -z "$recu" ] || interrompu "$recu"
   wait "$enfant" || rc=$?
   enfant=''
   return "$rc"
@@ -103,30 +132,31 @@ attend() {
 # READER COMMAND...: the command's output goes to the log, and to READER (a
 # function) when there is one.
 etape() {
-  local lecteur=$1 sortie rc=0
+  local lecteur=$1 sortie='' rc=0
   shift
-  retenu=1
+  retenu=1 avant=${!:-} avec_filtre=$lecteur session=1
   if [ -n "$lecteur" ]; then
     exec {sortie}> >(
       trap '' INT TERM
       tee -a "$journal" | "$lecteur"
     )
-    filtre=$!
+    filtre=$! avant=$!
   else
     exec {sortie}>>"$journal"
   fi
   setsid env --default-signal=INT "$@" >&"$sortie" 2>&1 </dev/null &
-  enfant=$! session=1
+  enfant=$!
   exec {sortie}>&-
+  sortie=''
   attend || rc=$?
   [ -z "$filtre" ] || wait "$filtre" || true
   filtre=''
   return "$rc"
 }
 
-retenu=1
-env --default-signal=INT bash tools/setup.sh --test <&0 &
-enfant=$! session=''
+retenu=1 avant=${!:-} avec_filtre='' session=''
+env --default-signal=INT SIGNAUX_ETAPE=$$ bash tools/setup.sh --test <&0 &
+enfant=$!
 attend
 
 t=$(etapes_maintenant)

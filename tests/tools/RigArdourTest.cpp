@@ -179,14 +179,24 @@ class Rig {
         "esac\n");
     Script(bin + "/sox", "echo \"Pk lev dB    ${NIVEAU:--3.00}\"; echo 'RMS lev dB   -20.00'\n");
     // The output folder of the render's first export, named through a
-    // command substitution: 2 s once when the test waits for it.
+    // command substitution: 2 s once when the test waits for it, before it
+    // answers, or (dirname-fini) once it answered and closed its output, with
+    // SIGINT ignored, to end normally.
     Script(bin + "/dirname",
            "case $* in */render/*.wav)\n"
            "  if [ \"${ATTENTE:-}\" = dirname ] && ! grep -qs '^dirname ' \"$JOURNAL\"; then\n"
            "    echo \"dirname $*\" >> \"$JOURNAL\"; sleep 2\n"
+           "  elif [ \"${ATTENTE:-}\" = dirname-fini ] && ! grep -qs '^dirname-fini ' \"$JOURNAL\"; then\n"
+           "    trap '' INT; /usr/bin/dirname \"$@\"; exec >&-\n"
+           "    echo \"dirname-fini $*\" >> \"$JOURNAL\"; sleep 2; exit 0\n"
            "  fi ;;\n"
            "esac\n"
            "exec /usr/bin/dirname \"$@\"\n");
+    // The renames that put a passed render at the output path: 1 s each
+    // when the test waits for them, with the signals their shell ignores.
+    Script(bin + "/mv",
+           "[ \"${ATTENTE:-}\" = mv ] && { echo \"mv $*\" >> \"$JOURNAL\"; sleep 1; }\n"
+           "exec /bin/mv \"$@\"\n");
     chemin_ = bin + ":/usr/bin:/bin";
   }
 
@@ -517,7 +527,10 @@ TEST(RigArdour, ARunThatPassesReplacesTheEarlierOutput) {
 // of the export's `$(dirname ...)` was lost: bash ran the trap from inside
 // its parse of the next `$(...)`, where the trap's text failed ("unexpected
 // EOF while looking for matching `)'"), the export ran without its folder,
-// was tried again, passed and replaced the earlier output.
+// was tried again, passed and replaced the earlier output. And a SIGINT that
+// came while bash waited for a program that ended normally (it ignored the
+// signal, or had ended but was not yet reaped) was dropped by bash, and the
+// run passed and replaced the earlier output.
 TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput) {
   Rig rig;
   const std::string sortie = rig.Dossier() + "/sortie";
@@ -541,6 +554,11 @@ TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput)
       {"dirname", SIGTERM, true, false},
       // bash reads $(dirname ...) to its end, then acts on the signal
       {"dirname", SIGTERM, false, false},
+      // bash waits for a `dirname` that answered, closed its output and
+      // ends normally, SIGINT ignored: before, bash took it for a program
+      // that handled the SIGINT and dropped it, and the run passed
+      {"dirname-fini", SIGINT, true, false},
+      {"dirname-fini", SIGINT, false, false},
   };
   for (const Cas& c : table) {
     const std::string nom = std::string(c.signal == SIGINT ? "SIGINT" : "SIGTERM");
@@ -568,6 +586,41 @@ TEST(RigArdour, CtrlCOrSigtermEndsTheRunAndAllItStartedAndKeepsTheEarlierOutput)
     }
     for (const std::string& t : travail) std::filesystem::remove_all(t);
     // Nothing else of the run in TMPDIR.
+    EXPECT_EQ(Autres(rig.Dossier(), {"bin", "cpuinfo", "journal", "sortie", "stdout", "stderr"}),
+              std::vector<std::string>{})
+        << r.sortie;
+  }
+}
+
+// A signal that comes while a passed render is put at the output path is
+// acted on once all of it is there: the render and its dry render, whole,
+// and the line says so. Before, a SIGINT then was dropped (bash waited for
+// the renames' shell, which ignores it and ends normally): the run passed.
+TEST(RigArdour, ASignalWhileThePassedRenderIsPutInPlaceIsActedOnOnceAllOfItIsThere) {
+  Rig rig;
+  const std::string sortie = rig.Dossier() + "/sortie";
+  mkdir(sortie.c_str(), 0755);
+  struct Cas {
+    int signal;
+    bool groupe;
+  };
+  const Cas table[] = {{SIGINT, true}, {SIGTERM, true}, {SIGINT, false}, {SIGTERM, false}};
+  for (const Cas& c : table) {
+    const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
+    SCOPED_TRACE(nom + (c.groupe ? " to the group" : " to render.sh"));
+    Ecrit(sortie, {{"rendu.wav", "earlier render"}, {"rendu.dry.wav", "earlier dry render"}});
+    const Interruption r =
+        rig.Interrompt("mv", c.signal, c.groupe, "-o '" + sortie + "/rendu.wav' --fx-compare");
+    EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
+    EXPECT_EQ(r.code, 128 + c.signal) << r.sortie;
+    EXPECT_EQ(r.erreurs, "render.sh: interrupted (" + nom + ") after its output was written whole\n")
+        << r.sortie;
+    EXPECT_EQ(r.sortie.find("RESULT"), std::string::npos) << r.sortie;
+    EXPECT_EQ(r.restants, std::vector<pid_t>{}) << r.sortie;
+    const std::map<std::string, std::string> apres = {{"rendu.wav", Rendu("rig")},
+                                                      {"rendu.dry.wav", Rendu("rig-dry")}};
+    EXPECT_EQ(Fichiers(sortie), apres) << r.sortie;
+    // Its work folder gone, and nothing else of the run in TMPDIR.
     EXPECT_EQ(Autres(rig.Dossier(), {"bin", "cpuinfo", "journal", "sortie", "stdout", "stderr"}),
               std::vector<std::string>{})
         << r.sortie;
@@ -665,7 +718,8 @@ TEST(RigArdour, EveryCodeTheRigCanEndWithIsInItsReadmeTableAndItsHelp) {
 struct Etape {
   const char* attente;  // the stand-in that waits (ATTENTE)
   int signal;
-  bool groupe;  // to the process group; else to the script alone
+  bool groupe;              // to the process group; else to the script alone
+  const char* sortie = "";  // what the script prints on its standard output
 };
 
 std::string NomSignal(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
@@ -674,32 +728,62 @@ std::string NomSignal(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTER
 // ran ended 1 with nothing said when setup.sh died of the signal before the
 // check's handler gave it its own (kill failed under set -e), and one that
 // came right after setup.sh ended, while the check made its build folder,
-// printed bash's "Terminated" before its line.
+// printed bash's "Terminated" before its line. A SIGINT that came while bash
+// waited for a `realpath` that answered, closed its output and ended
+// normally (SIGINT ignored) was dropped: the check ran on to the rig. A
+// SIGTERM to the check alone while setup.sh ran ended setup.sh, and left the
+// program it waited for running: a package check, or apt-get installing,
+// which is now waited for (the setup says so) and not cut short.
 TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
   tolv::test::CDossierTemp temp("tolv-daw-check-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
   mkdir(bin.c_str(), 0755);
   std::filesystem::create_directories(t + "/Faux.vst3/Contents/x86_64-linux");
   std::ofstream(t + "/Faux.vst3/Contents/x86_64-linux/Faux.so");
-  // setup.sh finds every package installed; the step waited for writes itself
-  // down and waits: setup.sh's first package check, or the check's `mkdir -p
-  // build` once setup.sh ended. The rig is never reached. It waits as the
-  // process that was signalled (exec): a child it forked after the signal
-  // would miss it.
+  // setup.sh finds every package installed (but Ardour when apt-get is
+  // waited for); the step waited for writes itself down and waits: setup.sh's
+  // first package check, the check's `mkdir -p build` once setup.sh ended,
+  // the check's `realpath` of the bundle, which answers first, or apt-get
+  // installing, as root, for 2 s whatever it is sent. The rig is never
+  // reached. It waits as the process that was signalled (exec): a child it
+  // forked after the signal would miss it.
   Script(bin + "/dpkg-query",
          "if [ \"$ATTENTE\" = dpkg-query ]; then echo \"dpkg-query $*\" >> \"$JOURNAL\"; exec /bin/sleep 60; "
          "fi\n"
+         "[ \"$ATTENTE\" = apt-get ] && [ \"${*: -1}\" = ardour ] && exit 1\n"
          "printf 'install ok installed'\n");
+  Script(bin + "/realpath",
+         "if [ \"$ATTENTE\" = realpath ] && [ \"$2\" = --relative-to=. ]; then\n"
+         "  trap '' INT; /usr/bin/realpath \"$@\"; exec >&-\n"
+         "  echo \"realpath $*\" >> \"$JOURNAL\"; /bin/sleep 2; exit 0\n"
+         "fi\n"
+         "exec /usr/bin/realpath \"$@\"\n");
+  Script(bin + "/id",
+         "[ \"$1\" = -u ] && [ \"$ATTENTE\" = apt-get ] && { echo 0; exit 0; }\nexec /usr/bin/id \"$@\"\n");
+  Script(bin + "/apt-get",
+         "[ \"$1\" = update ] && exit 0\n"
+         "trap '' INT TERM; echo \"apt-get $*\" >> \"$JOURNAL\"; /bin/sleep 2; echo 'apt-get installed' >> "
+         "\"$JOURNAL\"\n");
   Script(bin + "/mkdir",
          "if [ \"$ATTENTE\" = mkdir ] && [ \"$*\" = '-p build' ]; then echo \"mkdir $*\" >> \"$JOURNAL\"; "
          "exec /bin/sleep 60; fi\n"
          "exec /bin/mkdir \"$@\"\n");
   Script(bin + "/rig", "echo \"rig $*\" >> \"$JOURNAL\"; exit 1\n");
+  const std::string installe =
+      "setup: installing ardour with apt-get (a few minutes on a fresh machine)\n"
+      "setup: interrupted (SIG";
+  const std::string attend =
+      "): waiting for apt-get to end, as an installation cut short leaves packages half installed\n";
+  const std::string aptTerm = installe + "TERM" + attend, aptInt = installe + "INT" + attend;
   const Etape table[] = {
       {"dpkg-query", SIGTERM, true},
       {"dpkg-query", SIGINT, true},
+      {"dpkg-query", SIGTERM, false},
       {"mkdir", SIGTERM, true},
       {"mkdir", SIGINT, true},
+      {"realpath", SIGINT, true},
+      {"apt-get", SIGTERM, false, aptTerm.c_str()},
+      {"apt-get", SIGINT, true, aptInt.c_str()},
   };
   for (const Etape& e : table) {
     SCOPED_TRACE(NomSignal(e.signal) + (e.groupe ? " to the group" : " to daw_check.sh") + " in " +
@@ -713,9 +797,14 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
     EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
     EXPECT_EQ(r.code, 128 + e.signal) << r.erreurs;
     EXPECT_EQ(r.erreurs, "daw_check: interrupted (" + NomSignal(e.signal) + ")\n");
-    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.sortie, e.sortie);
     EXPECT_EQ(r.restants, std::vector<pid_t>{});
-    EXPECT_EQ(tolv::kit::LireFichier(journal).find("rig "), std::string::npos) << "the rig never runs";
+    const std::string etapes = tolv::kit::LireFichier(journal);
+    EXPECT_EQ(etapes.find("rig "), std::string::npos) << "the rig never runs";
+    // apt-get was let end its installation
+    if (std::string(e.attente) == "apt-get") {
+      EXPECT_EQ(Contient(etapes, "apt-get installed\n"), "");
+    }
     // Nothing of the run in TMPDIR: not its capture file, nor its standard error's.
     EXPECT_EQ(Autres(t, {"bin", "Faux.vst3", "journal", "stdout", "stderr"}), std::vector<std::string>{});
   }
@@ -725,7 +814,10 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
 // printed bash's "Terminated" (its `sleep` between two looks for Ardour's
 // window died of the signal with it) before its own line. And stopped at its
 // end, while it stopped JACK, its handler found the cleaning begun and left
-// it: JACK, which had not yet ended, ran on.
+// it: JACK, which had not yet ended, ran on. And a SIGINT that came while
+// bash waited for a `seq` that answered, closed its output and ended
+// normally (SIGINT ignored) was dropped: the run went on, and failed with
+// no line of its own.
 TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) {
   tolv::test::CDossierTemp temp("tolv-open-editor-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
@@ -735,9 +827,15 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
   // (ATTENTE) began: Ardour's start, or JACK's, which then fails, and JACK,
   // ignoring SIGTERM, is stopped at the run's end.
   Script(bin + "/Xvfb", "exec /bin/sleep 60\n");
-  Script(bin + "/jackd", "[ \"$ATTENTE\" = jack_wait ] && trap '' TERM\nexec /bin/sleep 60\n");
+  // JACK fails once it ignores SIGTERM (it writes itself down then): else a
+  // loaded machine's run could end it before.
+  Script(
+      bin + "/jackd",
+      "[ \"$ATTENTE\" = jack_wait ] && { trap '' TERM; echo jackd >> \"$JOURNAL\"; }\nexec /bin/sleep 60\n");
   Script(bin + "/jack_wait",
-         "[ \"$ATTENTE\" = jack_wait ] || exit 0\necho jack_wait >> \"$JOURNAL\"; exit 1\n");
+         "[ \"$ATTENTE\" = jack_wait ] || exit 0\n"
+         "until grep -qs '^jackd' \"$JOURNAL\"; do /bin/sleep 0.01; done\n"
+         "echo jack_wait >> \"$JOURNAL\"; exit 1\n");
   Script(bin + "/ardour", "echo \"ardour $*\" >> \"$JOURNAL\"; exec /bin/sleep 60\n");
   for (const char* outil :
        {"ardour7-lua", "sox", "xdpyinfo", "xdotool", "xwd", "xwininfo", "xprop", "compare"})
@@ -746,6 +844,14 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
   Script(
       bin + "/sleep",
       "grep -qs \"^$ATTENTE\" \"$JOURNAL\" && echo \"sleep $*\" >> \"$JOURNAL\"\nexec /bin/sleep \"$@\"\n");
+  // The run's first `seq` (the displays it tries), which answers, closes its
+  // output and ends normally 2 s later, SIGINT ignored.
+  Script(bin + "/seq",
+         "if [ \"$ATTENTE\" = seq ] && ! grep -qs '^seq ' \"$JOURNAL\"; then\n"
+         "  trap '' INT; /usr/bin/seq \"$@\"; exec >&-\n"
+         "  echo \"seq $*\" >> \"$JOURNAL\"; /bin/sleep 2; exit 0\n"
+         "fi\n"
+         "exec /usr/bin/seq \"$@\"\n");
   // The session a run kept (--reuse): one VST 3 plug-in on a track.
   std::filesystem::create_directories(t + "/garde/rig/session");
   std::ofstream(t + "/garde/rig/session/rig.ardour")
@@ -758,10 +864,8 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
          "    </Route>\n"
          "</Session>\n";
   const Etape table[] = {
-      {"ardour", SIGTERM, true},
-      {"ardour", SIGINT, true},
-      {"ardour", SIGTERM, false},
-      {"jack_wait", SIGTERM, true},
+      {"ardour", SIGTERM, true},    {"ardour", SIGINT, true}, {"ardour", SIGTERM, false},
+      {"jack_wait", SIGTERM, true}, {"seq", SIGINT, true},
   };
   for (const Etape& e : table) {
     SCOPED_TRACE(NomSignal(e.signal) + (e.groupe ? " to the group" : " to open-editor.sh") + " after " +
@@ -774,11 +878,15 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
                               t + "/stderr' </dev/null";
     // Stopped at its end, it gives JACK 5 s to end on SIGTERM: 5 s of looks,
     // slower on a loaded machine.
-    const Interruption r = Arrete(ligne, journal, "sleep ", e.signal, e.groupe, t, 30);
+    const std::string marque = std::string(e.attente) == "seq" ? "seq " : "sleep ";
+    const Interruption r = Arrete(ligne, journal, marque, e.signal, e.groupe, t, 30);
     EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
     EXPECT_EQ(r.code, 128 + e.signal) << r.sortie << r.erreurs;
     EXPECT_EQ(r.erreurs, "open-editor.sh: interrupted (" + NomSignal(e.signal) + ")\n") << r.sortie;
     EXPECT_EQ(r.restants, std::vector<pid_t>{}) << r.sortie;
+    // No log copied to the output folder: only what the rig's step wrote there.
+    EXPECT_EQ(Autres(t + "/sortie", {"params-before.txt", "rig.log"}), std::vector<std::string>{})
+        << r.sortie;
     EXPECT_EQ(Autres(t, {"bin", "garde", "journal", "sortie", "stdout", "stderr"}),
               std::vector<std::string>{});
   }

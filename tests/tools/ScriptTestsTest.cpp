@@ -50,7 +50,8 @@ std::string SansDurees(const std::string& texte) {
 // (ECHEC=tests), ctest's complaint with no test run (ECHEC=ctest), or a test
 // that leaves a file in TMPDIR (ECHEC=reste). With ATTENTE=<step>, the step
 // waits for a signal with a child, which writes the file `attente` once it
-// takes SIGINT (bash starts a background child with it ignored).
+// takes SIGINT (bash starts a background child with it ignored); with LENT=1
+// that child waits with a child of its own, and takes 1 s to end on SIGTERM.
 const char kConfigure[] =
     "-- The CXX compiler identification is GNU 12.2.0\n"
     "-- Configuring done\n";
@@ -114,7 +115,10 @@ class Clone {
                                                             {"ctest-echec", kCtestEchec}};
     for (const auto& [nom, texte] : fichiers) std::ofstream(textes + nom) << texte;
     const std::string entete = "t='" + textes + "'" + R"(
-if [ "${ATTENTE:-}" = "$(basename "$0")$1" ]; then
+if [ "${ATTENTE:-}" = "$(basename "$0")$1" ] && [ -n "${LENT:-}" ]; then
+  env --default-signal=INT sh -c 'trap "sleep 1; kill \$! 2>/dev/null; exit 0" TERM; : > attente; sleep 60 & wait' &
+  wait
+elif [ "${ATTENTE:-}" = "$(basename "$0")$1" ]; then
   env --default-signal=INT sh -c ': > attente; exec sleep 60' & wait
 fi
 )";
@@ -246,23 +250,28 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
 // and stopped once the stand-in of `etape` ("setup.sh--test", "cmake--build"
 // or "ctest--test-dir") waits with its child: SIGINT to the group, or SIGTERM
 // to test.sh alone. SIGINT ends setup.sh of itself, so that the handler finds
-// it gone.
+// it gone. Before, test.sh ended once the step's first program did: a
+// process of the step that took a moment to end on SIGTERM (`lent`) was
+// still there (at a load of 30, once, the stand-in's sleep).
 TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
   struct Cas {
     const char* etape;
     int signal;
+    bool lent = false;
   };
   const Cas table[] = {
-      {"setup.sh--test", SIGINT}, {"setup.sh--test", SIGTERM}, {"cmake--build", SIGINT},
-      {"cmake--build", SIGTERM},  {"ctest--test-dir", SIGINT}, {"ctest--test-dir", SIGTERM},
+      {"setup.sh--test", SIGINT},        {"setup.sh--test", SIGTERM},     {"cmake--build", SIGINT},
+      {"cmake--build", SIGTERM},         {"ctest--test-dir", SIGINT},     {"ctest--test-dir", SIGTERM},
+      {"setup.sh--test", SIGTERM, true}, {"cmake--build", SIGTERM, true}, {"ctest--test-dir", SIGTERM, true},
   };
   for (const Cas& c : table) {
     const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
-    SCOPED_TRACE(nom + " while " + c.etape + " runs");
+    SCOPED_TRACE(nom + " while " + c.etape + " runs" + (c.lent ? ", a process of it slow to end" : ""));
     const Clone clone;
     const std::string t = clone.Dossier(), attente = t + "/c/attente";
-    const std::string ligne = "exec " + clone.Ligne(std::string("ATTENTE=") + c.etape) + " >'" + t +
-                              "/stdout' 2>'" + t + "/stderr' </dev/null";
+    const std::string ligne = "exec " +
+                              clone.Ligne(std::string("ATTENTE=") + c.etape + (c.lent ? " LENT=1" : "")) +
+                              " >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {

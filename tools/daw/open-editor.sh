@@ -11,7 +11,15 @@
 # 130 or 143: stopped by Ctrl-C (SIGINT) or SIGTERM (one line on standard error).
 # See README-editor.md next to this file.
 set -u
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The libraries first, found without a program (a signal could stop it on the
+# way): the run goes on as a child of this bash, which only waits for it
+# (tools/lib/signaux.sh).
+case ${BASH_SOURCE[0]} in */*) HERE=${BASH_SOURCE[0]%/*} ;; *) HERE=. ;; esac
+arguments_outil=open-editor.sh arguments_usage="usage: open-editor.sh --vst3 BUNDLE [options] (open-editor.sh --help lists them)"
+. "$HERE/../lib/arguments.sh"
+. "$HERE/../lib/signaux.sh"
+signaux_surveille "$@"
+HERE=$(cd "$HERE" && pwd)
 RIG=$HERE/render.sh
 
 usage () { sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; cat <<'EOF'
@@ -45,9 +53,6 @@ EOF
 
 REUSE='' LIVE=0 WM=0 SPEC='' NAME='' OUT=$PWD/open-editor-out TIMEOUT=60 SCREEN=1920x1200 DNUM=90 KEEP=0
 ACTIONS=() PARAMS=()
-arguments_outil=open-editor.sh arguments_usage="usage: open-editor.sh --vst3 BUNDLE [options] (open-editor.sh --help lists them)"
-. "$HERE/../lib/arguments.sh"
-. "$HERE/../lib/signaux.sh"
 W='' XPID='' WPID='' JPID='' APID='' ASID='' RPID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
 stop_pid () { # PID [group]: TERM, up to 5 s, then KILL; reap it
 	local p=$1 t=${2:+-}
@@ -84,13 +89,15 @@ cleanup () {
 	if [ $KEEP = 1 ] || [ $FAILED != 0 ]; then echo "# work directory kept: $W"; else rm -rf "$W"; fi
 	CLEANED=1
 }
-# Ctrl-C (SIGINT) or SIGTERM, at any step, from the first line: every process
-# started ends, and the run says so, in one line on standard error, and ends
-# with 130 or 143. What bash and the programs print on standard error waits in
+# Ctrl-C (SIGINT) or SIGTERM, at any step, from the first line (one in bash's
+# first milliseconds, before any trap, ends it with no line), whatever the
+# programs it waits for do with the signal: every process started ends, and
+# the run says so, in one line on standard error, and ends with 130 or 143.
+# What bash and the programs print on standard error waits in
 # a file until the run ends (tools/lib/signaux.sh): a program that dies of the
 # signal with the run adds no "Terminated" to that line.
 interrompu () { # INT|TERM; never returns
-	trap '' INT TERM
+	signaux_ignore
 	INTERROMPU=$1
 	cleanup
 	signaux_jette

@@ -2,8 +2,26 @@
 # Ctrl-C (SIGINT) and SIGTERM in the tools' scripts, at whatever instant they
 # come: the script's handler runs, and the standard error the script was given
 # holds the script's own lines only. Sourced, then:
+#   signaux_surveille "$@"   first of all, `arguments_outil` set: the script runs
+#                            again, whole, as a child of this bash, which waits
+#                            for it (see below) and ends as it ends.
 #   signaux_pieges HANDLER   SIGINT runs "HANDLER INT", SIGTERM "HANDLER TERM";
 #                            HANDLER ends the script: it never returns.
+#   signaux_ignore           the handler's first line: no signal runs it again,
+#                            and bash's own messages go nowhere from there on
+#                            (signaux_dit writes where standard error was).
+#   signaux_descendants PID  the ids of PID's descendants, one a line: taken
+#                            before PID is stopped, they name the processes it
+#                            may leave (a child it did not wait for).
+#   signaux_marques VAR=VAL  the ids of the processes whose environment holds
+#                            VAR=VAL, one a line: a mark the script gives a
+#                            step's program names what it started, even once
+#                            the program is gone (its children orphaned).
+#   signaux_finis PID...     those of the processes still there get SIGTERM
+#                            once (a program that ends on it may take a moment,
+#                            a second one could start its handler anew), and
+#                            SIGKILL after 3 s; returns once none is left (a
+#                            zombie is gone: it runs no more).
 #   signaux_erreurs NAME     from here on, bash's own messages and what the
 #                            programs run without a redirection print on
 #                            standard error go to a file of TMPDIR (NAME.XXXXXX,
@@ -30,12 +48,136 @@
 # Why the file: when a program the script waits for in the foreground dies of
 # SIGTERM (the group's signal reaches it with the script), bash prints
 # "Terminated" on its standard error before it runs the trap.
+#
+# Why the child: bash 5.2 acts on a SIGINT that comes while it waits for a
+# program in the foreground (a command substitution's included) only when that
+# program died of it. One that ignores it or catches it and ends normally, or
+# one that had already closed its output and ended but was not yet reaped,
+# counts as one that handled it: the trap never runs, and the script runs on.
+# The wait builtin is interrupted by any trapped signal, always. So the bash
+# the user started runs nothing but the wait for its child, the script: it
+# passes it SIGTERM as SIGTERM and SIGINT as SIGUSR1, which bash never drops
+# (signaux_pieges runs "HANDLER INT" for it), once the program it waits for
+# ended. The child keeps the signals as this bash was given them (SIGINT and
+# SIGQUIT at their default, not ignored as in a background program) and its
+# standard input. A signal in the run's first milliseconds, before
+# signaux_surveille or the child set their traps, ends it with no line (this
+# bash says it when no child was started yet). And bash 5.2 loses the status
+# of a child it reaps while a trap interrupts the wait (wait gives -1, in a
+# third of the runs of a child that ends as the trap comes): a child that
+# ended then, and one that died of SIGUSR1 before its traps, ended of the
+# signal this bash passed on; the wait is interrupted by no other signal.
 
-signaux_fd=2 signaux_journal=''
+signaux_fd=2 signaux_journal='' signaux_enfant='' signaux_recu=''
+
+# The signal the child is passed for each signal this bash gets.
+signaux_transmet() { # INT|TERM
+  local enfant=${signaux_enfant:-${!:-}} s=TERM
+  [ "$1" = TERM ] || s=USR1
+  signaux_recu=${signaux_recu:-$1}
+  if [ -n "$enfant" ]; then
+    kill -s "$s" "$enfant" 2>/dev/null || :
+  else # no child yet
+    signaux_dit "$arguments_outil: interrupted (SIG$1)"
+    trap - INT TERM
+    kill -s "$1" $$
+    if [ "$1" = TERM ]; then exit 143; else exit 130; fi
+  fi
+}
+
+signaux_surveille() {
+  if [ -n "${SIGNAUX_SURVEILLANT:-}" ] && [ "$SIGNAUX_SURVEILLANT" = "$PPID" ]; then
+    unset SIGNAUX_SURVEILLANT # the child: it goes on with the script
+    return 0
+  fi
+  unset SIGNAUX_SURVEILLANT
+  local cle valeur ignores=0 defaut=() rc
+  # The signals this bash was started with ignored (a background program's
+  # SIGINT) stay ignored in the child; the others are given back.
+  while read -r cle valeur; do [ "$cle" != SigIgn: ] || ignores=$((16#$valeur)); done </proc/$$/status
+  if ((ignores & 2)); then :; else defaut+=(--default-signal=INT); fi
+  if ((ignores & 4)); then :; else defaut+=(--default-signal=QUIT); fi
+  trap 'signaux_transmet INT' INT
+  trap 'signaux_transmet TERM' TERM
+  SIGNAUX_SURVEILLANT=$$ env ${defaut[@]+"${defaut[@]}"} "$BASH" "$0" "$@" <&0 &
+  signaux_enfant=$!
+  # wait -p names the child once it ended; a signal interrupts it unnamed
+  # (127: no such child, its status lost).
+  while :; do
+    rc=0
+    unset signaux_fini
+    wait -p signaux_fini "$signaux_enfant" || rc=$?
+    [ -z "${signaux_fini:-}" ] && [ "$rc" != 127 ] || break
+  done
+  if [ -n "$signaux_recu" ] && ((rc < 0 || rc > 255 || rc == 127 || rc == 138)); then
+    rc=130
+    [ "$signaux_recu" = INT ] || rc=143
+  elif ((rc < 0 || rc > 255)); then
+    rc=1
+  fi
+  case $rc in
+    130) trap - INT; kill -s INT $$ ;;
+    143) trap - TERM; kill -s TERM $$ ;;
+  esac
+  exit "$rc"
+}
 
 signaux_pieges() {
   trap "$1 INT"$'\n'")" INT
   trap "$1 TERM"$'\n'")" TERM
+  trap "$1 INT"$'\n'")" USR1
+}
+
+# A signal that comes twice (the group's, and the one passed on) may wait in
+# bash while its trap is made to ignore it: bash then warns "run_pending_traps:
+# bad value in trap_list".
+signaux_ignore() {
+  [ "$signaux_fd" != 2 ] || exec {signaux_fd}>&2
+  exec 2>/dev/null
+  trap '' INT TERM USR1
+}
+
+signaux_descendants() {
+  local f p enfants
+  for f in /proc/"$1"/task/*/children; do
+    enfants=()
+    read -r -a enfants 2>/dev/null <"$f" || :
+    for p in ${enfants[@]+"${enfants[@]}"}; do
+      echo "$p"
+      signaux_descendants "$p"
+    done
+  done
+}
+
+signaux_marques() {
+  local f
+  for f in $(grep -slzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null); do
+    f=${f#/proc/}
+    echo "${f%/environ}"
+  done
+}
+
+signaux_vivant() { # PID
+  local etat
+  read -r etat 2>/dev/null </proc/"$1"/stat || return 1
+  etat=${etat##*) }
+  [ "${etat%% *}" != Z ]
+}
+
+signaux_finis() {
+  local p n restes signal=TERM
+  for ((n = 1; n <= 60; n++)); do
+    restes=()
+    for p in "$@"; do
+      if signaux_vivant "$p"; then restes+=("$p"); fi
+    done
+    ((${#restes[@]})) || return 0
+    if ((n == 1 || n >= 31)); then
+      kill -s "$signal" "${restes[@]}" 2>/dev/null || :
+      signal=KILL
+    fi
+    sleep 0.1
+  done
 }
 
 signaux_erreurs() {
