@@ -1615,10 +1615,11 @@ etape verifie_export_absent
 # 5. A toolbar Delete on a program the other instance deleted and whose
 #    number its new program took: "Victim" is saved again in the second
 #    editor; the first, once it read the notice, loads it from its browser
-#    (TYPE Init, a double click on its row) and closes the browser. The
-#    notice held back as in 4, the second deletes it (preset menu, OK) and
-#    saves "Beta Four", which takes its number. The first's preset menu
-#    "Delete Preset : Victim", OK, is refused: the NOT FOUND panel shows
+#    (TYPE Init, a double click on its row, made again while its toolbar
+#    does not name it as the second's does: charge_rangee) and closes the
+#    browser. The notice held back as in 4, the second deletes it (preset
+#    menu, OK) and saves "Beta Four", which takes its number. The first's
+#    preset menu "Delete Preset : Victim", OK, is refused: the NOT FOUND panel shows
 #    (a/shots/not-found5.png; told by its picture, nearest that artwork) and
 #    Beta Four's files are byte for byte as they were. Then, and again once
 #    the notice is let go (written as the second wrote it) and the first read
@@ -1631,7 +1632,8 @@ etape verifie_export_absent
 # 6. An A/B switch after the other instance saved its own program under the
 #    name of one it deleted, at its number: the first saves "Solo" (browser,
 #    SAVE, name field, Save as) and closes its browser; once the second read
-#    the notice it loads Solo (BROWSE, TYPE Init, a double click on its row),
+#    the notice it loads Solo (BROWSE, TYPE Init, a double click on its row,
+#    made again as in 5 while its toolbar does not name it as the first's does),
 #    deletes it (toolbar, preset menu, OK) and saves its own "Solo", which
 #    takes its number. The first, once it read the notice, no longer ticks
 #    Solo and offers no Delete (a6/notice6-menu.png); it clicks B then A on
@@ -1965,6 +1967,41 @@ verifie_deux_instances() {
     done
     sleep 1
   }
+  # In a driving subshell, its browser open in BROWSE: TYPE Init clicked, then
+  # the preset column's row ROW double-clicked, which loads the program there.
+  # A musician whose double click met a list that had not yet followed the
+  # other instance's notice (the row empty or another program's) clicks again:
+  # so does this, while the toolbar's face is not drawn as FACE (the other
+  # instance's toolbar naming that program), 3 tries 2 s apart, the pointer
+  # moving meanwhile. Each try shows in drive.txt as LOAD_TRY=K, its browser
+  # before the double click in NAME-K-list.png and after it in NAME-K.png.
+  charge_rangee() {  # ROW, FACE, NAME
+    local k
+    for ((k = 1; k <= 3; k++)); do
+      echo "LOAD_TRY=$k"
+      clk "$tx" "$(rangee "$groupe")"
+      shotnow "$3-$k-list"
+      dclk "$xp" "$(rangee "$1")"
+      sleep 1
+      face_preset "$3-$k"
+      [ "$(compare -metric AE "$SHOTS/$3-$k-face.png" "$2" null: 2>&1)" = 0 ] && return 0
+      patiente 2
+    done
+    return 1
+  }
+  # What drive.txt of DIR says of the tries of charge_rangee between its
+  # LOAD_START=NAME and LOAD_END=STATUS lines: nothing after one try that
+  # loaded, otherwise a line for the report (how many tries, and whether the
+  # last loaded the program).
+  essais_charge() {  # DIR, NAME, what was loaded
+    local n
+    n=$(sed -n "/^LOAD_START=$2\$/,/^LOAD_END=/p" "$1/drive.txt" | grep -c '^LOAD_TRY=')
+    [ "$n" -gt 0 ] || return 0  # the drive ended before
+    case "$(sed -n "/^LOAD_START=$2\$/,/^LOAD_END=/p" "$1/drive.txt" | sed -n 's/^LOAD_END=//p')" in
+      0) [ "$n" -le 1 ] || echo "  note: $3 took $n double clicks: the first did not load it ($(basename "$1")/shots/$2-1-list.png shows the list it met)" ;;
+      *) echo "  note: $3: none of $n double clicks loaded it ($(basename "$1")/shots/$2-$n.png)" ;;
+    esac
+  }
   # In a driving subshell: 0 when the area WxH+X+Y is the same in the shots A and B.
   meme_zone() {  # A, B, WxH+X+Y
     convert "$SHOTS/$1.png" -crop "$3" +repage "png:$SHOTS/$1-zone.png"
@@ -1980,6 +2017,8 @@ verifie_deux_instances() {
     typ "Victim"
     ky Return
     clk "$sx" "$sy"
+    sleep 1
+    face_preset victim5-b
   ) >>"$sd/b/drive.txt" 2>&1
   victime5=$(item_nomme Victim) || victime5=
   for ((k = 0; k < 50; k++)); do
@@ -1989,9 +2028,9 @@ verifie_deux_instances() {
   (
     pilote "$sd/a"
     attend_lecture
-    clk "$tx" "$(rangee "$groupe")"
-    dclk "$xp" "$(rangee "$rang5")"
-    sleep 1
+    echo "LOAD_START=victim5-load"
+    charge_rangee "$rang5" "$sd/b/shots/victim5-b-face.png" victim5-load
+    echo "LOAD_END=$?"
     clk "$cx" "$cy"
     sleep 1
     face_preset victim5
@@ -2105,9 +2144,9 @@ verifie_deux_instances() {
     pilote "$sd/b"
     attend_lecture
     clk "$vx" "$vy"
-    clk "$tx" "$(rangee "$groupe")"
-    dclk "$xp" "$(rangee "$rang6")"
-    sleep 1
+    echo "LOAD_START=solo6-load"
+    charge_rangee "$rang6" "$sd/a/shots/solo6-face.png" solo6-load
+    echo "LOAD_END=$?"
     clk "$cx" "$cy"
     sleep 1
     face_preset solo6-b
@@ -2236,6 +2275,7 @@ verifie_deux_instances() {
   fi
   # 5. The refused Delete, the first instance's toolbar and preset menu after
   # it and once it read the second's notice, and its next Delete.
+  essais_charge "$sd/a" victim5-load "the first instance's load of 'Victim' in its browser"
   if [ -z "$victime5" ] || [ -z "$beta4" ] || [ "$(basename "$beta4")" != "$(basename "$victime5")" ]; then
     echo "FAIL - the second instance did not save 'Victim' again, delete it and save 'Beta Four' at its number: 'Victim' ${victime5:+is $(basename "$victime5")}${victime5:-was not saved}, 'Beta Four' ${beta4:+is $(basename "$beta4")}${beta4:-was not saved} (b/shots/beta-four.png)"
     r=1
@@ -2315,6 +2355,7 @@ verifie_deux_instances() {
     fi
   fi
   # 6. The first's A/B switch after the second saved its own Solo at the number of the first's.
+  essais_charge "$sd/b" solo6-load "the second instance's load of 'Solo' in its browser"
   if [ -z "$solo6" ] || [ -z "$solo6b" ] || [ "$(basename "$solo6b")" != "$(basename "$solo6")" ] ||
     cmp -s "$sd/solo-a.inf" "$sd/solo-b-before.inf"; then
     # Each instance's file named apart: bash cannot read an apostrophe in a
