@@ -1619,9 +1619,9 @@ etape verifie_export_absent
 #    does not name it as the second's does: charge_rangee) and closes the
 #    browser. The notice held back as in 4, the second deletes it (preset
 #    menu, OK) and saves "Beta Four", which takes its number. The first's
-#    preset menu "Delete Preset : Victim", OK, is refused: the NOT FOUND panel shows
-#    (a/shots/not-found5.png; told by its picture, nearest that artwork) and
-#    Beta Four's files are byte for byte as they were. Then, and again once
+#    preset menu "Delete Preset : Victim", OK, is refused: the NOT FOUND
+#    panel shows (a/shots/not-found5.png; told by its picture, nearest that
+#    artwork) and Beta Four's files are byte for byte as they were. Then, and again once
 #    the notice is let go (written as the second wrote it) and the first read
 #    it, the first's toolbar face is drawn as when it named Victim
 #    (victim5.png), not as the second's naming Beta Four (b/shots/beta-four.png),
@@ -1994,10 +1994,11 @@ verifie_deux_instances() {
   # loaded, otherwise a line for the report (how many tries, and whether the
   # last loaded the program).
   essais_charge() {  # DIR, NAME, what was loaded
-    local n
-    n=$(sed -n "/^LOAD_START=$2\$/,/^LOAD_END=/p" "$1/drive.txt" | grep -c '^LOAD_TRY=')
+    local lignes n
+    lignes=$(sed -n "/^LOAD_START=$2\$/,/^LOAD_END=/p" "$1/drive.txt")
+    n=$(grep -c '^LOAD_TRY=' <<<"$lignes" || true)
     [ "$n" -gt 0 ] || return 0  # the drive ended before
-    case "$(sed -n "/^LOAD_START=$2\$/,/^LOAD_END=/p" "$1/drive.txt" | sed -n 's/^LOAD_END=//p')" in
+    case "$(sed -n 's/^LOAD_END=//p' <<<"$lignes")" in
       0) [ "$n" -le 1 ] || echo "  note: $3 took $n double clicks: the first did not load it ($(basename "$1")/shots/$2-1-list.png shows the list it met)" ;;
       *) echo "  note: $3: none of $n double clicks loaded it ($(basename "$1")/shots/$2-$n.png)" ;;
     esac
