@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -32,6 +33,11 @@ constexpr int kEssaisNomEcrivain = 8;
 // A temporary file of a writer that is gone is removed once it is this old
 // (seconds): a writer is done with its temporary file within a moment.
 constexpr time_t kAgeTemporaireOrphelin = 10;
+// A temporary file of a writer that holds no lock on it (an older name form)
+// is removed once it is this old whoever its numbers seem to name here: no
+// write takes that long, and a writer of another PID namespace or machine may
+// carry the numbers of a process that runs here.
+constexpr time_t kAgeTemporaireAncien = 60 * 60;
 
 constexpr std::string_view kFinTemporaire = ".tmp";
 
@@ -62,10 +68,17 @@ bool Tirage(std::string_view texte) {
   return true;
 }
 
-// The process and thread numbers of a writer's temporary name
-// "<fichier>.<draw>.<process>-<thread>.tmp" (or "<fichier>.<process>-<thread>.tmp",
-// as writers before the draw named theirs); false for any other name.
-bool EcrivainDuTemporaire(std::string_view nom, std::string_view fichier, long* pid, long* tid) {
+// The draw of a writer that holds a lock on its temporary file while it
+// writes it: "v" then the draw.
+constexpr char kMarqueVerrou = 'v';
+bool TirageVerrou(std::string_view texte) {
+  return !texte.empty() && texte[0] == kMarqueVerrou && Tirage(texte.substr(1));
+}
+
+// Whether `nom` is a writer's temporary name of `fichier`:
+// "<fichier>.v<draw>.<process>-<thread>.tmp", or as older writers named theirs,
+// "<fichier>.<draw>.<process>-<thread>.tmp" and "<fichier>.<process>-<thread>.tmp".
+bool TemporaireDEcrivain(std::string_view nom, std::string_view fichier) {
   if (nom.size() <= fichier.size() + 1 + kFinTemporaire.size() ||
       nom.compare(0, fichier.size(), fichier) != 0 || nom[fichier.size()] != '.' ||
       !FinitPar(nom, kFinTemporaire))
@@ -74,10 +87,11 @@ bool EcrivainDuTemporaire(std::string_view nom, std::string_view fichier, long* 
       nom.substr(fichier.size() + 1, nom.size() - fichier.size() - 1 - kFinTemporaire.size());
   const size_t point = milieu.find('.');
   if (point != std::string_view::npos) {
-    if (!Tirage(milieu.substr(0, point))) return false;
+    if (!Tirage(milieu.substr(0, point)) && !TirageVerrou(milieu.substr(0, point))) return false;
     milieu.remove_prefix(point + 1);
   }
-  return NumerosEcrivain(milieu, pid, tid);
+  long pid = 0, tid = 0;
+  return NumerosEcrivain(milieu, &pid, &tid);
 }
 
 // Whether the writer of a temporary file is gone: its thread runs in no
@@ -89,21 +103,83 @@ bool EcrivainParti(long pid, long tid) {
   return syscall(SYS_tgkill, static_cast<pid_t>(pid), static_cast<pid_t>(tid), 0) != 0 && errno == ESRCH;
 }
 
+// Takes the lock by which a writer tells the sweeps that it lives on its
+// temporary file, open at `fd`: a descriptor of its own, kept until the file
+// is renamed into place or removed (its stream is closed once written), which
+// the kernel releases whenever the writer ends. -1 when there is no file (a
+// test's stream) or the file system has no such lock: the age alone then
+// keeps the file while it is written.
+int VerrouEcrivain(int fd) {
+  if (fd < 0) return -1;
+  const int verrou = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (verrou < 0) return -1;
+  int r;
+  do {
+    r = flock(verrou, LOCK_SH | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) return verrou;
+  close(verrou);
+  return -1;
+}
+
+// Whether nobody holds a lock on the regular file at `chemin` (`vu`: what
+// lstat told of it), which is then removed with `retire` while this sweep
+// holds the lock itself: 1 when nobody does, 0 when a writer does (or another
+// file took the name), -1 when the lock cannot tell (the file cannot be
+// opened, or its file system has no such lock).
+int SansVerrou(const std::string& chemin, const struct stat& vu, bool retire) {
+  const int fd = open(chemin.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  int r;
+  do {
+    r = flock(fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    const bool tenu = errno == EWOULDBLOCK;
+    close(fd);
+    return tenu ? 0 : -1;
+  }
+  struct stat ouvert {
+  }, nomme{};
+  const bool meme = fstat(fd, &ouvert) == 0 && lstat(chemin.c_str(), &nomme) == 0 &&
+                    ouvert.st_dev == vu.st_dev && ouvert.st_ino == vu.st_ino && nomme.st_dev == vu.st_dev &&
+                    nomme.st_ino == vu.st_ino;
+  if (meme && retire) unlink(chemin.c_str());
+  close(fd);
+  return meme ? 1 : 0;
+}
+
 // Whether the entry `nom` of `dossier` (with its final "/") is a temporary
-// file that no living writer owns (EcritureSure.h): one of a common name, or
-// of a writer's own name whose writer is gone and that is old enough not to
-// be in the middle of its write. Never a folder.
-bool TemporaireAbandonne(const std::string& dossier, std::string_view nom, time_t maintenant) {
+// file that no living writer owns (EcritureSure.h), which is then removed
+// with `retire`: one of a common name; one of a writer's own name that is old
+// enough not to be in the middle of its write and that no writer holds a
+// lock on or, for a name that tells no lock, whose writer's thread runs no
+// more here, or that is far older than any write. Never a folder.
+bool TemporaireAbandonne(const std::string& dossier, std::string_view nom, time_t maintenant, bool retire) {
   if (!FinitPar(nom, kFinTemporaire)) return false;
+  const std::string chemin = dossier + std::string(nom);
   struct stat s {};
-  if (lstat((dossier + std::string(nom)).c_str(), &s) != 0 || S_ISDIR(s.st_mode)) return false;
+  if (lstat(chemin.c_str(), &s) != 0 || S_ISDIR(s.st_mode)) return false;
   const std::string_view fichier = nom.substr(0, nom.size() - kFinTemporaire.size());
   const size_t point = fichier.rfind('.');
   long pid = 0, tid = 0;
-  if (point == std::string_view::npos || point == 0 ||
-      !NumerosEcrivain(fichier.substr(point + 1), &pid, &tid))
-    return true;  // a common name: only the holder of the lock writes one
-  return EcrivainParti(pid, tid) && maintenant - s.st_mtime >= kAgeTemporaireOrphelin;
+  bool abandonne = true;  // a common name: only the holder of the lock writes one
+  if (point != std::string_view::npos && point != 0 &&
+      NumerosEcrivain(fichier.substr(point + 1), &pid, &tid)) {
+    const time_t age = maintenant - s.st_mtime;
+    if (age < kAgeTemporaireOrphelin) return false;
+    const size_t avant = fichier.rfind('.', point - 1);
+    if (avant != std::string_view::npos && TirageVerrou(fichier.substr(avant + 1, point - avant - 1))) {
+      // Its writer locks a regular file it made: anything else there is
+      // not its file, and is never opened.
+      if (!S_ISREG(s.st_mode)) return false;
+      const int libre = SansVerrou(chemin, s, retire);
+      if (libre >= 0) return libre == 1;
+    }
+    abandonne = EcrivainParti(pid, tid) || age >= kAgeTemporaireAncien;
+  }
+  if (abandonne && retire) unlink(chemin.c_str());
+  return abandonne;
 }
 
 // Goes through the temporary files of `dossier` that no living writer owns,
@@ -116,10 +192,9 @@ bool ParcourtAbandonnes(const std::string& dossier, bool retire) {
   const time_t maintenant = time(nullptr);
   bool trouve = false;
   while (const dirent* e = readdir(d)) {
-    if (!TemporaireAbandonne(base, e->d_name, maintenant)) continue;
+    if (!TemporaireAbandonne(base, e->d_name, maintenant, retire)) continue;
     trouve = true;
     if (!retire) break;
-    unlink((base + e->d_name).c_str());
   }
   closedir(d);
   return trouve;
@@ -276,12 +351,8 @@ void RetireTemporairesOrphelins(const std::string& chemin) {
   DIR* d = opendir(dossier.c_str());
   if (d == nullptr) return;
   const time_t maintenant = time(nullptr);
-  while (const dirent* e = readdir(d)) {
-    long pid = 0, tid = 0;
-    if (EcrivainDuTemporaire(e->d_name, fichier, &pid, &tid) &&
-        TemporaireAbandonne(dossier, e->d_name, maintenant))
-      unlink((dossier + e->d_name).c_str());
-  }
+  while (const dirent* e = readdir(d))
+    if (TemporaireDEcrivain(e->d_name, fichier)) TemporaireAbandonne(dossier, e->d_name, maintenant, true);
   closedir(d);
 }
 
@@ -311,7 +382,11 @@ std::string CEcritureSure::Temporaire(const std::string& chemin, int essai) cons
   NomEcrivain nom;
   if (!sourceNom_(essai, &nom)) return {};
   char milieu[64];
-  snprintf(milieu, sizeof milieu, ".%016" PRIx64 ".%ld-%ld", nom.tirage, nom.processus, nom.fil);
+  // The numbers stay last: the sweeps of older writers read them there, and
+  // keep the file by them and its age (one of those takes "v<draw>" for no
+  // draw of a writer's name, and leaves the file alone).
+  snprintf(milieu, sizeof milieu, ".%c%016" PRIx64 ".%ld-%ld", kMarqueVerrou, nom.tirage, nom.processus,
+           nom.fil);
   return chemin + milieu + ".tmp";
 }
 
@@ -371,6 +446,8 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, 
     echec_ = true;
     return false;
   }
+  // A writer's own name: the sweeps know by this lock that its writer lives.
+  if (nom_ == NomTemporaire::kParEcrivain) fichiers_.back().verrou = VerrouEcrivain(fileno(f));
   bool ok = false;
   try {
     ok = ecrivain ? ecrivain(f) : true;
@@ -477,6 +554,7 @@ bool CEcritureSure::Valide() {
     for (const Fichier& fichier : fichiers_)
       if (fichier.enPlace && fichier.nouveau) remove(fichier.place.c_str());
   }
+  LacheVerrous();
   // The renames on the disk before the journal that would land them goes.
   if (ok && !journal_.empty()) SynchroniseDossier(dossierJournal_);
   RetireJournal();
@@ -486,9 +564,17 @@ bool CEcritureSure::Valide() {
   return ok;
 }
 
+void CEcritureSure::LacheVerrous() noexcept {
+  for (Fichier& fichier : fichiers_) {
+    if (fichier.verrou >= 0) close(fichier.verrou);
+    fichier.verrou = -1;
+  }
+}
+
 void CEcritureSure::Abandonne() noexcept {
   for (const Fichier& fichier : fichiers_)
     if (!fichier.enPlace) remove(fichier.temporaire.c_str());
+  LacheVerrous();
   fichiers_.clear();
   retraits_.clear();
   neuves_ = false;

@@ -23,22 +23,44 @@
 // an export) and a file that every instance of every process may write at
 // once (the MIDI map, the change notice, the favourites) take a temporary name
 // of each writer's own, the final name plus
-// ".<draw>.<process>-<thread>.tmp": 16 hexadecimal digits drawn from the
-// system's random source, which no other writer holds (two hosts in two
+// ".v<draw>.<process>-<thread>.tmp": "v" then 16 hexadecimal digits drawn from
+// the system's random source, which no other writer holds (two hosts in two
 // sandboxes, each its own PID namespace, or two machines on a network folder,
-// can run writers of equal process and thread numbers), then the numbers the
-// cleanup below needs. Such a writer never removes what stands at its name: a
-// name that is taken is left alone and another one drawn. Two writers never
-// write into one temporary file, and the last rename wins whole.
+// can run writers of equal process and thread numbers), then the writer's
+// numbers. A writer with no draw (the system gave none) writes nothing and
+// fails. Such a writer never removes what stands at its name: a name that is
+// taken is left alone and another one drawn. Two writers never write into one
+// temporary file, and the last rename wins whole.
+//
+// Such a writer holds a shared lock (flock) on its temporary file from just
+// after making it until the file is renamed into place or removed; the kernel
+// lets it go when the writer ends, however it ends, and every process that
+// sees the file sees it, whatever PID namespace it runs in.
 // A writer killed in the middle of its write leaves its temporary file behind:
 // the next holder of the folder's lock removes every temporary file there that
-// no living writer owns (RetireTemporairesAbandonnes: a common name is the
-// lock's, so its writer is gone; a writer's own name once its thread runs no
-// more and the file is a few seconds old), and the next writer of a shared
-// file removes those of that file (RetireTemporairesOrphelins). A writer in
-// another PID namespace or on another machine looks gone from here: the age
-// keeps its file while it writes, and should a writer stall past it, its
-// rename finds its file gone and its write fails, leaving the old file.
+// no living writer owns (RetireTemporairesAbandonnes), and the next writer of a
+// shared file removes those of that file (RetireTemporairesOrphelins):
+//   - a common name is the lock's, so its writer is gone: it goes at once;
+//   - a writer's own name goes once the file is 10 seconds old (a write takes
+//     a moment) and nobody holds a lock on it: the sweep takes the lock itself
+//     without waiting, and removes the file holding it. The numbers in the name
+//     are not read then: they may name another process here, or none, or the
+//     sweeper itself. Only a regular file is opened for this; anything else at
+//     such a name is no writer's, and stays;
+//   - where the lock cannot tell (the file cannot be opened, or its file
+//     system has no such lock), and for the names older writers took, who
+//     held no lock ("<draw>.<process>-<thread>" and "<process>-<thread>"), a
+//     file 10 seconds old goes when the writer's thread runs no more here,
+//     and any goes once an hour old, whoever its numbers seem to name: a
+//     writer of another PID namespace may carry the numbers of a process that
+//     runs here.
+// The sweeps of older writers read the numbers at the end of the name and
+// apply their own rule to it, by the numbers and the age; none takes it for a
+// common name, to go at once.
+// On a file system whose locks another machine does not see (a network folder
+// shared by two machines), a writer there is kept by the age alone: should it
+// stall past 10 seconds, its rename finds its file gone and its write fails,
+// leaving the old file.
 //
 // A path that is a link to a regular file is written through the link: the
 // temporary file is made beside the file the link leads to and renamed over
@@ -149,6 +171,9 @@ class CEcritureSure {
   bool NoteJournal(char genre, const std::string& place);
   // Removes the journal this batch made, if any; allocates nothing.
   void RetireJournal() noexcept;
+  // Lets go the writer's locks on its temporary files (once they are renamed
+  // into place or removed); allocates nothing.
+  void LacheVerrous() noexcept;
 
   struct Fichier {
     std::string place;       // where the file lands (a link's regular file)
@@ -156,6 +181,7 @@ class CEcritureSure {
     bool neuve = false;      // brought in only where nothing is
     bool nouveau = false;    // nothing was at `place` before the rename
     bool enPlace = false;    // renamed into place
+    int verrou = -1;         // holds the writer's lock on its temporary file (its own name)
   };
 
   std::vector<Fichier> fichiers_;
@@ -182,10 +208,11 @@ void RepriseJournal(const std::string& dossier);
 bool JournalPresent(const std::string& dossier);
 
 // Removes the temporary files of `dossier` that no living writer owns (see
-// above): every one with a common name, and each of a writer's own name whose
-// writer is gone and that is more than a few seconds old. Never a folder, and
-// a link itself, not what it leads to. Called by the holder of the folder's
-// lock only, after it took up the journal.
+// above): every one with a common name, and each of a writer's own name that
+// is old enough and that no writer holds a lock on (or, where no lock tells,
+// whose writer is gone). Never a folder, and a link itself, not what it leads
+// to. Called by the holder of the folder's lock only, after it took up the
+// journal.
 void RetireTemporairesAbandonnes(const std::string& dossier);
 // Whether `dossier` holds such temporary files: a writer died there, or the
 // holder of the lock is writing its batch.
@@ -195,11 +222,11 @@ bool TemporairesAbandonnes(const std::string& dossier);
 // something is.
 int RenommeSansRemplacer(const char* de, const char* vers);
 
-// Removes the temporary files "<chemin>.<draw>.<process>-<thread>.tmp" (and
-// "<chemin>.<process>-<thread>.tmp", as older writers named them) that no living
-// writer owns: their thread runs in no process (the writer ended or was
-// killed mid-write) and they are more than a few seconds old. The writers of
-// such a file call it before they write theirs.
+// Removes the temporary files "<chemin>.v<draw>.<process>-<thread>.tmp" (and
+// "<chemin>.<draw>.<process>-<thread>.tmp" and "<chemin>.<process>-<thread>.tmp",
+// as older writers named them) that no living writer owns (see above): the
+// writer ended or was killed mid-write. The writers of such a file call it
+// before they write theirs.
 void RetireTemporairesOrphelins(const std::string& chemin);
 
 // How a batch opens its temporary files for writing: OuvreEcriture(chemin)

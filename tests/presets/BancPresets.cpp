@@ -210,7 +210,7 @@ TiragesConnus::~TiragesConnus() { FixeSourceNomEcrivain(nullptr); }
 std::string NomEssai(const std::string& fichier, int essai) {
   char tirage[17];
   snprintf(tirage, sizeof tirage, "%016x", essai);
-  return fichier + "." + tirage + "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
+  return fichier + ".v" + tirage + "." + std::to_string(getpid()) + "-" + std::to_string(gettid()) + ".tmp";
 }
 
 std::string Aujourdhui() {

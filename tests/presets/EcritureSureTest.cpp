@@ -1,14 +1,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -74,9 +82,42 @@ pid_t ProcessusFini() {
   return p;
 }
 
+// How long before now the test files are made (seconds): just written, past
+// the age of a writer's write, and past the age no write reaches.
+constexpr int kNeuf = 0, kVieux = 60, kTresVieux = 2 * 60 * 60;
+
+// Dates the entry at `chemin` (not what a link leads to) `age` seconds back.
+bool Vieillit(const std::string& chemin, int age) {
+  const time_t quand = time(nullptr) - age;
+  const timespec t[2] = {{quand, 0}, {quand, 0}};
+  return utimensat(AT_FDCWD, chemin.c_str(), t, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Holds the lock a living writer holds on its temporary file at `chemin`
+// while it writes it (EcritureSure.h): the descriptor to close, -1 if none.
+int TientVerrouEcrivain(const std::string& chemin) {
+  const int fd = open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The draw part of a writer's temporary name of the n-th kind, as writers
+// that lock their file name it ("v<draw>.").
+std::string TirageVerrou(int n) {
+  char tirage[24];
+  snprintf(tirage, sizeof tirage, "v%016x.", n);
+  return tirage;
+}
+
 // Temporary files that every writer of a file names after its process and
 // thread: the next writer removes those whose writer is gone and that are
-// old enough not to be in the middle of their write, and nothing else.
+// old enough not to be in the middle of their write, and nothing else. A
+// writer that locks its file (a "v" before its draw) is known by its lock
+// alone, whatever its numbers; one of an older name by its numbers, or by an
+// age no write reaches.
 TEST(SafeWrites, AWriterOfASharedFileRemovesTheTemporariesNoLivingWriterOwns) {
   banc::DossierTemporaire dossiers;
   const std::string dossier = dossiers.Utilisateur();
@@ -96,38 +137,53 @@ TEST(SafeWrites, AWriterOfASharedFileRemovesTheTemporariesNoLivingWriterOwns) {
   const char* const tirage = "0123456789abcdef.";
   struct Cas {
     std::string nom;
-    bool vieux;  // a minute old, or just written
+    int age;  // seconds since it was written
     bool reste;
+    bool verrou = false;  // its writer lives, and holds its lock on it
   } const cas[] = {
-      {Nom(fini, fini), true, false},  // its writer was killed mid-write
-      {Nom(fini, fini, tirage), true, false},
-      {Nom(autreFini, autreFini, tirage), false, true},
-      {Nom(getpid(), tidVivant.load(), tirage), true, true},
-      {Nom(1, 1, tirage), true, true},
-      {Nom(fini, fini, "0123456789abcdeg."), true, true},  // no draw
-      {Nom(fini, fini, "0123456789abcde."), true, true},
-      {Nom(autreFini, autreFini + 1), true, false},
-      {Nom(autreFini, autreFini), false, true},       // just left: it goes at a later write
-      {Nom(getpid(), tidVivant.load()), true, true},  // a thread of this process, running
-      {Nom(1, 1), true, true},                        // a process that runs
-      {"ControlMIDI2.tmp", true, true},               // no writer's name
-      {"ControlMIDI2." + std::to_string(fini) + "-.tmp", true, true},
-      {"ControlMIDI2.x" + std::to_string(fini) + "-1.tmp", true, true},
-      {"ControlMIDI2." + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp.old", true, true},
-      {"options." + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp", true,
+      {Nom(fini, fini), kVieux, false},  // its writer was killed mid-write
+      {Nom(fini, fini, tirage), kVieux, false},
+      {Nom(autreFini, autreFini, tirage), kNeuf, true},
+      {Nom(getpid(), tidVivant.load(), tirage), kVieux, true},
+      {Nom(1, 1, tirage), kVieux, true},
+      {Nom(1, 1, "fedcba9876543210."), kTresVieux, false},  // another PID namespace's writer, gone
+      {Nom(getpid(), gettid()), kTresVieux, false},
+      {Nom(fini, fini, "0123456789abcdeg."), kVieux, true},  // no draw
+      {Nom(fini, fini, "0123456789abcde."), kVieux, true},
+      {Nom(fini, fini, "v0123456789abcdeg."), kVieux, true},
+      {Nom(fini, fini, "V0123456789abcdef."), kVieux, true},
+      {Nom(autreFini, autreFini + 1), kVieux, false},
+      {Nom(autreFini, autreFini), kNeuf, true},         // just left: it goes at a later write
+      {Nom(getpid(), tidVivant.load()), kVieux, true},  // a thread of this process, running
+      {Nom(1, 1), kVieux, true},                        // a process that runs
+      // A writer that locks its file: gone once its lock is free, whatever
+      // its numbers name here (another PID namespace's process 1, this
+      // thread), and kept while it holds it, however old.
+      {Nom(fini, fini, TirageVerrou(1).c_str()), kVieux, false},
+      {Nom(1, 1, TirageVerrou(2).c_str()), kVieux, false},
+      {Nom(getpid(), gettid(), TirageVerrou(3).c_str()), kVieux, false},
+      {Nom(fini, fini, TirageVerrou(4).c_str()), kNeuf, true},
+      {Nom(fini, fini, TirageVerrou(5).c_str()), kVieux, true, true},
+      {Nom(1, 1, TirageVerrou(6).c_str()), kTresVieux, true, true},
+      {"ControlMIDI2.tmp", kVieux, true},  // no writer's name
+      {"ControlMIDI2." + std::to_string(fini) + "-.tmp", kVieux, true},
+      {"ControlMIDI2.x" + std::to_string(fini) + "-1.tmp", kVieux, true},
+      {"ControlMIDI2." + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp.old", kVieux, true},
+      {"options." + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp", kVieux,
        true},  // another file's
   };
-  const time_t ilYaUneMinute = time(nullptr) - 60;
+  std::vector<int> verrous;
   for (const Cas& c : cas) {
     banc::Ecrit(dossier + c.nom, "half a ma");
-    if (!c.vieux) continue;
-    const timespec t[2] = {{ilYaUneMinute, 0}, {ilYaUneMinute, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (dossier + c.nom).c_str(), t, 0), 0) << c.nom;
+    ASSERT_TRUE(Vieillit(dossier + c.nom, c.age)) << c.nom;
+    if (c.verrou) verrous.push_back(TientVerrouEcrivain(dossier + c.nom));
+    ASSERT_TRUE(verrous.empty() || verrous.back() >= 0) << c.nom;
   }
   EXPECT_TRUE(EcritFichierSur(
       fichier, [](FILE* f) { return fputs("whole", f) >= 0; }, NomTemporaire::kParEcrivain));
   fin = true;
   vivant.join();
+  for (int fd : verrous) close(fd);
   EXPECT_EQ(kit::LireFichier(fichier), "whole");
   for (const Cas& c : cas) EXPECT_EQ(Existe(dossier + c.nom), c.reste) << c.nom;
   // A file whose writers share one temporary name leaves the others alone.
@@ -506,16 +562,30 @@ std::string EspacePidRefuse() {
 
 // Starts a writer process that runs `corps` and ends with what it answers
 // (0 for success): process 1 of a PID namespace of its own, or a process
-// whose names carry the numbers 1-1.
-pid_t LanceEcrivain(Separation separation, const std::function<int()>& corps) {
+// whose names carry the numbers 1-1. `ecrivain`, when given, receives the
+// number here of the process that runs `corps` (-1 when it did not start),
+// to kill it with.
+pid_t LanceEcrivain(Separation separation, const std::function<int()>& corps, pid_t* ecrivain = nullptr) {
+  int tube[2] = {-1, -1};
+  if (ecrivain != nullptr && separation == Separation::kEspacesPid && pipe(tube) != 0) return -1;
   const pid_t p = fork();
-  if (p != 0) return p;
+  if (p != 0) {
+    if (ecrivain == nullptr) return p;
+    *ecrivain = p;
+    if (tube[0] >= 0) {
+      close(tube[1]);
+      if (p < 0 || read(tube[0], ecrivain, sizeof *ecrivain) != sizeof *ecrivain) *ecrivain = -1;
+      close(tube[0]);
+    }
+    return p;
+  }
   // Never outlives the test: a test that fails midway leaves no writer waiting.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (separation == Separation::kNumerosEgaux) {
     FixeSourceNomEcrivain(NumerosUn);
     _exit(corps());
   }
+  if (tube[0] >= 0) close(tube[0]);
   if (unshare(CLONE_NEWPID) != 0) {
     // Without the right to, through a user namespace: the same user inside.
     const uid_t uid = getuid();
@@ -528,7 +598,12 @@ pid_t LanceEcrivain(Separation separation, const std::function<int()>& corps) {
   const pid_t q = fork();
   if (q == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (tube[1] >= 0) close(tube[1]);
     _exit(getpid() == 1 && gettid() == 1 ? corps() : 91);
+  }
+  if (tube[1] >= 0) {
+    (void)!write(tube[1], &q, sizeof q);  // its number here, as this process is in this namespace
+    close(tube[1]);
   }
   int statut = 0;
   while (waitpid(q, &statut, 0) < 0 && errno == EINTR) {
@@ -666,11 +741,266 @@ TEST(SafeWrites, TwoWritersOfEqualProcessAndThreadNumbersNeverShareATemporaryFil
   EcrivainsEtLecteur(Separation::kNumerosEgaux);
 }
 
+// The temporary files of `chemin` in its folder, by their paths.
+std::vector<std::string> TemporairesDe(const std::string& chemin) {
+  const size_t barre = chemin.rfind('/');
+  const std::string dossier = chemin.substr(0, barre + 1), debut = chemin.substr(barre + 1) + ".";
+  std::vector<std::string> chemins;
+  for (const auto& e : std::filesystem::directory_iterator(dossier)) {
+    const std::string nom = e.path().filename().string();
+    if (nom.rfind(debut, 0) == 0 && nom.size() > 4 && nom.compare(nom.size() - 4, 4, ".tmp") == 0)
+      chemins.push_back(dossier + nom);
+  }
+  std::sort(chemins.begin(), chemins.end());
+  return chemins;
+}
+
+// A write of a file that runs `pendant` once its temporary file is made
+// (and, for a plain write, partly written); whether it answered success.
+using EcritureAvecPause = std::function<bool(const std::function<void()>& pendant)>;
+
+// Kills (SIGKILL) a writer that runs `ecrit` in the middle of its write of
+// `chemin` and dates the temporary file it left a minute back: its path
+// (empty when it left not exactly one).
+std::string TueEcrivainEnCours(Separation separation, const EcritureAvecPause& ecrit,
+                               const std::string& chemin) {
+  int milieu[2];
+  if (pipe(milieu) != 0) return {};
+  Ecrivains lances;
+  pid_t ecrivain = -1;
+  lances.pids.push_back(LanceEcrivain(
+      separation,
+      [&] {
+        close(milieu[0]);
+        ecrit([&] {
+          (void)!write(milieu[1], "m", 1);
+          for (;;) pause();
+        });
+        return 1;
+      },
+      &ecrivain));
+  close(milieu[1]);
+  char c = 0;
+  const bool auMilieu = read(milieu[0], &c, 1) == 1;
+  close(milieu[0]);
+  if (!auMilieu || ecrivain <= 0 || kill(ecrivain, SIGKILL) != 0) return {};
+  lances.Attend(0);  // its process is gone, and with it its descriptors
+  const std::vector<std::string> laisses = TemporairesDe(chemin);
+  if (laisses.size() != 1 || !Vieillit(laisses[0], kVieux)) return {};
+  return laisses[0];
+}
+
+CEcritureSure::Ecrivain Texte(const char* texte) {
+  return [texte](FILE* f) { return fputs(texte, f) >= 0; };
+}
+
+// A writer killed in the middle of its write, process 1 of a PID namespace of
+// its own (or carrying the numbers 1-1 of a process that runs here), leaves a
+// temporary file that goes once it is old enough, whoever sweeps: the next
+// writer of that file, whether it runs here or is itself process 1 of another
+// namespace, the holder of the user folder's lock as the scan takes it (the
+// change notice, the favourites), and the next export to that path.
+void TemporaireDEcrivainTueRetire(Separation separation) {
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  banc::EcritItem(u, {1001, "Lead", "Bank", "A", "P", "G", "T", "F", 1001, 0});
+  const std::string exporte = dossiers.Racine() + "exports/Bank.exp";
+  std::filesystem::create_directory(dossiers.Racine() + "exports");
+  const auto EcritMoitie = [](const std::string& chemin) -> EcritureAvecPause {
+    return [chemin](const std::function<void()>& pendant) {
+      return EcritFichierSur(
+          chemin,
+          [&](FILE* f) {
+            const bool ok = fputs("half a wr", f) >= 0 && fflush(f) == 0;
+            pendant();
+            return ok;
+          },
+          NomTemporaire::kParEcrivain);
+    };
+  };
+  const EcritureAvecPause Exporte = [&](const std::function<void()>& pendant) {
+    banc::Bibliotheque b(dossiers);
+    b.gestion.InitImageDisquePresets();
+    b.proprietaire.pendantEcriture = pendant;
+    return b.gestion.ExportUser(exporte.c_str(), "Bank", "GLOBAL") == 0;
+  };
+  const auto Scan = [&] {
+    banc::Bibliotheque b(dossiers);
+    b.gestion.InitImageDisquePresets();
+    return true;
+  };
+  const struct {
+    const char* quoi;
+    std::string chemin;
+    EcritureAvecPause ecrit;       // the killed writer's write
+    std::function<bool()> balaie;  // the sweep that follows, and whether it succeeded
+    const char* contenu;           // what is at `chemin` afterwards (null: not checked)
+  } cas[] = {
+      {"the next writer here", u + "options", EcritMoitie(u + "options"),
+       [&] { return EcritFichierSur(u + "options", Texte("here"), NomTemporaire::kParEcrivain); }, "here"},
+      {"the next writer, in a namespace of its own", u + "options", EcritMoitie(u + "options"),
+       [&] {
+         Ecrivains lances;
+         lances.pids.push_back(LanceEcrivain(separation, [&] {
+           return EcritFichierSur(u + "options", Texte("there"), NomTemporaire::kParEcrivain) ? 0 : 1;
+         }));
+         return lances.Attend(0) == 0;
+       },
+       "there"},
+      {"the scan, for the change notice", u + "Modif", EcritMoitie(u + "Modif"), Scan, nullptr},
+      {"the scan, for the favourites", u + "Favorite", EcritMoitie(u + "Favorite"), Scan, nullptr},
+      {"the next export to that path", exporte, Exporte, [&] { return Exporte(nullptr); }, nullptr},
+  };
+  for (const auto& c : cas) {
+    const std::string laisse = TueEcrivainEnCours(separation, c.ecrit, c.chemin);
+    ASSERT_FALSE(laisse.empty()) << c.quoi;
+    EXPECT_TRUE(c.balaie()) << c.quoi;
+    EXPECT_EQ(banc::Entree(laisse), "nothing") << c.quoi;
+    EXPECT_EQ(TemporairesDe(c.chemin), std::vector<std::string>()) << c.quoi;
+    if (c.contenu != nullptr) {
+      EXPECT_EQ(banc::Entree(c.chemin), std::string("file ") + c.contenu) << c.quoi;
+    }
+  }
+  EXPECT_NE(kit::LireFichier(exporte).find("Lead"), std::string::npos);
+}
+
+TEST(SafeWrites, AWriterKilledInAPidNamespaceOfItsOwnLeavesNoTemporaryForGood) {
+  const std::string refus = EspacePidRefuse();
+  if (!refus.empty()) GTEST_SKIP() << "this machine makes no PID namespace (" << refus << ")";
+  TemporaireDEcrivainTueRetire(Separation::kEspacesPid);
+}
+
+TEST(SafeWrites, AWriterKilledWithTheNumbersOfALivingProcessLeavesNoTemporaryForGood) {
+  TemporaireDEcrivainTueRetire(Separation::kNumerosEgaux);
+}
+
+// The numbers of a process that ended here, for a writer of another PID
+// namespace whose numbers name no process here.
+long numerosFinis = 0;
+bool NumerosFinis(int essai, NomEcrivain* nom) {
+  if (!NomEcrivainDuSysteme(essai, nom)) return false;
+  nom->processus = numerosFinis;
+  nom->fil = numerosFinis;
+  return true;
+}
+
+// A slow writer of another PID namespace, whose numbers name process 1 here
+// or no process, and whose temporary file grew older than a write takes while
+// it writes, keeps its file while others write the same file and sweep (here
+// and in a namespace of their own, the holder of the folder's lock too), and
+// lands its whole text.
+void EcrivainLentAboutit(Separation separation) {
+  numerosFinis = ProcessusFini();
+  for (bool finis : {false, true}) {
+    SCOPED_TRACE(finis ? "numbers of no process here" : "its own numbers");
+    banc::DossierTemporaire dossiers;
+    const std::string u = dossiers.Utilisateur();
+    const std::string options = u + "options";
+    banc::Ecrit(options, "old");
+    int moitie[2], suite[2];  // "half written", then "go on"
+    ASSERT_EQ(pipe(moitie), 0);
+    ASSERT_EQ(pipe(suite), 0);
+    Ecrivains lances;
+    lances.pids.push_back(LanceEcrivain(separation, [&] {
+      close(moitie[0]);
+      close(suite[1]);
+      if (finis) FixeSourceNomEcrivain(NumerosFinis);
+      const bool ok = EcritFichierSur(
+          options,
+          [&](FILE* f) {
+            char c = 0;
+            return fputs("slow first half|", f) >= 0 && fflush(f) == 0 && write(moitie[1], "h", 1) == 1 &&
+                   read(suite[0], &c, 1) == 1 && fputs("slow second half", f) >= 0;
+          },
+          NomTemporaire::kParEcrivain);
+      return ok ? 0 : 1;
+    }));
+    close(moitie[1]);
+    close(suite[0]);
+    char c = 0;
+    ASSERT_EQ(read(moitie[0], &c, 1), 1) << "the slow writer ended before its half";
+    const std::vector<std::string> siens = TemporairesDe(options);
+    ASSERT_EQ(siens.size(), 1u);
+    ASSERT_TRUE(Vieillit(siens[0], kVieux));
+    EXPECT_TRUE(EcritFichierSur(options, Texte("here"), NomTemporaire::kParEcrivain));
+    lances.pids.push_back(LanceEcrivain(separation, [&] {
+      return EcritFichierSur(options, Texte("there"), NomTemporaire::kParEcrivain) ? 0 : 1;
+    }));
+    EXPECT_EQ(lances.Attend(1), 0);
+    RetireTemporairesOrphelins(options);
+    EXPECT_FALSE(TemporairesAbandonnes(u));
+    { const CVerrouDossier verrou(u.c_str()); }
+    EXPECT_EQ(kit::LireFichier(options), "there");
+    EXPECT_EQ(TemporairesDe(options), siens);
+    ASSERT_EQ(write(suite[1], "g", 1), 1);
+    EXPECT_EQ(lances.Attend(0), 0) << "the slow writer's answer";
+    EXPECT_EQ(kit::LireFichier(options), "slow first half|slow second half");
+    EXPECT_EQ(TemporairesDe(options), std::vector<std::string>());
+    close(moitie[0]);
+    close(suite[1]);
+  }
+}
+
+TEST(SafeWrites, ASlowWriterInAPidNamespaceOfItsOwnKeepsItsTemporaryFile) {
+  const std::string refus = EspacePidRefuse();
+  if (!refus.empty()) GTEST_SKIP() << "this machine makes no PID namespace (" << refus << ")";
+  EcrivainLentAboutit(Separation::kEspacesPid);
+}
+
+TEST(SafeWrites, ASlowWriterWithTheNumbersOfAnotherProcessKeepsItsTemporaryFile) {
+  EcrivainLentAboutit(Separation::kNumerosEgaux);
+}
+
+// A writer whose draw from the system's random source fails writes nothing:
+// its write fails and the old file stays. The draw is made to fail in a
+// process of its own, by a seccomp filter that answers ENOSYS to getrandom.
+TEST(SafeWrites, AWriterWithoutADrawFromTheSystemWritesNothing) {
+#if defined(__x86_64__)
+  constexpr uint32_t kArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr uint32_t kArchitecture = AUDIT_ARCH_AARCH64;
+#else
+  constexpr uint32_t kArchitecture = 0;
+#endif
+  if (kArchitecture == 0) GTEST_SKIP() << "no seccomp filter written for this architecture";
+  banc::DossierTemporaire dossiers;
+  const std::string options = dossiers.Utilisateur() + "options";
+  banc::Ecrit(options, "old");
+  const pid_t p = fork();
+  ASSERT_GE(p, 0);
+  if (p == 0) {
+    sock_filter filtre[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_getrandom, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog programme{static_cast<unsigned short>(sizeof filtre / sizeof filtre[0]), filtre};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programme) != 0)
+      _exit(90);
+    uint64_t tirage = 0;
+    if (getrandom(&tirage, sizeof tirage, 0) >= 0 || errno != ENOSYS) _exit(91);
+    _exit(EcritFichierSur(options, Texte("new"), NomTemporaire::kParEcrivain) ? 1 : 0);
+  }
+  const int statut = Statut(p);
+  if (statut == 90) GTEST_SKIP() << "this machine installs no seccomp filter";
+  EXPECT_EQ(statut, 0) << "1: the write answered success; 91: getrandom still drew";
+  EXPECT_EQ(banc::Entree(options), "file old");
+  for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
+    EXPECT_EQ(e.path().filename(), "options");
+}
+
 // The holder of a folder's lock removes, as it takes the lock, every
 // temporary file there that no living writer owns: every one of a common name
 // (only a holder of the lock writes one), and each of a writer's own name
-// whose writer is gone and that is old enough not to be in its write. Nothing
-// else: no folder, nothing a link leads to, no other name.
+// whose writer is gone (its lock free, or for an older name its numbers gone
+// or the file past any write's age) and that is old enough not to be in its
+// write. Nothing else: no folder, nothing a link leads to, no other name, and
+// it opens nothing at a writer's name but a regular file.
 TEST(SafeWrites, TheHolderOfTheLockRemovesTheTemporaryFilesNoLivingWriterOwns) {
   namespace fs = std::filesystem;
   banc::DossierTemporaire dossiers;
@@ -681,44 +1011,78 @@ TEST(SafeWrites, TheHolderOfTheLockRemovesTheTemporaryFilesNoLivingWriterOwns) {
   const auto DeEcrivain = [](const char* fichier, long pid, long tid, const char* tirage = "") {
     return std::string(fichier) + "." + tirage + std::to_string(pid) + "-" + std::to_string(tid) + ".tmp";
   };
-  enum Genre { kFichier, kLien, kDossier };
+  enum Genre { kFichier, kLien, kDossier, kFifo, kTenu };  // kTenu: a living writer's, locked
   struct Cas {
     std::string nom;
     Genre genre;
-    bool vieux;  // a minute old, or just written
+    int age;  // seconds since it was written
     bool reste;
   } const cas[] = {
-      {"preset1004.inf.tmp", kFichier, false, false},  // a killed tag edit's
-      {"preset1004.prt.tmp", kLien, false, false},     // the link goes, not what it leads to
-      {"Favorite.tmp", kFichier, false, false},
-      {DeEcrivain("Modif", fini, fini), kFichier, true, false},
-      {DeEcrivain("Modif", fini, fini, "fedcba9876543210."), kFichier, true, false},
-      {DeEcrivain("options", fini, fini, "fedcba9876543210."), kFichier, false, true},
-      {DeEcrivain("InitSettings", 1, 1, "fedcba9876543210."), kFichier, true, true},
-      {DeEcrivain("Favorite", fini, fini + 1), kFichier, true, false},
-      {DeEcrivain("preset1005.prt", fini, fini), kFichier, false, true},  // just left: it goes later
-      {DeEcrivain("Modif", getpid(), gettid()), kFichier, true, true},    // this running thread's
-      {DeEcrivain("ControlMIDI2", 1, 1), kFichier, true, true},           // a process that runs
-      {"folder.tmp", kDossier, true, true},
-      {"preset1004.inf", kFichier, true, true},
-      {"notes.tmp.txt", kFichier, true, true},
-      {".tmp", kFichier, true, true},
+      {"preset1004.inf.tmp", kFichier, kNeuf, false},  // a killed tag edit's
+      {"preset1004.prt.tmp", kLien, kNeuf, false},     // the link goes, not what it leads to
+      {"Favorite.tmp", kFichier, kNeuf, false},
+      {DeEcrivain("Modif", fini, fini), kFichier, kVieux, false},
+      {DeEcrivain("Modif", fini, fini, "fedcba9876543210."), kFichier, kVieux, false},
+      {DeEcrivain("options", fini, fini, "fedcba9876543210."), kFichier, kNeuf, true},
+      {DeEcrivain("InitSettings", 1, 1, "fedcba9876543210."), kFichier, kVieux, true},
+      {DeEcrivain("InitSettings", 1, 1, "0123456789abcdef."), kFichier, kTresVieux, false},
+      {DeEcrivain("Favorite", fini, fini + 1), kFichier, kVieux, false},
+      {DeEcrivain("preset1005.prt", fini, fini), kFichier, kNeuf, true},  // just left: it goes later
+      {DeEcrivain("Modif", getpid(), gettid()), kFichier, kVieux, true},  // this running thread's
+      {DeEcrivain("Favorite", getpid(), gettid()), kFichier, kTresVieux, false},
+      {DeEcrivain("ControlMIDI2", 1, 1), kFichier, kVieux, true},  // a process that runs
+      // Writers that lock their file: known by the lock, whatever their numbers.
+      {DeEcrivain("Modif", fini, fini, TirageVerrou(1).c_str()), kFichier, kVieux, false},
+      {DeEcrivain("Modif", 1, 1, TirageVerrou(2).c_str()), kFichier, kVieux, false},
+      {DeEcrivain("Favorite", getpid(), gettid(), TirageVerrou(3).c_str()), kFichier, kVieux, false},
+      {DeEcrivain("Favorite", fini, fini, TirageVerrou(4).c_str()), kFichier, kNeuf, true},
+      {DeEcrivain("Modif", fini, fini, TirageVerrou(5).c_str()), kTenu, kVieux, true},
+      {DeEcrivain("ControlMIDI2", 1, 1, TirageVerrou(6).c_str()), kTenu, kTresVieux, true},
+      {DeEcrivain("Modif", fini, fini, TirageVerrou(7).c_str()), kFifo, kTresVieux, true},
+      {DeEcrivain("Modif", fini, fini, TirageVerrou(8).c_str()), kDossier, kTresVieux, true},
+      {"folder.tmp", kDossier, kVieux, true},
+      {"preset1004.inf", kFichier, kVieux, true},
+      {"notes.tmp.txt", kFichier, kVieux, true},
+      {".tmp", kFichier, kVieux, true},
   };
-  const time_t ilYaUneMinute = time(nullptr) - 60;
+  std::vector<int> verrous;
   for (const Cas& c : cas) {
     const std::string chemin = u + c.nom;
-    if (c.genre == kFichier) banc::Ecrit(chemin, "half");
+    if (c.genre == kFichier || c.genre == kTenu) banc::Ecrit(chemin, "half");
     if (c.genre == kLien) fs::create_symlink(dehors, chemin);
     if (c.genre == kDossier) fs::create_directory(chemin);
-    if (!c.vieux) continue;
-    const timespec t[2] = {{ilYaUneMinute, 0}, {ilYaUneMinute, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, chemin.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << c.nom;
+    if (c.genre == kFifo) {
+      ASSERT_EQ(mkfifo(chemin.c_str(), 0644), 0) << c.nom;
+    }
+    if (c.genre == kTenu) verrous.push_back(TientVerrouEcrivain(chemin));
+    ASSERT_TRUE(verrous.empty() || verrous.back() >= 0) << c.nom;
+    ASSERT_TRUE(Vieillit(chemin, c.age)) << c.nom;
   }
+  // What the sweeps open in the folder.
+  const int veille = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(veille, 0);
+  ASSERT_GE(inotify_add_watch(veille, u.c_str(), IN_OPEN), 0);
   EXPECT_TRUE(TemporairesAbandonnes(u));
   { const CVerrouDossier verrou(u.c_str()); }
   for (const Cas& c : cas) EXPECT_EQ(banc::Entree(u + c.nom) != "nothing", c.reste) << c.nom;
   EXPECT_EQ(kit::LireFichier(dehors), "outside");
   EXPECT_FALSE(TemporairesAbandonnes(u));
+  alignas(inotify_event) char evenements[16384];
+  std::vector<std::string> ouverts;
+  for (ssize_t n; (n = read(veille, evenements, sizeof evenements)) > 0;) {
+    for (ssize_t i = 0; i < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(evenements + i);
+      if (e->len > 0) ouverts.emplace_back(e->name);
+      i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+  close(veille);
+  for (int fd : verrous) close(fd);
+  for (const Cas& c : cas) {
+    if (c.genre == kFifo || c.genre == kDossier) {
+      EXPECT_EQ(std::count(ouverts.begin(), ouverts.end(), c.nom), 0) << c.nom;
+    }
+  }
 }
 
 }  // namespace
