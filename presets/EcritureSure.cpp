@@ -139,8 +139,8 @@ int SansVerrou(const std::string& chemin, const struct stat& vu, bool retire) {
     close(fd);
     return tenu ? 0 : -1;
   }
-  struct stat ouvert {
-  }, nomme{};
+  struct stat ouvert {};
+  struct stat nomme {};
   const bool meme = fstat(fd, &ouvert) == 0 && lstat(chemin.c_str(), &nomme) == 0 &&
                     ouvert.st_dev == vu.st_dev && ouvert.st_ino == vu.st_ino && nomme.st_dev == vu.st_dev &&
                     nomme.st_ino == vu.st_ino;

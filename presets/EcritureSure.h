@@ -33,9 +33,10 @@
 // temporary file, and the last rename wins whole.
 //
 // Such a writer holds a shared lock (flock) on its temporary file from just
-// after making it until the file is renamed into place or removed; the kernel
-// lets it go when the writer ends, however it ends, and every process that
-// sees the file sees it, whatever PID namespace it runs in.
+// after making it until the file is renamed into place or removed (where the
+// file system has no such lock, it goes without); the kernel lets it go when
+// the writer ends, however it ends, and every process that sees the file
+// sees it, whatever PID namespace it runs in.
 // A writer killed in the middle of its write leaves its temporary file behind:
 // the next holder of the folder's lock removes every temporary file there that
 // no living writer owns (RetireTemporairesAbandonnes), and the next writer of a
@@ -54,9 +55,10 @@
 //     and any goes once an hour old, whoever its numbers seem to name: a
 //     writer of another PID namespace may carry the numbers of a process that
 //     runs here.
-// The sweeps of older writers read the numbers at the end of the name and
-// apply their own rule to it, by the numbers and the age; none takes it for a
-// common name, to go at once.
+// Older versions never remove such a file at once: their holder of a folder's
+// lock reads the numbers at the end of the name and keeps the file by them and
+// its age, and their writer of a shared file takes it for no writer's name and
+// leaves it.
 // On a file system whose locks another machine does not see (a network folder
 // shared by two machines), a writer there is kept by the age alone: should it
 // stall past 10 seconds, its rename finds its file gone and its write fails,
