@@ -764,6 +764,7 @@ using EcritureAvecPause = std::function<bool(const std::function<void()>& pendan
 // (empty when it left not exactly one).
 std::string TueEcrivainEnCours(Separation separation, const EcritureAvecPause& ecrit,
                                const std::string& chemin) {
+  const std::vector<std::string> avant = TemporairesDe(chemin);
   int milieu[2];
   if (pipe(milieu) != 0) return {};
   Ecrivains lances;
@@ -785,7 +786,9 @@ std::string TueEcrivainEnCours(Separation separation, const EcritureAvecPause& e
   close(milieu[0]);
   if (!auMilieu || ecrivain <= 0 || kill(ecrivain, SIGKILL) != 0) return {};
   lances.Attend(0);  // its process is gone, and with it its descriptors
-  const std::vector<std::string> laisses = TemporairesDe(chemin);
+  std::vector<std::string> laisses;
+  for (const std::string& t : TemporairesDe(chemin))
+    if (std::find(avant.begin(), avant.end(), t) == avant.end()) laisses.push_back(t);
   if (laisses.size() != 1 || !Vieillit(laisses[0], kVieux)) return {};
   return laisses[0];
 }
