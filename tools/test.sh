@@ -8,7 +8,8 @@
 # ThreadSanitizer (not part of CI: it builds the core libraries once more).
 # The tests run with a temporary folder of their own (TMPDIR, under the build
 # folder), which must be empty when they end: anything a test left there is
-# named and fails the run, as does an X server lock file left in /tmp.
+# named and fails the run, as does an X server lock file left in /tmp by a
+# server that is gone.
 #
 # Each step prints where it is in a few lines: the build a line a step of
 # 10 % and the tests a line a tenth of them run, with the count of those that
@@ -210,13 +211,26 @@ fi
 
 # The X servers of the tests keep a lock file and a socket in /tmp whatever
 # TMPDIR says, and remove them when they stop; a lock whose server is gone was
-# left behind. Those already stale before the run are someone else's.
+# left behind. A server is gone when no process here has the number its lock
+# holds and nothing answers on its display's socket: one started in another
+# PID namespace that shares /tmp (a sandbox, a container) writes the number it
+# has there, and still answers. The socket file of a killed server is left,
+# and refuses a connection. perl connects, as bash cannot (perl-base is part
+# of every Debian system). Those already stale before the run are someone
+# else's.
+x_repond() { # DISPLAY-NUMBER
+  local prise=/tmp/.X11-unix/X$1
+  [ -S "$prise" ] &&
+    perl -MIO::Socket::UNIX -e 'exit !IO::Socket::UNIX->new(Peer => $ARGV[0], Timeout => 5)' "$prise" 2>/dev/null
+}
 verrous_abandonnes() {
-  local v pid
+  local v pid n
   for v in /tmp/.X*-lock; do
     [ -f "$v" ] || continue
     pid=$(tr -dc 0-9 2>/dev/null <"$v") || continue  # its server removed it meanwhile
     [ -n "$pid" ] && [ -d "/proc/$pid" ] && continue
+    n=${v#/tmp/.X} n=${n%-lock}
+    x_repond "$n" && continue
     echo "$v"
   done
 }

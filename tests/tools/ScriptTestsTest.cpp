@@ -13,6 +13,9 @@
 // - SIGINT to its process group (Ctrl-C) or SIGTERM to it, while the setup,
 //   the build or the tests run, ends it at once with 130 or 143 and one line:
 //   every process the step started ended with it.
+// - An X server lock file made during the run fails it, named, once no X
+//   server holds its display any more: not while a server of another PID
+//   namespace that shares /tmp, whose number is none here, answers on it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -48,7 +51,9 @@ std::string SansDurees(const std::string& texte) {
 // What each stand-in prints: a make of two files, or a compiler's error
 // (ECHEC=build); ctest's three tests, one of which fails and one crashes
 // (ECHEC=tests), ctest's complaint with no test run (ECHEC=ctest), or a test
-// that leaves a file in TMPDIR (ECHEC=reste). With ATTENTE=<step>, the step
+// that leaves a file in TMPDIR (ECHEC=reste); a script `x` beside the texts,
+// when there is one, runs once the tests passed (it starts X servers, whose
+// output goes elsewhere, and leaves them running). With ATTENTE=<step>, the step
 // waits for a signal with a child, which writes the file `attente` once it
 // takes SIGINT (bash starts a background child with it ignored); with LENT=1
 // that child waits with a child of its own, and takes 1 s to end on SIGTERM.
@@ -134,12 +139,14 @@ fi
 cat "$t/tests"
 if [ "${ECHEC:-}" = tests ]; then cat "$t/tests-echecs"; exit 8; fi
 if [ "${ECHEC:-}" = reste ]; then : > "$TMPDIR/reste"; fi
+if [ -x "$t/x" ]; then "$t/x" || exit 9; fi
 cat "$t/tests-fin"
 )");
     chemin_ = bin + ":/usr/bin:/bin";
   }
 
   const std::string& Dossier() const { return temp_.Chemin(); }
+  std::string Textes() const { return temp_.Chemin() + "/textes/"; }
   std::string Journal() const { return temp_.Chemin() + "/c/build/release/test.log"; }
   std::string Ligne(const std::string& variables) const {
     return "env -i HOME='" + temp_.Chemin() + "' PATH='" + chemin_ + "' MARQUE='" + temp_.Chemin() + "' " +
@@ -154,20 +161,48 @@ cat "$t/tests-fin"
 // The command with a /tmp of its own (a tmpfs in a user and mount namespace
 // of its own, which needs no privilege): the X servers other tests start and
 // stop meanwhile leave no lock file there for test.sh's check to see. The
-// folder `dossier`, which may be under /tmp, is mounted back in it.
+// folder `dossier`, which may be under /tmp, is mounted back in it. The
+// network and the process ids are its own too: the X servers it starts meet
+// no other on their display's abstract socket, a process id none of its
+// processes has is free for a test's lock to hold, and every process it
+// leaves ends with its first one, which waits for the command.
 std::string AvecTmpPropre(const std::string& dossier, const std::string& commande) {
-  return "unshare -rm sh -c 'cd \"$0\" && mount -t tmpfs tmpfs /tmp && mkdir -p \"$0\" && "
-         "mount --no-canonicalize --bind . \"$0\" && exec \"$@\"' '" +
+  return "unshare -rmnpf --kill-child --mount-proc sh -c 'cd \"$0\" && mount -t tmpfs tmpfs /tmp && "
+         "mkdir -p \"$0\" && mount --no-canonicalize --bind . \"$0\" && \"$@\"; exit $?' '" +
          dossier + "' " + commande;
 }
 
-TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
+// What a run prints first, and while its configure and its build pass.
+const char kDebut[] = "test: the output of the build and of the tests goes to ";
+const char kAvancement[] =
+    "test: [1/3] configure: T\n"
+    "test: [2/3] build:  50%, 2 files compiled\n"
+    "test: [2/3] build: 100%, 2 files compiled\n"
+    "test: [2/3] build: 2 files compiled in T (4 jobs)\n"
+    "test: [3/3] tests: 1/3, 0 failed\n";
+const char kTestsPasses[] =
+    "test: [3/3] tests: 2/3, 0 failed\ntest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n";
+
+// What a run of `clone` prints: its first line, then `sortie`, in which "@"
+// stands for the log and "$" for the clone's folder.
+std::string Attendu(const Clone& clone, const std::string& sortie) {
+  std::string attendu = kDebut + clone.Journal() + "\n" + sortie;
+  for (size_t i; (i = attendu.find('@')) != std::string::npos;) attendu.replace(i, 1, clone.Journal());
+  for (size_t i; (i = attendu.find('$')) != std::string::npos;) attendu.replace(i, 1, clone.Dossier());
+  return attendu;
+}
+
+// Whether the command can run with a /tmp of its own; why not, otherwise.
+std::string TmpPropreImpossible() {
   const tolv::test::CDossierTemp essai("tolv-script-tests-");
   const tolv::test::SortieCommande possible =
       tolv::test::LanceCommande(AvecTmpPropre(essai.Chemin(), "true") + " 2>&1");
-  if (possible.code != 0)
-    GTEST_SKIP() << "no user and mount namespace to give the run a /tmp of its own (" << possible.texte
-                 << ")";
+  return possible.code == 0 ? "" : possible.texte.empty() ? "unshare failed" : possible.texte;
+}
+
+TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
+  if (const std::string pourquoi = TmpPropreImpossible(); !pourquoi.empty())
+    GTEST_SKIP() << "no user and mount namespace to give the run a /tmp of its own (" << pourquoi << ")";
   struct Cas {
     const char* echec;  // what the stand-ins fail at
     int code;
@@ -175,17 +210,10 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
     std::string journal;    // the log, byte for byte
     bool terminal = false;  // standard output a terminal (its line ends "\r\n")
   };
-  const std::string debut = "test: the output of the build and of the tests goes to ";
-  const std::string build =
-      "test: [1/3] configure: T\n"
-      "test: [2/3] build:  50%, 2 files compiled\n"
-      "test: [2/3] build: 100%, 2 files compiled\n"
-      "test: [2/3] build: 2 files compiled in T (4 jobs)\n"
-      "test: [3/3] tests: 1/3, 0 failed\n";
+  const std::string build = kAvancement;
   const std::string tests = std::string(kConfigure) + kBuild + kTests;
   const Cas table[] = {
-      {"", 0, build + "test: [3/3] tests: 2/3, 0 failed\ntest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n",
-       tests + kTestsFin},
+      {"", 0, build + kTestsPasses, tests + kTestsFin},
       // On a terminal, a line that updates itself and is blanked for the last.
       {"", 0,
        "test: [1/3] configure: T\n"
@@ -205,9 +233,9 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
                "test: failed: Filtre.Resonne (Exception: SegFault), its output at @:16\n",
        tests + kTestsEchecs},
       {"reste", 1,
-       build + "test: [3/3] tests: 2/3, 0 failed\ntest: [3/3] tests: 3/3, 0 failed, in T (4 jobs)\n"
-               "test: the tests left 1 entries in their temporary folder $/c/build/release/tmp-tests:\n"
-               "    $/c/build/release/tmp-tests/reste\n",
+       build + kTestsPasses +
+           "test: the tests left 1 entries in their temporary folder $/c/build/release/tmp-tests:\n"
+           "    $/c/build/release/tmp-tests/reste\n",
        tests + kTestsFin},
       {"ctest", 8,
        build.substr(0, build.find("test: [3/3]")) +
@@ -235,9 +263,7 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
     const tolv::test::SortieCommande r = tolv::test::LanceCommande(
         AvecTmpPropre(clone.Dossier(), c.terminal ? "script -qec \"" + ligne + "\" /dev/null" : ligne) +
         " 2>&1 </dev/null");
-    std::string attendu = debut + clone.Journal() + "\n" + c.sortie;
-    for (size_t i; (i = attendu.find('@')) != std::string::npos;) attendu.replace(i, 1, clone.Journal());
-    for (size_t i; (i = attendu.find('$')) != std::string::npos;) attendu.replace(i, 1, clone.Dossier());
+    std::string attendu = Attendu(clone, c.sortie);
     for (size_t i = 0; c.terminal && (i = attendu.find('\n', i)) != std::string::npos; i += 2)
       attendu.insert(i, "\r");
     EXPECT_EQ(r.code, c.code) << r.texte;
@@ -319,6 +345,109 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
     EXPECT_EQ(tolv::kit::LireFichier(t + "/stderr"), "test: interrupted (" + nom + ")\n") << sortie;
     EXPECT_EQ(restants, std::vector<pid_t>{}) << sortie;
   }
+}
+
+// Runs test.sh in `clone` with a /tmp of its own, its stand-in ctest leaving
+// X servers behind once the tests passed with `serveurs`: bash lines, in
+// which `fond COMMAND...` starts a server in the background with none of the
+// step's descriptors (the step's reader waits until every writer is gone),
+// and `pret N` waits until the server of display N has its lock and its
+// socket. Those still running end with the command.
+tolv::test::SortieCommande LanceAvecServeurs(const Clone& clone, const std::string& serveurs) {
+  tolv::test::Script(clone.Textes() + "x", R"(fond() {
+  (
+    for f in /proc/self/fd/*; do
+      f=${f##*/}
+      [ "$f" -le 2 ] || eval "exec $f>&-" 2>/dev/null
+    done
+    exec "$@" >/dev/null 2>&1 </dev/null
+  ) &
+}
+pret() {
+  for _ in $(seq 200); do [ -s "/tmp/.X$1-lock" ] && [ -S "/tmp/.X11-unix/X$1" ] && return; sleep 0.05; done
+  echo "no X server on :$1" >&2
+  exit 1
+}
+)" + serveurs);
+  return tolv::test::LanceCommande(AvecTmpPropre(clone.Dossier(), clone.Ligne("")) + " 2>&1 </dev/null");
+}
+
+// Why the X servers of these tests cannot run, or nothing.
+std::string SansServeurs() {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) return "Xvfb is not installed (tools/setup.sh installs it)";
+  if (const std::string pourquoi = TmpPropreImpossible(); !pourquoi.empty())
+    return "no user and mount namespace to give the run a /tmp of its own (" + pourquoi + ")";
+  return "";
+}
+
+// X server lock files made while the tests ran and left in /tmp: the run
+// fails and names them only when no server answers on their display. A
+// server whose lock holds a number that is no process here (as one started
+// in another PID namespace writes) still answers; one killed (SIGKILL: its
+// lock and its socket file stay) is gone, as is the server of a lock alone.
+// 30000 is no process here: the run has a PID namespace of its own.
+TEST(ScriptTests, AnXServerLockFailsTheRunOnlyOnceNoServerAnswersOnItsDisplay) {
+  if (const std::string pourquoi = SansServeurs(); !pourquoi.empty()) GTEST_SKIP() << pourquoi;
+  struct Cas {
+    const char* nom;
+    const char* serveurs;
+    const char* restes;  // the locks named
+  };
+  const Cas table[] = {
+      {"a running server whose lock holds a number that is no process here",
+       "fond Xvfb :79 -nolisten tcp\n"
+       "pret 79\n"
+       "rm -f /tmp/.X79-lock\n"
+       "printf '%10d\\n' 30000 >/tmp/.X79-lock\n",
+       ""},
+      {"a server killed, its lock and its socket file left",
+       "fond Xvfb :80 -nolisten tcp\n"
+       "pret 80\n"
+       "kill -KILL $!\n"
+       "wait $! 2>/dev/null || true\n",
+       "    /tmp/.X80-lock\n"},
+      {"a lock alone", "printf '%10d\\n' 30000 >/tmp/.X81-lock\n", "    /tmp/.X81-lock\n"},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    const Clone clone;
+    const tolv::test::SortieCommande r = LanceAvecServeurs(clone, c.serveurs);
+    const std::string restes = c.restes;
+    EXPECT_EQ(r.code, restes.empty() ? 0 : 1) << r.texte;
+    EXPECT_EQ(SansDurees(r.texte),
+              Attendu(clone, kAvancement + std::string(kTestsPasses) +
+                                 (restes.empty() ? ""
+                                                 : "test: X server lock files left in /tmp by servers that "
+                                                   "are gone:\n" +
+                                                       restes)));
+  }
+}
+
+// An X server started while the tests ran in a PID namespace of its own that
+// shares /tmp (a sandbox's, a container's), still running when the run ends:
+// its lock holds its number there, which is no process here, and it answers
+// on its display. The run passes.
+TEST(ScriptTests, ARunningXServerOfAnotherPidNamespaceDoesNotFailTheRun) {
+  if (const std::string pourquoi = SansServeurs(); !pourquoi.empty()) GTEST_SKIP() << pourquoi;
+  const Clone clone;
+  // Its number set through ns_last_pid: 30000, which is no process of the run's.
+  const std::string espace =
+      "unshare --pid --fork --mount-proc --kill-child sh -c '"
+      "echo 29999 >/proc/sys/kernel/ns_last_pid || exit; ";
+  const tolv::test::SortieCommande possible =
+      tolv::test::LanceCommande(AvecTmpPropre(clone.Dossier(), espace + "true'") + " 2>&1");
+  if (possible.code != 0)
+    GTEST_SKIP()
+        << "no PID namespace of its own, with a process number chosen, for an X server in the run's ("
+        << possible.texte << ")";
+  const tolv::test::SortieCommande r =
+      LanceAvecServeurs(clone, "fond " + espace +
+                                   "Xvfb :78 -nolisten tcp & wait'\n"
+                                   "pret 78\n"
+                                   "tr -dc 0-9 </tmp/.X78-lock >\"${0%/*}/numero\"\n");
+  EXPECT_EQ(r.code, 0) << r.texte;
+  EXPECT_EQ(SansDurees(r.texte), Attendu(clone, kAvancement + std::string(kTestsPasses)));
+  EXPECT_EQ(tolv::kit::LireFichier(clone.Textes() + "numero"), "30000");
 }
 
 }  // namespace
