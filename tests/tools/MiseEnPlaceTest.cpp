@@ -11,14 +11,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/signal/SignalKit.h"
@@ -164,28 +161,14 @@ Arret ArreteSetup(const std::string& dossier, int signal) {
   const std::string ligne = "exec env -i HOME='" + dossier + "' PATH='" + bin + "' JOURNAL='" + journal +
                             "' /usr/bin/bash '" + kSource + "/tools/setup.sh' >'" + dossier +
                             "/sortie' 2>&1 </dev/null";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    ::signal(SIGINT, SIG_DFL);
-    execl("/bin/sh", "sh", "-c", ligne.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t pid = tolv::test::LanceEnGroupe(ligne);
   Arret a;
   if (pid < 0) return a;
-  setpgid(pid, pid);
   int statut = 0;
-  const auto attend = [&](std::chrono::seconds duree, auto condition) {
-    for (const auto fin = std::chrono::steady_clock::now() + duree; std::chrono::steady_clock::now() < fin;) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  };
-  attend(std::chrono::seconds(20),
-         [&] { return tolv::kit::LireFichier(journal).find("install") != std::string::npos; });
+  for (int n = 0; n < 2000 && tolv::kit::LireFichier(journal).find("install") == std::string::npos; ++n)
+    if (tolv::test::FinitDans(pid, statut, 0.01)) break;
   kill(-pid, signal);
-  a.fini = attend(std::chrono::seconds(10), [&] { return waitpid(pid, &statut, WNOHANG) == pid; });
+  a.fini = tolv::test::FinitDans(pid, statut, 10);
   if (!a.fini) {
     kill(-pid, SIGKILL);
     waitpid(pid, &statut, 0);
