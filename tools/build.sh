@@ -20,7 +20,15 @@ build/release/demo-data/).
 Environment:
   TOLV_VST3_INSTALLATION=FOLDER  install Varnolt.vst3 into FOLDER instead of ~/.vst3
   TOLV_WERROR=ON                 fail on any compiler warning"
-. "$(dirname "$0")/lib/arguments.sh"
+# Its folder, through the links that lead to this file, and its libraries
+# (tools/lib/arguments.sh).
+ici=${BASH_SOURCE[0]}
+if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+case $ici in */*) outils=${ici%/*} ;; *) outils=. ;; esac
+for bibli in "$outils/lib/arguments.sh" "$outils/lib/etapes.sh"; do
+  [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+  . "$bibli"
+done
 arguments_aide "$@"
 case "${1:-}" in
   "") ;;
@@ -34,11 +42,10 @@ if [ -z "${TOLV_VST3_INSTALLATION:-}" ] && [ -z "${HOME:-}" ]; then
   exit 2
 fi
 installation=$(realpath -m "${TOLV_VST3_INSTALLATION:-$HOME/.vst3}")
-cd "$(dirname "$0")/.."
+cd -P "$outils/.."
 dossier=build/release
 journal=$dossier/build.log
 
-. tools/lib/etapes.sh
 etapes_journal=$journal
 echec() {  # a failed step (its output from byte $2 of the log): its error lines
   etapes_erreurs "$1" "${2:-0}"

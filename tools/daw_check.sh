@@ -30,11 +30,16 @@
 # dropped when it is stopped.
 set -euo pipefail
 arguments_outil=daw_check arguments_usage="usage: bash tools/daw_check.sh BUNDLE.vst3 [render.sh options...]"
-# The libraries first, found without a program (a signal could stop it on the
-# way): the check goes on as a child of this bash, which only waits for it.
-case $0 in */*) outils=${0%/*} ;; *) outils=. ;; esac
-. "$outils/lib/arguments.sh"
-. "$outils/lib/signaux.sh"
+# The libraries first, found through the links that lead to this file
+# (tools/lib/arguments.sh): the check goes on as a child of this bash, which
+# only waits for it.
+ici=${BASH_SOURCE[0]}
+if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+case $ici in */*) outils=${ici%/*} ;; *) outils=. ;; esac
+for bibli in "$outils/lib/arguments.sh" "$outils/lib/signaux.sh" "$outils/daw/engine-halt.sh"; do
+  [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+  . "$bibli"
+done
 signaux_surveille "$@"
 
 # Each program runs in the background and is waited for, so that a signal is
@@ -88,7 +93,7 @@ bundle=$(realpath -m -- "$1")
 [ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] ||
   arguments_refuse "bundle" "$1" "a built VST 3 bundle, X.vst3 holding Contents/x86_64-linux/X.so"
 shift
-cd "$(dirname "$0")/.."
+cd -P "$outils/.."
 capture=$(mktemp -t daw-check.XXXXXX)
 # The rig is handed the bundle relative to the clone, as its user would type
 # it: it makes the path absolute itself (so CI's run tries a relative path).
@@ -102,7 +107,6 @@ mkdir -p build
 # A render in which Ardour's audio engine halted is made once more, its first
 # try kept in build/daw-check-render-1/ and its cause named
 # (tools/daw/engine-halt.sh); what the rig prints shows once it ended.
-. tools/daw/engine-halt.sh
 for essai in 1 2; do
   code=0
   moteur_essai "$essai" "$capture" "$PWD/build/daw-check-render-1" "the render" \

@@ -60,16 +60,23 @@
 # window's size come from the editor's own layout (tolv_snapshot's listing).
 set -euo pipefail
 arguments_outil=daw_gui_check arguments_usage="usage: bash tools/daw_gui_check.sh [BUNDLE.vst3]"
-. "$(dirname "$0")/lib/arguments.sh"
+# Its folder, through the links that lead to this file, and its libraries
+# (tools/lib/arguments.sh).
+ici=${BASH_SOURCE[0]}
+if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+case $ici in */*) outils=${ici%/*} ;; *) outils=. ;; esac
+for bibli in "$outils/lib/arguments.sh" "$outils/daw/engine-halt.sh"; do
+  [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+  . "$bibli"
+done
 arguments_aide "$@"
 case "${1:-}" in -[a-zA-Z-]*) arguments_inconnue "$1";; esac
 (($# <= 1)) || arguments_en_trop "$2"
-bundle=$(realpath -m -- "${1:-$(dirname "$0")/../build/release/vst3/Varnolt.vst3}")
+bundle=$(realpath -m -- "${1:-$outils/../build/release/vst3/Varnolt.vst3}")
 [ -f "$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so" ] ||
   arguments_refuse "bundle" "${1:-$bundle}" "a built VST 3 bundle, X.vst3 holding Contents/x86_64-linux/X.so"
-cd "$(dirname "$0")/.."
+cd -P "$outils/.."
 outil=${TOLV_ARDOUR_GUI:-$PWD/tools/daw/open-editor.sh}
-. tools/daw/engine-halt.sh
 bash tools/setup.sh --daw
 
 snapshot=build/release/tools/tolv_snapshot

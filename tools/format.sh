@@ -3,7 +3,15 @@
 # clang-format 14), or with --check lists the files that are off and fails.
 set -euo pipefail
 arguments_outil=format arguments_usage="usage: bash tools/format.sh [--check]"
-. "$(dirname "$0")/lib/arguments.sh"
+# Its folder, through the links that lead to this file, and its libraries
+# (tools/lib/arguments.sh).
+ici=${BASH_SOURCE[0]}
+if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+case $ici in */*) outils=${ici%/*} ;; *) outils=. ;; esac
+for bibli in "$outils/lib/arguments.sh"; do
+  [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+  . "$bibli"
+done
 arguments_aide "$@"
 case "${1:-}" in
   ""|--check) ;;
@@ -11,7 +19,7 @@ case "${1:-}" in
   *) arguments_en_trop "$1";;
 esac
 (($# <= 1)) || arguments_en_trop "$2"
-cd "$(dirname "$0")/.."
+cd -P "$outils/.."
 if ! command -v clang-format >/dev/null; then
   echo "format: clang-format is missing (apt-get install clang-format)" >&2
   exit 2

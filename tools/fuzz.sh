@@ -9,14 +9,22 @@
 #                            fuzz/entrees/<name>/ once fixed).
 set -euo pipefail
 arguments_outil=fuzz arguments_usage="usage: bash tools/fuzz.sh [SECONDS]"
-. "$(dirname "$0")/lib/arguments.sh"
+# Its folder, through the links that lead to this file, and its libraries
+# (tools/lib/arguments.sh).
+ici=${BASH_SOURCE[0]}
+if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+case $ici in */*) outils=${ici%/*} ;; *) outils=. ;; esac
+for bibli in "$outils/lib/arguments.sh"; do
+  [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+  . "$bibli"
+done
 arguments_aide "$@"
 case "${1:-}" in -[a-zA-Z-]*) arguments_inconnue "$1";; esac
 (($# <= 1)) || arguments_en_trop "$2"
 if [ -n "${1:-}" ] && ! arguments_entier "$1" 1 604800; then  # checked before the long build
   arguments_refuse "number of seconds" "$1" "a whole number of seconds, 1 to 604800 (a week)"
 fi
-cd "$(dirname "$0")/.."
+cd -P "$outils/.."
 duree="${1:-}"
 bash tools/setup.sh --test  # clang and its fuzzer runtime
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLV_FUZZ=ON \

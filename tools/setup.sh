@@ -14,7 +14,15 @@
 # use sudo gets the apt-get line to run as root, and the script ends with 2.
 set -euo pipefail
 arguments_outil=setup arguments_usage="usage: bash tools/setup.sh [--test | --daw]"
-. "$(dirname "$0")/lib/arguments.sh"
+# Its folder, through the links that lead to this file, and its library
+# (tools/lib/arguments.sh).
+ici=${BASH_SOURCE[0]}
+if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+case $ici in */*) outils=${ici%/*} ;; *) outils=. ;; esac
+for bibli in "$outils/lib/arguments.sh"; do
+  [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+  . "$bibli"
+done
 arguments_aide "$@"
 case "${1:-}" in
   ""|--test|--daw) ;;
@@ -65,22 +73,27 @@ fi
 # after it (a terminal's Ctrl-C reaches apt-get too, which stops as it does;
 # bash starts a background program with SIGINT ignored, until env gives it
 # back). apt-get keeps the script's standard input (sudo may ask for a
-# password). A stop before apt-get runs ends the script at once.
-apt=''
+# password). A stop before apt-get runs ends the script at once. Whether
+# apt-get was started is told by lance_apt, not asked of the process: one that
+# ended of the same signal (a terminal's Ctrl-C) may be gone before the
+# handler runs, and the script is still to say that it was stopped.
+apt='' lance=''
 interrompu() { # INT|TERM; never returns
   trap '' INT TERM
   # (bash may warn of a signal that came twice: see tools/lib/signaux.sh)
   exec 2>/dev/null
-  local p=${apt:-${!:-}} # (started, its id not yet kept)
-  if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
+  if [ -n "$lance" ]; then
     echo "setup: interrupted (SIG$1): waiting for apt-get to end, as an installation cut short leaves packages half installed"
-    wait "$p" || true
+    wait "${apt:-$!}" || true # (started, its id not yet kept)
+  else
+    echo "setup: interrupted (SIG$1)"
   fi
   trap - INT TERM
   kill -s "$1" $$
   exit $((128 + $(kill -l "$1")))
 }
 lance_apt() { # [-q] COMMAND...: with -q, its output goes nowhere
+  lance=1
   if [ "$1" = -q ]; then
     shift
     env --default-signal=INT "$@" <&0 >/dev/null &
@@ -90,7 +103,7 @@ lance_apt() { # [-q] COMMAND...: with -q, its output goes nowhere
   apt=$!
   local rc=0
   wait "$apt" || rc=$?
-  apt=''
+  apt='' lance=''
   return "$rc"
 }
 echo "setup: installing ${manquants[*]} with apt-get (a few minutes on a fresh machine)"

@@ -18,14 +18,18 @@
 # build shows its first errors, and each failed test is named with the line of
 # the log where its output starts.
 set -euo pipefail
-# The libraries first, found without a program (a signal could stop it on the
-# way): the run goes on as a child of this bash, which only waits for it, so
-# that a signal is acted on whatever the program it waits for does with it
-# (tools/lib/signaux.sh).
-case $0 in */*) outils=${0%/*} ;; *) outils=. ;; esac
+# The libraries first, found through the links that lead to this file
+# (tools/lib/arguments.sh): the run goes on as a child of this bash, which
+# only waits for it, so that a signal is acted on whatever the program it
+# waits for does with it (tools/lib/signaux.sh).
 arguments_outil=test arguments_usage="usage: bash tools/test.sh [--sanitize | --tsan]"
-. "$outils/lib/arguments.sh"
-. "$outils/lib/signaux.sh"
+ici=${BASH_SOURCE[0]}
+if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+case $ici in */*) outils=${ici%/*} ;; *) outils=. ;; esac
+for bibli in "$outils/lib/arguments.sh" "$outils/lib/signaux.sh" "$outils/lib/etapes.sh"; do
+  [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+  . "$bibli"
+done
 signaux_surveille "$@"
 # Each program runs in the background and is waited for, so that a signal is
 # acted on at once, from the script's first line (one in bash's first
@@ -95,8 +99,7 @@ case "${1:-}" in
   *) arguments_en_trop "$1";;
 esac
 (($# <= 1)) || arguments_en_trop "$2"
-cd "$outils/.."
-. tools/lib/etapes.sh
+cd -P "$outils/.."
 dossier=build/release
 # CI sets TOLV_WERROR=ON: a compiler warning fails the build.
 options=(-DCMAKE_BUILD_TYPE=Release -DTOLV_TESTS=ON -DTOLV_BENCH=ON -DTOLV_WERROR="${TOLV_WERROR:-OFF}")

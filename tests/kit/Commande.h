@@ -2,18 +2,23 @@
 // Runs a line of /bin/sh as a user types it and reads back what it printed on
 // standard output and the code it ended with (-1 when it could not run or was
 // killed). The line redirects standard error where the test wants it. Beside
-// it: a bash script written for a test to run, and the processes a run left,
-// found by a mark in their environment.
+// it: a line started as a terminal starts it, for a test to signal; a bash
+// script written for a test to run, and the processes a run left, found by a
+// mark in their environment.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace tolv::test {
@@ -33,6 +38,31 @@ inline SortieCommande LanceCommande(const std::string& ligne) {
   const int etat = pclose(f);
   s.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
   return s;
+}
+
+// `ligne` (for /bin/sh) started as a terminal starts a command: in a process
+// group of its own, whose id it returns (-1: not started), SIGINT at its default.
+inline pid_t LanceEnGroupe(const std::string& ligne) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    signal(SIGINT, SIG_DFL);
+    execl("/bin/sh", "sh", "-c", ligne.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid > 0) setpgid(pid, pid);
+  return pid;
+}
+
+// Whether the child `pid` ended within `secondes`; its status goes to `statut`.
+inline bool FinitDans(pid_t pid, int& statut, double secondes) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+  do {
+    if (waitpid(pid, &statut, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < fin);
+  return false;
 }
 
 // Writes an executable bash script at `chemin`.

@@ -5,9 +5,12 @@
 // is looked at or installed. The musician's command asks for the instrument's
 // packages alone and the developers' come with --test; a user who is neither
 // root nor a sudoer gets the apt-get line to run as root, with code 2, before
-// any apt-get or sudo runs; the packages are named before apt-get starts.
+// any apt-get or sudo runs; the packages are named before apt-get starts;
+// stopped while apt-get installs, it says so, waits for it and ends 130 or 143.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -140,6 +143,70 @@ TEST(MiseEnPlace, TheMusiciansCommandInstallsTheInstrumentsPackagesAndTheTestsAd
     for (const std::string& p : kInstrument) EXPECT_TRUE(Nomme(paquets, p)) << p << " in " << paquets;
     for (const std::string& p : kDeveloppeur)
       EXPECT_EQ(Nomme(paquets, p), c.developpeur) << p << " in " << paquets;
+  }
+}
+
+// setup.sh as root, started as a terminal starts it (a process group of its
+// own, SIGINT at its default), sent `signal` to its group once apt-get began
+// installing; apt-get ends at once of the signal.
+struct Arret {
+  bool fini = false;  // within 10 s of the signal
+  int code = -1;      // as a shell sees it: 128 + N for signal N
+  std::string sortie;
+};
+
+Arret ArreteSetup(const std::string& dossier, int signal) {
+  const std::string bin = dossier + "/bin", journal = dossier + "/appels";
+  std::remove(journal.c_str());
+  const std::string ligne = "exec env -i HOME='" + dossier + "' PATH='" + bin + "' JOURNAL='" + journal +
+                            "' /usr/bin/bash '" + kSource + "/tools/setup.sh' >'" + dossier +
+                            "/sortie' 2>&1 </dev/null";
+  const pid_t pid = tolv::test::LanceEnGroupe(ligne);
+  Arret a;
+  if (pid < 0) return a;
+  int statut = 0;
+  for (int n = 0; n < 2000 && tolv::kit::LireFichier(journal).find("install") == std::string::npos; ++n)
+    if (tolv::test::FinitDans(pid, statut, 0.01)) break;
+  kill(-pid, signal);
+  a.fini = tolv::test::FinitDans(pid, statut, 10);
+  if (!a.fini) {
+    kill(-pid, SIGKILL);
+    waitpid(pid, &statut, 0);
+  }
+  a.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : WIFSIGNALED(statut) ? 128 + WTERMSIG(statut) : -1;
+  a.sortie = tolv::kit::LireFichier(dossier + "/sortie");
+  return a;
+}
+
+// Before, an apt-get that ended at once of the terminal's Ctrl-C was often
+// gone before setup.sh's handler looked for it, which then said nothing and
+// ended 130 (4 runs of 7). Repeated, as that depends on which comes first.
+TEST(MiseEnPlace, StoppedWhileAptGetEndsOfTheSameSignalItSaysSo) {
+  tolv::test::CDossierTemp temp("tolv-mise-en-place-");
+  const std::string t = temp.Chemin(), bin = t + "/bin";
+  std::filesystem::create_directory(bin);
+  Script(bin + "/id", "if [ \"$1\" = -u ]; then echo 0; else echo root; fi\n");
+  Script(bin + "/dpkg-query", "exit 1\n");
+  Script(bin + "/apt-get",
+         "[ \"$1\" = update ] && exit 0\necho \"apt-get $*\" >> \"$JOURNAL\"\nexec /bin/sleep 60\n");
+  for (const char* outil : {"bash", "env"})
+    std::filesystem::create_symlink(std::string("/usr/bin/") + outil, bin + "/" + outil);
+  const std::string annonce =
+      "setup: installing cmake g++ make pkg-config juce-modules-source-data libcairo2-dev "
+      "libxcb1-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra with apt-get (a few "
+      "minutes on a fresh machine)\n";
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const std::string nom = signal == SIGINT ? "SIGINT" : "SIGTERM";
+    for (int fois = 1; fois <= 5; ++fois) {
+      SCOPED_TRACE(nom + " to the group, run " + std::to_string(fois));
+      const Arret a = ArreteSetup(t, signal);
+      EXPECT_TRUE(a.fini) << a.sortie;
+      EXPECT_EQ(a.code, 128 + signal) << a.sortie;
+      EXPECT_EQ(a.sortie,
+                annonce + "setup: interrupted (" + nom +
+                    "): waiting for apt-get to end, as an installation cut short leaves packages half "
+                    "installed\n");
+    }
   }
 }
 

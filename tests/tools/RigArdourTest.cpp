@@ -82,26 +82,11 @@ struct Interruption {
 // and `sorties`/stderr; it is to end within `delai` seconds of the signal.
 Interruption Arrete(const std::string& ligne, const std::string& journal, const std::string& marque,
                     int signal, bool groupe, const std::string& sorties, double delai = 10) {
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    ::signal(SIGINT, SIG_DFL);
-    execl("/bin/sh", "sh", "-c", ligne.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t pid = tolv::test::LanceEnGroupe(ligne);
   Interruption r;
   if (pid < 0) return r;
-  setpgid(pid, pid);
   int statut = 0;
-  auto termine = [&](double secondes) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
-    do {
-      if (waitpid(pid, &statut, WNOHANG) == pid) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < fin);
-    return false;
-  };
+  auto termine = [&](double secondes) { return tolv::test::FinitDans(pid, statut, secondes); };
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   bool deja = false;
   while (tolv::kit::LireFichier(journal).find(marque) == std::string::npos &&

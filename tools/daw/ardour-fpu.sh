@@ -54,7 +54,15 @@ every Ardour process started after it ARDOUR_FPU_FLAGS without AVX-512F, unless 
 is set already; ardour_fpu_flags [CPUINFO] prints that value. RIG_CPUINFO names another
 processor description than /proc/cpuinfo.
 See README-rig.md next to this file (pitfall 9)."
-	. "$(dirname "${BASH_SOURCE[0]}")/../lib/arguments.sh"
+	# Its folder, through the links that lead to this file, and its library
+	# (tools/lib/arguments.sh).
+	ici=${BASH_SOURCE[0]}
+	if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+	case $ici in */*) ici=${ici%/*} ;; *) ici=. ;; esac
+	for bibli in "$ici/../lib/arguments.sh"; do
+		[ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+		. "$bibli"
+	done
 	arguments_aide "$@"
 	case "${1:-}" in -[a-zA-Z-]*) arguments_inconnue "$1" ;; esac
 	(($# == 0)) || arguments_en_trop "$1"

@@ -88,7 +88,15 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
 daw_check.sh and daw_gui_check.sh source it: a step in which Ardour's audio engine halted
 (the JACK server dropped it: \"JACK HALTED\") is run once more, its first try kept in GARDE.
 See README-editor.md next to this file (pitfall 11)."
-	. "$(dirname "${BASH_SOURCE[0]}")/../lib/arguments.sh"
+	# Its folder, through the links that lead to this file, and its library
+	# (tools/lib/arguments.sh).
+	ici=${BASH_SOURCE[0]}
+	if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+	case $ici in */*) ici=${ici%/*} ;; *) ici=. ;; esac
+	for bibli in "$ici/../lib/arguments.sh"; do
+		[ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+		. "$bibli"
+	done
 	arguments_aide "$@"
 	case "${1:-}" in -[a-zA-Z-]*) arguments_inconnue "$1" ;; esac
 	(($# == 0)) || arguments_en_trop "$1"

@@ -7,17 +7,21 @@
 #   tools/daw/open-editor.sh --vst3 /usr/lib/vst3/ZamComp.vst3 --drag 211,65,40 --param Threshold
 #
 # Prints one line per check ("ok - ..." / "FAIL - ..."), then "N passed, M failed".
-# Exit 0: every check passed; 1: a check failed; 2: usage error or a missing tool;
-# 130 or 143: stopped by Ctrl-C (SIGINT) or SIGTERM (one line on standard error).
+# Exit 0: every check passed; 1: a check failed; 2: usage error, a missing tool
+# or file of its own; 130 or 143: stopped by Ctrl-C (SIGINT) or SIGTERM (one line).
 # See README-editor.md next to this file.
 set -u
-# The libraries first, found without a program (a signal could stop it on the
-# way): the run goes on as a child of this bash, which only waits for it
-# (tools/lib/signaux.sh).
-case ${BASH_SOURCE[0]} in */*) HERE=${BASH_SOURCE[0]%/*} ;; *) HERE=. ;; esac
+# The libraries first, found through the links that lead to this file
+# (tools/lib/arguments.sh; one it cannot read ends it with 2): the run goes on
+# as a child of this bash, which only waits for it (tools/lib/signaux.sh).
 arguments_outil=open-editor.sh arguments_usage="usage: open-editor.sh --vst3 BUNDLE [options] (open-editor.sh --help lists them)"
-. "$HERE/../lib/arguments.sh"
-. "$HERE/../lib/signaux.sh"
+ici=${BASH_SOURCE[0]}
+if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
+case $ici in */*) HERE=${ici%/*} ;; *) HERE=. ;; esac
+for bibli in "$HERE/../lib/arguments.sh" "$HERE/../lib/signaux.sh" "$HERE/ardour-fpu.sh"; do
+	[ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 2; }
+	. "$bibli"
+done
 signaux_surveille "$@"
 HERE=$(cd "$HERE" && pwd)
 RIG=$HERE/render.sh
@@ -330,7 +334,6 @@ TA=$(date +%s)
 	JACK_DEFAULT_SERVER=$JNAME JACK_NO_START_SERVER=1 ARDOUR_TRY_AUTOSTART_ENGINE=1 LC_ALL=C LANG=C
   [ -n "$VST3DIR" ] && export VST3_PATH=$VST3DIR
   # No AVX-512 mixing: it writes past Ardour's buffers (ardour-fpu.sh).
-  . "$HERE/ardour-fpu.sh"
   ardour_fpu_export
   exec setsid ardour "$S" ) > "$W/ardour.log" 2>&1 < /dev/null &
 APID=$! ASID=$!

@@ -15,6 +15,15 @@
 #   arguments_refuse WHAT VALUE EXPECTED      a bad value
 #   arguments_entier VALUE MIN MAX            true for a whole number within MIN..MAX
 #   arguments_nombre VALUE MIN MAX            true for a decimal number within MIN..MAX
+# Each script first finds its folder and loads its libraries, with the same
+# few lines (no library can do it for it): started through a link (one in a
+# folder on PATH, a chain of links, relative ones), its folder is the one of
+# the file the links lead to, read by readlink, which runs for a link only (a
+# signal that comes meanwhile ends the script with no line, as one that comes
+# before its traps: tools/lib/signaux.sh). A library it cannot read ends it
+# at once, before it starts or writes anything, with one line on standard
+# error, "<name>: cannot read its library <path>", and code 1, or the code the
+# script has for a missing tool (render.sh 9, open-editor.sh 2).
 # A file meant to be sourced by the user's shell (tools/daw/drive.sh) prints
 # with arguments_dit and returns instead of ending the shell. The messages go
 # to standard error, or to the one the script was given when it sent its own

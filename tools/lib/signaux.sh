@@ -62,11 +62,14 @@
 # SIGQUIT at their default, not ignored as in a background program) and its
 # standard input. A signal in the run's first milliseconds, before
 # signaux_surveille or the child set their traps, ends it with no line (this
-# bash says it when no child was started yet). And bash 5.2 loses the status
-# of a child it reaps while a trap interrupts the wait (wait gives -1, in a
-# third of the runs of a child that ends as the trap comes): a child that
-# ended then, and one that died of SIGUSR1 before its traps, ended of the
-# signal this bash passed on; the wait is interrupted by no other signal.
+# bash says it when no child was started yet); so does one that comes while a
+# script started through a link reads it with readlink, in a command
+# substitution: bash acts on the signal once the substitution ended. And bash
+# 5.2 loses the status of a child it reaps while a trap interrupts the wait
+# (wait gives -1, in a third of the runs of a child that ends as the trap
+# comes): a child that ended then, and one that died of SIGUSR1 before its
+# traps, ended of the signal this bash passed on; the wait is interrupted by
+# no other signal.
 
 signaux_fd=2 signaux_journal='' signaux_enfant='' signaux_recu=''
 
