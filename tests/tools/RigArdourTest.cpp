@@ -924,8 +924,10 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
 // no such request, which JACK's client library can mix with another and
 // jackd then drops Ardour (README-editor.md, pitfall 11). The stand-in
 // Ardour makes its port half a second after it started and names it itself
-// when nobody did within 3 s; `jack_property` fails while there is no port.
-// The run ends once Ardour ended, as one that exits while the session loads.
+// when nobody did within 15 s (Ardour 7.3 does within about a second: the
+// margin is a loaded machine's); `jack_property` fails while there is no
+// port. The run ends once Ardour ended, as one that exits while the session
+// loads.
 TEST(RigArdour, OpenEditorNamesTheVirtualKeyboardsPortAsSoonAsItIsThere) {
   tolv::test::CDossierTemp temp("tolv-open-editor-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
@@ -934,7 +936,7 @@ TEST(RigArdour, OpenEditorNamesTheVirtualKeyboardsPortAsSoonAsItIsThere) {
          "echo \"ardour $*\" >> \"$JOURNAL\"\n"
          "/bin/sleep 0.5\n"
          "echo 'ardour: its port ardour:x-virtual-keyboard is there' >> \"$JOURNAL\"\n"
-         "for _ in $(seq 30); do\n"
+         "while ((SECONDS < 15)); do\n"
          "  grep -qs ': named$' \"$JOURNAL\" && { echo 'ardour: finds its port named' >> \"$JOURNAL\"; exit "
          "0; }\n"
          "  /bin/sleep 0.1\n"
@@ -959,11 +961,11 @@ TEST(RigArdour, OpenEditorNamesTheVirtualKeyboardsPortAsSoonAsItIsThere) {
   const std::string appel = "jack_property JACK_DEFAULT_SERVER=" + serveur[0][1] +
                             " JACK_NO_START_SERVER=1 [-s][--port][ardour:x-virtual-keyboard]"
                             "[http://jackaudio.org/metadata/pretty-name][Virtual Keyboard]";
-  // The tries before the port was there, each the same call.
+  // The tries that found no port, each the same call (one may write its
+  // line once the port is there).
   const std::string essai = appel + ": no port\n",
                     port = "ardour: its port ardour:x-virtual-keyboard is there\n";
-  for (size_t i; (i = etapes.find(essai)) != std::string::npos && i < etapes.find(port);)
-    etapes.erase(i, essai.size());
+  for (size_t i; (i = etapes.find(essai)) != std::string::npos;) etapes.erase(i, essai.size());
   EXPECT_EQ(etapes, "jackd -n " + serveur[0][1] + " --no-realtime -d dummy -r 48000 -p 1024\nardour " + t +
                         "/garde/rig/session/rig.ardour\n" + port + appel +
                         ": named\nardour: finds its port named\n");
