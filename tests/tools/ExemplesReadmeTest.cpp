@@ -22,6 +22,7 @@
 
 #include "host/signal/SignalKit.h"
 #include "tests/kit/Commande.h"
+#include "tests/kit/Motifs.h"
 #include "tests/tools/ImagePng.h"
 #include "tests/tools/LectureWav.h"
 
@@ -265,6 +266,48 @@ TEST(ExemplesReadme, ThePicturesAreTheOnesItsCommandsDraw) {
   ASSERT_FALSE(navigateur.empty());
   EXPECT_EQ(navigateur.substr(navigateur.rfind(' ') + 1).rfind("build/", 0), 0u) << navigateur;
   if (!HasFailure()) std::system(("rm -rf '" + dossier + "'").c_str());
+}
+
+// README-editor.md's live drive example clicks what it says, in the editor
+// at its default size, 75 % (the widgets' rectangles as the snapshot tool
+// lists them at that size, index 2, in the editor's pixels as drive.sh
+// takes them): its click before `shot menu` opens a menu, and its press
+// held holds a key. Before, the click landed on the edge of the cutoff knob,
+// and the menu's picture was the one taken before it.
+TEST(ExemplesReadme, TheLiveDriveExampleClicksAMenuAndHoldsAKey) {
+  const std::string dossier = tolv::kit::CheminSortie("exemples-readme-widgets");
+  const tolv::test::SortieCommande liste = tolv::test::LanceCommande(
+      std::string("'") + TOLV_OUTIL_SNAPSHOT + "' '" + TOLV_RESSOURCES + "' '" + dossier + "' 2");
+  std::system(("rm -rf '" + dossier + "'").c_str());
+  ASSERT_EQ(liste.code, 0) << liste.texte;
+  struct Widget {
+    std::string genre;
+    int x, y, l, h;
+  };
+  std::vector<Widget> widgets;
+  for (const auto& m : tolv::test::Correspondances(
+           liste.texte, "\n[0-9]+ ([a-z]+) [0-9]+ [a-z-]+ (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+)"))
+    widgets.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+  ASSERT_GT(widgets.size(), 100u) << liste.texte;
+  const std::string readme =
+      tolv::kit::LireFichier(std::string(TOLV_SOURCE_DIR) + "/tools/daw/README-editor.md");
+  struct Geste {
+    const char* motif;  // the line, its X and Y
+    const char* genre;  // the one widget under the pointer
+  } const gestes[] = {
+      {"\nclk ([0-9]+) ([0-9]+); shot menu ", "menu"},
+      {"\ndrg ([0-9]+) ([0-9]+) -?[0-9]+ held ", "keyboard"},
+  };
+  for (const Geste& g : gestes) {
+    SCOPED_TRACE(g.motif);
+    const auto lignes = tolv::test::Correspondances(readme, g.motif);
+    ASSERT_EQ(lignes.size(), 1u) << "one such line in the live example";
+    const int x = std::stoi(lignes[0][1]), y = std::stoi(lignes[0][2]);
+    std::vector<std::string> dessous;
+    for (const Widget& w : widgets)
+      if (x >= w.x && x < w.x + w.l && y >= w.y && y < w.y + w.h) dessous.push_back(w.genre);
+    EXPECT_EQ(dessous, std::vector<std::string>{g.genre}) << "at " << x << "," << y;
+  }
 }
 
 // The README's command lines (indented by four spaces, after any VAR=value)

@@ -718,7 +718,11 @@ std::string NomSignal(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTER
 // normally (SIGINT ignored) was dropped: the check ran on to the rig. A
 // SIGTERM to the check alone while setup.sh ran ended setup.sh, and left the
 // program it waited for running: a package check, or apt-get installing,
-// which is now waited for (the setup says so) and not cut short.
+// which is now waited for (the setup says so) and not cut short: nothing
+// signals it, as the check ends what is left of its step (SIGTERM, then
+// SIGKILL) only once the setup ended. A program of the step that left the
+// check's process tree and its group (`setsid -f`) is found by the mark the
+// check gives the step, and ended.
 TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
   tolv::test::CDossierTemp temp("tolv-daw-check-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
@@ -727,13 +731,17 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
   std::ofstream(t + "/Faux.vst3/Contents/x86_64-linux/Faux.so");
   // setup.sh finds every package installed (but Ardour when apt-get is
   // waited for); the step waited for writes itself down and waits: setup.sh's
-  // first package check, the check's `mkdir -p build` once setup.sh ended,
-  // the check's `realpath` of the bundle, which answers first, or apt-get
-  // installing, as root, for 2 s whatever it is sent. The rig is never
+  // first package check (`orphelin`: once it started a program of its own
+  // in a session of its own, whose parent ends at once), the check's `mkdir
+  // -p build` once setup.sh ended, the check's `realpath` of the bundle,
+  // which answers first, or apt-get installing, as root, for 2 s, noting a
+  // SIGTERM (a real one ends on it) and ignoring SIGINT. The rig is never
   // reached. It waits as the process that was signalled (exec): a child it
   // forked after the signal would miss it.
   Script(bin + "/dpkg-query",
-         "if [ \"$ATTENTE\" = dpkg-query ]; then echo \"dpkg-query $*\" >> \"$JOURNAL\"; exec /bin/sleep 60; "
+         "if [ \"$ATTENTE\" = orphelin ]; then setsid -f /bin/sleep 60 </dev/null >/dev/null 2>&1; fi\n"
+         "if [ \"$ATTENTE\" = dpkg-query ] || [ \"$ATTENTE\" = orphelin ]; then\n"
+         "  echo \"$ATTENTE $*\" >> \"$JOURNAL\"; exec /bin/sleep 60\n"
          "fi\n"
          "[ \"$ATTENTE\" = apt-get ] && [ \"${*: -1}\" = ardour ] && exit 1\n"
          "printf 'install ok installed'\n");
@@ -747,7 +755,8 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
          "[ \"$1\" = -u ] && [ \"$ATTENTE\" = apt-get ] && { echo 0; exit 0; }\nexec /usr/bin/id \"$@\"\n");
   Script(bin + "/apt-get",
          "[ \"$1\" = update ] && exit 0\n"
-         "trap '' INT TERM; echo \"apt-get $*\" >> \"$JOURNAL\"; /bin/sleep 2; echo 'apt-get installed' >> "
+         "trap '' INT; trap 'echo \"apt-get: SIGTERM\" >> \"$JOURNAL\"' TERM\n"
+         "echo \"apt-get $*\" >> \"$JOURNAL\"; /bin/sleep 2; echo 'apt-get installed' >> "
          "\"$JOURNAL\"\n");
   Script(bin + "/mkdir",
          "if [ \"$ATTENTE\" = mkdir ] && [ \"$*\" = '-p build' ]; then echo \"mkdir $*\" >> \"$JOURNAL\"; "
@@ -764,6 +773,8 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
       {"dpkg-query", SIGTERM, true},
       {"dpkg-query", SIGINT, true},
       {"dpkg-query", SIGTERM, false},
+      {"orphelin", SIGINT, true},
+      {"orphelin", SIGTERM, false},
       {"mkdir", SIGTERM, true},
       {"mkdir", SIGINT, true},
       {"realpath", SIGINT, true},
@@ -789,10 +800,47 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
     // apt-get was let end its installation
     if (std::string(e.attente) == "apt-get") {
       EXPECT_EQ(Contient(etapes, "apt-get installed\n"), "");
+      EXPECT_EQ(etapes.find("apt-get: SIGTERM"), std::string::npos) << etapes;
     }
     // Nothing of the run in TMPDIR: not its capture file, nor its standard error's.
     EXPECT_EQ(Autres(t, {"bin", "Faux.vst3", "journal", "stdout", "stderr"}), std::vector<std::string>{});
   }
+}
+
+// open-editor.sh's programs, as stand-ins in `t`/bin: the X server and
+// Ardour wait to be ended, JACK's server too and its tools answer, the X
+// tools answer and find no window; and the session a run kept (--reuse), in
+// `t`/garde: one VST 3 plug-in on a track. A test then puts its own
+// stand-ins in `t`/bin.
+void BancEditeur(const std::string& t) {
+  const std::string bin = t + "/bin";
+  mkdir(bin.c_str(), 0755);
+  Script(bin + "/Xvfb", "exec /bin/sleep 60\n");
+  for (const char* attend : {"jackd", "ardour"})
+    Script(bin + "/" + attend, "echo \"$(basename \"$0\") $*\" >> \"$JOURNAL\"; exec /bin/sleep 60\n");
+  for (const char* outil : {"ardour7-lua", "sox", "xdpyinfo", "xdotool", "xwd", "xwininfo", "xprop",
+                            "compare", "jack_wait", "jack_property"})
+    Script(bin + "/" + outil, "exit 0\n");
+  Script(bin + "/convert", "[ \"$1\" = -version ] && echo 'Version: ImageMagick 6'\nexit 0\n");
+  std::filesystem::create_directories(t + "/garde/rig/session");
+  std::ofstream(t + "/garde/rig/session/rig.ardour")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Session version=\"7003\" name=\"rig\" sample-rate=\"48000\">\n"
+         "    <Route version=\"7003\" id=\"100\" name=\"Synth\">\n"
+         "      <Processor id=\"200\" name=\"Faux\" active=\"1\" type=\"vst3\">\n"
+         "        <Controllable name=\"Cutoff\" id=\"300\" value=\"0.5\"/>\n"
+         "      </Processor>\n"
+         "    </Route>\n"
+         "</Session>\n";
+}
+
+// The line that runs open-editor.sh on BancEditeur's session, its journal in
+// `t`/journal, with `environnement` (VAR=value ...).
+std::string LigneEditeur(const std::string& t, const std::string& environnement) {
+  return "env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + t + "/bin:/usr/bin:/bin' JOURNAL='" + t +
+         "/journal' " + environnement + " /bin/bash '" + kSource +
+         "/tools/daw/open-editor.sh' --vst3 Faux --reuse '" + t + "/garde' --out '" + t +
+         "/sortie' --timeout 30";
 }
 
 // Before, open-editor.sh stopped by the group's SIGTERM while Ardour started
@@ -806,12 +854,10 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
 TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) {
   tolv::test::CDossierTemp temp("tolv-open-editor-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
-  mkdir(bin.c_str(), 0755);
-  // The X server, JACK and Ardour wait to be ended; the X tools answer and
-  // find no window; `sleep` notes its calls once the step the test waits for
-  // (ATTENTE) began: Ardour's start, or JACK's, which then fails, and JACK,
-  // ignoring SIGTERM, is stopped at the run's end.
-  Script(bin + "/Xvfb", "exec /bin/sleep 60\n");
+  // `sleep` notes its calls once the step the test waits for (ATTENTE)
+  // began: Ardour's start, or JACK's, which then fails, and JACK, ignoring
+  // SIGTERM, is stopped at the run's end.
+  BancEditeur(t);
   // JACK fails once it ignores SIGTERM (it writes itself down then): else a
   // loaded machine's run could end it before.
   Script(
@@ -821,11 +867,6 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
          "[ \"$ATTENTE\" = jack_wait ] || exit 0\n"
          "until grep -qs '^jackd' \"$JOURNAL\"; do /bin/sleep 0.01; done\n"
          "echo jack_wait >> \"$JOURNAL\"; exit 1\n");
-  Script(bin + "/ardour", "echo \"ardour $*\" >> \"$JOURNAL\"; exec /bin/sleep 60\n");
-  for (const char* outil :
-       {"ardour7-lua", "sox", "xdpyinfo", "xdotool", "xwd", "xwininfo", "xprop", "compare"})
-    Script(bin + "/" + outil, "exit 0\n");
-  Script(bin + "/convert", "[ \"$1\" = -version ] && echo 'Version: ImageMagick 6'\nexit 0\n");
   Script(
       bin + "/sleep",
       "grep -qs \"^$ATTENTE\" \"$JOURNAL\" && echo \"sleep $*\" >> \"$JOURNAL\"\nexec /bin/sleep \"$@\"\n");
@@ -837,17 +878,6 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
          "  echo \"seq $*\" >> \"$JOURNAL\"; /bin/sleep 2; exit 0\n"
          "fi\n"
          "exec /usr/bin/seq \"$@\"\n");
-  // The session a run kept (--reuse): one VST 3 plug-in on a track.
-  std::filesystem::create_directories(t + "/garde/rig/session");
-  std::ofstream(t + "/garde/rig/session/rig.ardour")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Session version=\"7003\" name=\"rig\" sample-rate=\"48000\">\n"
-         "    <Route version=\"7003\" id=\"100\" name=\"Synth\">\n"
-         "      <Processor id=\"200\" name=\"Faux\" active=\"1\" type=\"vst3\">\n"
-         "        <Controllable name=\"Cutoff\" id=\"300\" value=\"0.5\"/>\n"
-         "      </Processor>\n"
-         "    </Route>\n"
-         "</Session>\n";
   const Etape table[] = {
       {"ardour", SIGTERM, true},    {"ardour", SIGINT, true}, {"ardour", SIGTERM, false},
       {"jack_wait", SIGTERM, true}, {"seq", SIGINT, true},
@@ -856,11 +886,8 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
     SCOPED_TRACE(NomSignal(e.signal) + (e.groupe ? " to the group" : " to open-editor.sh") + " after " +
                  e.attente);
     std::remove(journal.c_str());
-    const std::string ligne = "exec env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin +
-                              ":/usr/bin:/bin' JOURNAL='" + journal + "' ATTENTE=" + e.attente +
-                              " /bin/bash '" + kSource + "/tools/daw/open-editor.sh' --vst3 Faux --reuse '" +
-                              t + "/garde' --out '" + t + "/sortie' --timeout 30 >'" + t + "/stdout' 2>'" +
-                              t + "/stderr' </dev/null";
+    const std::string ligne = "exec " + LigneEditeur(t, std::string("ATTENTE=") + e.attente) + " >'" + t +
+                              "/stdout' 2>'" + t + "/stderr' </dev/null";
     // Stopped at its end, it gives JACK 5 s to end on SIGTERM: 5 s of looks,
     // slower on a loaded machine.
     const std::string marque = std::string(e.attente) == "seq" ? "seq " : "sleep ";
@@ -875,6 +902,58 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
     EXPECT_EQ(Autres(t, {"bin", "garde", "journal", "sortie", "stdout", "stderr"}),
               std::vector<std::string>{});
   }
+}
+
+// open-editor.sh names Ardour's virtual keyboard port itself, on the run's
+// JACK server, as soon as the port is there: Ardour, finding it named, makes
+// no such request, which JACK's client library can mix with another and
+// jackd then drops Ardour (README-editor.md, pitfall 11). The stand-in
+// Ardour makes its port half a second after it started and names it itself
+// when nobody did within 15 s (Ardour 7.3 does within about a second: the
+// margin is a loaded machine's); `jack_property` fails while there is no
+// port. The run ends once Ardour ended, as one that exits while the session
+// loads.
+TEST(RigArdour, OpenEditorNamesTheVirtualKeyboardsPortAsSoonAsItIsThere) {
+  tolv::test::CDossierTemp temp("tolv-open-editor-");
+  const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
+  BancEditeur(t);
+  Script(bin + "/ardour",
+         "echo \"ardour $*\" >> \"$JOURNAL\"\n"
+         "/bin/sleep 0.5\n"
+         "echo 'ardour: its port ardour:x-virtual-keyboard is there' >> \"$JOURNAL\"\n"
+         "while ((SECONDS < 15)); do\n"
+         "  grep -qs ': named$' \"$JOURNAL\" && { echo 'ardour: finds its port named' >> \"$JOURNAL\"; exit "
+         "0; }\n"
+         "  /bin/sleep 0.1\n"
+         "done\n"
+         "echo 'ardour: names its port itself' >> \"$JOURNAL\"\n");
+  Script(
+      bin + "/jack_property",
+      "l=\"jack_property JACK_DEFAULT_SERVER=$JACK_DEFAULT_SERVER JACK_NO_START_SERVER=$JACK_NO_START_SERVER "
+      "$(printf '[%s]' \"$@\")\"\n"
+      "grep -qs '^ardour: its port' \"$JOURNAL\" || { echo \"$l: no port\" >> \"$JOURNAL\"; exit 1; }\n"
+      "echo \"$l: named\" >> \"$JOURNAL\"\n");
+  const tolv::test::SortieCommande r = tolv::test::LanceCommande(LigneEditeur(t, "") + " 2>&1 </dev/null");
+  const std::vector<pid_t> restants = Processus("JOURNAL=" + journal);
+  for (const pid_t p : restants) kill(p, SIGKILL);
+  EXPECT_EQ(r.code, 1) << r.texte;
+  EXPECT_EQ(Contient(r.texte, "FAIL - Ardour exited while loading the session (exit status 0)\n"), "");
+  EXPECT_EQ(restants, std::vector<pid_t>{}) << r.texte;
+  // The server open-editor.sh started, as jackd was given it.
+  std::string etapes = tolv::kit::LireFichier(journal);
+  const auto serveur = tolv::test::Correspondances(etapes, "^jackd -n (open-editor-[0-9]+) ");
+  ASSERT_EQ(serveur.size(), 1u) << etapes;
+  const std::string appel = "jack_property JACK_DEFAULT_SERVER=" + serveur[0][1] +
+                            " JACK_NO_START_SERVER=1 [-s][--port][ardour:x-virtual-keyboard]"
+                            "[http://jackaudio.org/metadata/pretty-name][Virtual Keyboard]";
+  // The tries that found no port, each the same call (one may write its
+  // line once the port is there).
+  const std::string essai = appel + ": no port\n",
+                    port = "ardour: its port ardour:x-virtual-keyboard is there\n";
+  for (size_t i; (i = etapes.find(essai)) != std::string::npos;) etapes.erase(i, essai.size());
+  EXPECT_EQ(etapes, "jackd -n " + serveur[0][1] + " --no-realtime -d dummy -r 48000 -p 1024\nardour " + t +
+                        "/garde/rig/session/rig.ardour\n" + port + appel +
+                        ": named\nardour: finds its port named\n");
 }
 
 // `ligne` run while the test plays a JACK server that drops its client: the

@@ -127,7 +127,11 @@ elif [ "${ATTENTE:-}" = "$(basename "$0")$1" ]; then
   env --default-signal=INT sh -c ': > attente; exec sleep 60' & wait
 fi
 )";
-    Script(t + "/c/tools/setup.sh", entete + "exit 0\n");
+    // With ORPHELIN=1, setup.sh first starts a program in a session of its
+    // own, whose parent ends at once: it is no descendant of setup.sh's.
+    Script(
+        t + "/c/tools/setup.sh",
+        "[ -z \"${ORPHELIN:-}\" ] || setsid -f sleep 60 </dev/null >/dev/null 2>&1\n" + entete + "exit 0\n");
     Script(bin + "/cmake", entete + R"(if [ "$1" = --build ]; then
   if [ "${ECHEC:-}" = build ]; then cat "$t/erreur"; exit 2; fi
   cat "$t/build"; touch "$2/Voix.o" "$2/Filtre.o"
@@ -278,25 +282,38 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
 // to test.sh alone. SIGINT ends setup.sh of itself, so that the handler finds
 // it gone. Before, test.sh ended once the step's first program did: a
 // process of the step that took a moment to end on SIGTERM (`lent`) was
-// still there (at a load of 30, once, the stand-in's sleep).
+// still there (at a load of 30, once, the stand-in's sleep). A program
+// setup.sh started in a session of its own (`orphelin`), out of test.sh's
+// process tree and group, is found by the mark test.sh gives setup.sh.
 TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
   struct Cas {
     const char* etape;
     int signal;
     bool lent = false;
+    bool orphelin = false;
   };
   const Cas table[] = {
-      {"setup.sh--test", SIGINT},        {"setup.sh--test", SIGTERM},     {"cmake--build", SIGINT},
-      {"cmake--build", SIGTERM},         {"ctest--test-dir", SIGINT},     {"ctest--test-dir", SIGTERM},
-      {"setup.sh--test", SIGTERM, true}, {"cmake--build", SIGTERM, true}, {"ctest--test-dir", SIGTERM, true},
+      {"setup.sh--test", SIGINT},
+      {"setup.sh--test", SIGTERM},
+      {"cmake--build", SIGINT},
+      {"cmake--build", SIGTERM},
+      {"ctest--test-dir", SIGINT},
+      {"ctest--test-dir", SIGTERM},
+      {"setup.sh--test", SIGTERM, true},
+      {"cmake--build", SIGTERM, true},
+      {"ctest--test-dir", SIGTERM, true},
+      {"setup.sh--test", SIGINT, false, true},
+      {"setup.sh--test", SIGTERM, false, true},
   };
   for (const Cas& c : table) {
     const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
-    SCOPED_TRACE(nom + " while " + c.etape + " runs" + (c.lent ? ", a process of it slow to end" : ""));
+    SCOPED_TRACE(nom + " while " + c.etape + " runs" + (c.lent ? ", a process of it slow to end" : "") +
+                 (c.orphelin ? ", a program of it in a session of its own" : ""));
     const Clone clone;
     const std::string t = clone.Dossier(), attente = t + "/c/attente";
     const std::string ligne = "exec " +
-                              clone.Ligne(std::string("ATTENTE=") + c.etape + (c.lent ? " LENT=1" : "")) +
+                              clone.Ligne(std::string("ATTENTE=") + c.etape + (c.lent ? " LENT=1" : "") +
+                                          (c.orphelin ? " ORPHELIN=1" : "")) +
                               " >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
     std::fflush(nullptr);
     const pid_t pid = fork();
