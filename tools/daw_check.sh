@@ -69,7 +69,11 @@ interrompu() { # INT|TERM; never returns
     restes=$(signaux_descendants "$enfant")
     # it may have died of the group's signal already
     kill -s "$1" "$enfant" 2>/dev/null || true
+    # A wait run from this handler may come back before the program ended
+    # (bash interrupted the one it ran from): what it left is ended only once
+    # it is gone (setup.sh lets apt-get end).
     wait "$enfant" 2>/dev/null || true
+    while signaux_vivant "$enfant"; do sleep 0.1; done
     restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")"
     # shellcheck disable=SC2086 # one id a word
     signaux_finis $restes

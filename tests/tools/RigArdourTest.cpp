@@ -718,9 +718,11 @@ std::string NomSignal(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTER
 // normally (SIGINT ignored) was dropped: the check ran on to the rig. A
 // SIGTERM to the check alone while setup.sh ran ended setup.sh, and left the
 // program it waited for running: a package check, or apt-get installing,
-// which is now waited for (the setup says so) and not cut short: nothing
-// signals it, as the check ends what is left of its step (SIGTERM, then
-// SIGKILL) only once the setup ended. A program of the step that left the
+// which is now waited for (the setup says so) and not cut short: the check
+// signals it not, as it ends what is left of its step (SIGTERM, then
+// SIGKILL) only once the setup ended. Before, that came once the handler's
+// wait for the setup came back, sometimes before the setup ended (bash had
+// interrupted the wait the handler ran from): apt-get got SIGTERM. A program of the step that left the
 // check's process tree and its group (`setsid -f`) is found by the mark the
 // check gives the step, and ended.
 TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
@@ -800,6 +802,7 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
     // apt-get was let end its installation
     if (std::string(e.attente) == "apt-get") {
       EXPECT_EQ(Contient(etapes, "apt-get installed\n"), "");
+      // and got no signal of the check
       EXPECT_EQ(etapes.find("apt-get: SIGTERM"), std::string::npos) << etapes;
     }
     // Nothing of the run in TMPDIR: not its capture file, nor its standard error's.
