@@ -41,13 +41,15 @@ inline SortieCommande LanceCommande(const std::string& ligne) {
 }
 
 // `ligne` (for /bin/sh) started as a terminal starts a command: in a process
-// group of its own, whose id it returns (-1: not started), SIGINT at its default.
+// group of its own, whose id it returns (-1: not started), SIGINT and SIGTERM
+// at their defaults.
 inline pid_t LanceEnGroupe(const std::string& ligne) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
     signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     execl("/bin/sh", "sh", "-c", ligne.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -315,27 +314,10 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
                               clone.Ligne(std::string("ATTENTE=") + c.etape + (c.lent ? " LENT=1" : "") +
                                           (c.orphelin ? " ORPHELIN=1" : "")) +
                               " >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setpgid(0, 0);
-      // SIGINT at its default, as a terminal starts a command.
-      signal(SIGINT, SIG_DFL);
-      signal(SIGTERM, SIG_DFL);
-      execl("/bin/sh", "sh", "-c", ligne.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t pid = tolv::test::LanceEnGroupe(ligne);
     ASSERT_GT(pid, 0);
-    setpgid(pid, pid);
     int statut = 0;
-    auto termine = [&](double secondes) {
-      const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
-      do {
-        if (waitpid(pid, &statut, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      } while (std::chrono::steady_clock::now() < fin);
-      return false;
-    };
+    auto termine = [&](double secondes) { return tolv::test::FinitDans(pid, statut, secondes); };
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool deja = false;
     while (!std::filesystem::exists(attente) && std::chrono::steady_clock::now() < limite &&
