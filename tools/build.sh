@@ -26,7 +26,7 @@ ici=${BASH_SOURCE[0]}
 if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
 case $ici in */*) outils=${ici%/*} ;; *) outils=. ;; esac
 for bibli in "$outils/lib/arguments.sh" "$outils/lib/etapes.sh"; do
-  [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+  [ -f "$bibli" ] && [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
   . "$bibli"
 done
 arguments_aide "$@"

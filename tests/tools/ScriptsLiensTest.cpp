@@ -12,9 +12,13 @@
 // - render.sh through a link renders with the rig's own session scripts.
 // - The editor driver sourced through a link builds its window closer from
 //   the source beside it.
-// - A script one of whose libraries is missing says which, in one line, ends
-//   at once with its code for it and starts nothing.
+// - A script one of whose libraries is missing, or is not a file it can read
+//   (a folder, a FIFO, a file of mode 000), says which, in one line, ends at
+//   once with its code for it and starts nothing. Before, a folder passed the
+//   check: render.sh ran on without its signal watcher and passed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -217,8 +221,8 @@ TEST(ScriptsLiens, TheDriverSourcedThroughALinkBuildsItsWindowCloserFromItsOwnSo
   EXPECT_EQ(r.appels, "gcc " + source + " -o " + sortie + "/wmclose -lX11\n");
 }
 
-// Each script copied into a clone that lacks one of its libraries, started
-// as its user starts it.
+// Each script copied into a clone in which one of its libraries is missing or
+// is not a file it can read, started as its user starts it.
 TEST(ScriptsLiens, AScriptWhoseLibraryIsMissingNamesItAndStartsNothing) {
   const Machine m;
   const std::string c = m.Clone(), t = c + "/tools", d = t + "/daw";
@@ -235,12 +239,16 @@ TEST(ScriptsLiens, AScriptWhoseLibraryIsMissingNamesItAndStartsNothing) {
       {"tools/test.sh", "", "tools/lib/arguments.sh", "test" + lit + t + "/lib/arguments.sh", 1},
       {"tools/test.sh", "", "tools/lib/signaux.sh", "test" + lit + t + "/lib/signaux.sh", 1},
       {"tools/test.sh", "", "tools/lib/etapes.sh", "test" + lit + t + "/lib/etapes.sh", 1},
+      {"tools/daw_check.sh", faux, "tools/lib/arguments.sh", "daw_check" + lit + t + "/lib/arguments.sh", 1},
       {"tools/daw_check.sh", faux, "tools/lib/signaux.sh", "daw_check" + lit + t + "/lib/signaux.sh", 1},
       {"tools/daw_check.sh", faux, "tools/daw/engine-halt.sh", "daw_check" + lit + d + "/engine-halt.sh", 1},
       {"tools/setup.sh", "--test", "tools/lib/arguments.sh", "setup" + lit + t + "/lib/arguments.sh", 1},
+      {"tools/build.sh", "", "tools/lib/arguments.sh", "build" + lit + t + "/lib/arguments.sh", 1},
       {"tools/build.sh", "", "tools/lib/etapes.sh", "build" + lit + t + "/lib/etapes.sh", 1},
       {"tools/format.sh", "--check", "tools/lib/arguments.sh", "format" + lit + t + "/lib/arguments.sh", 1},
       {"tools/fuzz.sh", "", "tools/lib/arguments.sh", "fuzz" + lit + t + "/lib/arguments.sh", 1},
+      {"tools/daw_gui_check.sh", faux, "tools/lib/arguments.sh",
+       "daw_gui_check" + lit + t + "/lib/arguments.sh", 1},
       {"tools/daw_gui_check.sh", faux, "tools/daw/engine-halt.sh",
        "daw_gui_check" + lit + d + "/engine-halt.sh", 1},
       {".ci/run", "", "tools/lib/arguments.sh", "ci" + lit + c + "/.ci/../tools/lib/arguments.sh", 1},
@@ -250,25 +258,61 @@ TEST(ScriptsLiens, AScriptWhoseLibraryIsMissingNamesItAndStartsNothing) {
        9},
       {"tools/daw/render.sh", "--tone", "tools/daw/ardour-fpu.sh", "render.sh" + lit + d + "/ardour-fpu.sh",
        9},
+      {"tools/daw/open-editor.sh", "--vst3" + faux, "tools/lib/arguments.sh",
+       "open-editor.sh" + lit + d + "/../lib/arguments.sh", 2},
       {"tools/daw/open-editor.sh", "--vst3" + faux, "tools/lib/signaux.sh",
        "open-editor.sh" + lit + d + "/../lib/signaux.sh", 2},
       {"tools/daw/open-editor.sh", "--vst3" + faux, "tools/daw/ardour-fpu.sh",
        "open-editor.sh" + lit + d + "/ardour-fpu.sh", 2},
       {"tools/daw/selftest.sh", "", "tools/lib/arguments.sh",
        "selftest.sh" + lit + d + "/../lib/arguments.sh", 1},
+      {"tools/daw/ardour-fpu.sh", "", "tools/lib/arguments.sh",
+       "ardour-fpu.sh" + lit + d + "/../lib/arguments.sh", 1},
+      {"tools/daw/engine-halt.sh", "", "tools/lib/arguments.sh",
+       "engine-halt.sh" + lit + d + "/../lib/arguments.sh", 1},
   };
+  // What stands at the library's path instead of it. A root process reads a
+  // file of mode 000: the script runs with no capability, as a user would.
+  enum class Place { kRien, kDossier, kFifo, kIlisible };
+  const struct {
+    Place place;
+    const char* nom;
+  } places[] = {{Place::kRien, "nothing"},
+                {Place::kDossier, "a folder"},
+                {Place::kFifo, "a FIFO"},
+                {Place::kIlisible, "mode 000"}};
+  const std::string sansDroits = geteuid() == 0 ? "setpriv --inh-caps=-all --bounding-set=-all -- " : "";
   for (const Cas& k : table) {
-    SCOPED_TRACE(std::string(k.script) + " " + k.arguments + " without " + k.bibliotheque);
-    const std::string bibliotheque = c + "/" + k.bibliotheque, garde = m.Dossier() + "/garde";
-    std::filesystem::rename(bibliotheque, garde);
-    const Resultat r = m.Lance("bash '" + c + "/" + k.script + "' " + k.arguments, m.Dossier() + "/rien");
-    std::filesystem::rename(garde, bibliotheque);
-    EXPECT_EQ(r.code, k.code) << r.sortie << r.erreurs;
-    EXPECT_EQ(r.erreurs, k.dit + "\n");
-    EXPECT_EQ(r.sortie, "");
-    EXPECT_EQ(r.appels, "") << "nothing started";
-    EXPECT_EQ(r.restes, std::vector<std::string>{}) << "nothing left";
-    EXPECT_FALSE(std::filesystem::exists(c + "/build")) << "no build folder";
+    for (const auto& p : places) {
+      SCOPED_TRACE(std::string(k.script) + " " + k.arguments + " with " + p.nom + " at " + k.bibliotheque);
+      const std::string bibliotheque = c + "/" + k.bibliotheque, garde = m.Dossier() + "/garde";
+      std::filesystem::rename(bibliotheque, garde);
+      switch (p.place) {
+        case Place::kRien:
+          break;
+        case Place::kDossier:
+          std::filesystem::create_directory(bibliotheque);
+          break;
+        case Place::kFifo:
+          ASSERT_EQ(mkfifo(bibliotheque.c_str(), 0644), 0);
+          break;
+        case Place::kIlisible:
+          std::filesystem::copy_file(garde, bibliotheque);
+          ASSERT_EQ(chmod(bibliotheque.c_str(), 0), 0);
+          break;
+      }
+      const Resultat r = m.Lance((p.place == Place::kIlisible ? sansDroits : std::string()) + "bash '" + c +
+                                     "/" + k.script + "' " + k.arguments,
+                                 m.Dossier() + "/rien");
+      std::filesystem::remove(bibliotheque);
+      std::filesystem::rename(garde, bibliotheque);
+      EXPECT_EQ(r.code, k.code) << r.sortie << r.erreurs;
+      EXPECT_EQ(r.erreurs, k.dit + "\n");
+      EXPECT_EQ(r.sortie, "");
+      EXPECT_EQ(r.appels, "") << "nothing started";
+      EXPECT_EQ(r.restes, std::vector<std::string>{}) << "nothing left";
+      EXPECT_FALSE(std::filesystem::exists(c + "/build")) << "no build folder";
+    }
   }
 }
 

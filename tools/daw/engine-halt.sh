@@ -94,7 +94,7 @@ See README-editor.md next to this file (pitfall 11)."
 	if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
 	case $ici in */*) ici=${ici%/*} ;; *) ici=. ;; esac
 	for bibli in "$ici/../lib/arguments.sh"; do
-		[ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
+		[ -f "$bibli" ] && [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 1; }
 		. "$bibli"
 	done
 	arguments_aide "$@"

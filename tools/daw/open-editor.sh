@@ -19,7 +19,7 @@ ici=${BASH_SOURCE[0]}
 if [ -L "$ici" ]; then ici=$(readlink -f -- "$ici") || ici=${BASH_SOURCE[0]}; fi
 case $ici in */*) HERE=${ici%/*} ;; *) HERE=. ;; esac
 for bibli in "$HERE/../lib/arguments.sh" "$HERE/../lib/signaux.sh" "$HERE/ardour-fpu.sh"; do
-	[ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 2; }
+	[ -f "$bibli" ] && [ -r "$bibli" ] || { printf '%s: cannot read its library %s\n' "$arguments_outil" "$bibli" >&2; exit 2; }
 	. "$bibli"
 done
 signaux_surveille "$@"

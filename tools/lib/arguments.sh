@@ -20,10 +20,11 @@
 # folder on PATH, a chain of links, relative ones), its folder is the one of
 # the file the links lead to, read by readlink, which runs for a link only (a
 # signal that comes meanwhile ends the script with no line, as one that comes
-# before its traps: tools/lib/signaux.sh). A library it cannot read ends it
-# at once, before it starts or writes anything, with one line on standard
-# error, "<name>: cannot read its library <path>", and code 1, or the code the
-# script has for a missing tool (render.sh 9, open-editor.sh 2).
+# before its traps: tools/lib/signaux.sh). Anything at a library's path that
+# is not a file it can read (none, a folder, a FIFO) ends it at once, before
+# it starts or writes anything, with one line on standard error, "<name>:
+# cannot read its library <path>", and code 1, or the code the script has for
+# a missing tool (render.sh 9, open-editor.sh 2).
 # A file meant to be sourced by the user's shell (tools/daw/drive.sh) prints
 # with arguments_dit and returns instead of ending the shell. The messages go
 # to standard error, or to the one the script was given when it sent its own
