@@ -9,7 +9,8 @@
 //   unknown option is named with 2, nothing is started or left behind. Before,
 //   render.sh and open-editor.sh, not finding their libraries, ran on and
 //   started Ardour; the other scripts ended 1 with bash's complaint.
-// - render.sh through a link renders with the rig's own session scripts.
+// - render.sh through a link renders with the rig's own session scripts, as
+//   do the rig's scripts through a link whose name ends in a newline.
 // - The editor driver sourced through a link builds its window closer from
 //   the source beside it.
 // - A script one of whose libraries is missing, or is not a file it can read
@@ -182,29 +183,87 @@ TEST(ScriptsLiens, EveryScriptStartedThroughALinkAnswersAsFromItsOwnFolder) {
   }
 }
 
-// The rig's run, with Ardour's stand-in that says what the rig's session
-// scripts say when they succeed, once it checked it was given them.
-TEST(ScriptsLiens, RenderThroughALinkRendersWithTheRigsOwnSessionScripts) {
-  const Machine m;
-  const std::string liens = FaitLiens(m), bin = m.Dossier() + "/ardour";
+// Ardour's stand-in that says what the rig's session scripts say when they
+// succeed, once it checked it was given them (those of SOURCES_RIG), and a sox that
+// measures a loud sound; in a folder of `m` whose path it returns. The
+// editor's tools beside them: each writes its call down and fails, but the
+// version of convert, which says it is ImageMagick's.
+std::string ArdourFactice(const Machine& m) {
+  const std::string bin = m.Dossier() + "/ardour";
   std::filesystem::create_directories(bin);
   Script(bin + "/ardour7-lua",
-         "cmp -s \"$1\" \"$RIG/$(basename \"$1\")\" || { echo \"not the rig's: $1\"; exit 1; }\n"
+         "cmp -s \"$1\" \"$SOURCES_RIG/$(basename \"$1\")\" || { echo \"not the rig's: $1\"; exit 1; }\n"
          "echo \"$(basename \"$1\")\" >> \"$JOURNAL\"\n"
          "case $(basename \"$1\") in\n"
          "  rig.lua) echo 'RIG status=0'; echo 'RIG export_seconds=1' ;;\n"
          "  export.lua) head -c 200 /dev/zero > \"$RIG_OUT_DIR/$RIG_OUT_NAME.wav\"; echo 'RIG status=0' ;;\n"
          "esac\n");
   Script(bin + "/sox", "echo 'Pk lev dB    -3.00'; echo 'RMS lev dB   -20.00'\n");
+  for (const char* p : {"xdpyinfo", "xwd", "xwininfo", "xprop", "compare"})
+    Script(bin + "/" + p, "echo \"$(basename \"$0\") $*\" >> \"$JOURNAL\"\nexit 1\n");
+  Script(bin + "/convert", "echo \"convert $*\" >> \"$JOURNAL\"\necho ImageMagick\n");
+  return bin;
+}
+
+// The rig's run, with Ardour's stand-in.
+TEST(ScriptsLiens, RenderThroughALinkRendersWithTheRigsOwnSessionScripts) {
+  const Machine m;
+  const std::string liens = FaitLiens(m), bin = ArdourFactice(m);
   const std::string sortie = m.Dossier() + "/rendu.wav";
-  const Resultat r =
-      m.Lance("env RIG='" + kSource + "/tools/daw' render.sh --lv2 urn:stand-in -o '" + sortie + "' 2>&1",
-              liens + ":" + bin);
+  const Resultat r = m.Lance(
+      "env SOURCES_RIG='" + kSource + "/tools/daw' render.sh --lv2 urn:stand-in -o '" + sortie + "' 2>&1",
+      liens + ":" + bin);
   EXPECT_EQ(r.code, 0) << r.sortie;
   EXPECT_NE(r.sortie.find("RESULT: PASS"), std::string::npos) << r.sortie;
   EXPECT_EQ(r.appels, "rig.lua\nexport.lua\n") << r.sortie;
   EXPECT_EQ(tolv::kit::LireFichier(sortie), std::string(200, '\0'));
   EXPECT_EQ(r.restes, std::vector<std::string>{}) << r.sortie;
+}
+
+// The rig's scripts started by a path through a link, to tools/daw or to
+// tools, whose name ends in a newline: each keeps it in its own folder's path
+// and finds the files beside it. Before, the link to tools/daw lost it:
+// render.sh could not open its session script (8), open-editor.sh found no
+// render.sh (2), selftest.sh none for any case (127).
+TEST(ScriptsLiens, TheRigThroughALinkWhoseNameEndsInANewlineFindsItsOwnFiles) {
+  const Machine m;
+  const std::string bin = ArdourFactice(m), faux = m.Dossier() + "/Faux.vst3";
+  std::filesystem::create_symlink(m.Clone() + "/tools/daw", m.Dossier() + "/daw\n");
+  std::filesystem::create_symlink(m.Clone() + "/tools", m.Dossier() + "/outils\n");
+  const std::string rig = "env SOURCES_RIG='" + kSource + "/tools/daw' ";
+  for (const char* dossier : {"daw\n", "outils\n/daw"}) {
+    SCOPED_TRACE(dossier);
+    const std::string d = m.Dossier() + "/" + dossier;
+    {
+      const std::string sortie = m.Dossier() + "/rendu.wav";
+      std::filesystem::remove(sortie);
+      const Resultat r =
+          m.Lance(rig + "'" + d + "/render.sh' --lv2 urn:stand-in -o '" + sortie + "' 2>&1", bin);
+      EXPECT_EQ(r.code, 0) << r.sortie;
+      EXPECT_NE(r.sortie.find("RESULT: PASS"), std::string::npos) << r.sortie;
+      EXPECT_EQ(r.appels, "rig.lua\nexport.lua\n") << r.sortie;
+      EXPECT_EQ(tolv::kit::LireFichier(sortie), std::string(200, '\0'));
+      EXPECT_EQ(r.restes, std::vector<std::string>{}) << r.sortie;
+    }
+    {
+      // The rig builds the session with the stand-in, which says nothing of
+      // the plug-in: the editor's first check fails, once the rig ran.
+      const Resultat r = m.Lance(rig + "'" + d + "/open-editor.sh' --vst3 '" + faux + "'", bin);
+      EXPECT_EQ(r.code, 1) << r.sortie << r.erreurs;
+      EXPECT_EQ(r.sortie.substr(0, r.sortie.find('\n')),
+                "FAIL - the rig could not build a session with '" + faux + "' (exit 0; see rig.log)")
+          << r.sortie << r.erreurs;
+      EXPECT_EQ(r.appels, "convert -version\nrig.lua\nexport.lua\n") << r.sortie << r.erreurs;
+    }
+    {
+      // Each case runs render.sh, which runs the rig's session script; with
+      // the stand-ins, what each case checks fails.
+      const Resultat r = m.Lance(rig + "'" + d + "/selftest.sh' '" + m.Dossier() + "/essais'", bin);
+      EXPECT_EQ(r.code, 1) << r.sortie << r.erreurs;
+      EXPECT_EQ(r.sortie.find("exit 127"), std::string::npos) << r.sortie;
+      EXPECT_NE(r.appels.find("rig.lua\n"), std::string::npos) << r.sortie;
+    }
+  }
 }
 
 // Before, the driver compiled "<the link's folder>/wmclose.c", which is not there.

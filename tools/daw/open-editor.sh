@@ -23,7 +23,9 @@ for bibli in "$HERE/../lib/arguments.sh" "$HERE/../lib/signaux.sh" "$HERE/ardour
 	. "$bibli"
 done
 signaux_surveille "$@"
-HERE=$(cd "$HERE" && pwd)
+# Absolute paths below are kept whole: a command's output loses the newlines
+# it ends with, which may end the name of a folder (the dot keeps them).
+HERE=$(cd -- "$HERE" && pwd && echo .) && HERE=${HERE%?} && HERE=${HERE%$'\n'}
 RIG=$HERE/render.sh
 
 usage () { sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; cat <<'EOF'
@@ -146,7 +148,7 @@ while [ $# -gt 0 ]; do
 		--live) LIVE=1 ;;
 		--wm) WM=1 ;;
 		--reuse) [ -d "$2" ] || arguments_refuse "session folder" "$2" "the work folder of an earlier --keep run"
-			REUSE=$(cd "$2" && pwd); shift ;;
+			REUSE=$(cd -- "$2" && pwd && echo .) && REUSE=${REUSE%?} && REUSE=${REUSE%$'\n'}; shift ;;
 		-[a-zA-Z-]*) arguments_inconnue "$1" ;;
 		*) arguments_en_trop "$1" ;;
 	esac
@@ -171,7 +173,7 @@ if [ -n "$MISSING" ]; then
 fi
 
 mkdir -p "$OUT" || exit 2
-OUT=$(cd "$OUT" && pwd)
+OUT=$(cd -- "$OUT" && pwd && echo .) && OUT=${OUT%?} && OUT=${OUT%$'\n'}
 rm -f "$OUT"/screen-*.png "$OUT"/editor-*.png "$OUT"/params-*.txt "$OUT"/*.log "$OUT"/session-*.ardour
 if [ -n "$REUSE" ]; then W=$REUSE; else W=$(mktemp -d -t open-editor.XXXXXX) || exit 2; fi
 trap 'cleanup; signaux_fin' EXIT
