@@ -6,7 +6,8 @@
 // here. The README's pictures are the ones its commands draw now, and its
 // commands write under build/, which git ignores. And no command line of the
 // README calls a tool by its bare name: the tools are not on the PATH; nor do
-// the DAW rig's READMEs call its scripts so.
+// the DAW rig's READMEs call its scripts so. Every command the three READMEs
+// give is one Debian's packages install or one of the clone's own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -418,6 +419,124 @@ TEST(ExemplesReadme, TheDawReadmesCallTheRigsScriptsByTheirPathFromTheClone) {
     }
   }
   EXPECT_GT(commandes, 20);
+}
+
+// The commands the three READMEs give (an indented line of README.md, a line
+// of a shell block or after a "$ " prompt, a `code` span that starts with an
+// environment setting) run on Debian 12 with the packages the setup installs:
+// each program is the clone's own (a path in it, a file of the build, a
+// program a C file of the rig builds, a function of the editor's driver), a
+// word of the shell, or a command of the table, which the package it names
+// installs (checked with dpkg where that package is installed). Before, two
+// lines started Ardour as `ardour7`, which Debian's ardour does not install.
+TEST(ExemplesReadme, EachCommandOfTheReadmesIsInstalledByItsPackageOrIsTheClones) {
+  const std::string source = TOLV_SOURCE_DIR;
+  struct Commande {
+    const char* nom;     // a bare name (in a bin folder of the package), or an absolute path
+    const char* paquet;  // the Debian package that installs it
+  };
+  const Commande table[] = {
+      {"bash", "bash"},
+      {"apt-get", "apt"},
+      {"touch", "coreutils"},
+      {"ardour", "ardour"},
+      {"/usr/lib/ardour7/ardour-vst3-scanner", "ardour"},
+  };
+  const std::set<std::string> shell = {".", "while", "for", "if", "cd", "export"};
+  std::set<std::string> pilote;  // the functions drive.sh gives the shell that sources it
+  for (const auto& m : tolv::test::Correspondances(tolv::kit::LireFichier(source + "/tools/daw/drive.sh"),
+                                                   "\n([a-z_]+) \\(\\) \\{"))
+    pilote.insert(m[1]);
+  ASSERT_TRUE(pilote.count("shot") && pilote.count("clk")) << "drive.sh's functions not found";
+
+  // The program a command line runs: after a prompt, VAR=value settings, env
+  // with its options and settings.
+  auto programme = [](const std::string& ligne) {
+    std::istringstream in(ligne.substr(0, ligne.find(" #")));
+    std::vector<std::string> mots;
+    for (std::string w; in >> w;) mots.push_back(w);
+    auto reglage = [](const std::string& w) {
+      return !tolv::test::Correspondances(w, "^[A-Za-z_][A-Za-z0-9_]*=").empty();
+    };
+    size_t i = 0;
+    if (i < mots.size() && mots[i] == "$") ++i;
+    while (i < mots.size() && reglage(mots[i])) ++i;
+    if (i < mots.size() && mots[i] == "env")
+      for (++i; i < mots.size() && (mots[i][0] == '-' || reglage(mots[i]));) ++i;
+    return i < mots.size() ? mots[i] : std::string();
+  };
+  std::set<std::string> nommees;
+  // Why `p` does not run where the README says, empty when it does.
+  auto faute = [&](const std::string& p) -> std::string {
+    if (p.empty() || shell.count(p) || pilote.count(p)) return "";
+    for (const Commande& c : table)
+      if (p == c.nom) {
+        nommees.insert(c.nom);
+        return "";
+      }
+    if (p.rfind("build/", 0) == 0) return "";  // the build's tools (CommandLinesCallToolsByTheirPath...)
+    if (p.rfind("./", 0) == 0)
+      return std::filesystem::exists(source + "/tools/daw/" + p.substr(2) + ".c") ? ""
+                                                                                  : "no C file builds it";
+    if (p[0] != '/' && p.find('/') != std::string::npos)
+      return std::filesystem::exists(source + "/" + p) ? "" : "no such path in the clone";
+    return "no package of the table installs it";
+  };
+
+  int commandes = 0;
+  for (const char* readme : {"README.md", "tools/daw/README-rig.md", "tools/daw/README-editor.md"}) {
+    SCOPED_TRACE(readme);
+    std::istringstream in(tolv::kit::LireFichier(source + "/" + readme));
+    std::string hors;  // the text outside the blocks, for its spans
+    bool bloc = false, shell_bloc = false;
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("```", 0) == 0) {
+        shell_bloc = !bloc && l == "```sh";
+        bloc = !bloc;
+        continue;
+      }
+      const bool indentee =
+          std::string(readme) == "README.md" && l.size() > 4 && l.rfind("    ", 0) == 0 && l[4] != ' ';
+      if (bloc ? shell_bloc || l.rfind("$ ", 0) == 0 : indentee) {
+        ++commandes;
+        EXPECT_EQ(faute(programme(l)), "") << l;
+      }
+      if (!bloc) hors += l + "\n";
+    }
+    // A span may run over a line break.
+    for (const auto& m : tolv::test::Correspondances(hors, "`(env |[A-Z_][A-Z0-9_]*=)[^`]*`")) {
+      std::string span = m[0].substr(1, m[0].size() - 2);
+      std::replace(span.begin(), span.end(), '\n', ' ');
+      if (span.find("$(") != std::string::npos) continue;  // a piece of a script, quoted
+      ++commandes;
+      EXPECT_EQ(faute(programme(span)), "") << "`" << span << "`";
+    }
+  }
+  EXPECT_GT(commandes, 40);
+
+  // Each command of the table, named by a README, in its package's files.
+  for (const Commande& c : table) {
+    SCOPED_TRACE(c.nom);
+    EXPECT_TRUE(nommees.count(c.nom)) << "no README names it: take it off the table";
+    const tolv::test::SortieCommande etat = tolv::test::LanceCommande(
+        std::string("dpkg-query -W -f '${db:Status-Status}' ") + c.paquet + " 2>/dev/null");
+    if (etat.code != 0 || etat.texte != "installed") {
+      std::printf("%s: %s is not installed here; not checked against its files\n", c.nom, c.paquet);
+      continue;
+    }
+    const tolv::test::SortieCommande fichiers =
+        tolv::test::LanceCommande(std::string("dpkg -L ") + c.paquet + " 2>/dev/null");
+    ASSERT_EQ(fichiers.code, 0);
+    bool installe = false;
+    std::istringstream lignes(fichiers.texte);
+    for (std::string f; std::getline(lignes, f);) {
+      const std::string nom = c.nom, bin = "/bin/" + nom;
+      installe |= nom[0] == '/'
+                      ? f == nom
+                      : f.size() >= bin.size() && f.compare(f.size() - bin.size(), bin.size(), bin) == 0;
+    }
+    EXPECT_TRUE(installe) << c.paquet << " does not install " << c.nom;
+  }
 }
 
 }  // namespace
