@@ -449,4 +449,24 @@ TEST(ScriptTests, ARunningXServerOfAnotherPidNamespaceDoesNotFailTheRun) {
   EXPECT_EQ(tolv::kit::LireFichier(clone.Textes() + "numero"), "30000");
 }
 
+// test.sh started through a link to the clone's tools folder, from another
+// folder: it runs in the clone the link leads to, not in the link's folder,
+// where there is no tools/setup.sh, and prints what a run prints there.
+TEST(ScriptTests, StartedThroughALinkToItsFolderItRunsInTheClone) {
+  if (const std::string pourquoi = TmpPropreImpossible(); !pourquoi.empty())
+    GTEST_SKIP() << "no user and mount namespace to give the run a /tmp of its own (" << pourquoi << ")";
+  const Clone clone;
+  const std::string t = clone.Dossier(), lien = t + "/liens/outils";
+  std::filesystem::create_directories(t + "/liens");
+  std::filesystem::create_symlink(t + "/c/tools", lien);
+  std::string ligne = clone.Ligne("");
+  ligne.replace(ligne.find(t + "/c/tools/test.sh"), t.size() + 16, lien + "/test.sh");
+  const tolv::test::SortieCommande r = tolv::test::LanceCommande(
+      AvecTmpPropre(t, "sh -c 'cd / && exec \"$@\"' _ " + ligne) + " 2>&1 </dev/null");
+  EXPECT_EQ(r.code, 0) << r.texte;
+  EXPECT_EQ(SansDurees(r.texte), Attendu(clone, kAvancement + std::string(kTestsPasses)));
+  EXPECT_EQ(tolv::kit::LireFichier(clone.Journal()), std::string(kConfigure) + kBuild + kTests + kTestsFin);
+  EXPECT_FALSE(std::filesystem::exists(t + "/liens/build")) << "nothing made beside the link";
+}
+
 }  // namespace
