@@ -6,7 +6,8 @@
 // packages alone and the developers' come with --test; a user who is neither
 // root nor a sudoer gets the apt-get line to run as root, with code 2, before
 // any apt-get or sudo runs; the packages are named before apt-get starts;
-// stopped while apt-get installs, it says so, waits for it and ends 130 or 143.
+// stopped while apt-get installs, it says so, waits for it and ends 130 or 143;
+// stopped before, it says so and ends at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -207,6 +208,53 @@ TEST(MiseEnPlace, StoppedWhileAptGetEndsOfTheSameSignalItSaysSo) {
                     "): waiting for apt-get to end, as an installation cut short leaves packages half "
                     "installed\n");
     }
+  }
+}
+
+// Stopped once its handler is set, before apt-get runs (the signal comes
+// as the script sets its trap for it: bash's startup file, BASH_ENV, puts a
+// `trap` before the builtin that has the script send it to itself then), it
+// says so and ends 130 or 143 at once: no apt-get runs.
+TEST(MiseEnPlace, StoppedBeforeAptGetRunsItSaysSoAndRunsNothing) {
+  tolv::test::CDossierTemp temp("tolv-mise-en-place-");
+  const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/appels";
+  std::filesystem::create_directory(bin);
+  Script(bin + "/id", "if [ \"$1\" = -u ]; then echo 0; else echo root; fi\n");
+  Script(bin + "/dpkg-query", "exit 1\n");
+  Script(bin + "/apt-get", "echo \"apt-get $*\" >> \"$JOURNAL\"\n");
+  for (const char* outil : {"bash", "env"})
+    std::filesystem::create_symlink(std::string("/usr/bin/") + outil, bin + "/" + outil);
+  std::ofstream(t + "/demarrage") << "trap() {\n"
+                                     "  builtin trap \"$@\" || return\n"
+                                     "  [ \"${!#}\" = \"$SIGNAL\" ] && [[ $1 == *interrompu* ]] && kill -s "
+                                     "\"$SIGNAL\" $$\n"
+                                     "  return 0\n"
+                                     "}\n";
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const std::string nom = signal == SIGINT ? "INT" : "TERM";
+    SCOPED_TRACE(nom);
+    std::remove(journal.c_str());
+    const pid_t pid =
+        tolv::test::LanceEnGroupe("exec env -i HOME='" + t + "' PATH='" + bin + "' JOURNAL='" + journal +
+                                  "' BASH_ENV='" + t + "/demarrage' SIGNAL=" + nom + " /usr/bin/bash '" +
+                                  kSource + "/tools/setup.sh' >'" + t + "/sortie' 2>&1 </dev/null");
+    ASSERT_GT(pid, 0);
+    int statut = 0;
+    const bool fini = tolv::test::FinitDans(pid, statut, 30);
+    if (!fini) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &statut, 0);
+    }
+    const std::string sortie = tolv::kit::LireFichier(t + "/sortie");
+    EXPECT_TRUE(fini) << sortie;
+    EXPECT_TRUE(WIFSIGNALED(statut) && WTERMSIG(statut) == signal) << sortie;
+    EXPECT_EQ(
+        sortie,
+        "setup: installing cmake g++ make pkg-config juce-modules-source-data libcairo2-dev libxcb1-dev "
+        "libpng-dev fonts-dejavu-core fonts-dejavu-extra with apt-get (a few minutes on a fresh "
+        "machine)\nsetup: interrupted (SIG" +
+            nom + ")\n");
+    EXPECT_EQ(tolv::kit::LireFichier(journal), "") << "no apt-get";
   }
 }
 
