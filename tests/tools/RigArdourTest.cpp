@@ -705,6 +705,7 @@ struct Etape {
   int signal;
   bool groupe;              // to the process group; else to the script alone
   const char* sortie = "";  // what the script prints on its standard output
+  bool retourBref = false;  // the handler's wait for the step comes back at once (daw_check.sh)
 };
 
 std::string NomSignal(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
@@ -722,7 +723,10 @@ std::string NomSignal(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTER
 // signals it not, as it ends what is left of its step (SIGTERM, then
 // SIGKILL) only once the setup ended. Before, that came once the handler's
 // wait for the setup came back, sometimes before the setup ended (bash had
-// interrupted the wait the handler ran from): apt-get got SIGTERM. A program of the step that left the
+// interrupted the wait the handler ran from): apt-get got SIGTERM; the rows
+// `retourBref` make that wait come back at once, as bash's did at times,
+// through bash's startup file (BASH_ENV), which puts a `wait` function before
+// the builtin for the check's handler. A program of the step that left the
 // check's process tree and its group (`setsid -f`) is found by the mark the
 // check gives the step, and ended.
 TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
@@ -771,6 +775,11 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
   const std::string attend =
       "): waiting for apt-get to end, as an installation cut short leaves packages half installed\n";
   const std::string aptTerm = installe + "TERM" + attend, aptInt = installe + "INT" + attend;
+  std::ofstream(t + "/demarrage") << "wait() {\n"
+                                     "  [ \"${FUNCNAME[1]:-}\" = interrompu ] && [ \"${BASH_SOURCE[1]##*/}\" "
+                                     "= daw_check.sh ] && return 0\n"
+                                     "  builtin wait \"$@\"\n"
+                                     "}\n";
   const Etape table[] = {
       {"dpkg-query", SIGTERM, true},
       {"dpkg-query", SIGINT, true},
@@ -782,15 +791,18 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
       {"realpath", SIGINT, true},
       {"apt-get", SIGTERM, false, aptTerm.c_str()},
       {"apt-get", SIGINT, true, aptInt.c_str()},
+      {"apt-get", SIGTERM, false, aptTerm.c_str(), true},
+      {"apt-get", SIGINT, true, aptInt.c_str(), true},
   };
   for (const Etape& e : table) {
     SCOPED_TRACE(NomSignal(e.signal) + (e.groupe ? " to the group" : " to daw_check.sh") + " in " +
-                 e.attente);
+                 e.attente + (e.retourBref ? ", the handler's wait coming back at once" : ""));
     std::remove(journal.c_str());
-    const std::string ligne =
-        "exec env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin + ":/usr/bin:/bin' JOURNAL='" +
-        journal + "' ATTENTE=" + e.attente + " TOLV_ARDOUR_RIG='" + bin + "/rig' /bin/bash '" + kSource +
-        "/tools/daw_check.sh' '" + t + "/Faux.vst3' >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
+    const std::string ligne = "exec env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin +
+                              ":/usr/bin:/bin' JOURNAL='" + journal + "' ATTENTE=" + e.attente +
+                              (e.retourBref ? " BASH_ENV='" + t + "/demarrage'" : "") + " TOLV_ARDOUR_RIG='" +
+                              bin + "/rig' /bin/bash '" + kSource + "/tools/daw_check.sh' '" + t +
+                              "/Faux.vst3' >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
     const Interruption r = Arrete(ligne, journal, std::string(e.attente) + " ", e.signal, e.groupe, t);
     EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
     EXPECT_EQ(r.code, 128 + e.signal) << r.erreurs;
@@ -806,7 +818,8 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
       EXPECT_EQ(etapes.find("apt-get: SIGTERM"), std::string::npos) << etapes;
     }
     // Nothing of the run in TMPDIR: not its capture file, nor its standard error's.
-    EXPECT_EQ(Autres(t, {"bin", "Faux.vst3", "journal", "stdout", "stderr"}), std::vector<std::string>{});
+    EXPECT_EQ(Autres(t, {"bin", "Faux.vst3", "journal", "stdout", "stderr", "demarrage"}),
+              std::vector<std::string>{});
   }
 }
 
