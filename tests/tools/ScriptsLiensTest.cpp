@@ -266,18 +266,28 @@ TEST(ScriptsLiens, TheRigThroughALinkWhoseNameEndsInANewlineFindsItsOwnFiles) {
   }
 }
 
-// Before, the driver compiled "<the link's folder>/wmclose.c", which is not there.
+// Before, the driver compiled "<the link's folder>/wmclose.c", which is not
+// there. The live folder's name may end in a newline: before, the driver
+// lost it, and read its state and built its closer elsewhere.
 TEST(ScriptsLiens, TheDriverSourcedThroughALinkBuildsItsWindowCloserFromItsOwnSource) {
   const Machine m;
-  const std::string liens = FaitLiens(m), sortie = m.Dossier() + "/live";
-  std::filesystem::create_directories(sortie);
-  std::ofstream(sortie + "/state.env");
-  const Resultat r = m.Lance("bash -c '. \"$1\" \"$2\" && closewin; echo \"closewin $?\"' _ '" + liens +
-                                 "/drive.sh' '" + sortie + "'",
-                             liens);
-  EXPECT_EQ(r.sortie, "closewin 1\n") << r.erreurs;
-  const std::string source = std::filesystem::canonical(m.Clone() + "/tools/daw/wmclose.c");
-  EXPECT_EQ(r.appels, "gcc " + source + " -o " + sortie + "/wmclose -lX11\n");
+  const std::string liens = FaitLiens(m);
+  const struct {
+    const char* nom;
+    const char* etat;  // what its state says when it is read
+  } dossiers[] = {{"live", "state of live"}, {"live\n", "state of live and a newline"}};
+  for (const auto& [nom, etat] : dossiers) {
+    SCOPED_TRACE(nom);
+    const std::string sortie = m.Dossier() + "/" + nom;
+    std::filesystem::create_directories(sortie);
+    std::ofstream(sortie + "/state.env") << "echo '" << etat << "'\n";
+    const Resultat r = m.Lance("bash -c '. \"$1\" \"$2\" && closewin; echo \"closewin $?\"' _ '" + liens +
+                                   "/drive.sh' '" + sortie + "'",
+                               liens);
+    EXPECT_EQ(r.sortie, std::string(etat) + "\nclosewin 1\n") << r.erreurs;
+    const std::string source = std::filesystem::canonical(m.Clone() + "/tools/daw/wmclose.c");
+    EXPECT_EQ(r.appels, "gcc " + source + " -o " + sortie + "/wmclose -lX11\n");
+  }
 }
 
 // Each script copied into a clone in which one of its libraries is missing or
