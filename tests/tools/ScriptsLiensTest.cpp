@@ -247,13 +247,19 @@ TEST(ScriptsLiens, TheRigThroughALinkWhoseNameEndsInANewlineFindsItsOwnFiles) {
     }
     {
       // The rig builds the session with the stand-in, which says nothing of
-      // the plug-in: the editor's first check fails, once the rig ran.
-      const Resultat r = m.Lance(rig + "'" + d + "/open-editor.sh' --vst3 '" + faux + "'", bin);
+      // the plug-in: the editor's first check fails, once the rig ran. Its
+      // output folder's name ends in a newline too.
+      const std::string sortie = m.Dossier() + "/sortie\n";
+      std::filesystem::remove_all(sortie);
+      const Resultat r =
+          m.Lance(rig + "'" + d + "/open-editor.sh' --vst3 '" + faux + "' --out '" + sortie + "'", bin);
       EXPECT_EQ(r.code, 1) << r.sortie << r.erreurs;
       EXPECT_EQ(r.sortie.substr(0, r.sortie.find('\n')),
                 "FAIL - the rig could not build a session with '" + faux + "' (exit 0; see rig.log)")
           << r.sortie << r.erreurs;
       EXPECT_EQ(r.appels, "convert -version\nrig.lua\nexport.lua\n") << r.sortie << r.erreurs;
+      EXPECT_NE(tolv::kit::LireFichier(sortie + "/rig.log").find("RESULT: PASS"), std::string::npos)
+          << "the rig's log in the output folder";
     }
     {
       // Each case runs render.sh, which runs the rig's session script; with
