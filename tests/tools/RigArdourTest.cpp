@@ -915,11 +915,13 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
 // when nobody did within 15 s (Ardour 7.3 does within about a second: the
 // margin is a loaded machine's); `jack_property` fails while there is no
 // port. The run ends once Ardour ended, as one that exits while the session
-// loads.
+// loads. The stand-in `jack_wait` answers once jackd wrote itself down, as
+// the real one answers once the server is up: jackd's line comes first.
 TEST(RigArdour, OpenEditorNamesTheVirtualKeyboardsPortAsSoonAsItIsThere) {
   tolv::test::CDossierTemp temp("tolv-open-editor-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
   BancEditeur(t);
+  Script(bin + "/jack_wait", "until grep -qs '^jackd ' \"$JOURNAL\"; do /bin/sleep 0.01; done\n");
   Script(bin + "/ardour",
          "echo \"ardour $*\" >> \"$JOURNAL\"\n"
          "/bin/sleep 0.5\n"
