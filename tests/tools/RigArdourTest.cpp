@@ -97,7 +97,7 @@ Interruption Arrete(const std::string& ligne, const std::string& journal, const 
     r.fini = termine(delai);
   }
   r.restants = Processus("JOURNAL=" + journal);
-  for (const pid_t p : r.restants) kill(p, SIGKILL);
+  for (const pid_t p : r.restants) tolv::test::SignaleMarque(p, SIGKILL, "JOURNAL=" + journal);
   if (!deja && !r.fini) {
     kill(-pid, SIGKILL);
     waitpid(pid, &statut, 0);
@@ -940,7 +940,7 @@ TEST(RigArdour, OpenEditorNamesTheVirtualKeyboardsPortAsSoonAsItIsThere) {
       "echo \"$l: named\" >> \"$JOURNAL\"\n");
   const tolv::test::SortieCommande r = tolv::test::LanceCommande(LigneEditeur(t, "") + " 2>&1 </dev/null");
   const std::vector<pid_t> restants = Processus("JOURNAL=" + journal);
-  for (const pid_t p : restants) kill(p, SIGKILL);
+  for (const pid_t p : restants) tolv::test::SignaleMarque(p, SIGKILL, "JOURNAL=" + journal);
   EXPECT_EQ(r.code, 1) << r.texte;
   EXPECT_EQ(Contient(r.texte, "FAIL - Ardour exited while loading the session (exit status 0)\n"), "");
   EXPECT_EQ(restants, std::vector<pid_t>{}) << r.texte;
@@ -973,7 +973,7 @@ tolv::test::SortieCommande ServeurTue(const std::string& ligne, const std::strin
       for (std::string l; std::getline(j, l);)
         if (l.rfind("jackd ", 0) == 0 && static_cast<int>(tues.size()) < fois &&
             tues.insert(std::stoi(l.substr(6))).second)
-          kill(std::stoi(l.substr(6)), SIGKILL);
+          tolv::test::SignaleMarque(std::stoi(l.substr(6)), SIGKILL, "JOURNAL=" + journal);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });

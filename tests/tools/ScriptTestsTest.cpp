@@ -13,6 +13,8 @@
 // - SIGINT to its process group (Ctrl-C) or SIGTERM to it, while the setup,
 //   the build or the tests run, ends it at once with 130 or 143 and one line:
 //   every process the step started ended with it.
+// - A stop signals only the processes it took (tools/lib/signaux.sh): not one
+//   that got the id of one of them once that one ended.
 // - An X server lock file made during the run fails it, named, once no X
 //   server holds its display any more: not while a server of another PID
 //   namespace that shares /tmp, whose number is none here, answers on it.
@@ -330,7 +332,7 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
       fini = termine(10);
     }
     const std::vector<pid_t> restants = Processus("MARQUE=" + t);
-    for (const pid_t p : restants) kill(p, SIGKILL);
+    for (const pid_t p : restants) tolv::test::SignaleMarque(p, SIGKILL, "MARQUE=" + t);
     if (!fini) {
       kill(-pid, SIGKILL);
       waitpid(pid, &statut, 0);
@@ -447,6 +449,67 @@ TEST(ScriptTests, ARunningXServerOfAnotherPidNamespaceDoesNotFailTheRun) {
   EXPECT_EQ(r.code, 0) << r.texte;
   EXPECT_EQ(SansDurees(r.texte), Attendu(clone, kAvancement + std::string(kTestsPasses)));
   EXPECT_EQ(tolv::kit::LireFichier(clone.Textes() + "numero"), "30000");
+}
+
+// Before, a stop sent its signals to the ids it had kept, whichever process
+// had them then: in a PID namespace of its own, the run's library takes a
+// step's processes, as test.sh and daw_check.sh take them before they wait
+// for the step (its descendants, or those that carry its mark); one of them
+// ends of SIGTERM, and its id goes to a new process (ns_last_pid), before
+// the library ends what it took. The new process got SIGTERM; it is now left
+// alone, while the other taken one, which ignores SIGTERM, gets SIGKILL.
+TEST(ScriptTests, AStopSignalsOnlyTheProcessesItTookNotOneThatGotTheIdOfOneOfThem) {
+  const tolv::test::SortieCommande possible = tolv::test::LanceCommande(
+      "unshare -rpf --kill-child --mount-proc sh -c 'echo 99 >/proc/sys/kernel/ns_last_pid' 2>&1");
+  if (possible.code != 0)
+    GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << possible.texte << ")";
+  const tolv::test::CDossierTemp temp("tolv-script-tests-");
+  const std::string t = temp.Chemin();
+  // The step: `a` ends of SIGTERM, `b` ignores it. Once `a` is gone, the
+  // process started with ns_last_pid at a - 1 has its id (the namespace's
+  // processes start nothing meanwhile).
+  Script(t + "/arret", R"sh(. "$1"
+cd "${0%/*}"
+export ETAPE=1
+( sleep 60 & echo $! >a.0; mv a.0 a
+  (trap '' TERM; exec sleep 60) & echo $! >b.0; mv b.0 b
+  wait ) 2>/dev/null &
+p=$!
+until [ -e a ] && [ -e b ]; do sleep 0.01; done
+read -r a <a; read -r b <b
+case $2 in
+  descendants) pris=$(signaux_descendants "$p") ;;
+  marques) pris=$(signaux_marques ETAPE=1) ;;
+esac
+unset ETAPE
+kill -s TERM "$a"
+while [ -e "/proc/$a" ]; do sleep 0.01; done
+for ((n = 0; n < 100; n++)); do
+  echo $((a - 1)) >/proc/sys/kernel/ns_last_pid
+  sleep 60 &
+  nouveau=$!
+  [ "$nouveau" != "$a" ] || break
+  kill "$nouveau"; wait "$nouveau"
+done
+[ "$nouveau" = "$a" ] || { echo "no process got the id $a"; exit 3; }
+# shellcheck disable=SC2086 # one id a word
+set -- $pris
+echo "taken: $#"
+signaux_finis "$@"
+if signaux_vivant "$nouveau"; then echo "the new process: left"; else wait "$nouveau"; echo "the new process: ended $?"; fi
+wait "$p"
+if [ -e "/proc/$b" ]; then echo "b: left"; else echo "b: gone"; fi
+)sh");
+  for (const char* prise : {"descendants", "marques"}) {
+    SCOPED_TRACE(std::string("taken as ") + prise);
+    const tolv::test::SortieCommande r =
+        tolv::test::LanceCommande("unshare -rpf --kill-child --mount-proc /bin/bash '" + t + "/arret' '" +
+                                  kSource + "/tools/lib/signaux.sh' " + prise + " 2>&1 </dev/null");
+    EXPECT_EQ(r.code, 0) << r.texte;
+    EXPECT_EQ(r.texte, "taken: 2\nthe new process: left\nb: gone\n");
+    std::remove((t + "/a").c_str());
+    std::remove((t + "/b").c_str());
+  }
 }
 
 }  // namespace
