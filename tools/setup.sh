@@ -30,6 +30,54 @@ case "${1:-}" in
   *) arguments_en_trop "$1";;
 esac
 (($# <= 1)) || arguments_en_trop "$2"
+# Ctrl-C (SIGINT) or SIGTERM while apt-get runs does not cut it short: dpkg
+# stopped midway leaves packages half installed, for `dpkg --configure -a` to
+# finish. apt-get runs in the background and is waited for, so that the
+# signal is acted on at once: the script says that it waits for apt-get, waits
+# until it ended, and ends with 130 or 143, so that nothing it started runs on
+# after it (a terminal's Ctrl-C reaches apt-get too, which stops as it does;
+# bash starts a background program with SIGINT ignored, until env gives it
+# back). apt-get keeps the script's standard input (sudo may ask for a
+# password). A stop before apt-get runs, from the script's first steps (one in
+# bash's first milliseconds, before the traps, ends it with no line), ends the
+# script at once with its line: while it checks which packages are there too.
+# Whether apt-get was started is told by lance_apt, not asked of the process:
+# one that ended of the same signal (a terminal's Ctrl-C) may be gone before
+# the handler runs, and the script is still to say that it was stopped.
+# The trap's second line, ")", is tools/lib/signaux.sh's: bash 5.2 may run
+# the trap of a signal that came while it read a command substitution's
+# output (dpkg-query's) from inside its parse of the next one.
+apt='' lance=''
+interrompu() { # INT|TERM; never returns
+  trap '' INT TERM
+  # (bash may warn of a signal that came twice: see tools/lib/signaux.sh)
+  exec 2>/dev/null
+  if [ -n "$lance" ]; then
+    echo "setup: interrupted (SIG$1): waiting for apt-get to end, as an installation cut short leaves packages half installed"
+    wait "${apt:-$!}" || true # (started, its id not yet kept)
+  else
+    echo "setup: interrupted (SIG$1)"
+  fi
+  trap - INT TERM
+  kill -s "$1" $$
+  exit $((128 + $(kill -l "$1")))
+}
+lance_apt() { # [-q] COMMAND...: with -q, its output goes nowhere
+  lance=1
+  if [ "$1" = -q ]; then
+    shift
+    env --default-signal=INT "$@" <&0 >/dev/null &
+  else
+    env --default-signal=INT "$@" <&0 &
+  fi
+  apt=$!
+  local rc=0
+  wait "$apt" || rc=$?
+  apt='' lance=''
+  return "$rc"
+}
+trap 'interrompu INT'$'\n'')' INT
+trap 'interrompu TERM'$'\n'')' TERM
 paquets=(cmake g++ make pkg-config juce-modules-source-data libcairo2-dev libxcb1-dev libpng-dev
   fonts-dejavu-core fonts-dejavu-extra)
 if [ -n "${1:-}" ]; then
@@ -65,52 +113,8 @@ if [ "$(id -u)" != 0 ]; then
     exit 2
   fi
 fi
-# Ctrl-C (SIGINT) or SIGTERM while apt-get runs does not cut it short: dpkg
-# stopped midway leaves packages half installed, for `dpkg --configure -a` to
-# finish. apt-get runs in the background and is waited for, so that the
-# signal is acted on at once: the script says that it waits for apt-get, waits
-# until it ended, and ends with 130 or 143, so that nothing it started runs on
-# after it (a terminal's Ctrl-C reaches apt-get too, which stops as it does;
-# bash starts a background program with SIGINT ignored, until env gives it
-# back). apt-get keeps the script's standard input (sudo may ask for a
-# password). A stop before apt-get runs ends the script at once. Whether
-# apt-get was started is told by lance_apt, not asked of the process: one that
-# ended of the same signal (a terminal's Ctrl-C) may be gone before the
-# handler runs, and the script is still to say that it was stopped.
-apt='' lance=''
-interrompu() { # INT|TERM; never returns
-  trap '' INT TERM
-  # (bash may warn of a signal that came twice: see tools/lib/signaux.sh)
-  exec 2>/dev/null
-  if [ -n "$lance" ]; then
-    echo "setup: interrupted (SIG$1): waiting for apt-get to end, as an installation cut short leaves packages half installed"
-    wait "${apt:-$!}" || true # (started, its id not yet kept)
-  else
-    echo "setup: interrupted (SIG$1)"
-  fi
-  trap - INT TERM
-  kill -s "$1" $$
-  exit $((128 + $(kill -l "$1")))
-}
-lance_apt() { # [-q] COMMAND...: with -q, its output goes nowhere
-  lance=1
-  if [ "$1" = -q ]; then
-    shift
-    env --default-signal=INT "$@" <&0 >/dev/null &
-  else
-    env --default-signal=INT "$@" <&0 &
-  fi
-  apt=$!
-  local rc=0
-  wait "$apt" || rc=$?
-  apt='' lance=''
-  return "$rc"
-}
 echo "setup: installing ${manquants[*]} with apt-get (a few minutes on a fresh machine)"
-trap 'interrompu INT' INT
-trap 'interrompu TERM' TERM
 lance_apt "${sudo_cmd[@]}" apt-get update -qq
 lance_apt -q "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   "${manquants[@]}"
-trap - INT TERM
 echo "setup: installed"

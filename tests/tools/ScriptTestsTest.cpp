@@ -465,17 +465,19 @@ TEST(ScriptTests, AStopSignalsOnlyTheProcessesItTookNotOneThatGotTheIdOfOneOfThe
     GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << possible.texte << ")";
   const tolv::test::CDossierTemp temp("tolv-script-tests-");
   const std::string t = temp.Chemin();
-  // The step: `a` ends of SIGTERM, `b` ignores it. Once `a` is gone, the
-  // process started with ns_last_pid at a - 1 has its id (the namespace's
-  // processes start nothing meanwhile).
+  // The step: `a` ends of SIGTERM, `b` ignores it; both are taken once they
+  // started their program, which carries the mark, and their parent only
+  // waits for them. Once `a` is gone, the process started with ns_last_pid at
+  // a - 1 has its id (the namespace's processes start nothing meanwhile).
   Script(t + "/arret", R"sh(. "$1"
 cd "${0%/*}"
 export ETAPE=1
-( sleep 60 & echo $! >a.0; mv a.0 a
-  (trap '' TERM; exec sleep 60) & echo $! >b.0; mv b.0 b
+( bash -c ': >"$0"; exec sleep 60' pret.a & echo $! >a
+  bash -c 'trap "" TERM; : >"$0"; exec sleep 60' pret.b & echo $! >b
+  : >pret
   wait ) 2>/dev/null &
 p=$!
-until [ -e a ] && [ -e b ]; do sleep 0.01; done
+until [ -e pret ] && [ -e pret.a ] && [ -e pret.b ]; do sleep 0.01; done
 read -r a <a; read -r b <b
 case $2 in
   descendants) pris=$(signaux_descendants "$p") ;;
@@ -507,8 +509,7 @@ if [ -e "/proc/$b" ]; then echo "b: left"; else echo "b: gone"; fi
                                   kSource + "/tools/lib/signaux.sh' " + prise + " 2>&1 </dev/null");
     EXPECT_EQ(r.code, 0) << r.texte;
     EXPECT_EQ(r.texte, "taken: 2\nthe new process: left\nb: gone\n");
-    std::remove((t + "/a").c_str());
-    std::remove((t + "/b").c_str());
+    for (const char* f : {"a", "b", "pret", "pret.a", "pret.b"}) std::remove((t + "/" + f).c_str());
   }
 }
 
