@@ -58,6 +58,9 @@ std::string SansDurees(const std::string& texte) {
 // waits for a signal with a child, which writes the file `attente` once it
 // takes SIGINT (bash starts a background child with it ignored); with LENT=1
 // that child waits with a child of its own, and takes 1 s to end on SIGTERM.
+// With LAISSE=session (or seul), ctest leaves a process that holds its
+// output, in its session (or in one of its own), which writes the file
+// `attente` once ctest is gone and waited for.
 const char kConfigure[] =
     "-- The CXX compiler identification is GNU 12.2.0\n"
     "-- Configuring done\n";
@@ -140,7 +143,19 @@ elif [ "${ECHEC:-}" = configure ]; then cat "$t/configure-echec"; exit 1
 else mkdir -p "$4"; cat "$t/configure"
 fi
 )");
+    Script(textes + "laisse", R"(while read -r l 2>/dev/null </proc/"$1"/stat; do
+  c=(${l##*) })
+  [ "${c[19]}" = "$2" ] || break
+  sleep 0.01
+done
+: >attente
+exec sleep 60
+)");
     Script(bin + "/ctest", entete + R"(if [ "${ECHEC:-}" = ctest ]; then cat "$t/ctest-echec" >&2; exit 8; fi
+if [ -n "${LAISSE:-}" ]; then
+  read -r l </proc/$$/stat; c=(${l##*) })
+  if [ "$LAISSE" = seul ]; then setsid -f "$t/laisse" $$ "${c[19]}"; else "$t/laisse" $$ "${c[19]}" & fi
+fi
 cat "$t/tests"
 if [ "${ECHEC:-}" = tests ]; then cat "$t/tests-echecs"; exit 8; fi
 if [ "${ECHEC:-}" = reste ]; then : > "$TMPDIR/reste"; fi
@@ -285,13 +300,17 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
 // process of the step that took a moment to end on SIGTERM (`lent`) was
 // still there (at a load of 30, once, the stand-in's sleep). A program
 // setup.sh started in a session of its own (`orphelin`), out of test.sh's
-// process tree and group, is found by the mark test.sh gives setup.sh.
+// process tree and group, is found by the mark test.sh gives setup.sh. And
+// stopped once ctest ended, while a process a test left (`laisse`) still
+// held the step's output, test.sh waited for its reader to read it to its
+// end: until that process ended, a minute later here.
 TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
   struct Cas {
     const char* etape;
     int signal;
     bool lent = false;
     bool orphelin = false;
+    const char* laisse = "";  // ctest ended, a process left in its session, or in one of its own
   };
   const Cas table[] = {
       {"setup.sh--test", SIGINT},
@@ -305,17 +324,26 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
       {"ctest--test-dir", SIGTERM, true},
       {"setup.sh--test", SIGINT, false, true},
       {"setup.sh--test", SIGTERM, false, true},
+      {"ctest--test-dir", SIGINT, false, false, "session"},
+      {"ctest--test-dir", SIGTERM, false, false, "session"},
+      {"ctest--test-dir", SIGINT, false, false, "seul"},
+      {"ctest--test-dir", SIGTERM, false, false, "seul"},
   };
   for (const Cas& c : table) {
     const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
-    SCOPED_TRACE(nom + " while " + c.etape + " runs" + (c.lent ? ", a process of it slow to end" : "") +
-                 (c.orphelin ? ", a program of it in a session of its own" : ""));
+    const bool laisse = c.laisse[0] != '\0';
+    SCOPED_TRACE(
+        nom + (laisse ? " once " : " while ") + c.etape + (laisse ? " ended" : " runs") +
+        (c.lent ? ", a process of it slow to end" : "") +
+        (c.orphelin ? ", a program of it in a session of its own" : "") +
+        (laisse ? std::string(", a process it left holding its output, in the session: ") + c.laisse : ""));
     const Clone clone;
     const std::string t = clone.Dossier(), attente = t + "/c/attente";
-    const std::string ligne = "exec " +
-                              clone.Ligne(std::string("ATTENTE=") + c.etape + (c.lent ? " LENT=1" : "") +
-                                          (c.orphelin ? " ORPHELIN=1" : "")) +
-                              " >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
+    const std::string ligne =
+        "exec " +
+        clone.Ligne((laisse ? std::string("LAISSE=") + c.laisse : std::string("ATTENTE=") + c.etape) +
+                    (c.lent ? " LENT=1" : "") + (c.orphelin ? " ORPHELIN=1" : "")) +
+        " >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
     const pid_t pid = tolv::test::LanceEnGroupe(ligne);
     ASSERT_GT(pid, 0);
     int statut = 0;
