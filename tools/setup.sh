@@ -46,7 +46,7 @@ esac
 # the handler runs, and the script is still to say that it was stopped.
 # The trap's second line, ")", is tools/lib/signaux.sh's: bash 5.2 may run
 # the trap of a signal that came while it read a command substitution's
-# output (dpkg-query's) from inside its parse of the next one.
+# output (id's) from inside its parse of the next one.
 apt='' lance=''
 interrompu() { # INT|TERM; never returns
   trap '' INT TERM
@@ -91,8 +91,12 @@ if [ "${1:-}" = "--daw" ]; then
   paquets+=(ardour sox jackd2 xdotool x11-apps x11-utils imagemagick)
 fi
 manquants=()
+# Each answer read through `read`, not a command substitution: bash runs the
+# trap of a signal that comes meanwhile at once, not once dpkg-query ended.
 for p in "${paquets[@]}"; do
-  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || manquants+=("$p")
+  etat=''
+  IFS= read -r -d '' etat < <(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || :
+  [ "$etat" = "install ok installed" ] || manquants+=("$p")
 done
 ((${#manquants[@]})) || exit 0
 

@@ -70,6 +70,7 @@ ecrivains() {
   for f in /proc/[0-9]*/fd/*; do
     [ "$f" -ef "/proc/$1/fd/0" ] || continue
     p=${f#/proc/} p=${p%%/*} v=0
+    [ "$p" != $$ ] || continue
     while read -r k v; do [ "$k" != flags: ] || break; done 2>/dev/null <"/proc/$p/fdinfo/${f##*/}" || :
     # open to write (O_WRONLY or O_RDWR)
     if (((8#${v:-0} & 3) != 0)) && signaux_pris "$p"; then echo "$signaux_id"; fi

@@ -771,12 +771,14 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
   const std::string attend =
       "): waiting for apt-get to end, as an installation cut short leaves packages half installed\n";
   const std::string aptTerm = installe + "TERM" + attend, aptInt = installe + "INT" + attend;
+  // Stopped while it checks the packages, setup.sh says so too.
+  const char *setupTerm = "setup: interrupted (SIGTERM)\n", *setupInt = "setup: interrupted (SIGINT)\n";
   const Etape table[] = {
-      {"dpkg-query", SIGTERM, true},
-      {"dpkg-query", SIGINT, true},
-      {"dpkg-query", SIGTERM, false},
-      {"orphelin", SIGINT, true},
-      {"orphelin", SIGTERM, false},
+      {"dpkg-query", SIGTERM, true, setupTerm},
+      {"dpkg-query", SIGINT, true, setupInt},
+      {"dpkg-query", SIGTERM, false, setupTerm},
+      {"orphelin", SIGINT, true, setupInt},
+      {"orphelin", SIGTERM, false, setupTerm},
       {"mkdir", SIGTERM, true},
       {"mkdir", SIGINT, true},
       {"realpath", SIGINT, true},

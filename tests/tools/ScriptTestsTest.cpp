@@ -332,11 +332,12 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
   for (const Cas& c : table) {
     const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
     const bool laisse = c.laisse[0] != '\0';
-    SCOPED_TRACE(
-        nom + (laisse ? " once " : " while ") + c.etape + (laisse ? " ended" : " runs") +
-        (c.lent ? ", a process of it slow to end" : "") +
-        (c.orphelin ? ", a program of it in a session of its own" : "") +
-        (laisse ? std::string(", a process it left holding its output, in the session: ") + c.laisse : ""));
+    SCOPED_TRACE(nom + (laisse ? " once " : " while ") + c.etape + (laisse ? " ended" : " runs") +
+                 (c.lent ? ", a process of it slow to end" : "") +
+                 (c.orphelin ? ", a program of it in a session of its own" : "") +
+                 (laisse ? std::string(", a process it left holding its output, in ") +
+                               (c.laisse == std::string("seul") ? "a session of its own" : "its session")
+                         : ""));
     const Clone clone;
     const std::string t = clone.Dossier(), attente = t + "/c/attente";
     const std::string ligne =

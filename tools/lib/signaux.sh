@@ -93,7 +93,8 @@ signaux_transmet() { # INT|TERM
   [ "$1" = TERM ] || s=USR1
   signaux_recu=${signaux_recu:-$1}
   if [ -n "$enfant" ]; then
-    kill -s "$s" "$enfant" 2>/dev/null || :
+    # while not yet waited for: its id is given anew only once it was
+    if signaux_pris "$enfant" $$; then kill -s "$s" "$enfant" 2>/dev/null || :; fi
   else # no child yet
     signaux_dit "$arguments_outil: interrupted (SIG$1)"
     trap - INT TERM
