@@ -167,6 +167,7 @@ signaux_descendants() {
       signaux_descendants "$p"
     done
   done
+  return 0 # (one that ended meanwhile is none: under set -e, no failure)
 }
 
 signaux_marques() {
@@ -181,6 +182,7 @@ signaux_marques() {
       [ "$v" != "$1" ] || { signaux_pris "$p" && [ "$signaux_id" = "$debut" ] && echo "$debut"; break; }
     done 2>/dev/null </proc/"$p"/environ
   done
+  return 0
 }
 
 signaux_id=''
