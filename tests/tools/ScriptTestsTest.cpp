@@ -495,19 +495,25 @@ TEST(ScriptTests, AStopSignalsOnlyTheProcessesItTookNotOneThatGotTheIdOfOneOfThe
   const tolv::test::CDossierTemp temp("tolv-script-tests-");
   const std::string t = temp.Chemin();
   // The step: `a` ends of SIGTERM, `b` ignores it; both are taken once they
-  // started their program, which carries the mark, and their parent only
-  // waits for them. Once `a` is gone, the process started with ns_last_pid at
-  // a - 1 has its id (the namespace's processes start nothing meanwhile).
+  // started their program, whose environment alone carries the mark (the
+  // script's shows none: exported later), and their parent only waits. Once `a` is gone, the process started
+  // with ns_last_pid at a - 1 has its id (the namespace's processes start nothing meanwhile).
   Script(t + "/arret", R"sh(. "$1"
 cd "${0%/*}"
 export ETAPE=1
-( bash -c ': >"$0"; exec sleep 60' pret.a & echo $! >a
-  bash -c 'trap "" TERM; : >"$0"; exec sleep 60' pret.b & echo $! >b
+marque() {
+  local v
+  while IFS= read -r -d '' v; do [ "$v" != ETAPE=1 ] || return 0; done 2>/dev/null </proc/"$1"/environ
+  return 1
+}
+( sleep 60 & echo $! >a
+  (trap '' TERM; exec sleep 60) & echo $! >b
   : >pret
   wait ) 2>/dev/null &
 p=$!
-until [ -e pret ] && [ -e pret.a ] && [ -e pret.b ]; do sleep 0.01; done
+until [ -e pret ]; do sleep 0.01; done
 read -r a <a; read -r b <b
+until marque "$a" && marque "$b"; do sleep 0.01; done
 case $2 in
   descendants) pris=$(signaux_descendants "$p") ;;
   marques) pris=$(signaux_marques ETAPE=1) ;;
@@ -538,7 +544,7 @@ if [ -e "/proc/$b" ]; then echo "b: left"; else echo "b: gone"; fi
                                   kSource + "/tools/lib/signaux.sh' " + prise + " 2>&1 </dev/null");
     EXPECT_EQ(r.code, 0) << r.texte;
     EXPECT_EQ(r.texte, "taken: 2\nthe new process: left\nb: gone\n");
-    for (const char* f : {"a", "b", "pret", "pret.a", "pret.b"}) std::remove((t + "/" + f).c_str());
+    for (const char* f : {"a", "b", "pret"}) std::remove((t + "/" + f).c_str());
   }
 }
 
