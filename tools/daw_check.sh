@@ -65,15 +65,20 @@ lance() {
 interrompu() { # INT|TERM; never returns
   signaux_ignore
   if [ -n "$enfant" ]; then
-    local restes
-    restes=$(signaux_descendants "$enfant")
-    # it may have died of the group's signal already
-    kill -s "$1" "$enfant" 2>/dev/null || true
-    # A wait run from this handler may come back before the program ended
-    # (bash interrupted the one it ran from): what it left is ended only once
-    # it is gone (setup.sh lets apt-get end).
-    wait "$enfant" 2>/dev/null || true
-    while signaux_vivant "$enfant"; do sleep 0.1; done
+    local restes=''
+    # The program as it is now (not yet waited for: its id is given anew
+    # only once it was).
+    if signaux_pris "$enfant" $$; then
+      local moi=$signaux_id
+      restes=$(signaux_descendants "$enfant")
+      # it may have died of the group's signal already
+      kill -s "$1" "$enfant" 2>/dev/null || true
+      # A wait run from this handler may come back before the program ended
+      # (bash interrupted the one it ran from): what it left is ended only once
+      # it is gone (setup.sh lets apt-get end).
+      wait "$enfant" 2>/dev/null || true
+      while signaux_vivant "$moi"; do sleep 0.1; done
+    fi
     restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")"
     # shellcheck disable=SC2086 # one id a word
     signaux_finis $restes

@@ -30,41 +30,6 @@ case "${1:-}" in
   *) arguments_en_trop "$1";;
 esac
 (($# <= 1)) || arguments_en_trop "$2"
-paquets=(cmake g++ make pkg-config juce-modules-source-data libcairo2-dev libxcb1-dev libpng-dev
-  fonts-dejavu-core fonts-dejavu-extra)
-if [ -n "${1:-}" ]; then
-  # ccache: the build uses it when present; locales: the character maps a test
-  # compiles its locale from; openbox: a desktop's window manager, under which
-  # tools/daw/open-editor.sh --wm (the GUI check's keys step) runs Ardour.
-  paquets+=(libgtest-dev libbenchmark-dev libxcb-xtest0-dev libfontconfig-dev xvfb openbox locales ccache
-    clang clang-format libclang-rt-14-dev)
-fi
-if [ "${1:-}" = "--daw" ]; then
-  paquets+=(ardour sox jackd2 xdotool x11-apps x11-utils imagemagick)
-fi
-manquants=()
-for p in "${paquets[@]}"; do
-  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || manquants+=("$p")
-done
-((${#manquants[@]})) || exit 0
-
-installe="apt-get install -y --no-install-recommends ${manquants[*]}"
-sudo_cmd=()
-if [ "$(id -u)" != 0 ]; then
-  # sudo without a password, or a member of the sudo group at a terminal (sudo
-  # asks for the password); anyone else stops here rather than at sudo's refusal.
-  groupes=" $(id -nG) "
-  if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || { [ -t 0 ] &&
-    [[ $groupes == *" sudo "* || $groupes == *" admin "* || $groupes == *" wheel "* ]]; }; }; then
-    sudo_cmd=(sudo)
-  else
-    echo "setup: missing Debian packages: ${manquants[*]}" >&2
-    echo "setup: installing them needs root, and this user cannot use sudo; as root, run" >&2
-    echo "    apt-get update && $installe" >&2
-    echo "setup: then run this command again" >&2
-    exit 2
-  fi
-fi
 # Ctrl-C (SIGINT) or SIGTERM while apt-get runs does not cut it short: dpkg
 # stopped midway leaves packages half installed, for `dpkg --configure -a` to
 # finish. apt-get runs in the background and is waited for, so that the
@@ -73,10 +38,15 @@ fi
 # after it (a terminal's Ctrl-C reaches apt-get too, which stops as it does;
 # bash starts a background program with SIGINT ignored, until env gives it
 # back). apt-get keeps the script's standard input (sudo may ask for a
-# password). A stop before apt-get runs ends the script at once. Whether
-# apt-get was started is told by lance_apt, not asked of the process: one that
-# ended of the same signal (a terminal's Ctrl-C) may be gone before the
-# handler runs, and the script is still to say that it was stopped.
+# password). A stop before apt-get runs, from the script's first steps (one in
+# bash's first milliseconds, before the traps, ends it with no line), ends the
+# script at once with its line: while it checks which packages are there too.
+# Whether apt-get was started is told by lance_apt, not asked of the process:
+# one that ended of the same signal (a terminal's Ctrl-C) may be gone before
+# the handler runs, and the script is still to say that it was stopped.
+# The trap's second line, ")", is tools/lib/signaux.sh's: bash 5.2 may run
+# the trap of a signal that came while it read a command substitution's
+# output (id's) from inside its parse of the next one.
 apt='' lance=''
 interrompu() { # INT|TERM; never returns
   trap '' INT TERM
@@ -106,11 +76,49 @@ lance_apt() { # [-q] COMMAND...: with -q, its output goes nowhere
   apt='' lance=''
   return "$rc"
 }
+trap 'interrompu INT'$'\n'')' INT
+trap 'interrompu TERM'$'\n'')' TERM
+paquets=(cmake g++ make pkg-config juce-modules-source-data libcairo2-dev libxcb1-dev libpng-dev
+  fonts-dejavu-core fonts-dejavu-extra)
+if [ -n "${1:-}" ]; then
+  # ccache: the build uses it when present; locales: the character maps a test
+  # compiles its locale from; openbox: a desktop's window manager, under which
+  # tools/daw/open-editor.sh --wm (the GUI check's keys step) runs Ardour.
+  paquets+=(libgtest-dev libbenchmark-dev libxcb-xtest0-dev libfontconfig-dev xvfb openbox locales ccache
+    clang clang-format libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--daw" ]; then
+  paquets+=(ardour sox jackd2 xdotool x11-apps x11-utils imagemagick)
+fi
+manquants=()
+# Each answer read through `read`, not a command substitution: bash runs the
+# trap of a signal that comes meanwhile at once, not once dpkg-query ended.
+for p in "${paquets[@]}"; do
+  etat=''
+  IFS= read -r -d '' etat < <(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || :
+  [ "$etat" = "install ok installed" ] || manquants+=("$p")
+done
+((${#manquants[@]})) || exit 0
+
+installe="apt-get install -y --no-install-recommends ${manquants[*]}"
+sudo_cmd=()
+if [ "$(id -u)" != 0 ]; then
+  # sudo without a password, or a member of the sudo group at a terminal (sudo
+  # asks for the password); anyone else stops here rather than at sudo's refusal.
+  groupes=" $(id -nG) "
+  if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || { [ -t 0 ] &&
+    [[ $groupes == *" sudo "* || $groupes == *" admin "* || $groupes == *" wheel "* ]]; }; }; then
+    sudo_cmd=(sudo)
+  else
+    echo "setup: missing Debian packages: ${manquants[*]}" >&2
+    echo "setup: installing them needs root, and this user cannot use sudo; as root, run" >&2
+    echo "    apt-get update && $installe" >&2
+    echo "setup: then run this command again" >&2
+    exit 2
+  fi
+fi
 echo "setup: installing ${manquants[*]} with apt-get (a few minutes on a fresh machine)"
-trap 'interrompu INT' INT
-trap 'interrompu TERM' TERM
 lance_apt "${sudo_cmd[@]}" apt-get update -qq
 lance_apt -q "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   "${manquants[@]}"
-trap - INT TERM
 echo "setup: installed"

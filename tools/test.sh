@@ -45,18 +45,35 @@ signaux_surveille "$@"
 # did not wait for) and those that carry setup.sh's mark (SIGNAUX_ETAPE) in
 # their environment, given SIGTERM, then SIGKILL. A signal that comes while a
 # program starts ends the one started last, whose id is not yet kept. The log
-# and the reader read on to the end of what the step printed. Nothing in the
+# and the reader read on to the end of what the step printed: once the step's
+# program ended too, what is left of its session and whatever still holds
+# its output (a process a test left, in a session of its own or not) is
+# ended as above, so that the reader reads its end at once. Nothing in the
 # handler may fail (set -e would end the script with 1): the program may be
 # gone already.
-enfant='' session='' filtre='' avec_filtre='' retenu='' avant=''
-# The processes of session SID, one a line.
+enfant='' session='' filtre='' avec_filtre='' retenu='' avant='' etape_session=''
+# The processes of session SID but its leader, one a line, as PID:START
+# (tools/lib/signaux.sh).
 dans_session() {
-  local f l
+  local f l c p
   for f in /proc/[0-9]*/stat; do
     read -r l 2>/dev/null <"$f" || continue
-    l=${l##*) } # state ppid pgrp session ...
-    l=${l#* } l=${l#* } l=${l#* }
-    [ "${l%% *}" != "$1" ] || echo "${f//[^0-9]/}"
+    # shellcheck disable=SC2206 # from the state on: numbers but the state
+    c=(${l##*) }) p=${f//[^0-9]/}
+    [ "${c[3]}" != "$1" ] || [ "$p" = "$1" ] || echo "$p:${c[19]}"
+  done
+}
+# The processes that hold the write end of the pipe PID reads on its
+# standard input, one a line, as PID:START.
+ecrivains() {
+  local f p k v
+  for f in /proc/[0-9]*/fd/*; do
+    [ "$f" -ef "/proc/$1/fd/0" ] || continue
+    p=${f#/proc/} p=${p%%/*} v=0
+    [ "$p" != $$ ] || continue
+    while read -r k v; do [ "$k" != flags: ] || break; done 2>/dev/null <"/proc/$p/fdinfo/${f##*/}" || :
+    # open to write (O_WRONLY or O_RDWR)
+    if (((8#${v:-0} & 3) != 0)) && signaux_pris "$p"; then echo "$signaux_id"; fi
   done
 }
 interrompu() { # INT|TERM; never returns
@@ -64,26 +81,30 @@ interrompu() { # INT|TERM; never returns
   local restes=''
   # A program started, its id not yet kept: the one started last.
   if [ -n "$retenu" ] && [ "${!:-}" != "$avant" ]; then
-    if [ -n "$avec_filtre" ] && [ -z "$filtre" ]; then filtre=$!; else enfant=$!; fi
+    if [ -n "$avec_filtre" ] && [ -z "$filtre" ]; then filtre=$!; else enfant=$! etape_session=${session:+$!}; fi
   fi
   # The step's output, closed here too: the reader reads to its end.
   [ -z "${sortie:-}" ] || exec {sortie}>&- || true
-  if [ -n "$enfant" ]; then
-    restes=$(signaux_descendants "$enfant") || true
+  # Signalled by its id only while not yet waited for: the id is given anew
+  # only once it was.
+  if [ -n "$enfant" ] && signaux_pris "$enfant" $$; then
+    restes="$signaux_id $(signaux_descendants "$enfant")" || true
     if [ -n "$session" ]; then
       kill -s TERM -- "-$enfant" 2>/dev/null || kill -s TERM "$enfant" 2>/dev/null || true
     else
       kill -s TERM "$enfant" 2>/dev/null || true
     fi
     wait "$enfant" 2>/dev/null || true
-    if [ -n "$session" ]; then
-      restes="$restes $(dans_session "$enfant")" || true
-    else
-      restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")" || true
-    fi
-    # shellcheck disable=SC2086 # one id a word
-    signaux_finis $restes || true
   fi
+  if [ -n "$enfant" ] && [ -z "$session" ]; then
+    restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")" || true
+  fi
+  # The session's id is its first program's (taken above, if still there):
+  # no other process gets it while a process of the session is there.
+  if [ -n "$etape_session" ]; then restes="$restes $(dans_session "$etape_session")" || true; fi
+  if [ -n "$filtre" ] && signaux_pris "$filtre" $$; then restes="$restes $(ecrivains "$filtre")" || true; fi
+  # shellcheck disable=SC2086 # one id a word
+  signaux_finis $restes || true
   # What the step printed last is read before the message.
   [ -z "$filtre" ] || wait "$filtre" 2>/dev/null || true
   signaux_dit "test: interrupted (SIG$1)"
@@ -149,12 +170,12 @@ etape() {
     exec {sortie}>>"$journal"
   fi
   setsid env --default-signal=INT "$@" >&"$sortie" 2>&1 </dev/null &
-  enfant=$!
+  enfant=$! etape_session=$!
   exec {sortie}>&-
   sortie=''
   attend || rc=$?
   [ -z "$filtre" ] || wait "$filtre" || true
-  filtre=''
+  filtre='' etape_session=''
   return "$rc"
 }
 

@@ -4,10 +4,11 @@
 // killed). The line redirects standard error where the test wants it. Beside
 // it: a line started as a terminal starts it, for a test to signal; a bash
 // script written for a test to run, and the processes a run left, found by a
-// mark in their environment.
+// mark in their environment and killed only while they carry it.
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,14 @@ inline void Script(const std::string& chemin, const std::string& corps) {
   chmod(chemin.c_str(), 0755);
 }
 
+// Whether the environment of process `pid` holds `marque` (VAR=value).
+inline bool PorteMarque(pid_t pid, const std::string& marque) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  for (std::string v; std::getline(f, v, '\0');)
+    if (v == marque) return true;
+  return false;
+}
+
 // The ids of the processes whose environment holds `marque` (VAR=value).
 inline std::vector<pid_t> Processus(const std::string& marque) {
   std::vector<pid_t> p;
@@ -80,14 +89,20 @@ inline std::vector<pid_t> Processus(const std::string& marque) {
   for (std::filesystem::directory_iterator i("/proc", e), fin; !e && i != fin; i.increment(e)) {
     const std::string nom = i->path().filename();
     if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream f(i->path() / "environ", std::ios::binary);
-    for (std::string v; std::getline(f, v, '\0');)
-      if (v == marque) {
-        p.push_back(std::stoi(nom));
-        break;
-      }
+    if (PorteMarque(std::stoi(nom), marque)) p.push_back(std::stoi(nom));
   }
   return p;
+}
+
+// `signal` to process `pid` if it carries `marque`: once its id was read, the
+// process may have ended and the id gone to another, someone else's. The
+// process is held by a pidfd before its mark is read: the signal goes to the
+// one whose mark was read, or to none.
+inline void SignaleMarque(pid_t pid, int signal, const std::string& marque) {
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return;  // gone
+  if (PorteMarque(pid, marque)) syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0);
+  close(fd);
 }
 
 }  // namespace tolv::test

@@ -7,7 +7,8 @@
 // root nor a sudoer gets the apt-get line to run as root, with code 2, before
 // any apt-get or sudo runs; the packages are named before apt-get starts;
 // stopped while apt-get installs, it says so, waits for it and ends 130 or 143;
-// stopped before, it says so and ends at once.
+// stopped while it checks which packages are there, or the instant its
+// handler is set, it says so and ends so.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -148,15 +149,17 @@ TEST(MiseEnPlace, TheMusiciansCommandInstallsTheInstrumentsPackagesAndTheTestsAd
 }
 
 // setup.sh as root, started as a terminal starts it (a process group of its
-// own, SIGINT at its default), sent `signal` to its group once apt-get began
-// installing; apt-get ends at once of the signal.
+// own, SIGINT at its default), sent `signal` to its group (or to setup.sh
+// alone) once `marque` is in the stand-ins' journal: apt-get began
+// installing ("install"), and ends at once of the signal.
 struct Arret {
   bool fini = false;  // within 10 s of the signal
   int code = -1;      // as a shell sees it: 128 + N for signal N
   std::string sortie;
 };
 
-Arret ArreteSetup(const std::string& dossier, int signal) {
+Arret ArreteSetup(const std::string& dossier, int signal, const std::string& marque = "install",
+                  bool groupe = true) {
   const std::string bin = dossier + "/bin", journal = dossier + "/appels";
   std::remove(journal.c_str());
   const std::string ligne = "exec env -i HOME='" + dossier + "' PATH='" + bin + "' JOURNAL='" + journal +
@@ -166,10 +169,11 @@ Arret ArreteSetup(const std::string& dossier, int signal) {
   Arret a;
   if (pid < 0) return a;
   int statut = 0;
-  for (int n = 0; n < 2000 && tolv::kit::LireFichier(journal).find("install") == std::string::npos; ++n)
-    if (tolv::test::FinitDans(pid, statut, 0.01)) break;
-  kill(-pid, signal);
-  a.fini = tolv::test::FinitDans(pid, statut, 10);
+  bool deja = false;
+  for (int n = 0; n < 2000 && tolv::kit::LireFichier(journal).find(marque) == std::string::npos; ++n)
+    if ((deja = tolv::test::FinitDans(pid, statut, 0.01))) break;
+  if (!deja) kill(groupe ? -pid : pid, signal);
+  a.fini = deja || tolv::test::FinitDans(pid, statut, 10);
   if (!a.fini) {
     kill(-pid, SIGKILL);
     waitpid(pid, &statut, 0);
@@ -211,11 +215,41 @@ TEST(MiseEnPlace, StoppedWhileAptGetEndsOfTheSameSignalItSaysSo) {
   }
 }
 
-// Stopped once its handler is set, before apt-get runs (the signal comes
-// as the script sets its trap for it: bash's startup file, BASH_ENV, puts a
-// `trap` before the builtin that has the script send it to itself then), it
-// says so and ends 130 or 143 at once: no apt-get runs.
-TEST(MiseEnPlace, StoppedBeforeAptGetRunsItSaysSoAndRunsNothing) {
+// Before, setup.sh set its handler only just before apt-get started: stopped
+// while it checked which packages were there (its first tenths of a second,
+// longer on a slow machine; here a dpkg-query that takes a moment for each
+// package), it ended 130 or 143 with no line. SIGTERM to setup.sh alone
+// comes while bash reads dpkg-query's answer, and is acted on once it read it.
+TEST(MiseEnPlace, StoppedWhileItChecksWhichPackagesAreThereItSaysSo) {
+  tolv::test::CDossierTemp temp("tolv-mise-en-place-");
+  const std::string t = temp.Chemin(), bin = t + "/bin";
+  std::filesystem::create_directory(bin);
+  Script(bin + "/id", "if [ \"$1\" = -u ]; then echo 0; else echo root; fi\n");
+  Script(bin + "/dpkg-query", "echo \"dpkg-query $*\" >> \"$JOURNAL\"\n/bin/sleep 0.2\nexit 1\n");
+  Script(bin + "/apt-get", "echo \"apt-get $*\" >> \"$JOURNAL\"\n");
+  for (const char* outil : {"bash", "env"})
+    std::filesystem::create_symlink(std::string("/usr/bin/") + outil, bin + "/" + outil);
+  struct Cas {
+    int signal;
+    bool groupe;
+  };
+  for (const Cas& c : {Cas{SIGINT, true}, Cas{SIGTERM, true}, Cas{SIGTERM, false}}) {
+    const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
+    SCOPED_TRACE(nom + (c.groupe ? " to the group" : " to setup.sh"));
+    const Arret a = ArreteSetup(t, c.signal, "dpkg-query ", c.groupe);
+    EXPECT_TRUE(a.fini) << a.sortie;
+    EXPECT_EQ(a.code, 128 + c.signal) << a.sortie;
+    EXPECT_EQ(a.sortie, "setup: interrupted (" + nom + ")\n");
+    // No apt-get ran.
+    EXPECT_EQ(tolv::kit::LireFichier(t + "/appels").find("apt-get"), std::string::npos);
+  }
+}
+
+// Stopped the instant its handler is set, before anything runs (the signal
+// comes as the script sets its trap for it: bash's startup file, BASH_ENV,
+// puts a `trap` before the builtin that has the script send it to itself
+// then), it says so and ends 130 or 143 at once: no apt-get runs.
+TEST(MiseEnPlace, StoppedTheInstantItsHandlerIsSetItSaysSoAndRunsNothing) {
   tolv::test::CDossierTemp temp("tolv-mise-en-place-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/appels";
   std::filesystem::create_directory(bin);
@@ -248,12 +282,7 @@ TEST(MiseEnPlace, StoppedBeforeAptGetRunsItSaysSoAndRunsNothing) {
     const std::string sortie = tolv::kit::LireFichier(t + "/sortie");
     EXPECT_TRUE(fini) << sortie;
     EXPECT_TRUE(WIFSIGNALED(statut) && WTERMSIG(statut) == signal) << sortie;
-    EXPECT_EQ(
-        sortie,
-        "setup: installing cmake g++ make pkg-config juce-modules-source-data libcairo2-dev libxcb1-dev "
-        "libpng-dev fonts-dejavu-core fonts-dejavu-extra with apt-get (a few minutes on a fresh "
-        "machine)\nsetup: interrupted (SIG" +
-            nom + ")\n");
+    EXPECT_EQ(sortie, "setup: interrupted (SIG" + nom + ")\n");
     EXPECT_EQ(tolv::kit::LireFichier(journal), "") << "no apt-get";
   }
 }

@@ -97,7 +97,7 @@ Interruption Arrete(const std::string& ligne, const std::string& journal, const 
     r.fini = termine(delai);
   }
   r.restants = Processus("JOURNAL=" + journal);
-  for (const pid_t p : r.restants) kill(p, SIGKILL);
+  for (const pid_t p : r.restants) tolv::test::SignaleMarque(p, SIGKILL, "JOURNAL=" + journal);
   if (!deja && !r.fini) {
     kill(-pid, SIGKILL);
     waitpid(pid, &statut, 0);
@@ -775,17 +775,19 @@ TEST(RigArdour, DawCheckStoppedAtItsFirstStepsEndsWithItsOneLine) {
   const std::string attend =
       "): waiting for apt-get to end, as an installation cut short leaves packages half installed\n";
   const std::string aptTerm = installe + "TERM" + attend, aptInt = installe + "INT" + attend;
+  // Stopped while it checks the packages, setup.sh says so too.
+  const char *setupTerm = "setup: interrupted (SIGTERM)\n", *setupInt = "setup: interrupted (SIGINT)\n";
   std::ofstream(t + "/demarrage") << "wait() {\n"
                                      "  [ \"${FUNCNAME[1]:-}\" = interrompu ] && [ \"${BASH_SOURCE[1]##*/}\" "
                                      "= daw_check.sh ] && return 0\n"
                                      "  builtin wait \"$@\"\n"
                                      "}\n";
   const Etape table[] = {
-      {"dpkg-query", SIGTERM, true},
-      {"dpkg-query", SIGINT, true},
-      {"dpkg-query", SIGTERM, false},
-      {"orphelin", SIGINT, true},
-      {"orphelin", SIGTERM, false},
+      {"dpkg-query", SIGTERM, true, setupTerm},
+      {"dpkg-query", SIGINT, true, setupInt},
+      {"dpkg-query", SIGTERM, false, setupTerm},
+      {"orphelin", SIGINT, true, setupInt},
+      {"orphelin", SIGTERM, false, setupTerm},
       {"mkdir", SIGTERM, true},
       {"mkdir", SIGINT, true},
       {"realpath", SIGINT, true},
@@ -928,11 +930,13 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
 // when nobody did within 15 s (Ardour 7.3 does within about a second: the
 // margin is a loaded machine's); `jack_property` fails while there is no
 // port. The run ends once Ardour ended, as one that exits while the session
-// loads.
+// loads. The stand-in `jack_wait` answers once jackd wrote itself down, as
+// the real one answers once the server is up: jackd's line comes first.
 TEST(RigArdour, OpenEditorNamesTheVirtualKeyboardsPortAsSoonAsItIsThere) {
   tolv::test::CDossierTemp temp("tolv-open-editor-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
   BancEditeur(t);
+  Script(bin + "/jack_wait", "until grep -qs '^jackd ' \"$JOURNAL\"; do /bin/sleep 0.01; done\n");
   Script(bin + "/ardour",
          "echo \"ardour $*\" >> \"$JOURNAL\"\n"
          "/bin/sleep 0.5\n"
@@ -951,7 +955,7 @@ TEST(RigArdour, OpenEditorNamesTheVirtualKeyboardsPortAsSoonAsItIsThere) {
       "echo \"$l: named\" >> \"$JOURNAL\"\n");
   const tolv::test::SortieCommande r = tolv::test::LanceCommande(LigneEditeur(t, "") + " 2>&1 </dev/null");
   const std::vector<pid_t> restants = Processus("JOURNAL=" + journal);
-  for (const pid_t p : restants) kill(p, SIGKILL);
+  for (const pid_t p : restants) tolv::test::SignaleMarque(p, SIGKILL, "JOURNAL=" + journal);
   EXPECT_EQ(r.code, 1) << r.texte;
   EXPECT_EQ(Contient(r.texte, "FAIL - Ardour exited while loading the session (exit status 0)\n"), "");
   EXPECT_EQ(restants, std::vector<pid_t>{}) << r.texte;
@@ -984,7 +988,7 @@ tolv::test::SortieCommande ServeurTue(const std::string& ligne, const std::strin
       for (std::string l; std::getline(j, l);)
         if (l.rfind("jackd ", 0) == 0 && static_cast<int>(tues.size()) < fois &&
             tues.insert(std::stoi(l.substr(6))).second)
-          kill(std::stoi(l.substr(6)), SIGKILL);
+          tolv::test::SignaleMarque(std::stoi(l.substr(6)), SIGKILL, "JOURNAL=" + journal);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });

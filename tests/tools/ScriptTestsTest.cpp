@@ -13,6 +13,8 @@
 // - SIGINT to its process group (Ctrl-C) or SIGTERM to it, while the setup,
 //   the build or the tests run, ends it at once with 130 or 143 and one line:
 //   every process the step started ended with it.
+// - A stop signals only the processes it took (tools/lib/signaux.sh): not one
+//   that got the id of one of them once that one ended.
 // - An X server lock file made during the run fails it, named, once no X
 //   server holds its display any more: not while a server of another PID
 //   namespace that shares /tmp, whose number is none here, answers on it.
@@ -56,6 +58,9 @@ std::string SansDurees(const std::string& texte) {
 // waits for a signal with a child, which writes the file `attente` once it
 // takes SIGINT (bash starts a background child with it ignored); with LENT=1
 // that child waits with a child of its own, and takes 1 s to end on SIGTERM.
+// With LAISSE=session (or seul), ctest leaves a process that holds its
+// output, in its session (or in one of its own), which writes the file
+// `attente` once ctest is gone and waited for.
 const char kConfigure[] =
     "-- The CXX compiler identification is GNU 12.2.0\n"
     "-- Configuring done\n";
@@ -138,7 +143,19 @@ elif [ "${ECHEC:-}" = configure ]; then cat "$t/configure-echec"; exit 1
 else mkdir -p "$4"; cat "$t/configure"
 fi
 )");
+    Script(textes + "laisse", R"(while read -r l 2>/dev/null </proc/"$1"/stat; do
+  c=(${l##*) })
+  [ "${c[19]}" = "$2" ] || break
+  sleep 0.01
+done
+: >attente
+exec sleep 60
+)");
     Script(bin + "/ctest", entete + R"(if [ "${ECHEC:-}" = ctest ]; then cat "$t/ctest-echec" >&2; exit 8; fi
+if [ -n "${LAISSE:-}" ]; then
+  read -r l </proc/$$/stat; c=(${l##*) })
+  if [ "$LAISSE" = seul ]; then setsid -f "$t/laisse" $$ "${c[19]}"; else "$t/laisse" $$ "${c[19]}" & fi
+fi
 cat "$t/tests"
 if [ "${ECHEC:-}" = tests ]; then cat "$t/tests-echecs"; exit 8; fi
 if [ "${ECHEC:-}" = reste ]; then : > "$TMPDIR/reste"; fi
@@ -283,13 +300,17 @@ TEST(ScriptTests, TheRunSaysWhereItIsAndKeepsTheFullOutputInTheLogItNames) {
 // process of the step that took a moment to end on SIGTERM (`lent`) was
 // still there (at a load of 30, once, the stand-in's sleep). A program
 // setup.sh started in a session of its own (`orphelin`), out of test.sh's
-// process tree and group, is found by the mark test.sh gives setup.sh.
+// process tree and group, is found by the mark test.sh gives setup.sh. And
+// stopped once ctest ended, while a process a test left (`laisse`) still
+// held the step's output, test.sh waited for its reader to read it to its
+// end: until that process ended, a minute later here.
 TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
   struct Cas {
     const char* etape;
     int signal;
     bool lent = false;
     bool orphelin = false;
+    const char* laisse = "";  // ctest ended, a process left in its session, or in one of its own
   };
   const Cas table[] = {
       {"setup.sh--test", SIGINT},
@@ -303,17 +324,27 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
       {"ctest--test-dir", SIGTERM, true},
       {"setup.sh--test", SIGINT, false, true},
       {"setup.sh--test", SIGTERM, false, true},
+      {"ctest--test-dir", SIGINT, false, false, "session"},
+      {"ctest--test-dir", SIGTERM, false, false, "session"},
+      {"ctest--test-dir", SIGINT, false, false, "seul"},
+      {"ctest--test-dir", SIGTERM, false, false, "seul"},
   };
   for (const Cas& c : table) {
     const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
-    SCOPED_TRACE(nom + " while " + c.etape + " runs" + (c.lent ? ", a process of it slow to end" : "") +
-                 (c.orphelin ? ", a program of it in a session of its own" : ""));
+    const bool laisse = c.laisse[0] != '\0';
+    SCOPED_TRACE(nom + (laisse ? " once " : " while ") + c.etape + (laisse ? " ended" : " runs") +
+                 (c.lent ? ", a process of it slow to end" : "") +
+                 (c.orphelin ? ", a program of it in a session of its own" : "") +
+                 (laisse ? std::string(", a process it left holding its output, in ") +
+                               (c.laisse == std::string("seul") ? "a session of its own" : "its session")
+                         : ""));
     const Clone clone;
     const std::string t = clone.Dossier(), attente = t + "/c/attente";
-    const std::string ligne = "exec " +
-                              clone.Ligne(std::string("ATTENTE=") + c.etape + (c.lent ? " LENT=1" : "") +
-                                          (c.orphelin ? " ORPHELIN=1" : "")) +
-                              " >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
+    const std::string ligne =
+        "exec " +
+        clone.Ligne((laisse ? std::string("LAISSE=") + c.laisse : std::string("ATTENTE=") + c.etape) +
+                    (c.lent ? " LENT=1" : "") + (c.orphelin ? " ORPHELIN=1" : "")) +
+        " >'" + t + "/stdout' 2>'" + t + "/stderr' </dev/null";
     const pid_t pid = tolv::test::LanceEnGroupe(ligne);
     ASSERT_GT(pid, 0);
     int statut = 0;
@@ -330,7 +361,7 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
       fini = termine(10);
     }
     const std::vector<pid_t> restants = Processus("MARQUE=" + t);
-    for (const pid_t p : restants) kill(p, SIGKILL);
+    for (const pid_t p : restants) tolv::test::SignaleMarque(p, SIGKILL, "MARQUE=" + t);
     if (!fini) {
       kill(-pid, SIGKILL);
       waitpid(pid, &statut, 0);
@@ -467,6 +498,74 @@ TEST(ScriptTests, StartedThroughALinkToItsFolderItRunsInTheClone) {
   EXPECT_EQ(SansDurees(r.texte), Attendu(clone, kAvancement + std::string(kTestsPasses)));
   EXPECT_EQ(tolv::kit::LireFichier(clone.Journal()), std::string(kConfigure) + kBuild + kTests + kTestsFin);
   EXPECT_FALSE(std::filesystem::exists(t + "/liens/build")) << "nothing made beside the link";
+}
+
+// Before, a stop sent its signals to the ids it had kept, whichever process
+// had them then: in a PID namespace of its own, the run's library takes a
+// step's processes, as test.sh and daw_check.sh take them before they wait
+// for the step (its descendants, or those that carry its mark); one of them
+// ends of SIGTERM, and its id goes to a new process (ns_last_pid), before
+// the library ends what it took. The new process got SIGTERM; it is now left
+// alone, while the other taken one, which ignores SIGTERM, gets SIGKILL.
+TEST(ScriptTests, AStopSignalsOnlyTheProcessesItTookNotOneThatGotTheIdOfOneOfThem) {
+  const tolv::test::SortieCommande possible = tolv::test::LanceCommande(
+      "unshare -rpf --kill-child --mount-proc sh -c 'echo 99 >/proc/sys/kernel/ns_last_pid' 2>&1");
+  if (possible.code != 0)
+    GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << possible.texte << ")";
+  const tolv::test::CDossierTemp temp("tolv-script-tests-");
+  const std::string t = temp.Chemin();
+  // The step: `a` ends of SIGTERM, `b` ignores it; both are taken once they
+  // started their program, whose environment alone carries the mark (the
+  // script's shows none: exported later), and their parent only waits. Once `a` is gone, the process started
+  // with ns_last_pid at a - 1 has its id (the namespace's processes start nothing meanwhile).
+  Script(t + "/arret", R"sh(. "$1"
+cd "${0%/*}"
+export ETAPE=1
+marque() {
+  local v
+  while IFS= read -r -d '' v; do [ "$v" != ETAPE=1 ] || return 0; done 2>/dev/null </proc/"$1"/environ
+  return 1
+}
+( sleep 60 & echo $! >a
+  (trap '' TERM; exec sleep 60) & echo $! >b
+  : >pret
+  wait ) 2>/dev/null &
+p=$!
+until [ -e pret ]; do sleep 0.01; done
+read -r a <a; read -r b <b
+until marque "$a" && marque "$b"; do sleep 0.01; done
+case $2 in
+  descendants) pris=$(signaux_descendants "$p") ;;
+  marques) pris=$(signaux_marques ETAPE=1) ;;
+esac
+unset ETAPE
+kill -s TERM "$a"
+while [ -e "/proc/$a" ]; do sleep 0.01; done
+for ((n = 0; n < 100; n++)); do
+  echo $((a - 1)) >/proc/sys/kernel/ns_last_pid
+  sleep 60 &
+  nouveau=$!
+  [ "$nouveau" != "$a" ] || break
+  kill "$nouveau"; wait "$nouveau"
+done
+[ "$nouveau" = "$a" ] || { echo "no process got the id $a"; exit 3; }
+# shellcheck disable=SC2086 # one id a word
+set -- $pris
+echo "taken: $#"
+signaux_finis "$@"
+if signaux_vivant "$nouveau"; then echo "the new process: left"; else wait "$nouveau"; echo "the new process: ended $?"; fi
+wait "$p"
+if [ -e "/proc/$b" ]; then echo "b: left"; else echo "b: gone"; fi
+)sh");
+  for (const char* prise : {"descendants", "marques"}) {
+    SCOPED_TRACE(std::string("taken as ") + prise);
+    const tolv::test::SortieCommande r =
+        tolv::test::LanceCommande("unshare -rpf --kill-child --mount-proc /bin/bash '" + t + "/arret' '" +
+                                  kSource + "/tools/lib/signaux.sh' " + prise + " 2>&1 </dev/null");
+    EXPECT_EQ(r.code, 0) << r.texte;
+    EXPECT_EQ(r.texte, "taken: 2\nthe new process: left\nb: gone\n");
+    for (const char* f : {"a", "b", "pret"}) std::remove((t + "/" + f).c_str());
+  }
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ ACTIONS=() PARAMS=()
 W='' XPID='' WPID='' JPID='' APID='' ASID='' RPID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
 stop_pid () { # PID [group]: TERM, up to 5 s, then KILL; reap it
 	local p=$1 t=${2:+-}
-	[ -n "$p" ] || return 0
+	# a child of this script not yet waited for: its id is given anew only once it was
+	[ -n "$p" ] && signaux_pris "$p" $$ || return 0
 	if kill -0 "$p" 2>/dev/null; then
 		kill -TERM -- "$t$p" 2>/dev/null
 		for _ in $(seq 1 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
@@ -77,11 +78,22 @@ CLEANED=0
 cleanup () {
 	[ $CLEANED = 1 ] && return 0
 	# the rig building the session: given the same signal, it ends what it started
-	if [ -n "$RPID" ]; then kill -s "${INTERROMPU:-TERM}" "$RPID" 2>/dev/null; wait "$RPID" 2>/dev/null; RPID=''; fi
+	# (while not yet waited for: its id is given anew only once it was)
+	if [ -n "$RPID" ] && signaux_pris "$RPID" $$; then kill -s "${INTERROMPU:-TERM}" "$RPID" 2>/dev/null; wait "$RPID" 2>/dev/null; fi
+	RPID=''
 	stop_pid "$APID" group; APID=''
-	# anything Ardour left behind in the process session that setsid gave it: by process id
+	# anything Ardour left behind in the process session that setsid gave it:
+	# each process killed as soon as its state shows that session (no id kept
+	# meanwhile, which the kernel could give anew); the session keeps its id,
+	# Ardour's, while a process of it is there
 	if [ -n "$ASID" ]; then
-		for p in $(ps -e -o pid=,sid= | awk -v s="$ASID" '$2 == s { print $1 }'); do kill -KILL "$p" 2>/dev/null; done
+		local f l c
+		for f in /proc/[0-9]*/stat; do
+			read -r l 2>/dev/null < "$f" || continue
+			# shellcheck disable=SC2206 # from the state on: numbers but the state
+			c=(${l##*) })
+			[ "${c[3]}" = "$ASID" ] && [ "${f//[^0-9]/}" != "$ASID" ] && kill -KILL "${f//[^0-9]/}" 2>/dev/null
+		done
 	fi
 	stop_pid "$JPID"; JPID=''
 	stop_pid "$WPID"; WPID=''

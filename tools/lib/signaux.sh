@@ -10,18 +10,32 @@
 #   signaux_ignore           the handler's first line: no signal runs it again,
 #                            and bash's own messages go nowhere from there on
 #                            (signaux_dit writes where standard error was).
-#   signaux_descendants PID  the ids of PID's descendants, one a line: taken
-#                            before PID is stopped, they name the processes it
-#                            may leave (a child it did not wait for).
-#   signaux_marques VAR=VAL  the ids of the processes whose environment holds
-#                            VAR=VAL, one a line: a mark the script gives a
+#   signaux_descendants PID  PID's descendants, one a line, each as PID:START
+#                            (see below): taken before PID is stopped, they
+#                            name the processes it may leave (a child it did
+#                            not wait for).
+#   signaux_marques VAR=VAL  the processes whose environment holds VAR=VAL, one
+#                            a line, as PID:START: a mark the script gives a
 #                            step's program names what it started, even once
 #                            the program is gone (its children orphaned).
-#   signaux_finis PID...     those of the processes still there get SIGTERM
-#                            once (a program that ends on it may take a moment,
-#                            a second one could start its handler anew), and
-#                            SIGKILL after 3 s; returns once none is left (a
-#                            zombie is gone: it runs no more).
+#   signaux_pris PID [PARENT]  sets signaux_id to PID:START, the process that
+#                            has the id now (whose parent is PARENT, when
+#                            given); fails, signaux_id empty, when there is none.
+#   signaux_vivant PID[:START]  whether that process is there and runs (a zombie
+#                            is gone: it runs no more).
+#   signaux_finis PID[:START]...  those of the processes still there get
+#                            SIGTERM once (a program that ends on it may take
+#                            a moment, a second one could start its handler
+#                            anew), and SIGKILL after 3 s; returns once none is
+#                            left. A bare PID is taken as the call starts.
+#
+# A process is named by its id and its START, field 22 of /proc/PID/stat (the
+# clock tick it started at): once a process ended, the kernel gives its id to
+# a new one, in less than a minute on a busy machine with 32768 ids, and that
+# one has another start. An id kept for a while (a descendant taken before a
+# wait, a program that lingers 3 s on SIGTERM beside it) is signalled only
+# while the process that has it started when the one taken did: never a
+# process of someone else's that got the number since.
 #   signaux_erreurs NAME     from here on, bash's own messages and what the
 #                            programs run without a redirection print on
 #                            standard error go to a file of TMPDIR (NAME.XXXXXX,
@@ -79,7 +93,8 @@ signaux_transmet() { # INT|TERM
   [ "$1" = TERM ] || s=USR1
   signaux_recu=${signaux_recu:-$1}
   if [ -n "$enfant" ]; then
-    kill -s "$s" "$enfant" 2>/dev/null || :
+    # while not yet waited for: its id is given anew only once it was
+    if signaux_pris "$enfant" $$; then kill -s "$s" "$enfant" 2>/dev/null || :; fi
   else # no child yet
     signaux_dit "$arguments_outil: interrupted (SIG$1)"
     trap - INT TERM
@@ -146,39 +161,65 @@ signaux_descendants() {
     enfants=()
     read -r -a enfants 2>/dev/null <"$f" || :
     for p in ${enfants[@]+"${enfants[@]}"}; do
-      echo "$p"
+      # still PID's child: not an id given anew since the list was read
+      signaux_pris "$p" "$1" || continue
+      echo "$signaux_id"
       signaux_descendants "$p"
     done
   done
+  return 0 # (one that ended meanwhile is none: under set -e, no failure)
 }
 
 signaux_marques() {
-  local f
+  local f p v debut
   for f in $(grep -slzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null); do
-    f=${f#/proc/}
-    echo "${f%/environ}"
+    f=${f#/proc/} p=${f%/environ}
+    # The mark read again between two looks at the start: the process that
+    # carries it, not one that got its id once grep had read it.
+    signaux_pris "$p" || continue
+    debut=$signaux_id
+    while IFS= read -r -d '' v; do
+      [ "$v" != "$1" ] || { signaux_pris "$p" && [ "$signaux_id" = "$debut" ] && echo "$debut"; break; }
+    done 2>/dev/null </proc/"$p"/environ
   done
+  return 0
 }
 
-signaux_vivant() { # PID
-  local etat
-  read -r etat 2>/dev/null </proc/"$1"/stat || return 1
-  etat=${etat##*) }
-  [ "${etat%% *}" != Z ]
+signaux_id=''
+signaux_pris() { # PID [PARENT]
+  local l champs
+  signaux_id=''
+  read -r l 2>/dev/null </proc/"$1"/stat || return 1
+  # From field 3 on (the name, field 2, may hold anything): numbers but the state.
+  # shellcheck disable=SC2206
+  champs=(${l##*) })
+  [ -z "${2:-}" ] || [ "${champs[1]}" = "$2" ] || return 1
+  signaux_id=$1:${champs[19]}
+}
+
+signaux_vivant() { # PID[:START]
+  local l champs
+  read -r l 2>/dev/null </proc/"${1%%:*}"/stat || return 1
+  # shellcheck disable=SC2206
+  champs=(${l##*) })
+  [ "${champs[0]}" != Z ] && { [ "${1#*:}" = "$1" ] || [ "${champs[19]}" = "${1#*:}" ]; }
 }
 
 signaux_finis() {
-  local p n restes signal=TERM
+  local p n pris=() restes signal=TERM
+  for p in "$@"; do
+    if [ "${p#*:}" != "$p" ]; then pris+=("$p"); elif signaux_pris "$p"; then pris+=("$signaux_id"); fi
+  done
   for ((n = 1; n <= 60; n++)); do
-    restes=()
-    for p in "$@"; do
-      if signaux_vivant "$p"; then restes+=("$p"); fi
+    restes=0
+    for p in ${pris[@]+"${pris[@]}"}; do
+      signaux_vivant "$p" || continue
+      restes=1
+      # each one looked at just before its signal
+      if ((n == 1 || n >= 31)); then kill -s "$signal" "${p%%:*}" 2>/dev/null || :; fi
     done
-    ((${#restes[@]})) || return 0
-    if ((n == 1 || n >= 31)); then
-      kill -s "$signal" "${restes[@]}" 2>/dev/null || :
-      signal=KILL
-    fi
+    ((restes)) || return 0
+    ((n == 1 || n >= 31)) && signal=KILL
     sleep 0.1
   done
 }
