@@ -306,9 +306,15 @@ bool TourniquetTenu(const std::string& dossier) {
   return tenu;
 }
 
-// Waits until a taker holds the turnstile of `dossier` (it waits for the lock).
-void AttendTourniquetTenu(const std::string& dossier) {
-  while (!TourniquetTenu(dossier)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Waits until a taker holds the turnstile of `dossier` (it waits for the
+// lock); false when none did within ten seconds (no turnstile there).
+bool AttendTourniquetTenu(const std::string& dossier) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!TourniquetTenu(dossier)) {
+    if (std::chrono::steady_clock::now() > fin) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 // A holder lets the lock go and takes it again at once while another taker
@@ -346,16 +352,16 @@ TEST(FolderLock, AWaiterHasTheLockBeforeTheHolderThatLetItGoTakesItAgain) {
     auto premier = std::make_unique<CVerrouDossier>(dossier.c_str());
     ASSERT_FALSE(premier->Occupe());
     ASSERT_EQ(write(depart[1], "g", 1), 1);
-    AttendTourniquetTenu(dossier);
+    EXPECT_TRUE(AttendTourniquetTenu(dossier));
     premier.reset();  // let go, and taken again at once
-    const CVerrouDossier encore(dossier.c_str());
-    EXPECT_FALSE(encore.Occupe());
+    auto encore = std::make_unique<CVerrouDossier>(dossier.c_str());
+    EXPECT_FALSE(encore->Occupe());
     // The waiter said so before this holder had the lock again.
     pollfd p{tube[0], POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 0), 1);
     char c = 0;
-    ASSERT_EQ(read(tube[0], &c, 1), 1);
+    if (poll(&p, 1, 0) == 1 && read(tube[0], &c, 1) != 1) c = 0;
     EXPECT_EQ(c, 'w');
+    encore.reset();  // a waiter that still waits has the lock now
     if (fil.joinable()) fil.join();
     if (autre > 0) {
       EXPECT_EQ(Statut(autre), 0);
@@ -378,7 +384,7 @@ TEST(FolderLock, ATakerStoppedWhileItWaitsKeepsNobodyFromTheLock) {
     const CVerrouDossier verrou(dossier.c_str(), 60000);
     return 0;
   });
-  AttendTourniquetTenu(dossier);
+  ASSERT_TRUE(AttendTourniquetTenu(dossier));
   ASSERT_EQ(kill(arrete, SIGSTOP), 0);
   flock(autre, LOCK_UN);
   {
@@ -464,14 +470,14 @@ int FavorisSansArret(banc::DossierTemporaire& dossiers, int instance, int premie
   return std::min(refus, 100);
 }
 
-// The changes a musician makes alone, three times each, beside the others'
+// The changes a musician makes alone, five times each, beside the others'
 // writes: the names of those refused.
 std::vector<std::string> ChangementsSeuls(banc::DossierTemporaire& dossiers) {
   banc::Bibliotheque b(dossiers, kTypeProgrammes, 1);
   CGestionPreset& g = b.gestion;
   g.InitImageDisquePresets();
   std::vector<std::string> refuses;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 5; ++k) {
     if (g.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, k % 2 != 0 ? 1 : -1,
                          1001) != 0)
       refuses.push_back("a favourite");
