@@ -644,8 +644,8 @@ class CGestionPreset {
   // Favourites changed and not written yet: number to (identifier, value).
   std::map<int, std::pair<int, int>> favorisChanges_;
   bool favorisIllisibles_ = false;  // the favourites file is there but could not be read
-  bool echecFavorisDit_ = false;
-  bool refusAttente_ = false;  // RefusAttente    // the refusal to write over it was told
+  bool echecFavorisDit_ = false;    // the refusal to write over it was told
+  bool refusAttente_ = false;       // RefusAttente
   std::string dossierUsine_;
   std::string dossierUtilisateur_;
   char champCourant_[10][64] = {};  // current tag values by field code (9: the name)
