@@ -110,6 +110,15 @@ const char* SyntheVornEdit::TexteEchecEcriture(int quoi) {
   }
 }
 
+const char* SyntheVornEdit::TexteConseilDossier(int quoi) {
+  return (quoi & kEchecAttente) != 0 ? "Another instance is writing the library. Try again in a moment."
+                                     : "Check that the folder can be written and that the disk is not full.";
+}
+
+const char* SyntheVornEdit::TexteImportAttente() {
+  return "Another instance is writing the library: try the import again in a moment.";
+}
+
 const char* SyntheVornEdit::TexteSauveUsine() { return "Factory presets are not overwritten."; }
 
 const char* SyntheVornEdit::TexteRangeeMidi(int tag) {
@@ -133,8 +142,15 @@ const char* SyntheVornEdit::TexteMessagePanneau(Panneau p) const {
   return l ? l->texte() : "";
 }
 
-int SyntheVornEdit::OuvrirEchecEcriture(int quoi) {
-  if (!editeurOuvert_ || !frame_ || quoi == kEchecAucun) return 0;
+const char* SyntheVornEdit::TexteConseilPanneauDossier() const {
+  return conseilDossier_ ? conseilDossier_->texte() : "";
+}
+
+int SyntheVornEdit::OuvrirEchecEcriture(int quoiCause) {
+  if (!editeurOuvert_ || !frame_ || quoiCause == kEchecAucun) return 0;
+  // What failed, and apart from it whether another holder kept the lock.
+  const int quoi = quoiCause & ~kEchecAttente;
+  const bool attente = (quoiCause & kEchecAttente) != 0;
   // A write the browser asked for left out an item that changed on disk: the
   // browser says it under its lists, as for a row found gone (idle).
   if (EstElementAbsent(quoi) && fenetrePresetOuverte_ && viewPreset_ &&
@@ -150,7 +166,8 @@ int SyntheVornEdit::OuvrirEchecEcriture(int quoi) {
   const bool import = quoi > kEchecImport;
   CLigneMessage* ligne = import ? messageImport_ : messageDossier_;
   if (!import) echecDossier_ = quoi;
-  if (ligne) ligne->setTexte(TexteEchecEcriture(quoi));
+  if (ligne) ligne->setTexte(import && attente ? TexteImportAttente() : TexteEchecEcriture(quoi));
+  if (!import && conseilDossier_) conseilDossier_->setTexte(TexteConseilDossier(quoiCause));
   MontreModal(import ? kPbImport : kErreurFolder);
   return 1;
 }

@@ -478,6 +478,12 @@ void CListesPreset::SetFavori(int i, int valeur) {
   if (i >= 0 && i < NbrPreset()) presets_[static_cast<size_t>(i)].favori = valeur;
 }
 
+void CListesPreset::SuitFavori(int numero) {
+  const int i = Position(numero);
+  if (i >= 0)
+    presets_[static_cast<size_t>(i)].favori = interface_->RetourneIndexChampCourant(typePreset_, 10, numero);
+}
+
 int CListesPreset::NbrChamp(int colonne) const {
   return colonne >= 0 && colonne < kNbrColonnesChamp ? static_cast<int>(champs_[colonne].size()) : 0;
 }

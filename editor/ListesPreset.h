@@ -102,6 +102,9 @@ class CListesPreset {
   void SetPresetEdite(int i);   // -1: none
   // The favourite value shown on a preset entry (the library is told apart).
   void SetFavori(int i, int valeur);
+  // Shows on the entry of that preset number the favourite value the
+  // library holds for it (after a change, done or refused).
+  void SuitFavori(int numero);
   // The position of a preset number in the list, -1 when it is not there.
   int PositionNumero(int numero) const { return Position(numero); }
   // The position of the item of that number and identifier, -1 when the list does not hold it.

@@ -252,10 +252,13 @@ CLigneMessage* SyntheVornEdit::NouvelleLigneMessage(stPanneau& p, double y, pale
 }
 
 // The folder error: the line naming what failed is the first line of the
-// panel, the artwork's second line says what to check; a close button.
+// panel, the second says what to check, or that another instance holds the
+// library for now (TexteConseilDossier); a close button.
 void SyntheVornEdit::ConstructionErreurFolder() {
   stPanneau& p = NouveauPanneauCentre(kErreurFolder, 8004, 70);
   messageDossier_ = NouvelleLigneMessage(p, 52, palette::kNiveauValeur);
+  conseilDossier_ = NouvelleLigneMessage(p, 150, palette::kNiveauLabel);
+  conseilDossier_->setTexte(TexteConseilDossier(kEchecDossier));
   interfaceGUI_->InitKick(TX(303), TY(91), 0, 471, 4, p.gauche, p.haut, this, p.container);
 }
 

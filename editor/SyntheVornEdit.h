@@ -110,6 +110,12 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   int OuvrirEchecEcriture(int quoi);
   // The line naming a failed write (EchecsEcriture.h); "" for no failure.
   static const char* TexteEchecEcriture(int quoi);
+  // What the folder-error panel's second line advises, by the failure it
+  // tells (kEchecAttente in it: another holder kept the folder's lock).
+  static const char* TexteConseilDossier(int quoi);
+  // What the import problem panel says of an import whose items could not
+  // all be written because another holder kept the folder's lock.
+  static const char* TexteImportAttente();
   // What the notice of a Save refused for a factory program says.
   static const char* TexteSauveUsine();
   // What the MIDI settings panel says when the second (tags 507-509) or third
@@ -387,6 +393,8 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   // missing-item, MIDI settings, name entry, rename entry or browser panel
   // shows ("" for another panel).
   const char* TexteMessagePanneau(Panneau p) const;
+  // The folder-error panel's second line, what to check or do.
+  const char* TexteConseilPanneauDossier() const;
   // Adds the panel to the frame (once) or takes it out, keeping it.
   void MontrePanneau(Panneau p);
   void CachePanneau(Panneau p);
@@ -590,6 +598,7 @@ class SyntheVornEdit : public ui::IControlListener, public CViewPresetCallback {
   ui::CPoint pointRefusVue_;
   // The lines naming what failed, in the folder-error and import problem panels.
   CLigneMessage* messageDossier_ = nullptr;
+  CLigneMessage* conseilDossier_ = nullptr;  // the folder-error panel's advice, by the cause
   CLigneMessage* messageImport_ = nullptr;
   CLigneMessage* messageUsine_ = nullptr;
   CLigneMessage* messageAbsent_ = nullptr;  // which kind of item is no longer there

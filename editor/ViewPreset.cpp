@@ -705,10 +705,14 @@ CMouseEventResult CViewPreset::onMouseDown(CPoint& where, const CButtonState& bu
       else
         v = preset->favori < 0 ? 0 : -1;
       const int numero = preset->numero;
-      listes_.SetFavori(e, v);
-      const CListesPreset::EcritureVue ecriture(listes_);
-      interfaceEffet_->ChangeNomChamp(listes_.TypePreset(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, v, numero);
+      {
+        const CListesPreset::EcritureVue ecriture(listes_);
+        interfaceEffet_->ChangeNomChamp(listes_.TypePreset(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, v, numero);
+      }
+      // The mark the library holds now: the new one, or the one it kept
+      // when the write was refused.
+      listes_.SuitFavori(numero);
       RedessineListe(kColonnePreset);
       return ui::kMouseEventHandled;
     }

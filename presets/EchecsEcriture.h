@@ -44,10 +44,18 @@ enum EchecEcriture : int {
   kEchecImportPasCarte,
 };
 
+// Added to any of the failures above when the write was refused because
+// another holder (an instance writing the library, a stopped host) kept the
+// user folder's lock past the wait (CVerrouDossier::Occupe, not
+// DossierFautif): the folder and the disk are not at fault, and the same
+// write may be tried again in a moment.
+constexpr int kEchecAttente = 0x1000;
+
 // Whether a value names a failure (what a message from the other core may carry).
 inline bool EstEchecEcriture(int quoi) {
-  return (quoi > kEchecAucun && quoi <= kEchecDossierIllisible) ||
-         (quoi > kEchecImport && quoi <= kEchecImportPasCarte);
+  const int sans = quoi & ~kEchecAttente;
+  return (sans > kEchecAucun && sans <= kEchecDossierIllisible) ||
+         (sans > kEchecImport && sans <= kEchecImportPasCarte);
 }
 
 // The save failure of a library kind (1 programs, 24 patterns, 41 layers).

@@ -136,14 +136,19 @@ int SansVerrou(const std::string& chemin, const struct stat& vu, bool retire) {
   } while (r != 0 && errno == EINTR);
   if (r != 0) {
     const bool tenu = errno == EWOULDBLOCK;
+    // A lock that cannot tell on what is not the file looked at (a FIFO put
+    // at its name since): another's, which stays.
+    struct stat ouvert {};
+    const bool autre =
+        !tenu && fstat(fd, &ouvert) == 0 && (ouvert.st_dev != vu.st_dev || ouvert.st_ino != vu.st_ino);
     close(fd);
-    return tenu ? 0 : -1;
+    return tenu || autre ? 0 : -1;
   }
   struct stat ouvert {};
   struct stat nomme {};
-  const bool meme = fstat(fd, &ouvert) == 0 && lstat(chemin.c_str(), &nomme) == 0 &&
-                    ouvert.st_dev == vu.st_dev && ouvert.st_ino == vu.st_ino && nomme.st_dev == vu.st_dev &&
-                    nomme.st_ino == vu.st_ino;
+  const bool meme = fstat(fd, &ouvert) == 0 && S_ISREG(ouvert.st_mode) &&
+                    lstat(chemin.c_str(), &nomme) == 0 && ouvert.st_dev == vu.st_dev &&
+                    ouvert.st_ino == vu.st_ino && nomme.st_dev == vu.st_dev && nomme.st_ino == vu.st_ino;
   if (meme && retire) unlink(chemin.c_str());
   close(fd);
   return meme ? 1 : 0;

@@ -88,6 +88,10 @@ class CGestionPreset {
   int Type() const { return type_; }
   const std::string& DossierUsine() const { return dossierUsine_; }
   const std::string& DossierUtilisateur() const { return dossierUtilisateur_; }
+  // Whether the last guarded write (Garde) or import found the user folder's
+  // lock kept by another holder past the wait (not a folder that gives no
+  // lock): what it refused or left out may be tried again in a moment.
+  bool RefusAttente() const { return refusAttente_; }
 
   // ---- tag, favourites and change-notice files
   // 0 a valid tag file, 1 none (or one that cannot be read), 2 a tombstone or
@@ -641,6 +645,7 @@ class CGestionPreset {
   std::map<int, std::pair<int, int>> favorisChanges_;
   bool favorisIllisibles_ = false;  // the favourites file is there but could not be read
   bool echecFavorisDit_ = false;    // the refusal to write over it was told
+  bool refusAttente_ = false;       // RefusAttente
   std::string dossierUsine_;
   std::string dossierUtilisateur_;
   char champCourant_[10][64] = {};  // current tag values by field code (9: the name)

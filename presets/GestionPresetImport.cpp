@@ -120,6 +120,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
   bool relire = false;  // the index held another item at a number written
   int premierLibre = 1001;
   bool verrouRefuse = false;
+  refusAttente_ = false;
   std::string banqueImport;
   bool banqueFixee = false;
   EtatLectureInfo etat;
@@ -208,6 +209,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
       // A lock kept by another past the wait: this item and the next ones are
       // left out, without waiting again for each.
       verrouRefuse = verrou.Occupe();
+      refusAttente_ = verrouRefuse && !verrou.DossierFautif();
       if (verrouRefuse) Passe();
       while (!verrouRefuse) {
         const int numero = RechercheNumeroLibre(premierLibre);

@@ -28,6 +28,7 @@ void CGestionPreset::InitImageDisquePresets() {
   if (JournalPresent(dossierUtilisateur_) || TemporairesAbandonnes(dossierUtilisateur_)) {
     const CVerrouDossier verrou(dossierUtilisateur_.c_str());
   }
+  CVerrouDossier::PrepareTourniquet(dossierUtilisateur_.c_str());
   index_.clear();
   std::vector<ItemIndex> reparations;  // user items whose tag file is to be written again, as read
   bool phaseUsine = true;

@@ -7,7 +7,8 @@
 // (another instance deleted it or saved a new item at its number): told as an
 // item no longer there, once the browser's lists followed the library, which
 // read its folders again. A write refused because the library's user folder
-// gives no lock (it cannot be opened) is told as the folder's fault.
+// gives no lock (it cannot be opened) is told as the folder's fault; one
+// refused because another holder kept the lock past the wait, as that.
 #include <cstddef>
 #include <cstring>
 
@@ -65,9 +66,11 @@ class GardeTextes {
 
 // What a write of library `b` that failed is told as: a user folder that
 // gives no lock (it cannot be opened) refused it as if another kept the
-// lock, and is named as the cause; else `quoi`.
+// lock, and is named as the cause; a lock another holder kept past the wait
+// is told as that; else `quoi`.
 int Echec(const CGestionPreset& b, int quoi) {
-  return CVerrouDossier::SansVerrou(b.DossierUtilisateur().c_str()) ? kEchecDossierIllisible : quoi;
+  if (CVerrouDossier::SansVerrou(b.DossierUtilisateur().c_str())) return kEchecDossierIllisible;
+  return b.RefusAttente() ? quoi | kEchecAttente : quoi;
 }
 
 // Exports the library's current group (all its sub-groups).

@@ -309,10 +309,11 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
   if (!PossedeCarteMidi() || !CheminPlan(nullptr, dossierUtilisateur_, &fichier)) return false;
   const bool aEcrire = carteModifiee_.exchange(0, std::memory_order_acq_rel) != 0;
   essaiCarteMs_ = MillisecondesStables();
-  bool ok = false, ecrit = false, dossierFautif = false;
+  bool ok = false, ecrit = false, dossierFautif = false, attente = false;
   {
     CVerrouDossier verrou(dossierUtilisateur_);
     dossierFautif = verrou.DossierFautif();
+    attente = verrou.Occupe() && !dossierFautif;
     stPlanMidi disque;
     stIdentiteFichier identite;
     const timespec avant = Horloge();
@@ -355,7 +356,8 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
     carteModifiee_.store(1, std::memory_order_release);
     if (!echecCarteSignale_) {
       echecCarteSignale_ = 1;
-      SignaleEchecEcriture(dossierFautif ? kEchecDossierIllisible : kEchecCarteMidi);
+      SignaleEchecEcriture(dossierFautif ? kEchecDossierIllisible
+                                         : (attente ? kEchecCarteMidi | kEchecAttente : kEchecCarteMidi));
     }
   }
   return ok;

@@ -31,6 +31,9 @@ class BibliothequeMemoire : public CFonctionsVSTFactices {
   int courant = -1;                    // the current preset's number
   int appelsListe = 0;
   InfoPreset info{};
+  // Tag and favourite changes refused (another instance keeps the folder's
+  // lock): asked for, journaled, nothing changed.
+  bool refuseEcritures = false;
 
   void Ajoute(int numero, const std::string& nom, const std::string& banque, const std::string& type,
               const std::string& auteur = "Me") {
@@ -143,7 +146,7 @@ class BibliothequeMemoire : public CFonctionsVSTFactices {
                       char* nom, int favori, int numero) override {
     journal.push_back("ChangeNomChamp(" + std::to_string(numero) + ")");
     PresetMemoire* p = Numero(numero);
-    if (p == nullptr) return;
+    if (p == nullptr || refuseEcritures) return;
     if (banque == nullptr) {
       p->favori = favori;
       return;

@@ -194,6 +194,11 @@ TEST_F(EchecsEcriture, EveryWritePathTellsTheUserAndLeavesTheDiskAsItWas) {
       FixeOuvreurEcriture(nullptr);
       EXPECT_EQ(e->panneau(k.panneau).montre, 1);
       EXPECT_STREQ(e->TexteMessagePanneau(k.panneau), k.texte);
+      // The disk or the folder is at fault: what to check.
+      if (k.panneau == A::kErreurFolder) {
+        EXPECT_STREQ(e->TexteConseilPanneauDossier(),
+                     "Check that the folder can be written and that the disk is not full.");
+      }
       EXPECT_EQ(e->IsFenetreOuverte(), 1);
       EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
       // The panel's close button takes it away.
@@ -316,8 +321,9 @@ TEST_F(EchecsEcriture, ANameTypedForSaveAsStaysWhenAnotherInstanceChangesTheFold
 }
 
 // The user folder's lock kept by another program past the wait (a stopped
-// host, a musician's own flock) refuses a Save as, told as a folder error,
-// and writes nothing; once the lock is free the same Save as is done.
+// host, a musician's own flock) refuses a Save as, told as a folder error
+// that says another instance is writing the library, and writes nothing;
+// once the lock is free the same Save as is done.
 TEST_F(EchecsEcriture, ASaveAsWhileAnotherKeepsTheFoldersLockIsToldAsAFolderError) {
   const test::CDelaiMax delai(60);  // a wait without end fails instead of holding up the run
   CSyntheVorn& c = b->coeur;
@@ -337,6 +343,8 @@ TEST_F(EchecsEcriture, ASaveAsWhileAnotherKeepsTheFoldersLockIsToldAsAFolderErro
   EXPECT_LT(attente, CVerrouDossier::kAttenteMaxMs / 1000.0 + 1.0);
   ASSERT_EQ(e->panneau(A::kErreurFolder).montre, 1);
   EXPECT_STREQ(e->TexteMessagePanneau(A::kErreurFolder), "The preset could not be saved.");
+  EXPECT_STREQ(e->TexteConseilPanneauDossier(),
+               "Another instance is writing the library. Try again in a moment.");
   EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
   Pousse(A::kErreurFolder, 471);
   e->idle();
@@ -347,6 +355,82 @@ TEST_F(EchecsEcriture, ASaveAsWhileAnotherKeepsTheFoldersLockIsToldAsAFolderErro
   EXPECT_STREQ(
       c.Bibliotheque(1)->RetourneNomChampPreset(kChampNom, c.ProgrammeCourant().infoProgramme.numero),
       "Twin");
+}
+
+// Every write the musician asks for while another program keeps the user
+// folder's lock past the wait is refused and says so: what could not be
+// written, and that another instance is writing the library (an import, in
+// its own panel); nothing is written. Once the panel is closed, the next
+// failure of the disk gives the disk's advice again.
+TEST_F(EchecsEcriture, EveryWriteRefusedWhileAnotherKeepsTheLockSaysAnotherInstanceIsWriting) {
+  const test::CDelaiMax delai(120);  // a wait without end fails instead of holding up the run
+  CSyntheVorn& c = b->coeur;
+  CFonctionsCoeur& ie = b->fonctions;
+  const std::string import = autres + "in.ekvo";
+  Ecrit(import,
+        "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n!DEBUT_INFORMATION_PRESET#\n"
+        "!NOM_PRESET#Brought#\n!NOM_BANQUE#Far#\n!IDENTIFICATEUR#987654#\n!FIN_INFORMATION_PRESET#\n"
+        "!DEBUT_PRESET#\n!VERSION_PRESET#1.020000e+00#\n!FIN_PRESET#\n");
+  char cheminBanque[256], cheminImport[256], nom[] = "Renamed", bank[] = "Bank";
+  std::snprintf(cheminBanque, sizeof cheminBanque, "%s", (autres + "bank.ekvo").c_str());
+  std::snprintf(cheminImport, sizeof cheminImport, "%s", import.c_str());
+  c.LecturePresetMaj(1, 1003);
+  const int favori = c.RetourneIndexChampCourant(1, 10, 1003);
+  const struct {
+    const char* nom;
+    std::function<void()> action;
+    A::Panneau panneau;
+    const char* texte;
+  } cas[] = {
+      {"save as new (browser, save mode)",
+       [&] {
+         Navigateur(1, true);
+         Pousse(A::kViewPreset, 407);
+       },
+       A::kErreurFolder, "The preset could not be saved."},
+      {"favourite",
+       [&] {
+         ie.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           favori == 1 ? 0 : 1, 1003);
+       },
+       A::kErreurFolder, "The favourite could not be saved."},
+      {"tags of one preset", [&] { ie.ChangeNomChamp(1, bank, bank, bank, bank, bank, bank, nom, 0, 1004); },
+       A::kErreurFolder, "The name or tags could not be changed."},
+      {"export", [&] { c.ExportBanque(cheminBanque, bank); }, A::kErreurFolder,
+       "The export file could not be written."},
+      {"import", [&] { ie.ImportBanque(cheminImport); }, A::kPbImport,
+       "Another instance is writing the library: try the import again in a moment."},
+  };
+  const std::string utilisateur = dossier.Racine() + "User/";
+  const int autre = open(utilisateur.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(autre, 0);
+  ASSERT_EQ(flock(autre, LOCK_EX), 0);
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    const auto avant = essai::Contenu(dossier.Racine());
+    k.action();
+    EXPECT_EQ(e->panneau(k.panneau).montre, 1);
+    EXPECT_STREQ(e->TexteMessagePanneau(k.panneau), k.texte);
+    if (k.panneau == A::kErreurFolder) {
+      EXPECT_STREQ(e->TexteConseilPanneauDossier(),
+                   "Another instance is writing the library. Try again in a moment.");
+    }
+    EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
+    Pousse(k.panneau, 471);
+    EXPECT_EQ(e->panneau(k.panneau).montre, 0);
+    Pousse(A::kViewPreset, 409);  // the browser closes
+  }
+  close(autre);
+  EXPECT_EQ(c.RetourneIndexChampCourant(1, 10, 1003), favori);
+  // A failure of the disk now: the disk's advice again.
+  FixeOuvreurEcriture(Refuse);
+  ie.ChangeNomChamp(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, favori == 1 ? 0 : 1,
+                    1003);
+  FixeOuvreurEcriture(nullptr);
+  ASSERT_EQ(e->panneau(A::kErreurFolder).montre, 1);
+  EXPECT_STREQ(e->TexteMessagePanneau(A::kErreurFolder), "The favourite could not be saved.");
+  EXPECT_STREQ(e->TexteConseilPanneauDossier(),
+               "Check that the folder can be written and that the disk is not full.");
 }
 
 // A user folder that cannot be opened (mode 0333: writable, not readable;
@@ -367,6 +451,9 @@ TEST_F(EchecsEcriture, ASaveAsOnAUserFolderThatCannotBeOpenedNamesTheFolder) {
     if (!test::DevientPersonne()) return 1;
     Pousse(A::kViewPreset, 407);
     if (e->panneau(A::kErreurFolder).montre != 1) return 2;
+    if (std::string(e->TexteConseilPanneauDossier()) !=
+        "Check that the folder can be written and that the disk is not full.")
+      return 4;
     return std::string(e->TexteMessagePanneau(A::kErreurFolder)) ==
                    "The user folder cannot be opened: nothing was written."
                ? 0

@@ -423,6 +423,32 @@ TEST(ViewPreset, FavouriteAndRejectionMarksToggleThePresetOfTheirRow) {
   EXPECT_EQ(b.Journal("ChangeNomChamp").size(), 6u);
 }
 
+// A mark change the library refused (another instance kept the folder's lock
+// past the wait) leaves the row showing the mark the library holds, whichever
+// mark it had and whichever was clicked.
+TEST(ViewPreset, ARefusedMarkChangeLeavesTheRowShowingTheLibrarysMark) {
+  BancVue b;
+  b.Remplit(2, 30);
+  b.Ouvre();
+  b.bib.journal.clear();
+  b.bib.refuseEcritures = true;
+  const int yLigne = static_cast<int>(b.vue->RectLigne(kPreset, 4).top) + 5;  // entry 4 + s
+  CListesPreset& l = b.vue->Listes();
+  l.SetDebutListe(kPreset, 3);  // row 4 is entry 7: preset 1005
+  struct Cas {
+    int avant, x;
+  } cas[] = {{0, b.vue->XFavori(0)},     {0, b.vue->XRejete(1)},      {1, b.vue->XFavori(0) + 1},
+             {1, b.vue->XRejete(0) + 3}, {-1, b.vue->XFavori(1) - 1}, {-1, b.vue->XRejete(0) + 3}};
+  for (const Cas& c : cas) {
+    b.bib.Numero(1005)->favori = c.avant;
+    l.SetFavori(7, c.avant);
+    b.Clic(c.x, yLigne);
+    EXPECT_EQ(b.bib.Numero(1005)->favori, c.avant) << c.x;
+    EXPECT_EQ(b.vue->Listes().Preset(7)->favori, c.avant) << c.avant << " " << c.x;
+  }
+  EXPECT_EQ(b.Journal("ChangeNomChamp").size(), 6u);  // each asked for
+}
+
 TEST(ViewPreset, TheThumbDragAndTheHeldArrowsScrollAsMeasured) {
   BancVue b;
   b.Remplit(0, 117);  // 100 hidden, 17 shown

@@ -30,6 +30,7 @@
 #include "EtapesDisque.h"
 #include "presets/EcritureSure.h"
 #include "presets/VerrouDossier.h"
+#include "tests/kit/EnfantBorne.h"
 
 namespace tolv {
 namespace {
@@ -1086,6 +1087,174 @@ TEST(SafeWrites, TheHolderOfTheLockRemovesTheTemporaryFilesNoLivingWriterOwns) {
       EXPECT_EQ(std::count(ouverts.begin(), ouverts.end(), c.nom), 0) << c.nom;
     }
   }
+}
+
+// A sweep removes a writer's temporary file only while it is still the file
+// it looked at: what is put at that name between its look and its opening
+// (another writer's new file, a FIFO) stays as it is, and a FIFO never holds
+// the sweep up.
+TEST(SafeWrites, ASweepRemovesOnlyTheFileItLookedAt) {
+  const pid_t fini = ProcessusFini();
+  const struct {
+    const char* quoi;
+    std::function<void(const std::string&)> remplace;
+    const char* reste;
+  } cas[] = {
+      {"another file",
+       [](const std::string& c) {
+         banc::Ecrit(c + ".new", "another's");
+         rename((c + ".new").c_str(), c.c_str());
+       },
+       "file another's"},
+      {"a FIFO",
+       [](const std::string& c) {
+         mkfifo((c + ".new").c_str(), 0644);
+         rename((c + ".new").c_str(), c.c_str());
+       },
+       "fifo"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.quoi);
+    banc::DossierTemporaire dossiers;
+    const std::string u = dossiers.Utilisateur();
+    // A writer's file left for good: old enough, its lock free.
+    const std::string nom =
+        "Modif." + TirageVerrou(1) + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp";
+    banc::Ecrit(u + nom, "half");
+    ASSERT_TRUE(Vieillit(u + nom, kVieux));
+    // In a child: a sweep that hangs fails the test instead of holding up the run.
+    const int r = test::DansUnEnfant(20, [&] {
+      banc::AvantOuverture(nom, [&] { k.remplace(u + nom); });
+      { const CVerrouDossier verrou(u.c_str()); }
+      return 0;
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(banc::Entree(u + nom), k.reste);
+  }
+}
+
+// The descriptors this process holds open now.
+int DescripteursOuverts() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator()));
+}
+
+// The descriptors this process holds open on a file whose path starts with
+// `debut`, and how many of them an exec would pass on (no close-on-exec).
+void DescripteursSur(const std::string& debut, int* nombre, int* transmis) {
+  *nombre = *transmis = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code erreur;
+    const std::string cible = std::filesystem::read_symlink(e.path(), erreur).string();
+    if (erreur || cible.rfind(debut, 0) != 0) continue;
+    ++*nombre;
+    const int drapeaux = fcntl(std::stoi(e.path().filename().string()), F_GETFD);
+    if (drapeaux >= 0 && (drapeaux & FD_CLOEXEC) == 0) ++*transmis;
+  }
+}
+
+// A writer of its own temporary name holds its lock on the file while it
+// writes it, on a descriptor of its own that no program it starts inherits,
+// and lets the lock and its descriptor go however the batch ends: landed,
+// refused, taken back, or dropped unwritten; a host that writes for hours
+// piles up none. The file that landed is locked by nobody.
+TEST(SafeWrites, AWritersLockGoesWithItsBatchAndIsNeverPassedOn) {
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  banc::Ecrit(u + "taken", "another's");
+  const struct {
+    const char* quoi;
+    std::function<void(CEcritureSure&)> fin;
+    const char* place;  // the file of the batch, and what it holds afterwards
+    const char* apres;
+  } cas[] = {
+      {"landed", [](CEcritureSure& lot) { EXPECT_TRUE(lot.Valide()); }, "a", "file new"},
+      {"refused: another file could not be written",
+       [&](CEcritureSure& lot) {
+         EXPECT_FALSE(lot.Ajoute(u + "b", [](FILE*) { return false; }));
+         EXPECT_FALSE(lot.Valide());
+       },
+       "c", "nothing"},
+      {"taken back: its new file's name was taken",
+       [](CEcritureSure& lot) {
+         EXPECT_FALSE(lot.Valide());
+         EXPECT_TRUE(lot.Prise());
+       },
+       "taken", "file another's"},
+      {"dropped", [](CEcritureSure& lot) { lot.Abandonne(); }, "d", "nothing"},
+      {"dropped as it goes", [](CEcritureSure&) {}, "e", "nothing"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.quoi);
+    const int avant = DescripteursOuverts();
+    int pendant = 0, transmis = 0;
+    {
+      CEcritureSure lot(NomTemporaire::kParEcrivain);
+      const Place place = std::string(k.place) == "taken" ? Place::kNeuve : Place::kRemplace;
+      ASSERT_TRUE(lot.Ajoute(
+          u + k.place,
+          [&](FILE* f) {
+            DescripteursSur(u + k.place + ".v", &pendant, &transmis);
+            return fputs("new", f) >= 0;
+          },
+          place));
+      k.fin(lot);
+    }
+    EXPECT_EQ(pendant, 2) << "the stream's and the lock's";
+    EXPECT_EQ(transmis, 0);
+    EXPECT_EQ(DescripteursOuverts(), avant);
+    EXPECT_EQ(banc::Entree(u + k.place), k.apres);
+    const int fd = open((u + k.place).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "still locked";
+      close(fd);
+    }
+  }
+  int restants = 0, transmisFin = 0;
+  DescripteursSur(u, &restants, &transmisFin);
+  EXPECT_EQ(restants, 0);
+}
+
+// A writer of its own temporary names keeps the lock on each until it is
+// renamed into place: at each rename of its batch, every temporary file of
+// the batch still there is locked, so that no sweep takes it for a file left
+// behind.
+TEST(SafeWrites, AWritersTemporaryFilesAreLockedUntilTheirRename) {
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  const auto Lot = [&] {
+    CEcritureSure lot(NomTemporaire::kParEcrivain);
+    return lot.Ajoute(u + "a", [](FILE* f) { return fputs("a", f) >= 0; }) &&
+           lot.Ajoute(u + "b", [](FILE* f) { return fputs("b", f) >= 0; }) && lot.Valide();
+  };
+  banc::NoteEtapes(true);
+  ASSERT_TRUE(Lot());
+  banc::NoteEtapes(false);
+  const std::vector<std::string> etapes = banc::EtapesNotees();
+  int renommages = 0;
+  for (size_t i = 0; i < etapes.size(); ++i) {
+    if (etapes[i].rfind("rename ", 0) != 0) continue;
+    ++renommages;
+    SCOPED_TRACE(etapes[i]);
+    int vus = 0;
+    std::vector<std::string> libres;  // temporary files found without their writer's lock
+    banc::AvantEtape(static_cast<int>(i), [&] {
+      for (const auto& e : std::filesystem::directory_iterator(u)) {
+        const std::string nom = e.path().filename().string();
+        if (nom.size() < 4 || nom.compare(nom.size() - 4, 4, ".tmp") != 0) continue;
+        ++vus;
+        const int fd = open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) libres.push_back(nom);
+        if (fd >= 0) close(fd);
+      }
+    });
+    ASSERT_TRUE(Lot());
+    EXPECT_GT(vus, 0);
+    EXPECT_EQ(libres, std::vector<std::string>{});
+  }
+  EXPECT_EQ(renommages, 2);
+  EXPECT_EQ(banc::Entree(u + "a"), "file a");
+  EXPECT_EQ(banc::Entree(u + "b"), "file b");
 }
 
 }  // namespace

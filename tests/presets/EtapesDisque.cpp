@@ -24,6 +24,10 @@ std::function<void()> action_;
 std::atomic<bool> noter_{false};
 std::mutex notesVerrou_;
 std::vector<std::string> notes_;
+// AvantOuverture's: set and run by the test's thread only, while it is armed.
+std::atomic<bool> ouvertureArmee_{false};
+std::string nomOuverture_;
+std::function<void()> actionOuverture_;
 
 // A path's last name ("User" for ".../User/").
 std::string Nom(const char* chemin) {
@@ -68,6 +72,15 @@ F Suivante(F& f, const char* nom) {
   return f;
 }
 
+// An opening: the action chosen for that name runs before it.
+void Ouverture(const char* chemin) {
+  if (!ouvertureArmee_.load() || Nom(chemin) != nomOuverture_) return;
+  ouvertureArmee_ = false;
+  const std::function<void()> action = std::move(actionOuverture_);
+  actionOuverture_ = nullptr;
+  if (action) action();
+}
+
 mode_t Mode(int drapeaux, va_list& a) {
   return (drapeaux & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(a, unsigned)) : 0;
 }
@@ -78,6 +91,13 @@ void AvantEtape(int etape, std::function<void()> action) {
   reste_ = -1;
   action_ = etape >= 0 ? std::move(action) : nullptr;
   if (action_) reste_ = etape;
+}
+
+void AvantOuverture(const std::string& nom, std::function<void()> action) {
+  ouvertureArmee_ = false;
+  nomOuverture_ = nom;
+  actionOuverture_ = std::move(action);
+  ouvertureArmee_ = actionOuverture_ != nullptr;
 }
 
 void TueAvantEtape(int etape) {
@@ -101,6 +121,7 @@ std::vector<std::string> EtapesNotees() {
 
 using tolv::banc::Etape;
 using tolv::banc::Mode;
+using tolv::banc::Ouverture;
 using tolv::banc::Suivante;
 
 // The steps: the calls that change what a folder holds, each noted with the
@@ -134,6 +155,7 @@ TOLV_ETAPE(fdatasync, int, (int d), (d), (nullptr, nullptr, d), )
     va_start(a, drapeaux);                           \
     const mode_t mode = Mode(drapeaux, a);           \
     va_end(a);                                       \
+    Ouverture(c);                                    \
     if ((drapeaux & O_CREAT) != 0) Etape("open", c); \
     return Suivante(suivante, #nom) arguments;       \
   }

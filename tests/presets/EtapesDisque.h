@@ -20,6 +20,12 @@ void AvantEtape(int etape, std::function<void()> action);
 // Kills this process (SIGKILL) just before its `etape`-th step from now.
 void TueAvantEtape(int etape);
 
+// Runs `action` just before the next opening of a file named `nom` (its
+// name without its folder), whatever the opening's flags, once: another
+// program changing what is at a name between a look at it and its opening.
+// Not a step, and counted apart from them.
+void AvantOuverture(const std::string& nom, std::function<void()> action);
+
 // Notes every step from now on, until NoteEtapes(false), as "<call> <names>":
 // "open a.tmp", "rename a.tmp a", "fsync a.tmp" (each file by its name
 // without its folder, a descriptor by the name of what it is open on, a

@@ -10,6 +10,7 @@
 
 #include "BancPresets.h"
 #include "presets/GestionPreset.h"
+#include "presets/VerrouDossier.h"
 #include "tests/kit/EnfantBorne.h"
 
 namespace tolv {
@@ -367,7 +368,8 @@ TEST(Import, MutatedExchangeFilesImportSafelyAndOnlyIntoTheUserFolder) {
       const std::string nom = e.path().filename().string();
       const bool item = nom.size() >= 14 && nom.rfind("preset", 0) == 0 &&
                         (nom.substr(nom.size() - 4) == ".inf" || nom.substr(nom.size() - 4) == ".prt");
-      ASSERT_TRUE(item || nom == "Modif") << essai << " " << nom;
+      // Besides the items: the change notice and the turnstile of the folder's lock.
+      ASSERT_TRUE(item || nom == "Modif" || nom == CVerrouDossier::kTourniquet) << essai << " " << nom;
       ASSERT_TRUE(e.is_regular_file()) << essai << " " << nom;
     }
   }

@@ -1,16 +1,26 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BancPresets.h"
 #include "presets/VerrouDossier.h"
@@ -220,6 +230,333 @@ TEST(FolderLock, EveryWriteOnAFolderThatCannotBeOpenedIsRefusedAsWhenAnotherKeep
   EXPECT_NE(filed.find("!NOM_PRESET#Filed#\n"), std::string::npos) << filed;
   EXPECT_NE(filed.find("!IDENTIFICATEUR#4242#\n"), std::string::npos) << filed;
   EXPECT_TRUE(banc::Existe(banc::Chemin(u, 1004, ".prt")));
+}
+
+// ---- the lock handed on fairly
+
+// How a second taker runs beside the test: a thread of the test's process,
+// another process, or process 1 of a PID namespace of its own.
+enum class Cote { kFil, kProcessus, kEspacePid };
+
+// Whether this machine lets a process make a PID namespace (as root, or
+// through a user namespace of its own); the error when it does not.
+std::string EspacePidRefuse() {
+  int tube[2];
+  if (pipe(tube) != 0) return strerror(errno);
+  const pid_t p = fork();
+  if (p == 0) {
+    close(tube[0]);
+    int e = 0;
+    if (unshare(CLONE_NEWPID) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) e = errno;
+    (void)!write(tube[1], &e, sizeof e);
+    _exit(0);
+  }
+  close(tube[1]);
+  int e = EIO;
+  (void)!read(tube[0], &e, sizeof e);
+  close(tube[0]);
+  waitpid(p, nullptr, 0);
+  return e == 0 ? std::string() : strerror(e);
+}
+
+// Runs `corps` in a child process, or as process 1 of a PID namespace of its
+// own (`espace`), which ends with what it answers; `fermer` is closed in the
+// child first (the test's end of a pipe the child watches). The child never
+// outlives the test.
+pid_t Lance(bool espace, int fermer, const std::function<int()>& corps) {
+  const pid_t p = fork();
+  if (p != 0) return p;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (fermer >= 0) close(fermer);
+  if (!espace) _exit(corps());
+  if (unshare(CLONE_NEWPID) != 0) {
+    // Without the right to, through a user namespace: the same user inside.
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) _exit(90);
+    banc::Ecrit("/proc/self/setgroups", "deny");
+    banc::Ecrit("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+    banc::Ecrit("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+  }
+  const pid_t q = fork();
+  if (q == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    _exit(getpid() == 1 ? corps() : 91);
+  }
+  int statut = 0;
+  while (waitpid(q, &statut, 0) < 0 && errno == EINTR) {
+  }
+  _exit(WIFEXITED(statut) ? WEXITSTATUS(statut) : 92);
+}
+
+int Statut(pid_t p) {
+  int statut = 0;
+  while (waitpid(p, &statut, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+}
+
+// Whether the turnstile of `dossier` is held by a taker now (one that waits
+// for the folder's lock): a probe that finds it free lets it go at once.
+bool TourniquetTenu(const std::string& dossier) {
+  const int fd = open((dossier + CVerrouDossier::kTourniquet).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool tenu = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return tenu;
+}
+
+// Waits until a taker holds the turnstile of `dossier` (it waits for the
+// lock); false when none did within ten seconds (no turnstile there).
+bool AttendTourniquetTenu(const std::string& dossier) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!TourniquetTenu(dossier)) {
+    if (std::chrono::steady_clock::now() > fin) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A holder lets the lock go and takes it again at once while another taker
+// waits for it (a thread, another process, a process of another PID
+// namespace): the waiter has it first, then the holder, neither refused.
+TEST(FolderLock, AWaiterHasTheLockBeforeTheHolderThatLetItGoTakesItAgain) {
+  const test::CDelaiMax delai(60);  // a wait without end fails instead of holding up the run
+  const std::string refus = EspacePidRefuse();
+  for (Cote cote : {Cote::kFil, Cote::kProcessus, Cote::kEspacePid}) {
+    SCOPED_TRACE(static_cast<int>(cote));
+    if (cote == Cote::kEspacePid && !refus.empty()) {
+      std::cout << "no PID namespace on this machine (" << refus << "): that case is left out\n";
+      continue;
+    }
+    banc::DossierTemporaire dossiers;
+    const std::string dossier = dossiers.Utilisateur();
+    int tube[2], depart[2];
+    ASSERT_EQ(pipe2(tube, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(depart, O_CLOEXEC), 0);
+    // The waiter: comes once the lock is held (a process started before, so
+    // that it holds no copy of the holder's descriptor), says 'w' once it
+    // holds the lock, then lets it go.
+    const auto Attente = [&] {
+      char c;
+      if (read(depart[0], &c, 1) != 1) return 2;
+      const CVerrouDossier verrou(dossier.c_str());
+      return write(tube[1], verrou.Occupe() ? "o" : "w", 1) == 1 ? 0 : 1;
+    };
+    std::thread fil;
+    pid_t autre = -1;
+    if (cote == Cote::kFil)
+      fil = std::thread([&] { Attente(); });
+    else
+      autre = Lance(cote == Cote::kEspacePid, -1, Attente);
+    auto premier = std::make_unique<CVerrouDossier>(dossier.c_str());
+    ASSERT_FALSE(premier->Occupe());
+    ASSERT_EQ(write(depart[1], "g", 1), 1);
+    EXPECT_TRUE(AttendTourniquetTenu(dossier));
+    premier.reset();  // let go, and taken again at once
+    auto encore = std::make_unique<CVerrouDossier>(dossier.c_str());
+    EXPECT_FALSE(encore->Occupe());
+    // The waiter said so before this holder had the lock again.
+    pollfd p{tube[0], POLLIN, 0};
+    char c = 0;
+    if (poll(&p, 1, 0) == 1 && read(tube[0], &c, 1) != 1) c = 0;
+    EXPECT_EQ(c, 'w');
+    encore.reset();  // a waiter that still waits has the lock now
+    if (fil.joinable()) fil.join();
+    if (autre > 0) {
+      EXPECT_EQ(Statut(autre), 0);
+    }
+    for (int fd : {tube[0], tube[1], depart[0], depart[1]}) close(fd);
+  }
+}
+
+// A taker stopped while it holds the turnstile (a stopped host, in the middle
+// of its wait) keeps nobody from the lock: past half the wait, another taker
+// polls the lock itself, and has it once it is free.
+TEST(FolderLock, ATakerStoppedWhileItWaitsKeepsNobodyFromTheLock) {
+  const test::CDelaiMax delai(60);
+  banc::DossierTemporaire dossiers;
+  const std::string dossier = dossiers.Utilisateur();
+  const int autre = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(autre, 0);
+  ASSERT_EQ(flock(autre, LOCK_EX), 0);
+  const pid_t arrete = Lance(false, autre, [&] {
+    const CVerrouDossier verrou(dossier.c_str(), 60000);
+    return 0;
+  });
+  ASSERT_TRUE(AttendTourniquetTenu(dossier));
+  ASSERT_EQ(kill(arrete, SIGSTOP), 0);
+  flock(autre, LOCK_UN);
+  {
+    const CVerrouDossier verrou(dossier.c_str());
+    EXPECT_FALSE(verrou.Occupe());
+    EXPECT_NE(flock(autre, LOCK_EX | LOCK_NB), 0);  // held by `verrou`
+  }
+  close(autre);
+  kill(arrete, SIGKILL);
+  Statut(arrete);
+}
+
+// Anything else at the turnstile's name (a FIFO, a folder, a link to a file
+// or to nothing) is never opened for the turnstile, never written and never
+// removed: the folder's lock is taken without it, at once, and excludes
+// another holder; a library that reads the folder leaves it alone too.
+TEST(FolderLock, AnythingElseAtTheTurnstilesNameIsLeftAsItIs) {
+  const test::CDelaiMax delai(60);
+  const struct {
+    const char* quoi;
+    std::function<void(const std::string& chemin, const std::string& dehors)> fait;
+  } cas[] = {
+      {"a FIFO", [](const std::string& c, const std::string&) { ASSERT_EQ(mkfifo(c.c_str(), 0644), 0); }},
+      {"a folder", [](const std::string& c, const std::string&) { ASSERT_EQ(mkdir(c.c_str(), 0755), 0); }},
+      {"a link to a file",
+       [](const std::string& c, const std::string& dehors) {
+         banc::Ecrit(dehors, "mine");
+         ASSERT_EQ(symlink(dehors.c_str(), c.c_str()), 0);
+       }},
+      {"a link to nothing",
+       [](const std::string& c, const std::string& dehors) {
+         ASSERT_EQ(symlink((dehors + ".none").c_str(), c.c_str()), 0);
+       }},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.quoi);
+    banc::DossierTemporaire dossiers;
+    const std::string dossier = dossiers.Utilisateur();
+    const std::string chemin = dossier + CVerrouDossier::kTourniquet;
+    const std::string dehors = dossiers.Racine() + "outside";
+    k.fait(chemin, dehors);
+    const std::string avant = banc::Entree(chemin);
+    const std::string avantDehors = banc::Entree(dehors);
+    const int autre = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(autre, 0);
+    {
+      const CVerrouDossier verrou(dossier.c_str());
+      EXPECT_FALSE(verrou.Occupe());
+      EXPECT_NE(flock(autre, LOCK_EX | LOCK_NB), 0);  // held by `verrou`
+    }
+    EXPECT_EQ(flock(autre, LOCK_EX | LOCK_NB), 0);
+    close(autre);
+    CVerrouDossier::PrepareTourniquet(dossier.c_str());
+    banc::Bibliotheque b(dossiers);
+    b.gestion.InitImageDisquePresets();
+    EXPECT_EQ(banc::Entree(chemin), avant);
+    EXPECT_EQ(banc::Entree(dehors), avantDehors);
+    EXPECT_EQ(banc::Entree(dehors + ".none"), "nothing");
+  }
+}
+
+// A pipe end that says stop once the test closed its other end.
+bool Arret(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+// An instance that changes favourites back to back, starring and rejecting
+// its items `premier`..`premier` + 7 in turn, until `arret` says stop; it
+// writes a byte to `pret` once its first change was answered. Answers how
+// many of its changes were refused (at most 100).
+int FavorisSansArret(banc::DossierTemporaire& dossiers, int instance, int premier, int pret, int arret) {
+  banc::Bibliotheque b(dossiers, kTypeProgrammes, instance);
+  b.gestion.InitImageDisquePresets();
+  int refus = 0;
+  for (int i = 0; !Arret(arret); ++i) {
+    const int valeur = (i / 8) % 2 != 0 ? 1 : -1;
+    if (b.gestion.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, valeur,
+                                 premier + i % 8) != 0)
+      ++refus;
+    if (i == 0 && write(pret, "x", 1) != 1) return 100;
+  }
+  return std::min(refus, 100);
+}
+
+// The changes a musician makes alone, five times each, beside the others'
+// writes: the names of those refused.
+std::vector<std::string> ChangementsSeuls(banc::DossierTemporaire& dossiers) {
+  banc::Bibliotheque b(dossiers, kTypeProgrammes, 1);
+  CGestionPreset& g = b.gestion;
+  g.InitImageDisquePresets();
+  std::vector<std::string> refuses;
+  for (int k = 0; k < 5; ++k) {
+    if (g.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, k % 2 != 0 ? 1 : -1,
+                         1001) != 0)
+      refuses.push_back("a favourite");
+    g.ChangeNomPreset(("Alone " + std::to_string(k)).c_str());
+    if (g.NouveauPreset(0) != CGestionPreset::kSauveOk) refuses.push_back("a save");
+    const std::string exporte = dossiers.Racine() + "alone" + std::to_string(k) + ".ekvo";
+    if (g.ExportUser(exporte.c_str(), "Shared", "GLOBAL") != 0) refuses.push_back("an export");
+  }
+  return refuses;
+}
+
+// A musician's lone changes (a favourite, a save, an export) beside other
+// instances that write back to back, each letting the lock go for a moment
+// only between two changes: none is refused, nor any of the others' writes.
+// The others are another process and another thread of the musician's
+// process; or, each in a PID namespace of its own, two processes beside the
+// musician's, in a third.
+TEST(FolderLock, ALoneChangeBesideWritersBackToBackIsNeverRefused) {
+  const test::CDelaiMax delai(240);
+  const std::string refusEspace = EspacePidRefuse();
+  for (bool espaces : {false, true}) {
+    SCOPED_TRACE(espaces ? "PID namespaces" : "a process and a thread");
+    if (espaces && !refusEspace.empty()) {
+      std::cout << "no PID namespace on this machine (" << refusEspace << "): that case is left out\n";
+      continue;
+    }
+    banc::DossierTemporaire dossiers;
+    for (int n = 1001; n <= 1024; ++n)
+      banc::EcritItem(dossiers.Utilisateur(), {n, "A", "B", "C", "D", "E", "F", "G", n - 990, 0});
+    int pret[2], arret[2];
+    ASSERT_EQ(pipe2(pret, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(arret, O_CLOEXEC), 0);
+    const pid_t processus =
+        Lance(espaces, arret[1], [&] { return FavorisSansArret(dossiers, 2, 1009, pret[1], arret[0]); });
+    pid_t deuxieme = -1;
+    int refusFil = 0;
+    std::thread fil;
+    if (espaces)
+      deuxieme =
+          Lance(true, arret[1], [&] { return FavorisSansArret(dossiers, 3, 1017, pret[1], arret[0]); });
+    else
+      fil = std::thread([&] { refusFil = FavorisSansArret(dossiers, 3, 1017, pret[1], arret[0]); });
+    // Once both write.
+    char c[2];
+    for (size_t lus = 0; lus < 2;) {
+      const ssize_t n = read(pret[0], c, 2 - lus);
+      ASSERT_GT(n, 0);
+      lus += static_cast<size_t>(n);
+    }
+    if (espaces) {
+      int tube[2];
+      ASSERT_EQ(pipe2(tube, O_CLOEXEC), 0);
+      const pid_t seul = Lance(true, arret[1], [&] {
+        const std::vector<std::string> refuses = ChangementsSeuls(dossiers);
+        std::string texte;
+        for (const std::string& r : refuses) texte += r + "; ";
+        return write(tube[1], texte.data(), texte.size()) == static_cast<ssize_t>(texte.size()) ? 0 : 1;
+      });
+      close(tube[1]);
+      std::string refuses;
+      char lu[256];
+      for (ssize_t n; (n = read(tube[0], lu, sizeof lu)) > 0;) refuses.append(lu, static_cast<size_t>(n));
+      close(tube[0]);
+      EXPECT_EQ(Statut(seul), 0);
+      EXPECT_EQ(refuses, "") << "refused";
+    } else {
+      EXPECT_EQ(ChangementsSeuls(dossiers), std::vector<std::string>{}) << "refused";
+    }
+    close(arret[1]);
+    if (fil.joinable()) fil.join();
+    EXPECT_EQ(Statut(processus), 0) << "refused writes of the other process";
+    if (deuxieme > 0) {
+      EXPECT_EQ(Statut(deuxieme), 0) << "refused writes of the second process";
+    }
+    EXPECT_EQ(refusFil, 0) << "refused writes of the other thread";
+    close(arret[0]);
+    close(pret[0]);
+    close(pret[1]);
+  }
 }
 
 }  // namespace

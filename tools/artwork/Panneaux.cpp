@@ -297,11 +297,9 @@ void DessinePanneau(cairo_t* cr, int numero, double w, double h) {
     case 8003:
       return Corps(cr, w, h, nullptr);
     case 8004:
-      // The first line is the editor's: it names what could not be written.
-      Corps(cr, w, h, "FOLDER ERROR", 0, 14);
-      Ligne2(cr, "Check that the folder can be written and that the disk is not full.", 40, 150, w - 80,
-             kCentre, kNiveauLabel);
-      return;
+      // Both lines are the editor's: what could not be written, and what to
+      // check or do, by the cause.
+      return Corps(cr, w, h, "FOLDER ERROR", 0, 14);
     case 8006:
       return Message(cr, w, h, "DELETE", "Delete the selection? This cannot be undone.", nullptr);
     case 8009:

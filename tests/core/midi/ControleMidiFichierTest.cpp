@@ -360,7 +360,8 @@ TEST(ControleMidiFichierGui, AChangeThatCouldNotBeWrittenIsWrittenOnceItCanAndTo
 
 // A change while another holder keeps the user folder's lock (a stopped host,
 // a musician's own flock) waits a bounded time only, then is left to the next
-// try as a failed write is, and is written once the lock is free.
+// try as a failed write is, told as the lock kept (not the disk's fault), and
+// is written once the lock is free.
 TEST(ControleMidiFichierGui, AChangeWhileAnotherHoldsTheFoldersLockIsWrittenOnceItIsFree) {
   DossierTemp d;
   CoteGui gui;
@@ -375,7 +376,8 @@ TEST(ControleMidiFichierGui, AChangeWhileAnotherHoldsTheFoldersLockIsWrittenOnce
     coeur->UpDateControlMidiFromVST3(7, 71, 0);  // the host's learn of CC71
     const double attente = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     if (attente > CVerrouDossier::kAttenteMaxMs / 1000.0 + 1.0) return 1;
-    if (coeur->CarteMidiModifiee() != 1 || coeur->PrendEchecEcriture() != kEchecCarteMidi) return 2;
+    if (coeur->CarteMidiModifiee() != 1 || coeur->PrendEchecEcriture() != (kEchecCarteMidi | kEchecAttente))
+      return 2;
     if (kit::LireFichier(fichier).find("PARAM7#71#") != std::string::npos) return 3;
     flock(autre, LOCK_UN);  // the holder lets it go
     std::this_thread::sleep_for(std::chrono::milliseconds(CSyntheVorn::kDelaiEssaiCarteMs + 50));
@@ -499,7 +501,9 @@ TEST(ControleMidiFichierGui, AWriterKilledInTheMiddleOfAWriteLeavesNoTemporaryFo
   for (const auto& e : std::filesystem::directory_iterator(d.Utilisateur()))
     noms.push_back(e.path().filename().string());
   std::sort(noms.begin(), noms.end());
-  EXPECT_EQ(noms, (std::vector<std::string>{"ControlMIDI2", "Layer", "Modif", "Sequencer", "testFolder"}));
+  // The turnstile of the folder's lock (VerrouDossier.h) stays with the map.
+  EXPECT_EQ(noms, (std::vector<std::string>{"ControlMIDI2", "Layer", "LockQueue", "Modif", "Sequencer",
+                                            "testFolder"}));
 }
 
 // Two controllers' cores on one user folder, as two instances of one project:
