@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -258,6 +261,25 @@ std::string Arbre(const CGestionPreset& gestion) {
     }
   }
   return s.str();
+}
+
+std::string EspacePidRefuse() {
+  int tube[2];
+  if (pipe(tube) != 0) return strerror(errno);
+  const pid_t p = fork();
+  if (p == 0) {
+    close(tube[0]);
+    int e = 0;
+    if (unshare(CLONE_NEWPID) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) e = errno;
+    (void)!write(tube[1], &e, sizeof e);
+    _exit(0);
+  }
+  close(tube[1]);
+  int e = EIO;
+  (void)!read(tube[0], &e, sizeof e);
+  close(tube[0]);
+  waitpid(p, nullptr, 0);
+  return e == 0 ? std::string() : strerror(e);
 }
 
 }  // namespace tolv::banc

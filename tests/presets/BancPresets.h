@@ -125,6 +125,9 @@ struct TiragesConnus {
 std::string NomEssai(const std::string& fichier, int essai);
 // Today's date as the library writes it into tags.
 std::string Aujourdhui();
+// Whether this machine lets a process make a PID namespace (as root, or
+// through a user namespace of its own); the error when it does not.
+std::string EspacePidRefuse();
 // The program names of an exchange file's blocks, in the file's order.
 std::vector<std::string> NomsExportes(const std::string& chemin);
 

@@ -540,27 +540,6 @@ bool NumerosUn(int essai, NomEcrivain* nom) {
   return true;
 }
 
-// Whether this machine lets a process make a PID namespace (as root, or
-// through a user namespace of its own); the error when it does not.
-std::string EspacePidRefuse() {
-  int tube[2];
-  if (pipe(tube) != 0) return strerror(errno);
-  const pid_t p = fork();
-  if (p == 0) {
-    close(tube[0]);
-    int e = 0;
-    if (unshare(CLONE_NEWPID) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) e = errno;
-    (void)!write(tube[1], &e, sizeof e);
-    _exit(0);
-  }
-  close(tube[1]);
-  int e = EIO;
-  (void)!read(tube[0], &e, sizeof e);
-  close(tube[0]);
-  waitpid(p, nullptr, 0);
-  return e == 0 ? std::string() : strerror(e);
-}
-
 // Starts a writer process that runs `corps` and ends with what it answers
 // (0 for success): process 1 of a PID namespace of its own, or a process
 // whose names carry the numbers 1-1. `ecrivain`, when given, receives the
@@ -731,7 +710,7 @@ void EcrivainsEtLecteur(Separation separation) {
 }
 
 TEST(SafeWrites, TwoWritersInTwoPidNamespacesNeverShareATemporaryFile) {
-  const std::string refus = EspacePidRefuse();
+  const std::string refus = banc::EspacePidRefuse();
   if (!refus.empty()) GTEST_SKIP() << "this machine makes no PID namespace (" << refus << ")";
   EcrivainDepasse(Separation::kEspacesPid);
   EcrivainsEtLecteur(Separation::kEspacesPid);
@@ -869,7 +848,7 @@ void TemporaireDEcrivainTueRetire(Separation separation) {
 }
 
 TEST(SafeWrites, AWriterKilledInAPidNamespaceOfItsOwnLeavesNoTemporaryForGood) {
-  const std::string refus = EspacePidRefuse();
+  const std::string refus = banc::EspacePidRefuse();
   if (!refus.empty()) GTEST_SKIP() << "this machine makes no PID namespace (" << refus << ")";
   TemporaireDEcrivainTueRetire(Separation::kEspacesPid);
 }
@@ -946,7 +925,7 @@ void EcrivainLentAboutit(Separation separation) {
 }
 
 TEST(SafeWrites, ASlowWriterInAPidNamespaceOfItsOwnKeepsItsTemporaryFile) {
-  const std::string refus = EspacePidRefuse();
+  const std::string refus = banc::EspacePidRefuse();
   if (!refus.empty()) GTEST_SKIP() << "this machine makes no PID namespace (" << refus << ")";
   EcrivainLentAboutit(Separation::kEspacesPid);
 }

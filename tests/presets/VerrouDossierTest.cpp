@@ -238,27 +238,6 @@ TEST(FolderLock, EveryWriteOnAFolderThatCannotBeOpenedIsRefusedAsWhenAnotherKeep
 // another process, or process 1 of a PID namespace of its own.
 enum class Cote { kFil, kProcessus, kEspacePid };
 
-// Whether this machine lets a process make a PID namespace (as root, or
-// through a user namespace of its own); the error when it does not.
-std::string EspacePidRefuse() {
-  int tube[2];
-  if (pipe(tube) != 0) return strerror(errno);
-  const pid_t p = fork();
-  if (p == 0) {
-    close(tube[0]);
-    int e = 0;
-    if (unshare(CLONE_NEWPID) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) e = errno;
-    (void)!write(tube[1], &e, sizeof e);
-    _exit(0);
-  }
-  close(tube[1]);
-  int e = EIO;
-  (void)!read(tube[0], &e, sizeof e);
-  close(tube[0]);
-  waitpid(p, nullptr, 0);
-  return e == 0 ? std::string() : strerror(e);
-}
-
 // Runs `corps` in a child process, or as process 1 of a PID namespace of its
 // own (`espace`), which ends with what it answers; `fermer` is closed in the
 // child first (the test's end of a pipe the child watches). The child never
@@ -322,7 +301,7 @@ bool AttendTourniquetTenu(const std::string& dossier) {
 // namespace): the waiter has it first, then the holder, neither refused.
 TEST(FolderLock, AWaiterHasTheLockBeforeTheHolderThatLetItGoTakesItAgain) {
   const test::CDelaiMax delai(60);  // a wait without end fails instead of holding up the run
-  const std::string refus = EspacePidRefuse();
+  const std::string refus = banc::EspacePidRefuse();
   for (Cote cote : {Cote::kFil, Cote::kProcessus, Cote::kEspacePid}) {
     SCOPED_TRACE(static_cast<int>(cote));
     if (cote == Cote::kEspacePid && !refus.empty()) {
@@ -497,7 +476,7 @@ std::vector<std::string> ChangementsSeuls(banc::DossierTemporaire& dossiers) {
 // musician's, in a third.
 TEST(FolderLock, ALoneChangeBesideWritersBackToBackIsNeverRefused) {
   const test::CDelaiMax delai(240);
-  const std::string refusEspace = EspacePidRefuse();
+  const std::string refusEspace = banc::EspacePidRefuse();
   for (bool espaces : {false, true}) {
     SCOPED_TRACE(espaces ? "PID namespaces" : "a process and a thread");
     if (espaces && !refusEspace.empty()) {
