@@ -26,7 +26,7 @@ long long MicrosecondesMonotones() {
 // often, so that it is the first to find free what it waits for.
 long Pause(long long attendu) { return attendu < 10000 ? 1000 : 100; }
 
-// Tries `verrou` (LOCK_EX) on `fd` without waiting: 1 taken, 0 held by
+// Tries an exclusive flock on `fd` without waiting: 1 taken, 0 held by
 // another, -1 when the file system has no such lock.
 int Essaie(int fd) {
   int r;

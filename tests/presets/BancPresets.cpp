@@ -282,4 +282,15 @@ std::string EspacePidRefuse() {
   return e == 0 ? std::string() : strerror(e);
 }
 
+bool EntreEspacePid() {
+  if (unshare(CLONE_NEWPID) == 0) return true;
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) return false;
+  Ecrit("/proc/self/setgroups", "deny");
+  Ecrit("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+  Ecrit("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+  return true;
+}
+
 }  // namespace tolv::banc

@@ -128,6 +128,10 @@ std::string Aujourdhui();
 // Whether this machine lets a process make a PID namespace (as root, or
 // through a user namespace of its own); the error when it does not.
 std::string EspacePidRefuse();
+// Puts this process's next child in a PID namespace of its own, as its
+// process 1 (through a user namespace, the same user inside, without the
+// right to); false when the machine refuses.
+bool EntreEspacePid();
 // The program names of an exchange file's blocks, in the file's order.
 std::vector<std::string> NomsExportes(const std::string& chemin);
 

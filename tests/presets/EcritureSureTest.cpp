@@ -566,15 +566,7 @@ pid_t LanceEcrivain(Separation separation, const std::function<int()>& corps, pi
     _exit(corps());
   }
   if (tube[0] >= 0) close(tube[0]);
-  if (unshare(CLONE_NEWPID) != 0) {
-    // Without the right to, through a user namespace: the same user inside.
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) _exit(90);
-    banc::Ecrit("/proc/self/setgroups", "deny");
-    banc::Ecrit("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
-    banc::Ecrit("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
-  }
+  if (!banc::EntreEspacePid()) _exit(90);
   const pid_t q = fork();
   if (q == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
