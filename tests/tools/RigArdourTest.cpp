@@ -1001,9 +1001,10 @@ tolv::test::SortieCommande ServeurTue(const std::string& ligne, const std::strin
 // How often a step's JACK server drops Ardour, and what the step does besides.
 struct Arrets {
   const char* nom;
-  int fois;    // tries in which the server is killed
-  bool autre;  // the step fails for another reason
-  int code;    // the check's exit code
+  int fois;       // tries in which the server is killed
+  bool autre;     // the step fails for another reason
+  int code;       // the check's exit code
+  bool aussitot;  // Ardour's log says it halted the instant the step began
 };
 
 // Before, a step in which the JACK server dropped Ardour failed the GUI check
@@ -1029,9 +1030,17 @@ TEST(RigArdour, AGuiStepInWhichTheJackServerDroppedArdourRunsOnceMoreAndOnlyThat
              sortie +
              "' echecs=0 travaux=()\n"
              "moteur_dossier=$sortie\n"
-             "mkdir -p \"$sortie\"\n"
+             "mkdir -p \"$sortie/learn\"\n"
              "apprentissage() {\n"
              "  local d=$sortie/learn w j\n"
+             "  if [ \"$AUSSITOT\" = 1 ] && [ ! -e \"$sortie/apprentissage-1\" ]; then\n"
+             "    echo 'JACK HALTED: JACK server has been closed' > \"$d/ardour.log\"\n"
+             "    echo 'CheckSize error size = 40 Size() = 8' > \"$d/jackd.log\"\n"
+             "    j=$((${EPOCHREALTIME//[!0-9]/} - 10000))\n"
+             "    printf -v j '@%d.%06d' $((j / 1000000)) $((j % 1000000))\n"
+             "    touch -d \"$j\" \"$d/ardour.log\"\n"
+             "    echo 'FAIL - controller 1 could not be played into the track'; return 1\n"
+             "  fi\n"
              "  rm -rf \"$d\"; mkdir -p \"$d\"\n"
              "  w=$(mktemp -d \"$TMPDIR/open-editor.XXXXXX\"); travaux+=(\"$w\")\n"
              "  if [ \"$(grep -c '^jackd ' \"$JOURNAL\")\" -lt \"$ARRETS\" ]; then\n"
@@ -1040,6 +1049,9 @@ TEST(RigArdour, AGuiStepInWhichTheJackServerDroppedArdourRunsOnceMoreAndOnlyThat
              "    wait \"$j\" 2>/dev/null || true\n"
              "    echo 'JACK HALTED: JACK server has been closed' > \"$d/ardour.log\"\n"
              "    echo 'CheckSize error size = 40 Size() = 8' > \"$d/jackd.log\"\n"
+             "    j=$((${EPOCHREALTIME//[!0-9]/} - 10000))\n"
+             "    printf -v j '@%d.%06d' $((j / 1000000)) $((j % 1000000))\n"
+             "    touch -d \"$j\" \"$d/ardour.log\"\n"
              "    echo 'FAIL - controller 1 could not be played into the track'; return 1\n"
              "  fi\n"
              "  : > \"$d/ardour.log\"\n"
@@ -1050,9 +1062,13 @@ TEST(RigArdour, AGuiStepInWhichTheJackServerDroppedArdourRunsOnceMoreAndOnlyThat
              "etape apprentissage\n"
              "echo \"echecs=$echecs\"\n");
   const Arrets table[] = {
-      {"the JACK server killed once", 1, false, 0},
-      {"the JACK server killed in both tries", 2, false, 1},
-      {"a step that fails with its JACK server running", 0, true, 1},
+      {"the JACK server killed once", 1, false, 0, false},
+      {"the JACK server killed in both tries", 2, false, 1, false},
+      {"a step that fails with its JACK server running", 0, true, 1, false},
+      // A file system dates a file by a clock that moves once a timer tick
+      // (every 10 ms at 100 Hz): a log written as the step begins can bear
+      // a time before its start, as the stand-in's does.
+      {"the engine halted the instant the step began", 0, false, 0, true},
   };
   for (const Arrets& a : table) {
     SCOPED_TRACE(a.nom);
@@ -1063,14 +1079,15 @@ TEST(RigArdour, AGuiStepInWhichTheJackServerDroppedArdourRunsOnceMoreAndOnlyThat
     std::ofstream(journal).close();
     const tolv::test::SortieCommande r =
         ServeurTue("env TMPDIR='" + t + "/tmp' JOURNAL='" + journal + "' ARRETS=" + std::to_string(a.fois) +
-                       " AUTRE=" + (a.autre ? "1" : "0") + " /bin/bash '" + t + "/etape.sh' 2>&1",
+                       " AUTRE=" + (a.autre ? "1" : "0") + " AUSSITOT=" + (a.aussitot ? "1" : "0") +
+                       " /bin/bash '" + t + "/etape.sh' 2>&1",
                    journal, a.fois);
     EXPECT_EQ(r.code, 0) << r.texte;
     const std::string reprise =
         "daw_gui_check: the audio engine halted under Ardour (JACK HALTED: JACK server has been closed, in " +
         sortie + "/learn/ardour.log); the check runs once more (its first try: " + sortie +
         "/apprentissage-1)\n";
-    if (a.fois == 0) {
+    if (a.fois == 0 && !a.aussitot) {
       EXPECT_EQ(r.texte.find("once more"), std::string::npos) << r.texte;
       EXPECT_FALSE(std::filesystem::exists(sortie + "/apprentissage-1"));
     } else {
@@ -1155,9 +1172,9 @@ TEST(RigArdour, DawCheckRendersOnceMoreWhenTheEngineHaltedInTheRenderAndOnlyThen
       "exit 8; }\n"
       "echo 'RESULT: PASS -- rendered'\n");
   const Arrets table[] = {
-      {"the JACK server killed once", 1, false, 0},
-      {"the JACK server killed in both tries", 2, false, 8},
-      {"a render that fails with its JACK server running", 0, true, 8},
+      {"the JACK server killed once", 1, false, 0, false},
+      {"the JACK server killed in both tries", 2, false, 8, false},
+      {"a render that fails with its JACK server running", 0, true, 8, false},
   };
   const std::string garde = clone + "/build/daw-check-render-1";
   const std::string reprise =

@@ -57,7 +57,13 @@ moteur_arrete() { # DEPUIS LIEU...
 moteur_essai() { # ESSAI CAPTURE GARDE QUOI COMMAND...
 	local essai=$1 capture=$2 garde=$3 quoi=$4 r=0 arret='' journal depuis
 	shift 4
-	depuis=$(date +@%s.%N)
+	# A file's time is read from a clock that moves once a timer tick, some
+	# milliseconds behind the one read here: a log written as the step
+	# begins can bear a time before its start. The logs looked at are those
+	# written since 50 ms before it.
+	depuis=${EPOCHREALTIME//[!0-9]/}
+	depuis=$((depuis - 50000))
+	printf -v depuis '@%d.%06d' $((depuis / 1000000)) $((depuis % 1000000))
 	"$@" >"$capture" || r=$?
 	if [ "$r" != 0 ] && [ "$essai" = 1 ]; then
 		arret=$(moteur_arrete "$depuis" "$capture" ${moteur_dossier:+"$moteur_dossier"})
