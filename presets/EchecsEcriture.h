@@ -46,7 +46,7 @@ enum EchecEcriture : int {
 
 // Added to any of the failures above when the write was refused because
 // another holder (an instance writing the library, a stopped host) kept the
-// user folder's lock past the wait (CVerrouDossier::Occupe, not
+// user folder's lock past the wait (CVerrouDossier::TenuParAutre, not
 // DossierFautif): the folder and the disk are not at fault, and the same
 // write may be tried again in a moment.
 constexpr int kEchecAttente = 0x1000;

@@ -28,7 +28,7 @@ int CGestionPreset::Garde(const std::vector<ItemIndex>& items, const std::functi
   int resultat;
   {
     const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-    refusAttente_ = verrou.Occupe() && !verrou.DossierFautif();
+    refusAttente_ = verrou.TenuParAutre();
     if (verrou.Occupe()) return kEcritureEchec;
     prise.tenus.reserve(items.size());
     for (const ItemIndex& item : items) {

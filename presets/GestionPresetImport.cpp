@@ -209,7 +209,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
       // A lock kept by another past the wait: this item and the next ones are
       // left out, without waiting again for each.
       verrouRefuse = verrou.Occupe();
-      refusAttente_ = verrouRefuse && !verrou.DossierFautif();
+      refusAttente_ = verrou.TenuParAutre();
       if (verrouRefuse) Passe();
       while (!verrouRefuse) {
         const int numero = RechercheNumeroLibre(premierLibre);

@@ -82,6 +82,9 @@ class CVerrouDossier {
   // try, rather than another holder keeping it. What the musician is told
   // names the folder then.
   bool DossierFautif() const { return occupe_ && dossierFautif_; }
+  // With Occupe: whether another holder kept the lock past the wait (not the
+  // folder's fault): the same write may be tried again in a moment.
+  bool TenuParAutre() const { return occupe_ && !dossierFautif_; }
   // Whether `dossier` is there but cannot be opened now (as DossierFautif),
   // for the message of a write that failed; keeps no lock.
   static bool SansVerrou(const char* dossier);

@@ -55,12 +55,11 @@ enfant='' session='' filtre='' avec_filtre='' retenu='' avant='' etape_session='
 # The processes of session SID but its leader, one a line, as PID:START
 # (tools/lib/signaux.sh).
 dans_session() {
-  local f l c p
+  local f p
   for f in /proc/[0-9]*/stat; do
-    read -r l 2>/dev/null <"$f" || continue
-    # shellcheck disable=SC2206 # from the state on: numbers but the state
-    c=(${l##*) }) p=${f//[^0-9]/}
-    [ "${c[3]}" != "$1" ] || [ "$p" = "$1" ] || echo "$p:${c[19]}"
+    p=${f//[^0-9]/}
+    signaux_stat "$p" || continue
+    [ "${signaux_champs[3]}" != "$1" ] || [ "$p" = "$1" ] || echo "$p:${signaux_champs[19]}"
   done
 }
 # The processes that hold the write end of the pipe PID reads on its

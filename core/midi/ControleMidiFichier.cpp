@@ -313,7 +313,7 @@ bool CSyntheVorn::SynchroniseCarteMidi() {
   {
     CVerrouDossier verrou(dossierUtilisateur_);
     dossierFautif = verrou.DossierFautif();
-    attente = verrou.Occupe() && !dossierFautif;
+    attente = verrou.TenuParAutre();
     stPlanMidi disque;
     stIdentiteFichier identite;
     const timespec avant = Horloge();

@@ -81,6 +81,42 @@ class EchecsEcriture : public ::testing::Test {
     std::ofstream f(chemin, std::ios::binary);
     f << texte;
   }
+  // An exchange file of one program to import, beside the library; its path.
+  std::string EcritImport() {
+    const std::string import = autres + "in.ekvo";
+    Ecrit(import,
+          "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n!DEBUT_INFORMATION_PRESET#\n"
+          "!NOM_PRESET#Brought#\n!NOM_BANQUE#Far#\n!IDENTIFICATEUR#987654#\n!FIN_INFORMATION_PRESET#\n"
+          "!DEBUT_PRESET#\n!VERSION_PRESET#1.020000e+00#\n!FIN_PRESET#\n");
+    return import;
+  }
+  // A write the musician asks for, the panel that tells it refused and its line.
+  struct Cas {
+    const char* nom;
+    std::function<void()> action;
+    A::Panneau panneau;
+    const char* texte;
+  };
+  // Runs `k` with writes opened by `ouvreur` (nullptr: the disk's): its panel
+  // shows its line, and for the folder error the advice `conseil`; the folders
+  // hold what they held; the panel's close button takes it away, then the
+  // browser closes.
+  void EssaieRefus(const Cas& k, OuvreurEcriture ouvreur, const char* conseil) {
+    const auto avant = essai::Contenu(dossier.Racine());
+    FixeOuvreurEcriture(ouvreur);
+    k.action();
+    FixeOuvreurEcriture(nullptr);
+    EXPECT_EQ(e->panneau(k.panneau).montre, 1);
+    EXPECT_STREQ(e->TexteMessagePanneau(k.panneau), k.texte);
+    if (k.panneau == A::kErreurFolder) {
+      EXPECT_STREQ(e->TexteConseilPanneauDossier(), conseil);
+    }
+    EXPECT_EQ(e->IsFenetreOuverte(), 1);
+    EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
+    Pousse(k.panneau, 471);
+    EXPECT_EQ(e->panneau(k.panneau).montre, 0);
+    Pousse(A::kViewPreset, 409);  // the browser closes
+  }
   // The push button under a panel with that tag.
   void Pousse(A::Panneau p, int tag) { b->Pousse(BancNavigateur::Trouve<CKick>(b->Panneau(p), tag)); }
   // The browser on a library, in save mode or browse mode.
@@ -103,23 +139,13 @@ TEST_F(EchecsEcriture, EveryWritePathTellsTheUserAndLeavesTheDiskAsItWas) {
   const std::string banque = autres + "bank.ekvo", carte = autres + "map.eqrm";
   Ecrit(banque, "an earlier export");
   Ecrit(carte, "an earlier map");
-  const std::string import = autres + "in.ekvo";
-  Ecrit(import,
-        "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n!DEBUT_INFORMATION_PRESET#\n"
-        "!NOM_PRESET#Brought#\n!NOM_BANQUE#Far#\n!IDENTIFICATEUR#987654#\n!FIN_INFORMATION_PRESET#\n"
-        "!DEBUT_PRESET#\n!VERSION_PRESET#1.020000e+00#\n!FIN_PRESET#\n");
+  const std::string import = EcritImport();
   char cheminBanque[256], cheminImport[256], nom[] = "Renamed", bank[] = "Bank";
   std::snprintf(cheminBanque, sizeof cheminBanque, "%s", banque.c_str());
   std::snprintf(cheminImport, sizeof cheminImport, "%s", import.c_str());
   c.LecturePresetMaj(1, 1003);  // a user program: Save writes over its preset
   const int favori = c.RetourneIndexChampCourant(1, 10, 1003);
 
-  struct Cas {
-    const char* nom;
-    std::function<void()> action;
-    A::Panneau panneau;
-    const char* texte;
-  };
   const Cas cas[] = {
       {"save over the preset (browser, save mode)",
        [&] {
@@ -188,23 +214,8 @@ TEST_F(EchecsEcriture, EveryWritePathTellsTheUserAndLeavesTheDiskAsItWas) {
   for (const auto& panne : pannes) {
     for (const Cas& k : cas) {
       SCOPED_TRACE(std::string(panne.nom) + ": " + k.nom);
-      const auto avant = essai::Contenu(dossier.Racine());
-      FixeOuvreurEcriture(panne.ouvreur);
-      k.action();
-      FixeOuvreurEcriture(nullptr);
-      EXPECT_EQ(e->panneau(k.panneau).montre, 1);
-      EXPECT_STREQ(e->TexteMessagePanneau(k.panneau), k.texte);
       // The disk or the folder is at fault: what to check.
-      if (k.panneau == A::kErreurFolder) {
-        EXPECT_STREQ(e->TexteConseilPanneauDossier(),
-                     "Check that the folder can be written and that the disk is not full.");
-      }
-      EXPECT_EQ(e->IsFenetreOuverte(), 1);
-      EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
-      // The panel's close button takes it away.
-      Pousse(k.panneau, 471);
-      EXPECT_EQ(e->panneau(k.panneau).montre, 0);
-      Pousse(A::kViewPreset, 409);  // the browser closes
+      EssaieRefus(k, panne.ouvreur, "Check that the folder can be written and that the disk is not full.");
     }
   }
   // The library still says what the disk says.
@@ -366,22 +377,13 @@ TEST_F(EchecsEcriture, EveryWriteRefusedWhileAnotherKeepsTheLockSaysAnotherInsta
   const test::CDelaiMax delai(120);  // a wait without end fails instead of holding up the run
   CSyntheVorn& c = b->coeur;
   CFonctionsCoeur& ie = b->fonctions;
-  const std::string import = autres + "in.ekvo";
-  Ecrit(import,
-        "!TYPE_PRESET#GLOBAL#\n!TYPE_EXPORT#Varnolt#\n!VERSION#2.61#\n!DEBUT_INFORMATION_PRESET#\n"
-        "!NOM_PRESET#Brought#\n!NOM_BANQUE#Far#\n!IDENTIFICATEUR#987654#\n!FIN_INFORMATION_PRESET#\n"
-        "!DEBUT_PRESET#\n!VERSION_PRESET#1.020000e+00#\n!FIN_PRESET#\n");
+  const std::string import = EcritImport();
   char cheminBanque[256], cheminImport[256], nom[] = "Renamed", bank[] = "Bank";
   std::snprintf(cheminBanque, sizeof cheminBanque, "%s", (autres + "bank.ekvo").c_str());
   std::snprintf(cheminImport, sizeof cheminImport, "%s", import.c_str());
   c.LecturePresetMaj(1, 1003);
   const int favori = c.RetourneIndexChampCourant(1, 10, 1003);
-  const struct {
-    const char* nom;
-    std::function<void()> action;
-    A::Panneau panneau;
-    const char* texte;
-  } cas[] = {
+  const Cas cas[] = {
       {"save as new (browser, save mode)",
        [&] {
          Navigateur(1, true);
@@ -405,20 +407,9 @@ TEST_F(EchecsEcriture, EveryWriteRefusedWhileAnotherKeepsTheLockSaysAnotherInsta
   const int autre = open(utilisateur.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(autre, 0);
   ASSERT_EQ(flock(autre, LOCK_EX), 0);
-  for (const auto& k : cas) {
+  for (const Cas& k : cas) {
     SCOPED_TRACE(k.nom);
-    const auto avant = essai::Contenu(dossier.Racine());
-    k.action();
-    EXPECT_EQ(e->panneau(k.panneau).montre, 1);
-    EXPECT_STREQ(e->TexteMessagePanneau(k.panneau), k.texte);
-    if (k.panneau == A::kErreurFolder) {
-      EXPECT_STREQ(e->TexteConseilPanneauDossier(),
-                   "Another instance is writing the library. Try again in a moment.");
-    }
-    EXPECT_EQ(essai::Contenu(dossier.Racine()), avant);
-    Pousse(k.panneau, 471);
-    EXPECT_EQ(e->panneau(k.panneau).montre, 0);
-    Pousse(A::kViewPreset, 409);  // the browser closes
+    EssaieRefus(k, nullptr, "Another instance is writing the library. Try again in a moment.");
   }
   close(autre);
   EXPECT_EQ(c.RetourneIndexChampCourant(1, 10, 1003), favori);

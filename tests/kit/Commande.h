@@ -97,12 +97,16 @@ inline std::vector<pid_t> Processus(const std::string& marque) {
 // `signal` to process `pid` if it carries `marque`: once its id was read, the
 // process may have ended and the id gone to another, someone else's. The
 // process is held by a pidfd before its mark is read: the signal goes to the
-// one whose mark was read, or to none.
-inline void SignaleMarque(pid_t pid, int signal, const std::string& marque) {
+// one whose mark was read, or to none. False while the process is there
+// without the mark: one in the middle of an exec shows no environment for a
+// moment, so a caller that knows the id is its own tries again.
+inline bool SignaleMarque(pid_t pid, int signal, const std::string& marque) {
   const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (fd < 0) return;  // gone
-  if (PorteMarque(pid, marque)) syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0);
+  if (fd < 0) return true;  // gone
+  const bool porte = PorteMarque(pid, marque);
+  if (porte) syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0);
   close(fd);
+  return porte;
 }
 
 }  // namespace tolv::test

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -291,6 +293,31 @@ bool EntreEspacePid() {
   Ecrit("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
   Ecrit("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
   return true;
+}
+
+void FinitParEspacePid(const std::function<int()>& corps, int tube) {
+  if (!EntreEspacePid()) _exit(90);
+  const pid_t q = fork();
+  if (q == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (tube >= 0) close(tube);
+    _exit(getpid() == 1 && gettid() == 1 ? corps() : 91);
+  }
+  if (tube >= 0) {
+    (void)!write(tube, &q, sizeof q);
+    close(tube);
+  }
+  int statut = 0;
+  while (waitpid(q, &statut, 0) < 0 && errno == EINTR) {
+  }
+  _exit(WIFEXITED(statut) ? WEXITSTATUS(statut) : 92);
+}
+
+int Statut(pid_t p) {
+  int statut = 0;
+  while (waitpid(p, &statut, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
 }
 
 }  // namespace tolv::banc

@@ -132,6 +132,14 @@ std::string EspacePidRefuse();
 // process 1 (through a user namespace, the same user inside, without the
 // right to); false when the machine refuses.
 bool EntreEspacePid();
+// In a child process: starts a process 1 of a PID namespace of its own
+// (EntreEspacePid), which runs `corps`, and ends with what it answers (90
+// when the machine refuses the namespace, 91 when the new process is not
+// process 1, 92 when it was killed). With `tube` (a pipe's write end), process
+// 1 closes it first and this process writes process 1's number here into it.
+[[noreturn]] void FinitParEspacePid(const std::function<int()>& corps, int tube = -1);
+// Waits for child `p`: its exit code, or 128 + the signal that ended it.
+int Statut(pid_t p);
 // The program names of an exchange file's blocks, in the file's order.
 std::vector<std::string> NomsExportes(const std::string& chemin);
 

@@ -36,6 +36,7 @@ namespace tolv {
 namespace {
 
 using banc::Existe;
+using banc::Statut;
 
 TEST(SafeWrites, BatchLandsWholeOrNotAtAll) {
   banc::DossierTemporaire dossiers;
@@ -566,28 +567,7 @@ pid_t LanceEcrivain(Separation separation, const std::function<int()>& corps, pi
     _exit(corps());
   }
   if (tube[0] >= 0) close(tube[0]);
-  if (!banc::EntreEspacePid()) _exit(90);
-  const pid_t q = fork();
-  if (q == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (tube[1] >= 0) close(tube[1]);
-    _exit(getpid() == 1 && gettid() == 1 ? corps() : 91);
-  }
-  if (tube[1] >= 0) {
-    (void)!write(tube[1], &q, sizeof q);  // its number here, as this process is in this namespace
-    close(tube[1]);
-  }
-  int statut = 0;
-  while (waitpid(q, &statut, 0) < 0 && errno == EINTR) {
-  }
-  _exit(WIFEXITED(statut) ? WEXITSTATUS(statut) : 92);
-}
-
-int Statut(pid_t p) {
-  int statut = 0;
-  while (waitpid(p, &statut, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+  banc::FinitParEspacePid(corps, tube[1]);  // its number here, as this process is in this namespace
 }
 
 // The writers a test started: those it did not wait for (it failed midway)

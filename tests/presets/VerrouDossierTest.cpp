@@ -30,6 +30,8 @@
 namespace tolv {
 namespace {
 
+using banc::Statut;
+
 double Secondes(std::chrono::steady_clock::time_point depuis) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - depuis).count();
 }
@@ -248,23 +250,7 @@ pid_t Lance(bool espace, int fermer, const std::function<int()>& corps) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (fermer >= 0) close(fermer);
   if (!espace) _exit(corps());
-  if (!banc::EntreEspacePid()) _exit(90);
-  const pid_t q = fork();
-  if (q == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    _exit(getpid() == 1 ? corps() : 91);
-  }
-  int statut = 0;
-  while (waitpid(q, &statut, 0) < 0 && errno == EINTR) {
-  }
-  _exit(WIFEXITED(statut) ? WEXITSTATUS(statut) : 92);
-}
-
-int Statut(pid_t p) {
-  int statut = 0;
-  while (waitpid(p, &statut, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+  banc::FinitParEspacePid(corps);
 }
 
 // Whether the turnstile of `dossier` is held by a taker now (one that waits

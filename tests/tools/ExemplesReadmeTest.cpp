@@ -32,6 +32,33 @@ namespace {
 using tolv::essai::LitWav;
 using tolv::essai::Wav;
 
+// A README's lines as its reader meets them: the command lines of its blocks
+// (each line of a shell block, a line after a "$ " prompt in another), its
+// lines indented by four spaces outside the blocks, and the text outside the
+// blocks, for its `code` spans (a span may run over a line break).
+struct LignesReadme {
+  std::vector<std::string> commandes, indentees;
+  std::string hors;
+};
+
+LignesReadme LitReadme(const std::string& chemin) {
+  LignesReadme r;
+  std::istringstream in(tolv::kit::LireFichier(chemin));
+  bool bloc = false, shell = false;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("```", 0) == 0) {
+      shell = !bloc && l == "```sh";
+      bloc = !bloc;
+    } else if (bloc) {
+      if (shell || l.rfind("$ ", 0) == 0) r.commandes.push_back(l);
+    } else {
+      if (l.size() > 4 && l.rfind("    ", 0) == 0 && l[4] != ' ') r.indentees.push_back(l);
+      r.hors += l + "\n";
+    }
+  }
+  return r;
+}
+
 struct Attaque {
   double ms = 0.0;
   int cle = -1;  // -1: a chord
@@ -385,24 +412,12 @@ TEST(ExemplesReadme, TheDawReadmesCallTheRigsScriptsByTheirPathFromTheClone) {
   int commandes = 0;
   for (const char* readme : {"README-editor.md", "README-rig.md"}) {
     SCOPED_TRACE(readme);
-    std::istringstream in(tolv::kit::LireFichier(source + "/tools/daw/" + readme));
-    std::string hors;  // the text outside the blocks, for its spans
-    bool bloc = false, shell = false;
-    for (std::string l; std::getline(in, l);) {
-      if (l.rfind("```", 0) == 0) {
-        shell = !bloc && l == "```sh";
-        bloc = !bloc;
-        continue;
-      }
-      if (!bloc) {
-        hors += l + "\n";
-        continue;
-      }
-      if (!shell && l.rfind("$ ", 0) != 0) continue;
+    const LignesReadme lignes = LitReadme(source + "/tools/daw/" + readme);
+    const std::string& hors = lignes.hors;
+    for (const std::string& l : lignes.commandes) {
       ++commandes;
       EXPECT_EQ(fautes(lit(l.substr(0, l.find(" #")))), "") << l;
     }
-    // A span may run over a line break.
     for (size_t a = hors.find('`'); a != std::string::npos; a = hors.find('`', a + 1)) {
       const size_t b = hors.find('`', a + 1);
       if (b == std::string::npos) break;
@@ -486,25 +501,16 @@ TEST(ExemplesReadme, EachCommandOfTheReadmesIsInstalledByItsPackageOrIsTheClones
   int commandes = 0;
   for (const char* readme : {"README.md", "tools/daw/README-rig.md", "tools/daw/README-editor.md"}) {
     SCOPED_TRACE(readme);
-    std::istringstream in(tolv::kit::LireFichier(source + "/" + readme));
-    std::string hors;  // the text outside the blocks, for its spans
-    bool bloc = false, shell_bloc = false;
-    for (std::string l; std::getline(in, l);) {
-      if (l.rfind("```", 0) == 0) {
-        shell_bloc = !bloc && l == "```sh";
-        bloc = !bloc;
-        continue;
-      }
-      const bool indentee =
-          std::string(readme) == "README.md" && l.size() > 4 && l.rfind("    ", 0) == 0 && l[4] != ' ';
-      if (bloc ? shell_bloc || l.rfind("$ ", 0) == 0 : indentee) {
-        ++commandes;
-        EXPECT_EQ(faute(programme(l)), "") << l;
-      }
-      if (!bloc) hors += l + "\n";
+    const LignesReadme lignes = LitReadme(source + "/" + readme);
+    std::vector<std::string> lignesCommande = lignes.commandes;
+    // README.md's command lines are indented, outside blocks.
+    if (std::string(readme) == "README.md")
+      lignesCommande.insert(lignesCommande.end(), lignes.indentees.begin(), lignes.indentees.end());
+    for (const std::string& l : lignesCommande) {
+      ++commandes;
+      EXPECT_EQ(faute(programme(l)), "") << l;
     }
-    // A span may run over a line break.
-    for (const auto& m : tolv::test::Correspondances(hors, "`(env |[A-Z_][A-Z0-9_]*=)[^`]*`")) {
+    for (const auto& m : tolv::test::Correspondances(lignes.hors, "`(env |[A-Z_][A-Z0-9_]*=)[^`]*`")) {
       std::string span = m[0].substr(1, m[0].size() - 2);
       std::replace(span.begin(), span.end(), '\n', ' ');
       if (span.find("$(") != std::string::npos) continue;  // a piece of a script, quoted

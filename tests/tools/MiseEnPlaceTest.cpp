@@ -11,7 +11,6 @@
 // handler is set, it says so and ends so.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -32,10 +31,7 @@ struct Resultat {
   std::string appels;  // the stand-ins' calls, one a line
 };
 
-void Script(const std::string& chemin, const std::string& corps) {
-  std::ofstream(chemin) << "#!/bin/bash\n" << corps;
-  chmod(chemin.c_str(), 0755);
-}
+using tolv::test::Script;
 
 // A machine whose user is `uid` (0: root), that has sudo or not (`sudo`: "" none,
 // "refuse" a sudo that asks for a password it cannot get, "ok" one that lets
@@ -152,6 +148,19 @@ TEST(MiseEnPlace, TheMusiciansCommandInstallsTheInstrumentsPackagesAndTheTestsAd
 // own, SIGINT at its default), sent `signal` to its group (or to setup.sh
 // alone) once `marque` is in the stand-ins' journal: apt-get began
 // installing ("install"), and ends at once of the signal.
+// The folder `dossier`/bin of a root machine's stand-ins for the stop tests:
+// `id`, `dpkg-query` and `apt-get` with those bodies, and bash and env; its path.
+std::string BinRacine(const std::string& dossier, const std::string& dpkgQuery, const std::string& aptGet) {
+  const std::string bin = dossier + "/bin";
+  std::filesystem::create_directory(bin);
+  Script(bin + "/id", "if [ \"$1\" = -u ]; then echo 0; else echo root; fi\n");
+  Script(bin + "/dpkg-query", dpkgQuery);
+  Script(bin + "/apt-get", aptGet);
+  for (const char* outil : {"bash", "env"})
+    std::filesystem::create_symlink(std::string("/usr/bin/") + outil, bin + "/" + outil);
+  return bin;
+}
+
 struct Arret {
   bool fini = false;  // within 10 s of the signal
   int code = -1;      // as a shell sees it: 128 + N for signal N
@@ -188,14 +197,9 @@ Arret ArreteSetup(const std::string& dossier, int signal, const std::string& mar
 // ended 130 (4 runs of 7). Repeated, as that depends on which comes first.
 TEST(MiseEnPlace, StoppedWhileAptGetEndsOfTheSameSignalItSaysSo) {
   tolv::test::CDossierTemp temp("tolv-mise-en-place-");
-  const std::string t = temp.Chemin(), bin = t + "/bin";
-  std::filesystem::create_directory(bin);
-  Script(bin + "/id", "if [ \"$1\" = -u ]; then echo 0; else echo root; fi\n");
-  Script(bin + "/dpkg-query", "exit 1\n");
-  Script(bin + "/apt-get",
-         "[ \"$1\" = update ] && exit 0\necho \"apt-get $*\" >> \"$JOURNAL\"\nexec /bin/sleep 60\n");
-  for (const char* outil : {"bash", "env"})
-    std::filesystem::create_symlink(std::string("/usr/bin/") + outil, bin + "/" + outil);
+  const std::string t = temp.Chemin();
+  BinRacine(t, "exit 1\n",
+            "[ \"$1\" = update ] && exit 0\necho \"apt-get $*\" >> \"$JOURNAL\"\nexec /bin/sleep 60\n");
   const std::string annonce =
       "setup: installing cmake g++ make pkg-config juce-modules-source-data libcairo2-dev "
       "libxcb1-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra with apt-get (a few "
@@ -222,13 +226,9 @@ TEST(MiseEnPlace, StoppedWhileAptGetEndsOfTheSameSignalItSaysSo) {
 // comes while bash reads dpkg-query's answer, and is acted on once it read it.
 TEST(MiseEnPlace, StoppedWhileItChecksWhichPackagesAreThereItSaysSo) {
   tolv::test::CDossierTemp temp("tolv-mise-en-place-");
-  const std::string t = temp.Chemin(), bin = t + "/bin";
-  std::filesystem::create_directory(bin);
-  Script(bin + "/id", "if [ \"$1\" = -u ]; then echo 0; else echo root; fi\n");
-  Script(bin + "/dpkg-query", "echo \"dpkg-query $*\" >> \"$JOURNAL\"\n/bin/sleep 0.2\nexit 1\n");
-  Script(bin + "/apt-get", "echo \"apt-get $*\" >> \"$JOURNAL\"\n");
-  for (const char* outil : {"bash", "env"})
-    std::filesystem::create_symlink(std::string("/usr/bin/") + outil, bin + "/" + outil);
+  const std::string t = temp.Chemin();
+  BinRacine(t, "echo \"dpkg-query $*\" >> \"$JOURNAL\"\n/bin/sleep 0.2\nexit 1\n",
+            "echo \"apt-get $*\" >> \"$JOURNAL\"\n");
   struct Cas {
     int signal;
     bool groupe;
@@ -251,13 +251,8 @@ TEST(MiseEnPlace, StoppedWhileItChecksWhichPackagesAreThereItSaysSo) {
 // then), it says so and ends 130 or 143 at once: no apt-get runs.
 TEST(MiseEnPlace, StoppedTheInstantItsHandlerIsSetItSaysSoAndRunsNothing) {
   tolv::test::CDossierTemp temp("tolv-mise-en-place-");
-  const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/appels";
-  std::filesystem::create_directory(bin);
-  Script(bin + "/id", "if [ \"$1\" = -u ]; then echo 0; else echo root; fi\n");
-  Script(bin + "/dpkg-query", "exit 1\n");
-  Script(bin + "/apt-get", "echo \"apt-get $*\" >> \"$JOURNAL\"\n");
-  for (const char* outil : {"bash", "env"})
-    std::filesystem::create_symlink(std::string("/usr/bin/") + outil, bin + "/" + outil);
+  const std::string t = temp.Chemin(), journal = t + "/appels";
+  const std::string bin = BinRacine(t, "exit 1\n", "echo \"apt-get $*\" >> \"$JOURNAL\"\n");
   std::ofstream(t + "/demarrage") << "trap() {\n"
                                      "  builtin trap \"$@\" || return\n"
                                      "  [ \"${!#}\" = \"$SIGNAL\" ] && [[ $1 == *interrompu* ]] && kill -s "

@@ -978,17 +978,19 @@ TEST(RigArdour, OpenEditorNamesTheVirtualKeyboardsPortAsSoonAsItIsThere) {
 
 // `ligne` run while the test plays a JACK server that drops its client: the
 // process of each of the first `fois` "jackd PID" lines a stand-in writes in
-// `journal` is killed as soon as the line is there.
+// `journal` is killed as soon as the line is there (at a later look when it
+// was in the middle of its exec).
 tolv::test::SortieCommande ServeurTue(const std::string& ligne, const std::string& journal, int fois) {
   std::atomic<bool> fini{false};
   std::thread tueur([&] {
     std::set<pid_t> tues;
     while (!fini) {
       std::istringstream j(tolv::kit::LireFichier(journal));
-      for (std::string l; std::getline(j, l);)
-        if (l.rfind("jackd ", 0) == 0 && static_cast<int>(tues.size()) < fois &&
-            tues.insert(std::stoi(l.substr(6))).second)
-          tolv::test::SignaleMarque(std::stoi(l.substr(6)), SIGKILL, "JOURNAL=" + journal);
+      for (std::string l; std::getline(j, l);) {
+        if (l.rfind("jackd ", 0) != 0 || static_cast<int>(tues.size()) >= fois) continue;
+        const pid_t p = std::stoi(l.substr(6));
+        if (!tues.count(p) && tolv::test::SignaleMarque(p, SIGKILL, "JOURNAL=" + journal)) tues.insert(p);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
@@ -1031,15 +1033,19 @@ TEST(RigArdour, AGuiStepInWhichTheJackServerDroppedArdourRunsOnceMoreAndOnlyThat
              "' echecs=0 travaux=()\n"
              "moteur_dossier=$sortie\n"
              "mkdir -p \"$sortie/learn\"\n"
+             "# What the step leaves when the JACK server dropped Ardour.\n"
+             "halte() {\n"
+             "  echo 'JACK HALTED: JACK server has been closed' > \"$sortie/learn/ardour.log\"\n"
+             "  echo 'CheckSize error size = 40 Size() = 8' > \"$sortie/learn/jackd.log\"\n"
+             "  echo 'FAIL - controller 1 could not be played into the track'\n"
+             "}\n"
              "apprentissage() {\n"
              "  local d=$sortie/learn w j\n"
              "  if [ \"$AUSSITOT\" = 1 ] && [ ! -e \"$sortie/apprentissage-1\" ]; then\n"
-             "    echo 'JACK HALTED: JACK server has been closed' > \"$d/ardour.log\"\n"
-             "    echo 'CheckSize error size = 40 Size() = 8' > \"$d/jackd.log\"\n"
+             "    halte\n"
              "    j=$((${EPOCHREALTIME//[!0-9]/} - 10000))\n"
              "    printf -v j '@%d.%06d' $((j / 1000000)) $((j % 1000000))\n"
-             "    touch -d \"$j\" \"$d/ardour.log\"\n"
-             "    echo 'FAIL - controller 1 could not be played into the track'; return 1\n"
+             "    touch -d \"$j\" \"$d/ardour.log\"; return 1\n"
              "  fi\n"
              "  rm -rf \"$d\"; mkdir -p \"$d\"\n"
              "  w=$(mktemp -d \"$TMPDIR/open-editor.XXXXXX\"); travaux+=(\"$w\")\n"
@@ -1047,12 +1053,7 @@ TEST(RigArdour, AGuiStepInWhichTheJackServerDroppedArdourRunsOnceMoreAndOnlyThat
              "    sleep 60 & j=$!\n"
              "    echo \"jackd $j\" >> \"$JOURNAL\"\n"
              "    wait \"$j\" 2>/dev/null || true\n"
-             "    echo 'JACK HALTED: JACK server has been closed' > \"$d/ardour.log\"\n"
-             "    echo 'CheckSize error size = 40 Size() = 8' > \"$d/jackd.log\"\n"
-             "    j=$((${EPOCHREALTIME//[!0-9]/} - 10000))\n"
-             "    printf -v j '@%d.%06d' $((j / 1000000)) $((j % 1000000))\n"
-             "    touch -d \"$j\" \"$d/ardour.log\"\n"
-             "    echo 'FAIL - controller 1 could not be played into the track'; return 1\n"
+             "    halte; return 1\n"
              "  fi\n"
              "  : > \"$d/ardour.log\"\n"
              "  [ \"$AUTRE\" = 1 ] && { echo 'FAIL - a learnt controller 1 left the cutoff at 0.5'; return "

@@ -23,9 +23,7 @@ for bibli in "$HERE/../lib/arguments.sh" "$HERE/../lib/signaux.sh" "$HERE/ardour
 	. "$bibli"
 done
 signaux_surveille "$@"
-# Absolute paths below are kept whole: a command's output loses the newlines
-# it ends with, which may end the name of a folder (the dot keeps them).
-HERE=$(cd -- "$HERE" && pwd && echo .) && HERE=${HERE%?} && HERE=${HERE%$'\n'}
+arguments_absolu HERE "$HERE"
 RIG=$HERE/render.sh
 
 usage () { sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; cat <<'EOF'
@@ -87,12 +85,10 @@ cleanup () {
 	# meanwhile, which the kernel could give anew); the session keeps its id,
 	# Ardour's, while a process of it is there
 	if [ -n "$ASID" ]; then
-		local f l c
+		local f p
 		for f in /proc/[0-9]*/stat; do
-			read -r l 2>/dev/null < "$f" || continue
-			# shellcheck disable=SC2206 # from the state on: numbers but the state
-			c=(${l##*) })
-			[ "${c[3]}" = "$ASID" ] && [ "${f//[^0-9]/}" != "$ASID" ] && kill -KILL "${f//[^0-9]/}" 2>/dev/null
+			p=${f//[^0-9]/}
+			signaux_stat "$p" && [ "${signaux_champs[3]}" = "$ASID" ] && [ "$p" != "$ASID" ] && kill -KILL "$p" 2>/dev/null
 		done
 	fi
 	stop_pid "$JPID"; JPID=''
@@ -159,8 +155,9 @@ while [ $# -gt 0 ]; do
 		--keep) KEEP=1 ;;
 		--live) LIVE=1 ;;
 		--wm) WM=1 ;;
-		--reuse) [ -d "$2" ] || arguments_refuse "session folder" "$2" "the work folder of an earlier --keep run"
-			REUSE=$(cd -- "$2" && pwd && echo .) && REUSE=${REUSE%?} && REUSE=${REUSE%$'\n'}; shift ;;
+		--reuse) [ -d "$2" ] && arguments_absolu REUSE "$2" ||
+			arguments_refuse "session folder" "$2" "the work folder of an earlier --keep run"
+			shift ;;
 		-[a-zA-Z-]*) arguments_inconnue "$1" ;;
 		*) arguments_en_trop "$1" ;;
 	esac
@@ -185,7 +182,7 @@ if [ -n "$MISSING" ]; then
 fi
 
 mkdir -p "$OUT" || exit 2
-OUT=$(cd -- "$OUT" && pwd && echo .) && OUT=${OUT%?} && OUT=${OUT%$'\n'}
+arguments_absolu OUT "$OUT" || exit 2
 rm -f "$OUT"/screen-*.png "$OUT"/editor-*.png "$OUT"/params-*.txt "$OUT"/*.log "$OUT"/session-*.ardour
 if [ -n "$REUSE" ]; then W=$REUSE; else W=$(mktemp -d -t open-editor.XXXXXX) || exit 2; fi
 trap 'cleanup; signaux_fin' EXIT

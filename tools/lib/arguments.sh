@@ -15,6 +15,8 @@
 #   arguments_refuse WHAT VALUE EXPECTED      a bad value
 #   arguments_entier VALUE MIN MAX            true for a whole number within MIN..MAX
 #   arguments_nombre VALUE MIN MAX            true for a decimal number within MIN..MAX
+#   arguments_absolu VAR FOLDER               sets VAR to FOLDER's absolute path; fails, VAR
+#                                             unchanged, when FOLDER cannot be entered
 # Each script first finds its folder and loads its libraries, with the same
 # few lines (no library can do it for it): started through a link (one in a
 # folder on PATH, a chain of links, relative ones), its folder is the one of
@@ -68,6 +70,15 @@ arguments_entier() {
   local v=$((10#${1#[+-]}))
   [ "${1:0:1}" = - ] && v=$((-v))
   ((v >= $2 && v <= $3))
+}
+
+# The path is kept whole: a command's output loses the newlines it ends
+# with, which may end the name of a folder (a dot after them keeps them).
+arguments_absolu() {
+  local chemin
+  chemin=$(cd -- "$2" >/dev/null && pwd && echo .) || return 1
+  chemin=${chemin%?}
+  printf -v "$1" '%s' "${chemin%$'\n'}"
 }
 
 arguments_nombre() {

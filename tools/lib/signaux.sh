@@ -18,6 +18,10 @@
 #                            a line, as PID:START: a mark the script gives a
 #                            step's program names what it started, even once
 #                            the program is gone (its children orphaned).
+#   signaux_stat PID         sets signaux_champs to the fields of
+#                            /proc/PID/stat from the third on (0 the state,
+#                            1 the parent, 3 the session, 19 START); fails
+#                            when there is no such process.
 #   signaux_pris PID [PARENT]  sets signaux_id to PID:START, the process that
 #                            has the id now (whose parent is PARENT, when
 #                            given); fails, signaux_id empty, when there is none.
@@ -185,24 +189,26 @@ signaux_marques() {
   return 0
 }
 
-signaux_id=''
-signaux_pris() { # PID [PARENT]
-  local l champs
-  signaux_id=''
+signaux_champs=()
+signaux_stat() { # PID
+  local l
   read -r l 2>/dev/null </proc/"$1"/stat || return 1
   # From field 3 on (the name, field 2, may hold anything): numbers but the state.
   # shellcheck disable=SC2206
-  champs=(${l##*) })
-  [ -z "${2:-}" ] || [ "${champs[1]}" = "$2" ] || return 1
-  signaux_id=$1:${champs[19]}
+  signaux_champs=(${l##*) })
+}
+
+signaux_id=''
+signaux_pris() { # PID [PARENT]
+  signaux_id=''
+  signaux_stat "$1" || return 1
+  [ -z "${2:-}" ] || [ "${signaux_champs[1]}" = "$2" ] || return 1
+  signaux_id=$1:${signaux_champs[19]}
 }
 
 signaux_vivant() { # PID[:START]
-  local l champs
-  read -r l 2>/dev/null </proc/"${1%%:*}"/stat || return 1
-  # shellcheck disable=SC2206
-  champs=(${l##*) })
-  [ "${champs[0]}" != Z ] && { [ "${1#*:}" = "$1" ] || [ "${champs[19]}" = "${1#*:}" ]; }
+  signaux_stat "${1%%:*}" || return 1
+  [ "${signaux_champs[0]}" != Z ] && { [ "${1#*:}" = "$1" ] || [ "${signaux_champs[19]}" = "${1#*:}" ]; }
 }
 
 signaux_finis() {
