@@ -618,6 +618,12 @@ TEST(LigneCommande, EveryToolAndScriptRefusesBadInputAndWritesNothing) {
       {T + "daw/open-editor.sh --vst3 x --screen 10x10", 2, "open-editor.sh: bad screen size '10x10'"},
       {T + "daw/open-editor.sh --vst3 x --drag 1,2", 2, "open-editor.sh: bad drag '1,2': expected X,Y,DY"},
       {T + "daw/open-editor.sh --vst3 nowhere.vst3", 2, "open-editor.sh: bad bundle 'nowhere.vst3'"},
+      // A session folder that cannot be entered (as a user: root without
+      // its capabilities). Before, the run went on without it.
+      {"p=; [ \"$(id -u)\" != 0 ] || p='setpriv --inh-caps=-all --bounding-set=-all --'; mkdir -m 0 s && "
+       "$p " +
+           T + "daw/open-editor.sh --vst3 x --reuse s; c=$?; rmdir s; exit $c",
+       2, "open-editor.sh: bad session folder 's': expected the work folder of an earlier --keep run", 1},
       {T + "daw/selftest.sh --help", 0, "usage: tools/daw/selftest.sh [OUTDIR]"},
       {T + "daw/selftest.sh --pas-une-option", 2, "selftest.sh: unknown option '--pas-une-option'"},
       {T + "daw/selftest.sh a b", 2, "selftest.sh: unexpected argument 'b'"},

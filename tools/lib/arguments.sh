@@ -76,7 +76,7 @@ arguments_entier() {
 # with, which may end the name of a folder (a dot after them keeps them).
 arguments_absolu() {
   local chemin
-  chemin=$(cd -- "$2" >/dev/null && pwd && echo .) || return 1
+  chemin=$(cd -- "$2" >/dev/null 2>&1 && pwd && echo .) || return 1
   chemin=${chemin%?}
   printf -v "$1" '%s' "${chemin%$'\n'}"
 }
