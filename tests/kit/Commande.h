@@ -68,6 +68,30 @@ inline bool FinitDans(pid_t pid, int& statut, double secondes) {
   return false;
 }
 
+// What a wait for a child to show a step of its run saw.
+enum class Attente {
+  Vue,      // the step, the child still running or not
+  Finie,    // the child ended before (its status given)
+  Bloquee,  // neither within the guard: the child, still running, hangs
+};
+
+// Waits until `vue()` holds or the child `pid` ended, looking every 10 ms;
+// the child's status goes to `statut`. The wait ends on what it waits for:
+// `garde` seconds only guard a hang, far beyond what a run takes on a
+// machine at 10 times its cores' load. A test that then signals the child
+// does so only once the step was seen (a signal sent anyway lands in an
+// earlier step, and the test fails for the machine's load).
+template <class Vue>
+Attente AttendEtape(pid_t pid, int& statut, Vue vue, double garde = 600) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(garde);
+  while (true) {
+    if (vue()) return Attente::Vue;
+    if (waitpid(pid, &statut, WNOHANG) == pid) return Attente::Finie;
+    if (std::chrono::steady_clock::now() >= fin) return Attente::Bloquee;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // Writes an executable bash script at `chemin`.
 inline void Script(const std::string& chemin, const std::string& corps) {
   std::ofstream(chemin) << "#!/bin/bash\n" << corps;

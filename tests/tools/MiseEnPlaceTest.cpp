@@ -162,7 +162,7 @@ std::string BinRacine(const std::string& dossier, const std::string& dpkgQuery, 
 }
 
 struct Arret {
-  bool fini = false;  // within 10 s of the signal
+  bool fini = false;  // within 45 s of the signal (a guard against a hang)
   int code = -1;      // as a shell sees it: 128 + N for signal N
   std::string sortie;
 };
@@ -178,11 +178,13 @@ Arret ArreteSetup(const std::string& dossier, int signal, const std::string& mar
   Arret a;
   if (pid < 0) return a;
   int statut = 0;
-  bool deja = false;
-  for (int n = 0; n < 2000 && tolv::kit::LireFichier(journal).find(marque) == std::string::npos; ++n)
-    if ((deja = tolv::test::FinitDans(pid, statut, 0.01))) break;
-  if (!deja) kill(groupe ? -pid : pid, signal);
-  a.fini = deja || tolv::test::FinitDans(pid, statut, 10);
+  // The signal once the step is there, however long a loaded machine takes
+  // (the guard only ends a hang, and signals nothing).
+  const tolv::test::Attente vue = tolv::test::AttendEtape(
+      pid, statut, [&] { return tolv::kit::LireFichier(journal).find(marque) != std::string::npos; });
+  const bool deja = vue == tolv::test::Attente::Finie;
+  if (vue == tolv::test::Attente::Vue) kill(groupe ? -pid : pid, signal);
+  a.fini = deja || (vue == tolv::test::Attente::Vue && tolv::test::FinitDans(pid, statut, 45));
   if (!a.fini) {
     kill(-pid, SIGKILL);
     waitpid(pid, &statut, 0);

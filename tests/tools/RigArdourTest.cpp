@@ -79,22 +79,27 @@ struct Interruption {
 // group of its own, SIGINT at its default; once `journal` holds `marque`,
 // `signal` goes to the group, as a terminal sends it, or to the command
 // alone. The command writes its standard output and error to `sorties`/stdout
-// and `sorties`/stderr; it is to end within `delai` seconds of the signal.
+// and `sorties`/stderr. The signal waits for the mark however long a loaded
+// machine takes to get there (before, it went after 20 s whatever the run
+// had reached, and landed in an earlier step); a run that never gets there
+// hangs, and is killed unsignalled. The command is to end within `delai`
+// seconds of the signal: a guard against a hang too, long enough for a
+// loaded machine, short of the 60 s the stand-ins that wait sleep (a script
+// that waited for them rather than ending them would end after them).
 Interruption Arrete(const std::string& ligne, const std::string& journal, const std::string& marque,
-                    int signal, bool groupe, const std::string& sorties, double delai = 10) {
+                    int signal, bool groupe, const std::string& sorties, double delai = 45) {
   const pid_t pid = tolv::test::LanceEnGroupe(ligne);
   Interruption r;
   if (pid < 0) return r;
   int statut = 0;
-  auto termine = [&](double secondes) { return tolv::test::FinitDans(pid, statut, secondes); };
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  bool deja = false;
-  while (tolv::kit::LireFichier(journal).find(marque) == std::string::npos &&
-         std::chrono::steady_clock::now() < limite && !(deja = termine(0.01))) {
-  }
-  if (!deja) {
+  const tolv::test::Attente vue = tolv::test::AttendEtape(
+      pid, statut, [&] { return tolv::kit::LireFichier(journal).find(marque) != std::string::npos; });
+  const bool deja = vue == tolv::test::Attente::Finie;
+  if (vue == tolv::test::Attente::Vue) {
     kill(groupe ? -pid : pid, signal);
-    r.fini = termine(delai);
+    r.fini = tolv::test::FinitDans(pid, statut, delai);
+  } else if (vue == tolv::test::Attente::Bloquee) {
+    ADD_FAILURE() << "the run hangs before '" << marque << "' in " << journal;
   }
   r.restants = Processus("JOURNAL=" + journal);
   for (const pid_t p : r.restants) tolv::test::SignaleMarque(p, SIGKILL, "JOURNAL=" + journal);
@@ -909,7 +914,7 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
     // Stopped at its end, it gives JACK 5 s to end on SIGTERM: 5 s of looks,
     // slower on a loaded machine.
     const std::string marque = std::string(e.attente) == "seq" ? "seq " : "sleep ";
-    const Interruption r = Arrete(ligne, journal, marque, e.signal, e.groupe, t, 30);
+    const Interruption r = Arrete(ligne, journal, marque, e.signal, e.groupe, t);
     EXPECT_TRUE(r.fini) << r.sortie << r.erreurs;
     EXPECT_EQ(r.code, 128 + e.signal) << r.sortie << r.erreurs;
     EXPECT_EQ(r.erreurs, "open-editor.sh: interrupted (" + NomSignal(e.signal) + ")\n") << r.sortie;

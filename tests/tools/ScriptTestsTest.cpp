@@ -348,17 +348,16 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
     const pid_t pid = tolv::test::LanceEnGroupe(ligne);
     ASSERT_GT(pid, 0);
     int statut = 0;
-    auto termine = [&](double secondes) { return tolv::test::FinitDans(pid, statut, secondes); };
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool deja = false;
-    while (!std::filesystem::exists(attente) && std::chrono::steady_clock::now() < limite &&
-           !(deja = termine(0.01))) {
-    }
-    EXPECT_FALSE(deja) << "test.sh ended before " << c.etape << " waited";
-    bool fini = deja;
-    if (!deja) {
+    // The signal once the step waits, however long a loaded machine takes
+    // to get there; within 45 s of it, test.sh is to end (a guard against a
+    // hang, short of the minute the step's stand-in waits).
+    const tolv::test::Attente vue =
+        tolv::test::AttendEtape(pid, statut, [&] { return std::filesystem::exists(attente); });
+    EXPECT_EQ(vue, tolv::test::Attente::Vue) << "test.sh ended before " << c.etape << " waited, or hangs";
+    bool fini = vue == tolv::test::Attente::Finie;
+    if (vue == tolv::test::Attente::Vue) {
       kill(c.signal == SIGINT ? -pid : pid, c.signal);
-      fini = termine(10);
+      fini = tolv::test::FinitDans(pid, statut, 45);
     }
     const std::vector<pid_t> restants = Processus("MARQUE=" + t);
     for (const pid_t p : restants) tolv::test::SignaleMarque(p, SIGKILL, "MARQUE=" + t);

@@ -75,7 +75,10 @@ class Machine {
   const std::string& Clone() const { return clone_; }
 
   // `commande` run in an empty folder of its own, with an empty TMPDIR and
-  // PATH = `liens`, the stand-ins, /usr/bin and /bin.
+  // PATH = `liens`, the stand-ins, /usr/bin and /bin. `timeout` only ends a
+  // hang: the slowest command, selftest.sh's dozen runs of render.sh, takes
+  // half a minute at a load of 20 on 8 cores, a few minutes at 10 times the
+  // cores' load. Before, 60 s cut it short on a loaded machine.
   Resultat Lance(const std::string& commande, const std::string& liens) const {
     const std::string t = temp_.Chemin(), ici = t + "/ici", tmp = t + "/tmp", journal = t + "/journal";
     for (const std::string& d : {ici, tmp}) {
@@ -84,7 +87,7 @@ class Machine {
     }
     std::remove(journal.c_str());
     const std::string ligne = "cd '" + ici + "' && env -i HOME='" + t + "' TMPDIR='" + tmp + "' PATH='" +
-                              liens + ":" + bin_ + ":/usr/bin:/bin' JOURNAL='" + journal + "' timeout 60 " +
+                              liens + ":" + bin_ + ":/usr/bin:/bin' JOURNAL='" + journal + "' timeout 900 " +
                               commande + " 2>'" + t + "/stderr' </dev/null";
     const tolv::test::SortieCommande c = tolv::test::LanceCommande(ligne);
     Resultat r;
