@@ -246,18 +246,32 @@ x_repond() { # DISPLAY-NUMBER
   [ -S "$prise" ] &&
     perl -MIO::Socket::UNIX -e 'exit !IO::Socket::UNIX->new(Peer => $ARGV[0], Timeout => 5)' "$prise" 2>/dev/null
 }
-verrous_abandonnes() {
-  local v pid n
+# Each lock as "FILE NUMBER", one a line.
+verrous() {
+  local v pid
   for v in /tmp/.X*-lock; do
     [ -f "$v" ] || continue
-    pid=$(tr -dc 0-9 2>/dev/null <"$v") || continue  # its server removed it meanwhile
+    pid=$(tr -dc 0-9 2>/dev/null <"$v") || continue # its server removed it meanwhile
+    echo "$v $pid"
+  done
+}
+# The locks made since the tests began (newer than the file $debut_tests,
+# or not there as they were then) whose server is gone.
+verrous_abandonnes() {
+  local v pid n
+  while read -r v pid; do
+    [ "$v" -nt "$debut_tests" ] || ! grep -qxF -- "$v $pid" <<<"$verrous_avant" || continue
     [ -n "$pid" ] && [ -d "/proc/$pid" ] && continue
     n=${v#/tmp/.X} n=${n%-lock}
     x_repond "$n" && continue
     echo "$v"
-  done
+  done < <(verrous)
 }
-avant=$(verrous_abandonnes)
+# The locks as the tests begin, then the time they begin: a lock made in
+# between is not in the list.
+verrous_avant=$(verrous)
+debut_tests=$PWD/$dossier/.debut-tests
+touch "$debut_tests"
 temporaire=$PWD/$dossier/tmp-tests
 rm -rf "$temporaire"
 mkdir -p "$temporaire"
@@ -320,7 +334,8 @@ if [ -n "$restes" ]; then
   echo "$restes" | head -n 20 | sed 's/^/    /' >&2
   statut=1
 fi
-nouveaux=$(comm -13 <(echo "$avant") <(verrous_abandonnes) | sed '/^$/d')
+nouveaux=$(verrous_abandonnes)
+rm -f "$debut_tests"
 if [ -n "$nouveaux" ]; then
   echo "test: X server lock files left in /tmp by servers that are gone:" >&2
   echo "$nouveaux" | sed 's/^/    /' >&2

@@ -381,8 +381,10 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
 // which `fond COMMAND...` starts a server in the background with none of the
 // step's descriptors (the step's reader waits until every writer is gone),
 // and `pret N` waits until the server of display N has its lock and its
-// socket. Those still running end with the command.
-tolv::test::SortieCommande LanceAvecServeurs(const Clone& clone, const std::string& serveurs) {
+// socket. Those still running end with the command. The bash lines `avant`
+// run first, in the same /tmp and PID namespace, before test.sh starts.
+tolv::test::SortieCommande LanceAvecServeurs(const Clone& clone, const std::string& serveurs,
+                                             const std::string& avant = "") {
   tolv::test::Script(clone.Textes() + "x", R"(fond() {
   (
     for f in /proc/self/fd/*; do
@@ -398,7 +400,10 @@ pret() {
   exit 1
 }
 )" + serveurs);
-  return tolv::test::LanceCommande(AvecTmpPropre(clone.Dossier(), clone.Ligne("")) + " 2>&1 </dev/null");
+  tolv::test::Script(clone.Textes() + "avant", avant + "\nexec \"$@\"\n");
+  return tolv::test::LanceCommande(
+      AvecTmpPropre(clone.Dossier(), "/bin/bash '" + clone.Textes() + "avant' " + clone.Ligne("")) +
+      " 2>&1 </dev/null");
 }
 
 // Why the X servers of these tests cannot run, or nothing.
@@ -441,6 +446,63 @@ TEST(ScriptTests, AnXServerLockFailsTheRunOnlyOnceNoServerAnswersOnItsDisplay) {
     SCOPED_TRACE(c.nom);
     const Clone clone;
     const tolv::test::SortieCommande r = LanceAvecServeurs(clone, c.serveurs);
+    const std::string restes = c.restes;
+    EXPECT_EQ(r.code, restes.empty() ? 0 : 1) << r.texte;
+    EXPECT_EQ(SansDurees(r.texte),
+              Attendu(clone, kAvancement + std::string(kTestsPasses) +
+                                 (restes.empty() ? ""
+                                                 : "test: X server lock files left in /tmp by servers that "
+                                                   "are gone:\n" +
+                                                       restes)));
+  }
+}
+
+// A lock there before the run began is someone else's, whatever becomes of
+// the number it holds: a server of another PID namespace that was killed
+// there left it, holding a number that is a process here as the tests begin
+// and none once that process ended during the tests (or none from the
+// start). Before, the run failed and named it. Made anew while the tests
+// ran, by a server of the run's that was killed, it is the run's: named.
+TEST(ScriptTests, AnXServerLockMadeBeforeTheRunDoesNotFailIt) {
+  if (const std::string pourquoi = SansServeurs(); !pourquoi.empty()) GTEST_SKIP() << pourquoi;
+  // `hote N`: a lock of display N, made a minute before the run, holding
+  // the number of a process of the run's namespace, which the tests end
+  // (`fin N`); one of display N holding a number that is no process.
+  const std::string avant =
+      "hote() {\n"
+      "  ( sleep 600 & echo $! >\"${0%/*}/hote$1\"; wait ) >/dev/null 2>&1 </dev/null &\n"
+      "  until [ -s \"${0%/*}/hote$1\" ]; do sleep 0.01; done\n"
+      "  printf '%10d\\n' \"$(cat \"${0%/*}/hote$1\")\" >/tmp/.X$1-lock\n"
+      "  touch -d '1 minute ago' /tmp/.X$1-lock\n"
+      "}\n"
+      "perime() { printf '%10d\\n' 30000 >/tmp/.X$1-lock; touch -d '1 minute ago' /tmp/.X$1-lock; }\n";
+  const std::string fin =
+      "fin() {\n"
+      "  p=$(cat \"${0%/*}/hote$1\")\n"
+      "  kill \"$p\"\n"
+      "  for _ in $(seq 1000); do [ -e \"/proc/$p\" ] || return 0; sleep 0.01; done\n"
+      "  echo \"process $p still there\" >&2; exit 1\n"
+      "}\n";
+  struct Cas {
+    const char* nom;
+    const char* avant;     // before the run
+    const char* serveurs;  // while the tests run
+    const char* restes;    // the locks named
+  };
+  const Cas table[] = {
+      {"its number a process here as the tests begin, which ends during them", "hote 83\n", "fin 83\n", ""},
+      {"its number no process here from the start", "perime 84\n", "", ""},
+      {"made anew during the tests, by a server killed", "perime 85\n",
+       "fond Xvfb :85 -nolisten tcp\n"
+       "pret 85\n"
+       "kill -KILL $!\n"
+       "wait $! 2>/dev/null || true\n",
+       "    /tmp/.X85-lock\n"},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    const Clone clone;
+    const tolv::test::SortieCommande r = LanceAvecServeurs(clone, fin + c.serveurs, avant + c.avant);
     const std::string restes = c.restes;
     EXPECT_EQ(r.code, restes.empty() ? 0 : 1) << r.texte;
     EXPECT_EQ(SansDurees(r.texte),
