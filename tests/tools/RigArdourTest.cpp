@@ -927,6 +927,146 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
   }
 }
 
+// Why a PID namespace of its own, in which a process can be given a chosen
+// id (ns_last_pid), cannot be had here; nothing when it can.
+std::string EspacePidImpossible() {
+  const tolv::test::SortieCommande possible = tolv::test::LanceCommande(
+      "unshare -rpf --kill-child --mount-proc sh -c 'echo 99 >/proc/sys/kernel/ns_last_pid' 2>&1");
+  if (possible.code == 0) return "";
+  return possible.texte.empty() ? "unshare failed" : possible.texte;
+}
+
+// open-editor.sh stopped (SIGTERM) once Ardour, which setsid gave a process
+// session of its own, ended by itself, in a PID namespace of its own. Either
+// Ardour left a process in its session, in a process group of its own
+// (`laisse`): it is ended with the run, as before. Or nothing of the session
+// was left, and Ardour's id went to a process of someone else's that made a
+// session of its own with two children (`autre`, through ns_last_pid).
+// Before, the run killed all three, as it killed whatever was in the session
+// that had Ardour's id, and gave SIGTERM to the group of that id. Ardour ends
+// while the run waits in its look for Ardour's windows (`sleep`), which goes
+// on once the file `attente` is there.
+TEST(RigArdour, OpenEditorEndsWhatArdourLeftInItsSessionNotASessionThatGotArdoursId) {
+  if (const std::string pourquoi = EspacePidImpossible(); !pourquoi.empty())
+    GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << pourquoi << ")";
+  tolv::test::CDossierTemp temp("tolv-open-editor-");
+  const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
+  BancEditeur(t);
+  Script(bin + "/sleep",
+         "if grep -qs '^ardour' \"$JOURNAL\"; then\n"
+         "  grep -qs '^sleep' \"$JOURNAL\" || echo \"sleep $*\" >> \"$JOURNAL\"\n"
+         "  until [ -e '" +
+             t +
+             "/attente' ]; do /bin/sleep 0.01; done\n"
+             "fi\n"
+             "exec /bin/sleep \"$@\"\n");
+  Script(bin + "/ardour",
+         "echo \"ardour $*\" >> \"$JOURNAL\"\n"
+         "until grep -qs '^sleep' \"$JOURNAL\"; do /bin/sleep 0.01; done\n"
+         "if [ \"$CAS\" = autre ]; then\n"
+         "  setsid -f env -u JOURNAL -u SIGNAUX_ETAPE /bin/bash '" +
+             t +
+             "/reprise' $$ </dev/null >/dev/null 2>&1\n"
+             "else\n"
+             "  set -m\n"
+             "  /bin/sleep 300 </dev/null >/dev/null 2>&1 &\n"
+             "  echo $$ > '" +
+             t +
+             "/autre'\n"
+             "  : > '" +
+             t +
+             "/attente'\n"
+             "fi\n");
+  // Once Ardour's id is free, a session of someone else's takes it.
+  Script(t + "/reprise",
+         "a=$1\n"
+         "while [ -e \"/proc/$a\" ]; do /bin/sleep 0.01; done\n"
+         "for ((n = 0; n < 100; n++)); do\n"
+         "  echo $((a - 1)) >/proc/sys/kernel/ns_last_pid\n"
+         "  setsid /bin/bash -c '/bin/sleep 300 & /bin/sleep 300 & : >\"$0\"; wait' '" +
+             t +
+             "/pret' "
+             "</dev/null >/dev/null 2>&1 &\n"
+             "  [ \"$!\" != \"$a\" ] || break\n"
+             "  kill -KILL \"$!\"\n"
+             "done\n"
+             "[ \"$!\" = \"$a\" ] || echo \"no process got the id $a\" > '" +
+             t +
+             "/erreur'\n"
+             "until [ -e '" +
+             t + "/pret' ] || [ -e '" + t +
+             "/erreur' ]; do /bin/sleep 0.01; done\n"
+             "echo \"$a\" > '" +
+             t +
+             "/autre'\n"
+             ": > '" +
+             t + "/attente'\n");
+  // The run in the namespace, stopped once `attente` is there; then the
+  // processes of the session that had Ardour's id and those of the run.
+  Script(t + "/pilote", R"sh(t=$1; shift
+"$@" >"$t/stdout" 2>"$t/stderr" </dev/null &
+p=$!
+until [ -e "$t/attente" ]; do
+  kill -0 "$p" 2>/dev/null || { echo "open-editor.sh ended first:"; cat "$t/stdout"; exit 1; }
+  sleep 0.01
+done
+kill -TERM "$p"
+wait "$p"
+echo "open-editor.sh: $?"
+cat "$t/stderr" "$t/erreur" 2>/dev/null
+read -r a <"$t/autre"
+autres=0 restes=0
+for f in /proc/[0-9]*/stat; do
+  read -r l <"$f" 2>/dev/null || continue
+  c=(${l##*) })
+  [ "${c[3]}" != "$a" ] || autres=$((autres + 1))
+done
+for f in /proc/[0-9]*/environ; do
+  grep -qzx "JOURNAL=$t/journal" "$f" 2>/dev/null && restes=$((restes + 1))
+done
+echo "in the session of Ardour's id: $autres; of the run: $restes"
+)sh");
+  const struct {
+    const char* cas;
+    const char* session;  // what is left in the session that has Ardour's id
+  } table[] = {
+      {"laisse", "0"},
+      {"autre", "3"},
+  };
+  for (const auto& [cas, session] : table) {
+    SCOPED_TRACE(cas);
+    for (const char* f : {"journal", "attente", "pret", "autre", "erreur", "stdout", "stderr"})
+      std::remove((t + "/" + f).c_str());
+    const tolv::test::SortieCommande r = tolv::test::LanceCommande(
+        "timeout 600 unshare -rpf --kill-child --mount-proc sh -c '\"$0\" \"$@\" & wait' /bin/bash '" + t +
+        "/pilote' '" + t + "' " + LigneEditeur(t, std::string("CAS=") + cas) + " 2>&1 </dev/null");
+    EXPECT_EQ(r.code, 0) << r.texte;
+    EXPECT_EQ(r.texte, std::string("open-editor.sh: 143\nopen-editor.sh: interrupted (SIGTERM)\n") +
+                           "in the session of Ardour's id: " + session + "; of the run: 0\n");
+  }
+}
+
+// open-editor.sh given an output folder that is there but that it cannot
+// enter (as a user: root without its capabilities) refuses it in one line
+// and starts nothing, as it refuses any other argument. Before, it ended 2
+// and said nothing.
+TEST(RigArdour, OpenEditorRefusesAnOutputFolderItCannotEnterInOneLine) {
+  tolv::test::CDossierTemp temp("tolv-open-editor-");
+  const std::string t = temp.Chemin(), ferme = t + "/ferme";
+  BancEditeur(t);
+  mkdir(ferme.c_str(), 0);
+  const std::string sansDroits =
+      getuid() == 0 ? "setpriv --inh-caps=-all --bounding-set=-all -- " : std::string();
+  const tolv::test::SortieCommande r = tolv::test::LanceCommande(
+      sansDroits + LigneEditeur(t, "") + " --out '" + ferme + "' 2>'" + t + "/stderr' </dev/null");
+  EXPECT_EQ(r.code, 2) << r.texte;
+  EXPECT_EQ(r.texte, "");
+  EXPECT_EQ(tolv::kit::LireFichier(t + "/stderr"),
+            "open-editor.sh: bad output folder '" + ferme + "': expected a folder it can enter\n");
+  EXPECT_EQ(tolv::kit::LireFichier(t + "/journal"), "") << "nothing started";
+  chmod(ferme.c_str(), 0755);
+}
+
 // open-editor.sh names Ardour's virtual keyboard port itself, on the run's
 // JACK server, as soon as the port is there: Ardour, finding it named, makes
 // no such request, which JACK's client library can mix with another and

@@ -57,7 +57,8 @@ EOF
 
 REUSE='' LIVE=0 WM=0 SPEC='' NAME='' OUT=$PWD/open-editor-out TIMEOUT=60 SCREEN=1920x1200 DNUM=90 KEEP=0
 ACTIONS=() PARAMS=()
-W='' XPID='' WPID='' JPID='' APID='' ASID='' RPID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
+MARQUE=SIGNAUX_ETAPE=$signaux_jeton
+W='' XPID='' WPID='' JPID='' APID='' ASID='' ACHEF='' RPID='' PASS=0 FAILED=0 SKIPPED=0 T0=$(date +%s)
 stop_pid () { # PID [group]: TERM, up to 5 s, then KILL; reap it
 	local p=$1 t=${2:+-}
 	# a child of this script not yet waited for: its id is given anew only once it was
@@ -79,18 +80,20 @@ cleanup () {
 	# (while not yet waited for: its id is given anew only once it was)
 	if [ -n "$RPID" ] && signaux_pris "$RPID" $$; then kill -s "${INTERROMPU:-TERM}" "$RPID" 2>/dev/null; wait "$RPID" 2>/dev/null; fi
 	RPID=''
-	stop_pid "$APID" group; APID=''
-	# anything Ardour left behind in the process session that setsid gave it:
-	# each process killed as soon as its state shows that session (no id kept
-	# meanwhile, which the kernel could give anew); the session keeps its id,
-	# Ardour's, while a process of it is there
+	# anything Ardour left behind in the process session that setsid gave it
+	# (tools/lib/signaux.sh): the session keeps its id, Ardour's, while a
+	# process of it is there, and once none is, the id may go to a session of
+	# someone else's. All of its processes are Ardour's while Ardour is there
+	# (its id with its start), taken before it is stopped; then those that
+	# carry the run's mark. Each is killed only while it is the one taken.
+	local f p restes=''
 	if [ -n "$ASID" ]; then
-		local f p
-		for f in /proc/[0-9]*/stat; do
-			p=${f//[^0-9]/}
-			signaux_stat "$p" && [ "${signaux_champs[3]}" = "$ASID" ] && [ "$p" != "$ASID" ] && kill -KILL "$p" 2>/dev/null
-		done
+		[ -n "$ACHEF" ] || { [ -n "$APID" ] && signaux_pris "$APID" $$ && ACHEF=$signaux_id; }
+		restes=$(signaux_session "$ASID" "$ACHEF" "$MARQUE")
 	fi
+	stop_pid "$APID" group; APID=''
+	[ -z "$ASID" ] || restes="$restes $(signaux_session "$ASID" "$ACHEF" "$MARQUE")"
+	for p in $restes; do signaux_vivant "$p" && kill -KILL "${p%%:*}" 2>/dev/null; done
 	stop_pid "$JPID"; JPID=''
 	stop_pid "$WPID"; WPID=''
 	stop_pid "$XPID"; XPID=''
@@ -182,7 +185,7 @@ if [ -n "$MISSING" ]; then
 fi
 
 mkdir -p "$OUT" || exit 2
-arguments_absolu OUT "$OUT" || exit 2
+arguments_absolu OUT "$OUT" || arguments_refuse "output folder" "$OUT" "a folder it can enter"
 rm -f "$OUT"/screen-*.png "$OUT"/editor-*.png "$OUT"/params-*.txt "$OUT"/*.log "$OUT"/session-*.ardour
 if [ -n "$REUSE" ]; then W=$REUSE; else W=$(mktemp -d -t open-editor.XXXXXX) || exit 2; fi
 trap 'cleanup; signaux_fin' EXIT
@@ -346,8 +349,11 @@ TA=$(date +%s)
   [ -n "$VST3DIR" ] && export VST3_PATH=$VST3DIR
   # No AVX-512 mixing: it writes past Ardour's buffers (ardour-fpu.sh).
   ardour_fpu_export
+  # the run's mark: what Ardour leaves in its session carries it (cleanup)
+  export "$MARQUE"
   exec setsid ardour "$S" ) > "$W/ardour.log" 2>&1 < /dev/null &
 APID=$! ASID=$!
+if signaux_pris "$APID" $$; then ACHEF=$signaux_id; fi
 ok "X server $DISPLAY (${SCREEN})$([ "$WM" = 0 ] || echo ' with openbox'), JACK server '$JNAME' (dummy driver) and Ardour (pid $APID) started"
 
 ardour_died () { # report an Ardour that exited while we waited

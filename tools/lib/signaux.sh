@@ -18,6 +18,19 @@
 #                            a line, as PID:START: a mark the script gives a
 #                            step's program names what it started, even once
 #                            the program is gone (its children orphaned).
+#   signaux_jeton            this run's own name, for such a mark: its id, its
+#                            START and a random number. A bare id names no run
+#                            alone: a script in a PID namespace nested in this
+#                            one may have the same id there, and its processes
+#                            are seen here.
+#   signaux_session SID PID:START VAR=VAL  the processes of session SID but its
+#                            leader, one a line, as PID:START: all of them while
+#                            the leader is PID:START, the program the script
+#                            started in it; once the leader is gone, those that
+#                            carry the mark VAR=VAL alone. Once the session's
+#                            last process ended, its id may go to a process of
+#                            someone else's that makes a session of its own:
+#                            its processes carry no mark of the script's.
 #   signaux_stat PID         sets signaux_champs to the fields of
 #                            /proc/PID/stat from the third on (0 the state,
 #                            1 the parent, 3 the session, 19 START); fails
@@ -189,6 +202,25 @@ signaux_marques() {
   return 0
 }
 
+# Whether process PID's environment holds VAR=VAL.
+signaux_porte() { # PID VAR=VAL
+  local v
+  while IFS= read -r -d '' v; do [ "$v" != "$2" ] || return 0; done 2>/dev/null </proc/"$1"/environ
+  return 1
+}
+
+signaux_session() {
+  local f p tous=0
+  signaux_pris "$1" && [ "$signaux_id" = "$2" ] && tous=1
+  for f in /proc/[0-9]*/stat; do
+    p=${f//[^0-9]/}
+    signaux_stat "$p" || continue
+    [ "${signaux_champs[3]}" = "$1" ] && [ "$p" != "$1" ] || continue
+    if ((tous)) || signaux_porte "$p" "$3"; then echo "$p:${signaux_champs[19]}"; fi
+  done
+  return 0
+}
+
 signaux_champs=()
 signaux_stat() { # PID
   local l
@@ -205,6 +237,9 @@ signaux_pris() { # PID [PARENT]
   [ -z "${2:-}" ] || [ "${signaux_champs[1]}" = "$2" ] || return 1
   signaux_id=$1:${signaux_champs[19]}
 }
+
+signaux_jeton=$$::$SRANDOM
+if signaux_pris $$; then signaux_jeton=$signaux_id:$SRANDOM; fi
 
 signaux_vivant() { # PID[:START]
   signaux_stat "${1%%:*}" || return 1
