@@ -49,13 +49,14 @@ signaux_surveille "$@"
 # and waited for: the rig ends the processes it started, setup.sh lets
 # apt-get end; then what it left of its own (a program of setup.sh's it did
 # not wait for: its descendants when the signal came, and those that carry
-# the step's mark, SIGNAUX_ETAPE, in their environment) is ended too, and the
-# check ends once nothing of it is left.
+# the step's mark, SIGNAUX_ETAPE, in their environment: it names this run
+# alone, tools/lib/signaux.sh) is ended too, and the check ends once nothing
+# of it is left.
 # It keeps this script's standard input (a terminal lets setup.sh ask for
 # sudo's password).
 enfant='' provisoires=() capture=''
 lance() {
-  env --default-signal=INT SIGNAUX_ETAPE=$$ "$@" <&0 &
+  env --default-signal=INT "SIGNAUX_ETAPE=$signaux_jeton" "$@" <&0 &
   enfant=$!
   local rc=0
   wait "$enfant" || rc=$?
@@ -79,7 +80,7 @@ interrompu() { # INT|TERM; never returns
       wait "$enfant" 2>/dev/null || true
       while signaux_vivant "$moi"; do sleep 0.1; done
     fi
-    restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")"
+    restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$signaux_jeton")"
     # shellcheck disable=SC2086 # one id a word
     signaux_finis $restes
   fi

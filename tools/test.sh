@@ -42,26 +42,24 @@ signaux_surveille "$@"
 # is given SIGTERM: it lets apt-get end an installation it began, and says
 # so. The run ends once every process of the step is gone: those of its
 # session, the step's descendants when the signal came (a child setup.sh
-# did not wait for) and those that carry setup.sh's mark (SIGNAUX_ETAPE) in
-# their environment, given SIGTERM, then SIGKILL. A signal that comes while a
-# program starts ends the one started last, whose id is not yet kept. The log
-# and the reader read on to the end of what the step printed: once the step's
+# did not wait for) and those that carry the step's mark (SIGNAUX_ETAPE,
+# which names this run alone: tools/lib/signaux.sh) in their environment,
+# given SIGTERM, then SIGKILL. A signal that comes while a program starts
+# ends the one started last, whose id is not yet kept. The log and the
+# reader read on to the end of what the step printed: once the step's
 # program ended too, what is left of its session and whatever still holds
 # its output (a process a test left, in a session of its own or not) is
-# ended as above, so that the reader reads its end at once. Nothing in the
-# handler may fail (set -e would end the script with 1): the program may be
-# gone already.
-enfant='' session='' filtre='' avec_filtre='' retenu='' avant='' etape_session=''
-# The processes of session SID but its leader, one a line, as PID:START
-# (tools/lib/signaux.sh).
-dans_session() {
-  local f p
-  for f in /proc/[0-9]*/stat; do
-    p=${f//[^0-9]/}
-    signaux_stat "$p" || continue
-    [ "${signaux_champs[3]}" != "$1" ] || [ "$p" = "$1" ] || echo "$p:${signaux_champs[19]}"
-  done
-}
+# ended as above, so that the reader reads its end at once. The session is
+# named by its first program's id, which is given anew once the session's
+# last process ended: all of its processes are the step's only while that
+# program is there (its id with its start), and then those that carry the
+# step's mark. Nothing in the handler may fail (set -e would end the script
+# with 1): the program may be gone already.
+enfant='' session='' filtre='' avec_filtre='' retenu='' avant='' etape_session='' etape_chef=''
+marque=SIGNAUX_ETAPE=$signaux_jeton
+# The processes of the step's session but its first program, one a line,
+# as PID:START.
+dans_session() { signaux_session "$etape_session" "$etape_chef" "$marque"; }
 # The processes that hold the write end of the pipe PID reads on its
 # standard input, one a line, as PID:START.
 ecrivains() {
@@ -88,6 +86,11 @@ interrompu() { # INT|TERM; never returns
   # only once it was.
   if [ -n "$enfant" ] && signaux_pris "$enfant" $$; then
     restes="$signaux_id $(signaux_descendants "$enfant")" || true
+    # the session's processes while its first program is there
+    if [ -n "$etape_session" ]; then
+      etape_chef=${etape_chef:-${restes%% *}}
+      restes="$restes $(dans_session)" || true
+    fi
     if [ -n "$session" ]; then
       kill -s TERM -- "-$enfant" 2>/dev/null || kill -s TERM "$enfant" 2>/dev/null || true
     else
@@ -96,11 +99,10 @@ interrompu() { # INT|TERM; never returns
     wait "$enfant" 2>/dev/null || true
   fi
   if [ -n "$enfant" ] && [ -z "$session" ]; then
-    restes="$restes $(signaux_marques "SIGNAUX_ETAPE=$$")" || true
+    restes="$restes $(signaux_marques "$marque")" || true
   fi
-  # The session's id is its first program's (taken above, if still there):
-  # no other process gets it while a process of the session is there.
-  if [ -n "$etape_session" ]; then restes="$restes $(dans_session "$etape_session")" || true; fi
+  # What is left of the session once its first program is gone.
+  if [ -n "$etape_session" ]; then restes="$restes $(dans_session)" || true; fi
   if [ -n "$filtre" ] && signaux_pris "$filtre" $$; then restes="$restes $(ecrivains "$filtre")" || true; fi
   # shellcheck disable=SC2086 # one id a word
   signaux_finis $restes || true
@@ -168,18 +170,20 @@ etape() {
   else
     exec {sortie}>>"$journal"
   fi
-  setsid env --default-signal=INT "$@" >&"$sortie" 2>&1 </dev/null &
+  setsid env --default-signal=INT "$marque" "$@" >&"$sortie" 2>&1 </dev/null &
   enfant=$! etape_session=$!
+  etape_chef=''
+  if signaux_pris "$enfant" $$; then etape_chef=$signaux_id; fi
   exec {sortie}>&-
   sortie=''
   attend || rc=$?
   [ -z "$filtre" ] || wait "$filtre" || true
-  filtre='' etape_session=''
+  filtre='' etape_session='' etape_chef=''
   return "$rc"
 }
 
 retenu=1 avant=${!:-} avec_filtre='' session=''
-env --default-signal=INT SIGNAUX_ETAPE=$$ bash tools/setup.sh --test <&0 &
+env --default-signal=INT "$marque" bash tools/setup.sh --test <&0 &
 enfant=$!
 attend
 
@@ -239,8 +243,11 @@ fi
 # PID namespace that shares /tmp (a sandbox, a container) writes the number it
 # has there, and still answers. The socket file of a killed server is left,
 # and refuses a connection. perl connects, as bash cannot (perl-base is part
-# of every Debian system). Those already stale before the run are someone
-# else's.
+# of every Debian system). Only a lock made while the tests ran is the
+# tests': one there before with the same number, made before they began, is
+# someone else's, whether its number was a process here then or not (a
+# server of another namespace, killed there, leaves a lock whose number is
+# whatever process of this namespace has it, if any).
 x_repond() { # DISPLAY-NUMBER
   local prise=/tmp/.X11-unix/X$1
   [ -S "$prise" ] &&

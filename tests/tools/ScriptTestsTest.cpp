@@ -60,7 +60,10 @@ std::string SansDurees(const std::string& texte) {
 // that child waits with a child of its own, and takes 1 s to end on SIGTERM.
 // With LAISSE=session (or seul), ctest leaves a process that holds its
 // output, in its session (or in one of its own), which writes the file
-// `attente` once ctest is gone and waited for.
+// `attente` once ctest is gone and waited for; with LAISSE=deux, both the
+// one in a session of its own and one in ctest's session that holds none of
+// its output (a daemon, say); with LAISSE=reprise, the one in a session of
+// its own, once a session of someone else's took ctest's id.
 const char kConfigure[] =
     "-- The CXX compiler identification is GNU 12.2.0\n"
     "-- Configuring done\n";
@@ -148,13 +151,46 @@ fi
   [ "${c[19]}" = "$2" ] || break
   sleep 0.01
 done
+[ -z "${REPRISE:-}" ] || "${0%/*}/reprise" "$1"
 : >attente
 exec sleep 60
+)");
+    // Once ctest's id is free: a process of someone else's (AUTRE=1, none
+    // of the run's marks) takes it (ns_last_pid, in a PID namespace of the
+    // run's own) and makes a session of its own with two children.
+    Script(textes + "reprise", R"(a=$1 d=${0%/*}
+for f in /proc/self/fd/*; do # none of the step's descriptors
+  f=${f##*/}
+  [ "$f" -le 2 ] || eval "exec $f>&-" 2>/dev/null
+done
+exec </dev/null >/dev/null 2>&1
+for ((n = 0; n < 100; n++)); do
+  echo $((a - 1)) >/proc/sys/kernel/ns_last_pid
+  env -u MARQUE -u SIGNAUX_ETAPE AUTRE=1 setsid /bin/bash -c 'sleep 300 & sleep 300 & : >"$0"; wait' "$d/pret" &
+  [ "$!" != "$a" ] || break
+  kill -KILL "$!"
+done
+[ "$!" = "$a" ] || echo "no process got the id $a" >"$d/sans-reprise"
+until [ -e "$d/pret" ] || [ -e "$d/sans-reprise" ]; do sleep 0.01; done
 )");
     Script(bin + "/ctest", entete + R"(if [ "${ECHEC:-}" = ctest ]; then cat "$t/ctest-echec" >&2; exit 8; fi
 if [ -n "${LAISSE:-}" ]; then
   read -r l </proc/$$/stat; c=(${l##*) })
-  if [ "$LAISSE" = seul ]; then setsid -f "$t/laisse" $$ "${c[19]}"; else "$t/laisse" $$ "${c[19]}" & fi
+  case $LAISSE in
+    seul) setsid -f "$t/laisse" $$ "${c[19]}" ;;
+    deux)
+      setsid -f "$t/laisse" $$ "${c[19]}"
+      (
+        for f in /proc/self/fd/*; do
+          f=${f##*/}
+          [ "$f" -le 2 ] || eval "exec $f>&-" 2>/dev/null
+        done
+        exec "$t/laisse" $$ "${c[19]}"
+      ) </dev/null >/dev/null 2>&1 &
+      ;;
+    reprise) REPRISE=1 setsid -f "$t/laisse" $$ "${c[19]}" ;;
+    *) "$t/laisse" $$ "${c[19]}" & ;;
+  esac
 fi
 cat "$t/tests"
 if [ "${ECHEC:-}" = tests ]; then cat "$t/tests-echecs"; exit 8; fi
@@ -328,6 +364,8 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
       {"ctest--test-dir", SIGTERM, false, false, "session"},
       {"ctest--test-dir", SIGINT, false, false, "seul"},
       {"ctest--test-dir", SIGTERM, false, false, "seul"},
+      {"ctest--test-dir", SIGINT, false, false, "deux"},
+      {"ctest--test-dir", SIGTERM, false, false, "deux"},
   };
   for (const Cas& c : table) {
     const std::string nom = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
@@ -336,7 +374,10 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
                  (c.lent ? ", a process of it slow to end" : "") +
                  (c.orphelin ? ", a program of it in a session of its own" : "") +
                  (laisse ? std::string(", a process it left holding its output, in ") +
-                               (c.laisse == std::string("seul") ? "a session of its own" : "its session")
+                               (c.laisse == std::string("session") ? "its session"
+                                : c.laisse == std::string("seul")  ? "a session of its own"
+                                                                   : "a session of its own, and one in its "
+                                                                     "session holding none")
                          : ""));
     const Clone clone;
     const std::string t = clone.Dossier(), attente = t + "/c/attente";
@@ -627,6 +668,119 @@ if [ -e "/proc/$b" ]; then echo "b: left"; else echo "b: gone"; fi
     EXPECT_EQ(r.texte, "taken: 2\nthe new process: left\nb: gone\n");
     for (const char* f : {"a", "b", "pret"}) std::remove((t + "/" + f).c_str());
   }
+}
+
+// Why a PID namespace of its own, in which a process can be given a chosen
+// id (ns_last_pid), cannot be had here; nothing when it can.
+std::string EspacePidImpossible() {
+  const tolv::test::SortieCommande possible = tolv::test::LanceCommande(
+      "unshare -rpf --kill-child --mount-proc sh -c 'echo 99 >/proc/sys/kernel/ns_last_pid' 2>&1");
+  if (possible.code == 0) return "";
+  return possible.texte.empty() ? "unshare failed" : possible.texte;
+}
+
+// test.sh stopped (SIGTERM) in a PID namespace of its own, beside processes
+// of someone else's (AUTRE=1) that a stop of the old test.sh took for its
+// own:
+// - `reprise`: ctest ended and was waited for, a process it left in a
+//   session of its own still holding its output, and ctest's id, its step's
+//   session's, went to a process that made a session of its own with two
+//   children. Before, test.sh ended every process of the session that had
+//   the id.
+// - `marque`: while setup.sh runs, a process of a PID namespace nested in
+//   the run's, whose id there is test.sh's here, carries SIGNAUX_ETAPE with
+//   that id, as a test.sh of that namespace marks its step. Before, test.sh
+//   marked its step with its bare id, and ended that process too.
+// What the run left ends with it; the others are left.
+TEST(ScriptTests, AStopLeavesTheProcessesOfSomeoneElseThatCarryTheRunsIds) {
+  if (const std::string pourquoi = EspacePidImpossible(); !pourquoi.empty())
+    GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << pourquoi << ")";
+  const struct {
+    const char* cas;
+    const char* variables;
+    const char* autres;  // how many processes of someone else's are left
+  } table[] = {
+      {"reprise", "LAISSE=reprise", "3"},
+      {"marque", "ATTENTE=setup.sh--test", "1"},
+  };
+  for (const auto& [cas, variables, autres] : table) {
+    SCOPED_TRACE(cas);
+    const Clone clone;
+    const std::string t = clone.Dossier();
+    Script(t + "/pilote", R"sh(t=$1 cas=$2; shift 2
+"$@" >"$t/stdout" 2>"$t/stderr" </dev/null &
+p=$!
+until [ -e "$t/c/attente" ]; do
+  kill -0 "$p" 2>/dev/null || { echo "test.sh ended first:"; cat "$t/stdout"; exit 1; }
+  sleep 0.01
+done
+marquee() { # whether a process carries AUTRE=1 and SIGNAUX_ETAPE=$1
+  local f
+  for f in /proc/[0-9]*/environ; do
+    grep -qzx AUTRE=1 "$f" 2>/dev/null && grep -qzx "SIGNAUX_ETAPE=$1" "$f" 2>/dev/null && return 0
+  done
+  return 1
+}
+if [ "$cas" = marque ]; then
+  # the script test.sh runs, its watcher's child
+  read -r n <"/proc/$p/task/$p/children"
+  unshare -pf --mount-proc sh -c 'echo $(($0 - 1)) >/proc/sys/kernel/ns_last_pid
+    env -u MARQUE AUTRE=1 sh -c "exec env SIGNAUX_ETAPE=\$\$ sleep 300" & wait' "$n" </dev/null >/dev/null 2>&1 &
+  until marquee "$n"; do sleep 0.01; done
+fi
+kill -TERM "$p"
+wait "$p"
+echo "test.sh: $?"
+cat "$t/stderr" "$t/textes/sans-reprise" 2>/dev/null
+autres=0 restes=0
+for f in /proc/[0-9]*/environ; do
+  grep -qzx AUTRE=1 "$f" 2>/dev/null && autres=$((autres + 1))
+  grep -qzx "MARQUE=$t" "$f" 2>/dev/null && restes=$((restes + 1))
+done
+echo "someone else's: $autres; the run's: $restes"
+)sh");
+    const tolv::test::SortieCommande r = tolv::test::LanceCommande(
+        "timeout 600 unshare -rpf --kill-child --mount-proc sh -c '\"$0\" \"$@\" & wait' /bin/bash '" + t +
+        "/pilote' '" + t + "' " + cas + " " + clone.Ligne(variables) + " 2>&1 </dev/null");
+    EXPECT_EQ(r.code, 0) << r.texte;
+    EXPECT_EQ(r.texte, std::string("test.sh: 143\ntest: interrupted (SIGTERM)\nsomeone else's: ") + autres +
+                           "; the run's: 0\n");
+  }
+}
+
+// A script's child, once waited for, is its child no more: the library does
+// not take a process that got its id since (ns_last_pid), whose parent is
+// another, for it. Before the check of the parent, a stored child's id,
+// reaped, was signalled later whoever had it.
+TEST(ScriptTests, AChildWaitedForIsNotTakenForTheProcessThatGotItsId) {
+  if (const std::string pourquoi = EspacePidImpossible(); !pourquoi.empty())
+    GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << pourquoi << ")";
+  const tolv::test::CDossierTemp temp("tolv-script-tests-");
+  const std::string t = temp.Chemin();
+  // The new process is a grandchild, whose parent ends at once: its parent
+  // is then the namespace's first process, not the script.
+  Script(t + "/pris", R"sh(. "$1"
+echo 49 >/proc/sys/kernel/ns_last_pid
+sleep 60 &
+c=$!
+signaux_pris "$c" $$ && echo "the child: taken"
+kill "$c"; wait "$c"
+for ((n = 0; n < 100; n++)); do
+  echo $((c - 2)) >/proc/sys/kernel/ns_last_pid
+  sh -c 'sleep 60 & echo $! >"$0"' "${0%/*}/nouveau"
+  read -r nouveau <"${0%/*}/nouveau"
+  [ "$nouveau" != "$c" ] || break
+  kill "$nouveau"
+done
+[ "$nouveau" = "$c" ] || { echo "no process got the id $c"; exit 3; }
+if signaux_pris "$c" $$; then echo "the new process: taken"; else echo "the new process: not taken"; fi
+kill "$nouveau"
+)sh");
+  const tolv::test::SortieCommande r = tolv::test::LanceCommande(
+      "unshare -rpf --kill-child --mount-proc sh -c '\"$0\" \"$@\" & wait' /bin/bash '" + t + "/pris' '" +
+      kSource + "/tools/lib/signaux.sh' 2>&1 </dev/null");
+  EXPECT_EQ(r.code, 0) << r.texte;
+  EXPECT_EQ(r.texte, "the child: taken\nthe new process: not taken\n");
 }
 
 }  // namespace
