@@ -59,7 +59,7 @@ set(TOLV_VST3_INSTALLATION "$ENV{HOME}/.vst3" CACHE PATH "Folder into which inst
 # time) and <Name>.vst3/Contents/Resources/ with the resources.
 # SOURCES must define GetPluginFactory, InitModule and DeinitModule. The target
 # install_<Name> copies the bundle into TOLV_VST3_INSTALLATION (~/.vst3/, where
-# hosts look for it).
+# hosts look for it), beside the installed one, then puts it in its place.
 function(tolv_bundle_vst3 cible nom)
   cmake_parse_arguments(B "" "" "SOURCES;LIBRARIES;RESOURCES;EXPORTS" ${ARGN})
   set(bundle ${CMAKE_BINARY_DIR}/vst3/${nom}.vst3)
@@ -85,10 +85,11 @@ function(tolv_bundle_vst3 cible nom)
       VERBATIM)
   endforeach()
   set_property(TARGET ${cible} PROPERTY TOLV_BUNDLE ${bundle})
+  # A host finds the old bundle or the new one, whole, whenever it looks; an
+  # unchanged bundle is left as it is (platform/InstalleBundle.cmake).
   add_custom_target(install_${nom}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${TOLV_VST3_INSTALLATION}/${nom}.vst3
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLV_VST3_INSTALLATION}
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${bundle} ${TOLV_VST3_INSTALLATION}/${nom}.vst3
+    COMMAND ${CMAKE_COMMAND} -DBUNDLE=${bundle} -DDOSSIER=${TOLV_VST3_INSTALLATION}
+      -P ${PROJECT_SOURCE_DIR}/platform/InstalleBundle.cmake
     COMMENT "Installing ${nom}.vst3 into ${TOLV_VST3_INSTALLATION}"
     VERBATIM)
   add_dependencies(install_${nom} ${cible})
