@@ -27,7 +27,7 @@ namespace {
 const std::string kSource = TOLV_SOURCE_DIR;
 
 struct Fichier {
-  const char* chemin;  // in the bundle
+  const char* chemin;      // in the bundle
   size_t ancien, nouveau;  // its size in the installed bundle and in the built one (0: none)
 };
 
@@ -52,8 +52,8 @@ void FaitBundle(const std::string& dossier, bool nouveau, char octet) {
 }
 
 tolv::test::SortieCommande Installe(const std::string& bundle, const std::string& dossier) {
-  return tolv::test::LanceCommande("cmake -DBUNDLE='" + bundle + "' -DDOSSIER='" + dossier + "' -P '" + kSource +
-                                   "/platform/InstalleBundle.cmake' 2>&1 </dev/null");
+  return tolv::test::LanceCommande("cmake -DBUNDLE='" + bundle + "' -DDOSSIER='" + dossier + "' -P '" +
+                                   kSource + "/platform/InstalleBundle.cmake' 2>&1 </dev/null");
 }
 
 // The names in a folder, sorted, sub-folders' entries as paths.
@@ -79,12 +79,14 @@ TEST(InstallationBundle, AHostFindsTheOldBundleOrTheNewOneWholeWhileItIsInstalle
       ++regards;
       for (const Fichier& f : kFichiers) {
         if (f.nouveau == 0) continue;
-        struct stat s{};
+        struct stat s {};
         const std::string p = installe + "/" + f.chemin;
         if (stat(p.c_str(), &s) != 0) {
           if (vus.size() < 5) vus.push_back(std::string(f.chemin) + ": none");
-        } else if (static_cast<size_t>(s.st_size) != f.ancien && static_cast<size_t>(s.st_size) != f.nouveau) {
-          if (vus.size() < 5) vus.push_back(std::string(f.chemin) + ": " + std::to_string(s.st_size) + " bytes");
+        } else if (static_cast<size_t>(s.st_size) != f.ancien &&
+                   static_cast<size_t>(s.st_size) != f.nouveau) {
+          if (vus.size() < 5)
+            vus.push_back(std::string(f.chemin) + ": " + std::to_string(s.st_size) + " bytes");
         }
       }
     }
@@ -128,7 +130,7 @@ TEST(InstallationBundle, AFirstInstallMakesTheFolderAndAnUnchangedBundleIsLeftAs
   auto etat = [&] {
     std::vector<std::string> e;
     for (const std::string& n : Entrees(dossier)) {
-      struct stat s{};
+      struct stat s {};
       stat((dossier + "/" + n).c_str(), &s);
       e.push_back(n + " " + std::to_string(s.st_ino) + " " + std::to_string(s.st_mtim.tv_sec) + "." +
                   std::to_string(s.st_mtim.tv_nsec));

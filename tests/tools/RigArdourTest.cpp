@@ -1046,6 +1046,62 @@ echo "in the session of Ardour's id: $autres; of the run: $restes"
   }
 }
 
+// daw_check.sh stopped (SIGTERM) while setup.sh checks the packages, in a
+// PID namespace of its own, beside a process of a PID namespace nested in
+// it (AUTRE=1) whose id there is the check's here and which carries
+// SIGNAUX_ETAPE with that id, as a check of that namespace marks its step.
+// Before, the check marked its step with its bare id, and ended that process
+// with its own.
+TEST(RigArdour, DawCheckStoppedLeavesAProcessOfANestedNamespaceThatCarriesItsId) {
+  if (const std::string pourquoi = EspacePidImpossible(); !pourquoi.empty())
+    GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << pourquoi << ")";
+  tolv::test::CDossierTemp temp("tolv-daw-check-");
+  const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
+  mkdir(bin.c_str(), 0755);
+  std::filesystem::create_directories(t + "/Faux.vst3/Contents/x86_64-linux");
+  std::ofstream(t + "/Faux.vst3/Contents/x86_64-linux/Faux.so");
+  Script(bin + "/dpkg-query", "echo \"dpkg-query $*\" >> \"$JOURNAL\"; exec /bin/sleep 60\n");
+  Script(t + "/pilote", R"sh(t=$1; shift
+"$@" >"$t/stdout" 2>"$t/stderr" </dev/null &
+p=$!
+until grep -qs '^dpkg-query' "$t/journal"; do
+  kill -0 "$p" 2>/dev/null || { echo "daw_check.sh ended first:"; cat "$t/stdout" "$t/stderr"; exit 1; }
+  sleep 0.01
+done
+marquee() { # whether a process carries AUTRE=1 and SIGNAUX_ETAPE=$1
+  local f
+  for f in /proc/[0-9]*/environ; do
+    grep -qzx AUTRE=1 "$f" 2>/dev/null && grep -qzx "SIGNAUX_ETAPE=$1" "$f" 2>/dev/null && return 0
+  done
+  return 1
+}
+# the check, its watcher's child
+read -r n <"/proc/$p/task/$p/children"
+unshare -pf --mount-proc sh -c 'echo $(($0 - 1)) >/proc/sys/kernel/ns_last_pid
+  env -u JOURNAL AUTRE=1 sh -c "exec env SIGNAUX_ETAPE=\$\$ sleep 300" & wait' "$n" </dev/null >/dev/null 2>&1 &
+until marquee "$n"; do sleep 0.01; done
+kill -TERM "$p"
+wait "$p"
+echo "daw_check.sh: $?"
+cat "$t/stderr"
+autres=0 restes=0
+for f in /proc/[0-9]*/environ; do
+  grep -qzx AUTRE=1 "$f" 2>/dev/null && autres=$((autres + 1))
+  grep -qzx "JOURNAL=$t/journal" "$f" 2>/dev/null && restes=$((restes + 1))
+done
+echo "someone else's: $autres; the check's: $restes"
+)sh");
+  const tolv::test::SortieCommande r = tolv::test::LanceCommande(
+      "timeout 600 unshare -rpf --kill-child --mount-proc sh -c '\"$0\" \"$@\" & wait' /bin/bash '" + t +
+      "/pilote' '" + t + "' env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin +
+      ":/usr/bin:/bin' JOURNAL='" + journal + "' TOLV_ARDOUR_RIG=/bin/false /bin/bash '" + kSource +
+      "/tools/daw_check.sh' '" + t + "/Faux.vst3' 2>&1 </dev/null");
+  EXPECT_EQ(r.code, 0) << r.texte;
+  EXPECT_EQ(r.texte,
+            "daw_check.sh: 143\ndaw_check: interrupted (SIGTERM)\n"
+            "someone else's: 1; the check's: 0\n");
+}
+
 // open-editor.sh given an output folder that is there but that it cannot
 // enter (as a user: root without its capabilities) refuses it in one line
 // and starts nothing, as it refuses any other argument. Before, it ended 2
