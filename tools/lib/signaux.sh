@@ -238,8 +238,8 @@ signaux_pris() { # PID [PARENT]
   signaux_id=$1:${signaux_champs[19]}
 }
 
-signaux_jeton=$$::$SRANDOM
-if signaux_pris $$; then signaux_jeton=$signaux_id:$SRANDOM; fi
+signaux_jeton=$$::${SRANDOM:-$RANDOM$RANDOM}
+if signaux_pris $$; then signaux_jeton=$signaux_id:${SRANDOM:-$RANDOM$RANDOM}; fi
 
 signaux_vivant() { # PID[:START]
   signaux_stat "${1%%:*}" || return 1
