@@ -25,7 +25,10 @@
 //   anything runs or is made.
 // - daw_check.sh and open-editor.sh, stopped as a terminal stops them at
 //   their first steps or while Ardour starts, end 130 or 143 with their one
-//   line on standard error and leave no process behind.
+//   line on standard error and leave no process behind; they leave the
+//   processes of someone else's that got their ids (a session that got
+//   Ardour's, a nested PID namespace's process whose mark holds the check's).
+// - open-editor.sh refuses an output folder it cannot enter in one line.
 // - A GUI check step in which the JACK server dropped Ardour, and
 //   daw_check.sh's render in which Ardour's engine halted, run once more,
 //   naming the cause and keeping the first try; one that fails otherwise, or

@@ -14,10 +14,13 @@
 //   the build or the tests run, ends it at once with 130 or 143 and one line:
 //   every process the step started ended with it.
 // - A stop signals only the processes it took (tools/lib/signaux.sh): not one
-//   that got the id of one of them once that one ended.
+//   that got the id of one of them once that one ended, nor the session of
+//   someone else's that got its step's session's id, nor a process of a
+//   nested PID namespace whose mark holds test.sh's id.
 // - An X server lock file made during the run fails it, named, once no X
 //   server holds its display any more: not while a server of another PID
-//   namespace that shares /tmp, whose number is none here, answers on it.
+//   namespace that shares /tmp, whose number is none here, answers on it,
+//   nor when the lock was there before the run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
