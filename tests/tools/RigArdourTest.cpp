@@ -984,14 +984,21 @@ TEST(RigArdour, OpenEditorEndsWhatArdourLeftInItsSessionNotASessionThatGotArdour
   Script(t + "/reprise",
          "a=$1\n"
          "while [ -e \"/proc/$a\" ]; do /bin/sleep 0.01; done\n"
-         "for ((n = 0; n < 100; n++)); do\n"
-         "  echo $((a - 1)) >/proc/sys/kernel/ns_last_pid\n"
-         "  setsid /bin/bash -c '/bin/sleep 300 & /bin/sleep 300 & : >\"$0\"; wait' '" +
+         // Another process of the namespace (a `sleep` of a waiting loop)
+         // may take the id first: tried again once it ended, a moment later
+         // (a wait that starts no process, on a FIFO nobody writes to).
+         "mkfifo '" +
+             t + "/tube' && exec 9<>'" + t +
+             "/tube'\n"
+             "for ((n = 0; n < 1000; n++)); do\n"
+             "  echo $((a - 1)) >/proc/sys/kernel/ns_last_pid\n"
+             "  setsid /bin/bash -c '/bin/sleep 300 & /bin/sleep 300 & : >\"$0\"; wait' '" +
              t +
              "/pret' "
              "</dev/null >/dev/null 2>&1 &\n"
              "  [ \"$!\" != \"$a\" ] || break\n"
-             "  kill -KILL \"$!\"\n"
+             "  kill -KILL \"$!\"; wait \"$!\"\n"
+             "  read -r -t 0.01 -u 9 || :\n"
              "done\n"
              "[ \"$!\" = \"$a\" ] || echo \"no process got the id $a\" > '" +
              t +
@@ -1038,7 +1045,7 @@ echo "in the session of Ardour's id: $autres; of the run: $restes"
   };
   for (const auto& [cas, session] : table) {
     SCOPED_TRACE(cas);
-    for (const char* f : {"journal", "attente", "pret", "autre", "erreur", "stdout", "stderr"})
+    for (const char* f : {"journal", "attente", "pret", "autre", "erreur", "stdout", "stderr", "tube"})
       std::remove((t + "/" + f).c_str());
     const tolv::test::SortieCommande r = tolv::test::LanceCommande(
         "timeout 600 unshare -rpf --kill-child --mount-proc sh -c '\"$0\" \"$@\" & wait' /bin/bash '" + t +

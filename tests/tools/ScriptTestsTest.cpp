@@ -167,11 +167,16 @@ for f in /proc/self/fd/*; do # none of the step's descriptors
   [ "$f" -le 2 ] || eval "exec $f>&-" 2>/dev/null
 done
 exec </dev/null >/dev/null 2>&1
-for ((n = 0; n < 100; n++)); do
+# Another process of the namespace (a `sleep` of a waiting loop) may take
+# the id first: tried again once it ended, a moment later (a wait that
+# starts no process, on a FIFO nobody writes to).
+mkfifo "$d/tube" && exec 9<>"$d/tube"
+for ((n = 0; n < 1000; n++)); do
   echo $((a - 1)) >/proc/sys/kernel/ns_last_pid
   env -u MARQUE -u SIGNAUX_ETAPE AUTRE=1 setsid /bin/bash -c 'sleep 300 & sleep 300 & : >"$0"; wait' "$d/pret" &
   [ "$!" != "$a" ] || break
-  kill -KILL "$!"
+  kill -KILL "$!"; wait "$!"
+  read -r -t 0.01 -u 9 || :
 done
 [ "$!" = "$a" ] || echo "no process got the id $a" >"$d/sans-reprise"
 until [ -e "$d/pret" ] || [ -e "$d/sans-reprise" ]; do sleep 0.01; done
