@@ -97,11 +97,14 @@ int Premier(int fd, off_t debut, off_t fin, struct flock* trouve) {
 
 // Takes a ticket behind every taker already in the queue of `fd` (before
 // `fin`): its place, or 0 when the file system has no such locks or the
-// queue holds a lock no taker takes (one without end).
+// queue holds a lock no taker takes (one without end). A taker that had its
+// ticket before this one looked is below it: its ticket stays all along the
+// walk, which goes past the last one held. Two takers that come at once are
+// in either order; one that finds its place taken meanwhile looks again.
 off_t Inscrit(int fd, long long fin) {
   while (MicrosecondesMonotones() < fin) {
-    // The last ticket held: the kernel answers with any lock at or above
-    // `x`, and `x` goes past each, so the walk ends after the last one.
+    // The kernel answers with any lock at or above `x`, and `x` goes past
+    // each, so the walk ends after the last one.
     off_t dernier = 0;
     for (off_t x = 1;;) {
       struct flock l {};
@@ -113,19 +116,8 @@ off_t Inscrit(int fd, long long fin) {
     }
     const off_t place = dernier + 1;
     struct flock l = Octets(F_WRLCK, place, 1);
-    if (Fcntl(fd, F_OFD_SETLK, &l) != 0) {
-      if (errno == EAGAIN || errno == EACCES) continue;  // taken meanwhile: look again
-      return 0;
-    }
-    // A taker that looked at the queue as a ticket below left it may have
-    // taken a place above this one meanwhile: this one then goes behind it,
-    // so that the places keep the order in which the takers came.
-    struct flock dessus {};
-    const int r = Cherche(fd, place + 1, 0, &dessus);
-    if (r == 0) return place;
-    l = Octets(F_UNLCK, place, 1);
-    Fcntl(fd, F_OFD_SETLK, &l);
-    if (r < 0) return 0;
+    if (Fcntl(fd, F_OFD_SETLK, &l) == 0) return place;
+    if (errno != EAGAIN && errno != EACCES) return 0;
   }
   return 0;
 }

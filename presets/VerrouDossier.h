@@ -39,9 +39,8 @@
 // file or dies, so a dead waiter leaves its place at once and nothing is
 // left to clean. A taker's ticket is the byte after the last one held
 // (locks may lie past the end of a file: the file stays empty, never
-// written); one that finds a ticket above its own once it took it (taken
-// meanwhile by a taker that looked as a ticket below left) takes another
-// behind it, so that the places keep the order of coming. The holder keeps
+// written), so that a taker that had its ticket before another came is
+// ahead of it (two that come at once are in either order). The holder keeps
 // its ticket, and byte 0 as the sign that the lock is held, until it lets
 // the lock go: a holder that comes back takes a ticket behind those that
 // wait. A ticket ahead that has not moved for half the wait while nobody

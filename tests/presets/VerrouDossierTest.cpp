@@ -259,14 +259,21 @@ pid_t Lance(bool espace, int fermer, const std::function<int()>& corps) {
 int Tickets(const std::string& dossier) {
   const int fd = open((dossier + CVerrouDossier::kTourniquet).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
+  // The kernel answers with any lock of a range: the range is narrowed below
+  // each answer to find the lowest, which is counted, and so on above it.
+  const auto Cherche = [fd](off_t debut, off_t fin, struct flock* l) {
+    *l = {};
+    l->l_type = F_WRLCK;
+    l->l_whence = SEEK_SET;
+    l->l_start = debut;
+    l->l_len = fin == 0 ? 0 : fin - debut;
+    return fcntl(fd, F_OFD_GETLK, l) == 0 && l->l_type != F_UNLCK && l->l_len > 0;
+  };
   int n = 0;
   for (off_t x = 1;;) {
     struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = x;
-    l.l_len = 0;
-    if (fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK || l.l_len <= 0) break;
+    if (!Cherche(x, 0, &l)) break;
+    for (struct flock dessous{}; l.l_start > x && Cherche(x, l.l_start, &dessous);) l = dessous;
     ++n;
     x = l.l_start + l.l_len;
   }
@@ -368,6 +375,8 @@ TEST(FolderLock, ATakerStoppedWhileItWaitsKeepsNobodyFromTheLock) {
   close(autre);
   kill(arrete, SIGKILL);
   Statut(arrete);
+  // Dead, it left its place at once: nothing of it stays to clean.
+  EXPECT_EQ(Tickets(dossier), 0);
 }
 
 // Anything else at the turnstile's name (a FIFO, a folder, a link to a file
