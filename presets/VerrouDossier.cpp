@@ -25,9 +25,11 @@ long long MicrosecondesMonotones() {
 
 // The pauses between two looks (microseconds): the taker at the head of the
 // queue tries the folder's lock often, as it is the next to have it; the
-// others look at the queue less often.
+// others look at the queue once a millisecond (the one behind the holder
+// is at the head within that once the holder let go), so that a busy
+// machine's processors go to the holder rather than to its waiters.
 constexpr long kPauseTeteUs = 100;
-constexpr long kPauseFileUs = 400;
+constexpr long kPauseFileUs = 1000;
 
 // Tries an exclusive flock on `fd` without waiting: 1 taken, 0 held by
 // another, -1 when the file system has no such lock.
