@@ -669,12 +669,6 @@ TEST(FolderLock, ALoneChangeBesideFiveWritersWaitsOnlyForThoseBeforeIt) {
   ASSERT_EQ(pipe2(pret, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(arret, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(depart, O_CLOEXEC), 0);
-  std::string lu;
-  std::thread lecteur([&] {
-    char tampon[4096];
-    for (ssize_t r; (r = read(journal[0], tampon, sizeof tampon)) > 0;)
-      lu.append(tampon, static_cast<size_t>(r));
-  });
   // The processes first: one started while a thread of the test holds the
   // lock would hold a copy of it.
   const pid_t seul = Lance(false, arret[1], [&] {
@@ -703,6 +697,14 @@ TEST(FolderLock, ALoneChangeBesideFiveWritersWaitsOnlyForThoseBeforeIt) {
       ecrivains.push_back(Lance(cotes[k] == Cote::kEspacePid, arret[1], [&, k] {
         return PrisesSansArret(dossier, static_cast<char>('a' + k), journal[1], pret[1], arret[0]);
       }));
+  // The journal read as it comes, by a thread started once no process is
+  // to start any more.
+  std::string lu;
+  std::thread lecteur([&] {
+    char tampon[4096];
+    for (ssize_t r; (r = read(journal[0], tampon, sizeof tampon)) > 0;)
+      lu.append(tampon, static_cast<size_t>(r));
+  });
   std::vector<std::thread> fils;
   std::vector<int> refusFils(std::size(cotes), 0);
   for (size_t k = 0; k < std::size(cotes); ++k)
