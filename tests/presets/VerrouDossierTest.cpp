@@ -541,6 +541,9 @@ TEST(FolderLock, ALoneChangeBesideWritersBackToBackIsNeverRefused) {
   }
 }
 
+// A wait that only a test's hang guard ends (milliseconds).
+constexpr int kAttenteLongueMs = 60000;
+
 // At the end of a scope: pipes closed (their readers end), threads joined,
 // whatever the checks said.
 struct EnFin {
@@ -572,11 +575,12 @@ TEST(FolderLock, TakersAreServedInTheOrderTheyCame) {
     std::vector<std::array<int, 2>> departs(n);
     for (auto& d : departs) ASSERT_EQ(pipe2(d.data(), O_CLOEXEC), 0);
     // Taker k: comes once told, and writes its digit once it holds the lock
-    // ('o' when refused).
+    // ('o' when refused). The takers wait as long as it takes the test to
+    // start them all, however busy the machine: their order is what counts.
     const auto Preneur = [&](size_t k) {
       char c;
       if (read(departs[k][0], &c, 1) != 1) return 2;
-      const CVerrouDossier verrou(dossier.c_str());
+      const CVerrouDossier verrou(dossier.c_str(), kAttenteLongueMs);
       const char lettre = verrou.Occupe() ? 'o' : static_cast<char>('1' + k);
       return write(journal[1], &lettre, 1) == 1 ? 0 : 1;
     };
@@ -605,7 +609,7 @@ TEST(FolderLock, TakersAreServedInTheOrderTheyCame) {
       ASSERT_TRUE(AttendTickets(dossier, static_cast<int>(k) + 2)) << "taker " << k + 1 << " in no queue";
     }
     premier.reset();
-    const CVerrouDossier encore(dossier.c_str());
+    const CVerrouDossier encore(dossier.c_str(), kAttenteLongueMs);
     EXPECT_FALSE(encore.Occupe());
     // Every taker wrote while it held the lock, before this one had it again.
     std::string ordre;
