@@ -88,9 +88,12 @@ class CGestionPreset {
   int Type() const { return type_; }
   const std::string& DossierUsine() const { return dossierUsine_; }
   const std::string& DossierUtilisateur() const { return dossierUtilisateur_; }
-  // Whether the last guarded write (Garde) or import found the user folder's
-  // lock kept by another holder past the wait (not a folder that gives no
-  // lock): what it refused or left out may be tried again in a moment.
+  // Whether the last write command (a save, a copy, an import, an export, a
+  // tag edit, a rename, a delete) found the user folder's lock kept by
+  // another holder past the wait (not a folder that gives no lock): what it
+  // refused or left out may be tried again in a moment. Each such command
+  // starts with it false, so that a failure that never waited for the lock
+  // is never told as another's.
   bool RefusAttente() const { return refusAttente_; }
 
   // ---- tag, favourites and change-notice files

@@ -76,6 +76,7 @@ void CGestionPreset::ValeursSauvees(char (&valeurs)[10][64]) const {
 }
 
 int CGestionPreset::EcriturePreset(int garderIdent, int toujoursNouveau, int sansParametres) {
+  refusAttente_ = false;
   if (courant_ == nullptr) return kSauveEchec;
   if (!DossierSauvable()) return kSauveDossier;
   // Over an item: the first user item carrying the current identifier, while
@@ -218,6 +219,7 @@ int CGestionPreset::EcritCopie(InfoPreset* r, FILE* parametres) {
 }
 
 int CGestionPreset::DuplicatePreset(int numero) {
+  refusAttente_ = false;
   const InfoPreset* source = EntreeIndex(numero);
   if (source == nullptr) return kCopieEchec;
   // The source's tag record and parameter file are read, and the copy's

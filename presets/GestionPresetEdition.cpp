@@ -93,6 +93,7 @@ void CGestionPreset::SuitRenommage(int code, const char* ancien, const char* nou
 int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const char* type,
                                    const char* genre, const char* feeling, const char* projet,
                                    const char* nom, int favori, int numero) {
+  refusAttente_ = false;
   auto entree = index_.find(numero);
   if (entree == index_.end()) return 1;
   const ItemIndex item{numero, entree->second.identificateur};
@@ -144,6 +145,7 @@ int CGestionPreset::ChangeNomChamp(const char* banque, const char* auteur, const
 int CGestionPreset::RenameChamp(int code, const int* banque, const int* auteur, const int* type,
                                 const int* genre, const int* feeling, const int* projet, const char* ancien,
                                 const char* nouveau, int numero) {
+  refusAttente_ = false;
   if (tries_.empty() || nouveau == nullptr) return 0;
   char propre[64];
   TexteTag(propre, nouveau);
@@ -222,6 +224,7 @@ int CGestionPreset::RenommeValeur(int code, std::vector<ItemIndex> items, const 
 }
 
 int CGestionPreset::ChangeAllNomGroupe(int niveau, const char* nouveau) {
+  refusAttente_ = false;
   if (courant_ == nullptr || nouveau == nullptr) return 0;
   const int code = niveau == kNiveauGroupe ? triGroupe_ : triSousGroupe_;
   // Level 8 walks every group, the other levels the sub-groups of the current group.

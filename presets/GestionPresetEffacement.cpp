@@ -62,6 +62,7 @@ void CGestionPreset::ChargeApresEffacement(int numero) {
 
 int CGestionPreset::EffacePreset(int sousGroupe, int groupe, int position) {
   chargeParEffacement_ = -1;
+  refusAttente_ = false;
   const InfoPreset* info = EntreeA(sousGroupe, groupe, position);
   if (info == nullptr || info->usine != 0 || info->numero < 1000) return 1;
   int effaces = 0;
@@ -96,6 +97,7 @@ int CGestionPreset::EffaceChamp(int code, const int* banque, const int* auteur, 
                                 const int* genre, const int* feeling, const int* projet, const char* texte,
                                 int numero) {
   chargeParEffacement_ = -1;
+  refusAttente_ = false;
   std::vector<ItemIndex> items;
   if (code == kChampNom) {
     const InfoPreset* info = EntreeIndex(numero);
@@ -147,6 +149,7 @@ int CGestionPreset::NombreEffacables(int niveau, int index) const {
 
 int CGestionPreset::EffaceBanque(int niveau, int index) {
   chargeParEffacement_ = -1;
+  refusAttente_ = false;
   return EffaceItems(NumerosEffacables(niveau, index), true);
 }
 

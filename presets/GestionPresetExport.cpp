@@ -88,6 +88,7 @@ int CGestionPreset::ExportContenuPreset(int numero, FILE* fichier, const char* b
 int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* typeTexte,
                             const std::vector<int>& numeros, bool autreType) {
   exportes_ = 0;
+  refusAttente_ = false;
   if (chemin == nullptr || chemin[0] == '\0') return -1;
   // A number the index does not hold (the lists dropped it) is left out too.
   const std::vector<ItemIndex> items = ItemsIndex(numeros);

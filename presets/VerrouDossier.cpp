@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -14,17 +15,21 @@ namespace tolv {
 
 namespace {
 
+std::atomic<CVerrouDossier::Suivi> suivi{nullptr};
+
 long long MicrosecondesMonotones() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-// The pause before the next try of a lock, after `attendu` microseconds of
-// waiting. A taker that has just come (a holder taking the lock again at
-// once, among others) looks seldom; one that has waited for a while looks
-// often, so that it is the first to find free what it waits for.
-long Pause(long long attendu) { return attendu < 10000 ? 1000 : 100; }
+// The pauses between two looks (microseconds): the taker at the head of the
+// queue tries the folder's lock often, as it is the next to have it; the
+// others look at the queue once a millisecond (the one behind the holder
+// is at the head within that once the holder let go), so that a busy
+// machine's processors go to the holder rather than to its waiters.
+constexpr long kPauseTeteUs = 100;
+constexpr long kPauseFileUs = 1000;
 
 // Tries an exclusive flock on `fd` without waiting: 1 taken, 0 held by
 // another, -1 when the file system has no such lock.
@@ -37,12 +42,12 @@ int Essaie(int fd) {
   return errno == EWOULDBLOCK ? 0 : -1;
 }
 
-// The turnstile of the folder open at `dossier`, opened (made when it is not
-// there): -1 when anything else stands at its name or it cannot be opened;
-// the lock is then polled without it.
-int OuvreTourniquet(int dossier) {
+// The queue's file of the folder open at `dossier`, opened with `mode` (made
+// when it is not there): -1 when anything else stands at its name or it
+// cannot be opened; the lock is then polled without it.
+int OuvreFile(int dossier, int mode) {
   const int fd = openat(dossier, CVerrouDossier::kTourniquet,
-                        O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+                        mode | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) return -1;
   struct stat s {};
   if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
@@ -52,7 +57,76 @@ int OuvreTourniquet(int dossier) {
   return fd;
 }
 
+// Bytes [debut, debut + longueur) of the queue (longueur 0: to no end).
+struct flock Octets(short type, off_t debut, off_t longueur) {
+  struct flock f {};
+  f.l_type = type;
+  f.l_whence = SEEK_SET;
+  f.l_start = debut;
+  f.l_len = longueur;
+  return f;
+}
+
+int Fcntl(int fd, int commande, struct flock* f) {
+  int r;
+  do {
+    r = fcntl(fd, commande, f);
+  } while (r != 0 && errno == EINTR);
+  return r;
+}
+
+// Looks for a lock another taker holds over [debut, fin) of the queue (fin
+// 0: to no end): 1 found (into `trouve`), 0 none, -1 when the file system
+// has no such locks.
+int Cherche(int fd, off_t debut, off_t fin, struct flock* trouve) {
+  *trouve = Octets(F_WRLCK, debut, fin == 0 ? 0 : fin - debut);
+  if (Fcntl(fd, F_OFD_GETLK, trouve) != 0) return -1;
+  return trouve->l_type == F_UNLCK ? 0 : 1;
+}
+
+// The first ticket another taker holds in [debut, fin): as Cherche. The
+// kernel answers with any lock of the range, not the lowest: the range is
+// narrowed below each answer until none is left there.
+int Premier(int fd, off_t debut, off_t fin, struct flock* trouve) {
+  const int r = Cherche(fd, debut, fin, trouve);
+  while (r == 1 && trouve->l_start > debut) {
+    struct flock dessous {};
+    if (Cherche(fd, debut, trouve->l_start, &dessous) != 1) break;
+    *trouve = dessous;
+  }
+  return r;
+}
+
+// Takes a ticket behind every taker already in the queue of `fd` (before
+// `fin`): its place, or 0 when the file system has no such locks or the
+// queue holds a lock no taker takes (one without end). A taker that had its
+// ticket before this one looked is below it: its ticket stays all along the
+// walk, which goes past the last one held. Two takers that come at once are
+// in either order; one that finds its place taken meanwhile looks again.
+off_t Inscrit(int fd, long long fin) {
+  while (MicrosecondesMonotones() < fin) {
+    // The kernel answers with any lock at or above `x`, and `x` goes past
+    // each, so the walk ends after the last one.
+    off_t dernier = 0;
+    for (off_t x = 1;;) {
+      struct flock l {};
+      const int r = Cherche(fd, x, 0, &l);
+      if (r < 0 || (r == 1 && l.l_len == 0)) return 0;
+      if (r == 0) break;
+      if (l.l_start + l.l_len - 1 > dernier) dernier = l.l_start + l.l_len - 1;
+      x = l.l_start + l.l_len;
+    }
+    const off_t place = dernier + 1;
+    struct flock l = Octets(F_WRLCK, place, 1);
+    if (Fcntl(fd, F_OFD_SETLK, &l) == 0) return place;
+    if (errno != EAGAIN && errno != EACCES) return 0;
+  }
+  return 0;
+}
+
 }  // namespace
+
+void CVerrouDossier::FixeSuivi(Suivi s) { suivi.store(s); }
 
 CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs) {
   if (dossier == nullptr || dossier[0] == '\0') return;
@@ -62,33 +136,73 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs) {
   // each pause too: its mode may be given back within the wait.
   const long long debut = MicrosecondesMonotones();
   const long long fin = debut + 1000LL * (attenteMs > 0 ? attenteMs : 0);
-  // The turnstile is waited for half the wait at most: a taker stopped while
-  // it holds it (a stopped host) must not keep everyone from the folder's
-  // lock, which is polled directly past that.
-  const long long finTourniquet = debut + (fin - debut) / 2;
-  int tourniquet = -1;
-  bool tourniquetPasse = false;
+  // A ticket ahead that has not moved while nobody held the lock for half
+  // the wait is a taker stopped in its wait: it is passed by.
+  const long long patience = (fin - debut) / 2;
+  off_t place = 0;         // this taker's ticket (0: none, the folder's lock alone)
+  off_t plancher = 1;      // tickets below it are passed by
+  off_t devant = -1;       // the first ticket ahead at the last look
+  long long immobile = 0;  // how long it stayed so while nobody held the lock
+  long long vu = debut;    // when it was looked at
+  bool fileEssayee = false;
+  bool tenu = false;
   for (;;) {
     if (fd_ < 0) {
       fd_ = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       // No folder there: nothing can be written in it, by anybody.
       if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) break;
     }
-    if (fd_ >= 0 && !tourniquetPasse) {
-      if (tourniquet < 0) tourniquet = OuvreTourniquet(fd_);
-      // No turnstile (or none that locks): the folder's lock alone.
-      const int t = tourniquet < 0 ? -1 : Essaie(tourniquet);
-      if (t != 0 || MicrosecondesMonotones() >= finTourniquet) tourniquetPasse = true;
+    if (fd_ >= 0 && !fileEssayee) {
+      fileEssayee = true;
+      // Read and write: a ticket is a write lock (the file is never written).
+      file_ = OuvreFile(fd_, O_RDWR);
+      if (file_ >= 0) place = Inscrit(file_, fin);
+      if (place == 0 && file_ >= 0) {
+        close(file_);
+        file_ = -1;
+      }
+      if (place > 0 && suivi.load() != nullptr) suivi.load()(false);
     }
-    if (fd_ >= 0 && tourniquetPasse) {
+    bool enTete = true;
+    if (place > 0 && plancher < place) {
+      struct flock d {};
+      if (Premier(file_, plancher, place, &d) == 1) {
+        enTete = false;
+        const long long maintenant = MicrosecondesMonotones();
+        struct flock tete {};
+        if (d.l_start != devant) {
+          devant = d.l_start;
+          immobile = 0;
+        } else if (Cherche(file_, 0, 1, &tete) == 0) {
+          immobile += maintenant - vu;
+        }
+        vu = maintenant;
+        if (immobile >= patience) {
+          // Stopped: behind it, the next ticket ahead is waited for (or the
+          // lock, when none is); if it goes on, the folder's lock still
+          // keeps the two apart.
+          plancher = d.l_start + (d.l_len > 0 ? d.l_len : 1);
+          devant = -1;
+        }
+      }
+    }
+    if (fd_ >= 0 && enTete) {
       const int r = Essaie(fd_);
       if (r == 1) {
+        tenu = true;
         dossierFautif_ = false;
+        // Byte 0 of the queue tells the takers behind that a holder has the
+        // lock: they wait for it as long as it keeps it, stopped or not.
+        if (file_ >= 0) {
+          struct flock t = Octets(F_WRLCK, 0, 1);
+          Fcntl(file_, F_OFD_SETLK, &t);
+        }
         // A journal here is a batch whose writer died holding the lock; then
         // what no living writer owns goes (its common temporary files are
         // this holder's to clear).
         if (JournalPresent(dossier)) RepriseJournal(dossier);
         RetireTemporairesAbandonnes(dossier);
+        if (file_ >= 0 && suivi.load() != nullptr) suivi.load()(true);
         break;
       }
       // A file system that has no such lock: the writes go on without it.
@@ -103,12 +217,16 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs) {
       occupe_ = true;
       break;
     }
-    long pauseUs = Pause(maintenant - debut);
+    long pauseUs = enTete ? kPauseTeteUs : kPauseFileUs;
     if (pauseUs > reste) pauseUs = static_cast<long>(reste);
     usleep(static_cast<useconds_t>(pauseUs));
   }
-  // Closing lets the turnstile go: the next taker waits for the lock now.
-  if (tourniquet >= 0) close(tourniquet);
+  // A taker that does not hold the lock leaves the queue: those behind it
+  // move up.
+  if (!tenu && file_ >= 0) {
+    close(file_);
+    file_ = -1;
+  }
 }
 
 void CVerrouDossier::PrepareTourniquet(const char* dossier) {
@@ -116,7 +234,7 @@ void CVerrouDossier::PrepareTourniquet(const char* dossier) {
   // Only where the folder gives its lock (it can be opened).
   const int d = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (d < 0) return;
-  const int fd = OuvreTourniquet(d);
+  const int fd = OuvreFile(d, O_RDONLY);
   if (fd >= 0) close(fd);
   close(d);
 }
@@ -131,6 +249,8 @@ bool CVerrouDossier::SansVerrou(const char* dossier) {
 
 CVerrouDossier::~CVerrouDossier() {
   if (fd_ >= 0) close(fd_);  // closing lets the lock go
+  // Then the ticket and byte 0: the next taker in the queue has the lock.
+  if (file_ >= 0) close(file_);
 }
 
 }  // namespace tolv

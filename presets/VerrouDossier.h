@@ -24,28 +24,40 @@
 // wait (nothing can be written there), and a file system that has no such
 // lock lets the writes go on without it, as ever.
 //
-// The lock is handed on fairly. flock is only tried without waiting (below),
-// and a holder that writes back to back (an import, item after item; a list
-// starred one after the other; another instance's writes one after the
-// other) lets it go for microseconds only: a waiter that tries now and then
-// would miss it for its whole wait. So every taker first passes a turnstile,
-// a flock on a file of the folder, and holds it until it has the folder's
-// lock: a holder that let the lock go must pass the turnstile again, and a
-// waiter holds it while it waits, so the waiter has the lock next. A taker
-// that has waited for a while looks more often than one that just came, so
-// that a waiter, not a holder coming back, finds the turnstile free first.
-// The turnstile is a file (kTourniquet) because the folder's own lock must
-// stay the one every instance takes, older ones included, and a second lock
-// needs a second thing to lock. The file is made empty as a library reads
-// its folder (or at the first lock) and is never written or removed; the
-// library's scans and the sweeps of temporary files pass it by. Anything else
-// at its name (a folder, a FIFO, a link), a file that cannot be opened or
-// made (a read-only folder) or a file system without flock means no
-// turnstile: the folder's lock is polled alone, as an older instance polls
-// it (which is still excluded, but not handed the lock fairly). A taker that
-// could not pass the turnstile for half the wait (another taker was stopped
-// while it held it, a stopped host) polls the folder's lock directly for the
-// rest: a turnstile never keeps the lock from anyone for good.
+// The lock is handed on in the order the takers came, whatever their number,
+// threads, processes and PID namespaces alike. flock is only tried without
+// waiting (below), and a holder that writes back to back (an import, item
+// after item; a list starred one after the other; another instance's writes
+// one after the other) lets it go for microseconds only: a waiter that tries
+// now and then would miss it for its whole wait, and among several waiters
+// the quickest would have it. So every taker first takes a ticket in a
+// queue, a file of the folder (kTourniquet), and waits until no ticket is
+// left ahead of it before it tries the folder's lock.
+// A ticket is a one-byte lock of that file, of the kind the kernel keeps per
+// open file (F_OFD_SETLK): each taker opens the file anew (two threads are
+// two takers), and the kernel lets the ticket go when its taker closes the
+// file or dies, so a dead waiter leaves its place at once and nothing is
+// left to clean. A taker's ticket is the byte after the last one held
+// (locks may lie past the end of a file: the file stays empty, never
+// written), so that a taker that had its ticket before another came is
+// ahead of it (two that come at once are in either order). The holder keeps
+// its ticket, and byte 0 as the sign that the lock is held, until it lets
+// the lock go: a holder that comes back takes a ticket behind those that
+// wait. A ticket ahead that has not moved for half the wait while nobody
+// held the lock is a taker stopped in its wait (a stopped host): it is passed
+// by, so a stopped waiter holds those behind it half the wait at most; if it
+// goes on, the folder's lock still keeps it apart from the holder.
+// The queue is a file because the folder's own lock must stay the one every
+// instance takes, older ones included (which flock this file as a
+// turnstile: that does not meet the queue's locks, and they are still kept
+// out by the folder's lock, though not handed it in order). The file is made
+// empty as a library reads its folder (or at the first lock) and is never
+// written or removed; the library's scans and the sweeps of temporary files
+// pass it by. Anything else at its name (a folder, a FIFO, a link), a file
+// that cannot be opened for its locks or made (a read-only folder) or a
+// file system without such locks means no queue: the folder's lock is
+// polled alone, as an older instance polls it (which is still excluded, but
+// not handed the lock in order).
 //
 // The lock is waited for a bounded time only: a holder that is stuck (a
 // stopped host, a musician's own flock) must not freeze a host's main thread
@@ -65,7 +77,7 @@ class CVerrouDossier {
  public:
   // The longest wait for the lock (milliseconds).
   static constexpr int kAttenteMaxMs = 2000;
-  // The turnstile's file in the folder (above).
+  // The queue's file in the folder (above).
   static constexpr const char* kTourniquet = "LockQueue";
 
   // Waits for the lock of `dossier`, at most `attenteMs`.
@@ -88,13 +100,19 @@ class CVerrouDossier {
   // Whether `dossier` is there but cannot be opened now (as DossierFautif),
   // for the message of a write that failed; keeps no lock.
   static bool SansVerrou(const char* dossier);
-  // Makes the turnstile's file of `dossier` where nothing is at its name (a
+  // Makes the queue's file of `dossier` where nothing is at its name (a
   // library does it as it reads its folder, so that a write refused later
   // leaves the folder as it was); nothing where it cannot be made.
   static void PrepareTourniquet(const char* dossier);
+  // Called, when a test sets it (null: none), as a taker of this process
+  // has its ticket in a queue (false) and as it has the lock it queued for
+  // (true), so that a test knows who came before whom without timing.
+  using Suivi = void (*)(bool tenu);
+  static void FixeSuivi(Suivi suivi);
 
  private:
   int fd_ = -1;
+  int file_ = -1;  // the queue's file, holding this taker's ticket
   bool occupe_ = false;
   bool dossierFautif_ = false;
 };

@@ -493,6 +493,30 @@ TEST_F(Controleur, AStateGivesTheHostTheCoresValuesExactly) {
   EXPECT_EQ(c->getParamNormalized(6), static_cast<double>(suivant));
 }
 
+// A write refused because another instance kept the library's folder
+// locked past the wait reaches the controller with that said (kEchecAttente
+// beside the failure), and the core keeps it whole for the editor; the flag
+// alone, or beside no failure, is no failure.
+TEST_F(Controleur, AWriteFailureCarriesAnotherInstancesHoldThroughTheMessage) {
+  const struct {
+    int quoi;
+    tresult resultat;
+  } cas[] = {
+      {kEchecFavori | kEchecAttente, kResultOk},
+      {kEchecSauvePreset | kEchecAttente, kResultOk},
+      {(kEchecImport + CGestionPreset::kImportEcriture) | kEchecAttente, kResultOk},
+      {kEchecCarteMidi | kEchecAttente, kResultOk},
+      {kEchecAttente, kResultFalse},
+      {99 | kEchecAttente, kResultFalse},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.quoi);
+    c->Coeur()->PrendEchecEcriture();
+    EXPECT_EQ(NotifieTexte(kEchecEcriture, std::to_string(k.quoi)), k.resultat);
+    EXPECT_EQ(c->Coeur()->EchecEcritureEnAttente(), k.resultat == kResultOk ? k.quoi : kEchecAucun);
+  }
+}
+
 TEST_F(Controleur, ProcessorMessagesAreCheckedAndRoutingIsKept) {
   struct Cas {
     const char* id;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -253,23 +254,40 @@ pid_t Lance(bool espace, int fermer, const std::function<int()>& corps) {
   banc::FinitParEspacePid(corps);
 }
 
-// Whether the turnstile of `dossier` is held by a taker now (one that waits
-// for the folder's lock): a probe that finds it free lets it go at once.
-bool TourniquetTenu(const std::string& dossier) {
+// How many tickets the queue of `dossier` holds now (its holder's and its
+// waiters'), as the kernel shows another open file of it.
+int Tickets(const std::string& dossier) {
   const int fd = open((dossier + CVerrouDossier::kTourniquet).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool tenu = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (fd < 0) return 0;
+  // The kernel answers with any lock of a range: the range is narrowed below
+  // each answer to find the lowest, which is counted, and so on above it.
+  const auto Cherche = [fd](off_t debut, off_t fin, struct flock* l) {
+    *l = {};
+    l->l_type = F_WRLCK;
+    l->l_whence = SEEK_SET;
+    l->l_start = debut;
+    l->l_len = fin == 0 ? 0 : fin - debut;
+    return fcntl(fd, F_OFD_GETLK, l) == 0 && l->l_type != F_UNLCK && l->l_len > 0;
+  };
+  int n = 0;
+  for (off_t x = 1;;) {
+    struct flock l {};
+    if (!Cherche(x, 0, &l)) break;
+    for (struct flock dessous{}; l.l_start > x && Cherche(x, l.l_start, &dessous);) l = dessous;
+    ++n;
+    x = l.l_start + l.l_len;
+  }
   close(fd);
-  return tenu;
+  return n;
 }
 
-// Waits until a taker holds the turnstile of `dossier` (it waits for the
-// lock); false when none did within ten seconds (no turnstile there).
-bool AttendTourniquetTenu(const std::string& dossier) {
+// Waits until the queue of `dossier` holds `n` tickets; false when it did
+// not within ten seconds (no queue there).
+bool AttendTickets(const std::string& dossier, int n) {
   const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!TourniquetTenu(dossier)) {
+  while (Tickets(dossier) != n) {
     if (std::chrono::steady_clock::now() > fin) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return true;
 }
@@ -309,8 +327,8 @@ TEST(FolderLock, AWaiterHasTheLockBeforeTheHolderThatLetItGoTakesItAgain) {
     auto premier = std::make_unique<CVerrouDossier>(dossier.c_str());
     ASSERT_FALSE(premier->Occupe());
     ASSERT_EQ(write(depart[1], "g", 1), 1);
-    EXPECT_TRUE(AttendTourniquetTenu(dossier));
-    premier.reset();  // let go, and taken again at once
+    EXPECT_TRUE(AttendTickets(dossier, 2));  // the holder's and the waiter's
+    premier.reset();                         // let go, and taken again at once
     auto encore = std::make_unique<CVerrouDossier>(dossier.c_str());
     EXPECT_FALSE(encore->Occupe());
     // The waiter said so before this holder had the lock again.
@@ -327,9 +345,9 @@ TEST(FolderLock, AWaiterHasTheLockBeforeTheHolderThatLetItGoTakesItAgain) {
   }
 }
 
-// A taker stopped while it holds the turnstile (a stopped host, in the middle
-// of its wait) keeps nobody from the lock: past half the wait, another taker
-// polls the lock itself, and has it once it is free.
+// A taker stopped in its wait at the head of the queue (a stopped host)
+// keeps nobody from the lock: past half the wait, the taker behind it passes
+// it by, and has the lock once it is free.
 TEST(FolderLock, ATakerStoppedWhileItWaitsKeepsNobodyFromTheLock) {
   const test::CDelaiMax delai(60);
   banc::DossierTemporaire dossiers;
@@ -341,8 +359,13 @@ TEST(FolderLock, ATakerStoppedWhileItWaitsKeepsNobodyFromTheLock) {
     const CVerrouDossier verrou(dossier.c_str(), 60000);
     return 0;
   });
-  ASSERT_TRUE(AttendTourniquetTenu(dossier));
+  ASSERT_TRUE(AttendTickets(dossier, 1));
   ASSERT_EQ(kill(arrete, SIGSTOP), 0);
+  // Stopped before the lock is free: a child that took it in the meantime
+  // would hold it while stopped.
+  int etat = 0;
+  ASSERT_EQ(waitpid(arrete, &etat, WUNTRACED), arrete);
+  ASSERT_TRUE(WIFSTOPPED(etat));
   flock(autre, LOCK_UN);
   {
     const CVerrouDossier verrou(dossier.c_str());
@@ -352,6 +375,8 @@ TEST(FolderLock, ATakerStoppedWhileItWaitsKeepsNobodyFromTheLock) {
   close(autre);
   kill(arrete, SIGKILL);
   Statut(arrete);
+  // Dead, it left its place at once: nothing of it stays to clean.
+  EXPECT_EQ(Tickets(dossier), 0);
 }
 
 // Anything else at the turnstile's name (a FIFO, a folder, a link to a file
@@ -514,6 +539,276 @@ TEST(FolderLock, ALoneChangeBesideWritersBackToBackIsNeverRefused) {
     close(pret[0]);
     close(pret[1]);
   }
+}
+
+// A wait that only a test's hang guard ends (milliseconds).
+constexpr int kAttenteLongueMs = 60000;
+
+// At the end of a scope: pipes closed (their readers end), threads joined,
+// whatever the checks said.
+struct EnFin {
+  std::function<void()> fait;
+  ~EnFin() { fait(); }
+};
+
+// Five takers come one after the other while the lock is held (threads of
+// the test's process, other processes, processes each in a PID namespace of
+// its own), each once the one before it has its place in the queue; the
+// holder lets the lock go and takes it again at once: the takers have the
+// lock in the order they came, none refused, and the holder after them all.
+TEST(FolderLock, TakersAreServedInTheOrderTheyCame) {
+  const test::CDelaiMax delai(120);
+  const std::string refus = banc::EspacePidRefuse();
+  if (!refus.empty())
+    std::cout << "no PID namespace on this machine (" << refus << "): processes stand for them\n";
+  const Cote espace = refus.empty() ? Cote::kEspacePid : Cote::kProcessus;
+  const std::vector<Cote> tours[] = {
+      {Cote::kFil, Cote::kProcessus, espace, Cote::kFil, Cote::kProcessus},
+      {espace, Cote::kFil, Cote::kProcessus, espace, Cote::kFil},
+  };
+  for (const std::vector<Cote>& cotes : tours) {
+    banc::DossierTemporaire dossiers;
+    const std::string dossier = dossiers.Utilisateur();
+    const size_t n = cotes.size();
+    int journal[2];
+    ASSERT_EQ(pipe2(journal, O_CLOEXEC), 0);
+    std::vector<std::array<int, 2>> departs(n);
+    for (auto& d : departs) ASSERT_EQ(pipe2(d.data(), O_CLOEXEC), 0);
+    // Taker k: comes once told, and writes its digit once it holds the lock
+    // ('o' when refused). The takers wait as long as it takes the test to
+    // start them all, however busy the machine: their order is what counts.
+    const auto Preneur = [&](size_t k) {
+      char c;
+      if (read(departs[k][0], &c, 1) != 1) return 2;
+      const CVerrouDossier verrou(dossier.c_str(), kAttenteLongueMs);
+      const char lettre = verrou.Occupe() ? 'o' : static_cast<char>('1' + k);
+      return write(journal[1], &lettre, 1) == 1 ? 0 : 1;
+    };
+    // The processes first: one started while the test holds the lock would
+    // hold a copy of it.
+    std::vector<pid_t> processus;
+    std::vector<std::thread> fils;
+    const EnFin fin{[&] {
+      for (auto& d : departs) close(d[1]);
+      for (std::thread& f : fils) f.join();
+      for (pid_t p : processus) EXPECT_EQ(Statut(p), 0);
+      for (auto& d : departs) close(d[0]);
+      close(journal[0]);
+      close(journal[1]);
+    }};
+    for (size_t k = 0; k < n; ++k)
+      if (cotes[k] != Cote::kFil)
+        processus.push_back(Lance(cotes[k] == Cote::kEspacePid, -1, [&, k] { return Preneur(k); }));
+    for (size_t k = 0; k < n; ++k)
+      if (cotes[k] == Cote::kFil) fils.emplace_back([&, k] { Preneur(k); });
+    auto premier = std::make_unique<CVerrouDossier>(dossier.c_str());
+    ASSERT_FALSE(premier->Occupe());
+    for (size_t k = 0; k < n; ++k) {
+      ASSERT_EQ(write(departs[k][1], "g", 1), 1);
+      // The holder's ticket and those of the takers so far.
+      ASSERT_TRUE(AttendTickets(dossier, static_cast<int>(k) + 2)) << "taker " << k + 1 << " in no queue";
+    }
+    premier.reset();
+    const CVerrouDossier encore(dossier.c_str(), kAttenteLongueMs);
+    EXPECT_FALSE(encore.Occupe());
+    // Every taker wrote while it held the lock, before this one had it again.
+    std::string ordre;
+    char lu[16];
+    for (pollfd p{journal[0], POLLIN, 0}; poll(&p, 1, 0) == 1;) {
+      const ssize_t r = read(journal[0], lu, sizeof lu);
+      if (r <= 0) break;
+      ordre.append(lu, static_cast<size_t>(r));
+    }
+    EXPECT_EQ(ordre, "12345");
+  }
+}
+
+// The journal of the lone taker's process (CVerrouDossier::FixeSuivi): 'R'
+// as it has its ticket, 'H' as it has the lock.
+int journalSuivi = -1;
+void Suit(bool tenu) {
+  const char c = tenu ? 'H' : 'R';
+  if (write(journalSuivi, &c, 1) != 1) _exit(3);
+}
+
+// A writer that takes the lock back to back until `arret` says stop,
+// writing `lettre` to `journal` at each take (while it holds the lock) and a
+// byte to `pret` after its first: how many of its takes were refused (at
+// most 100).
+int PrisesSansArret(const std::string& dossier, char lettre, int journal, int pret, int arret) {
+  int refus = 0;
+  for (int i = 0; !Arret(arret); ++i) {
+    {
+      const CVerrouDossier verrou(dossier.c_str());
+      if (verrou.Occupe())
+        ++refus;
+      else if (write(journal, &lettre, 1) != 1)
+        return 100;
+    }
+    if (i == 0 && write(pret, "x", 1) != 1) return 100;
+  }
+  return std::min(refus, 100);
+}
+
+// Five writers take the lock back to back, each letting it go for a moment
+// only (two threads of the test's process, another process, two processes
+// each in a PID namespace of its own). A musician's lone changes beside
+// them, in a process of its own (a bare take of the lock, a favourite, a
+// save, ten times each), are never refused, and each waits only for the
+// takers that came before it: between its ticket and its lock, each writer
+// has the lock once at most.
+TEST(FolderLock, ALoneChangeBesideFiveWritersWaitsOnlyForThoseBeforeIt) {
+  const test::CDelaiMax delai(240);
+  const std::string refus = banc::EspacePidRefuse();
+  if (!refus.empty())
+    std::cout << "no PID namespace on this machine (" << refus << "): processes stand for them\n";
+  const Cote espace = refus.empty() ? Cote::kEspacePid : Cote::kProcessus;
+  const Cote cotes[] = {Cote::kFil, Cote::kProcessus, espace, Cote::kFil, espace};
+  banc::DossierTemporaire dossiers;
+  const std::string dossier = dossiers.Utilisateur();
+  for (int n = 1001; n <= 1008; ++n)
+    banc::EcritItem(dossier, {n, "A", "B", "C", "D", "E", "F", "G", n - 990, 0});
+  int journal[2], arret[2], depart[2], pret[2];
+  ASSERT_EQ(pipe2(journal, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(pret, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(arret, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(depart, O_CLOEXEC), 0);
+  // The processes first: one started while a thread of the test holds the
+  // lock would hold a copy of it.
+  const pid_t seul = Lance(false, arret[1], [&] {
+    char c;
+    if (read(depart[0], &c, 1) != 1) return 2;
+    journalSuivi = journal[1];
+    CVerrouDossier::FixeSuivi(Suit);
+    banc::Bibliotheque b(dossiers, kTypeProgrammes, 1);
+    CGestionPreset& g = b.gestion;
+    g.InitImageDisquePresets();
+    int refuses = 0;
+    for (int k = 0; k < 10; ++k) {
+      if (CVerrouDossier(dossier.c_str()).Occupe()) ++refuses;
+      if (g.ChangeNomChamp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, k % 2 != 0 ? 1 : -1,
+                           1001) != 0)
+        ++refuses;
+      g.ChangeNomPreset(("Alone " + std::to_string(k)).c_str());
+      if (g.NouveauPreset(0) != CGestionPreset::kSauveOk) ++refuses;
+    }
+    CVerrouDossier::FixeSuivi(nullptr);
+    return 10 + refuses;
+  });
+  std::vector<pid_t> ecrivains;
+  for (size_t k = 0; k < std::size(cotes); ++k)
+    if (cotes[k] != Cote::kFil)
+      ecrivains.push_back(Lance(cotes[k] == Cote::kEspacePid, arret[1], [&, k] {
+        return PrisesSansArret(dossier, static_cast<char>('a' + k), journal[1], pret[1], arret[0]);
+      }));
+  // The journal read as it comes, by a thread started once no process is
+  // to start any more.
+  std::string lu;
+  std::thread lecteur([&] {
+    char tampon[4096];
+    for (ssize_t r; (r = read(journal[0], tampon, sizeof tampon)) > 0;)
+      lu.append(tampon, static_cast<size_t>(r));
+  });
+  std::vector<std::thread> fils;
+  std::vector<int> refusFils(std::size(cotes), 0);
+  for (size_t k = 0; k < std::size(cotes); ++k)
+    if (cotes[k] == Cote::kFil)
+      fils.emplace_back([&, k] {
+        refusFils[k] = PrisesSansArret(dossier, static_cast<char>('a' + k), journal[1], pret[1], arret[0]);
+      });
+  // Once every writer took the lock.
+  char c[std::size(cotes)];
+  for (size_t vus = 0; vus < std::size(cotes);) {
+    const ssize_t r = read(pret[0], c, std::size(cotes) - vus);
+    if (r <= 0) break;
+    vus += static_cast<size_t>(r);
+  }
+  EXPECT_EQ(write(depart[1], "g", 1), 1);
+  EXPECT_EQ(Statut(seul), 10) << "lone changes refused";
+  close(arret[1]);
+  for (std::thread& f : fils) f.join();
+  // A writer waits behind the lone changer's save too, whose files are
+  // synced to the disk while it holds the lock: how long that takes is the
+  // disk's, so a writer's refusal is only told.
+  int refusEcrivains = 0;
+  for (pid_t p : ecrivains) {
+    const int statut = Statut(p);
+    EXPECT_LE(statut, 100) << "a writer's process ended by a signal";
+    refusEcrivains += statut;
+  }
+  for (int r : refusFils) refusEcrivains += r;
+  close(journal[1]);
+  lecteur.join();
+  for (int fd : {journal[0], arret[0], depart[0], depart[1], pret[0], pret[1]}) close(fd);
+
+  // Between each 'R' and its 'H', every writer's letter once at most.
+  int attentes = 0, pire = 0;
+  size_t debut = lu.find('R');
+  while (debut != std::string::npos) {
+    const size_t fin = lu.find('H', debut);
+    ASSERT_NE(fin, std::string::npos) << "a ticket without the lock";
+    const std::string entre = lu.substr(debut + 1, fin - debut - 1);
+    EXPECT_EQ(entre.find('R'), std::string::npos) << "two tickets at once";
+    for (char w = 'a'; w < 'a' + static_cast<char>(std::size(cotes)); ++w) {
+      const int fois = static_cast<int>(std::count(entre.begin(), entre.end(), w));
+      pire = std::max(pire, fois);
+      EXPECT_LE(fois, 1) << "writer " << w << " had the lock " << fois << " times during one wait: " << entre;
+    }
+    ++attentes;
+    debut = lu.find('R', fin);
+  }
+  EXPECT_GE(attentes, 30);  // a take, a favourite and a save, ten times
+  std::cout << attentes << " waits of the lone taker, the most takes of one writer during one: " << pire
+            << "; writers' takes refused: " << refusEcrivains << "\n";
+}
+
+// After a write refused because another holder kept the lock past the wait
+// (told as that: RefusAttente), a failure of the next write that never
+// waited for the lock is not told as another's: a copy of a number the index
+// does not hold, an export to no path, a save with no current program. Each
+// in an instance of its own, beside the others.
+TEST(FolderLock, AFailureThatNeverWaitedForTheLockIsNotToldAsAnothersHold) {
+  const test::CDelaiMax delai(60);
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  banc::EcritItem(u, {1001, "Victim", "Pads", "Me", "Live", "Ambient", "Pad", "Calm", 3001, 0});
+  using G = CGestionPreset;
+  const struct {
+    const char* quoi;
+    int reponse;
+    std::function<int(G&)> echoue;
+  } cas[] = {
+      {"a copy of a number not listed", G::kCopieEchec, [](G& g) { return g.DuplicatePreset(4321); }},
+      {"an export to no path", -1, [](G& g) { return g.ExportUser("", "Shared", "GLOBAL"); }},
+      {"a save with no current program", G::kSauveEchec,
+       [](G& g) {
+         g.SetPtrZoneChunk(nullptr);
+         return g.EcriturePreset(0, 0, 0);
+       }},
+  };
+  const int autre = open(u.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(autre, 0);
+  ASSERT_EQ(flock(autre, LOCK_EX), 0);
+  enum Faute { kPasRefuse = 1, kPasDit = 2, kReponse = 4, kDitAutre = 8 };
+  std::vector<std::function<int()>> travaux;
+  for (const auto& c : cas)
+    travaux.push_back([&, echoue = c.echoue, reponse = c.reponse] {
+      banc::Bibliotheque b(dossiers);
+      b.gestion.InitImageDisquePresets();
+      int f = 0;
+      b.gestion.ChangeNomPreset("Refused");
+      if (b.gestion.NouveauPreset(0) != G::kSauveEchec) f |= kPasRefuse;
+      if (!b.gestion.RefusAttente()) f |= kPasDit;
+      if (echoue(b.gestion) != reponse) f |= kReponse;
+      if (b.gestion.RefusAttente()) f |= kDitAutre;
+      return f;
+    });
+  const std::vector<int> fautes = test::DansDesEnfants(30, travaux);
+  close(autre);
+  for (size_t i = 0; i < std::size(cas); ++i)
+    EXPECT_EQ(fautes[i], 0) << cas[i].quoi
+                            << ": 1 the first save not refused, 2 its refusal not told as another's, "
+                               "4 another answer, 8 the failure told as another's hold";
 }
 
 }  // namespace
