@@ -338,7 +338,6 @@ bool TemporairePresent(const std::string& temporaire) {
 }
 
 // ---- the writers' register of a folder (EcritureSure.h)
-constexpr char kNomRegistre[] = ".Writers";
 // A writer's own places, a byte each from the file's start; the byte after
 // them is the shared place.
 constexpr int kPlacesRegistre = 63;
@@ -353,7 +352,7 @@ constexpr int kEssaisPlacePartagee = 500;
 // makes it where nothing is at its name (`*nouveau` then tells). -1 when
 // there is none, or anything else than a regular file stands there.
 int OuvreRegistre(const std::string& base, bool cree = false, bool* nouveau = nullptr) {
-  const std::string chemin = base + kNomRegistre;
+  const std::string chemin = base + kRegistreEcrivains;
   constexpr int kDrapeaux = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   int fd = open(chemin.c_str(), kDrapeaux);
   if (fd < 0 && errno == ENOENT && cree) {

@@ -153,6 +153,9 @@
 namespace tolv {
 
 enum class NomTemporaire { kCommun, kParEcrivain };
+
+// The writers' register's file in a folder (above).
+inline constexpr const char* kRegistreEcrivains = ".Writers";
 enum class Place { kRemplace, kNeuve };
 
 class CEcritureSure {
