@@ -179,16 +179,16 @@ TOLV_OUVERTURE(openat64, (int d, const char* c, int drapeaux, ...), (d, c, drape
 
 #undef TOLV_OUVERTURE
 
-using tolv::banc::LitEntree;
 using tolv::banc::Liste;
+using tolv::banc::LitEntree;
 
 // The listings of folders: each folder opened to be listed, and each entry read.
-#define TOLV_LISTAGE(nom, retour, parametres, arguments, compte)       \
-  extern "C" [[gnu::noinline]] retour nom parametres {                  \
-    static retour(*suivante) parametres = nullptr;                      \
-    retour r = Suivante(suivante, #nom) arguments;                      \
-    if (r != nullptr) compte();                                         \
-    return r;                                                           \
+#define TOLV_LISTAGE(nom, retour, parametres, arguments, compte) \
+  extern "C" [[gnu::noinline]] retour nom parametres {           \
+    static retour(*suivante) parametres = nullptr;               \
+    retour r = Suivante(suivante, #nom) arguments;               \
+    if (r != nullptr) compte();                                  \
+    return r;                                                    \
   }
 
 TOLV_LISTAGE(opendir, DIR*, (const char* c), (c), Liste)
