@@ -326,8 +326,8 @@ void BM_Tags(benchmark::State& state) {
   Bibliotheque b(static_cast<int>(state.range(0)));
   const int numero = b.Milieu();
   Mesure(state, [&](int rang) {
-    benchmark::DoNotOptimize(b.gestion->ChangeNomChamp(rang % 2 ? "Bank odd" : "Bank even", "", "", "", "",
-                                                       "", "", 0, numero));
+    benchmark::DoNotOptimize(
+        b.gestion->ChangeNomChamp(rang % 2 ? "Bank odd" : "Bank even", "", "", "", "", "", "", 0, numero));
   });
 }
 
@@ -336,8 +336,8 @@ void BM_Renomme(benchmark::State& state) {
   const int numero = b.Milieu();
   Mesure(state, [&](int rang) {
     const std::string nom = "Renamed " + std::to_string(rang);
-    benchmark::DoNotOptimize(b.gestion->RenameChamp(tolv::kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nom.c_str(), numero));
+    benchmark::DoNotOptimize(b.gestion->RenameChamp(tolv::kChampNom, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, nom.c_str(), numero));
   });
 }
 
@@ -345,8 +345,8 @@ void BM_Efface(benchmark::State& state) {
   Bibliotheque b(static_cast<int>(state.range(0)));
   const int premier = b.Milieu();
   Mesure(state, [&](int rang) {
-    benchmark::DoNotOptimize(b.gestion->EffaceChamp(tolv::kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, premier + rang));
+    benchmark::DoNotOptimize(b.gestion->EffaceChamp(tolv::kChampNom, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, premier + rang));
   });
 }
 
@@ -355,7 +355,8 @@ void BM_Exporte(benchmark::State& state) {
   b.gestion->ChangeNomPreset("Exported");
   b.gestion->EcriturePreset(0, 1, 0);  // the current program, exported
   const std::string chemin = b.racine + "one.ekvo";
-  Mesure(state, [&](int) { benchmark::DoNotOptimize(b.gestion->ExportPreset(chemin.c_str(), "Bank", "GLOBAL")); });
+  Mesure(state,
+         [&](int) { benchmark::DoNotOptimize(b.gestion->ExportPreset(chemin.c_str(), "Bank", "GLOBAL")); });
 }
 
 // An import of a bank of 500 programs: one iteration (the library grows by
