@@ -28,6 +28,7 @@
 
 #include "BancPresets.h"
 #include "EtapesDisque.h"
+#include "ListagesDossier.h"
 #include "presets/EcritureSure.h"
 #include "presets/VerrouDossier.h"
 #include "tests/kit/EnfantBorne.h"

@@ -1,6 +1,5 @@
 #include "EtapesDisque.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -25,10 +24,6 @@ std::function<void()> action_;
 std::atomic<bool> noter_{false};
 std::mutex notesVerrou_;
 std::vector<std::string> notes_;
-std::atomic<long> dossiersListes_{0};
-std::atomic<long> entreesLues_{0};
-void Liste() { dossiersListes_.fetch_add(1); }
-void LitEntree() { entreesLues_.fetch_add(1); }
 // AvantOuverture's: set and run by the test's thread only, while it is armed.
 std::atomic<bool> ouvertureArmee_{false};
 std::string nomOuverture_;
@@ -122,13 +117,6 @@ std::vector<std::string> EtapesNotees() {
   return notes_;
 }
 
-Listages ListagesFaits() {
-  Listages l;
-  l.dossiers = dossiersListes_.load();
-  l.entrees = entreesLues_.load();
-  return l;
-}
-
 }  // namespace tolv::banc
 
 using tolv::banc::Etape;
@@ -178,22 +166,3 @@ TOLV_OUVERTURE(openat, (int d, const char* c, int drapeaux, ...), (d, c, drapeau
 TOLV_OUVERTURE(openat64, (int d, const char* c, int drapeaux, ...), (d, c, drapeaux, mode))
 
 #undef TOLV_OUVERTURE
-
-using tolv::banc::Liste;
-using tolv::banc::LitEntree;
-
-// The listings of folders: each folder opened to be listed, and each entry read.
-#define TOLV_LISTAGE(nom, retour, parametres, arguments, compte) \
-  extern "C" [[gnu::noinline]] retour nom parametres {           \
-    static retour(*suivante) parametres = nullptr;               \
-    retour r = Suivante(suivante, #nom) arguments;               \
-    if (r != nullptr) compte();                                  \
-    return r;                                                    \
-  }
-
-TOLV_LISTAGE(opendir, DIR*, (const char* c), (c), Liste)
-TOLV_LISTAGE(fdopendir, DIR*, (int fd), (fd), Liste)
-TOLV_LISTAGE(readdir, dirent*, (DIR * d), (d), LitEntree)
-TOLV_LISTAGE(readdir64, dirent64*, (DIR * d), (d), LitEntree)
-
-#undef TOLV_LISTAGE

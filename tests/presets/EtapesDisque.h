@@ -33,14 +33,4 @@ void AvantOuverture(const std::string& nom, std::function<void()> action);
 void NoteEtapes(bool noter);
 std::vector<std::string> EtapesNotees();
 
-// The folders this process opened to list them (opendir, fdopendir) and the
-// entries it read from them (readdir), counted by every thread from the
-// program's start: a test compares the counts taken before and after what it
-// looks at, while no other thread of it lists a folder.
-struct Listages {
-  long dossiers = 0;
-  long entrees = 0;
-};
-Listages ListagesFaits();
-
 }  // namespace tolv::banc
