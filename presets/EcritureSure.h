@@ -55,6 +55,15 @@
 //     and any goes once an hour old, whoever its numbers seem to name: a
 //     writer of another PID namespace may carry the numbers of a process that
 //     runs here.
+// Older versions never remove such a file at once: their holder of a folder's
+// lock reads the numbers at the end of the name and keeps the file by them and
+// its age, and their writer of a shared file takes it for no writer's name and
+// leaves it.
+// On a file system whose locks another machine does not see (a network folder
+// shared by two machines), a writer there is kept by the age alone: should it
+// stall past 10 seconds, its rename finds its file gone and its write fails,
+// leaving the old file.
+//
 // The holder of the lock knows without a listing whether a writer died in
 // its folder since the last sweep: each writer of temporary files there is
 // in the folder's register (the hidden file ".Writers", which the scan,
@@ -83,14 +92,6 @@
 // sweep the whole folder; so does what a writer left that began before the
 // register was made. The marks are not synced: after a power cut, the
 // library's open sweeps.
-// Older versions never remove such a file at once: their holder of a folder's
-// lock reads the numbers at the end of the name and keeps the file by them and
-// its age, and their writer of a shared file takes it for no writer's name and
-// leaves it.
-// On a file system whose locks another machine does not see (a network folder
-// shared by two machines), a writer there is kept by the age alone: should it
-// stall past 10 seconds, its rename finds its file gone and its write fails,
-// leaving the old file.
 //
 // A path that is a link to a regular file is written through the link: the
 // temporary file is made beside the file the link leads to and renamed over
