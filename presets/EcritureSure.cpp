@@ -534,17 +534,16 @@ void RetireTemporairesOrphelins(const std::string& chemin) {
 void RetireTemporairesAbandonnes(const std::string& dossier) {
   if (dossier.empty()) return;
   const std::string base = DossierAvecBarre(dossier);
-  bool nouveau = false;
-  const int fd = OuvreRegistre(base, true, &nouveau);
+  const int fd = OuvreRegistre(base);
   char marques[kPlacesRegistre + 1];
-  // No register (it cannot be made here), or one that cannot be read: the
-  // whole folder at every take, as ever.
+  // No register (none made yet, or none can be here), or one that cannot be
+  // read: the whole folder at every take, as ever.
   if (fd < 0 || !LitMarques(fd, marques)) {
     if (fd >= 0) close(fd);
     ParcourtAbandonnes(base, true);
     return;
   }
-  bool marque = nouveau;
+  bool marque = false;
   for (char c : marques) marque = marque || c == kMarqueRegistre;
   if (!marque) {
     close(fd);  // no writer died here since the last sweep
@@ -556,7 +555,7 @@ void RetireTemporairesAbandonnes(const std::string& dossier) {
   // Read again under it; without such locks every take sweeps, and no mark
   // is taken back.
   bool nettoie = LitMarques(fd, marques) && partagee >= 0;
-  bool balaie = nouveau || !nettoie || marques[kPlacePartagee] == kMarqueRegistre;
+  bool balaie = !nettoie || marques[kPlacePartagee] == kMarqueRegistre;
   // A marked place that is free is a dead writer's: held through the sweep,
   // so that no writer takes it before it is unmarked.
   bool morts[kPlacesRegistre] = {};
@@ -583,10 +582,19 @@ void RetireTemporairesAbandonnes(const std::string& dossier) {
 }
 
 bool TemporairesAbandonnes(const std::string& dossier) {
-  const bool trouve = ParcourtAbandonnes(dossier, false);
+  if (dossier.empty()) return false;
+  const std::string base = DossierAvecBarre(dossier);
+  // The library's open makes the register where there is none (a write
+  // refused later leaves the folder as it was), before it looks at every
+  // entry: what any writer left before is found below.
+  bool nouveau = false;
+  const int fd = OuvreRegistre(base, true, &nouveau);
+  if (fd >= 0 && nouveau) EcritMarque(fd, 0, kLibreRegistre);
+  if (fd >= 0) close(fd);
+  const bool trouve = ParcourtAbandonnes(base, false);
   // Left by a writer the register does not know of (an older instance's, or
   // one from before the register): the next holder of the lock sweeps.
-  if (trouve) DemandeBalayage(dossier);
+  if (trouve) DemandeBalayage(base);
   return trouve;
 }
 

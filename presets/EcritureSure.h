@@ -83,15 +83,15 @@
 // a mark that TemporairesAbandonnes (the library's open) leaves for files
 // the register does not know of. The writer of a shared file reads the
 // register the same way, and lists the folder only where a place tells of a
-// dead writer. The register is made by the first holder of the lock that
-// does not find it, who sweeps the whole folder then; a folder where it
-// cannot be made (or anything else stands at its name), whose file system
-// has no such lock, or whose register cannot be read is swept whole at every
-// take, as before. What older instances leave (they keep no place) goes at a
-// library's open (TemporairesAbandonnes) or at their own takes, which still
-// sweep the whole folder; so does what a writer left that began before the
-// register was made. The marks are not synced: after a power cut, the
-// library's open sweeps.
+// dead writer. The register is made as a library reads its folder
+// (TemporairesAbandonnes, which then looks at every entry), so that a write
+// refused later leaves the folder as it was; until then, and in a folder
+// where it cannot be made (or anything else stands at its name), whose file
+// system has no such lock, or whose register cannot be read, every take
+// sweeps the whole folder, as before. What older instances leave (they
+// keep no place) goes at a library's open (TemporairesAbandonnes) or at their own takes, which still sweep
+// the whole folder; so does what a writer left that began before the register was made. The marks are not
+// synced: after a power cut, the library's open sweeps.
 //
 // A path that is a link to a regular file is written through the link: the
 // temporary file is made beside the file the link leads to and renamed over
@@ -260,12 +260,14 @@ bool JournalPresent(const std::string& dossier);
 // is old enough and that no writer holds a lock on (or, where no lock tells,
 // whose writer is gone). Never a folder, and a link itself, not what it leads
 // to. It lists the folder only when its register tells of a writer that died
-// (or asks for a sweep), and makes the register where there is none. Called
-// by the holder of the folder's lock only, after it took up the journal.
+// (or asks for a sweep), or where there is no register. Called by the holder
+// of the folder's lock only, after it took up the journal.
 void RetireTemporairesAbandonnes(const std::string& dossier);
 // Whether `dossier` holds such temporary files (a writer died there, or the
 // holder of the lock is writing its batch), looking at every entry; when it
 // does, it asks the next holder of the lock for a sweep (DemandeBalayage).
+// It makes the folder's register first where there is none: a library calls
+// it as it reads its folder.
 bool TemporairesAbandonnes(const std::string& dossier);
 // Marks the register of `dossier` so that the next holder of the lock sweeps
 // the whole folder: for what was found there that the register knows nothing

@@ -1264,14 +1264,6 @@ TEST(SafeWrites, ATakeOfTheLockListsTheFolderOnlyWhenAWriterDiedThere) {
     }
   const std::pair<long, long> kRien{0, 0};
   const auto Prise = [&] { return Listages([&] { const CVerrouDossier verrou(u.c_str()); }); };
-  // The first take makes the register, and sweeps the folder as ever.
-  const std::pair<long, long> premiere = Prise();
-  EXPECT_EQ(premiere.first, 1);
-  EXPECT_GE(premiere.second, 20000);
-  EXPECT_EQ(banc::Entree(u + kRegistreEcrivains), "file ");
-  EXPECT_EQ(Prise(), kRien);
-  EXPECT_EQ(Prise(), kRien);
-  // Writes that land.
   const auto Sauve = [&](int numero, const std::function<void()>& pendant) {
     const CVerrouDossier verrou(u.c_str());
     CEcritureSure lot(NomTemporaire::kCommun, u);
@@ -1293,7 +1285,19 @@ TEST(SafeWrites, ATakeOfTheLockListsTheFolderOnlyWhenAWriterDiedThere) {
         },
         NomTemporaire::kParEcrivain);
   };
+  // Without a register each take sweeps the folder, as ever; the library's
+  // open makes it (TemporairesAbandonnes).
+  const std::pair<long, long> premiere = Prise();
+  EXPECT_EQ(premiere.first, 1);
+  EXPECT_GE(premiere.second, 20000);
+  EXPECT_EQ(Prise().first, 1);
+  EXPECT_EQ(banc::Entree(u + kRegistreEcrivains), "nothing");
+  EXPECT_FALSE(TemporairesAbandonnes(u));
+  EXPECT_EQ(banc::Entree(u + kRegistreEcrivains), "file 0");
   bool ok = false;
+  EXPECT_EQ(Prise(), kRien);
+  EXPECT_EQ(Prise(), kRien);
+  // Writes that land.
   EXPECT_EQ(Listages([&] { ok = Sauve(1001, [] {}); }), kRien);
   EXPECT_TRUE(ok);
   EXPECT_EQ(Listages([&] { ok = Notice([] {}); }), kRien);
@@ -1371,8 +1375,9 @@ TEST(SafeWrites, ATakeOfTheLockListsTheFolderOnlyWhenAWriterDiedThere) {
 TEST(SafeWrites, TheWritersRegisterKeepsAByteAPlace) {
   banc::DossierTemporaire dossiers;
   const std::string u = dossiers.Utilisateur();
-  { const CVerrouDossier verrou(u.c_str()); }  // makes the register
+  EXPECT_FALSE(TemporairesAbandonnes(u));  // as the library's open: makes the register
   const std::string registre = u + kRegistreEcrivains;
+  EXPECT_EQ(banc::Entree(registre), "file 0");
   constexpr int kPlaces = 63;
   // Holds places [0, n) as living writers do (one opening each place).
   std::vector<int> tenus;

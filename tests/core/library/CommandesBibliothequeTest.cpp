@@ -103,8 +103,9 @@ TEST_F(EditionBibliotheque, PatternAndLayerTagsGoToTheirOwnFolders) {
             std::string::npos);
   EXPECT_EQ(coeur->EffacePreset(41, 0, 0, 0), 0);
   EXPECT_EQ(kit::LireFichier(Fichier(41, layer, ".inf")), "!removed#");
-  // No program's file: only the turnstile of its folder's lock (VerrouDossier.h).
-  EXPECT_EQ(Fichiers(Utilisateur(1)), std::vector<std::string>{"LockQueue"});
+  // No program's file: only the turnstile of its folder's lock (VerrouDossier.h)
+  // and the writers' register (EcritureSure.h).
+  EXPECT_EQ(Fichiers(Utilisateur(1)), (std::vector<std::string>{".Writers", "LockQueue"}));
 }
 
 TEST_F(EditionBibliotheque, SaveThatCannotWriteReportsFailureAndLeavesNoFile) {
