@@ -587,10 +587,16 @@ bool TemporairesAbandonnes(const std::string& dossier) {
   // The library's open makes the register where there is none (a write
   // refused later leaves the folder as it was), before it looks at every
   // entry: what any writer left before is found below.
-  bool nouveau = false;
-  const int fd = OuvreRegistre(base, true, &nouveau);
-  if (fd >= 0 && nouveau) EcritMarque(fd, 0, kLibreRegistre);
-  if (fd >= 0) close(fd);
+  // Only where the folder can be opened (as the lock's turnstile): a folder
+  // that gives no lock is left as it is.
+  const int d = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d >= 0) {
+    close(d);
+    bool nouveau = false;
+    const int fd = OuvreRegistre(base, true, &nouveau);
+    if (fd >= 0 && nouveau) EcritMarque(fd, 0, kLibreRegistre);
+    if (fd >= 0) close(fd);
+  }
   const bool trouve = ParcourtAbandonnes(base, false);
   // Left by a writer the register does not know of (an older instance's, or
   // one from before the register): the next holder of the lock sweeps.
