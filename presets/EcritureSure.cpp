@@ -12,6 +12,7 @@
 #include <cinttypes>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <utility>
@@ -160,7 +161,10 @@ int SansVerrou(const std::string& chemin, const struct stat& vu, bool retire) {
 // enough not to be in the middle of its write and that no writer holds a
 // lock on or, for a name that tells no lock, whose writer's thread runs no
 // more here, or that is far older than any write. Never a folder.
-bool TemporaireAbandonne(const std::string& dossier, std::string_view nom, time_t maintenant, bool retire) {
+// `plusTard` (when given) is set when the file is kept only for its age: it
+// may be a dead writer's, which goes at a later sweep.
+bool TemporaireAbandonne(const std::string& dossier, std::string_view nom, time_t maintenant, bool retire,
+                         bool* plusTard = nullptr) {
   if (!FinitPar(nom, kFinTemporaire)) return false;
   const std::string chemin = dossier + std::string(nom);
   struct stat s {};
@@ -172,7 +176,10 @@ bool TemporaireAbandonne(const std::string& dossier, std::string_view nom, time_
   if (point != std::string_view::npos && point != 0 &&
       NumerosEcrivain(fichier.substr(point + 1), &pid, &tid)) {
     const time_t age = maintenant - s.st_mtime;
-    if (age < kAgeTemporaireOrphelin) return false;
+    if (age < kAgeTemporaireOrphelin) {
+      if (plusTard != nullptr) *plusTard = true;
+      return false;
+    }
     const size_t avant = fichier.rfind('.', point - 1);
     if (avant != std::string_view::npos && TirageVerrou(fichier.substr(avant + 1, point - avant - 1))) {
       // Its writer locks a regular file it made: anything else there is
@@ -188,8 +195,9 @@ bool TemporaireAbandonne(const std::string& dossier, std::string_view nom, time_
 }
 
 // Goes through the temporary files of `dossier` that no living writer owns,
-// removing them with `retire`; whether there was any.
-bool ParcourtAbandonnes(const std::string& dossier, bool retire) {
+// removing them with `retire`; whether there was any. `plusTard` as for
+// TemporaireAbandonne.
+bool ParcourtAbandonnes(const std::string& dossier, bool retire, bool* plusTard = nullptr) {
   if (dossier.empty()) return false;
   const std::string base = dossier.back() == '/' ? dossier : dossier + "/";
   DIR* d = opendir(base.c_str());
@@ -197,7 +205,7 @@ bool ParcourtAbandonnes(const std::string& dossier, bool retire) {
   const time_t maintenant = time(nullptr);
   bool trouve = false;
   while (const dirent* e = readdir(d)) {
-    if (!TemporaireAbandonne(base, e->d_name, maintenant, retire)) continue;
+    if (!TemporaireAbandonne(base, e->d_name, maintenant, retire, plusTard)) continue;
     trouve = true;
     if (!retire) break;
   }
@@ -329,6 +337,166 @@ bool TemporairePresent(const std::string& temporaire) {
   return lstat(temporaire.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
+// ---- the writers' register of a folder (EcritureSure.h)
+// A writer's own places, a byte each from the file's start; the byte after
+// them is the shared place.
+constexpr int kPlacesRegistre = 63;
+constexpr int kPlacePartagee = kPlacesRegistre;
+constexpr char kMarqueRegistre = '1';
+constexpr char kLibreRegistre = '0';
+// Tries of the shared place while a sweep holds it, a millisecond apart: a
+// sweep holds it for one listing of the folder.
+constexpr int kEssaisPlacePartagee = 500;
+
+// Opens the register of the folder `base` (with its final "/"); with `cree`,
+// makes it where nothing is at its name (`*nouveau` then tells). -1 when
+// there is none, or anything else than a regular file stands there.
+int OuvreRegistre(const std::string& base, bool cree = false, bool* nouveau = nullptr) {
+  const std::string chemin = base + kRegistreEcrivains;
+  constexpr int kDrapeaux = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int fd = open(chemin.c_str(), kDrapeaux);
+  if (fd < 0 && errno == ENOENT && cree) {
+    fd = open(chemin.c_str(), kDrapeaux | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0 && nouveau != nullptr) *nouveau = true;
+  }
+  if (fd < 0) return -1;
+  struct stat s {};
+  if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sets the lock `genre` (F_WRLCK, F_RDLCK or F_UNLCK) of place `place` of the
+// register open at `fd` without waiting: 1 set, 0 another holds it, -1 the
+// file system has no such lock. The lock belongs to the register's opening:
+// it goes when that is closed, and the kernel closes it however its process
+// ends.
+int VerrouPlace(int fd, int place, short genre) {
+  struct flock l {};
+  l.l_type = genre;
+  l.l_whence = SEEK_SET;
+  l.l_start = place;
+  l.l_len = 1;
+  int r;
+  do {
+    r = fcntl(fd, F_OFD_SETLK, &l);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) return 1;
+  return errno == EAGAIN || errno == EACCES ? 0 : -1;
+}
+
+// Whether another opening holds a lock on place `place`: 1 it does, 0 none
+// does, -1 the file system cannot tell.
+int PlaceTenue(int fd, int place) {
+  struct flock l {};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+  l.l_start = place;
+  l.l_len = 1;
+  if (fcntl(fd, F_OFD_GETLK, &l) != 0) return -1;
+  return l.l_type != F_UNLCK ? 1 : 0;
+}
+
+// The marks of every place into `marques` (kPlacesRegistre + 1 bytes), a
+// place past the file's end free; false when the file cannot be read.
+bool LitMarques(int fd, char* marques) {
+  memset(marques, kLibreRegistre, kPlacesRegistre + 1);
+  ssize_t n;
+  do {
+    n = pread(fd, marques, kPlacesRegistre + 1, 0);
+  } while (n < 0 && errno == EINTR);
+  return n >= 0;
+}
+
+bool EcritMarque(int fd, int place, char marque) {
+  ssize_t n;
+  do {
+    n = pwrite(fd, &marque, 1, place);
+  } while (n < 0 && errno == EINTR);
+  return n == 1;
+}
+
+// Marks the shared place of the register open at `fd`, holding its shared
+// lock (where the file system has one) when `tenir`: the mark stays until a
+// sweep that finds the place free. False when it could not be marked.
+bool MarquePartagee(int fd, bool tenir) {
+  for (int essai = 0; essai < kEssaisPlacePartagee; ++essai) {
+    const int v = VerrouPlace(fd, kPlacePartagee, F_RDLCK);
+    if (v != 0) {
+      const bool marquee = EcritMarque(fd, kPlacePartagee, kMarqueRegistre);
+      if (v == 1 && !tenir) VerrouPlace(fd, kPlacePartagee, F_UNLCK);
+      return marquee;
+    }
+    usleep(1000);  // a sweep holds it
+  }
+  return false;
+}
+
+// Registers a writer about to make temporary files in the folder `base`:
+// the register open at `*fd`, its place `*place` marked and locked (or the
+// shared place marked) until Desinscrit. False when the folder has no
+// register, or the writer could not be marked.
+bool InscritRegistre(const std::string& base, int* fd, int* place) {
+  const int r = OuvreRegistre(base);
+  if (r < 0) return false;
+  for (int p = 0; p < kPlacesRegistre; ++p) {
+    const int v = VerrouPlace(r, p, F_WRLCK);
+    if (v < 0) break;  // no such lock: the shared place, marked for good
+    if (v == 0) continue;
+    char c = kLibreRegistre;
+    ssize_t n;
+    do {
+      n = pread(r, &c, 1, p);
+    } while (n < 0 && errno == EINTR);
+    // A place marked and free is a dead writer's: it stays marked for the
+    // sweep, and this writer takes another.
+    if (n >= 0 && c != kMarqueRegistre && EcritMarque(r, p, kMarqueRegistre)) {
+      *fd = r;
+      *place = p;
+      return true;
+    }
+    VerrouPlace(r, p, F_UNLCK);
+  }
+  if (MarquePartagee(r, true)) {
+    *fd = r;
+    *place = kPlacePartagee;
+    return true;
+  }
+  close(r);
+  return false;
+}
+
+// Ends a registration once the writer's temporary files are all renamed into
+// place or removed: its own place unmarked, then let go. The shared place
+// stays marked. Allocates nothing.
+void DesinscritRegistre(int fd, int place) noexcept {
+  if (fd < 0) return;
+  if (place >= 0 && place < kPlacesRegistre) EcritMarque(fd, place, kLibreRegistre);
+  close(fd);
+}
+
+// Whether a writer may have left temporary files in the folder `base` since
+// the last sweep of its lock's holder: true unless its register tells that
+// none did (no place marked but the living writers').
+bool AbandonsPossibles(const std::string& base) {
+  const int fd = OuvreRegistre(base);
+  if (fd < 0) return true;
+  char marques[kPlacesRegistre + 1];
+  bool possible = !LitMarques(fd, marques) || marques[kPlacePartagee] == kMarqueRegistre;
+  for (int p = 0; p < kPlacesRegistre && !possible; ++p)
+    possible = marques[p] == kMarqueRegistre && PlaceTenue(fd, p) != 1;
+  close(fd);
+  return possible;
+}
+
+// The folder of the file at `chemin`, with its final "/".
+std::string DossierDe(const std::string& chemin) {
+  const size_t barre = chemin.rfind('/');
+  return barre == std::string::npos ? "./" : chemin.substr(0, barre + 1);
+}
+
 }  // namespace
 
 // A file system that cannot rename so makes a hard link, which
@@ -351,8 +519,10 @@ int RenommeSansRemplacer(const char* de, const char* vers) {
 
 void RetireTemporairesOrphelins(const std::string& chemin) {
   const size_t barre = chemin.rfind('/');
-  const std::string dossier = barre == std::string::npos ? "./" : chemin.substr(0, barre + 1);
+  const std::string dossier = DossierDe(chemin);
   const std::string fichier = barre == std::string::npos ? chemin : chemin.substr(barre + 1);
+  // No listing while the folder's register tells that no writer died there.
+  if (!AbandonsPossibles(dossier)) return;
   DIR* d = opendir(dossier.c_str());
   if (d == nullptr) return;
   const time_t maintenant = time(nullptr);
@@ -361,9 +531,86 @@ void RetireTemporairesOrphelins(const std::string& chemin) {
   closedir(d);
 }
 
-void RetireTemporairesAbandonnes(const std::string& dossier) { ParcourtAbandonnes(dossier, true); }
+void RetireTemporairesAbandonnes(const std::string& dossier) {
+  if (dossier.empty()) return;
+  const std::string base = DossierAvecBarre(dossier);
+  const int fd = OuvreRegistre(base);
+  char marques[kPlacesRegistre + 1];
+  // No register (none made yet, or none can be here), or one that cannot be
+  // read: the whole folder at every take, as ever.
+  if (fd < 0 || !LitMarques(fd, marques)) {
+    if (fd >= 0) close(fd);
+    ParcourtAbandonnes(base, true);
+    return;
+  }
+  bool marque = false;
+  for (char c : marques) marque = marque || c == kMarqueRegistre;
+  if (!marque) {
+    close(fd);  // no writer died here since the last sweep
+    return;
+  }
+  // The shared place is held through the sweep: a writer that comes to mark
+  // it meanwhile waits, and its mark is swept at the next take.
+  const int partagee = VerrouPlace(fd, kPlacePartagee, F_WRLCK);
+  // Read again under it; without such locks every take sweeps, and no mark
+  // is taken back.
+  bool nettoie = LitMarques(fd, marques) && partagee >= 0;
+  bool balaie = !nettoie || marques[kPlacePartagee] == kMarqueRegistre;
+  // A marked place that is free is a dead writer's: held through the sweep,
+  // so that no writer takes it before it is unmarked.
+  bool morts[kPlacesRegistre] = {};
+  for (int p = 0; p < kPlacesRegistre; ++p) {
+    if (marques[p] != kMarqueRegistre) continue;
+    const int v = VerrouPlace(fd, p, F_WRLCK);
+    morts[p] = v == 1;
+    balaie = balaie || v != 0;
+    nettoie = nettoie && v >= 0;
+  }
+  if (balaie) {
+    // A dead writer's own temporary file younger than its age of removal is
+    // kept: its place stays marked, so that a later take sweeps again.
+    bool plusTard = false;
+    ParcourtAbandonnes(base, true, &plusTard);
+    if (nettoie && !plusTard) {
+      for (int p = 0; p < kPlacesRegistre; ++p)
+        if (morts[p]) EcritMarque(fd, p, kLibreRegistre);
+      if (partagee == 1 && marques[kPlacePartagee] == kMarqueRegistre)
+        EcritMarque(fd, kPlacePartagee, kLibreRegistre);
+    }
+  }
+  close(fd);  // lets every place go
+}
 
-bool TemporairesAbandonnes(const std::string& dossier) { return ParcourtAbandonnes(dossier, false); }
+bool TemporairesAbandonnes(const std::string& dossier) {
+  if (dossier.empty()) return false;
+  const std::string base = DossierAvecBarre(dossier);
+  // The library's open makes the register where there is none (a write
+  // refused later leaves the folder as it was), before it looks at every
+  // entry: what any writer left before is found below.
+  // Only where the folder can be opened (as the lock's turnstile): a folder
+  // that gives no lock is left as it is.
+  const int d = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d >= 0) {
+    close(d);
+    bool nouveau = false;
+    const int fd = OuvreRegistre(base, true, &nouveau);
+    if (fd >= 0 && nouveau) EcritMarque(fd, 0, kLibreRegistre);
+    if (fd >= 0) close(fd);
+  }
+  const bool trouve = ParcourtAbandonnes(base, false);
+  // Left by a writer the register does not know of (an older instance's, or
+  // one from before the register): the next holder of the lock sweeps.
+  if (trouve) DemandeBalayage(base);
+  return trouve;
+}
+
+void DemandeBalayage(const std::string& dossier) {
+  if (dossier.empty()) return;
+  const int fd = OuvreRegistre(DossierAvecBarre(dossier));
+  if (fd < 0) return;  // none: every take sweeps the whole folder
+  MarquePartagee(fd, false);
+  close(fd);
+}
 
 void FixeOuvreurEcriture(OuvreurEcriture ouvreur) { ouvreur_ = ouvreur ? ouvreur : OuvreEcritureNeuve; }
 
@@ -434,6 +681,7 @@ bool CEcritureSure::Ajoute(const std::string& chemin, const Ecrivain& ecrivain, 
   // A file every writer shares: what writers that are gone left of it goes first.
   if (nom_ == NomTemporaire::kParEcrivain) RetireTemporairesOrphelins(fichier.place);
   const bool neuve = fichier.neuve;
+  Inscrit(fichier.place);
   fichiers_.push_back(std::move(fichier));
   neuves_ = neuves_ || neuve;
   // Named in the journal before it exists: a writer killed from here on
@@ -563,6 +811,7 @@ bool CEcritureSure::Valide() {
   // The renames on the disk before the journal that would land them goes.
   if (ok && !journal_.empty()) SynchroniseDossier(dossierJournal_);
   RetireJournal();
+  Desinscrit();
   fichiers_.clear();
   retraits_.clear();
   neuves_ = false;
@@ -584,6 +833,23 @@ void CEcritureSure::Abandonne() noexcept {
   retraits_.clear();
   neuves_ = false;
   RetireJournal();
+  Desinscrit();
+}
+
+void CEcritureSure::Inscrit(const std::string& place) {
+  std::string dossier = DossierDe(place);
+  for (const Inscription& i : inscriptions_)
+    if (i.dossier == dossier) return;
+  Inscription inscription;
+  inscription.dossier = std::move(dossier);
+  inscriptions_.push_back(std::move(inscription));
+  Inscription& i = inscriptions_.back();
+  if (!InscritRegistre(i.dossier, &i.fd, &i.place)) i.fd = -1;
+}
+
+void CEcritureSure::Desinscrit() noexcept {
+  for (const Inscription& i : inscriptions_) DesinscritRegistre(i.fd, i.place);
+  inscriptions_.clear();
 }
 
 bool JournalPresent(const std::string& dossier) {

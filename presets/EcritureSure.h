@@ -64,6 +64,35 @@
 // stall past 10 seconds, its rename finds its file gone and its write fails,
 // leaving the old file.
 //
+// The holder of the lock knows without a listing whether a writer died in
+// its folder since the last sweep: each writer of temporary files there is
+// in the folder's register (the hidden file ".Writers", which the scan,
+// numbered names only, never lists, and which no sweep removes) from before
+// its first temporary file until its last one is renamed into place or
+// removed. It takes a place there, a byte it marks "1" under a lock of its
+// own (an open file description's fcntl lock on that byte, which the kernel
+// lets go however the writer ends, and which a process of another PID
+// namespace sees), and marks it "0" again as it ends. A marked place that
+// nobody locks is a dead writer's: the holder of the lock then sweeps the
+// whole folder as above, holding that place, and marks it "0" afterwards,
+// unless the sweep kept a writer's own file for its age only (it may be the
+// dead writer's, whose place stays marked for a later sweep). A writer finds
+// a place taken (locked, or a dead writer's) and takes the next; with every
+// place taken, it marks the shared place (the last byte) under a shared
+// lock, and that mark stays until a sweep that finds the place free, as does
+// a mark that TemporairesAbandonnes (the library's open) leaves for files
+// the register does not know of. The writer of a shared file reads the
+// register the same way, and lists the folder only where a place tells of a
+// dead writer. The register is made as a library reads its folder
+// (TemporairesAbandonnes, which then looks at every entry), so that a write
+// refused later leaves the folder as it was; until then, and in a folder
+// where it cannot be made (or anything else stands at its name), whose file
+// system has no such lock, or whose register cannot be read, every take
+// sweeps the whole folder, as before. What older instances leave (they
+// keep no place) goes at a library's open (TemporairesAbandonnes) or at their own takes, which still sweep
+// the whole folder; so does what a writer left that began before the register was made. The marks are not
+// synced: after a power cut, the library's open sweeps.
+//
 // A path that is a link to a regular file is written through the link: the
 // temporary file is made beside the file the link leads to and renamed over
 // that file, so the link stays a link. Any other link is replaced like a file.
@@ -125,6 +154,9 @@
 namespace tolv {
 
 enum class NomTemporaire { kCommun, kParEcrivain };
+
+// The writers' register's file in a folder (above).
+inline constexpr const char* kRegistreEcrivains = ".Writers";
 enum class Place { kRemplace, kNeuve };
 
 class CEcritureSure {
@@ -176,6 +208,12 @@ class CEcritureSure {
   // Lets go the writer's locks on its temporary files (once they are renamed
   // into place or removed); allocates nothing.
   void LacheVerrous() noexcept;
+  // Registers the writer in the register of the folder of `place` (once a
+  // batch), before its first temporary file there.
+  void Inscrit(const std::string& place);
+  // Ends the batch's registrations, once none of its temporary files is left;
+  // allocates nothing.
+  void Desinscrit() noexcept;
 
   struct Fichier {
     std::string place;       // where the file lands (a link's regular file)
@@ -186,7 +224,15 @@ class CEcritureSure {
     int verrou = -1;         // holds the writer's lock on its temporary file (its own name)
   };
 
+  // A registration in a folder's register (fd -1: the folder has none).
+  struct Inscription {
+    std::string dossier;  // ends with "/"
+    int fd = -1;
+    int place = -1;
+  };
+
   std::vector<Fichier> fichiers_;
+  std::vector<Inscription> inscriptions_;
   std::vector<std::string> retraits_;  // removed when the batch lands
   bool neuves_ = false;                // a kNeuve file is in the batch
   bool echec_ = false;
@@ -213,12 +259,21 @@ bool JournalPresent(const std::string& dossier);
 // above): every one with a common name, and each of a writer's own name that
 // is old enough and that no writer holds a lock on (or, where no lock tells,
 // whose writer is gone). Never a folder, and a link itself, not what it leads
-// to. Called by the holder of the folder's lock only, after it took up the
-// journal.
+// to. It lists the folder only when its register tells of a writer that died
+// (or asks for a sweep), or where there is no register. Called by the holder
+// of the folder's lock only, after it took up the journal.
 void RetireTemporairesAbandonnes(const std::string& dossier);
-// Whether `dossier` holds such temporary files: a writer died there, or the
-// holder of the lock is writing its batch.
+// Whether `dossier` holds such temporary files (a writer died there, or the
+// holder of the lock is writing its batch), looking at every entry; when it
+// does, it asks the next holder of the lock for a sweep (DemandeBalayage).
+// It makes the folder's register first where there is none: a library calls
+// it as it reads its folder.
 bool TemporairesAbandonnes(const std::string& dossier);
+// Marks the register of `dossier` so that the next holder of the lock sweeps
+// the whole folder: for what was found there that the register knows nothing
+// of (an older instance's files). Nothing where the folder has no register
+// (every take sweeps it).
+void DemandeBalayage(const std::string& dossier);
 
 // Renames `de` to `vers` only where nothing is at `vers`: -1 with EEXIST when
 // something is.

@@ -28,6 +28,7 @@
 
 #include "BancPresets.h"
 #include "EtapesDisque.h"
+#include "ListagesDossier.h"
 #include "presets/EcritureSure.h"
 #include "presets/VerrouDossier.h"
 #include "tests/kit/EnfantBorne.h"
@@ -1206,6 +1207,232 @@ TEST(SafeWrites, AWritersTemporaryFilesAreLockedUntilTheirRename) {
   EXPECT_EQ(renommages, 2);
   EXPECT_EQ(banc::Entree(u + "a"), "file a");
   EXPECT_EQ(banc::Entree(u + "b"), "file b");
+}
+
+// Kills a writer that runs `ecrit`, in a child process, once it is in the
+// middle of its write (`ecrit` runs its argument then); whether it was.
+bool TueAuMilieu(const EcritureAvecPause& ecrit) {
+  int milieu[2];
+  if (pipe(milieu) != 0) return false;
+  const pid_t p = fork();
+  if (p == 0) {
+    close(milieu[0]);
+    ecrit([&] {
+      (void)!write(milieu[1], "m", 1);
+      for (;;) pause();
+    });
+    _exit(1);
+  }
+  close(milieu[1]);
+  char c = 0;
+  const bool auMilieu = p > 0 && read(milieu[0], &c, 1) == 1;
+  close(milieu[0]);
+  if (p > 0) {
+    kill(p, SIGKILL);
+    waitpid(p, nullptr, 0);
+  }
+  return auMilieu;
+}
+
+// The folders listed and the entries read by `action` in this process.
+std::pair<long, long> Listages(const std::function<void()>& action) {
+  const banc::Listages avant = banc::ListagesFaits();
+  action();
+  const banc::Listages apres = banc::ListagesFaits();
+  return {apres.dossiers - avant.dossiers, apres.entrees - avant.entrees};
+}
+
+// In a user folder of 10,000 programs, a take of the folder's lock reads no
+// entry of the folder as long as no writer died there since the last sweep:
+// after saves under the lock, after writers of the change notice (which list
+// nothing either), while such a writer is in the middle of its write, and
+// take after take. A writer killed in the middle of its write (the lock's
+// holder, with or without a journal, or the writer of a shared file) makes
+// the next take sweep the whole folder, which removes what it left: a
+// writer's own file younger than a write takes is kept, and the folder swept
+// again at each take until it is old enough to go. Then no take lists it
+// again. A file the register knows nothing of (an older instance's) stays
+// until the library's open asks for a sweep (TemporairesAbandonnes).
+TEST(SafeWrites, ATakeOfTheLockListsTheFolderOnlyWhenAWriterDiedThere) {
+  banc::DossierTemporaire dossiers(true);
+  const std::string u = dossiers.Utilisateur();
+  for (int n = 1001; n <= 11000; ++n)
+    for (const char* extension : {".inf", ".prt"}) {
+      const int fd = open(banc::Chemin(u, n, extension).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      close(fd);
+    }
+  const std::pair<long, long> kRien{0, 0};
+  const auto Prise = [&] { return Listages([&] { const CVerrouDossier verrou(u.c_str()); }); };
+  const auto Sauve = [&](int numero, const std::function<void()>& pendant) {
+    const CVerrouDossier verrou(u.c_str());
+    CEcritureSure lot(NomTemporaire::kCommun, u);
+    return lot.Ajoute(banc::Chemin(u, numero, ".inf"),
+                      [&](FILE* f) {
+                        const bool ok = fputs("!NOM_PRESET#x#\n", f) >= 0 && fflush(f) == 0;
+                        pendant();
+                        return ok;
+                      }) &&
+           lot.Ajoute(banc::Chemin(u, numero, ".prt"), Texte("p")) && lot.Valide();
+  };
+  const auto Notice = [&](const std::function<void()>& pendant) {
+    return EcritFichierSur(
+        u + "Modif",
+        [&](FILE* f) {
+          const bool ok = fputs("!NUM_INSTANCE_MOD#000001#\n", f) >= 0 && fflush(f) == 0;
+          pendant();
+          return ok;
+        },
+        NomTemporaire::kParEcrivain);
+  };
+  // Without a register each take sweeps the folder, as ever; the library's
+  // open makes it (TemporairesAbandonnes).
+  const std::pair<long, long> premiere = Prise();
+  EXPECT_EQ(premiere.first, 1);
+  EXPECT_GE(premiere.second, 20000);
+  EXPECT_EQ(Prise().first, 1);
+  EXPECT_EQ(banc::Entree(u + kRegistreEcrivains), "nothing");
+  EXPECT_FALSE(TemporairesAbandonnes(u));
+  EXPECT_EQ(banc::Entree(u + kRegistreEcrivains), "file 0");
+  bool ok = false;
+  EXPECT_EQ(Prise(), kRien);
+  EXPECT_EQ(Prise(), kRien);
+  // Writes that land.
+  EXPECT_EQ(Listages([&] { ok = Sauve(1001, [] {}); }), kRien);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Listages([&] { ok = Notice([] {}); }), kRien);
+  EXPECT_TRUE(ok);
+  // A living writer in the middle of its write is no dead one.
+  std::pair<long, long> pendant{-1, -1};
+  EXPECT_TRUE(Notice([&] { pendant = Prise(); }));
+  EXPECT_EQ(pendant, kRien);
+  EXPECT_EQ(Prise(), kRien);
+
+  // Writers killed in the middle of their write.
+  const struct {
+    const char* quoi;
+    std::string chemin;  // the file it wrote; what it left is its temporary file
+    EcritureAvecPause ecrit;
+    bool sienPlusTard;  // a writer's own name: kept until it is old enough
+  } cas[] = {
+      {"a save under the lock, journaled", banc::Chemin(u, 1002, ".inf"),
+       [&](const std::function<void()>& p) { return Sauve(1002, p); }, false},
+      {"a tag file written under the lock without a journal", banc::Chemin(u, 1003, ".inf"),
+       [&](const std::function<void()>& p) {
+         const CVerrouDossier verrou(u.c_str());
+         return EcritFichierSur(banc::Chemin(u, 1003, ".inf"), [&](FILE*) {
+           p();
+           return true;
+         });
+       },
+       false},
+      {"the change notice's writer", u + "Modif", Notice, true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    ASSERT_TRUE(TueAuMilieu(c.ecrit));
+    const std::vector<std::string> laisses = TemporairesDe(c.chemin);
+    ASSERT_EQ(laisses.size(), 1u);
+    if (c.sienPlusTard) {
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Prise().first, 1);
+        EXPECT_TRUE(Existe(laisses[0]));
+      }
+      // The writer of that shared file sweeps too while a dead writer's place is marked.
+      EXPECT_EQ(Listages([&] { ok = Notice([] {}); }).first, 1);
+      EXPECT_TRUE(ok);
+      ASSERT_TRUE(Vieillit(laisses[0], kVieux));
+    }
+    EXPECT_EQ(Prise().first, 1);
+    EXPECT_EQ(banc::Entree(laisses[0]), "nothing");
+    EXPECT_FALSE(JournalPresent(u));
+    EXPECT_EQ(Prise(), kRien);
+    EXPECT_EQ(Listages([&] { ok = Notice([] {}); }), kRien);
+  }
+
+  // What an older instance left, which the register does not know of.
+  const pid_t fini = ProcessusFini();
+  const std::string anciens[] = {u + "preset1004.inf.tmp",
+                                 u + "Modif." + std::to_string(fini) + "-" + std::to_string(fini) + ".tmp"};
+  for (const std::string& a : anciens) {
+    banc::Ecrit(a, "half");
+    ASSERT_TRUE(Vieillit(a, kVieux));
+  }
+  EXPECT_EQ(Prise(), kRien);
+  for (const std::string& a : anciens) EXPECT_TRUE(Existe(a)) << a;
+  EXPECT_TRUE(TemporairesAbandonnes(u));
+  EXPECT_EQ(Prise().first, 1);
+  for (const std::string& a : anciens) EXPECT_FALSE(Existe(a)) << a;
+  EXPECT_EQ(Prise(), kRien);
+}
+
+// The register holds a byte a place: "1" while a writer holds the place, "0"
+// once it let it go; a writer takes the first place free and unmarked. With
+// every writer's place taken, a writer marks the last byte, the shared place,
+// which stays marked after it ended until the next take sweeps. A place that
+// is marked and free (its writer died) is never taken by another writer, so
+// that its mark stays for the sweep.
+TEST(SafeWrites, TheWritersRegisterKeepsAByteAPlace) {
+  banc::DossierTemporaire dossiers;
+  const std::string u = dossiers.Utilisateur();
+  EXPECT_FALSE(TemporairesAbandonnes(u));  // as the library's open: makes the register
+  const std::string registre = u + kRegistreEcrivains;
+  EXPECT_EQ(banc::Entree(registre), "file 0");
+  constexpr int kPlaces = 63;
+  // Holds places [0, n) as living writers do (one opening each place).
+  std::vector<int> tenus;
+  const auto Tient = [&](int place, char marque) {
+    const int fd = open(registre.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = place;
+    l.l_len = 1;
+    const bool ok = fd >= 0 && fcntl(fd, F_OFD_SETLK, &l) == 0 && pwrite(fd, &marque, 1, place) == 1;
+    tenus.push_back(fd);
+    return ok;
+  };
+  const auto Marques = [&] { return kit::LireFichier(registre); };
+  std::string pendant;
+  const auto Ecrit = [&] {
+    return EcritFichierSur(
+        u + "Modif",
+        [&](FILE* f) {
+          pendant = Marques();
+          return fputs("m", f) >= 0;
+        },
+        NomTemporaire::kParEcrivain);
+  };
+  ASSERT_TRUE(Ecrit());
+  EXPECT_EQ(pendant, "1");
+  EXPECT_EQ(Marques(), "0");
+  ASSERT_TRUE(Tient(0, '1'));
+  ASSERT_TRUE(Ecrit());
+  EXPECT_EQ(pendant, "11");
+  EXPECT_EQ(Marques(), "10");
+  // A dead writer's place: marked, and free.
+  ASSERT_TRUE(Tient(1, '1'));
+  close(tenus.back());
+  tenus.pop_back();
+  ASSERT_TRUE(Ecrit());
+  EXPECT_EQ(pendant, "111");
+  EXPECT_EQ(Marques(), "110");
+  // The next take sweeps, and takes the dead writer's mark back.
+  EXPECT_EQ(Listages([&] { const CVerrouDossier verrou(u.c_str()); }).first, 1);
+  EXPECT_EQ(Marques(), "100");
+  for (int p = 1; p < kPlaces; ++p) ASSERT_TRUE(Tient(p, '1')) << p;
+  ASSERT_TRUE(Ecrit());
+  EXPECT_EQ(pendant, std::string(kPlaces + 1, '1'));
+  EXPECT_EQ(Marques(), std::string(kPlaces + 1, '1'));
+  for (size_t p = 0; p < tenus.size(); ++p) {
+    EXPECT_EQ(pwrite(tenus[p], "0", 1, static_cast<off_t>(p)), 1);
+    close(tenus[p]);
+  }
+  tenus.clear();
+  EXPECT_EQ(Marques(), std::string(kPlaces, '0') + "1");
+  EXPECT_EQ(Listages([&] { const CVerrouDossier verrou(u.c_str()); }).first, 1);
+  EXPECT_EQ(Marques(), std::string(kPlaces + 1, '0'));
+  EXPECT_EQ(Listages([&] { const CVerrouDossier verrou(u.c_str()); }).first, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // writes what it did into a log of its own and ends with _exit. A child that
 // hangs is killed when its time is up, and fails the test.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -1693,6 +1694,124 @@ TEST(SeveralProcesses, ARandomMixOfWritesOnStaleListsKeepsEveryItemItsOwn) {
   if (testing::Test::HasFailure())
     ADD_FAILURE() << "Of the mix of " << resume.str() << ":\n"
                   << GardeMelange(dossiers, journaux, fautes, resume.str() + "\n");
+}
+
+// ---- an import beside another instance's saves, in a large library
+
+// Writes `nombre` user programs from 1001 into `dossier`: "<prefixe> <i>",
+// identifiers from `identificateurs`.
+void EcritProgrammes(const std::string& dossier, int nombre, const std::string& prefixe,
+                     int identificateurs) {
+  for (int i = 0; i < nombre; ++i) {
+    const std::string nom = prefixe + " " + std::to_string(i);
+    banc::EcritItem(dossier, {1001 + i, nom.c_str(), "Bank", "Me", "Live", "Synth", "Pad", "Calm",
+                              identificateurs + i, 0});
+  }
+}
+
+// The names of the programs the user folder holds (a valid tag file's name
+// line), each with how many hold it; `restes` gets the temporary files and
+// the journal a write left.
+std::map<std::string, int> NomsSurDisque(const std::string& dossier, std::vector<std::string>* restes) {
+  std::map<std::string, int> noms;
+  for (const auto& e : std::filesystem::directory_iterator(dossier)) {
+    const std::string nom = e.path().filename().string();
+    if (nom == ".Journal" || (nom.size() > 4 && nom.compare(nom.size() - 4, 4, ".tmp") == 0))
+      restes->push_back(nom);
+    if (nom.rfind("preset", 0) != 0 || e.path().extension() != ".inf") continue;
+    const std::map<std::string, std::string> tags = LignesTags(kit::LireFichier(e.path().string()));
+    if (tags.count("NOM_PRESET") != 0) ++noms[tags.at("NOM_PRESET")];
+  }
+  return noms;
+}
+
+// One instance imports a bank of 500 programs into a library of 5,000 while
+// another, in another process, saves new programs back to back (a Save as
+// each) from before the import's first program to after its last: every
+// program of both lands once, at a number of its own, and neither instance
+// is refused anything (the folder's lock is never kept from either past its
+// wait, however large the library).
+TEST(SeveralProcesses, AnImportBesideAnotherInstancesSavesInALargeLibraryLandsEveryProgram) {
+  constexpr int kBibliotheque = 5000, kBanque = 500, kSauvesMax = 3000;
+  banc::DossierTemporaire dossiers(true), source(true);
+  EcritProgrammes(dossiers.Utilisateur(), kBibliotheque, "Here", 100000);
+  EcritProgrammes(source.Utilisateur(), kBanque, "In", 700000);
+  const std::string banque = dossiers.Racine() + "bank.ekvo";
+  {
+    banc::Bibliotheque s(source);
+    s.gestion.InitImageDisquePresets();
+    ASSERT_EQ(s.gestion.ExportUser(banque.c_str(), "Bank", "GLOBAL"), 0);
+  }
+  const std::string journalSauves = dossiers.Racine() + "saves";
+  int premiere[2], finie[2];  // the saving instance's first save; the import's end
+  ASSERT_EQ(pipe(premiere), 0);
+  ASSERT_EQ(pipe(finie), 0);
+  const std::vector<std::function<int()>> travaux = {
+      [&] {
+        banc::Bibliotheque b(dossiers, kTypeProgrammes, 1);
+        b.gestion.InitImageDisquePresets();
+        char c = 0;
+        if (read(premiere[0], &c, 1) != 1) return 10;
+        const int r =
+            b.gestion.ImportBanque(banque.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt");
+        const bool refus = b.gestion.RefusAttente();
+        if (write(finie[1], "f", 1) != 1) return 11;
+        if (refus) return 12;
+        return r == CGestionPreset::kImportOk ? 0 : 20 + r;
+      },
+      [&] {
+        banc::Bibliotheque b(dossiers, kTypeProgrammes, 2);
+        b.gestion.InitImageDisquePresets();
+        FILE* journal = fopen(journalSauves.c_str(), "w");
+        if (journal == nullptr) return write(premiere[1], "p", 1) == 1 ? 10 : 11;
+        bool importFini = false;
+        for (int k = 0; k < kSauvesMax && !importFini; ++k) {
+          const std::string nom = "Saved " + std::to_string(k);
+          b.gestion.ChangeNomPreset(nom.c_str());
+          fprintf(journal, "%d\n", b.gestion.EcriturePreset(0, 1, 0));
+          fflush(journal);
+          if (k == 0 && write(premiere[1], "p", 1) != 1) return 11;
+          // One save more once the import ended: the saves overlap its whole run.
+          char c = 0;
+          importFini = k > 0 && read(finie[0], &c, 1) == 1;
+          if (k == 0) fcntl(finie[0], F_SETFL, O_NONBLOCK);
+        }
+        return fclose(journal) == 0 ? 0 : 13;
+      },
+  };
+  const std::vector<int> statuts = test::DansDesEnfants(900.0, travaux);
+  for (int fd : {premiere[0], premiere[1], finie[0], finie[1]}) close(fd);
+  EXPECT_EQ(statuts[0], 0) << "the import (12: refused, the lock kept by the other past its wait; 20 + its "
+                              "answer: not every program came in)";
+  EXPECT_EQ(statuts[1], 0) << "the saving instance";
+  const std::vector<std::string> reponses = Lignes(journalSauves);
+  ASSERT_FALSE(reponses.empty());
+  int refusees = 0;
+  for (const std::string& r : reponses) refusees += r != std::to_string(CGestionPreset::kSauveOk);
+  EXPECT_EQ(refusees, 0) << "of " << reponses.size() << " saves";
+  EXPECT_LT(reponses.size(), static_cast<size_t>(kSauvesMax)) << "the import ran past the last save";
+
+  std::vector<std::string> restes;
+  const std::map<std::string, int> noms = NomsSurDisque(dossiers.Utilisateur(), &restes);
+  EXPECT_EQ(restes, std::vector<std::string>());
+  int manquants = 0, doubles = 0;
+  const auto Compte = [&](const std::string& nom) {
+    const auto n = noms.find(nom);
+    manquants += n == noms.end();
+    doubles += n != noms.end() && n->second > 1;
+  };
+  for (int i = 0; i < kBibliotheque; ++i) Compte("Here " + std::to_string(i));
+  for (int i = 0; i < kBanque; ++i) Compte("In " + std::to_string(i));
+  for (size_t k = 0; k < reponses.size(); ++k) Compte("Saved " + std::to_string(k));
+  EXPECT_EQ(manquants, 0);
+  EXPECT_EQ(doubles, 0);
+  size_t total = 0;
+  for (const auto& [nom, n] : noms) total += static_cast<size_t>(n);
+  EXPECT_EQ(total, kBibliotheque + kBanque + reponses.size());
+  // The library reads what landed.
+  banc::Bibliotheque apres(dossiers, kTypeProgrammes, 3);
+  apres.gestion.InitImageDisquePresets();
+  EXPECT_EQ(static_cast<size_t>(apres.gestion.RetourneNombrePresetTotal()), total);
 }
 
 }  // namespace

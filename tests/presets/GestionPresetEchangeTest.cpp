@@ -368,8 +368,10 @@ TEST(Import, MutatedExchangeFilesImportSafelyAndOnlyIntoTheUserFolder) {
       const std::string nom = e.path().filename().string();
       const bool item = nom.size() >= 14 && nom.rfind("preset", 0) == 0 &&
                         (nom.substr(nom.size() - 4) == ".inf" || nom.substr(nom.size() - 4) == ".prt");
-      // Besides the items: the change notice and the turnstile of the folder's lock.
-      ASSERT_TRUE(item || nom == "Modif" || nom == CVerrouDossier::kTourniquet) << essai << " " << nom;
+      // Besides the items: the change notice, the turnstile of the folder's
+      // lock and the writers' register.
+      ASSERT_TRUE(item || nom == "Modif" || nom == CVerrouDossier::kTourniquet || nom == kRegistreEcrivains)
+          << essai << " " << nom;
       ASSERT_TRUE(e.is_regular_file()) << essai << " " << nom;
     }
   }

@@ -103,8 +103,9 @@ TEST_F(EditionBibliotheque, PatternAndLayerTagsGoToTheirOwnFolders) {
             std::string::npos);
   EXPECT_EQ(coeur->EffacePreset(41, 0, 0, 0), 0);
   EXPECT_EQ(kit::LireFichier(Fichier(41, layer, ".inf")), "!removed#");
-  // No program's file: only the turnstile of its folder's lock (VerrouDossier.h).
-  EXPECT_EQ(Fichiers(Utilisateur(1)), std::vector<std::string>{"LockQueue"});
+  // No program's file: only the turnstile of its folder's lock (VerrouDossier.h)
+  // and the writers' register (EcritureSure.h).
+  EXPECT_EQ(Fichiers(Utilisateur(1)), (std::vector<std::string>{".Writers", "LockQueue"}));
 }
 
 TEST_F(EditionBibliotheque, SaveThatCannotWriteReportsFailureAndLeavesNoFile) {
@@ -151,9 +152,10 @@ TEST_F(EditionBibliotheque, UnknownKindCallsNoLibrary) {
   EXPECT_STREQ(texte, "x");
   EXPECT_EQ(coeur->EffacePreset(7, 0, 0, 0), 1);
   EXPECT_EQ(coeur->NouveauPreset(7, 0), CGestionPreset::kSauveEchec);
-  // The turnstile of the folder's lock the save took stays (VerrouDossier.h).
+  // The turnstile of the folder's lock the save took stays (VerrouDossier.h),
+  // and the writers' register (EcritureSure.h).
   EXPECT_EQ(Fichiers(Utilisateur(1)),
-            (std::vector<std::string>{"LockQueue", "Modif", "preset1001.inf", "preset1001.prt"}));
+            (std::vector<std::string>{".Writers", "LockQueue", "Modif", "preset1001.inf", "preset1001.prt"}));
 }
 
 // Two instances' controllers on one folder. A saved "Victim" and "Other" in

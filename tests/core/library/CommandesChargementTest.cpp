@@ -124,9 +124,10 @@ TEST_F(ChargementBibliotheque, ProgramSavedThenLoadedIntoBothProgramsWhicheverIs
       memcpy(attenduCote.nom, noms[cote], sizeof attenduCote.nom);  // each keeps its own name
       ExpectMemesProgrammes(coeur->Zone().programmes[cote], attenduCote);
     }
-    // The turnstile of the folder's lock the save took stays (VerrouDossier.h).
-    EXPECT_EQ(Fichiers(Utilisateur(24)),
-              (std::vector<std::string>{"LockQueue", "Modif", "preset1001.inf", "preset1001.prt"}));
+    // The turnstile of the folder's lock the save took stays (VerrouDossier.h),
+    // and the writers' register (EcritureSure.h).
+    EXPECT_EQ(Fichiers(Utilisateur(24)), (std::vector<std::string>{".Writers", "LockQueue", "Modif",
+                                                                   "preset1001.inf", "preset1001.prt"}));
     // The editor's texts follow the loaded item.
     EXPECT_STREQ(coeur->ConvertParamToValue(416, 0.0f), "Program One");
     EXPECT_STREQ(coeur->ConvertParamToValue(454, 0.0f), "My Bank");

@@ -501,9 +501,10 @@ TEST(ControleMidiFichierGui, AWriterKilledInTheMiddleOfAWriteLeavesNoTemporaryFo
   for (const auto& e : std::filesystem::directory_iterator(d.Utilisateur()))
     noms.push_back(e.path().filename().string());
   std::sort(noms.begin(), noms.end());
-  // The turnstile of the folder's lock (VerrouDossier.h) stays with the map.
-  EXPECT_EQ(noms, (std::vector<std::string>{"ControlMIDI2", "Layer", "LockQueue", "Modif", "Sequencer",
-                                            "testFolder"}));
+  // The turnstile of the folder's lock (VerrouDossier.h) and the writers'
+  // register (EcritureSure.h) stay with the map.
+  EXPECT_EQ(noms, (std::vector<std::string>{".Writers", "ControlMIDI2", "Layer", "LockQueue", "Modif",
+                                            "Sequencer", "testFolder"}));
 }
 
 // Two controllers' cores on one user folder, as two instances of one project:
