@@ -60,6 +60,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GroupesPreset.h"
 #include "presets/InfoPreset.h"
+#include "presets/ListeDossier.h"
 #include "presets/PresetCallback.h"
 
 namespace tolv {
@@ -533,6 +534,17 @@ class CGestionPreset {
   // LectureInformationPreset with the lines read by `lecteur` (the owner), or
   // by the library's own parser when it is null.
   int LitInformation(int numero, InfoPreset* info, const char* dossier, CClassePresetCallback* lecteur);
+  // The tag lines of an open tag file into `info`, as LitInformation reads them.
+  int LitLignes(FILE* f, int numero, InfoPreset* info, CClassePresetCallback* lecteur);
+  // The scan's one opening of a tag file: what is there (EtatTag's answer)
+  // and, for a sound file, its lines read by the owner into `info`
+  // (`lecture`: LectureInformationPreset's answer). `regulier` as for
+  // OuvreLectureFigee.
+  int LitTagScan(int numero, const std::string& dossier, bool regulier, InfoPreset* info, int* lecture);
+  // The scan (InitImageDisquePresets), or with `suivi` the rescan of a
+  // library following the disk: the tag files whose entries are as the last
+  // scan read them are not read again (what they gave is taken again).
+  void Scanne(bool suivi);
   // Steps 3 and 4 of the re-finding: the current record's item by identifier,
   // then, with `parNom`, by name, in the index; true when found.
   bool RetrouveCourant(bool parNom);
@@ -547,7 +559,8 @@ class CGestionPreset {
   bool RelitItemsDuCourant();
   // False when the item's parameter file cannot be opened (missing, forbidden,
   // no regular file) or the owner finds it cut short.
-  bool ParametresEntiers(int numero, const std::string& dossier) const;
+  // `regulier`: the folder's listing has just shown a regular file there.
+  bool ParametresEntiers(int numero, const std::string& dossier, bool regulier = false) const;
   // Turns user items into tombstones (all or none), removes their parameter
   // files and writes the favourites file, within Garde, leaving out those
   // that changed on disk (`effaces` counts those deleted): kEcritureEchec
@@ -614,6 +627,18 @@ class CGestionPreset {
   static void Defauts(InfoPreset* info, int numero);
   static void NettoieTextes(InfoPreset* info);
 
+  // What the scan made of a number's files, by the inodes they had then.
+  static constexpr int8_t kLuInconnu = 0;      // to be read again
+  static constexpr int8_t kLuListe = 1;        // in the index as read (favourite value `favori`)
+  static constexpr int8_t kLuEcarte = 2;       // a tombstone, a damaged or unreadable tag file
+  static constexpr int8_t kLuEcarteLigne = 3;  // a sound tag file, but the item is passed over
+  struct Lu {
+    uint64_t inodeInf = 0;
+    uint64_t inodePrt = 0;
+    int8_t etat = kLuInconnu;
+    int32_t favori = 0;
+  };
+
   CClassePresetCallback* proprietaire_;
   int type_;
   int numInstance_ = 0;
@@ -627,6 +652,11 @@ class CGestionPreset {
   int chargeParEffacement_ = -1;
   int exportes_ = 0;  // items the last export wrote
   std::map<int, InfoPreset> index_;
+  // The folders as the library last looked at them, and what its scans read
+  // of each number (by number).
+  mutable CListeDossier listeUsine_;
+  mutable CListeDossier listeUtilisateur_;
+  std::vector<Lu> lus_;
   // The identifiers of every item this library has listed or filed in these
   // folders: each rebuild of the sorted list (a scan, with the tag files it
   // adopted, a save, a copy, a filing) records those of the index, and an

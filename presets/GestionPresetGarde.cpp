@@ -62,7 +62,7 @@ bool CGestionPreset::ItemSurDisque(const ItemIndex& item, InfoPreset* info) {
 
 void CGestionPreset::SuitDisque() {
   const Saisies saisies = SaisiesCourantes();
-  InitImageDisquePresets();
+  Scanne(true);
   MajApresRelecture();
   RemetSaisies(saisies);
 }

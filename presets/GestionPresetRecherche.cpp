@@ -72,6 +72,8 @@ bool CGestionPreset::RelitItemsDuCourant() {
     if (!meme) continue;
     info.usine = 0;
     index_[n] = info;
+    // Read by the library's own parser: the next rescan reads it as the owner does.
+    if (n < static_cast<int>(lus_.size())) lus_[static_cast<size_t>(n)].etat = kLuInconnu;
     ajoute = true;
   }
   if (ajoute) {
