@@ -545,6 +545,12 @@ class CGestionPreset {
   // library following the disk: the tag files whose entries are as the last
   // scan read them are not read again (what they gave is taken again).
   void Scanne(bool suivi);
+  // After this library's own write of item `numero`'s files landed (the
+  // folder's lock held): the tag file written is read back once (by the
+  // library's own parser, which leaves the owner's program alone), and the
+  // next rescan takes that record (`liste`), or leaves the number out (a
+  // tombstone), without reading it, while its entries are the ones written.
+  void NoteEcrit(int numero, bool liste);
   // Steps 3 and 4 of the re-finding: the current record's item by identifier,
   // then, with `parNom`, by name, in the index; true when found.
   bool RetrouveCourant(bool parNom);
@@ -657,6 +663,7 @@ class CGestionPreset {
   mutable CListeDossier listeUsine_;
   mutable CListeDossier listeUtilisateur_;
   std::vector<Lu> lus_;
+  std::map<int, InfoPreset> ecrits_;  // NoteEcrit's records, until the next rescan
   // The identifiers of every item this library has listed or filed in these
   // folders: each rebuild of the sorted list (a scan, with the tag files it
   // adopted, a save, a copy, a filing) records those of the index, and an

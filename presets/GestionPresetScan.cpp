@@ -11,10 +11,22 @@
 // item whose parameter file is missing, cannot be read or was cut short is
 // passed over as a damaged one, since it would never load; its number stays
 // taken, so that no save lands on what is left of it.
+//
+// A library may hold 20,000 items, and another instance may change a few of
+// them at any time. Each folder is therefore listed once (ListeDossier.h):
+// the numbers without files cost nothing, and each item's tag file and
+// parameter file are opened once. A rescan that follows the disk (after a
+// write, or another instance's change notice) reads only the tag files whose
+// entries changed since the last scan read them (every write renames a new
+// file into place: a new inode), and takes again what it made of the others.
+// The free-number search looks on disk only at the numbers the listing shows
+// without a parameter file (every other number is taken), from the first.
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 
@@ -77,20 +89,27 @@ void CGestionPreset::Scanne(bool suivi) {
       listeUtilisateur_.Oublie();  // the folder changed
     }
     // What the last scan read at these very entries is taken again.
-    const bool tel = suivi && listee && regulier && etat != kTagAbsent && n < static_cast<int>(anciensLus.size()) &&
-                     (prt.inode == 0 || prt.type == DT_REG);
+    const bool tel = suivi && listee && regulier && etat != kTagAbsent &&
+                     n < static_cast<int>(anciensLus.size()) && (prt.inode == 0 || prt.type == DT_REG);
     if (tel) {
       const Lu& lu = anciensLus[static_cast<size_t>(n)];
-      auto it = ancien.find(n);
+      // A record of this library's own write, as read back; else the one
+      // the last scan read.
+      const InfoPreset* pris = nullptr;
+      if (auto e = ecrits_.find(n); e != ecrits_.end()) {
+        pris = &e->second;
+      } else if (auto it = ancien.find(n); it != ancien.end()) {
+        pris = &it->second;
+      }
       if (lu.etat != kLuInconnu && lu.inodeInf == inf.inode && lu.inodePrt == prt.inode &&
-          (lu.etat != kLuListe || it != ancien.end())) {
+          (lu.etat != kLuListe || pris != nullptr)) {
         trous = 0;
         if (static_cast<int>(lus_.size()) <= n) lus_.resize(static_cast<size_t>(n) + 1);
         lus_[static_cast<size_t>(n)] = lu;
         if (lu.etat == kLuListe || lu.etat == kLuEcarteLigne) dernierSon = n;
         if (lu.etat == kLuListe) {
           InfoPreset& info = index_[n];
-          info = it->second;
+          info = *pris;
           info.favori = lu.favori;
         }
         continue;
@@ -138,6 +157,7 @@ void CGestionPreset::Scanne(bool suivi) {
     lu.etat = gardable && !reecrire && info.identificateur != kIdentifiantSpecial ? kLuListe : kLuInconnu;
     lu.favori = info.favori;
   }
+  ecrits_.clear();
   // The owner last parsed what a scan reading every file would have had it
   // parse last.
   if (dernierSon >= 0 && dernierSon != dernierLuParProprietaire) {
@@ -174,11 +194,36 @@ void CGestionPreset::Scanne(bool suivi) {
   InitVecteurPresetTries();
 }
 
+void CGestionPreset::NoteEcrit(int numero, bool liste) {
+  if (numero < 1000 || numero > CListeDossier::kNumeroLimite) return;
+  if (static_cast<int>(lus_.size()) <= numero) lus_.resize(static_cast<size_t>(numero) + 1);
+  Lu& lu = lus_[static_cast<size_t>(numero)];
+  lu = Lu{};
+  ecrits_.erase(numero);
+  struct stat inf {};
+  struct stat prt {};
+  if (lstat(CheminItem(dossierUtilisateur_, numero, ".inf").c_str(), &inf) != 0 || !S_ISREG(inf.st_mode))
+    return;
+  const bool avecPrt = lstat(CheminItem(dossierUtilisateur_, numero, ".prt").c_str(), &prt) == 0;
+  if (avecPrt ? !S_ISREG(prt.st_mode) : (errno != ENOENT || liste)) return;
+  if (liste) {
+    // What a scan would make of it: a record that needs no repair, which the
+    // owner does not mark.
+    InfoPreset info{};
+    info.numero = -1;
+    if (LitInformation(numero, &info, dossierUtilisateur_.c_str(), nullptr) != 0 || numeroDifferent_ ||
+        info.identificateur < 1 || info.identificateur == kIdentifiantSpecial)
+      return;
+    ecrits_[numero] = info;
+  }
+  lu = {inf.st_ino, avecPrt ? prt.st_ino : 0, liste ? kLuListe : kLuEcarte, 0};
+}
+
 int CGestionPreset::Repare(const std::vector<ItemIndex>& items) {
   return Garde(items, [&](Prise& prise) {
     for (const ItemTenu& t : prise.tenus) {
       auto it = index_.find(t.numero);
-      if (it != index_.end()) EcritureInformationPreset(&it->second, -1, 0);
+      if (it != index_.end() && EcritureInformationPreset(&it->second, -1, 0) == 0) NoteEcrit(t.numero, true);
     }
     return prise.changes > 0 ? kElementChange : 0;
   });

@@ -75,7 +75,7 @@ bool CListeDossier::Releve(const std::string& dossier) {
   const Cachet cachet{s.st_dev, s.st_ino, Ns(s.st_mtim), Ns(s.st_ctim)};
   if (connue_ && prouvee_ && dossier == dossier_ && cachet == cachet_) return true;
   dossier_ = dossier;
-  if (!Liste(dossier)) {
+  if (!Liste(dossier, static_cast<int64_t>(s.st_size))) {
     connue_ = false;
     return false;
   }
@@ -90,13 +90,17 @@ bool CListeDossier::Releve(const std::string& dossier) {
   return true;
 }
 
-bool CListeDossier::Liste(const std::string& dossier) {
+bool CListeDossier::Liste(const std::string& dossier, int64_t taille) {
   int fd;
   do {
     fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  if (tampon_.size() < kTamponMin) tampon_.resize(kTamponMin);
+  // A folder's size is about what its listing takes, or half of it (a memory
+  // file system counts 20 bytes a name): twice it is room for the whole.
+  const size_t voulu =
+      std::min(kTamponMax, std::max(kTamponMin, static_cast<size_t>(std::max<int64_t>(taille, 0)) * 2));
+  if (tampon_.size() < voulu) tampon_.resize(voulu);
   for (Noms& n : entrees_) n = Noms{};
   size_t total = 0;
   bool lu = true;

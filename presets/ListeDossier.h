@@ -66,7 +66,8 @@ class CListeDossier {
       return dev == c.dev && ino == c.ino && mtime == c.mtime && ctime == c.ctime;
     }
   };
-  bool Liste(const std::string& dossier);
+  // `taille`: the folder's size, a hint of its listing's (its first one's).
+  bool Liste(const std::string& dossier, int64_t taille);
 
   std::string dossier_;
   bool connue_ = false;
@@ -77,7 +78,7 @@ class CListeDossier {
     Entree e[3];
   };
   std::vector<Noms> entrees_;  // by number
-  std::vector<char> tampon_;        // getdents64's buffer, kept between looks
+  std::vector<char> tampon_;   // getdents64's buffer, kept between looks
 };
 
 }  // namespace tolv

@@ -155,8 +155,9 @@ FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier) {
   // A regular file: O_NONBLOCK changes nothing of its reads.
   auto* l = new (std::nothrow) stLectureFigee{fd, static_cast<int64_t>(s.st_size), 0};
   if (l != nullptr && borne >= 0 && l->taille > borne) l->taille = borne;
-  FILE* f = l ? fopencookie(l, "rb", cookie_io_functions_t{LitFige, nullptr, CherchePositionFigee, FermeFigee})
-              : nullptr;
+  FILE* f =
+      l ? fopencookie(l, "rb", cookie_io_functions_t{LitFige, nullptr, CherchePositionFigee, FermeFigee})
+        : nullptr;
   if (f == nullptr) {
     delete l;
     close(fd);
