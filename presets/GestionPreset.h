@@ -9,7 +9,9 @@
 // tag file holding "!removed#" and frees its number.
 //
 // Data flow: the folder scan reads every tag file into the index (by number),
-// less the items whose parameter file cannot be read or is cut short;
+// less the items whose parameter file cannot be read or is cut short, from
+// one listing of each folder (ListeDossier.h); a rescan that follows the disk
+// reads only the tag files written since, by their inodes;
 // the index, less hidden factory items, is copied into the sorted list, which
 // is ordered by the group field, the sub-group field and the name and cut into
 // the grouping tree and the six value lists of the browser's column filter.

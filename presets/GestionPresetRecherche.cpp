@@ -60,8 +60,9 @@ bool CGestionPreset::RelitItemsDuCourant() {
   // the same file is in the index as read, or was passed over: the index
   // holds no item the record stands for (RetrouveCourant looked), so only
   // the tag files written since are read.
-  const bool listee = listeUtilisateur_.Releve(dossierUtilisateur_);
+  const bool releve = listeUtilisateur_.Releve(dossierUtilisateur_);
   for (int n = 1000; trous <= kToleranceTrous; ++n) {
+    const bool listee = releve && n < CListeDossier::kNumeroLimite;
     const CListeDossier::Entree inf = listeUtilisateur_.At(n, CListeDossier::kInf);
     const CListeDossier::Entree prt = listeUtilisateur_.At(n, CListeDossier::kPrt);
     if (listee && inf.inode != 0 && inf.type == DT_REG && (prt.inode == 0 || prt.type == DT_REG) &&

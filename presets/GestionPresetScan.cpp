@@ -62,6 +62,7 @@ void CGestionPreset::Scanne(bool suivi) {
   // entry changed: the owner is left as that reading leaves it.
   int dernierSon = -1;
   int dernierLuParProprietaire = -1;
+  bool adopte = false;  // the folder changed under the listing
   bool phaseUsine = true;
   int trous = 0;
   for (int n = 0;; ++n) {
@@ -71,7 +72,7 @@ void CGestionPreset::Scanne(bool suivi) {
     }
     const std::string& dossier = DossierDe(n);
     const CListeDossier& liste = phaseUsine ? listeUsine_ : listeUtilisateur_;
-    const bool listee = liste.Connue();
+    const bool listee = liste.Connue() && n < CListeDossier::kNumeroLimite;
     const CListeDossier::Entree inf = liste.At(n, CListeDossier::kInf);
     const CListeDossier::Entree prt = liste.At(n, CListeDossier::kPrt);
     bool regulier = listee && inf.type == DT_REG;
@@ -86,7 +87,7 @@ void CGestionPreset::Scanne(bool suivi) {
       const std::string chemin = CheminItem(dossier, n, ".inf");
       etat = RenommeSansRemplacer(attente.c_str(), chemin.c_str()) == 0 ? kTagValide : EtatTag(chemin);
       regulier = false;
-      listeUtilisateur_.Oublie();  // the folder changed
+      adopte = true;
     }
     // What the last scan read at these very entries is taken again.
     const bool tel = suivi && listee && regulier && etat != kTagAbsent &&
@@ -158,6 +159,7 @@ void CGestionPreset::Scanne(bool suivi) {
     lu.favori = info.favori;
   }
   ecrits_.clear();
+  if (adopte) listeUtilisateur_.Oublie();
   // The owner last parsed what a scan reading every file would have had it
   // parse last.
   if (dernierSon >= 0 && dernierSon != dernierLuParProprietaire) {
@@ -195,7 +197,7 @@ void CGestionPreset::Scanne(bool suivi) {
 }
 
 void CGestionPreset::NoteEcrit(int numero, bool liste) {
-  if (numero < 1000 || numero > CListeDossier::kNumeroLimite) return;
+  if (numero < 1000 || numero >= CListeDossier::kNumeroLimite) return;
   if (static_cast<int>(lus_.size()) <= numero) lus_.resize(static_cast<size_t>(numero) + 1);
   Lu& lu = lus_[static_cast<size_t>(numero)];
   lu = Lu{};

@@ -29,7 +29,7 @@ int NumeroDuNom(const char* nom, int* extension) {
   int64_t numero = 0;
   while (c[chiffres] >= '0' && c[chiffres] <= '9') {
     numero = numero * 10 + (c[chiffres] - '0');
-    if (numero > CListeDossier::kNumeroLimite) return -1;
+    if (numero >= CListeDossier::kNumeroLimite) return -1;
     ++chiffres;
   }
   if (chiffres == 0) return -1;

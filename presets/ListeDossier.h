@@ -31,8 +31,10 @@ class CListeDossier {
  public:
   static constexpr int64_t kMargeNs = 50 * 1000 * 1000;
   static constexpr int64_t kMargeSecondeNs = 2'000'000'000;
-  // Numbers above this are no item's (the scan stops long before them).
-  static constexpr int kNumeroLimite = 1'000'000;
+  // Numbers from this one on are left out of the listing (a stray file's
+  // number must not make it large): the scan, which stops long before them,
+  // looks at them by name.
+  static constexpr int kNumeroLimite = 100'000;
 
   enum Extension { kInf = 0, kPrt = 1, kInit = 2 };
   // One name's entry: inode 0 when nothing is there; `type` as getdents64

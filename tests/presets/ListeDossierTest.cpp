@@ -25,11 +25,11 @@ TEST(FolderListing, TakesOnlyTheNamesTheLibraryMakesForANumber) {
   } cas[] = {
       {"preset0000.inf", 0, CListeDossier::kInf},      {"preset0007.prt", 7, CListeDossier::kPrt},
       {"preset1001.inf", 1001, CListeDossier::kInf},   {"preset1002.init", 1002, CListeDossier::kInit},
-      {"preset20000.prt", 20000, CListeDossier::kPrt}, {"preset123456.inf", 123456, CListeDossier::kInf},
+      {"preset20000.prt", 20000, CListeDossier::kPrt}, {"preset99999.inf", 99999, CListeDossier::kInf},
       {"preset7.inf", -1, CListeDossier::kInf},        {"preset01003.inf", -1, CListeDossier::kInf},
       {"preset1004.inf.tmp", -1, CListeDossier::kInf}, {"preset1005.txt", -1, CListeDossier::kInf},
       {"Preset1006.inf", -1, CListeDossier::kInf},     {"preset.inf", -1, CListeDossier::kInf},
-      {"preset99999999.inf", -1, CListeDossier::kInf}, {"preset1007inf", -1, CListeDossier::kInf},
+      {"preset100000.inf", -1, CListeDossier::kInf},   {"preset1007inf", -1, CListeDossier::kInf},
   };
   for (const auto& c : cas) banc::Ecrit(u + c.nom, "x");
   CListeDossier liste;
@@ -49,7 +49,7 @@ TEST(FolderListing, TakesOnlyTheNamesTheLibraryMakesForANumber) {
   EXPECT_FALSE(liste.Present(1004, CListeDossier::kInf));
   EXPECT_FALSE(liste.Present(1006, CListeDossier::kInf));
   EXPECT_FALSE(liste.Present(1002, CListeDossier::kInf));
-  EXPECT_EQ(liste.Fin(), 123457);
+  EXPECT_EQ(liste.Fin(), 100000);
   // A folder that is not there is not known.
   EXPECT_FALSE(liste.Releve(dossiers.Racine() + "none/"));
   EXPECT_FALSE(liste.Connue());
