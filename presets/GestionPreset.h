@@ -49,6 +49,8 @@
 // checks), GestionPresetHasard.cpp (random picks), GestionPresetExport.cpp and
 // GestionPresetImport.cpp (exchange files).
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -418,8 +420,12 @@ class CGestionPreset {
   int MajApresRelecture();
   // The one way the library follows the disk after a write, or after
   // another instance's change notice: the folders read again, the current
-  // item found again (MajApresRelecture), what the user typed kept.
-  void SuitDisque();
+  // item found again (MajApresRelecture), what the user typed kept. After
+  // another instance's notice (`notice`), a tag file whose inode is as read
+  // is still looked at, by its change time; after this library's own write
+  // only the inodes are compared (a change of another instance met then is
+  // followed again once its notice comes).
+  void SuitDisque(bool notice = true);
 
  private:
   using Selections = const int* [6];
@@ -542,11 +548,15 @@ class CGestionPreset {
   // and, for a sound file, its lines read by the owner into `info`
   // (`lecture`: LectureInformationPreset's answer). `regulier` as for
   // OuvreLectureFigee.
-  int LitTagScan(int numero, const std::string& dossier, bool regulier, InfoPreset* info, int* lecture);
+  // `etat` receives the opened file's look (st_ino 0 when it was not opened).
+  int LitTagScan(int numero, const std::string& dossier, bool regulier, InfoPreset* info, int* lecture,
+                 struct stat* etat);
   // The scan (InitImageDisquePresets), or with `suivi` the rescan of a
   // library following the disk: the tag files whose entries are as the last
   // scan read them are not read again (what they gave is taken again).
-  void Scanne(bool suivi);
+  // With `verifie`, a tag file taken again is first looked at by name: its
+  // change time must be the one read.
+  void Scanne(bool suivi, bool verifie = false);
   // After this library's own write of item `numero`'s files landed (the
   // folder's lock held): the tag file written is read back once (by the
   // library's own parser, which leaves the owner's program alone), and the
@@ -645,7 +655,12 @@ class CGestionPreset {
     uint64_t inodePrt = 0;
     int8_t etat = kLuInconnu;
     int32_t favori = 0;
+    // The tag file's change time as read (ns): an inode number freed by one
+    // write may be given to the next file written at the same name.
+    int64_t changeInf = 0;
   };
+  // Whether the tag file of `numero` in `dossier` is still the file `lu` read.
+  bool MemeTag(int numero, const std::string& dossier, const Lu& lu) const;
 
   CClassePresetCallback* proprietaire_;
   int type_;

@@ -166,12 +166,13 @@ int CGestionPreset::LitLignes(FILE* f, int numero, InfoPreset* info, CClassePres
 }
 
 int CGestionPreset::LitTagScan(int numero, const std::string& dossier, bool regulier, InfoPreset* info,
-                               int* lecture) {
+                               int* lecture, struct stat* etat) {
+  *etat = {};
   numeroDifferent_ = false;
   const std::string chemin = CheminItem(dossier, numero, ".inf");
   if (chemin.empty()) return kTagAbsent;
   // One opening for the look at the first token and the lines.
-  FILE* f = OuvreLectureFigee(chemin.c_str(), kBorneTexte, regulier);
+  FILE* f = OuvreLectureFigee(chemin.c_str(), kBorneTexte, regulier, etat);
   if (f == nullptr) return IllisibleApresEchec(chemin.c_str(), errno) ? kTagIllisible : kTagAbsent;
   const int premier = EtatPremierJeton(f);
   if (ferror(f)) {

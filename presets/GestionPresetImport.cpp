@@ -267,7 +267,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
   if (ajoutes > 0) {
     IndiqueModificationDisque();
     if (relire)
-      SuitDisque();
+      SuitDisque(false);
     else
       TriListePresets();
   }

@@ -19,6 +19,9 @@
 // write, or another instance's change notice) reads only the tag files whose
 // entries changed since the last scan read them (every write renames a new
 // file into place: a new inode), and takes again what it made of the others.
+// An inode number freed by one write may be given to the next file written
+// at the same name: after another instance's notice, a tag file taken again
+// must also show the change time it had when read (one look by name each).
 // The free-number search looks on disk only at the numbers the listing shows
 // without a parameter file (every other number is taken), from the first.
 
@@ -37,9 +40,17 @@
 
 namespace tolv {
 
+namespace {
+
+int64_t NsChangement(const struct stat& s) {
+  return static_cast<int64_t>(s.st_ctim.tv_sec) * 1000000000 + s.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
 void CGestionPreset::InitImageDisquePresets() { Scanne(false); }
 
-void CGestionPreset::Scanne(bool suivi) {
+void CGestionPreset::Scanne(bool suivi, bool verifie) {
   // A batch whose writer died in the middle of it is landed whole or dropped
   // by the next holder of the lock (EcritureSure.h) before the items are read,
   // and what writers that are gone left is cleared.
@@ -103,7 +114,7 @@ void CGestionPreset::Scanne(bool suivi) {
         pris = &it->second;
       }
       if (lu.etat != kLuInconnu && lu.inodeInf == inf.inode && lu.inodePrt == prt.inode &&
-          (lu.etat != kLuListe || pris != nullptr)) {
+          (lu.etat != kLuListe || pris != nullptr) && (!verifie || MemeTag(n, dossier, lu))) {
         trous = 0;
         if (static_cast<int>(lus_.size()) <= n) lus_.resize(static_cast<size_t>(n) + 1);
         lus_[static_cast<size_t>(n)] = lu;
@@ -119,8 +130,9 @@ void CGestionPreset::Scanne(bool suivi) {
     InfoPreset info{};
     info.numero = -1;
     int lecture = 0;
+    struct stat vu {};
     if (etat != kTagAbsent) {
-      etat = LitTagScan(n, dossier, regulier, &info, &lecture);
+      etat = LitTagScan(n, dossier, regulier, &info, &lecture, &vu);
       if (etat == kTagValide) dernierSon = dernierLuParProprietaire = n;
     }
     if (etat == kTagAbsent) {
@@ -136,9 +148,11 @@ void CGestionPreset::Scanne(bool suivi) {
     if (static_cast<int>(lus_.size()) <= n) lus_.resize(static_cast<size_t>(n) + 1);
     Lu& lu = lus_[static_cast<size_t>(n)];
     // Kept only for entries the listing showed as regular files: a link's
-    // inode says nothing of what it points to.
-    const bool gardable = listee && regulier && (prt.inode == 0 || prt.type == DT_REG);
-    lu = {inf.inode, prt.inode, gardable ? kLuEcarte : kLuInconnu, 0};
+    // inode says nothing of what it points to. What was opened must be what
+    // was listed (another file may have landed at the name since).
+    const bool gardable =
+        listee && regulier && (prt.inode == 0 || prt.type == DT_REG) && vu.st_ino == inf.inode;
+    lu = {inf.inode, prt.inode, gardable ? kLuEcarte : kLuInconnu, 0, NsChangement(vu)};
     // A tombstone, a damaged file, or one that cannot be read (its number stays taken).
     if (etat != kTagValide) continue;
 
@@ -218,7 +232,13 @@ void CGestionPreset::NoteEcrit(int numero, bool liste) {
       return;
     ecrits_[numero] = info;
   }
-  lu = {inf.st_ino, avecPrt ? prt.st_ino : 0, liste ? kLuListe : kLuEcarte, 0};
+  lu = {inf.st_ino, avecPrt ? prt.st_ino : 0, liste ? kLuListe : kLuEcarte, 0, NsChangement(inf)};
+}
+
+bool CGestionPreset::MemeTag(int numero, const std::string& dossier, const Lu& lu) const {
+  struct stat s {};
+  return lstat(CheminItem(dossier, numero, ".inf").c_str(), &s) == 0 && s.st_ino == lu.inodeInf &&
+         NsChangement(s) == lu.changeInf;
 }
 
 int CGestionPreset::Repare(const std::vector<ItemIndex>& items) {

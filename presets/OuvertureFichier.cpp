@@ -132,7 +132,7 @@ int FermeFigee(void* c) {
 
 }  // namespace
 
-FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier) {
+FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier, struct stat* etat) {
   struct stat s {};
   int fd;
   if (regulier && chemin != nullptr && chemin[0] != '\0') {
@@ -152,6 +152,7 @@ FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier) {
     fd = Ouvre(chemin, O_RDONLY, borne, &s);
     if (fd < 0) return nullptr;
   }
+  if (etat != nullptr) *etat = s;
   // A regular file: O_NONBLOCK changes nothing of its reads.
   auto* l = new (std::nothrow) stLectureFigee{fd, static_cast<int64_t>(s.st_size), 0};
   if (l != nullptr && borne >= 0 && l->taille > borne) l->taille = borne;

@@ -42,8 +42,8 @@ int OuvreDescripteurLecture(const char* chemin, int64_t borne);
 // own look still refuses anything else), and the stream reads the file as
 // long as it was when opened, by position, seeking without a call to the
 // system: an opening, a look, one read for a file within the stream's buffer,
-// and a close.
-FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier);
+// and a close. `etat`, when given, receives the descriptor's look.
+FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier, struct stat* etat = nullptr);
 // A regular file opened for writing: created or emptied ("wb"), or with
 // `ajout` created or added to at its end ("ab").
 FILE* OuvreEcriture(const char* chemin, bool ajout = false);

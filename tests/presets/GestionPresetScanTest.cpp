@@ -588,6 +588,39 @@ TEST(LargeLibrary, AnotherInstancesChangesAreReadAloneAndTheirFreedNumbersFound)
   EXPECT_LE(l.ouverturesTag, 1) << Texte(l);
 }
 
+// A tag file another instance wrote twice since this library read it may
+// carry the inode number the first one had (a number freed by one write is
+// given to the next file): following that instance's notice, the file is
+// read again all the same, as its change time is not the one read. Here the
+// file is written over in place, which keeps its inode as such a write does.
+TEST(LargeLibrary, FollowingANoticeReadsAgainATagFileThatKeptItsInodeNumber) {
+  banc::DossierTemporaire dossiers(true);
+  const std::string u = dossiers.Utilisateur();
+  EcritGrandeBibliotheque(u, 10);
+  banc::Bibliotheque a(dossiers, kTypeProgrammes, 1);
+  a.gestion.InitImageDisquePresets();
+  ASSERT_STREQ(a.gestion.RetourneNomChampPreset(kChampNom, 1005), "Item 1005");
+  // The same item under another name, written in place until the file's
+  // change time moves on (it moves by a clock tick).
+  const std::string lignes =
+      banc::LignesTag({1005, "Renamed", "Bank A", "Me", "Live", "Synth", "Lead", "Calm", 101005, 0});
+  const std::string chemin = u + "preset1005.inf";
+  struct stat avant {};
+  ASSERT_EQ(lstat(chemin.c_str(), &avant), 0);
+  struct stat apres {};
+  do {
+    FILE* f = fopen(chemin.c_str(), "r+");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), 0), 0);
+    ASSERT_EQ(fwrite(lignes.data(), 1, lignes.size(), f), lignes.size());
+    ASSERT_EQ(fclose(f), 0);
+    ASSERT_EQ(lstat(chemin.c_str(), &apres), 0);
+  } while (apres.st_ctim.tv_sec == avant.st_ctim.tv_sec && apres.st_ctim.tv_nsec == avant.st_ctim.tv_nsec);
+  ASSERT_EQ(apres.st_ino, avant.st_ino);
+  a.gestion.SuitDisque();
+  EXPECT_STREQ(a.gestion.RetourneNomChampPreset(kChampNom, 1005), "Renamed");
+}
+
 // The first free number from 1001, with tombstones, damaged tag files and
 // items whose parameter file is gone below and above the end of the items,
 // and after another instance (another library object, or another process)
