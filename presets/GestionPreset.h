@@ -9,7 +9,9 @@
 // tag file holding "!removed#" and frees its number.
 //
 // Data flow: the folder scan reads every tag file into the index (by number),
-// less the items whose parameter file cannot be read or is cut short;
+// less the items whose parameter file cannot be read or is cut short, from
+// one listing of each folder (ListeDossier.h); a rescan that follows the disk
+// reads only the tag files written since, by their inodes;
 // the index, less hidden factory items, is copied into the sorted list, which
 // is ordered by the group field, the sub-group field and the name and cut into
 // the grouping tree and the six value lists of the browser's column filter.
@@ -47,6 +49,8 @@
 // checks), GestionPresetHasard.cpp (random picks), GestionPresetExport.cpp and
 // GestionPresetImport.cpp (exchange files).
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +64,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GroupesPreset.h"
 #include "presets/InfoPreset.h"
+#include "presets/ListeDossier.h"
 #include "presets/PresetCallback.h"
 
 namespace tolv {
@@ -418,8 +423,12 @@ class CGestionPreset {
   int MajApresRelecture();
   // The one way the library follows the disk after a write, or after
   // another instance's change notice: the folders read again, the current
-  // item found again (MajApresRelecture), what the user typed kept.
-  void SuitDisque();
+  // item found again (MajApresRelecture), what the user typed kept. After
+  // another instance's notice (`notice`), a tag file whose inode is as read
+  // is still looked at, by its change time; after this library's own write
+  // only the inodes are compared (a change of another instance met then is
+  // followed again once its notice comes).
+  void SuitDisque(bool notice = true);
 
  private:
   using Selections = const int* [6];
@@ -536,6 +545,27 @@ class CGestionPreset {
   // LectureInformationPreset with the lines read by `lecteur` (the owner), or
   // by the library's own parser when it is null.
   int LitInformation(int numero, InfoPreset* info, const char* dossier, CClassePresetCallback* lecteur);
+  // The tag lines of an open tag file into `info`, as LitInformation reads them.
+  int LitLignes(FILE* f, int numero, InfoPreset* info, CClassePresetCallback* lecteur);
+  // The scan's one opening of a tag file: what is there (EtatTag's answer)
+  // and, for a sound file, its lines read by the owner into `info`
+  // (`lecture`: LectureInformationPreset's answer). `regulier` as for
+  // OuvreLectureFigee.
+  // `etat` receives the opened file's look (st_ino 0 when it was not opened).
+  int LitTagScan(int numero, const std::string& dossier, bool regulier, InfoPreset* info, int* lecture,
+                 struct stat* etat);
+  // The scan (InitImageDisquePresets), or with `suivi` the rescan of a
+  // library following the disk: the tag files whose entries are as the last
+  // scan read them are not read again (what they gave is taken again).
+  // With `verifie`, a tag file taken again is first looked at by name: its
+  // change time must be the one read.
+  void Scanne(bool suivi, bool verifie = false);
+  // After this library's own write of item `numero`'s files landed (the
+  // folder's lock held): the tag file written is read back once (by the
+  // library's own parser, which leaves the owner's program alone), and the
+  // next rescan takes that record (`liste`), or leaves the number out (a
+  // tombstone), without reading it, while its entries are the ones written.
+  void NoteEcrit(int numero, bool liste);
   // Steps 3 and 4 of the re-finding: the current record's item by identifier,
   // then, with `parNom`, by name, in the index; true when found.
   bool RetrouveCourant(bool parNom);
@@ -550,7 +580,8 @@ class CGestionPreset {
   bool RelitItemsDuCourant();
   // False when the item's parameter file cannot be opened (missing, forbidden,
   // no regular file) or the owner finds it cut short.
-  bool ParametresEntiers(int numero, const std::string& dossier) const;
+  // `regulier`: the folder's listing has just shown a regular file there.
+  bool ParametresEntiers(int numero, const std::string& dossier, bool regulier = false) const;
   // Turns user items into tombstones (all or none), removes their parameter
   // files and writes the favourites file, within Garde, leaving out those
   // that changed on disk (`effaces` counts those deleted): kEcritureEchec
@@ -617,6 +648,23 @@ class CGestionPreset {
   static void Defauts(InfoPreset* info, int numero);
   static void NettoieTextes(InfoPreset* info);
 
+  // What the scan made of a number's files, by the inodes they had then.
+  static constexpr int8_t kLuInconnu = 0;      // to be read again
+  static constexpr int8_t kLuListe = 1;        // in the index as read (favourite value `favori`)
+  static constexpr int8_t kLuEcarte = 2;       // a tombstone, a damaged or unreadable tag file
+  static constexpr int8_t kLuEcarteLigne = 3;  // a sound tag file, but the item is passed over
+  struct Lu {
+    uint64_t inodeInf = 0;
+    uint64_t inodePrt = 0;
+    int8_t etat = kLuInconnu;
+    int32_t favori = 0;
+    // The tag file's change time as read (ns): an inode number freed by one
+    // write may be given to the next file written at the same name.
+    int64_t changeInf = 0;
+  };
+  // Whether the tag file of `numero` in `dossier` is still the file `lu` read.
+  bool MemeTag(int numero, const std::string& dossier, const Lu& lu) const;
+
   CClassePresetCallback* proprietaire_;
   int type_;
   int numInstance_ = 0;
@@ -630,6 +678,12 @@ class CGestionPreset {
   int chargeParEffacement_ = -1;
   int exportes_ = 0;  // items the last export wrote
   std::map<int, InfoPreset> index_;
+  // The folders as the library last looked at them, and what its scans read
+  // of each number (by number).
+  mutable CListeDossier listeUsine_;
+  mutable CListeDossier listeUtilisateur_;
+  std::vector<Lu> lus_;
+  std::map<int, InfoPreset> ecrits_;  // NoteEcrit's records, until the next rescan
   // The identifiers of every item this library has listed or filed in these
   // folders: each rebuild of the sorted list (a scan, with the tag files it
   // adopted, a save, a copy, a filing) records those of the index, and an

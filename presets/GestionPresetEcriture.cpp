@@ -165,6 +165,7 @@ int CGestionPreset::EcritureSousVerrou(int garderIdent, int cible, int sansParam
   *courant_ = r;
   memcpy(champCourant_, valeurs, sizeof valeurs);
   index_[r.numero] = r;
+  NoteEcrit(r.numero, true);
   nbrPresetTotal_ = static_cast<int>(index_.size());
   if (cible < 0) InitVecteurPresetTries();
   auteurChoisi_ = 0;
@@ -245,6 +246,10 @@ int CGestionPreset::DuplicatePreset(int numero) {
     if (ProjetUsine(r.projet)) CopieChamp(r.projet, sizeof r.projet, "Any");
     nouveau = EcritCopie(&r, parametres);
     fclose(parametres);
+    if (nouveau >= 0) {
+      index_[nouveau] = r;
+      NoteEcrit(nouveau, true);
+    }
     return nouveau < 0 ? kEcritureEchec : 0;
   });
   if (resultat == kElementChange) return kCopieChange;

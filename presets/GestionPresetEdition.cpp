@@ -54,6 +54,7 @@ bool CGestionPreset::EcritInfos(std::vector<InfoPreset>& infos) {
   if (!lot.Valide()) return false;
   for (size_t i = 0; i < infos.size(); ++i) {
     CopieChamp(infos[i].dateModification, sizeof infos[i].dateModification, dates[i].data());
+    NoteEcrit(infos[i].numero, true);  // the rescan that may follow reads none of them again
   }
   IndiqueModificationDisque();
   return true;

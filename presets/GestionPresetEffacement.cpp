@@ -40,6 +40,8 @@ int CGestionPreset::Tombe(const std::vector<ItemIndex>& items, int* effaces) {
     for (const ItemTenu& t : prise.tenus)
       if (!lot.Retire(CheminItem(dossierUtilisateur_, t.numero, ".prt"))) return kEcritureEchec;
     if (!lot.Valide()) return kEcritureEchec;
+    // The rescan that follows reads none of them again.
+    for (const ItemTenu& t : prise.tenus) NoteEcrit(t.numero, false);
     for (const ItemTenu& t : prise.tenus) {
       // Its favourite goes with it.
       auto entree = index_.find(t.numero);

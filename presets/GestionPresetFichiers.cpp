@@ -144,6 +144,12 @@ int CGestionPreset::LitInformation(int numero, InfoPreset* info, const char* dos
     return 2;
   }
   rewind(f);
+  const int resultat = LitLignes(f, numero, info, lecteur);
+  fclose(f);
+  return resultat;
+}
+
+int CGestionPreset::LitLignes(FILE* f, int numero, InfoPreset* info, CClassePresetCallback* lecteur) {
   Defauts(info, numero);
   EtatLectureInfo etat;
   if (lecteur != nullptr) lecteur->InitLectureInfo();
@@ -154,15 +160,38 @@ int CGestionPreset::LitInformation(int numero, InfoPreset* info, const char* dos
     // A parser that neither ends nor reads on would never get out of here.
     if (r == -1 || ftell(f) == avant) break;
   }
-  fclose(f);
   info->numero = numero;
   NettoieTextes(info);
   return lecteur ? lecteur->FinLectureInfo(info) : 0;
 }
 
-bool CGestionPreset::ParametresEntiers(int numero, const std::string& dossier) const {
+int CGestionPreset::LitTagScan(int numero, const std::string& dossier, bool regulier, InfoPreset* info,
+                               int* lecture, struct stat* etat) {
+  *etat = {};
+  numeroDifferent_ = false;
+  const std::string chemin = CheminItem(dossier, numero, ".inf");
+  if (chemin.empty()) return kTagAbsent;
+  // One opening for the look at the first token and the lines.
+  FILE* f = OuvreLectureFigee(chemin.c_str(), kBorneTexte, regulier, etat);
+  if (f == nullptr) return IllisibleApresEchec(chemin.c_str(), errno) ? kTagIllisible : kTagAbsent;
+  const int premier = EtatPremierJeton(f);
+  if (ferror(f)) {
+    fclose(f);
+    return kTagIllisible;
+  }
+  if (premier != 0) {
+    fclose(f);
+    return kTagLibre;
+  }
+  rewind(f);
+  *lecture = LitLignes(f, numero, info, proprietaire_);
+  fclose(f);
+  return kTagValide;
+}
+
+bool CGestionPreset::ParametresEntiers(int numero, const std::string& dossier, bool regulier) const {
   const std::string chemin = CheminItem(dossier, numero, ".prt");
-  FILE* f = chemin.empty() ? nullptr : OuvreLecture(chemin.c_str(), kBorneProgramme);
+  FILE* f = chemin.empty() ? nullptr : OuvreLectureFigee(chemin.c_str(), kBorneProgramme, regulier);
   // An item whose parameters are gone would never load: it is not listed.
   if (f == nullptr) return false;
   const bool entiers = proprietaire_ == nullptr || proprietaire_->ParametresEntiers(f);

@@ -40,7 +40,9 @@ int CGestionPreset::Garde(const std::vector<ItemIndex>& items, const std::functi
     }
     resultat = agit(prise);
   }
-  if (prise.changes > 0 || prise.relire) SuitDisque();
+  // An item another instance changed was met: its files may carry the inode
+  // numbers of the ones they replaced, so the follow looks at change times.
+  if (prise.changes > 0 || prise.relire) SuitDisque(prise.changes > 0);
   return resultat;
 }
 
@@ -60,9 +62,9 @@ bool CGestionPreset::ItemSurDisque(const ItemIndex& item, InfoPreset* info) {
   return true;
 }
 
-void CGestionPreset::SuitDisque() {
+void CGestionPreset::SuitDisque(bool notice) {
   const Saisies saisies = SaisiesCourantes();
-  InitImageDisquePresets();
+  Scanne(true, notice);
   MajApresRelecture();
   RemetSaisies(saisies);
 }

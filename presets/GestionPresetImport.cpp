@@ -233,6 +233,8 @@ int CGestionPreset::ImporteItems(FILE* f) {
         if (!trouve) break;  // the batch removes the partial parameter file
         char date[16];
         ecrit = !lot.Echec() && AjouteInfo(lot, &r, 1, date) && lot.Valide();
+        // Taken into the index below: the next rescan reads it no more.
+        if (ecrit && !specialExistant) NoteEcrit(numero, true);
         // A number whose files cannot be written is not tried again.
         premierLibre = numero + 1;
         if (ecrit || !lot.Prise()) break;
@@ -265,7 +267,7 @@ int CGestionPreset::ImporteItems(FILE* f) {
   if (ajoutes > 0) {
     IndiqueModificationDisque();
     if (relire)
-      SuitDisque();
+      SuitDisque(false);
     else
       TriListePresets();
   }

@@ -21,6 +21,8 @@
 // stuck does not freeze a project's load, and past the wait the item is
 // filed without it, after the same look at the disk.
 
+#include <dirent.h>
+
 #include <cstring>
 
 #include "presets/GestionPreset.h"
@@ -54,8 +56,25 @@ bool CGestionPreset::RetrouveCourant(bool parNom) {
 bool CGestionPreset::RelitItemsDuCourant() {
   bool ajoute = false;
   int trous = 0;
+  // The folder as it is now. An entry the last scan read and that is still
+  // the same file is in the index as read, or was passed over: the index
+  // holds no item the record stands for (RetrouveCourant looked), so only
+  // the tag files written since are read.
+  const bool releve = listeUtilisateur_.Releve(dossierUtilisateur_);
   for (int n = 1000; trous <= kToleranceTrous; ++n) {
-    const int etat = EtatTag(CheminItem(dossierUtilisateur_, n, ".inf"));
+    const bool listee = releve && n < CListeDossier::kNumeroLimite;
+    const CListeDossier::Entree inf = listeUtilisateur_.At(n, CListeDossier::kInf);
+    const CListeDossier::Entree prt = listeUtilisateur_.At(n, CListeDossier::kPrt);
+    if (listee && inf.inode != 0 && inf.type == DT_REG && (prt.inode == 0 || prt.type == DT_REG) &&
+        n < static_cast<int>(lus_.size())) {
+      const Lu& lu = lus_[static_cast<size_t>(n)];
+      if (lu.etat != kLuInconnu && lu.inodeInf == inf.inode && lu.inodePrt == prt.inode) {
+        trous = 0;
+        continue;
+      }
+    }
+    const int etat =
+        listee && inf.inode == 0 ? kTagAbsent : EtatTag(CheminItem(dossierUtilisateur_, n, ".inf"));
     if (etat == kTagAbsent) {
       ++trous;
       continue;
@@ -72,6 +91,8 @@ bool CGestionPreset::RelitItemsDuCourant() {
     if (!meme) continue;
     info.usine = 0;
     index_[n] = info;
+    // Read by the library's own parser: the next rescan reads it as the owner does.
+    if (n < static_cast<int>(lus_.size())) lus_[static_cast<size_t>(n)].etat = kLuInconnu;
     ajoute = true;
   }
   if (ajoute) {

@@ -11,17 +11,46 @@
 // item whose parameter file is missing, cannot be read or was cut short is
 // passed over as a damaged one, since it would never load; its number stays
 // taken, so that no save lands on what is left of it.
+//
+// A library may hold 20,000 items, and another instance may change a few of
+// them at any time. Each folder is therefore listed once (ListeDossier.h):
+// the numbers without files cost nothing, and each item's tag file and
+// parameter file are opened once. A rescan that follows the disk (after a
+// write, or another instance's change notice) reads only the tag files whose
+// entries changed since the last scan read them (every write renames a new
+// file into place: a new inode), and takes again what it made of the others.
+// An inode number freed by one write may be given to the next file written
+// at the same name: after another instance's notice, a tag file taken again
+// must also show the change time it had when read (one look by name each).
+// The free-number search looks on disk only at the numbers the listing shows
+// without a parameter file (every other number is taken), from the first.
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
+#include "presets/LignesInfo.h"
 #include "presets/VerrouDossier.h"
 
 namespace tolv {
 
-void CGestionPreset::InitImageDisquePresets() {
+namespace {
+
+int64_t NsChangement(const struct stat& s) {
+  return static_cast<int64_t>(s.st_ctim.tv_sec) * 1000000000 + s.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+void CGestionPreset::InitImageDisquePresets() { Scanne(false); }
+
+void CGestionPreset::Scanne(bool suivi, bool verifie) {
   // A batch whose writer died in the middle of it is landed whole or dropped
   // by the next holder of the lock (EcritureSure.h) before the items are read,
   // and what writers that are gone left is cleared.
@@ -29,8 +58,22 @@ void CGestionPreset::InitImageDisquePresets() {
     const CVerrouDossier verrou(dossierUtilisateur_.c_str());
   }
   CVerrouDossier::PrepareTourniquet(dossierUtilisateur_.c_str());
-  index_.clear();
+  // One listing of each folder says which numbers have files, and of which
+  // kind: the numbers without a tag file cost nothing more, and a file the
+  // listing shows regular is opened without a look first. A folder that
+  // cannot be listed is read number by number.
+  listeUsine_.Releve(dossierUsine_);
+  listeUtilisateur_.Releve(dossierUtilisateur_);
+  std::map<int, InfoPreset> ancien;
+  ancien.swap(index_);
+  std::vector<Lu> anciensLus;
+  anciensLus.swap(lus_);
   std::vector<ItemIndex> reparations;  // user items whose tag file is to be written again, as read
+  // The last tag file the owner's parser read, or would have read had its
+  // entry changed: the owner is left as that reading leaves it.
+  int dernierSon = -1;
+  int dernierLuParProprietaire = -1;
+  bool adopte = false;  // the folder changed under the listing
   bool phaseUsine = true;
   int trous = 0;
   for (int n = 0;; ++n) {
@@ -39,15 +82,58 @@ void CGestionPreset::InitImageDisquePresets() {
       trous = 0;
     }
     const std::string& dossier = DossierDe(n);
-    int etat = EtatTag(CheminItem(dossier, n, ".inf"));
+    const CListeDossier& liste = phaseUsine ? listeUsine_ : listeUtilisateur_;
+    const bool listee = liste.Connue() && n < CListeDossier::kNumeroLimite;
+    const CListeDossier::Entree inf = liste.At(n, CListeDossier::kInf);
+    const CListeDossier::Entree prt = liste.At(n, CListeDossier::kPrt);
+    bool regulier = listee && inf.type == DT_REG;
+    int etat = listee ? (inf.inode != 0 ? kTagValide : kTagAbsent) : EtatTag(CheminItem(dossier, n, ".inf"));
     // A tag file waiting as ".init" is adopted (user folder only: the factory
     // folder is never written) where nothing is at the ".inf" name, and only
     // there: another instance's new item may land at that number at any
     // moment, and keeps its tag file.
-    if (etat == kTagAbsent && !phaseUsine && ExisteInformationPreset(0, n, dossier.c_str()) == 0) {
+    if (etat == kTagAbsent && !phaseUsine && (!listee || liste.Present(n, CListeDossier::kInit)) &&
+        ExisteInformationPreset(0, n, dossier.c_str()) == 0) {
       const std::string attente = CheminItem(dossier, n, ".init");
-      const std::string inf = CheminItem(dossier, n, ".inf");
-      etat = RenommeSansRemplacer(attente.c_str(), inf.c_str()) == 0 ? kTagValide : EtatTag(inf);
+      const std::string chemin = CheminItem(dossier, n, ".inf");
+      etat = RenommeSansRemplacer(attente.c_str(), chemin.c_str()) == 0 ? kTagValide : EtatTag(chemin);
+      regulier = false;
+      adopte = true;
+    }
+    // What the last scan read at these very entries is taken again.
+    const bool tel = suivi && listee && regulier && etat != kTagAbsent &&
+                     n < static_cast<int>(anciensLus.size()) && (prt.inode == 0 || prt.type == DT_REG);
+    if (tel) {
+      const Lu& lu = anciensLus[static_cast<size_t>(n)];
+      // A record of this library's own write, as read back; else the one
+      // the last scan read.
+      const InfoPreset* pris = nullptr;
+      if (auto e = ecrits_.find(n); e != ecrits_.end()) {
+        pris = &e->second;
+      } else if (auto it = ancien.find(n); it != ancien.end()) {
+        pris = &it->second;
+      }
+      if (lu.etat != kLuInconnu && lu.inodeInf == inf.inode && lu.inodePrt == prt.inode &&
+          (lu.etat != kLuListe || pris != nullptr) && (!verifie || MemeTag(n, dossier, lu))) {
+        trous = 0;
+        if (static_cast<int>(lus_.size()) <= n) lus_.resize(static_cast<size_t>(n) + 1);
+        lus_[static_cast<size_t>(n)] = lu;
+        if (lu.etat == kLuListe || lu.etat == kLuEcarteLigne) dernierSon = n;
+        if (lu.etat == kLuListe) {
+          InfoPreset& info = index_[n];
+          info = *pris;
+          info.favori = lu.favori;
+        }
+        continue;
+      }
+    }
+    InfoPreset info{};
+    info.numero = -1;
+    int lecture = 0;
+    struct stat vu {};
+    if (etat != kTagAbsent) {
+      etat = LitTagScan(n, dossier, regulier, &info, &lecture, &vu);
+      if (etat == kTagValide) dernierSon = dernierLuParProprietaire = n;
     }
     if (etat == kTagAbsent) {
       if (++trous > kToleranceTrous) {
@@ -59,13 +145,20 @@ void CGestionPreset::InitImageDisquePresets() {
       continue;
     }
     trous = 0;
+    if (static_cast<int>(lus_.size()) <= n) lus_.resize(static_cast<size_t>(n) + 1);
+    Lu& lu = lus_[static_cast<size_t>(n)];
+    // Kept only for entries the listing showed as regular files: a link's
+    // inode says nothing of what it points to. What was opened must be what
+    // was listed (another file may have landed at the name since).
+    const bool gardable =
+        listee && regulier && (prt.inode == 0 || prt.type == DT_REG) && vu.st_ino == inf.inode;
+    lu = {inf.inode, prt.inode, gardable ? kLuEcarte : kLuInconnu, 0, NsChangement(vu)};
     // A tombstone, a damaged file, or one that cannot be read (its number stays taken).
     if (etat != kTagValide) continue;
 
-    InfoPreset info{};
-    info.numero = -1;
-    if (LectureInformationPreset(n, &info, dossier.c_str()) == 2 || info.numero != n) continue;
-    if (!ParametresEntiers(n, dossier)) continue;
+    if (gardable) lu.etat = kLuEcarteLigne;
+    if (lecture == 2 || info.numero != n) continue;
+    if (!ParametresEntiers(n, dossier, listee && prt.type == DT_REG)) continue;
     bool reecrire = numeroDifferent_;
     const int identifiantLu = info.identificateur;
     if (info.identificateur < 1) {
@@ -75,6 +168,17 @@ void CGestionPreset::InitImageDisquePresets() {
     // Factory items keep their repair in memory only (the writer refuses them).
     if (reecrire && n >= 1000) reparations.push_back({n, identifiantLu});
     index_[n] = info;
+    // A record the scan changed (or that the owner marks) is read again each time.
+    lu.etat = gardable && !reecrire && info.identificateur != kIdentifiantSpecial ? kLuListe : kLuInconnu;
+    lu.favori = info.favori;
+  }
+  ecrits_.clear();
+  if (adopte) listeUtilisateur_.Oublie();
+  // The owner last parsed what a scan reading every file would have had it
+  // parse last.
+  if (dernierSon >= 0 && dernierSon != dernierLuParProprietaire) {
+    InfoPreset info{};
+    LectureInformationPreset(dernierSon, &info, DossierDe(dernierSon).c_str());
   }
   nbrPresetTotal_ = static_cast<int>(index_.size());
   if (index_.empty()) {
@@ -91,6 +195,7 @@ void CGestionPreset::InitImageDisquePresets() {
       if (!premier && numero != 0 && vus.count(info.identificateur) != 0) {
         if (numero >= 1000) reparations.push_back({numero, info.identificateur});
         info.identificateur = CreateIdent();
+        if (numero < static_cast<int>(lus_.size())) lus_[static_cast<size_t>(numero)].etat = kLuInconnu;
       }
       vus.insert(info.identificateur);
       premier = false;
@@ -105,11 +210,42 @@ void CGestionPreset::InitImageDisquePresets() {
   InitVecteurPresetTries();
 }
 
+void CGestionPreset::NoteEcrit(int numero, bool liste) {
+  if (numero < 1000 || numero >= CListeDossier::kNumeroLimite) return;
+  if (static_cast<int>(lus_.size()) <= numero) lus_.resize(static_cast<size_t>(numero) + 1);
+  Lu& lu = lus_[static_cast<size_t>(numero)];
+  lu = Lu{};
+  ecrits_.erase(numero);
+  struct stat inf {};
+  struct stat prt {};
+  if (lstat(CheminItem(dossierUtilisateur_, numero, ".inf").c_str(), &inf) != 0 || !S_ISREG(inf.st_mode))
+    return;
+  const bool avecPrt = lstat(CheminItem(dossierUtilisateur_, numero, ".prt").c_str(), &prt) == 0;
+  if (avecPrt ? !S_ISREG(prt.st_mode) : (errno != ENOENT || liste)) return;
+  if (liste) {
+    // What a scan would make of it: a record that needs no repair, which the
+    // owner does not mark.
+    InfoPreset info{};
+    info.numero = -1;
+    if (LitInformation(numero, &info, dossierUtilisateur_.c_str(), nullptr) != 0 || numeroDifferent_ ||
+        info.identificateur < 1 || info.identificateur == kIdentifiantSpecial)
+      return;
+    ecrits_[numero] = info;
+  }
+  lu = {inf.st_ino, avecPrt ? prt.st_ino : 0, liste ? kLuListe : kLuEcarte, 0, NsChangement(inf)};
+}
+
+bool CGestionPreset::MemeTag(int numero, const std::string& dossier, const Lu& lu) const {
+  struct stat s {};
+  return lstat(CheminItem(dossier, numero, ".inf").c_str(), &s) == 0 && s.st_ino == lu.inodeInf &&
+         NsChangement(s) == lu.changeInf;
+}
+
 int CGestionPreset::Repare(const std::vector<ItemIndex>& items) {
   return Garde(items, [&](Prise& prise) {
     for (const ItemTenu& t : prise.tenus) {
       auto it = index_.find(t.numero);
-      if (it != index_.end()) EcritureInformationPreset(&it->second, -1, 0);
+      if (it != index_.end() && EcritureInformationPreset(&it->second, -1, 0) == 0) NoteEcrit(t.numero, true);
     }
     return prise.changes > 0 ? kElementChange : 0;
   });
@@ -132,8 +268,17 @@ void CGestionPreset::InitVecteurPresetTries() {
 }
 
 int CGestionPreset::RechercheNumeroLibre(int depuis) const {
-  int n = depuis;
-  while (n <= kNumeroMax && !NumeroLibre(n)) ++n;
+  int n = std::max(depuis, 0);
+  // A number whose parameter file is there is taken, whatever its tag file
+  // says: only the numbers the listing shows without one are looked at on
+  // disk, from the first, until one is free. The listing is the folder as it
+  // is now (looked at again unless its stamp proves it unchanged), so a
+  // number another instance freed or took since the last look is met too.
+  const bool listee = listeUtilisateur_.Releve(dossierUtilisateur_);
+  for (; n <= kNumeroMax; ++n) {
+    if (listee && listeUtilisateur_.Present(n, CListeDossier::kPrt)) continue;
+    if (NumeroLibre(n)) break;
+  }
   return n <= kNumeroMax ? n : kNumeroMax + 1;
 }
 

@@ -88,7 +88,84 @@ int FermeBorne(void* c) {
   return r;
 }
 
+// A stream over a file as long as it was when opened, read by position.
+struct stLectureFigee {
+  int fd;
+  int64_t taille, position;
+};
+
+ssize_t LitFige(void* c, char* tampon, size_t taille) {
+  auto* l = static_cast<stLectureFigee*>(c);
+  if (l->position >= l->taille) return 0;
+  const int64_t reste = l->taille - l->position;
+  if (static_cast<int64_t>(taille) > reste) taille = static_cast<size_t>(reste);
+  ssize_t n;
+  do {
+    n = pread(l->fd, tampon, taille, l->position);
+  } while (n < 0 && errno == EINTR);
+  if (n > 0) l->position += n;
+  // A file cut short while it is read ends there.
+  if (n == 0) l->taille = l->position;
+  return n;
+}
+
+int CherchePositionFigee(void* c, off64_t* position, int origine) {
+  auto* l = static_cast<stLectureFigee*>(c);
+  int64_t p = *position;
+  if (origine == SEEK_CUR) p += l->position;
+  if (origine == SEEK_END) p += l->taille;
+  if (p < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  l->position = p;
+  *position = p;
+  return 0;
+}
+
+int FermeFigee(void* c) {
+  auto* l = static_cast<stLectureFigee*>(c);
+  const int r = close(l->fd);
+  delete l;
+  return r;
+}
+
 }  // namespace
+
+FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier, struct stat* etat) {
+  struct stat s {};
+  int fd;
+  if (regulier && chemin != nullptr && chemin[0] != '\0') {
+    do {
+      fd = open(chemin, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    // Something else landed at the name since the listing: not read, as
+    // the opening that looks first would not have read it.
+    const int refus = fstat(fd, &s) != 0 ? errno : Refus(s, borne);
+    if (refus) {
+      close(fd);
+      errno = refus;
+      return nullptr;
+    }
+  } else {
+    fd = Ouvre(chemin, O_RDONLY, borne, &s);
+    if (fd < 0) return nullptr;
+  }
+  if (etat != nullptr) *etat = s;
+  // A regular file: O_NONBLOCK changes nothing of its reads.
+  auto* l = new (std::nothrow) stLectureFigee{fd, static_cast<int64_t>(s.st_size), 0};
+  if (l != nullptr && borne >= 0 && l->taille > borne) l->taille = borne;
+  FILE* f =
+      l ? fopencookie(l, "rb", cookie_io_functions_t{LitFige, nullptr, CherchePositionFigee, FermeFigee})
+        : nullptr;
+  if (f == nullptr) {
+    delete l;
+    close(fd);
+    errno = ENOMEM;
+  }
+  return f;
+}
 
 int OuvreDescripteurLecture(const char* chemin, int64_t borne) { return Ouvre(chemin, O_RDONLY, borne); }
 

@@ -36,6 +36,14 @@ FILE* OuvreLecture(const char* chemin, int64_t borne, struct stat* etat = nullpt
 // The same as a descriptor (for a few bytes read without a stream): no read
 // of it may go past `borne`, which the caller keeps to.
 int OuvreDescripteurLecture(const char* chemin, int64_t borne);
+// The same, for a library's scans and checks, which open thousands of small
+// files: `regulier` tells that a listing of the folder has just shown a
+// regular file at `chemin` (no look before the opening then; the descriptor's
+// own look still refuses anything else), and the stream reads the file as
+// long as it was when opened, by position, seeking without a call to the
+// system: an opening, a look, one read for a file within the stream's buffer,
+// and a close. `etat`, when given, receives the descriptor's look.
+FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier, struct stat* etat = nullptr);
 // A regular file opened for writing: created or emptied ("wb"), or with
 // `ajout` created or added to at its end ("ab").
 FILE* OuvreEcriture(const char* chemin, bool ajout = false);

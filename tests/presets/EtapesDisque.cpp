@@ -1,5 +1,6 @@
 #include "EtapesDisque.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -28,6 +30,31 @@ std::vector<std::string> notes_;
 std::atomic<bool> ouvertureArmee_{false};
 std::string nomOuverture_;
 std::function<void()> actionOuverture_;
+
+// Compte's counts.
+std::atomic<bool> compter_{false};
+std::atomic<int> ouverturesTag_{0};
+std::atomic<int> ouverturesParametres_{0};
+std::atomic<int> regards_{0};
+std::atomic<int> listages_{0};
+
+bool Finit(const char* chemin, const char* fin) {
+  const size_t n = chemin != nullptr ? strlen(chemin) : 0;
+  const size_t f = strlen(fin);
+  return n >= f && strcmp(chemin + n - f, fin) == 0;
+}
+
+bool FichierItem(const char* chemin) { return Finit(chemin, ".inf") || Finit(chemin, ".prt"); }
+
+void CompteOuverture(const char* chemin) {
+  if (!compter_.load()) return;
+  if (Finit(chemin, ".inf")) ++ouverturesTag_;
+  if (Finit(chemin, ".prt")) ++ouverturesParametres_;
+}
+
+void CompteRegard(const char* chemin) {
+  if (compter_.load() && FichierItem(chemin)) ++regards_;
+}
 
 // A path's last name ("User" for ".../User/").
 std::string Nom(const char* chemin) {
@@ -104,6 +131,20 @@ void TueAvantEtape(int etape) {
   AvantEtape(etape, [] { kill(getpid(), SIGKILL); });
 }
 
+void Compte(bool compter) {
+  if (compter) {
+    ouverturesTag_ = 0;
+    ouverturesParametres_ = 0;
+    regards_ = 0;
+    listages_ = 0;
+  }
+  compter_ = compter;
+}
+
+Comptes Comptees() {
+  return {ouverturesTag_.load(), ouverturesParametres_.load(), regards_.load(), listages_.load()};
+}
+
 void NoteEtapes(bool noter) {
   if (noter) {
     const std::lock_guard<std::mutex> garde(notesVerrou_);
@@ -119,6 +160,8 @@ std::vector<std::string> EtapesNotees() {
 
 }  // namespace tolv::banc
 
+using tolv::banc::CompteOuverture;
+using tolv::banc::CompteRegard;
 using tolv::banc::Etape;
 using tolv::banc::Mode;
 using tolv::banc::Ouverture;
@@ -156,6 +199,7 @@ TOLV_ETAPE(fdatasync, int, (int d), (d), (nullptr, nullptr, d), )
     const mode_t mode = Mode(drapeaux, a);           \
     va_end(a);                                       \
     Ouverture(c);                                    \
+    CompteOuverture(c);                              \
     if ((drapeaux & O_CREAT) != 0) Etape("open", c); \
     return Suivante(suivante, #nom) arguments;       \
   }
@@ -166,3 +210,27 @@ TOLV_OUVERTURE(openat, (int d, const char* c, int drapeaux, ...), (d, c, drapeau
 TOLV_OUVERTURE(openat64, (int d, const char* c, int drapeaux, ...), (d, c, drapeaux, mode))
 
 #undef TOLV_OUVERTURE
+
+// The looks at a name and the listings, counted only.
+#define TOLV_REGARD(nom, retour, parametres, arguments, chemin) \
+  extern "C" [[gnu::noinline]] retour nom parametres noexcept { \
+    using F = retour(*) parametres;                             \
+    static F suivante = nullptr;                                \
+    CompteRegard(chemin);                                       \
+    return Suivante(suivante, #nom) arguments;                  \
+  }
+
+TOLV_REGARD(stat, int, (const char* c, struct stat* s), (c, s), c)
+TOLV_REGARD(lstat, int, (const char* c, struct stat* s), (c, s), c)
+TOLV_REGARD(fstatat, int, (int d, const char* c, struct stat* s, int o), (d, c, s, o), c)
+TOLV_REGARD(access, int, (const char* c, int m), (c, m), c)
+TOLV_REGARD(faccessat, int, (int d, const char* c, int m, int o), (d, c, m, o), c)
+
+#undef TOLV_REGARD
+
+extern "C" [[gnu::noinline]] ssize_t getdents64(int d, void* tampon, size_t taille) noexcept {
+  using F = ssize_t (*)(int, void*, size_t);
+  static F suivante = nullptr;
+  if (tolv::banc::compter_.load()) ++tolv::banc::listages_;
+  return Suivante(suivante, "getdents64")(d, tampon, taille);
+}

@@ -33,4 +33,18 @@ void AvantOuverture(const std::string& nom, std::function<void()> action);
 void NoteEtapes(bool noter);
 std::vector<std::string> EtapesNotees();
 
+// Counts, from Compte(true) until Compte(false), what the program does with
+// the files of library items: the openings of tag files (".inf") and of
+// parameter files (".prt"), whatever the flags, the looks at them by name
+// (stat, lstat, fstatat, access), and the listings of folders (getdents64
+// calls). Counted in the calling process, by every thread.
+struct Comptes {
+  int ouverturesTag = 0;
+  int ouverturesParametres = 0;
+  int regards = 0;
+  int listages = 0;
+};
+void Compte(bool compter);
+Comptes Comptees();
+
 }  // namespace tolv::banc

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -419,6 +420,279 @@ TEST(FolderScan, AWaitingTagFileNeverReplacesANewItemLandingAtItsNumber) {
   EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(1002), 13);
   // The waiting file is left as it was.
   EXPECT_EQ(kit::LireFichier(Chemin(u, 1002, ".init")), attente);
+}
+
+// ---- A library of 10,000 user items: what opening it and each write cost,
+// counted in openings of item files, looks at them by name and listings of
+// folders (EtapesDisque.h), not timed. Each write reads the few tag files it
+// needs; none reads every number's.
+
+constexpr int kGrande = 10000;
+
+// Items 1001..1000 + `nombre`, laid out as the library writes them.
+void EcritGrandeBibliotheque(const std::string& dossier, int nombre) {
+  for (int i = 0; i < nombre; ++i) {
+    const int n = 1001 + i;
+    const std::string nom = "Item " + std::to_string(n);
+    banc::EcritItem(dossier, {n, nom.c_str(), i % 2 ? "Bank A" : "Bank B", "Me", "Live", "Synth", "Lead",
+                              "Calm", 100000 + n, 0});
+  }
+}
+
+template <class F>
+banc::Comptes Compte(F&& f) {
+  banc::Compte(true);
+  f();
+  banc::Compte(false);
+  return banc::Comptees();
+}
+
+std::string Texte(const banc::Comptes& c) {
+  return "tags " + std::to_string(c.ouverturesTag) + ", parameters " +
+         std::to_string(c.ouverturesParametres) + ", looks " + std::to_string(c.regards) + ", listings " +
+         std::to_string(c.listages);
+}
+
+TEST(LargeLibrary, OpeningOpensEachItemsTwoFilesOnceAndListsEachFolderInAFewCalls) {
+  banc::DossierTemporaire dossiers(true);
+  EcritGrandeBibliotheque(dossiers.Utilisateur(), kGrande);
+  banc::Bibliotheque b(dossiers);
+  const banc::Comptes c = Compte([&] { b.gestion.InitImageDisquePresets(); });
+  EXPECT_EQ(b.gestion.RetourneNombrePresetTotal(), kGrande);
+  // Each item: its tag file and its parameter file opened once, no look by
+  // name; the folders listed in a few calls whatever they hold.
+  EXPECT_EQ(c.ouverturesTag, kGrande) << Texte(c);
+  EXPECT_EQ(c.ouverturesParametres, kGrande) << Texte(c);
+  EXPECT_LE(c.regards, 8) << Texte(c);
+  EXPECT_LE(c.listages, 12) << Texte(c);
+}
+
+// Each write on an opened library of 10,000 items, on one library one after
+// the other: the tag files it opens, the looks at item files and the
+// listings, each bounded by what the write itself needs; what the library
+// then lists is what a fresh scan of the folder lists.
+TEST(LargeLibrary, EachWriteReadsOnlyTheTagFilesItNeeds) {
+  banc::DossierTemporaire dossiers(true);
+  const std::string u = dossiers.Utilisateur();
+  EcritGrandeBibliotheque(u, kGrande);
+  // A tombstone and a damaged tag file well inside the numbers.
+  banc::Ecrit(Chemin(u, 5000, ".inf"), "!removed#");
+  std::filesystem::remove(Chemin(u, 5000, ".prt"));
+  banc::Ecrit(Chemin(u, 7000, ".inf"), "Garbage\n");
+  std::filesystem::remove(Chemin(u, 7000, ".prt"));
+  banc::Bibliotheque b(dossiers);
+  b.gestion.InitImageDisquePresets();
+  ASSERT_EQ(b.gestion.RetourneNombrePresetTotal(), kGrande - 2);
+  b.proprietaire.courant = {};
+  CopieChamp(b.proprietaire.courant.nom, 64, "Mine");
+  b.gestion.SetPtrZoneChunk(&b.proprietaire.courant);
+  b.gestion.ChangeNomPreset("Mine");
+  b.gestion.ChangeNomBanque("Bank C");
+  const std::string exporte = dossiers.Racine() + "one.ekvo";
+  ASSERT_EQ(
+      b.gestion.ExportSelectedItem(exporte.c_str(), "Bank", "GLOBAL", kChampNom, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, std::vector<int>{4000}.data(), 1),
+      0);
+
+  const struct {
+    const char* nom;
+    std::function<void()> ecrit;
+    int tags;  // the tag files it may open
+    std::function<void()> verifie;
+  } cas[] = {
+      {"Save as: the tombstone's number",
+       [&] { ASSERT_EQ(b.gestion.EcriturePreset(0, 1, 0), CGestionPreset::kSauveOk); }, 2,
+       [&] { EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 5000), "Mine"); }},
+      {"Save as: the damaged file's number",
+       [&] { ASSERT_EQ(b.gestion.EcriturePreset(0, 1, 0), CGestionPreset::kSauveOk); }, 2,
+       [&] { EXPECT_EQ(b.proprietaire.courant.numero, 7000); }},
+      {"Save as: past the end",
+       [&] { ASSERT_EQ(b.gestion.EcriturePreset(0, 1, 0), CGestionPreset::kSauveOk); }, 2,
+       [&] { EXPECT_EQ(b.proprietaire.courant.numero, 1001 + kGrande); }},
+      {"save over", [&] { ASSERT_EQ(b.gestion.EcriturePreset(1, 0, 0), CGestionPreset::kSauveOk); }, 2,
+       [&] { EXPECT_EQ(b.proprietaire.courant.numero, 1001 + kGrande); }},
+      {"tag edit",
+       [&] { ASSERT_EQ(b.gestion.ChangeNomChamp("Bank D", "", "", "", "", "", "Edited", 0, 3000), 0); }, 2,
+       [&] { EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 3000), "Edited"); }},
+      {"rename",
+       [&] {
+         ASSERT_EQ(b.gestion.RenameChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, "Renamed", 3001),
+                   0);
+       },
+       2, [&] { EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 3001), "Renamed"); }},
+      {"delete",
+       [&] {
+         ASSERT_EQ(b.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, 4000),
+                   0);
+       },
+       4,
+       [&] {
+         EXPECT_EQ(b.gestion.RetourneIdentificateurParNum(4000), -1);
+         EXPECT_EQ(kit::LireFichier(Chemin(u, 4000, ".inf")), "!removed#");
+       }},
+      {"import of an item: the deleted item's number",
+       [&] {
+         ASSERT_EQ(
+             b.gestion.ImportBanque(exporte.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt"),
+             CGestionPreset::kImportOk);
+       },
+       2, [&] { EXPECT_STREQ(b.gestion.RetourneNomChampPreset(kChampNom, 4000), "Item 4000"); }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const banc::Comptes n = Compte(c.ecrit);
+    EXPECT_LE(n.ouverturesTag, c.tags) << Texte(n);
+    EXPECT_LE(n.ouverturesParametres, 2) << Texte(n);
+    EXPECT_LE(n.regards, 16) << Texte(n);
+    EXPECT_LE(n.listages, 12) << Texte(n);
+    c.verifie();
+  }
+  // The index kept in place is the one a scan of the folder builds.
+  banc::Bibliotheque fraiche(dossiers, kTypeProgrammes, 2);
+  fraiche.gestion.InitImageDisquePresets();
+  EXPECT_EQ(b.gestion.Empreinte(), fraiche.gestion.Empreinte());
+}
+
+// Another instance's writes since this library last looked at the folder:
+// following its notice reads again only the tag files it wrote, and the
+// first free number is found where its delete left one.
+TEST(LargeLibrary, AnotherInstancesChangesAreReadAloneAndTheirFreedNumbersFound) {
+  banc::DossierTemporaire dossiers(true);
+  const std::string u = dossiers.Utilisateur();
+  EcritGrandeBibliotheque(u, kGrande);
+  banc::Bibliotheque a(dossiers, kTypeProgrammes, 1);
+  banc::Bibliotheque b(dossiers, kTypeProgrammes, 2);
+  a.gestion.InitImageDisquePresets();
+  b.gestion.InitImageDisquePresets();
+  ASSERT_EQ(a.gestion.RechercheNumeroLibre(), 1001 + kGrande);
+  ASSERT_EQ(b.gestion.ChangeNomChamp("Bank E", "", "", "", "", "", "From B", 0, 6000), 0);
+  ASSERT_EQ(
+      b.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 8000),
+      0);
+  const banc::Comptes c = Compte([&] {
+    ASSERT_EQ(a.gestion.LectureModificationDisque(), 1);
+    a.gestion.SuitDisque();
+  });
+  EXPECT_LE(c.ouverturesTag, 3) << Texte(c);
+  EXPECT_LE(c.ouverturesParametres, 2) << Texte(c);
+  EXPECT_STREQ(a.gestion.RetourneNomChampPreset(kChampNom, 6000), "From B");
+  EXPECT_EQ(a.gestion.RetourneIdentificateurParNum(8000), -1);
+  EXPECT_EQ(a.gestion.Empreinte(), b.gestion.Empreinte());
+  // B deletes another item, and A looks for a number without reading B's notice.
+  ASSERT_EQ(
+      b.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2500),
+      0);
+  const banc::Comptes l = Compte([&] { EXPECT_EQ(a.gestion.RechercheNumeroLibre(), 2500); });
+  EXPECT_LE(l.ouverturesTag, 1) << Texte(l);
+}
+
+// A tag file another instance wrote twice since this library read it may
+// carry the inode number the first one had (a number freed by one write is
+// given to the next file): following that instance's notice, the file is
+// read again all the same, as its change time is not the one read. Here the
+// file is written over in place, which keeps its inode as such a write does.
+TEST(LargeLibrary, FollowingANoticeReadsAgainATagFileThatKeptItsInodeNumber) {
+  banc::DossierTemporaire dossiers(true);
+  const std::string u = dossiers.Utilisateur();
+  EcritGrandeBibliotheque(u, 10);
+  banc::Bibliotheque a(dossiers, kTypeProgrammes, 1);
+  a.gestion.InitImageDisquePresets();
+  ASSERT_STREQ(a.gestion.RetourneNomChampPreset(kChampNom, 1005), "Item 1005");
+  // The same item under another name, written in place until the file's
+  // change time moves on (it moves by a clock tick).
+  const std::string lignes =
+      banc::LignesTag({1005, "Renamed", "Bank A", "Me", "Live", "Synth", "Lead", "Calm", 101005, 0});
+  const std::string chemin = u + "preset1005.inf";
+  struct stat avant {};
+  ASSERT_EQ(lstat(chemin.c_str(), &avant), 0);
+  struct stat apres {};
+  do {
+    FILE* f = fopen(chemin.c_str(), "r+");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), 0), 0);
+    ASSERT_EQ(fwrite(lignes.data(), 1, lignes.size(), f), lignes.size());
+    ASSERT_EQ(fclose(f), 0);
+    ASSERT_EQ(lstat(chemin.c_str(), &apres), 0);
+  } while (apres.st_ctim.tv_sec == avant.st_ctim.tv_sec && apres.st_ctim.tv_nsec == avant.st_ctim.tv_nsec);
+  ASSERT_EQ(apres.st_ino, avant.st_ino);
+  a.gestion.SuitDisque();
+  EXPECT_STREQ(a.gestion.RetourneNomChampPreset(kChampNom, 1005), "Renamed");
+}
+
+// The first free number from 1001, with tombstones, damaged tag files and
+// items whose parameter file is gone below and above the end of the items,
+// and after another instance (another library object, or another process)
+// deleted or added items since this library last looked.
+TEST(FreeNumber, FirstFreeNumberAroundTombstonesDamagedFilesAndOtherInstancesWrites) {
+  enum Autre { kRien, kEfface, kAjoute, kEffaceProcessus, kAjouteProcessus };
+  const struct {
+    const char* nom;
+    std::vector<int> tombes, endommages, sansParametres, parametresSeuls;
+    Autre autre;
+    int numeroAutre;
+    int attendu;
+  } cas[] = {
+      {"none: past the end", {}, {}, {}, {}, kRien, 0, 1011},
+      {"a tombstone below the end", {1005}, {}, {}, {}, kRien, 0, 1005},
+      {"a damaged file below a tombstone", {1007}, {1003}, {}, {}, kRien, 0, 1003},
+      {"a tag file without parameters is taken", {1004}, {}, {1002}, {}, kRien, 0, 1004},
+      {"a parameter file alone is taken", {}, {}, {}, {1011}, kRien, 0, 1012},
+      {"a tombstone above the end, after a gap", {1013}, {}, {}, {}, kRien, 0, 1011},
+      {"tombstones and damaged files above the end", {1011}, {1012}, {}, {}, kRien, 0, 1011},
+      {"another instance deleted below", {1008}, {}, {}, {}, kEfface, 1004, 1004},
+      {"another instance took the first free", {1006}, {}, {}, {}, kAjoute, 1006, 1011},
+      {"another process deleted below", {}, {}, {}, {}, kEffaceProcessus, 1002, 1002},
+      {"another process took the first free", {1009}, {}, {}, {}, kAjouteProcessus, 1009, 1011},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    banc::DossierTemporaire dossiers;
+    const std::string u = dossiers.Utilisateur();
+    EcritGrandeBibliotheque(u, 10);  // 1001..1010
+    for (int n : c.tombes) {
+      banc::Ecrit(Chemin(u, n, ".inf"), "!removed#");
+      std::filesystem::remove(Chemin(u, n, ".prt"));
+    }
+    for (int n : c.endommages) {
+      banc::Ecrit(Chemin(u, n, ".inf"), "!*NOM_PRESET#Broken#\n");
+      std::filesystem::remove(Chemin(u, n, ".prt"));
+    }
+    for (int n : c.sansParametres) std::filesystem::remove(Chemin(u, n, ".prt"));
+    for (int n : c.parametresSeuls) banc::Ecrit(Chemin(u, n, ".prt"), "!CORPS#x#\n");
+    banc::Bibliotheque b(dossiers, kTypeProgrammes, 1);
+    b.gestion.InitImageDisquePresets();
+    b.gestion.RechercheNumeroLibre();  // the library's last look
+    const auto efface = [&] {
+      banc::Bibliotheque autre(dossiers, kTypeProgrammes, 2);
+      autre.gestion.InitImageDisquePresets();
+      return autre.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, c.numeroAutre) == 0;
+    };
+    const auto ajoute = [&] {
+      banc::Bibliotheque autre(dossiers, kTypeProgrammes, 2);
+      autre.gestion.InitImageDisquePresets();
+      autre.proprietaire.courant = {};
+      CopieChamp(autre.proprietaire.courant.nom, 64, "Other");
+      autre.gestion.SetPtrZoneChunk(&autre.proprietaire.courant);
+      autre.gestion.ChangeNomPreset("Other");
+      return autre.gestion.EcriturePreset(0, 1, 0) == CGestionPreset::kSauveOk &&
+             autre.proprietaire.courant.numero == c.numeroAutre;
+    };
+    if (c.autre == kEfface) {
+      ASSERT_TRUE(efface());
+    }
+    if (c.autre == kAjoute) {
+      ASSERT_TRUE(ajoute());
+    }
+    if (c.autre == kEffaceProcessus || c.autre == kAjouteProcessus) {
+      const pid_t p = fork();
+      if (p == 0) _exit((c.autre == kEffaceProcessus ? efface() : ajoute()) ? 0 : 1);
+      ASSERT_EQ(banc::Statut(p), 0);
+    }
+    EXPECT_EQ(b.gestion.RechercheNumeroLibre(), c.attendu);
+  }
 }
 
 }  // namespace
