@@ -359,13 +359,7 @@ int OuvreRegistre(const std::string& base, bool cree = false, bool* nouveau = nu
     fd = open(chemin.c_str(), kDrapeaux | O_CREAT | O_EXCL, 0644);
     if (fd >= 0 && nouveau != nullptr) *nouveau = true;
   }
-  if (fd < 0) return -1;
-  struct stat s {};
-  if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return GardeRegulier(fd);
 }
 
 // Sets the lock `genre` (F_WRLCK, F_RDLCK or F_UNLCK) of place `place` of the

@@ -167,6 +167,16 @@ FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier, struct
   return f;
 }
 
+int GardeRegulier(int fd) {
+  if (fd < 0) return -1;
+  struct stat s {};
+  if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 int OuvreDescripteurLecture(const char* chemin, int64_t borne) { return Ouvre(chemin, O_RDONLY, borne); }
 
 FILE* OuvreLecture(const char* chemin, int64_t borne, struct stat* etat) {

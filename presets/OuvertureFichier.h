@@ -51,6 +51,10 @@ FILE* OuvreEcriture(const char* chemin, bool ajout = false);
 // EEXIST when anything is at `chemin`, a link included, which is never followed.
 FILE* OuvreEcritureNeuve(const char* chemin);
 
+// `fd` (an opening's answer) kept only when it is open on a regular file:
+// otherwise it is closed, and -1 answered.
+int GardeRegulier(int fd);
+
 // Whether anything is at `chemin`, a dangling link or a link loop included
 // (lstat's view: only ENOENT, or ENOTDIR for a folder that is a file, says
 // nothing is there).

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "presets/EcritureSure.h"
+#include "presets/OuvertureFichier.h"
 
 namespace tolv {
 
@@ -48,13 +49,7 @@ int Essaie(int fd) {
 int OuvreFile(int dossier, int mode) {
   const int fd = openat(dossier, CVerrouDossier::kTourniquet,
                         mode | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) return -1;
-  struct stat s {};
-  if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return GardeRegulier(fd);
 }
 
 // Bytes [debut, debut + longueur) of the queue (longueur 0: to no end).

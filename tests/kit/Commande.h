@@ -41,6 +41,15 @@ inline SortieCommande LanceCommande(const std::string& ligne) {
   return s;
 }
 
+// Why a PID namespace of its own, in which a process can be given a chosen
+// id (ns_last_pid), cannot be had here; nothing when it can.
+inline std::string EspacePidImpossible() {
+  const SortieCommande possible = LanceCommande(
+      "unshare -rpf --kill-child --mount-proc sh -c 'echo 99 >/proc/sys/kernel/ns_last_pid' 2>&1");
+  if (possible.code == 0) return "";
+  return possible.texte.empty() ? "unshare failed" : possible.texte;
+}
+
 // `ligne` (for /bin/sh) started as a terminal starts a command: in a process
 // group of its own, whose id it returns (-1: not started), SIGINT and SIGTERM
 // at their defaults.

@@ -930,15 +930,6 @@ TEST(RigArdour, OpenEditorStoppedWhileArdourStartsOrAtItsEndEndsWithItsOneLine) 
   }
 }
 
-// Why a PID namespace of its own, in which a process can be given a chosen
-// id (ns_last_pid), cannot be had here; nothing when it can.
-std::string EspacePidImpossible() {
-  const tolv::test::SortieCommande possible = tolv::test::LanceCommande(
-      "unshare -rpf --kill-child --mount-proc sh -c 'echo 99 >/proc/sys/kernel/ns_last_pid' 2>&1");
-  if (possible.code == 0) return "";
-  return possible.texte.empty() ? "unshare failed" : possible.texte;
-}
-
 // open-editor.sh stopped (SIGTERM) once Ardour, which setsid gave a process
 // session of its own, ended by itself, in a PID namespace of its own. Either
 // Ardour left a process in its session, in a process group of its own
@@ -950,7 +941,7 @@ std::string EspacePidImpossible() {
 // while the run waits in its look for Ardour's windows (`sleep`), which goes
 // on once the file `attente` is there.
 TEST(RigArdour, OpenEditorEndsWhatArdourLeftInItsSessionNotASessionThatGotArdoursId) {
-  if (const std::string pourquoi = EspacePidImpossible(); !pourquoi.empty())
+  if (const std::string pourquoi = tolv::test::EspacePidImpossible(); !pourquoi.empty())
     GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << pourquoi << ")";
   tolv::test::CDossierTemp temp("tolv-open-editor-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";
@@ -1063,7 +1054,7 @@ echo "in the session of Ardour's id: $autres; of the run: $restes"
 // Before, the check marked its step with its bare id, and ended that process
 // with its own.
 TEST(RigArdour, DawCheckStoppedLeavesAProcessOfANestedNamespaceThatCarriesItsId) {
-  if (const std::string pourquoi = EspacePidImpossible(); !pourquoi.empty())
+  if (const std::string pourquoi = tolv::test::EspacePidImpossible(); !pourquoi.empty())
     GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << pourquoi << ")";
   tolv::test::CDossierTemp temp("tolv-daw-check-");
   const std::string t = temp.Chemin(), bin = t + "/bin", journal = t + "/journal";

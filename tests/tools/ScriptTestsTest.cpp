@@ -678,15 +678,6 @@ if [ -e "/proc/$b" ]; then echo "b: left"; else echo "b: gone"; fi
   }
 }
 
-// Why a PID namespace of its own, in which a process can be given a chosen
-// id (ns_last_pid), cannot be had here; nothing when it can.
-std::string EspacePidImpossible() {
-  const tolv::test::SortieCommande possible = tolv::test::LanceCommande(
-      "unshare -rpf --kill-child --mount-proc sh -c 'echo 99 >/proc/sys/kernel/ns_last_pid' 2>&1");
-  if (possible.code == 0) return "";
-  return possible.texte.empty() ? "unshare failed" : possible.texte;
-}
-
 // test.sh stopped (SIGTERM) in a PID namespace of its own, beside processes
 // of someone else's (AUTRE=1) that a stop of the old test.sh took for its
 // own:
@@ -701,7 +692,7 @@ std::string EspacePidImpossible() {
 //   marked its step with its bare id, and ended that process too.
 // What the run left ends with it; the others are left.
 TEST(ScriptTests, AStopLeavesTheProcessesOfSomeoneElseThatCarryTheRunsIds) {
-  if (const std::string pourquoi = EspacePidImpossible(); !pourquoi.empty())
+  if (const std::string pourquoi = tolv::test::EspacePidImpossible(); !pourquoi.empty())
     GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << pourquoi << ")";
   const struct {
     const char* cas;
@@ -761,7 +752,7 @@ echo "someone else's: $autres; the run's: $restes"
 // another, for it. Before the check of the parent, a stored child's id,
 // reaped, was signalled later whoever had it.
 TEST(ScriptTests, AChildWaitedForIsNotTakenForTheProcessThatGotItsId) {
-  if (const std::string pourquoi = EspacePidImpossible(); !pourquoi.empty())
+  if (const std::string pourquoi = tolv::test::EspacePidImpossible(); !pourquoi.empty())
     GTEST_SKIP() << "no PID namespace of its own with a process number chosen (" << pourquoi << ")";
   const tolv::test::CDossierTemp temp("tolv-script-tests-");
   const std::string t = temp.Chemin();
