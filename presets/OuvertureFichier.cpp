@@ -53,67 +53,42 @@ int Ouvre(const char* chemin, int drapeaux, int64_t borne, struct stat* etat = n
   return fd;
 }
 
-// A stream over a descriptor that reads nothing past its bound.
-struct stLectureBornee {
+// A stream over a descriptor that reads nothing past its bound: read as the
+// descriptor goes, or (`figee`) by position within the size the file had
+// when it was opened, seeking without a call to the system.
+struct stLecture {
   int fd;
   int64_t borne, position;
+  bool figee;
 };
 
-ssize_t LitBorne(void* c, char* tampon, size_t taille) {
-  auto* l = static_cast<stLectureBornee*>(c);
+ssize_t Lit(void* c, char* tampon, size_t taille) {
+  auto* l = static_cast<stLecture*>(c);
   if (l->position >= l->borne) return 0;
   const int64_t reste = l->borne - l->position;
   if (static_cast<int64_t>(taille) > reste) taille = static_cast<size_t>(reste);
   ssize_t n;
   do {
-    n = read(l->fd, tampon, taille);
+    n = l->figee ? pread(l->fd, tampon, taille, l->position) : read(l->fd, tampon, taille);
   } while (n < 0 && errno == EINTR);
   if (n > 0) l->position += n;
+  // A file cut short while it is read ends there.
+  if (n == 0 && l->figee) l->borne = l->position;
   return n;
 }
 
 int CherchePosition(void* c, off64_t* position, int origine) {
-  auto* l = static_cast<stLectureBornee*>(c);
-  const off64_t p = lseek64(l->fd, *position, origine);
-  if (p < 0) return -1;
-  l->position = p;
-  *position = p;
-  return 0;
-}
-
-int FermeBorne(void* c) {
-  auto* l = static_cast<stLectureBornee*>(c);
-  const int r = close(l->fd);
-  delete l;
-  return r;
-}
-
-// A stream over a file as long as it was when opened, read by position.
-struct stLectureFigee {
-  int fd;
-  int64_t taille, position;
-};
-
-ssize_t LitFige(void* c, char* tampon, size_t taille) {
-  auto* l = static_cast<stLectureFigee*>(c);
-  if (l->position >= l->taille) return 0;
-  const int64_t reste = l->taille - l->position;
-  if (static_cast<int64_t>(taille) > reste) taille = static_cast<size_t>(reste);
-  ssize_t n;
-  do {
-    n = pread(l->fd, tampon, taille, l->position);
-  } while (n < 0 && errno == EINTR);
-  if (n > 0) l->position += n;
-  // A file cut short while it is read ends there.
-  if (n == 0) l->taille = l->position;
-  return n;
-}
-
-int CherchePositionFigee(void* c, off64_t* position, int origine) {
-  auto* l = static_cast<stLectureFigee*>(c);
+  auto* l = static_cast<stLecture*>(c);
+  if (!l->figee) {
+    const off64_t p = lseek64(l->fd, *position, origine);
+    if (p < 0) return -1;
+    l->position = p;
+    *position = p;
+    return 0;
+  }
   int64_t p = *position;
   if (origine == SEEK_CUR) p += l->position;
-  if (origine == SEEK_END) p += l->taille;
+  if (origine == SEEK_END) p += l->borne;
   if (p < 0) {
     errno = EINVAL;
     return -1;
@@ -123,8 +98,8 @@ int CherchePositionFigee(void* c, off64_t* position, int origine) {
   return 0;
 }
 
-int FermeFigee(void* c) {
-  auto* l = static_cast<stLectureFigee*>(c);
+int Ferme(void* c) {
+  auto* l = static_cast<stLecture*>(c);
   const int r = close(l->fd);
   delete l;
   return r;
@@ -154,11 +129,9 @@ FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier, struct
   }
   if (etat != nullptr) *etat = s;
   // A regular file: O_NONBLOCK changes nothing of its reads.
-  auto* l = new (std::nothrow) stLectureFigee{fd, static_cast<int64_t>(s.st_size), 0};
-  if (l != nullptr && borne >= 0 && l->taille > borne) l->taille = borne;
-  FILE* f =
-      l ? fopencookie(l, "rb", cookie_io_functions_t{LitFige, nullptr, CherchePositionFigee, FermeFigee})
-        : nullptr;
+  auto* l = new (std::nothrow) stLecture{fd, static_cast<int64_t>(s.st_size), 0, true};
+  if (l != nullptr && borne >= 0 && l->borne > borne) l->borne = borne;
+  FILE* f = l ? fopencookie(l, "rb", cookie_io_functions_t{Lit, nullptr, CherchePosition, Ferme}) : nullptr;
   if (f == nullptr) {
     delete l;
     close(fd);
@@ -182,9 +155,8 @@ int OuvreDescripteurLecture(const char* chemin, int64_t borne) { return Ouvre(ch
 FILE* OuvreLecture(const char* chemin, int64_t borne, struct stat* etat) {
   const int fd = Ouvre(chemin, O_RDONLY, borne, etat);
   if (fd < 0) return nullptr;
-  auto* l = new (std::nothrow) stLectureBornee{fd, borne, 0};
-  FILE* f = l ? fopencookie(l, "rb", cookie_io_functions_t{LitBorne, nullptr, CherchePosition, FermeBorne})
-              : nullptr;
+  auto* l = new (std::nothrow) stLecture{fd, borne, 0, false};
+  FILE* f = l ? fopencookie(l, "rb", cookie_io_functions_t{Lit, nullptr, CherchePosition, Ferme}) : nullptr;
   if (f == nullptr) {
     delete l;
     close(fd);
