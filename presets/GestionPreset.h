@@ -69,6 +69,8 @@
 
 namespace tolv {
 
+class CVerrouDossier;
+
 class CGestionPreset {
  public:
   // Consecutive numbers without a tag file that end a phase of the scan.
@@ -489,10 +491,14 @@ class CGestionPreset {
   // holds, in the order they were named, and how many were not (left
   // alone). The action sets `relire` when it wrote what the library must
   // read again.
+  // `suivie` when every item file the action wrote was noted (NoteEcrit),
+  // so that the listing of the user folder still holds at the lock's next
+  // take (DebutPrise).
   struct Prise {
     std::vector<ItemTenu> tenus;
     int changes = 0;
     bool relire = false;
+    bool suivie = false;
   };
   // The one road of every write, and every read for a write, of items the
   // index holds: a tag edit, a rename of a name or a tag value, a group
@@ -527,8 +533,8 @@ class CGestionPreset {
   // the caller found unchanged on disk, or as a new item when it is -1; the
   // files and the library's memory; `dessus` tells whether it wrote over an
   // item. ApresSauve does the rest once the lock is let go: the change
-  // notice, and after a save over an item the favourites file and the place
-  // found again.
+  // notice, after a save over an item the favourites file, the lists built
+  // again and the place found again.
   int EcritureSousVerrou(int garderIdent, int cible, int sansParametres, NomTemporaire temporaire,
                          bool* dessus);
   void ApresSauve(bool dessus);
@@ -662,6 +668,18 @@ class CGestionPreset {
     // write may be given to the next file written at the same name.
     int64_t changeInf = 0;
   };
+  // The user folder's listing across this library's holds of its lock. A
+  // listing made after a hold ended, or kept through a hold by noting each
+  // item file the hold wrote, holds at the next take when that take finds
+  // the hold's mark (VerrouDossier.h): nobody else took the lock since. The
+  // free-number search, under the lock, then lists no large folder again.
+  // DebutPrise as the lock is taken, FinPrise as the hold ends (`suivie`:
+  // every item file it wrote was noted).
+  void DebutPrise(const CVerrouDossier& verrou);
+  void FinPrise(bool suivie);
+  // The user folder as it is now, from the listing kept through the hold or
+  // a look (CListeDossier::Releve): false when it cannot be listed.
+  bool ReleveUtilisateur() const;
   // Whether the tag file of `numero` in `dossier` is still the file `lu` read.
   bool MemeTag(int numero, const std::string& dossier, const Lu& lu) const;
 
@@ -682,6 +700,10 @@ class CGestionPreset {
   // of each number (by number).
   mutable CListeDossier listeUsine_;
   mutable CListeDossier listeUtilisateur_;
+  uint64_t derniereMarque_ = 0;       // the mark of this library's last hold
+  mutable bool listeSuivie_ = false;  // the listing holds the folder as that hold left it
+  mutable bool listeTenue_ = false;   // in a hold: the listing is the folder as it is
+  bool enPrise_ = false;
   std::vector<Lu> lus_;
   std::map<int, InfoPreset> ecrits_;  // NoteEcrit's records, until the next rescan
   // The identifiers of every item this library has listed or filed in these

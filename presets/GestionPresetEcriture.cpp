@@ -92,7 +92,9 @@ int CGestionPreset::EcriturePreset(int garderIdent, int toujoursNouveau, int san
   bool dessus = false;
   const int resultat = Garde(items, [&](Prise& prise) {
     const int cible = prise.tenus.empty() ? -1 : prise.tenus[0].numero;
-    return EcritureSousVerrou(garderIdent, cible, sansParametres, NomTemporaire::kCommun, &dessus);
+    const int r = EcritureSousVerrou(garderIdent, cible, sansParametres, NomTemporaire::kCommun, &dessus);
+    prise.suivie = r == kSauveOk;  // the item's files, noted
+    return r;
   });
   if (resultat == kSauveOk) ApresSauve(dessus);
   return resultat;
@@ -167,7 +169,6 @@ int CGestionPreset::EcritureSousVerrou(int garderIdent, int cible, int sansParam
   index_[r.numero] = r;
   NoteEcrit(r.numero, true);
   nbrPresetTotal_ = static_cast<int>(index_.size());
-  if (cible < 0) InitVecteurPresetTries();
   auteurChoisi_ = 0;
   projetChoisi_ = 0;
   if (dessus != nullptr) *dessus = cible >= 0;
@@ -176,10 +177,10 @@ int CGestionPreset::EcritureSousVerrou(int garderIdent, int cible, int sansParam
 
 void CGestionPreset::ApresSauve(bool dessus) {
   IndiqueModificationDisque();
-  if (dessus) {
-    EcriturePresetFavori();
-    InitVecteurPresetTries();
-  }
+  if (dessus) EcriturePresetFavori();
+  // The lists are built again once the lock is let go: another writer waits
+  // for the item's files only, not for a sort of the whole library.
+  InitVecteurPresetTries();
   // The item saved is the current one, a new one too.
   MiseAJourPlaceCourant();
 }
@@ -249,6 +250,7 @@ int CGestionPreset::DuplicatePreset(int numero) {
     if (nouveau >= 0) {
       index_[nouveau] = r;
       NoteEcrit(nouveau, true);
+      prise.suivie = true;
     }
     return nouveau < 0 ? kEcritureEchec : 0;
   });

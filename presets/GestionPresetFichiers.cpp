@@ -250,7 +250,11 @@ bool CGestionPreset::EcriturePresetFavori() {
   // as it is now, and only this library's changes are applied to it, so that
   // the favourites another instance set since this one read it stay.
   const CVerrouDossier verrou(dossierUtilisateur_.c_str());
-  return EcritFavorisSousVerrou();
+  if (verrou.Occupe()) return EcritFavorisSousVerrou();
+  DebutPrise(verrou);
+  const bool ecrit = EcritFavorisSousVerrou();
+  FinPrise(true);  // no item file written
+  return ecrit;
 }
 
 bool CGestionPreset::EcritFavorisSousVerrou() {

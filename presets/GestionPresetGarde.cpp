@@ -30,6 +30,7 @@ int CGestionPreset::Garde(const std::vector<ItemIndex>& items, const std::functi
     const CVerrouDossier verrou(dossierUtilisateur_.c_str());
     refusAttente_ = verrou.TenuParAutre();
     if (verrou.Occupe()) return kEcritureEchec;
+    DebutPrise(verrou);
     prise.tenus.reserve(items.size());
     for (const ItemIndex& item : items) {
       ItemTenu tenu{item.numero, {}};
@@ -39,6 +40,7 @@ int CGestionPreset::Garde(const std::vector<ItemIndex>& items, const std::functi
         ++prise.changes;  // left alone
     }
     resultat = agit(prise);
+    FinPrise(prise.suivie);
   }
   // An item another instance changed was met: its files may carry the inode
   // numbers of the ones they replaced, so the follow looks at change times.

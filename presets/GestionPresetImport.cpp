@@ -210,7 +210,11 @@ int CGestionPreset::ImporteItems(FILE* f) {
       // left out, without waiting again for each.
       verrouRefuse = verrou.Occupe();
       refusAttente_ = verrou.TenuParAutre();
-      if (verrouRefuse) Passe();
+      if (verrouRefuse)
+        Passe();
+      else
+        DebutPrise(verrou);
+      bool suivie = false;  // the item's files noted
       while (!verrouRefuse) {
         const int numero = RechercheNumeroLibre(premierLibre);
         if (numero > kNumeroMax) {
@@ -235,11 +239,13 @@ int CGestionPreset::ImporteItems(FILE* f) {
         ecrit = !lot.Echec() && AjouteInfo(lot, &r, 1, date) && lot.Valide();
         // Taken into the index below: the next rescan reads it no more.
         if (ecrit && !specialExistant) NoteEcrit(numero, true);
+        suivie = ecrit && !specialExistant;
         // A number whose files cannot be written is not tried again.
         premierLibre = numero + 1;
         if (ecrit || !lot.Prise()) break;
         fseek(f, debutOctets, SEEK_SET);  // the same bytes, for the next number
       }
+      if (!verrouRefuse) FinPrise(suivie);
     }
     if (!trouve) {
       resultat = kImportTronque;

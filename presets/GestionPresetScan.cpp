@@ -63,7 +63,7 @@ void CGestionPreset::Scanne(bool suivi, bool verifie) {
   // listing shows regular is opened without a look first. A folder that
   // cannot be listed is read number by number.
   listeUsine_.Releve(dossierUsine_);
-  listeUtilisateur_.Releve(dossierUtilisateur_);
+  ReleveUtilisateur();
   std::map<int, InfoPreset> ancien;
   ancien.swap(index_);
   std::vector<Lu> anciensLus;
@@ -218,10 +218,20 @@ void CGestionPreset::NoteEcrit(int numero, bool liste) {
   ecrits_.erase(numero);
   struct stat inf {};
   struct stat prt {};
+  // What the listing kept through this hold shows of the number follows the
+  // files written; anything but regular files, and it holds no more.
+  const bool tenue = listeTenue_;
+  listeTenue_ = false;
   if (lstat(CheminItem(dossierUtilisateur_, numero, ".inf").c_str(), &inf) != 0 || !S_ISREG(inf.st_mode))
     return;
   const bool avecPrt = lstat(CheminItem(dossierUtilisateur_, numero, ".prt").c_str(), &prt) == 0;
-  if (avecPrt ? !S_ISREG(prt.st_mode) : (errno != ENOENT || liste)) return;
+  if (avecPrt ? !S_ISREG(prt.st_mode) : errno != ENOENT) return;
+  if (tenue) {
+    listeUtilisateur_.Note(numero, {inf.st_ino, DT_REG},
+                           avecPrt ? CListeDossier::Entree{prt.st_ino, DT_REG} : CListeDossier::Entree{});
+    listeTenue_ = true;
+  }
+  if (!avecPrt && liste) return;
   if (liste) {
     // What a scan would make of it: a record that needs no repair, which the
     // owner does not mark.
@@ -233,6 +243,34 @@ void CGestionPreset::NoteEcrit(int numero, bool liste) {
     ecrits_[numero] = info;
   }
   lu = {inf.st_ino, avecPrt ? prt.st_ino : 0, liste ? kLuListe : kLuEcarte, 0, NsChangement(inf)};
+}
+
+void CGestionPreset::DebutPrise(const CVerrouDossier& verrou) {
+  enPrise_ = true;
+  listeTenue_ = listeSuivie_ && verrou.MarquePrecedente() != 0 &&
+                verrou.MarquePrecedente() == derniereMarque_ && !verrou.Reprise() &&
+                listeUtilisateur_.Connue();
+  listeSuivie_ = false;
+  derniereMarque_ = verrou.Marque();
+}
+
+void CGestionPreset::FinPrise(bool suivie) {
+  listeSuivie_ = listeTenue_ && suivie && derniereMarque_ != 0;
+  listeTenue_ = false;
+  enPrise_ = false;
+}
+
+bool CGestionPreset::ReleveUtilisateur() const {
+  if (listeTenue_) return true;
+  if (!listeUtilisateur_.Releve(dossierUtilisateur_)) return false;
+  // Listed or found unchanged under the lock, it is the folder until the
+  // hold's own writes; outside a hold, it is the folder as the last hold
+  // left it, or as others changed it since (their marks then tell).
+  if (enPrise_)
+    listeTenue_ = true;
+  else
+    listeSuivie_ = true;
+  return true;
 }
 
 bool CGestionPreset::MemeTag(int numero, const std::string& dossier, const Lu& lu) const {
@@ -274,7 +312,9 @@ int CGestionPreset::RechercheNumeroLibre(int depuis) const {
   // disk, from the first, until one is free. The listing is the folder as it
   // is now (looked at again unless its stamp proves it unchanged), so a
   // number another instance freed or took since the last look is met too.
-  const bool listee = listeUtilisateur_.Releve(dossierUtilisateur_);
+  // Under the lock, a listing this library kept since its last hold serves
+  // while no other holder came between (DebutPrise).
+  const bool listee = ReleveUtilisateur();
   for (; n <= kNumeroMax; ++n) {
     if (listee && listeUtilisateur_.Present(n, CListeDossier::kPrt)) continue;
     if (NumeroLibre(n)) break;

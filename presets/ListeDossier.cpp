@@ -57,6 +57,14 @@ const CListeDossier::Entree& CListeDossier::At(int numero, Extension extension) 
   return entrees_[static_cast<size_t>(numero)].e[extension];
 }
 
+void CListeDossier::Note(int numero, const Entree& inf, const Entree& prt) {
+  if (!connue_ || numero < 0 || numero >= kNumeroLimite) return;
+  if (numero >= Fin()) entrees_.resize(static_cast<size_t>(numero) + 1);
+  Noms& n = entrees_[static_cast<size_t>(numero)];
+  n.e[kInf] = inf;
+  n.e[kPrt] = prt;
+}
+
 bool CListeDossier::Releve(const std::string& dossier) {
   listee_ = false;
   if (dossier.empty()) {

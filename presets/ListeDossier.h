@@ -56,6 +56,10 @@ class CListeDossier {
   bool ListeeAuDernierRegard() const { return listee_; }
   const Entree& At(int numero, Extension extension) const;
   bool Present(int numero, Extension extension) const { return At(numero, extension).inode != 0; }
+  // A write of this library at `numero` (in range), under the folder's lock,
+  // noted in the listing: its tag file's and its parameter file's entries
+  // now (inode 0: none).
+  void Note(int numero, const Entree& inf, const Entree& prt);
   // One past the highest number that has any entry.
   int Fin() const { return static_cast<int>(entrees_.size()); }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,25 @@ off_t Inscrit(int fd, long long fin) {
   return 0;
 }
 
+// A holder's mark: drawn from a seed of this process's and a count of its
+// takes, so that no two takes anywhere leave the same one (0 is none).
+uint64_t NouvelleMarque() {
+  static const uint64_t graine = [] {
+    uint64_t g = 0;
+    if (getrandom(&g, sizeof g, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof g)) {
+      g = static_cast<uint64_t>(getpid()) << 32 ^ static_cast<uint64_t>(MicrosecondesMonotones());
+    }
+    return g;
+  }();
+  static std::atomic<uint64_t> prises{0};
+  // splitmix64 of the seed and the take's rank.
+  uint64_t z = graine + (prises.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  return z != 0 ? z : 1;
+}
+
 }  // namespace
 
 void CVerrouDossier::FixeSuivi(Suivi s) { suivi.store(s); }
@@ -191,11 +211,15 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs) {
         if (file_ >= 0) {
           struct flock t = Octets(F_WRLCK, 0, 1);
           Fcntl(file_, F_OFD_SETLK, &t);
+          LaisseMarque();
         }
         // A journal here is a batch whose writer died holding the lock; then
         // what no living writer owns goes (its common temporary files are
         // this holder's to clear).
-        if (JournalPresent(dossier)) RepriseJournal(dossier);
+        if (JournalPresent(dossier)) {
+          RepriseJournal(dossier);
+          reprise_ = true;
+        }
         RetireTemporairesAbandonnes(dossier);
         if (file_ >= 0 && suivi.load() != nullptr) suivi.load()(true);
         break;
@@ -222,6 +246,17 @@ CVerrouDossier::CVerrouDossier(const char* dossier, int attenteMs) {
     close(file_);
     file_ = -1;
   }
+}
+
+void CVerrouDossier::LaisseMarque() {
+  // Read and written under the folder's lock only: no other holder's mark
+  // comes between the two.
+  uint64_t avant = 0;
+  if (pread(file_, &avant, sizeof avant, 0) != static_cast<ssize_t>(sizeof avant)) avant = 0;
+  const uint64_t marque = NouvelleMarque();
+  if (pwrite(file_, &marque, sizeof marque, 0) != static_cast<ssize_t>(sizeof marque)) return;
+  marque_ = marque;
+  marquePrecedente_ = avant;
 }
 
 void CVerrouDossier::PrepareTourniquet(const char* dossier) {

@@ -38,8 +38,8 @@
 // two takers), and the kernel lets the ticket go when its taker closes the
 // file or dies, so a dead waiter leaves its place at once and nothing is
 // left to clean. A taker's ticket is the byte after the last one held
-// (locks may lie past the end of a file: the file stays empty, never
-// written), so that a taker that had its ticket before another came is
+// (locks may lie past the end of a file, and do not meet what it holds),
+// so that a taker that had its ticket before another came is
 // ahead of it (two that come at once are in either order). The holder keeps
 // its ticket, and byte 0 as the sign that the lock is held, until it lets
 // the lock go: a holder that comes back takes a ticket behind those that
@@ -47,17 +47,26 @@
 // held the lock is a taker stopped in its wait (a stopped host): it is passed
 // by, so a stopped waiter holds those behind it half the wait at most; if it
 // goes on, the folder's lock still keeps it apart from the holder.
+// The holder also leaves a mark in that file, its first 8 bytes (a number
+// drawn at each take, never 0), and reads the one the holder before it left
+// as it takes the lock: a library that finds its own last mark there knows
+// that no holder of this build took the lock since its own hold ended, so
+// its listing of the folder since then still holds for what only holders
+// change (which numbers have items), and it need not list a large folder
+// again while it holds the lock. An instance of an older build leaves no
+// mark: its changes are met at the library's next listing, and a number it
+// took is still looked at on disk before a save lands on it.
 // The queue is a file because the folder's own lock must stay the one every
 // instance takes, older ones included (which flock this file as a
 // turnstile: that does not meet the queue's locks, and they are still kept
 // out by the folder's lock, though not handed it in order). The file is made
-// empty as a library reads its folder (or at the first lock) and is never
-// written or removed; the library's scans and the sweeps of temporary files
+// empty as a library reads its folder (or at the first lock), holds only the
+// mark and is never removed; the library's scans and the sweeps of temporary files
 // pass it by. Anything else at its name (a folder, a FIFO, a link), a file
 // that cannot be opened for its locks or made (a read-only folder) or a
-// file system without such locks means no queue: the folder's lock is
-// polled alone, as an older instance polls it (which is still excluded, but
-// not handed the lock in order).
+// file system without such locks means no queue and no mark: the folder's
+// lock is polled alone, as an older instance polls it (which is still
+// excluded, but not handed the lock in order).
 //
 // The lock is waited for a bounded time only: a holder that is stuck (a
 // stopped host, a musician's own flock) must not freeze a host's main thread
@@ -70,6 +79,8 @@
 // Main thread only: the audio thread never takes it, and a holder never takes
 // it again (a second lock of one folder waits for the first, even in one
 // thread).
+
+#include <cstdint>
 
 namespace tolv {
 
@@ -100,6 +111,14 @@ class CVerrouDossier {
   // Whether `dossier` is there but cannot be opened now (as DossierFautif),
   // for the message of a write that failed; keeps no lock.
   static bool SansVerrou(const char* dossier);
+  // The mark this holder left in the queue's file, and the one it found
+  // there, left by the holder before it (above): 0 when none was left or
+  // could be read (no queue, no lock held).
+  uint64_t Marque() const { return marque_; }
+  uint64_t MarquePrecedente() const { return marquePrecedente_; }
+  // Whether this take landed or dropped a batch a dead writer left (the
+  // items' files changed as it took the lock).
+  bool Reprise() const { return reprise_; }
   // Makes the queue's file of `dossier` where nothing is at its name (a
   // library does it as it reads its folder, so that a write refused later
   // leaves the folder as it was); nothing where it cannot be made.
@@ -111,10 +130,16 @@ class CVerrouDossier {
   static void FixeSuivi(Suivi suivi);
 
  private:
+  // Reads the mark the holder before left and leaves this holder's.
+  void LaisseMarque();
+
   int fd_ = -1;
   int file_ = -1;  // the queue's file, holding this taker's ticket
   bool occupe_ = false;
   bool dossierFautif_ = false;
+  bool reprise_ = false;
+  uint64_t marque_ = 0;
+  uint64_t marquePrecedente_ = 0;
 };
 
 }  // namespace tolv

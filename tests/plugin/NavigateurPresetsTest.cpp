@@ -66,7 +66,8 @@ std::string Nom(int numero) {
 }
 
 // The differences between two listings: added, removed and changed files,
-// leaving out the libraries' change notice.
+// leaving out the libraries' change notice (and what the lock's queue holds:
+// the mark each holder of the lock leaves).
 struct Ecart {
   std::set<std::string> ajoutes, retires, changes;
 };
@@ -77,7 +78,7 @@ Ecart Compare(const Fichiers& avant, const Fichiers& apres) {
     auto it = apres.find(nom);
     if (it == apres.end())
       e.retires.insert(nom);
-    else if (it->second != texte)
+    else if (it->second != texte && nom != "LockQueue")
       e.changes.insert(nom);
   }
   for (const auto& [nom, texte] : apres)

@@ -676,9 +676,13 @@ TEST(SavingTogether, ASaveOverAnItemDeletedElsewhereNeverWritesOverTheItemNowAtI
   EXPECT_EQ(kit::LireFichier(Chemin(d, 1001, ".prt")), "!CORPS#p1001#\n");
   EXPECT_EQ(b.proprietaire.courant.numero, 1002);
   EXPECT_EQ(Items(d).at(1002), std::make_pair(std::string("Mine again"), std::string("!CORPS#mine#\n")));
-  // A tombstone at its number: the same.
-  banc::Ecrit(Chemin(d, 1002, ".inf"), "!removed#");
-  std::filesystem::remove(Chemin(d, 1002, ".prt"));
+  // A tombstone at its number, left by another instance (which writes under
+  // the folder's lock, as every instance does): the same.
+  {
+    const CVerrouDossier autre(d.c_str());
+    banc::Ecrit(Chemin(d, 1002, ".inf"), "!removed#");
+    std::filesystem::remove(Chemin(d, 1002, ".prt"));
+  }
   ASSERT_EQ(b.gestion.EcriturePreset(0, 0, 0), CGestionPreset::kSauveOk);
   EXPECT_EQ(b.proprietaire.courant.numero, 1002);  // the tombstone's number is free again
   EXPECT_EQ(Items(d).at(1002).first, "Mine again");

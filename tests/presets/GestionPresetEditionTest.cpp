@@ -40,11 +40,14 @@ struct Exemple {
   bool Tombe(int n) const {
     return kit::LireFichier(Utilisateur(n, ".inf")) == "!removed#" && !Existe(Utilisateur(n, ".prt"));
   }
+  // The user folder's files and what they hold, but for the notice, the
+  // favourites and the mark the last holder of the lock left in its queue.
   std::map<std::string, std::string> Disque() const {
     std::map<std::string, std::string> m;
     for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
       if (e.path().filename() != "Modif" && e.path().filename() != "Favorite")
-        m[e.path().string()] = kit::LireFichier(e.path());
+        m[e.path().string()] =
+            e.path().filename() == CVerrouDossier::kTourniquet ? "" : kit::LireFichier(e.path());
     return m;
   }
   banc::DossierTemporaire dossiers;
