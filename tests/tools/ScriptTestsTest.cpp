@@ -39,6 +39,7 @@
 #include "tests/kit/Commande.h"
 #include "tests/kit/DossierTemp.h"
 #include "tests/kit/Motifs.h"
+#include "tests/tools/PiloteArret.h"
 
 namespace {
 
@@ -706,41 +707,17 @@ TEST(ScriptTests, AStopLeavesTheProcessesOfSomeoneElseThatCarryTheRunsIds) {
     SCOPED_TRACE(cas);
     const Clone clone;
     const std::string t = clone.Dossier();
-    Script(t + "/pilote", R"sh(t=$1 cas=$2; shift 2
-"$@" >"$t/stdout" 2>"$t/stderr" </dev/null &
-p=$!
-until [ -e "$t/c/attente" ]; do
-  kill -0 "$p" 2>/dev/null || { echo "test.sh ended first:"; cat "$t/stdout"; exit 1; }
-  sleep 0.01
-done
-marquee() { # whether a process carries AUTRE=1 and SIGNAUX_ETAPE=$1
-  local f
-  for f in /proc/[0-9]*/environ; do
-    grep -qzx AUTRE=1 "$f" 2>/dev/null && grep -qzx "SIGNAUX_ETAPE=$1" "$f" 2>/dev/null && return 0
-  done
-  return 1
-}
-if [ "$cas" = marque ]; then
-  # the script test.sh runs, its watcher's child
-  read -r n <"/proc/$p/task/$p/children"
-  unshare -pf --mount-proc sh -c 'echo $(($0 - 1)) >/proc/sys/kernel/ns_last_pid
-    env -u MARQUE AUTRE=1 sh -c "exec env SIGNAUX_ETAPE=\$\$ sleep 300" & wait' "$n" </dev/null >/dev/null 2>&1 &
-  until marquee "$n"; do sleep 0.01; done
-fi
-kill -TERM "$p"
-wait "$p"
-echo "test.sh: $?"
+    Script(t + "/pilote", std::string(tolv::test::kPilote) + R"sh(t=$1 cas=$2; shift 2
+lance "$@"
+until [ -e "$t/c/attente" ]; do en_cours test.sh "$t/stdout"; done
+if [ "$cas" = marque ]; then autre_marque MARQUE; fi
+arrete test.sh
 cat "$t/stderr" "$t/textes/sans-reprise" 2>/dev/null
-autres=0 restes=0
-for f in /proc/[0-9]*/environ; do
-  grep -qzx AUTRE=1 "$f" 2>/dev/null && autres=$((autres + 1))
-  grep -qzx "MARQUE=$t" "$f" 2>/dev/null && restes=$((restes + 1))
-done
+compte "MARQUE=$t"
 echo "someone else's: $autres; the run's: $restes"
 )sh");
     const tolv::test::SortieCommande r = tolv::test::LanceCommande(
-        "timeout 600 unshare -rpf --kill-child --mount-proc sh -c '\"$0\" \"$@\" & wait' /bin/bash '" + t +
-        "/pilote' '" + t + "' " + cas + " " + clone.Ligne(variables) + " 2>&1 </dev/null");
+        tolv::test::LignePilote(t, cas + std::string(" ") + clone.Ligne(variables)));
     EXPECT_EQ(r.code, 0) << r.texte;
     EXPECT_EQ(r.texte, std::string("test.sh: 143\ntest: interrupted (SIGTERM)\nsomeone else's: ") + autres +
                            "; the run's: 0\n");
