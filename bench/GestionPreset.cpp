@@ -14,34 +14,12 @@
 #include <filesystem>
 #include <string>
 
-#include "presets/LignesInfo.h"
+#include "bench/ProprietaireBanc.h"
 
 namespace {
 
 using tolv::CGestionPreset;
 using tolv::InfoPreset;
-
-class Proprietaire : public tolv::CClassePresetCallback {
- public:
-  void EcritureParametres(FILE*) override {}
-  void LectureParametre(FILE*) override {}
-  int CreateIdent() override { return ++ident_; }
-  void InitLectureInfo() override {}
-  int FinLectureInfo(InfoPreset*) override { return 0; }
-  int LectureParametresInformation(FILE* f, InfoPreset* info) override {
-    return tolv::LectureLigneInfo(f, info, &etat_);
-  }
-  int EcritureParametresInformationSpecial(FILE*, InfoPreset*) override { return 0; }
-  void AnalyseBufferExport(int, char*, int) override {}
-  void DebutExport(int) override {}
-  void FinExport(int) override {}
-  void ExportOtherTypeGestion(int, FILE*, char*) override {}
-  void ImportOtherTypeGestion(int, int, char*, char*, char*, FILE*) override {}
-
- private:
-  int ident_ = 1000000;
-  tolv::EtatLectureInfo etat_;
-};
 
 // A library of `usine` factory and `utilisateur` user items in a temporary folder.
 struct Bibliotheque {
@@ -71,7 +49,7 @@ struct Bibliotheque {
   }
   ~Bibliotheque() { std::filesystem::remove_all(racine); }
   std::string racine;
-  Proprietaire proprietaire;
+  tolv::bench::CProprietaireBanc proprietaire{1000000};
   InfoPreset courant{};
   CGestionPreset gestion{&proprietaire, tolv::kTypeProgrammes};
 };

@@ -41,8 +41,8 @@
 #include <sstream>
 #include <string>
 
+#include "bench/ProprietaireBanc.h"
 #include "presets/GestionPreset.h"
-#include "presets/LignesInfo.h"
 
 namespace {
 
@@ -92,30 +92,16 @@ namespace {
 using tolv::CGestionPreset;
 using tolv::InfoPreset;
 
-class Proprietaire : public tolv::CClassePresetCallback {
+// Its items' parameter files hold one line, which a load reads to its end.
+class Proprietaire final : public tolv::bench::CProprietaireBanc {
  public:
+  Proprietaire() : CProprietaireBanc(5000000) {}
   void EcritureParametres(FILE* f) override { fputs("!CORPS#p#\n", f); }
   void LectureParametre(FILE* f) override {
     char tampon[256];
     while (fread(tampon, 1, sizeof tampon, f) > 0) {
     }
   }
-  int CreateIdent() override { return ++ident_; }
-  void InitLectureInfo() override {}
-  int FinLectureInfo(InfoPreset*) override { return 0; }
-  int LectureParametresInformation(FILE* f, InfoPreset* info) override {
-    return tolv::LectureLigneInfo(f, info, &etat_);
-  }
-  int EcritureParametresInformationSpecial(FILE*, InfoPreset*) override { return 0; }
-  void AnalyseBufferExport(int, char*, int) override {}
-  void DebutExport(int) override {}
-  void FinExport(int) override {}
-  void ExportOtherTypeGestion(int, FILE*, char*) override {}
-  void ImportOtherTypeGestion(int, int, char*, char*, char*, FILE*) override {}
-
- private:
-  int ident_ = 5000000;
-  tolv::EtatLectureInfo etat_;
 };
 
 void EcritTexte(const std::string& chemin, const std::string& texte) {

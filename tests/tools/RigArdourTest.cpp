@@ -63,6 +63,7 @@
 #include "tests/kit/DossierTemp.h"
 #include "tests/kit/Motifs.h"
 #include "tests/tools/LectureWav.h"
+#include "tests/tools/PiloteArret.h"
 
 namespace {
 
@@ -1004,28 +1005,20 @@ TEST(RigArdour, OpenEditorEndsWhatArdourLeftInItsSessionNotASessionThatGotArdour
              t + "/attente'\n");
   // The run in the namespace, stopped once `attente` is there; then the
   // processes of the session that had Ardour's id and those of the run.
-  Script(t + "/pilote", R"sh(t=$1; shift
-"$@" >"$t/stdout" 2>"$t/stderr" </dev/null &
-p=$!
-until [ -e "$t/attente" ]; do
-  kill -0 "$p" 2>/dev/null || { echo "open-editor.sh ended first:"; cat "$t/stdout"; exit 1; }
-  sleep 0.01
-done
-kill -TERM "$p"
-wait "$p"
-echo "open-editor.sh: $?"
+  Script(t + "/pilote", std::string(tolv::test::kPilote) + R"sh(t=$1; shift
+lance "$@"
+until [ -e "$t/attente" ]; do en_cours open-editor.sh "$t/stdout"; done
+arrete open-editor.sh
 cat "$t/stderr" "$t/erreur" 2>/dev/null
 read -r a <"$t/autre"
-autres=0 restes=0
+session=0
 for f in /proc/[0-9]*/stat; do
   read -r l <"$f" 2>/dev/null || continue
   c=(${l##*) })
-  [ "${c[3]}" != "$a" ] || autres=$((autres + 1))
+  [ "${c[3]}" != "$a" ] || session=$((session + 1))
 done
-for f in /proc/[0-9]*/environ; do
-  grep -qzx "JOURNAL=$t/journal" "$f" 2>/dev/null && restes=$((restes + 1))
-done
-echo "in the session of Ardour's id: $autres; of the run: $restes"
+compte "JOURNAL=$t/journal"
+echo "in the session of Ardour's id: $session; of the run: $restes"
 )sh");
   const struct {
     const char* cas;
@@ -1038,9 +1031,8 @@ echo "in the session of Ardour's id: $autres; of the run: $restes"
     SCOPED_TRACE(cas);
     for (const char* f : {"journal", "attente", "pret", "autre", "erreur", "stdout", "stderr", "tube"})
       std::remove((t + "/" + f).c_str());
-    const tolv::test::SortieCommande r = tolv::test::LanceCommande(
-        "timeout 600 unshare -rpf --kill-child --mount-proc sh -c '\"$0\" \"$@\" & wait' /bin/bash '" + t +
-        "/pilote' '" + t + "' " + LigneEditeur(t, std::string("CAS=") + cas) + " 2>&1 </dev/null");
+    const tolv::test::SortieCommande r =
+        tolv::test::LanceCommande(tolv::test::LignePilote(t, LigneEditeur(t, std::string("CAS=") + cas)));
     EXPECT_EQ(r.code, 0) << r.texte;
     EXPECT_EQ(r.texte, std::string("open-editor.sh: 143\nopen-editor.sh: interrupted (SIGTERM)\n") +
                            "in the session of Ardour's id: " + session + "; of the run: 0\n");
@@ -1062,41 +1054,19 @@ TEST(RigArdour, DawCheckStoppedLeavesAProcessOfANestedNamespaceThatCarriesItsId)
   std::filesystem::create_directories(t + "/Faux.vst3/Contents/x86_64-linux");
   std::ofstream(t + "/Faux.vst3/Contents/x86_64-linux/Faux.so");
   Script(bin + "/dpkg-query", "echo \"dpkg-query $*\" >> \"$JOURNAL\"; exec /bin/sleep 60\n");
-  Script(t + "/pilote", R"sh(t=$1; shift
-"$@" >"$t/stdout" 2>"$t/stderr" </dev/null &
-p=$!
-until grep -qs '^dpkg-query' "$t/journal"; do
-  kill -0 "$p" 2>/dev/null || { echo "daw_check.sh ended first:"; cat "$t/stdout" "$t/stderr"; exit 1; }
-  sleep 0.01
-done
-marquee() { # whether a process carries AUTRE=1 and SIGNAUX_ETAPE=$1
-  local f
-  for f in /proc/[0-9]*/environ; do
-    grep -qzx AUTRE=1 "$f" 2>/dev/null && grep -qzx "SIGNAUX_ETAPE=$1" "$f" 2>/dev/null && return 0
-  done
-  return 1
-}
-# the check, its watcher's child
-read -r n <"/proc/$p/task/$p/children"
-unshare -pf --mount-proc sh -c 'echo $(($0 - 1)) >/proc/sys/kernel/ns_last_pid
-  env -u JOURNAL AUTRE=1 sh -c "exec env SIGNAUX_ETAPE=\$\$ sleep 300" & wait' "$n" </dev/null >/dev/null 2>&1 &
-until marquee "$n"; do sleep 0.01; done
-kill -TERM "$p"
-wait "$p"
-echo "daw_check.sh: $?"
+  Script(t + "/pilote", std::string(tolv::test::kPilote) + R"sh(t=$1; shift
+lance "$@"
+until grep -qs '^dpkg-query' "$t/journal"; do en_cours daw_check.sh "$t/stdout" "$t/stderr"; done
+autre_marque JOURNAL
+arrete daw_check.sh
 cat "$t/stderr"
-autres=0 restes=0
-for f in /proc/[0-9]*/environ; do
-  grep -qzx AUTRE=1 "$f" 2>/dev/null && autres=$((autres + 1))
-  grep -qzx "JOURNAL=$t/journal" "$f" 2>/dev/null && restes=$((restes + 1))
-done
+compte "JOURNAL=$t/journal"
 echo "someone else's: $autres; the check's: $restes"
 )sh");
-  const tolv::test::SortieCommande r = tolv::test::LanceCommande(
-      "timeout 600 unshare -rpf --kill-child --mount-proc sh -c '\"$0\" \"$@\" & wait' /bin/bash '" + t +
-      "/pilote' '" + t + "' env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin +
-      ":/usr/bin:/bin' JOURNAL='" + journal + "' TOLV_ARDOUR_RIG=/bin/false /bin/bash '" + kSource +
-      "/tools/daw_check.sh' '" + t + "/Faux.vst3' 2>&1 </dev/null");
+  const tolv::test::SortieCommande r = tolv::test::LanceCommande(tolv::test::LignePilote(
+      t, "env -i HOME='" + t + "' TMPDIR='" + t + "' PATH='" + bin + ":/usr/bin:/bin' JOURNAL='" + journal +
+             "' TOLV_ARDOUR_RIG=/bin/false /bin/bash '" + kSource + "/tools/daw_check.sh' '" + t +
+             "/Faux.vst3'"));
   EXPECT_EQ(r.code, 0) << r.texte;
   EXPECT_EQ(r.texte,
             "daw_check.sh: 143\ndaw_check: interrupted (SIGTERM)\n"

@@ -39,6 +39,7 @@
 #include "tests/kit/Commande.h"
 #include "tests/kit/DossierTemp.h"
 #include "tests/kit/Motifs.h"
+#include "tests/tools/PiloteArret.h"
 
 namespace {
 
@@ -429,9 +430,11 @@ TEST(ScriptTests, CtrlCOrSigtermEndsTheRunAndTheStepItRuns) {
 // X servers behind once the tests passed with `serveurs`: bash lines, in
 // which `fond COMMAND...` starts a server in the background with none of the
 // step's descriptors (the step's reader waits until every writer is gone),
-// and `pret N` waits until the server of display N has its lock and its
-// socket. Those still running end with the command. The bash lines `avant`
-// run first, in the same /tmp and PID namespace, before test.sh starts.
+// `pret N` waits until the server of display N has its lock and its socket,
+// and `tue N` starts a server of display N and, once it is ready, kills it
+// (SIGKILL: its lock and its socket file stay). Those still running end with
+// the command. The bash lines `avant` run first, in the same /tmp and PID
+// namespace, before test.sh starts.
 tolv::test::SortieCommande LanceAvecServeurs(const Clone& clone, const std::string& serveurs,
                                              const std::string& avant = "") {
   tolv::test::Script(clone.Textes() + "x", R"(fond() {
@@ -448,11 +451,27 @@ pret() {
   echo "no X server on :$1" >&2
   exit 1
 }
+tue() {
+  fond Xvfb ":$1" -nolisten tcp
+  pret "$1"
+  kill -KILL $!
+  wait $! 2>/dev/null || true
+}
 )" + serveurs);
   tolv::test::Script(clone.Textes() + "avant", avant + "\nexec \"$@\"\n");
   return tolv::test::LanceCommande(
       AvecTmpPropre(clone.Dossier(), "/bin/bash '" + clone.Textes() + "avant' " + clone.Ligne("")) +
       " 2>&1 </dev/null");
+}
+
+// What a run of `clone` prints once its tests passed and left the X server
+// locks `restes` (one line each, none when empty), which it names.
+std::string AttenduRestes(const Clone& clone, const std::string& restes) {
+  return Attendu(
+      clone,
+      kAvancement + std::string(kTestsPasses) +
+          (restes.empty() ? ""
+                          : "test: X server lock files left in /tmp by servers that are gone:\n" + restes));
 }
 
 // Why the X servers of these tests cannot run, or nothing.
@@ -483,12 +502,7 @@ TEST(ScriptTests, AnXServerLockFailsTheRunOnlyOnceNoServerAnswersOnItsDisplay) {
        "rm -f /tmp/.X79-lock\n"
        "printf '%10d\\n' 30000 >/tmp/.X79-lock\n",
        ""},
-      {"a server killed, its lock and its socket file left",
-       "fond Xvfb :80 -nolisten tcp\n"
-       "pret 80\n"
-       "kill -KILL $!\n"
-       "wait $! 2>/dev/null || true\n",
-       "    /tmp/.X80-lock\n"},
+      {"a server killed, its lock and its socket file left", "tue 80\n", "    /tmp/.X80-lock\n"},
       {"a lock alone", "printf '%10d\\n' 30000 >/tmp/.X81-lock\n", "    /tmp/.X81-lock\n"},
   };
   for (const Cas& c : table) {
@@ -497,12 +511,7 @@ TEST(ScriptTests, AnXServerLockFailsTheRunOnlyOnceNoServerAnswersOnItsDisplay) {
     const tolv::test::SortieCommande r = LanceAvecServeurs(clone, c.serveurs);
     const std::string restes = c.restes;
     EXPECT_EQ(r.code, restes.empty() ? 0 : 1) << r.texte;
-    EXPECT_EQ(SansDurees(r.texte),
-              Attendu(clone, kAvancement + std::string(kTestsPasses) +
-                                 (restes.empty() ? ""
-                                                 : "test: X server lock files left in /tmp by servers that "
-                                                   "are gone:\n" +
-                                                       restes)));
+    EXPECT_EQ(SansDurees(r.texte), AttenduRestes(clone, restes));
   }
 }
 
@@ -541,12 +550,7 @@ TEST(ScriptTests, AnXServerLockMadeBeforeTheRunDoesNotFailIt) {
   const Cas table[] = {
       {"its number a process here as the tests begin, which ends during them", "hote 83\n", "fin 83\n", ""},
       {"its number no process here from the start", "perime 84\n", "", ""},
-      {"made anew during the tests, by a server killed", "perime 85\n",
-       "fond Xvfb :85 -nolisten tcp\n"
-       "pret 85\n"
-       "kill -KILL $!\n"
-       "wait $! 2>/dev/null || true\n",
-       "    /tmp/.X85-lock\n"},
+      {"made anew during the tests, by a server killed", "perime 85\n", "tue 85\n", "    /tmp/.X85-lock\n"},
   };
   for (const Cas& c : table) {
     SCOPED_TRACE(c.nom);
@@ -554,12 +558,7 @@ TEST(ScriptTests, AnXServerLockMadeBeforeTheRunDoesNotFailIt) {
     const tolv::test::SortieCommande r = LanceAvecServeurs(clone, fin + c.serveurs, avant + c.avant);
     const std::string restes = c.restes;
     EXPECT_EQ(r.code, restes.empty() ? 0 : 1) << r.texte;
-    EXPECT_EQ(SansDurees(r.texte),
-              Attendu(clone, kAvancement + std::string(kTestsPasses) +
-                                 (restes.empty() ? ""
-                                                 : "test: X server lock files left in /tmp by servers that "
-                                                   "are gone:\n" +
-                                                       restes)));
+    EXPECT_EQ(SansDurees(r.texte), AttenduRestes(clone, restes));
   }
 }
 
@@ -706,41 +705,17 @@ TEST(ScriptTests, AStopLeavesTheProcessesOfSomeoneElseThatCarryTheRunsIds) {
     SCOPED_TRACE(cas);
     const Clone clone;
     const std::string t = clone.Dossier();
-    Script(t + "/pilote", R"sh(t=$1 cas=$2; shift 2
-"$@" >"$t/stdout" 2>"$t/stderr" </dev/null &
-p=$!
-until [ -e "$t/c/attente" ]; do
-  kill -0 "$p" 2>/dev/null || { echo "test.sh ended first:"; cat "$t/stdout"; exit 1; }
-  sleep 0.01
-done
-marquee() { # whether a process carries AUTRE=1 and SIGNAUX_ETAPE=$1
-  local f
-  for f in /proc/[0-9]*/environ; do
-    grep -qzx AUTRE=1 "$f" 2>/dev/null && grep -qzx "SIGNAUX_ETAPE=$1" "$f" 2>/dev/null && return 0
-  done
-  return 1
-}
-if [ "$cas" = marque ]; then
-  # the script test.sh runs, its watcher's child
-  read -r n <"/proc/$p/task/$p/children"
-  unshare -pf --mount-proc sh -c 'echo $(($0 - 1)) >/proc/sys/kernel/ns_last_pid
-    env -u MARQUE AUTRE=1 sh -c "exec env SIGNAUX_ETAPE=\$\$ sleep 300" & wait' "$n" </dev/null >/dev/null 2>&1 &
-  until marquee "$n"; do sleep 0.01; done
-fi
-kill -TERM "$p"
-wait "$p"
-echo "test.sh: $?"
+    Script(t + "/pilote", std::string(tolv::test::kPilote) + R"sh(t=$1 cas=$2; shift 2
+lance "$@"
+until [ -e "$t/c/attente" ]; do en_cours test.sh "$t/stdout"; done
+if [ "$cas" = marque ]; then autre_marque MARQUE; fi
+arrete test.sh
 cat "$t/stderr" "$t/textes/sans-reprise" 2>/dev/null
-autres=0 restes=0
-for f in /proc/[0-9]*/environ; do
-  grep -qzx AUTRE=1 "$f" 2>/dev/null && autres=$((autres + 1))
-  grep -qzx "MARQUE=$t" "$f" 2>/dev/null && restes=$((restes + 1))
-done
+compte "MARQUE=$t"
 echo "someone else's: $autres; the run's: $restes"
 )sh");
     const tolv::test::SortieCommande r = tolv::test::LanceCommande(
-        "timeout 600 unshare -rpf --kill-child --mount-proc sh -c '\"$0\" \"$@\" & wait' /bin/bash '" + t +
-        "/pilote' '" + t + "' " + cas + " " + clone.Ligne(variables) + " 2>&1 </dev/null");
+        tolv::test::LignePilote(t, cas + std::string(" ") + clone.Ligne(variables)));
     EXPECT_EQ(r.code, 0) << r.texte;
     EXPECT_EQ(r.texte, std::string("test.sh: 143\ntest: interrupted (SIGTERM)\nsomeone else's: ") + autres +
                            "; the run's: 0\n");
