@@ -588,6 +588,84 @@ TEST(LargeLibrary, AnotherInstancesChangesAreReadAloneAndTheirFreedNumbersFound)
   EXPECT_LE(l.ouverturesTag, 1) << Texte(l);
 }
 
+// Writes of the library's own, one after the other: at each take of the
+// lock, nobody else took it since the last one, so the listing the library
+// keeps of the folder still holds and no Save as or imported item lists the
+// folder again while it holds the lock. Another instance's delete between
+// two of them is met (its hold left its own mark), and its number taken.
+TEST(LargeLibrary, ItsOwnWritesOneAfterTheOtherListNoFolderAndAnotherInstancesDeleteIsMet) {
+  banc::DossierTemporaire dossiers(true);
+  const std::string u = dossiers.Utilisateur();
+  EcritGrandeBibliotheque(u, kGrande);
+  // Five programs the library does not hold, in a bank to import.
+  banc::DossierTemporaire ailleurs;
+  for (int n = 1001; n <= 1005; ++n)
+    banc::EcritItem(ailleurs.Utilisateur(),
+                    {n, "Brought", "Far", "Me", "Live", "Synth", "Lead", "Calm", 900000 + n, 0});
+  const std::string banque = dossiers.Racine() + "five.ekvo";
+  {
+    banc::Bibliotheque source(ailleurs);
+    source.gestion.InitImageDisquePresets();
+    ASSERT_EQ(source.gestion.ExportUser(banque.c_str(), "Far", "GLOBAL"), 0);
+  }
+  banc::Bibliotheque a(dossiers, kTypeProgrammes, 1);
+  banc::Bibliotheque b(dossiers, kTypeProgrammes, 2);
+  a.gestion.InitImageDisquePresets();
+  b.gestion.InitImageDisquePresets();
+  a.proprietaire.courant = {};
+  a.gestion.SetPtrZoneChunk(&a.proprietaire.courant);
+  a.gestion.ChangeNomPreset("Mine");
+  a.gestion.ChangeNomBanque("Bank C");
+  a.gestion.ChangeNomAuteur("Me");
+  a.gestion.ChangeNomProjet("Live");
+  a.gestion.ChangeNomGenre("Synth");
+  a.gestion.ChangeNomType("Lead");
+  a.gestion.ChangeNomFeeling("Calm");
+  const auto SauveSous = [&] { ASSERT_EQ(a.gestion.EcriturePreset(0, 1, 0), CGestionPreset::kSauveOk); };
+
+  SauveSous();  // its first hold: the folder is listed under the lock
+  EXPECT_EQ(a.proprietaire.courant.numero, 1001 + kGrande);
+  const struct {
+    const char* nom;
+    std::function<void()> ecrit;
+    bool liste;  // whether it lists the folder
+    int numero;  // where the current program lands (0: not asked)
+  } cas[] = {
+      {"Save as after its own", SauveSous, false, 1002 + kGrande},
+      {"an import of five after its own Save as",
+       [&] {
+         ASSERT_EQ(
+             a.gestion.ImportBanque(banque.c_str(), "GLOBAL", 0, "Varnolt", "Varnolt", "Varnolt", "Varnolt"),
+             CGestionPreset::kImportOk);
+       },
+       false, 0},
+      {"Save as after another instance's delete",
+       [&] {
+         ASSERT_EQ(b.gestion.EffaceChamp(kChampNom, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, 2500),
+                   0);
+         banc::Compte(true);
+         SauveSous();
+       },
+       true, 2500},
+      {"Save as after that one", SauveSous, false, 1008 + kGrande},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const banc::Comptes n = Compte(c.ecrit);
+    EXPECT_EQ(n.listages > 0, c.liste) << Texte(n);
+    if (c.numero != 0) {
+      EXPECT_EQ(a.proprietaire.courant.numero, c.numero);
+    }
+  }
+  for (int n = 1003 + kGrande; n <= 1007 + kGrande; ++n)
+    EXPECT_STREQ(a.gestion.RetourneNomChampPreset(kChampNom, n), "Brought");
+  // What the library holds is what a scan of the folder finds.
+  banc::Bibliotheque fraiche(dossiers, kTypeProgrammes, 3);
+  fraiche.gestion.InitImageDisquePresets();
+  EXPECT_EQ(a.gestion.Empreinte(), fraiche.gestion.Empreinte());
+}
+
 // A tag file another instance wrote twice since this library read it may
 // carry the inode number the first one had (a number freed by one write is
 // given to the next file): following that instance's notice, the file is

@@ -416,6 +416,7 @@ TEST(FolderLock, AnythingElseAtTheTurnstilesNameIsLeftAsItIs) {
       const CVerrouDossier verrou(dossier.c_str());
       EXPECT_FALSE(verrou.Occupe());
       EXPECT_NE(flock(autre, LOCK_EX | LOCK_NB), 0);  // held by `verrou`
+      EXPECT_EQ(verrou.Marque(), 0u);                 // no queue, no mark
     }
     EXPECT_EQ(flock(autre, LOCK_EX | LOCK_NB), 0);
     close(autre);
@@ -426,6 +427,60 @@ TEST(FolderLock, AnythingElseAtTheTurnstilesNameIsLeftAsItIs) {
     EXPECT_EQ(banc::Entree(dehors), avantDehors);
     EXPECT_EQ(banc::Entree(dehors + ".none"), "nothing");
   }
+}
+
+// Each holder leaves a mark of its own in the queue's file and finds the one
+// the holder before it left, whoever that was: this thread, another thread,
+// another process. Only the lock's holders write it.
+TEST(FolderLock, EachHolderFindsTheMarkTheHolderBeforeItLeft) {
+  const test::CDelaiMax delai(60);
+  banc::DossierTemporaire dossiers;
+  const std::string dossier = dossiers.Utilisateur();
+  std::vector<uint64_t> marques;
+  const auto Prend = [&](uint64_t attendue) {
+    const CVerrouDossier verrou(dossier.c_str());
+    ASSERT_FALSE(verrou.Occupe());
+    EXPECT_EQ(verrou.MarquePrecedente(), attendue);
+    EXPECT_NE(verrou.Marque(), 0u);
+    marques.push_back(verrou.Marque());
+  };
+  Prend(0);  // the first holder finds none
+  Prend(marques.back());
+  std::thread([&] { Prend(marques.back()); }).join();
+  Prend(marques.back());
+  const uint64_t avant = marques.back();
+  const pid_t p = fork();
+  if (p == 0) {
+    const CVerrouDossier verrou(dossier.c_str());
+    _exit(!verrou.Occupe() && verrou.MarquePrecedente() == avant && verrou.Marque() != 0 &&
+                  verrou.Marque() != avant
+              ? 0
+              : 1);
+  }
+  ASSERT_GT(p, 0);
+  int statut = 0;
+  ASSERT_EQ(waitpid(p, &statut, 0), p);
+  ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+  {
+    const CVerrouDossier verrou(dossier.c_str());
+    EXPECT_NE(verrou.MarquePrecedente(), 0u);  // the process's
+    EXPECT_NE(verrou.MarquePrecedente(), avant);
+    marques.push_back(verrou.Marque());
+  }
+  std::sort(marques.begin(), marques.end());
+  EXPECT_EQ(std::adjacent_find(marques.begin(), marques.end()), marques.end());
+  // A taker that waited in vain leaves the mark as it was.
+  {
+    const CVerrouDossier tenant(dossier.c_str());
+    const uint64_t tenue = tenant.Marque();
+    std::thread([&] {
+      const CVerrouDossier verrou(dossier.c_str(), 50);
+      EXPECT_TRUE(verrou.Occupe());
+      EXPECT_EQ(verrou.Marque(), 0u);
+    }).join();
+    marques.assign(1, tenue);
+  }
+  Prend(marques.back());
 }
 
 // A pipe end that says stop once the test closed its other end.
