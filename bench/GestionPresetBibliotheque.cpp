@@ -152,6 +152,9 @@ struct Bibliotheque {
         EcritTexte(racine + nom + ".inf", "!removed#");
       }
     }
+    // Written back before anything is measured: the measures are of a warm
+    // cache, not of the writeback of the files just made.
+    sync();
     Ouvre();
   }
   ~Bibliotheque() {

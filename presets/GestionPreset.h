@@ -64,6 +64,7 @@
 #include "presets/EcritureSure.h"
 #include "presets/GroupesPreset.h"
 #include "presets/InfoPreset.h"
+#include "presets/LectureAvance.h"
 #include "presets/ListeDossier.h"
 #include "presets/PresetCallback.h"
 
@@ -72,6 +73,9 @@ namespace tolv {
 class CVerrouDossier;
 
 class CGestionPreset {
+  // Reads ahead of the scan with the library's own paths and checks.
+  friend class CLectureAvance;
+
  public:
   // Consecutive numbers without a tag file that end a phase of the scan.
   static constexpr int kToleranceTrous = 100;
@@ -558,8 +562,10 @@ class CGestionPreset {
   // (`lecture`: LectureInformationPreset's answer). `regulier` as for
   // OuvreLectureFigee.
   // `etat` receives the opened file's look (st_ino 0 when it was not opened).
+  // `avance`: the file as read ahead (LectureAvance.h), taken where it was
+  // read whole; the file is opened here otherwise.
   int LitTagScan(int numero, const std::string& dossier, bool regulier, InfoPreset* info, int* lecture,
-                 struct stat* etat);
+                 struct stat* etat, const CLectureAvance::Lu* avance = nullptr);
   // The scan (InitImageDisquePresets), or with `suivi` the rescan of a
   // library following the disk: the tag files whose entries are as the last
   // scan read them are not read again (what they gave is taken again).
@@ -675,6 +681,9 @@ class CGestionPreset {
   // free-number search, under the lock, then lists no large folder again.
   // DebutPrise as the lock is taken, FinPrise as the hold ends (`suivie`:
   // every item file it wrote was noted).
+  // The item files a whole scan reads, as the listings show them, for the
+  // threads that read ahead of it.
+  std::vector<CLectureAvance::Demande> DemandesAvance() const;
   void DebutPrise(const CVerrouDossier& verrou);
   void FinPrise(bool suivie);
   // The user folder as it is now, from the listing kept through the hold or

@@ -166,13 +166,20 @@ int CGestionPreset::LitLignes(FILE* f, int numero, InfoPreset* info, CClassePres
 }
 
 int CGestionPreset::LitTagScan(int numero, const std::string& dossier, bool regulier, InfoPreset* info,
-                               int* lecture, struct stat* etat) {
+                               int* lecture, struct stat* etat, const CLectureAvance::Lu* avance) {
   *etat = {};
   numeroDifferent_ = false;
   const std::string chemin = CheminItem(dossier, numero, ".inf");
   if (chemin.empty()) return kTagAbsent;
-  // One opening for the look at the first token and the lines.
-  FILE* f = OuvreLectureFigee(chemin.c_str(), kBorneTexte, regulier, etat);
+  // One opening for the look at the first token and the lines, or the bytes
+  // that opening read ahead.
+  FILE* f;
+  if (avance != nullptr && avance->inf) {
+    *etat = avance->etat;
+    f = OuvreLectureMemoire(avance->octets.data(), avance->octets.size());
+  } else {
+    f = OuvreLectureFigee(chemin.c_str(), kBorneTexte, regulier, etat);
+  }
   if (f == nullptr) return IllisibleApresEchec(chemin.c_str(), errno) ? kTagIllisible : kTagAbsent;
   const int premier = EtatPremierJeton(f);
   if (ferror(f)) {

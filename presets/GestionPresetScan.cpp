@@ -24,6 +24,9 @@
 // must also show the change time it had when read (one look by name each).
 // The free-number search looks on disk only at the numbers the listing shows
 // without a parameter file (every other number is taken), from the first.
+// A whole scan of a large library has its files read ahead by a few threads
+// (LectureAvance.h) while it parses: the openings wait on the file system,
+// the parsing on the processor.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -31,7 +34,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
@@ -64,6 +69,15 @@ void CGestionPreset::Scanne(bool suivi, bool verifie) {
   // cannot be listed is read number by number.
   listeUsine_.Releve(dossierUsine_);
   ReleveUtilisateur();
+  // A whole scan of a large library reads ahead on a few threads.
+  std::unique_ptr<CLectureAvance> avance;
+  if (!suivi) {
+    std::vector<CLectureAvance::Demande> demandes = DemandesAvance();
+    if (!demandes.empty() && demandes.size() >= CLectureAvance::Minimum()) {
+      avance = std::make_unique<CLectureAvance>();
+      if (!avance->Lance(this, std::move(demandes))) avance.reset();
+    }
+  }
   std::map<int, InfoPreset> ancien;
   ancien.swap(index_);
   std::vector<Lu> anciensLus;
@@ -131,8 +145,9 @@ void CGestionPreset::Scanne(bool suivi, bool verifie) {
     info.numero = -1;
     int lecture = 0;
     struct stat vu {};
+    const CLectureAvance::Lu* luAvance = avance && etat != kTagAbsent ? avance->Attend(n) : nullptr;
     if (etat != kTagAbsent) {
-      etat = LitTagScan(n, dossier, regulier, &info, &lecture, &vu);
+      etat = LitTagScan(n, dossier, regulier, &info, &lecture, &vu, luAvance);
       if (etat == kTagValide) dernierSon = dernierLuParProprietaire = n;
     }
     if (etat == kTagAbsent) {
@@ -158,7 +173,10 @@ void CGestionPreset::Scanne(bool suivi, bool verifie) {
 
     if (gardable) lu.etat = kLuEcarteLigne;
     if (lecture == 2 || info.numero != n) continue;
-    if (!ParametresEntiers(n, dossier, listee && prt.type == DT_REG)) continue;
+    if (luAvance != nullptr && luAvance->parametres >= 0
+            ? luAvance->parametres == 0
+            : !ParametresEntiers(n, dossier, listee && prt.type == DT_REG))
+      continue;
     bool reecrire = numeroDifferent_;
     const int identifiantLu = info.identificateur;
     if (info.identificateur < 1) {
@@ -172,6 +190,7 @@ void CGestionPreset::Scanne(bool suivi, bool verifie) {
     lu.etat = gardable && !reecrire && info.identificateur != kIdentifiantSpecial ? kLuListe : kLuInconnu;
     lu.favori = info.favori;
   }
+  avance.reset();  // its threads end with the scan
   ecrits_.clear();
   if (adopte) listeUtilisateur_.Oublie();
   // The owner last parsed what a scan reading every file would have had it
@@ -208,6 +227,35 @@ void CGestionPreset::Scanne(bool suivi, bool verifie) {
   // has followed the disk, read again.
   if (!reparations.empty() && Repare(reparations) == kElementChange) return;
   InitVecteurPresetTries();
+}
+
+std::vector<CLectureAvance::Demande> CGestionPreset::DemandesAvance() const {
+  // The tag files the scan will open, as the listings show them: its phases'
+  // numbers up to the run of gaps that ends each (a waiting ".init" may be
+  // adopted in the user folder: not a gap there).
+  std::vector<CLectureAvance::Demande> demandes;
+  const auto Ajoute = [&](const CListeDossier& liste, const std::string& dossier, int debut, int fin,
+                          bool attente) {
+    if (!liste.Connue()) return;
+    int trous = 0;
+    for (int n = debut; n < std::min(fin, liste.Fin()); ++n) {
+      const CListeDossier::Entree& inf = liste.At(n, CListeDossier::kInf);
+      const CListeDossier::Entree& prt = liste.At(n, CListeDossier::kPrt);
+      if (inf.inode == 0) {
+        if (attente && liste.Present(n, CListeDossier::kInit)) {
+          trous = 0;
+        } else if (++trous > kToleranceTrous) {
+          break;
+        }
+        continue;
+      }
+      trous = 0;
+      demandes.push_back({n, &dossier, inf.type == DT_REG, prt.inode != 0, prt.type == DT_REG});
+    }
+  };
+  Ajoute(listeUsine_, dossierUsine_, 0, 1000, false);
+  Ajoute(listeUtilisateur_, dossierUtilisateur_, 1000, CListeDossier::kNumeroLimite, true);
+  return demandes;
 }
 
 void CGestionPreset::NoteEcrit(int numero, bool liste) {

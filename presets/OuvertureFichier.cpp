@@ -1,9 +1,11 @@
 #include "presets/OuvertureFichier.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace tolv {
@@ -55,11 +57,13 @@ int Ouvre(const char* chemin, int drapeaux, int64_t borne, struct stat* etat = n
 
 // A stream over a descriptor that reads nothing past its bound: read as the
 // descriptor goes, or (`figee`) by position within the size the file had
-// when it was opened, seeking without a call to the system.
+// when it was opened, seeking without a call to the system; or over bytes
+// read before (`memoire`, no descriptor), as a fixed file.
 struct stLecture {
   int fd;
   int64_t borne, position;
   bool figee;
+  const char* memoire = nullptr;
 };
 
 ssize_t Lit(void* c, char* tampon, size_t taille) {
@@ -67,6 +71,11 @@ ssize_t Lit(void* c, char* tampon, size_t taille) {
   if (l->position >= l->borne) return 0;
   const int64_t reste = l->borne - l->position;
   if (static_cast<int64_t>(taille) > reste) taille = static_cast<size_t>(reste);
+  if (l->memoire != nullptr) {
+    memcpy(tampon, l->memoire + l->position, taille);
+    l->position += static_cast<int64_t>(taille);
+    return static_cast<ssize_t>(taille);
+  }
   ssize_t n;
   do {
     n = l->figee ? pread(l->fd, tampon, taille, l->position) : read(l->fd, tampon, taille);
@@ -100,9 +109,25 @@ int CherchePosition(void* c, off64_t* position, int origine) {
 
 int Ferme(void* c) {
   auto* l = static_cast<stLecture*>(c);
-  const int r = close(l->fd);
+  const int r = l->fd >= 0 ? close(l->fd) : 0;
   delete l;
   return r;
+}
+
+// The stream over `lecture` (made with new, or null when that failed), which
+// it then owns; null with ENOMEM, the descriptor closed, when it cannot be
+// made. Each stream is read by one thread at a time: its calls take no lock.
+FILE* Flux(stLecture* lecture, int fd) {
+  FILE* f = lecture ? fopencookie(lecture, "rb", cookie_io_functions_t{Lit, nullptr, CherchePosition, Ferme})
+                    : nullptr;
+  if (f == nullptr) {
+    delete lecture;
+    if (fd >= 0) close(fd);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  __fsetlocking(f, FSETLOCKING_BYCALLER);
+  return f;
 }
 
 }  // namespace
@@ -131,13 +156,11 @@ FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier, struct
   // A regular file: O_NONBLOCK changes nothing of its reads.
   auto* l = new (std::nothrow) stLecture{fd, static_cast<int64_t>(s.st_size), 0, true};
   if (l != nullptr && borne >= 0 && l->borne > borne) l->borne = borne;
-  FILE* f = l ? fopencookie(l, "rb", cookie_io_functions_t{Lit, nullptr, CherchePosition, Ferme}) : nullptr;
-  if (f == nullptr) {
-    delete l;
-    close(fd);
-    errno = ENOMEM;
-  }
-  return f;
+  return Flux(l, fd);
+}
+
+FILE* OuvreLectureMemoire(const char* octets, size_t taille) {
+  return Flux(new (std::nothrow) stLecture{-1, static_cast<int64_t>(taille), 0, true, octets}, -1);
 }
 
 int GardeRegulier(int fd) {
@@ -155,14 +178,7 @@ int OuvreDescripteurLecture(const char* chemin, int64_t borne) { return Ouvre(ch
 FILE* OuvreLecture(const char* chemin, int64_t borne, struct stat* etat) {
   const int fd = Ouvre(chemin, O_RDONLY, borne, etat);
   if (fd < 0) return nullptr;
-  auto* l = new (std::nothrow) stLecture{fd, borne, 0, false};
-  FILE* f = l ? fopencookie(l, "rb", cookie_io_functions_t{Lit, nullptr, CherchePosition, Ferme}) : nullptr;
-  if (f == nullptr) {
-    delete l;
-    close(fd);
-    errno = ENOMEM;
-  }
-  return f;
+  return Flux(new (std::nothrow) stLecture{fd, borne, 0, false}, fd);
 }
 
 FILE* OuvreEcriture(const char* chemin, bool ajout) {

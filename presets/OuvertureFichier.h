@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -44,6 +45,10 @@ int OuvreDescripteurLecture(const char* chemin, int64_t borne);
 // system: an opening, a look, one read for a file within the stream's buffer,
 // and a close. `etat`, when given, receives the descriptor's look.
 FILE* OuvreLectureFigee(const char* chemin, int64_t borne, bool regulier, struct stat* etat = nullptr);
+// A stream that reads `taille` bytes at `octets` (kept by the caller until
+// it is closed) as OuvreLectureFigee reads a file that long: a file's bytes
+// read before, by another thread.
+FILE* OuvreLectureMemoire(const char* octets, size_t taille);
 // A regular file opened for writing: created or emptied ("wb"), or with
 // `ajout` created or added to at its end ("ab").
 FILE* OuvreEcriture(const char* chemin, bool ajout = false);

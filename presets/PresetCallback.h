@@ -37,7 +37,9 @@ class CClassePresetCallback {
   // it was plainly cut short (a copy that stopped on a full disk). Such an item
   // is passed over by the scan and not loaded, as one with a damaged tag file
   // is. The file may be left at any place. Only the owner knows how its files
-  // end; an owner that cannot tell says whole.
+  // end; an owner that cannot tell says whole. The scan of a large library
+  // asks it from the threads that read ahead (LectureAvance.h), several at
+  // once: it looks at nothing but the stream it is handed.
   virtual bool ParametresEntiers(FILE*) { return true; }
 
  protected:

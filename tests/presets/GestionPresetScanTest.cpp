@@ -7,12 +7,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "BancPresets.h"
 #include "EtapesDisque.h"
 #include "presets/GestionPreset.h"
+#include "presets/LectureAvance.h"
 
 namespace tolv {
 namespace {
@@ -586,6 +588,66 @@ TEST(LargeLibrary, AnotherInstancesChangesAreReadAloneAndTheirFreedNumbersFound)
       0);
   const banc::Comptes l = Compte([&] { EXPECT_EQ(a.gestion.RechercheNumeroLibre(), 2500); });
   EXPECT_LE(l.ouverturesTag, 1) << Texte(l);
+}
+
+// A whole scan of a large library has its files read ahead by other threads:
+// of every item, sound or not, it makes what reading the item itself makes.
+// Two copies of one library, one scanned each way: the same items, the same
+// lists, the same repairs on disk, and each sound item's two files opened
+// once.
+TEST(LargeLibrary, ReadingAheadMakesOfEveryItemWhatTheScansOwnReadingMakes) {
+  const auto Prepare = [](const std::string& u) {
+    for (int n = 1001; n <= 1600; ++n) {
+      const std::string nom = "Item " + std::to_string(n);
+      banc::EcritItem(u, {n, nom.c_str(), n % 3 ? "Bank A" : "Bank B", "Me", "Live", "Synth", "Lead", "Calm",
+                          200000 + n, 0});
+    }
+    banc::Ecrit(Chemin(u, 1100, ".inf"), "!removed#");
+    std::filesystem::remove(Chemin(u, 1100, ".prt"));
+    banc::Ecrit(Chemin(u, 1110, ".inf"), "Garbage\n");
+    banc::Ecrit(Chemin(u, 1120, ".inf"), "");
+    banc::Ecrit(Chemin(u, 1130, ".inf"),
+                banc::LignesTag({1999, "Elsewhere", "B", "A", "P", "G", "T", "F", 0, 0}));
+    std::filesystem::remove(Chemin(u, 1140, ".prt"));
+    std::filesystem::remove(Chemin(u, 1150, ".prt"));
+    ASSERT_EQ(mkfifo(Chemin(u, 1150, ".prt").c_str(), 0644), 0);
+    std::filesystem::remove(Chemin(u, 1160, ".inf"));
+    ASSERT_EQ(mkfifo(Chemin(u, 1160, ".inf").c_str(), 0644), 0);
+    std::filesystem::remove(Chemin(u, 1170, ".inf"));
+    std::filesystem::create_directory(Chemin(u, 1170, ".inf"));
+    std::filesystem::remove(Chemin(u, 1180, ".inf"));
+    std::filesystem::create_symlink(Chemin(u, 1181, ".inf"), Chemin(u, 1180, ".inf"));
+    std::filesystem::remove(Chemin(u, 1190, ".inf"));
+    std::filesystem::create_symlink("/dev/zero", Chemin(u, 1190, ".inf"));
+    std::filesystem::rename(Chemin(u, 1200, ".inf"), Chemin(u, 1200, ".init"));
+    banc::Ecrit(Chemin(u, 1210, ".inf"),
+                banc::LignesTag({1210, "Twin", "B", "A", "P", "G", "T", "F", 201001, 0}));
+  };
+  const auto Scanne = [&](size_t minimum, banc::Comptes* comptes) {
+    banc::DossierTemporaire dossiers(true);
+    Prepare(dossiers.Utilisateur());
+    CLectureAvance::FixeMinimum(minimum);
+    banc::Bibliotheque b(dossiers);
+    *comptes = Compte([&] { b.gestion.InitImageDisquePresets(); });
+    CLectureAvance::FixeMinimum(CLectureAvance::kMinimum);
+    std::map<std::string, std::string> disque;
+    for (const auto& e : std::filesystem::directory_iterator(dossiers.Utilisateur()))
+      if (e.is_regular_file() && e.path().filename() != "LockQueue")
+        disque[e.path().filename().string()] = kit::LireFichier(e.path());
+    return std::make_tuple(b.gestion.Empreinte(), banc::Arbre(b.gestion), disque);
+  };
+  banc::Comptes seule, avance;
+  const auto attendu = Scanne(1000000, &seule);
+  const auto lu = Scanne(1, &avance);
+  EXPECT_EQ(std::get<0>(lu), std::get<0>(attendu));
+  EXPECT_EQ(std::get<1>(lu), std::get<1>(attendu));
+  EXPECT_EQ(std::get<2>(lu), std::get<2>(attendu));
+  EXPECT_NE(std::get<1>(lu).find("Twin #1210"), std::string::npos);
+  // Each file opened once as the scan's own reading opens it; the parameter
+  // files of the few damaged tag files may be looked at ahead too.
+  EXPECT_EQ(avance.ouverturesTag, seule.ouverturesTag) << Texte(avance) << " / " << Texte(seule);
+  EXPECT_LE(avance.ouverturesParametres, seule.ouverturesParametres + 8) << Texte(avance);
+  EXPECT_GE(avance.ouverturesParametres, seule.ouverturesParametres) << Texte(avance);
 }
 
 // Writes of the library's own, one after the other: at each take of the
