@@ -1,6 +1,7 @@
 #include "presets/LectureAvance.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <utility>
 
@@ -25,6 +26,12 @@ CLectureAvance::~CLectureAvance() { Arrete(); }
 
 bool CLectureAvance::Lance(const CGestionPreset* gestion, std::vector<Demande> demandes) {
   if (demandes.empty() || demandes.size() < Minimum() || gestion == nullptr) return false;
+  // A process held to an address space of its own size: each thread's first
+  // allocation asks for an arena of its own (reserved in large blocks), and
+  // where none can be had the C library asks again at every allocation, a
+  // hundred times slower than the scan's own reading.
+  struct rlimit espace {};
+  if (getrlimit(RLIMIT_AS, &espace) != 0 || espace.rlim_cur != RLIM_INFINITY) return false;
   gestion_ = gestion;
   nombre_ = demandes.size();
   taches_ = std::make_unique<Tache[]>(nombre_);
@@ -63,7 +70,13 @@ void* CLectureAvance::Fil(void* moi) {
       a->changement_.wait(garde, [&] { return a->arret_.load() || i < a->liberees_.load() + kAvance; });
       if (a->arret_.load()) break;
     }
-    a->Lit(a->taches_[i]);
+    try {
+      a->Lit(a->taches_[i]);
+    } catch (...) {
+      // Out of memory: the scan reads the item itself.
+      a->taches_[i].lu.inf = false;
+      a->taches_[i].lu.parametres = -1;
+    }
     {
       const std::lock_guard<std::mutex> garde(a->verrou_);
       a->taches_[i].pret.store(true);
@@ -79,7 +92,8 @@ void CLectureAvance::Lit(Tache& t) const {
   const std::string inf = gestion_->CheminItem(*d.dossier, d.numero, ".inf");
   FILE* f = inf.empty() ? nullptr : OuvreLectureFigee(inf.c_str(), kBorneTexte, d.infRegulier, &t.lu.etat);
   if (f != nullptr) {
-    t.lu.octets.resize(static_cast<size_t>(t.lu.etat.st_size < kBorneTexte ? t.lu.etat.st_size : kBorneTexte));
+    t.lu.octets.resize(
+        static_cast<size_t>(t.lu.etat.st_size < kBorneTexte ? t.lu.etat.st_size : kBorneTexte));
     const size_t lus = t.lu.octets.empty() ? 0 : fread(t.lu.octets.data(), 1, t.lu.octets.size(), f);
     t.lu.octets.resize(lus);  // a file cut short since it was opened ends there
     t.lu.inf = !ferror(f);

@@ -15,8 +15,9 @@
 // have made. Only so many items are read ahead of the scan (kAvance), which
 // bounds the memory and the descriptors it takes.
 //
-// Threads that cannot be started (a process out of memory or threads) leave
-// the scan to read every file itself, as it does for a small library.
+// Threads that cannot be started (a process out of memory or threads, or
+// held to a bounded address space) leave the scan to read every file
+// itself, as it does for a small library.
 
 #include <pthread.h>
 #include <sys/stat.h>
@@ -47,9 +48,9 @@ class CLectureAvance {
   // What was read of one item.
   struct Lu {
     int numero = -1;
-    bool inf = false;       // the tag file, read whole: `octets`, `etat`
-    int parametres = -1;    // the parameter file: 1 whole, 0 not; -1 not looked at
-    struct stat etat {};    // the tag file's look, as the opening gave it
+    bool inf = false;     // the tag file, read whole: `octets`, `etat`
+    int parametres = -1;  // the parameter file: 1 whole, 0 not; -1 not looked at
+    struct stat etat {};  // the tag file's look, as the opening gave it
     std::vector<char> octets;
   };
 
