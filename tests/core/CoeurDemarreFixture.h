@@ -45,11 +45,17 @@ class DossierTemp {
   std::string racine_;
 };
 
-// Every file under a folder (relative path) with its contents.
+// Every file under a folder (relative path) with its contents; the folder
+// lock's queue (LockQueue) with none: it holds the mark each holder of the
+// lock leaves, rewritten at every take.
 inline std::map<std::string, std::string> Contenu(const std::string& dossier) {
   std::map<std::string, std::string> m;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dossier)) {
     if (!e.is_regular_file()) continue;
+    if (e.path().filename() == "LockQueue") {
+      m[std::filesystem::relative(e.path(), dossier).string()];
+      continue;
+    }
     std::ifstream f(e.path(), std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();

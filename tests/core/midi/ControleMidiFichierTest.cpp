@@ -650,12 +650,10 @@ TEST(ControleMidiFichierGui, AMapFileThatIsNoRegularFileChangesNothingAtMidSessi
     SCOPED_TRACE(NomGenre(g));
     const std::string texte = kit::LireFichier(carte);
     RemplaceEntree(carte, g);
-    // The change notice is the instances' own traffic, which the passes read
-    // and end; the lock's queue holds the mark each holder of the lock leaves.
+    // The change notice is the instances' own traffic, which the passes read and end.
     const auto SansNotice = [&] {
       std::map<std::string, std::string> m = Contenu(d.Utilisateur());
       m.erase("Modif");
-      if (auto file = m.find("LockQueue"); file != m.end()) file->second.clear();
       return m;
     };
     const std::map<std::string, std::string> avant = SansNotice();
