@@ -449,6 +449,13 @@ banc::Comptes Compte(F&& f) {
   return banc::Comptees();
 }
 
+// What a library that scans `dossiers` now holds.
+uint64_t EmpreinteScan(banc::DossierTemporaire& dossiers) {
+  banc::Bibliotheque fraiche(dossiers, kTypeProgrammes, 9);
+  fraiche.gestion.InitImageDisquePresets();
+  return fraiche.gestion.Empreinte();
+}
+
 std::string Texte(const banc::Comptes& c) {
   return "tags " + std::to_string(c.ouverturesTag) + ", parameters " +
          std::to_string(c.ouverturesParametres) + ", looks " + std::to_string(c.regards) + ", listings " +
@@ -552,9 +559,7 @@ TEST(LargeLibrary, EachWriteReadsOnlyTheTagFilesItNeeds) {
     c.verifie();
   }
   // The index kept in place is the one a scan of the folder builds.
-  banc::Bibliotheque fraiche(dossiers, kTypeProgrammes, 2);
-  fraiche.gestion.InitImageDisquePresets();
-  EXPECT_EQ(b.gestion.Empreinte(), fraiche.gestion.Empreinte());
+  EXPECT_EQ(b.gestion.Empreinte(), EmpreinteScan(dossiers));
 }
 
 // Another instance's writes since this library last looked at the folder:
@@ -723,9 +728,7 @@ TEST(LargeLibrary, ItsOwnWritesOneAfterTheOtherListNoFolderAndAnotherInstancesDe
   for (int n = 1003 + kGrande; n <= 1007 + kGrande; ++n)
     EXPECT_STREQ(a.gestion.RetourneNomChampPreset(kChampNom, n), "Brought");
   // What the library holds is what a scan of the folder finds.
-  banc::Bibliotheque fraiche(dossiers, kTypeProgrammes, 3);
-  fraiche.gestion.InitImageDisquePresets();
-  EXPECT_EQ(a.gestion.Empreinte(), fraiche.gestion.Empreinte());
+  EXPECT_EQ(a.gestion.Empreinte(), EmpreinteScan(dossiers));
 }
 
 // A tag file another instance wrote twice since this library read it may
