@@ -175,8 +175,8 @@ int CGestionPreset::MiseAJourListeGroupe() {
   placesTries_.assign(tries_.size(), PlacePreset{-1, -1, -1});
   const int n = static_cast<int>(tries_.size());
   if (n == 0) return -1;
-  // Groups, sub-groups and positions come in key order: each node goes in
-  // at the end of its map, without a search from the root.
+  // Groups and sub-groups come in key order: each node goes in at the end
+  // of its map, without a search from the root.
   int groupe = 0;
   for (int debut = 0, fin = 0; debut < n; debut = fin, ++groupe) {
     const char* cle = Cle(tries_[debut], triGroupe_);
@@ -210,11 +210,11 @@ std::map<int, Groupe1> CGestionPreset::MiseAJourListeSousGroupe(int base, int pr
   return sousGroupes;
 }
 
-std::map<int, PositionPreset> CGestionPreset::MiseAJourListeSousGroupePreset(int base, int premier,
-                                                                             int dernier) {
-  std::map<int, PositionPreset> positions;
+std::vector<PositionPreset> CGestionPreset::MiseAJourListeSousGroupePreset(int base, int premier,
+                                                                           int dernier) {
+  std::vector<PositionPreset> positions(static_cast<size_t>(dernier - premier));
   for (int i = premier; i < dernier; ++i) {
-    PositionPreset& p = positions.emplace_hint(positions.end(), i - premier, PositionPreset{})->second;
+    PositionPreset& p = positions[static_cast<size_t>(i - premier)];
     CopieChamp(p.nom, sizeof p.nom, tries_[i].nom);
     p.numero = tries_[i].numero;
     p.indice = base + (i - premier);
