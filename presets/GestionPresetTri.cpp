@@ -145,8 +145,8 @@ void CGestionPreset::TriListePresets() {
   for (int i = 0; i < n; ++i) cles.push_back(FaitCle(tries_[i], groupes[i], sousGroupes[i], i));
   // std::sort's result hangs on the answers of its comparisons only, and
   // the keys answer as strcmp over the texts would: items equal in all
-  // three (std::sort keeps no order among them) come out as they did when
-  // the records' texts were compared.
+  // three (std::sort keeps no order among them) come out as a sort
+  // comparing the records' texts leaves them.
   std::sort(cles.begin(), cles.end(), Avant);
 
   // Each 904-byte record is moved once, in place, along the cycles of the
