@@ -1,9 +1,11 @@
 // Cost of a folder scan of a preset library of 5,000 items (1,000 factory,
 // 4,000 user; tag files as the writer leaves them, read through the tag-line
-// parser), of a regrouping of the same library, and of a save of the current
-// program over its item on the disk of the temporary folder (TMPDIR), its
-// files synced. The goal for the scan is well under a second; a save must stay
-// far below the wait for the user folder's lock (2 s) on any disk.
+// parser, each beside its parameter file: the scan passes over an item
+// without one, which would never load), of a regrouping of the same library,
+// and of a save of the current program over its item on the disk of the
+// temporary folder (TMPDIR), its files synced. The goal for the scan is well
+// under a second; a save must stay far below the wait for the user folder's
+// lock (2 s) on any disk.
 
 #include "presets/GestionPreset.h"
 
@@ -31,10 +33,12 @@ struct Bibliotheque {
     const char* types[] = {"Pad", "Bass", "Lead", "Keys", "Brass", "FX", "Pluck", "Arp"};
     for (int i = 0; i < usine + utilisateur; ++i) {
       const int n = i < usine ? i : 1000 + (i - usine);
-      char chemin[512];
-      snprintf(chemin, sizeof chemin, "%s%spreset%.4d.inf", racine.c_str(), n < 1000 ? "Factory/" : "User/",
-               n);
-      FILE* f = fopen(chemin, "wb");
+      char base[512];
+      snprintf(base, sizeof base, "%s%spreset%.4d", racine.c_str(), n < 1000 ? "Factory/" : "User/", n);
+      FILE* f = fopen((std::string(base) + ".prt").c_str(), "wb");
+      fputs("!CORPS#p#\n", f);
+      fclose(f);
+      f = fopen((std::string(base) + ".inf").c_str(), "wb");
       fprintf(f,
               "!NOM_PRESET#Item %d#\n!NOM_BANQUE#Bank %d#\n!NOM_AUTEUR#Author %d#\n!NOM_PROJET#Project %d#\n"
               "!NOM_GENRE#Genre %d#\n!NOM_TYPE#%s#\n!NOM_FEELING#Feel %d#\n!DATE_CREATION# 01/02/2020#\n"

@@ -651,8 +651,7 @@ class CGestionPreset {
   void PlaceVide() { place_ = {-1, -1, -1}; }
   const char* Cle(const InfoPreset& info, int code) const;
   std::map<int, Groupe1> MiseAJourListeSousGroupe(int base, int premier, int dernier);
-  std::map<int, PositionPreset> MiseAJourListeSousGroupePreset(int base, int premier, int dernier);
-  void MiseAJourListesChamps();
+  std::vector<PositionPreset> MiseAJourListeSousGroupePreset(int base, int premier, int dernier);
   int RangValeur(int code, const char* texte) const;
   // Whether an item passes the column selections, the column of `codeLibre` aside.
   bool Passe(const InfoPreset& info, const Selections& selections, int codeLibre) const;

@@ -144,7 +144,7 @@ int CGestionPreset::Exporte(const char* chemin, const char* banque, const char* 
 std::vector<int> CGestionPreset::NumerosUtilisateur(int groupe, int sousGroupe) const {
   std::vector<int> numeros;
   auto ajoute = [&](const Groupe1& sg) {
-    for (const auto& [p, position] : sg.positions) {
+    for (const PositionPreset& position : sg.positions) {
       if (tries_[position.indice].usine == 0) numeros.push_back(position.numero);
     }
   };

@@ -74,8 +74,10 @@ int CGestionPreset::LoadPatchSmart() {
     }
   }
   const Groupe1& choisi = sousGroupes.at(c);
-  auto p = choisi.positions.find(Rang(choisi.nbrPreset, u1));
-  return p != choisi.positions.end() ? p->second.numero : -1;
+  const int p = Rang(choisi.nbrPreset, u1);
+  return p >= 0 && p < static_cast<int>(choisi.positions.size())
+             ? choisi.positions[static_cast<size_t>(p)].numero
+             : -1;
 }
 
 }  // namespace tolv

@@ -23,9 +23,9 @@ int CGestionPreset::IndiceA(int sousGroupe, int groupe, int position) const {
   if (g == arbre_.end()) return -1;
   auto s = g->second.sousGroupes.find(sousGroupe);
   if (s == g->second.sousGroupes.end()) return -1;
-  auto p = s->second.positions.find(position);
-  if (p == s->second.positions.end()) return -1;
-  const int indice = p->second.indice;
+  const std::vector<PositionPreset>& positions = s->second.positions;
+  if (position >= static_cast<int>(positions.size())) return -1;
+  const int indice = positions[static_cast<size_t>(position)].indice;
   return (indice >= 0 && indice < static_cast<int>(tries_.size())) ? indice : -1;
 }
 

@@ -45,10 +45,12 @@ struct PositionPreset {
 static_assert(sizeof(PositionPreset) == 72, "position entry");
 
 // A sub-group: its tag value, its item count and its items by position 0, 1, 2...
+// (one array: a sub-group may hold all 20,000 items of a library, rebuilt
+// after each write).
 struct Groupe1 {
   char nom[64] = {};
   int nbrPreset = 0;
-  std::map<int, PositionPreset> positions;
+  std::vector<PositionPreset> positions;
 };
 
 // A group: its tag value, its sub-groups by number 0, 1, 2... and the sum of

@@ -143,6 +143,71 @@ TEST(Sorting, OrderIsByteOrderOfGroupKeyThenName) {
             "[zed] 1005\n");
 }
 
+// Names compared past their first bytes (up to the 63 a tag holds), one a
+// prefix of another, texts that sort by byte and not by number or case; a
+// list of 20 items (std::sort sorts a list of 16 or fewer another way).
+TEST(Sorting, NamesAlikeOverManyBytesAndKeysAlikeInCaseOrderByTheirWholeBytes) {
+  banc::DossierTemporaire dossiers;
+  struct Cas {
+    int numero;
+    const char* nom;
+    const char* banque;
+    const char* type;
+  };
+  // "\x01" reads as an empty text.
+  const Cas cas[] = {
+      {1001, "Sixteen chars ab", "Bank", "Pad"},
+      {1002, "Sixteen chars ab&", "Bank", "Pad"},
+      {1003, "Sixteen chars abc", "Bank", "Pad"},
+      {1004, "Sixteen chars abC", "Bank", "Lead"},
+      {1005, "Sixteen chars ab1", "Bank", "Pad"},
+      {1006, "Sixteen chars aa", "Bank 10", "Pad"},
+      {1007, "Sixteen chars a", "Bank", "Pad"},
+      {1008, "Sixteen chars abc tail 2", "Bank", "Pad"},
+      {1009, "Sixteen chars abc tail 10", "Bank", "Pad"},
+      {1010, "Sixteen chars abc tail 1", "Bank", "Pad"},
+      {1011, "Eight ch", "Bank 2", "Pad"},
+      {1012, "Eight chX", "Bank 2", "Pad"},
+      {1013, "Eight c", "Bank 2", "pad"},
+      {1014, "eight ch", "bank", "Pad"},
+      {1015, "A name sixty-three characters long, the widest that a tag holds", "Bank", "Pad"},
+      {1016, "A name sixty-three characters long, the widest that a tag holdZ", "Bank", "Pad"},
+      {1017, "Sixteen chars abd", "Bank", "Lead"},
+      {1018, "Sixteen chars ac", "\x01", "Pad"},
+      {1019, "9 lives", "Bank", "\x01"},
+      {1020, "(bracketed)", "Bank 10", "Pad"},
+  };
+  for (const Cas& c : cas)
+    banc::EcritItem(dossiers.Utilisateur(),
+                    {c.numero, c.nom, c.banque, "A", "P", "G", c.type, "F", c.numero, 0});
+  banc::Bibliotheque b(dossiers);
+  b.gestion.InitImageDisquePresets();
+  EXPECT_EQ(Groupes(b.gestion),
+            "[All] 1020 1019 1016 1015 1013 1011 1012 1007 1006 1001 1002 1005 1004 1003 1010 1009 1008 1017 "
+            "1018 1014\n");
+  b.gestion.ChangementTriGroupe(kNiveauGroupe, kMenuBanque);
+  b.gestion.ChangementTriGroupe(kNiveauSousGroupe, kMenuType);
+  EXPECT_EQ(banc::Arbre(b.gestion),
+            "[] 1\n"
+            "  [Pad] 1\n    Sixteen chars ac #1018\n"
+            "[Bank] 13\n"
+            "  [] 1\n    9 lives #1019\n"
+            "  [Lead] 2\n    Sixteen chars abC #1004\n    Sixteen chars abd #1017\n"
+            "  [Pad] 10\n"
+            "    A name sixty-three characters long, the widest that a tag holdZ #1016\n"
+            "    A name sixty-three characters long, the widest that a tag holds #1015\n"
+            "    Sixteen chars a #1007\n    Sixteen chars ab #1001\n    Sixteen chars ab& #1002\n"
+            "    Sixteen chars ab1 #1005\n    Sixteen chars abc #1003\n    Sixteen chars abc tail 1 #1010\n"
+            "    Sixteen chars abc tail 10 #1009\n    Sixteen chars abc tail 2 #1008\n"
+            "[Bank 10] 2\n"
+            "  [Pad] 2\n    (bracketed) #1020\n    Sixteen chars aa #1006\n"
+            "[Bank 2] 3\n"
+            "  [Pad] 2\n    Eight ch #1011\n    Eight chX #1012\n"
+            "  [pad] 1\n    Eight c #1013\n"
+            "[bank] 1\n"
+            "  [Pad] 1\n    eight ch #1014\n");
+}
+
 TEST(Grouping, MenuIndicesChooseTheFieldAtEitherLevel) {
   const int codes[8] = {kChampBanque, kChampAuteur,  kChampProjet, kChampType,
                         kChampGenre,  kChampFeeling, kChampTous,   -1};
