@@ -346,6 +346,7 @@ void CGestionPreset::InitVecteurPresetTries() {
     ViderListes();
     return;
   }
+  tries_.reserve(index_.size());  // one block of records, not one per doubling
   for (const auto& [numero, info] : index_) {
     if (usineVisible_ || info.usine == 0) tries_.push_back(info);
     connus_.insert(info.identificateur);

@@ -65,11 +65,13 @@ void* CLectureAvance::Fil(void* moi) {
   for (;;) {
     const size_t i = a->prochaine_.fetch_add(1);
     if (i >= a->nombre_) break;
-    {
+    if (i >= a->liberees_.load() + kAvance) {
       std::unique_lock<std::mutex> garde(a->verrou_);
-      a->changement_.wait(garde, [&] { return a->arret_.load() || i < a->liberees_.load() + kAvance; });
-      if (a->arret_.load()) break;
+      a->filsEnAttente_.fetch_add(1);
+      a->place_.wait(garde, [&] { return a->arret_.load() || i < a->liberees_.load() + kAvance; });
+      a->filsEnAttente_.fetch_sub(1);
     }
+    if (a->arret_.load()) break;
     try {
       a->Lit(a->taches_[i]);
     } catch (...) {
@@ -77,11 +79,12 @@ void* CLectureAvance::Fil(void* moi) {
       a->taches_[i].lu.inf = false;
       a->taches_[i].lu.parametres = -1;
     }
-    {
-      const std::lock_guard<std::mutex> garde(a->verrou_);
-      a->taches_[i].pret.store(true);
+    a->taches_[i].pret.store(true);
+    // The scan is woken only when it waits (it says so before it looks).
+    if (a->scanEnAttente_.load()) {
+      { const std::lock_guard<std::mutex> garde(a->verrou_); }
+      a->pret_.notify_all();
     }
-    a->changement_.notify_all();
   }
   return nullptr;
 }
@@ -111,18 +114,23 @@ const CLectureAvance::Lu* CLectureAvance::Attend(int numero) {
   Tache& t = taches_[curseur_];
   if (!t.pret.load()) {
     std::unique_lock<std::mutex> garde(verrou_);
-    changement_.wait(garde, [&] { return t.pret.load(); });
+    scanEnAttente_.store(true);
+    // The threads kept back by the last places let go are sent on first.
+    if (filsEnAttente_.load() > 0) place_.notify_all();
+    pret_.wait(garde, [&] { return t.pret.load(); });
+    scanEnAttente_.store(false);
   }
   return &t.lu;
 }
 
 void CLectureAvance::Libere(size_t i) {
   std::vector<char>().swap(taches_[i].lu.octets);
-  {
-    const std::lock_guard<std::mutex> garde(verrou_);
-    liberees_.store(i + 1);
+  liberees_.store(i + 1);
+  // Threads that wait for room are woken a few places at a time.
+  if ((i + 1) % 16 == 0 && filsEnAttente_.load() > 0) {
+    { const std::lock_guard<std::mutex> garde(verrou_); }
+    place_.notify_all();
   }
-  changement_.notify_all();
 }
 
 void CLectureAvance::Arrete() {
@@ -131,7 +139,7 @@ void CLectureAvance::Arrete() {
     const std::lock_guard<std::mutex> garde(verrou_);
     arret_.store(true);
   }
-  changement_.notify_all();
+  place_.notify_all();
   for (int k = 0; k < lances_; ++k) pthread_join(fils_[k], nullptr);
   lances_ = 0;
 }

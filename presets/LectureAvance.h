@@ -36,7 +36,7 @@ class CGestionPreset;
 class CLectureAvance {
  public:
   // Items read ahead of the scan at most, and the threads that read them.
-  static constexpr size_t kAvance = 64;
+  static constexpr size_t kAvance = 128;
   static constexpr int kFils = 4;
   // Below this many items, the scan reads them itself: the threads would
   // cost more than they save.
@@ -98,8 +98,13 @@ class CLectureAvance {
   std::atomic<size_t> liberees_{0};   // tasks the scan let go: threads stay kAvance ahead of it
   std::atomic<bool> arret_{false};
   size_t curseur_ = 0;  // the scan's place
+  // A thread or the scan that is to wait says so before it looks again, and
+  // the other side wakes it only then: no call to the system per item.
   std::mutex verrou_;
-  std::condition_variable changement_;
+  std::condition_variable place_;  // room for the threads
+  std::condition_variable pret_;   // an item read, for the scan
+  std::atomic<int> filsEnAttente_{0};
+  std::atomic<bool> scanEnAttente_{false};
   pthread_t fils_[kFils] = {};
   int lances_ = 0;
 };
