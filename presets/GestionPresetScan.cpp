@@ -346,7 +346,9 @@ void CGestionPreset::InitVecteurPresetTries() {
     ViderListes();
     return;
   }
-  tries_.reserve(index_.size());  // one block of records, not one per doubling
+  // One block of records with room for the items saved after (the list is
+  // built again at each, in the same block): not a block per doubling.
+  if (tries_.capacity() < index_.size()) tries_.reserve(index_.size() + index_.size() / 4);
   for (const auto& [numero, info] : index_) {
     if (usineVisible_ || info.usine == 0) tries_.push_back(info);
     connus_.insert(info.identificateur);
