@@ -13,7 +13,8 @@
 // lets it go, hold_max_ms the longest, takes the holds an operation makes;
 // an import takes the lock once a program). With TOLV_BENCH_APPELS=1 set and
 // strace installed, each operation is run once more with strace attached to
-// the thread, and calls reports the system calls it made (per program for
+// the thread (and the threads it starts: an open reads ahead on a few), and
+// calls reports the system calls it made (per program for
 // the import; the times of such a run are not to be read). The goals, on an
 // idle machine with a warm disk cache: at 20,000 programs an open under
 // 300 ms, and every write, a delete and each program of an import making at
@@ -180,7 +181,8 @@ struct Bibliotheque {
   std::unique_ptr<CGestionPreset> gestion;
 };
 
-// ---- system calls, counted by strace attached to this thread (TOLV_BENCH_APPELS).
+// ---- system calls, counted by strace attached to this thread and the ones it
+// starts (TOLV_BENCH_APPELS).
 bool CompteAppels() {
   const char* v = std::getenv("TOLV_BENCH_APPELS");
   return v != nullptr && std::strcmp(v, "1") == 0;
@@ -208,7 +210,8 @@ long AppelsBruts(const std::function<void()>& op) {
   if (s == 0) {
     const int nul = open("/dev/null", O_WRONLY);
     if (nul >= 0) dup2(nul, 2);
-    execlp("strace", "strace", "-c", "-o", sortie.c_str(), "-p", tid.c_str(), static_cast<char*>(nullptr));
+    execlp("strace", "strace", "-f", "-c", "-o", sortie.c_str(), "-p", tid.c_str(),
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   long appels = -1;
