@@ -36,7 +36,6 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <utility>
 
 #include "presets/EcritureSure.h"
 #include "presets/GestionPreset.h"
@@ -72,11 +71,8 @@ void CGestionPreset::Scanne(bool suivi, bool verifie) {
   // A whole scan of a large library reads ahead on a few threads.
   std::unique_ptr<CLectureAvance> avance;
   if (!suivi) {
-    std::vector<CLectureAvance::Demande> demandes = DemandesAvance();
-    if (!demandes.empty() && demandes.size() >= CLectureAvance::Minimum()) {
-      avance = std::make_unique<CLectureAvance>();
-      if (!avance->Lance(this, std::move(demandes))) avance.reset();
-    }
+    avance = std::make_unique<CLectureAvance>();
+    if (!avance->Lance(this, DemandesAvance())) avance.reset();
   }
   std::map<int, InfoPreset> ancien;
   ancien.swap(index_);

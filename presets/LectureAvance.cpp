@@ -35,10 +35,7 @@ bool CLectureAvance::Lance(const CGestionPreset* gestion, std::vector<Demande> d
   gestion_ = gestion;
   nombre_ = demandes.size();
   taches_ = std::make_unique<Tache[]>(nombre_);
-  for (size_t i = 0; i < nombre_; ++i) {
-    taches_[i].lu.numero = demandes[i].numero;
-    taches_[i].demande = demandes[i];
-  }
+  for (size_t i = 0; i < nombre_; ++i) taches_[i].demande = demandes[i];
   pthread_attr_t attributs;
   if (pthread_attr_init(&attributs) != 0) return false;
   pthread_attr_setstacksize(&attributs, kPileFil);
@@ -109,8 +106,8 @@ void CLectureAvance::Lit(Tache& t) const {
 
 const CLectureAvance::Lu* CLectureAvance::Attend(int numero) {
   // The scan goes on in increasing order: what lies before `numero` is done with.
-  while (curseur_ < nombre_ && taches_[curseur_].lu.numero < numero) Libere(curseur_++);
-  if (curseur_ >= nombre_ || taches_[curseur_].lu.numero != numero) return nullptr;
+  while (curseur_ < nombre_ && taches_[curseur_].demande.numero < numero) Libere(curseur_++);
+  if (curseur_ >= nombre_ || taches_[curseur_].demande.numero != numero) return nullptr;
   Tache& t = taches_[curseur_];
   if (!t.pret.load()) {
     std::unique_lock<std::mutex> garde(verrou_);

@@ -47,7 +47,6 @@ class CLectureAvance {
 
   // What was read of one item.
   struct Lu {
-    int numero = -1;
     bool inf = false;     // the tag file, read whole: `octets`, `etat`
     int parametres = -1;  // the parameter file: 1 whole, 0 not; -1 not looked at
     struct stat etat {};  // the tag file's look, as the opening gave it
